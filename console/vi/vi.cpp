@@ -1,0 +1,72 @@
+#include "console/vi/vi.h"
+
+#include "console/os/os.h"
+#include "host/host.h"
+
+static bool sInitialised = false;
+static u32 sRetraceCount = 0;
+static u32 sFrameCount = 0;
+static u64 sStartNs = 0;
+static bool sBlack = true;
+static void* sFrameBuffer = nullptr;
+static VIRetraceCallback sPreCallback = nullptr;
+static VIRetraceCallback sPostCallback = nullptr;
+
+void VIInit() {
+    if (sInitialised) return;
+    sInitialised = true;
+    sRetraceCount = 0;
+    sStartNs = Host_NowNs();
+}
+
+u32 VIGetTvFormat() {
+    int format = Host_Settings().tvFormat;
+    return u32(format >= VI_NTSC && format <= VI_MPAL ? format : VI_NTSC);
+}
+
+u32 VI_RetraceRate() { return VIGetTvFormat() == VI_PAL ? 50u : 60u; }
+u32 VI_TicksPerRetrace() { return OS_TIMER_CLOCK / VI_RetraceRate(); }
+
+void VI_WaitOneRetrace() {
+    if (Host_QuitRequested()) Host_Exit(0);
+    if (sPreCallback) sPreCallback(sRetraceCount + 1);
+    if (Host_Settings().fixedStep) {
+        OS_AdvanceTime(VI_TicksPerRetrace());
+        sRetraceCount++;
+    } else {
+        const u64 period = 1000000000ull / VI_RetraceRate();
+        u64 next = sStartNs + u64(sRetraceCount + 1) * period;
+        Host_SleepUntilNs(next);
+        u64 passed = (Host_NowNs() - sStartNs) / period;
+        sRetraceCount = passed > sRetraceCount ? u32(passed) : sRetraceCount + 1;
+    }
+    if (sPostCallback) sPostCallback(sRetraceCount);
+}
+
+void VIWaitForRetrace() {
+    OS_WaitPoint();
+    VI_WaitOneRetrace();
+}
+
+u32 VIGetRetraceCount() { return sRetraceCount; }
+void VISetBlack(BOOL black) { sBlack = black != FALSE; }
+void VISetNextFrameBuffer(void* frameBuffer) { sFrameBuffer = frameBuffer; }
+
+void VIFlush() {
+    sFrameCount++;
+    Host_FrameDone();
+}
+
+u32 VI_FrameCount() { return sFrameCount; }
+
+VIRetraceCallback VISetPreRetraceCallback(VIRetraceCallback cb) {
+    VIRetraceCallback old = sPreCallback;
+    sPreCallback = cb;
+    return old;
+}
+
+VIRetraceCallback VISetPostRetraceCallback(VIRetraceCallback cb) {
+    VIRetraceCallback old = sPostCallback;
+    sPostCallback = cb;
+    return old;
+}

@@ -1,0 +1,30 @@
+// The video interface: television format, retrace timing and the frame buffer hand-over.
+// Retraces come at 60 Hz (50 Hz on PAL). In fixed-step runs a retrace wait moves the time
+// base by exactly one retrace period and returns at once.
+#pragma once
+#include "console/types.h"
+
+#define VI_NTSC 0
+#define VI_PAL 1
+#define VI_MPAL 2
+
+typedef void (*VIRetraceCallback)(u32 retraceCount);
+
+void VIInit();
+u32 VIGetTvFormat();
+void VIWaitForRetrace();
+u32 VIGetRetraceCount();
+void VISetBlack(BOOL black);
+void VISetNextFrameBuffer(void* frameBuffer);
+// Latches the frame-buffer changes: the end of a presented frame.
+void VIFlush();
+VIRetraceCallback VISetPreRetraceCallback(VIRetraceCallback cb);
+VIRetraceCallback VISetPostRetraceCallback(VIRetraceCallback cb);
+
+// Retrace rate of the current format (60 or 50) and the time base ticks per retrace.
+u32 VI_RetraceRate();
+u32 VI_TicksPerRetrace();
+// Waits for one retrace without running the idle function (the OS layer's wait loop).
+void VI_WaitOneRetrace();
+// Frames presented so far (VIFlush calls).
+u32 VI_FrameCount();

@@ -1,0 +1,4 @@
+#include "engine/collision/collision.h"
+
+void OrnCollision_InitModule() {}
+void OrnCollision_Draw() {}

@@ -1,0 +1,65 @@
+#include "engine/core/cmdline.h"
+
+#include <cstring>
+
+#include "engine/core/str.h"
+
+OrnCommandLine gCommandLine;
+
+static char sOn[] = "+";
+static char sOff[] = "-";
+
+void OrnCommandLine::InitFromString(char* line) {
+    count = 0;
+    for (auto& p : params) p = OrnCommandLineParam{nullptr, nullptr};
+    if (!line) return;
+    char* slash = strchr(line, '/');
+    if (slash && slash[1] == '/') *slash = '\0';
+    char* p = line;
+    while (*p) {
+        char* space = strchr(p, ' ');
+        if (space) *space = '\0';
+        ParseArgument(p);
+        if (!space) break;
+        p = space + 1;
+    }
+}
+
+void OrnCommandLine::ParseArgument(char* text) {
+    OrnCommandLineParam* slot = nullptr;
+    for (auto& p : params) {
+        if (!p.name) {
+            slot = &p;
+            break;
+        }
+    }
+    if (!slot) return;  // a seventeenth parameter is dropped
+    char* sep = strpbrk(text, "-+= ");
+    if (!sep) {
+        slot->value = text;
+    } else if ((sep[0] == '+' || sep[0] == '-') && sep[1] == '\0') {
+        slot->value = sep[0] == '+' ? sOn : sOff;
+        *sep = '\0';
+    } else {
+        slot->value = sep + 1;
+        *sep = '\0';
+    }
+    slot->name = text;
+    count++;
+}
+
+const char* OrnCommandLine::GetParameter(const char* name, bool defaultOn) const {
+    for (const auto& p : params) {
+        if (!p.name || Str_CompareIgnoreCase(p.name, name) != 0) continue;
+        if (Str_CompareIgnoreCase(p.value, "-") == 0) return nullptr;
+        if (Str_CompareIgnoreCase(p.value, p.name) == 0) return sOn;
+        return p.value;
+    }
+    return defaultOn ? sOn : nullptr;
+}
+
+void System_InitCommandLineArgs(char* line) { gCommandLine.InitFromString(line); }
+
+const char* System_GetCommandLineParameter(const char* name, bool defaultOn) {
+    return gCommandLine.GetParameter(name, defaultOn);
+}

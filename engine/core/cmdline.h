@@ -1,0 +1,27 @@
+// The development command line: at most 16 named parameters parsed from one joined line.
+#pragma once
+
+struct OrnCommandLineParam {
+    char* name;  // null: free
+    char* value;
+};
+
+class OrnCommandLine {
+public:
+    enum { kMaxParams = 16 };
+    void InitFromString(char* line);
+    void ParseArgument(char* text);
+    const char* GetParameter(const char* name, bool defaultOn) const;
+
+    int count;
+    OrnCommandLineParam params[kMaxParams];
+};
+
+extern OrnCommandLine gCommandLine;
+
+// Parses the joined line into the global command line (the line is modified in place and
+// must outlive the queries).
+void System_InitCommandLineArgs(char* line);
+// A parameter's value: null for off, "+" for on, or its text; a parameter that is not
+// given answers "+" when defaultOn is set and null otherwise.
+const char* System_GetCommandLineParameter(const char* name, bool defaultOn);

@@ -1,0 +1,3 @@
+#include "engine/core/reset.h"
+
+void System_IdleFunction(void* param) { (void)param; }

@@ -1,0 +1,3 @@
+#include "engine/render/renderstate.h"
+
+OrnRenderState gRenderState;

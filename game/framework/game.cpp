@@ -1,0 +1,20 @@
+#include "game/framework/game.h"
+
+#include "engine/core/system.h"
+
+void Game_InitSystem() {
+    gOrnDefaults[4].b[0] = 1;  // wait a second retrace after a short frame
+    gOrnDefaults[17].i = 3700; // model instances
+    gOrnDefaults[26].i = 200;  // main-heap temporary slots
+}
+
+void Game_Init() {
+    NyxDebug_InitModule();
+    System_SetDebugCameraSpeedMultiplier(1.0f);
+}
+
+int Game_Update() { return 0; }
+
+void Game_Draw() {}
+
+void Game_Deinit() { NyxDebug_DeinitModule(); }

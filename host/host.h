@@ -1,0 +1,63 @@
+// The host side of the program: settings chosen by the launcher, the clock, process-wide
+// events (quit, reset key) and the per-frame hook. Only this layer and the launcher talk to
+// the PC; the console layer reads its settings from here.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct HostScreenshot {
+    int frame;
+    std::string file;
+};
+
+struct HostSettings {
+    std::string discDir;      // the disc: a host directory
+    std::string cardDir;      // memory-card slots live below this folder
+    std::string hostDir;      // development "home\" output files
+    bool headless = false;    // no window, no audio device
+    bool fixedStep = false;   // the tick counter advances exactly one retrace per retrace wait
+    int frames = 0;           // stop after this many presented frames (0: run until quit)
+    int memMB = 24;           // size of the emulated main memory
+    int language = 0;         // console language setting (0 English .. 5 Dutch)
+    int soundMode = 1;        // console sound mode: 0 mono, 1 stereo
+    int tvFormat = 0;         // 0 NTSC, 1 PAL, 2 MPAL
+    std::string inputFile;    // scripted pad input
+    std::string audioOut;     // WAV file receiving the mixed audio
+    std::vector<HostScreenshot> screenshots;
+};
+
+// The one settings record; the launcher fills it before the game starts.
+HostSettings& Host_Settings();
+
+// Monotonic clock in nanoseconds since the first call, and sleeping until such a time.
+uint64_t Host_NowNs();
+void Host_SleepUntilNs(uint64_t ns);
+
+// Wall-clock seconds since 1970-01-01 00:00:00 in local time (the console clock shows the
+// local time of day).
+int64_t Host_LocalTimeSeconds();
+
+// Quit requests (Ctrl+C, window closed). The console layer polls them at its waits.
+void Host_InstallSignalHandlers();
+void Host_RequestQuit();
+bool Host_QuitRequested();
+
+// The console's reset button, as a host event (a key, or scripted input).
+void Host_SetResetButton(bool pressed);
+bool Host_ResetButton();
+
+// Called by the video interface once per presented frame.
+typedef void (*HostFrameHook)();
+void Host_SetFrameHook(HostFrameHook hook);
+void Host_FrameDone();
+
+// Called when the console asks for a reset or a return to the console menu.
+typedef void (*HostResetHook)(bool toMenu);
+void Host_SetResetHook(HostResetHook hook);
+void Host_Reset(bool toMenu);
+
+// Leaves the program: runs the shutdown hooks (newest first), then exits with the code.
+typedef void (*HostShutdownHook)();
+void Host_AddShutdownHook(HostShutdownHook hook);
+[[noreturn]] void Host_Exit(int code);

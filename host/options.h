@@ -1,0 +1,16 @@
+// The launcher's host options. Everything that is not a host option (all arguments after
+// "--", and arguments not starting with "--") is the game's own command line.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "host/host.h"
+
+enum HostOptionsResult { kHostOptionsRun, kHostOptionsHelp, kHostOptionsError };
+
+HostOptionsResult Host_ParseOptions(int argc, const char* const* argv, HostSettings& settings,
+                                    std::vector<std::string>& gameArgs, std::string& error);
+const char* Host_OptionsHelp();
+// Fills the defaults that depend on the machine: the disc beside the program, the card and
+// host folders in the user's data folder, headless when no display exists.
+void Host_DefaultSettings(HostSettings& settings, const char* programPath);

@@ -1,0 +1,25 @@
+# Runs the launcher headless on the demo disc twice with a fixed step and checks that it
+# leaves after the asked number of frames with the same statistics each time.
+file(MAKE_DIRECTORY ${OUT})
+foreach(run 1 2)
+  execute_process(COMMAND ${DORVIN} --disc ${DISC} --card ${OUT}/card --host-dir ${OUT}/host
+                          --headless --fixed-step --frames 120
+                  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 300)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "dorvin exited with ${rc}\n${out}\n${err}")
+  endif()
+  string(REGEX MATCH "frames=120 updates=120 time=[0-9.]+ heap_peak=[0-9]+" line${run} "${out}")
+  if(NOT line${run})
+    message(FATAL_ERROR "no statistics line in the output:\n${out}\n${err}")
+  endif()
+endforeach()
+if(NOT line1 STREQUAL line2)
+  message(FATAL_ERROR "two fixed-step runs differ:\n${line1}\n${line2}")
+endif()
+message(STATUS "${line1}")
+
+# Unknown host options stop the launcher with status 2.
+execute_process(COMMAND ${DORVIN} --no-such-option RESULT_VARIABLE rc OUTPUT_QUIET ERROR_QUIET)
+if(NOT rc EQUAL 2)
+  message(FATAL_ERROR "an unknown option gave status ${rc}, not 2")
+endif()
