@@ -374,7 +374,21 @@ OSThread* OSGetCurrentThread() { return sInIdle ? &sIdleThread : &sMainThread; }
 
 BOOL OSIsThreadSuspended(OSThread* thread) { return thread && thread->suspend > 0; }
 
+static OSWaitPoller sPollers[16];
+static int sPollerCount = 0;
+
+void OS_AddWaitPoller(OSWaitPoller poller) {
+    for (int i = 0; i < sPollerCount; i++)
+        if (sPollers[i] == poller) return;
+    if (sPollerCount < 16) sPollers[sPollerCount++] = poller;
+}
+
+void OS_RunWaitPollers() {
+    for (int i = 0; i < sPollerCount; i++) sPollers[i]();
+}
+
 static void RunIdleOnce() {
+    OS_RunWaitPollers();
     if (!sIdleFunction || sInIdle) return;
     sInIdle = true;
     sIdleFunction(sIdleParam);
@@ -383,7 +397,7 @@ static void RunIdleOnce() {
 
 // Keeps the idle function running, a retrace apart, while the main thread is suspended.
 static void WaitWhileMainSuspended() {
-    while (sMainThread.suspend > 0 && sIdleFunction) {
+    while (sMainThread.suspend > 0) {
         VI_WaitOneRetrace();
         RunIdleOnce();
     }
@@ -415,7 +429,10 @@ OSThread* OSSetIdleFunction(OSIdleFunction fn, void* param, void* stack, u32 sta
 }
 
 void OS_WaitPoint() {
-    if (sInIdle) return;
+    if (sInIdle) {
+        OS_RunWaitPollers();
+        return;
+    }
     RunIdleOnce();
     WaitWhileMainSuspended();
 }

@@ -124,7 +124,15 @@ void OSYieldThread();
 // (the function runs on the main thread's stack). Returns the idle thread's record.
 OSThread* OSSetIdleFunction(OSIdleFunction fn, void* param, void* stack, u32 stackSize);
 
-// Every blocking wait of the console layer calls this: it runs the idle function once and,
+// Console libraries that complete work asynchronously (disc reads, card operations, audio
+// memory transfers) register a poller; pollers run at every wait point, before the idle
+// function, so completion callbacks always run on the main thread.
+typedef void (*OSWaitPoller)();
+void OS_AddWaitPoller(OSWaitPoller poller);
+void OS_RunWaitPollers();
+
+// Every blocking wait of the console layer calls this: it runs the pollers and the idle
+// function once and,
 // while the main thread is suspended, keeps running it with one retrace between passes.
 // Calls made from inside the idle function return at once.
 void OS_WaitPoint();

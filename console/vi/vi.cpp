@@ -11,6 +11,14 @@ static bool sBlack = true;
 static void* sFrameBuffer = nullptr;
 static VIRetraceCallback sPreCallback = nullptr;
 static VIRetraceCallback sPostCallback = nullptr;
+static VIRetraceCallback sListeners[8];
+static int sListenerCount = 0;
+
+void VI_AddRetraceListener(VIRetraceCallback listener) {
+    for (int i = 0; i < sListenerCount; i++)
+        if (sListeners[i] == listener) return;
+    if (sListenerCount < 8) sListeners[sListenerCount++] = listener;
+}
 
 void VIInit() {
     if (sInitialised) return;
@@ -40,6 +48,7 @@ void VI_WaitOneRetrace() {
         u64 passed = (Host_NowNs() - sStartNs) / period;
         sRetraceCount = passed > sRetraceCount ? u32(passed) : sRetraceCount + 1;
     }
+    for (int i = 0; i < sListenerCount; i++) sListeners[i](sRetraceCount);
     if (sPostCallback) sPostCallback(sRetraceCount);
 }
 

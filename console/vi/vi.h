@@ -26,5 +26,8 @@ u32 VI_RetraceRate();
 u32 VI_TicksPerRetrace();
 // Waits for one retrace without running the idle function (the OS layer's wait loop).
 void VI_WaitOneRetrace();
+// Console libraries that run per retrace (the audio frames of fixed-step runs) listen here;
+// listeners run after each retrace, before the post-retrace callback.
+void VI_AddRetraceListener(VIRetraceCallback listener);
 // Frames presented so far (VIFlush calls).
 u32 VI_FrameCount();
