@@ -1,6 +1,7 @@
 #include "console/vi/vi.h"
 
 #include "console/os/os.h"
+#include "host/events.h"
 #include "host/host.h"
 
 static bool sInitialised = false;
@@ -36,6 +37,7 @@ u32 VI_RetraceRate() { return VIGetTvFormat() == VI_PAL ? 50u : 60u; }
 u32 VI_TicksPerRetrace() { return OS_TIMER_CLOCK / VI_RetraceRate(); }
 
 void VI_WaitOneRetrace() {
+    Host_PollEvents();
     if (Host_QuitRequested()) Host_Exit(0);
     if (sPreCallback) sPreCallback(sRetraceCount + 1);
     if (Host_Settings().fixedStep) {
