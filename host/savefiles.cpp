@@ -56,7 +56,8 @@ bool Host_ListFolder(const std::string& dir, std::vector<std::string>& names) {
         std::string name = e->d_name;
         if (name == "." || name == "..") continue;
         struct stat st;
-        if (stat((dir + "/" + name).c_str(), &st) == 0 && S_ISREG(st.st_mode)) names.push_back(name);
+        if (stat((dir + "/" + name).c_str(), &st) == 0 && S_ISREG(st.st_mode))
+            names.push_back(name);
     }
     closedir(d);
     std::sort(names.begin(), names.end());
@@ -83,7 +84,8 @@ bool Host_MakeFolders(const std::string& dir, std::string* error) {
 }
 
 bool Host_FolderWritable(const std::string& dir, std::string* error) {
-    if (access(dir.c_str(), W_OK | X_OK) != 0) return Fail(error, "the folder " + dir + " is not writable");
+    if (access(dir.c_str(), W_OK | X_OK) != 0)
+        return Fail(error, "the folder " + dir + " is not writable");
     return true;
 }
 

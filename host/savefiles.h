@@ -22,8 +22,7 @@ bool Host_FolderWritable(const std::string& dir, std::string* error);
 // The temporary file used while `path` is being replaced: a hidden name in the same folder.
 std::string Host_TempPathFor(const std::string& path);
 // First half of a safe replacement: writes and flushes the temporary file of `path`.
-bool Host_WriteTempFile(const std::string& path, const void* data, size_t size,
-                        std::string* error);
+bool Host_WriteTempFile(const std::string& path, const void* data, size_t size, std::string* error);
 // Second half: renames the temporary file over `path` and flushes the folder.
 bool Host_CommitTempFile(const std::string& path, std::string* error);
 // Removes a file; a file that is already gone counts as removed.

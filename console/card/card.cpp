@@ -24,8 +24,8 @@ const u8 kDefaultCompany[2] = {'0', '0'};
 // One directory entry, and the blocks of the files this program may open.
 struct Entry {
     bool used = false;
-    bool ours = false;    // carries our game and maker codes
-    bool onHost = false;  // false for a created file whose first write is still to come
+    bool ours = false;   // carries our game and maker codes
+    bool onHost = false; // false for a created file whose first write is still to come
     u8 gameName[4] = {};
     u8 company[2] = {};
     u8 bannerFormat = 0;
@@ -44,16 +44,16 @@ struct Entry {
 };
 
 struct Slot {
-    std::string folder;  // "" when the slot is empty
+    std::string folder; // "" when the slot is empty
     bool inserted = true;
-    bool prepared = false;  // the folder was looked at (and created) once
-    bool usable = false;    // the folder exists
+    bool prepared = false; // the folder was looked at (and created) once
+    bool usable = false;   // the folder exists
     bool writable = false;
     bool mounted = false;
     CARDFault fault = CARD_FAULT_NONE;
     s32 result = CARD_RESULT_READY;
     CARDCallback detachCallback = nullptr;
-    bool busy = false;  // an asynchronous operation waits for the next poll
+    bool busy = false; // an asynchronous operation waits for the next poll
     std::function<s32()> work;
     CARDCallback callback = nullptr;
     s32 injected[CARD_CALL_COUNT];
@@ -67,8 +67,12 @@ Slot sSlots[CARD_NUM_SLOTS];
 u8 sGame[4];
 u8 sCompany[2];
 
-u16 BE16(const u8* p) { return u16(p[0] << 8 | p[1]); }
-u32 BE32(const u8* p) { return u32(p[0]) << 24 | u32(p[1]) << 16 | u32(p[2]) << 8 | p[3]; }
+u16 BE16(const u8* p) {
+    return u16(p[0] << 8 | p[1]);
+}
+u32 BE32(const u8* p) {
+    return u32(p[0]) << 24 | u32(p[1]) << 16 | u32(p[2]) << 8 | p[3];
+}
 void PutBE16(u8* p, u16 v) {
     p[0] = u8(v >> 8);
     p[1] = u8(v);
@@ -80,7 +84,9 @@ void PutBE32(u8* p, u32 v) {
     p[3] = u8(v);
 }
 
-Slot* GetSlot(s32 chan) { return chan >= 0 && chan < CARD_NUM_SLOTS ? &sSlots[chan] : nullptr; }
+Slot* GetSlot(s32 chan) {
+    return chan >= 0 && chan < CARD_NUM_SLOTS ? &sSlots[chan] : nullptr;
+}
 
 s32 Put(Slot& s, s32 result) {
     s.result = result;
@@ -105,7 +111,8 @@ bool PrepareFolder(Slot& s, s32 chan) {
     if (s.folder.empty()) return false;
     std::string error;
     if (!Host_MakeFolders(s.folder, &error)) {
-        Report(chan, error + "; the slot stays empty");
+        Report(chan,
+               "cannot use the folder " + s.folder + " (" + error + "); the slot stays empty");
         return false;
     }
     s.usable = true;
@@ -114,11 +121,14 @@ bool PrepareFolder(Slot& s, s32 chan) {
     return true;
 }
 
-bool Present(Slot& s, s32 chan) { return s.inserted && PrepareFolder(s, chan); }
+bool Present(Slot& s, s32 chan) {
+    return s.inserted && PrepareFolder(s, chan);
+}
 
 int FreeBlockCount(const Slot& s) {
     int n = 0;
-    for (bool used : s.blockUsed) n += used ? 0 : 1;
+    for (bool used : s.blockUsed)
+        n += used ? 0 : 1;
     return n;
 }
 
@@ -152,8 +162,10 @@ void FreeBlocks(Slot& s, const Entry& e) {
 }
 
 void ClearDirectory(Slot& s) {
-    for (Entry& e : s.dir) e = Entry();
-    for (int b = 0; b < kTotalBlocks; b++) s.blockUsed[b] = b < CARD_SYSTEM_BLOCKS;
+    for (Entry& e : s.dir)
+        e = Entry();
+    for (int b = 0; b < kTotalBlocks; b++)
+        s.blockUsed[b] = b < CARD_SYSTEM_BLOCKS;
 }
 
 bool NameEquals(const char* stored, const char* name) {
@@ -267,7 +279,9 @@ bool Scan(Slot& s, s32 chan) {
     return true;
 }
 
-u32 NowSeconds() { return u32(OSTicksToSeconds(OSGetTime())); }
+u32 NowSeconds() {
+    return u32(OSTicksToSeconds(OSGetTime()));
+}
 
 // A host write: the killed-process simulation stops it between the temporary file and the
 // rename, and the card is then gone.
@@ -365,7 +379,9 @@ s32 Access(s32 chan, Slot** out) {
 }
 
 // Result codes of the transfers when the I/O-error fault is set.
-bool IoFault(const Slot& s) { return s.fault == CARD_FAULT_IO_ERROR; }
+bool IoFault(const Slot& s) {
+    return s.fault == CARD_FAULT_IO_ERROR;
+}
 
 Entry* OpenEntry(CARDFileInfo* fi, Slot** out, s32* result) {
     if (!fi || !GetSlot(fi->chan)) {
@@ -392,7 +408,8 @@ s32 CheckName(Slot& s, const char* name) {
 s32 WaitDone(s32 chan, s32 started) {
     if (started != CARD_RESULT_READY) return started;
     s32 r;
-    while ((r = CARDGetResultCode(chan)) == CARD_RESULT_BUSY) OS_WaitPoint();
+    while ((r = CARDGetResultCode(chan)) == CARD_RESULT_BUSY)
+        OS_WaitPoint();
     return r;
 }
 
@@ -416,7 +433,7 @@ void ReadGameCodes() {
     if (!ReadCode(disc + "/sys/boot.bin")) ReadCode(disc + "/boot.bin");
 }
 
-}  // namespace
+} // namespace
 
 // ---------------------------------------------------------------------------------------
 // Library
@@ -427,7 +444,8 @@ void CARDInit() {
         Slot& s = sSlots[chan];
         s = Slot();
         s.folder = chan == CARD_SLOT_A ? settings.cardDir : settings.cardDirB;
-        for (s32& r : s.injected) r = kNoInjection;
+        for (s32& r : s.injected)
+            r = kNoInjection;
         ClearDirectory(s);
     }
     ReadGameCodes();
@@ -459,7 +477,7 @@ s32 CARDMountAsync(s32 chan, void* workArea, CARDCallback detachCallback,
     if (s->busy) return CARD_RESULT_BUSY;
     if (!Present(*s, chan)) return Put(*s, CARD_RESULT_NOCARD);
     if (s->fault == CARD_FAULT_WRONG_DEVICE) return Put(*s, CARD_RESULT_WRONGDEVICE);
-    (void)attachCallback;  // cards are inserted by the host side (CARD_Insert)
+    (void)attachCallback; // cards are inserted by the host side (CARD_Insert)
     s->detachCallback = detachCallback;
     return StartAsync(*s, CARD_CALL_MOUNT, nullptr, [s, chan]() -> s32 {
         if (!Scan(*s, chan)) return CARD_RESULT_IOERROR;
@@ -498,7 +516,9 @@ s32 CARDCheckAsync(s32 chan, CARDCallback callback) {
     });
 }
 
-s32 CARDCheck(s32 chan) { return WaitDone(chan, CARDCheckAsync(chan)); }
+s32 CARDCheck(s32 chan) {
+    return WaitDone(chan, CARDCheckAsync(chan));
+}
 
 s32 CARDFormatAsync(s32 chan, CARDCallback callback) {
     Slot* s;
@@ -520,7 +540,9 @@ s32 CARDFormatAsync(s32 chan, CARDCallback callback) {
     });
 }
 
-s32 CARDFormat(s32 chan) { return WaitDone(chan, CARDFormatAsync(chan)); }
+s32 CARDFormat(s32 chan) {
+    return WaitDone(chan, CARDFormatAsync(chan));
+}
 
 s32 CARDFreeBlocks(s32 chan, s32* bytesNotUsed, s32* filesNotUsed) {
     Slot* s;
@@ -531,7 +553,8 @@ s32 CARDFreeBlocks(s32 chan, s32* bytesNotUsed, s32* filesNotUsed) {
     if (s->fault == CARD_FAULT_BROKEN) return Put(*s, CARD_RESULT_BROKEN);
     if (s->fault == CARD_FAULT_ENCODING) return Put(*s, CARD_RESULT_ENCODING);
     int files = 0;
-    for (const Entry& e : s->dir) files += e.used ? 0 : 1;
+    for (const Entry& e : s->dir)
+        files += e.used ? 0 : 1;
     if (bytesNotUsed) *bytesNotUsed = FreeBlockCount(*s) * CARD_SECTOR_SIZE;
     if (filesNotUsed) *filesNotUsed = files;
     return Put(*s, CARD_RESULT_READY);
@@ -654,18 +677,17 @@ s32 CARDWriteAsync(CARDFileInfo* fileInfo, const void* buffer, s32 length, s32 o
         return Put(*s, CARD_RESULT_FATAL_ERROR);
     if (size_t(offset) + size_t(length) > e->data.size()) return Put(*s, CARD_RESULT_LIMIT);
     s32 chan = fileInfo->chan;
-    return StartAsync(*s, CARD_CALL_WRITE, callback,
-                      [s, e, chan, buffer, length, offset]() -> s32 {
-                          if (IoFault(*s)) return CARD_RESULT_IOERROR;
-                          if (!e->used) return CARD_RESULT_NOFILE;
-                          // The host file changes as a whole or not at all.
-                          Entry next = *e;
-                          memcpy(next.data.data() + offset, buffer, size_t(length));
-                          next.time = NowSeconds();
-                          s32 written = WriteHostFile(*s, chan, next);
-                          if (written == CARD_RESULT_READY) *e = std::move(next);
-                          return written;
-                      });
+    return StartAsync(*s, CARD_CALL_WRITE, callback, [s, e, chan, buffer, length, offset]() -> s32 {
+        if (IoFault(*s)) return CARD_RESULT_IOERROR;
+        if (!e->used) return CARD_RESULT_NOFILE;
+        // The host file changes as a whole or not at all.
+        Entry next = *e;
+        memcpy(next.data.data() + offset, buffer, size_t(length));
+        next.time = NowSeconds();
+        s32 written = WriteHostFile(*s, chan, next);
+        if (written == CARD_RESULT_READY) *e = std::move(next);
+        return written;
+    });
 }
 
 s32 CARDWrite(CARDFileInfo* fileInfo, const void* buffer, s32 length, s32 offset) {
@@ -727,7 +749,8 @@ s32 CARDSetStatusAsync(s32 chan, s32 fileNo, CARDStat* stat, CARDCallback callba
     if (!e->ours) return Put(*s, CARD_RESULT_NOPERM);
     u32 length = u32(e->blockCount) * CARD_SECTOR_SIZE;
     if ((stat->iconAddr != CARD_ADDR_NONE && stat->iconAddr >= length) ||
-        (stat->commentAddr != CARD_ADDR_NONE && u64(stat->commentAddr) + CARD_COMMENT_SIZE > length))
+        (stat->commentAddr != CARD_ADDR_NONE &&
+         u64(stat->commentAddr) + CARD_COMMENT_SIZE > length))
         return Put(*s, CARD_RESULT_FATAL_ERROR);
     CARDStat copy = *stat;
     return StartAsync(*s, CARD_CALL_SETSTATUS, callback, [s, e, chan, copy]() -> s32 {
@@ -758,8 +781,8 @@ void CARD_GetGameCodes(char gameName[4], char company[2]) {
     memcpy(company, sCompany, 2);
 }
 
-void CARD_HostFileName(const u8 gameName[4], const u8 company[2], const char* fileName,
-                       char* out, int outSize) {
+void CARD_HostFileName(const u8 gameName[4], const u8 company[2], const char* fileName, char* out,
+                       int outSize) {
     std::string name;
     auto add = [&name](const u8* text, int n) {
         for (int i = 0; i < n && text[i]; i++) {

@@ -33,16 +33,16 @@
 #define CARD_RESULT_FATAL_ERROR -128
 
 #define CARD_WORKAREA_SIZE (5 * 8 * 1024)
-#define CARD_SECTOR_SIZE 8192      // the block size of every card this library emulates
-#define CARD_SEG_SIZE 512          // reads go in units of this many bytes
+#define CARD_SECTOR_SIZE 8192 // the block size of every card this library emulates
+#define CARD_SEG_SIZE 512     // reads go in units of this many bytes
 #define CARD_FILENAME_MAX 32
-#define CARD_MAX_FILE 127          // directory entries per card
-#define CARD_SYSTEM_BLOCKS 5       // header, two directories, two block tables
+#define CARD_MAX_FILE 127    // directory entries per card
+#define CARD_SYSTEM_BLOCKS 5 // header, two directories, two block tables
 #define CARD_ICON_MAX 8
 #define CARD_COMMENT_SIZE 64
 #define CARD_ICON_WIDTH 32
 #define CARD_ICON_HEIGHT 32
-#define CARD_ADDR_NONE 0xFFFFFFFFu  // icon or comment address of a file without one
+#define CARD_ADDR_NONE 0xFFFFFFFFu // icon or comment address of a file without one
 
 // Banner and icon formats, icon speeds and the banner's animation bit.
 #define CARD_STAT_BANNER_NONE 0
@@ -81,20 +81,24 @@ struct CARDFileInfo {
 // A file's status: its directory entry as the program sees it. SetStatus stores the banner,
 // icon and comment fields; the rest is read-only.
 struct CARDStat {
-    char fileName[CARD_FILENAME_MAX];  // not terminated when 32 characters long
-    u32 length;                        // bytes
-    u32 time;                          // seconds since 2000-01-01 00:00:00, console time
+    char fileName[CARD_FILENAME_MAX]; // not terminated when 32 characters long
+    u32 length;                       // bytes
+    u32 time;                         // seconds since 2000-01-01 00:00:00, console time
     u8 gameName[4];
     u8 company[2];
-    u8 bannerFormat;  // banner format bits and the animation bit
-    u32 iconAddr;     // offset of the banner and icon images in the file, or CARD_ADDR_NONE
-    u16 iconFormat;   // two bits per icon, icon 0 in the lowest bits
-    u16 iconSpeed;    // two bits per icon
-    u32 commentAddr;  // offset of the 64-byte comment in the file, or CARD_ADDR_NONE
+    u8 bannerFormat; // banner format bits and the animation bit
+    u32 iconAddr;    // offset of the banner and icon images in the file, or CARD_ADDR_NONE
+    u16 iconFormat;  // two bits per icon, icon 0 in the lowest bits
+    u16 iconSpeed;   // two bits per icon
+    u32 commentAddr; // offset of the 64-byte comment in the file, or CARD_ADDR_NONE
 };
 
-inline u32 CARDGetBannerFormat(const CARDStat* s) { return s->bannerFormat & CARD_STAT_BANNER_MASK; }
-inline u32 CARDGetIconAnim(const CARDStat* s) { return s->bannerFormat & CARD_STAT_ANIM_MASK; }
+inline u32 CARDGetBannerFormat(const CARDStat* s) {
+    return s->bannerFormat & CARD_STAT_BANNER_MASK;
+}
+inline u32 CARDGetIconAnim(const CARDStat* s) {
+    return s->bannerFormat & CARD_STAT_ANIM_MASK;
+}
 inline u32 CARDGetIconFormat(const CARDStat* s, int n) {
     return (s->iconFormat >> (2 * n)) & CARD_STAT_ICON_MASK;
 }
@@ -113,8 +117,12 @@ inline void CARDSetIconFormat(CARDStat* s, int n, u32 f) {
 inline void CARDSetIconSpeed(CARDStat* s, int n, u32 f) {
     s->iconSpeed = u16((s->iconSpeed & ~(CARD_STAT_SPEED_MASK << (2 * n))) | (f << (2 * n)));
 }
-inline void CARDSetIconAddress(CARDStat* s, u32 addr) { s->iconAddr = addr; }
-inline void CARDSetCommentAddress(CARDStat* s, u32 addr) { s->commentAddr = addr; }
+inline void CARDSetIconAddress(CARDStat* s, u32 addr) {
+    s->iconAddr = addr;
+}
+inline void CARDSetCommentAddress(CARDStat* s, u32 addr) {
+    s->commentAddr = addr;
+}
 
 // ---- Library ----
 // (Re)starts the library: both slots unmounted, folders taken from the host settings, the
@@ -157,21 +165,21 @@ s32 CARDSetStatus(s32 chan, s32 fileNo, CARDStat* stat);
 void CARD_GetGameCodes(char gameName[4], char company[2]);
 // The host file name of a card file: "<maker>-<game>-<name>.gci", characters that cannot
 // stand in a host file name written as %XX.
-void CARD_HostFileName(const u8 gameName[4], const u8 company[2], const char* fileName,
-                       char* out, int outSize);
+void CARD_HostFileName(const u8 gameName[4], const u8 company[2], const char* fileName, char* out,
+                       int outSize);
 // The slot's folder, or "" when the slot is empty.
 const char* CARD_Folder(s32 chan);
 
 // ---- Fault injection for tests ----
 enum CARDFault {
     CARD_FAULT_NONE,
-    CARD_FAULT_WRONG_DEVICE,  // something other than a memory card is in the slot
-    CARD_FAULT_SECTOR_SIZE,   // a card with 16 KiB sectors
-    CARD_FAULT_BROKEN,        // the card's file system is damaged (mount and check: BROKEN)
-    CARD_FAULT_ENCODING,      // formatted with the other character encoding
-    CARD_FAULT_NO_SPACE,      // creating a file finds too few free blocks
-    CARD_FAULT_NO_ENTRY,      // creating a file finds no free directory entry
-    CARD_FAULT_IO_ERROR,      // every transfer (read, write, create, delete, status, format)
+    CARD_FAULT_WRONG_DEVICE, // something other than a memory card is in the slot
+    CARD_FAULT_SECTOR_SIZE,  // a card with 16 KiB sectors
+    CARD_FAULT_BROKEN,       // the card's file system is damaged (mount and check: BROKEN)
+    CARD_FAULT_ENCODING,     // formatted with the other character encoding
+    CARD_FAULT_NO_SPACE,     // creating a file finds too few free blocks
+    CARD_FAULT_NO_ENTRY,     // creating a file finds no free directory entry
+    CARD_FAULT_IO_ERROR,     // every transfer (read, write, create, delete, status, format)
 };
 // A lasting condition of the card in the slot; formatting clears BROKEN and ENCODING.
 void CARD_SetFault(s32 chan, CARDFault fault);

@@ -2,26 +2,41 @@
 
 #include <cstring>
 
-static u16 BE16(const u8* p) { return u16(p[0] << 8 | p[1]); }
-static u32 BE32(const u8* p) { return u32(p[0]) << 24 | u32(p[1]) << 16 | u32(p[2]) << 8 | p[3]; }
+static u16 BE16(const u8* p) {
+    return u16(p[0] << 8 | p[1]);
+}
+static u32 BE32(const u8* p) {
+    return u32(p[0]) << 24 | u32(p[1]) << 16 | u32(p[2]) << 8 | p[3];
+}
 
-static bool Fits(u32 offset, u64 bytes, u32 size) { return u64(offset) + bytes <= size; }
+static bool Fits(u32 offset, u64 bytes, u32 size) {
+    return u64(offset) + bytes <= size;
+}
 
 u32 TPL_TextureSize(u32 format, u32 width, u32 height) {
     u32 bw, bh, blockBytes = 32;
     switch (format) {
     case TPL_TF_I4:
     case TPL_TF_C4:
-    case TPL_TF_CMPR: bw = 8, bh = 8; break;
+    case TPL_TF_CMPR:
+        bw = 8, bh = 8;
+        break;
     case TPL_TF_I8:
     case TPL_TF_IA4:
-    case TPL_TF_C8: bw = 8, bh = 4; break;
+    case TPL_TF_C8:
+        bw = 8, bh = 4;
+        break;
     case TPL_TF_IA8:
     case TPL_TF_RGB565:
     case TPL_TF_RGB5A3:
-    case TPL_TF_C14X2: bw = 4, bh = 4; break;
-    case TPL_TF_RGBA8: bw = 4, bh = 4, blockBytes = 64; break;
-    default: return 0;
+    case TPL_TF_C14X2:
+        bw = 4, bh = 4;
+        break;
+    case TPL_TF_RGBA8:
+        bw = 4, bh = 4, blockBytes = 64;
+        break;
+    default:
+        return 0;
     }
     return ((width + bw - 1) / bw) * ((height + bh - 1) / bh) * blockBytes;
 }

@@ -4,7 +4,7 @@
 #pragma once
 #include "console/types.h"
 
-#define TPL_VERSION 2142000u  // the file's first word, 0x0020AF30
+#define TPL_VERSION 2142000u // the file's first word, 0x0020AF30
 
 // Texture formats as numbered in the file.
 #define TPL_TF_I4 0u
@@ -23,8 +23,8 @@ struct TPLHeader {
     u16 height;
     u16 width;
     u32 format;
-    const u8* data;  // the base level's texels, in the format's tiled layout
-    u32 dataSize;    // bytes of the base level
+    const u8* data; // the base level's texels, in the format's tiled layout
+    u32 dataSize;   // bytes of the base level
     u32 wrapS;
     u32 wrapT;
     u32 minFilter;
@@ -40,7 +40,7 @@ struct TPLClutHeader {
     u16 numEntries;
     u8 unpacked;
     u32 format;
-    const u8* data;  // numEntries 16-bit colours
+    const u8* data; // numEntries 16-bit colours
 };
 
 // Bytes of one level of a texture in a format's tiled layout; 0 for an unknown format.

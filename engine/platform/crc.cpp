@@ -6,7 +6,8 @@ static bool crcTableComputed = false;
 static void Crc_MakeTable() {
     for (u32 n = 0; n < 256; n++) {
         u32 c = n;
-        for (int k = 0; k < 8; k++) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+        for (int k = 0; k < 8; k++)
+            c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
         crcTable[n] = c;
     }
     crcTableComputed = true;
@@ -16,7 +17,8 @@ u32 Crc_Update(unsigned int crc, const void* data, int size) {
     if (!crcTableComputed) Crc_MakeTable();
     const u8* p = static_cast<const u8*>(data);
     u32 c = crc;
-    for (int i = 0; i < size; i++) c = crcTable[(c ^ p[i]) & 0xFF] ^ (c >> 8);
+    for (int i = 0; i < size; i++)
+        c = crcTable[(c ^ p[i]) & 0xFF] ^ (c >> 8);
     return c;
 }
 

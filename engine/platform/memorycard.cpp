@@ -27,17 +27,17 @@ struct CardTemplate {
     int* freeBlocksOut;
     int* freeFilesOut;
     int* presentOut;
-    void* dataBuffer;  // source of a save, destination of a load
+    void* dataBuffer; // source of a save, destination of a load
     int* blockCountOut;
     int* formattedOut;
     OrnMemoryCardFileInfo* fileInfo;
     TimerInfo* timeOut;
     int status;
-    int operation;  // 0 none, 1..9
+    int operation; // 0 none, 1..9
     int step;
     int subStep;
     int slot;
-    int loadSize;  // the caller's buffer size: a stored save must fit in it
+    int loadSize; // the caller's buffer size: a stored save must fit in it
     int saveSize;
     const char* fileName;
     u8* fileBuffer;
@@ -51,12 +51,12 @@ struct CardTemplate {
     u8* iconData;
     int iconCount;
     u32 iconFormats[kOrnMemoryCardMaxIcons];
-    char comment[64];  // title, then the save comment
+    char comment[64]; // title, then the save comment
     CARDFileInfo file;
     CARDStat stat;
-    int fileLength;   // length of the file being read
-    int scanFile;     // file number of the directory scan
-    bool keepFile;    // a save writes over the open file of its number
+    int fileLength; // length of the file being read
+    int scanFile;   // file number of the directory scan
+    bool keepFile;  // a save writes over the open file of its number
     alignas(32) u8 workArea[CARD_WORKAREA_SIZE];
 };
 
@@ -69,25 +69,25 @@ const char kDefaultComment[] = "Description";
 // Card results per step. A result not in a step's table ends the operation with -1 rather
 // than leaving it waiting for ever (a reset waits for the card to go idle).
 const CardResultMap kProbeMap[] = {{-2, -4}, {-3, -2}, {-128, -2}};
-const CardResultMap kMountMap[] = {{0, kNext},  {-6, kNext}, {-13, kNext}, {-2, -4},
-                                   {-3, -2},    {-5, -18},   {-128, -18}};
-const CardResultMap kCheckMap[] = {{0, kNext}, {-3, -2}, {-5, -18},
+const CardResultMap kMountMap[] = {{0, kNext}, {-6, kNext}, {-13, kNext}, {-2, -4},
+                                   {-3, -2},   {-5, -18},   {-128, -18}};
+const CardResultMap kCheckMap[] = {{0, kNext}, {-3, -2},  {-5, -18},
                                    {-6, -7},   {-13, -6}, {-128, -18}};
 const CardResultMap kDeleteMap[] = {{0, kNext}, {-4, kNext}, {-3, -2},
                                     {-5, -18},  {-10, -1},   {-128, -1}};
 const CardResultMap kOpenMap[] = {{-3, -2}, {-4, -9}, {-6, -7}, {-10, -1}, {-128, -1}};
 const CardResultMap kLoadStatusMap[] = {{-3, -2}, {-4, -9}, {-10, -1}, {-128, -1}};
-const CardResultMap kLoadReadMap[] = {{0, kNext}, {-3, -2},  {-4, -9},
-                                      {-10, -1},  {-11, -1}, {-14, -1}, {-128, -1}};
+const CardResultMap kLoadReadMap[] = {{0, kNext}, {-3, -2},  {-4, -9},  {-10, -1},
+                                      {-11, -1},  {-14, -1}, {-128, -1}};
 const CardResultMap kCloseMap[] = {{0, kNext}, {-3, -2}, {-128, -1}};
-const CardResultMap kCreateMap[] = {{-3, -2}, {-5, -18}, {-7, -8}, {-8, -10}, {-9, -11},
-                                    {-128, -1}};
+const CardResultMap kCreateMap[] = {{-3, -2},  {-5, -18}, {-7, -8},
+                                    {-8, -10}, {-9, -11}, {-128, -1}};
 const CardResultMap kWriteStatusMap[] = {{-3, -2}, {-4, -9}, {-10, -1}, {-128, -1}};
 const CardResultMap kWriteMap[] = {{-3, -2},  {-4, -1},  {-5, -18}, {-10, -1},
                                    {-11, -1}, {-14, -1}, {-128, -1}};
 const CardResultMap kSetStatusMap[] = {{-3, -2}, {-4, -9}, {-5, -18}, {-10, -1}, {-128, -1}};
-const CardResultMap kReadBackMap[] = {{-3, -2}, {-4, -9}, {-11, -16}, {-10, -1}, {-14, -1},
-                                      {-128, -1}};
+const CardResultMap kReadBackMap[] = {{-3, -2},  {-4, -9},  {-11, -16},
+                                      {-10, -1}, {-14, -1}, {-128, -1}};
 const CardResultMap kTimeStatusMap[] = {{-3, -2}, {-4, -9}, {-10, -1}, {-128, -1}};
 const CardResultMap kScanOpenMap[] = {{-3, -2}, {-6, -7}, {-10, -1}, {-128, -1}};
 const CardResultMap kScanStatusMap[] = {{-3, -2}, {-10, -1}, {-128, -1}};
@@ -97,8 +97,7 @@ const CardResultMap kInfoCheckMap[] = {{0, kNext}, {-3, -2}, {-5, -18}, {-128, -
 const CardResultMap kFreeBlocksMap[] = {{-3, -2}, {-6, -7}, {-128, -1}};
 const CardResultMap kAttachedMap[] = {{0, 0}, {-2, -4}, {-3, -2}, {-128, -2}};
 
-template <int N>
-int Outcome(const CardResultMap (&map)[N], s32 result) {
+template <int N> int Outcome(const CardResultMap (&map)[N], s32 result) {
     for (const CardResultMap& m : map)
         if (m.card == result) return m.outcome;
     return kOrnMemCardFatal;
@@ -108,7 +107,8 @@ void SetStarted(int slot, int operation) {
     // A request still in flight for an abandoned operation would otherwise report its
     // result to the new one; let the card library finish it first.
     if (ct.operation != 0)
-        while (CARDGetResultCode(ct.slot) == CARD_RESULT_BUSY) OS_WaitPoint();
+        while (CARDGetResultCode(ct.slot) == CARD_RESULT_BUSY)
+            OS_WaitPoint();
     // Outputs belong to the operation that set them; none may outlive it.
     ct.freeBlocksOut = ct.freeFilesOut = ct.presentOut = ct.formattedOut = ct.blockCountOut =
         nullptr;
@@ -134,8 +134,10 @@ void SetFinishedStep(int) {
 }
 
 void Finish(int outcome) {
-    if (outcome == kNext) SetFinishedStep(0);
-    else SetFinished(outcome);
+    if (outcome == kNext)
+        SetFinishedStep(0);
+    else
+        SetFinished(outcome);
 }
 
 int RoundUp(int value, int multiple) {
@@ -419,7 +421,8 @@ void Step_GetDirInfo() {
         OrnMemoryCardFileInfo* info = &ct.fileInfo[ct.scanFile];
         switch (ct.subStep) {
         case 0:
-            for (int i = 0; i < kOrnMemoryCardFiles; i++) WriteOrnFileInfo(&ct.fileInfo[i], nullptr);
+            for (int i = 0; i < kOrnMemoryCardFiles; i++)
+                WriteOrnFileInfo(&ct.fileInfo[i], nullptr);
             ct.scanFile = 0;
             r = CARDOpen(ct.slot, slotName[0], &ct.file);
             ct.subStep = 1;
@@ -537,14 +540,15 @@ void Step_Attached() {
 typedef void (*StepFunction)();
 
 // Runs the operation's current step; past the last one the operation ends with 0.
-template <int N>
-int RunSteps(const StepFunction (&steps)[N], bool start) {
+template <int N> int RunSteps(const StepFunction (&steps)[N], bool start) {
     if (start) {
         ct.step = 0;
         ct.subStep = 0;
     }
-    if (ct.step < N) steps[ct.step]();
-    else SetFinished(kOrnMemCardOk);
+    if (ct.step < N)
+        steps[ct.step]();
+    else
+        SetFinished(kOrnMemCardOk);
     return ct.status;
 }
 
@@ -598,8 +602,12 @@ int Proccess_Delete(bool start) {
     return RunSteps(steps, start);
 }
 
-bool ValidSlot(int slot) { return slot == CARD_SLOT_A || slot == CARD_SLOT_B; }
-bool ValidFile(int file) { return file >= 0 && file < kOrnMemoryCardFiles; }
+bool ValidSlot(int slot) {
+    return slot == CARD_SLOT_A || slot == CARD_SLOT_B;
+}
+bool ValidFile(int file) {
+    return file >= 0 && file < kOrnMemoryCardFiles;
+}
 
 // Starts an operation that fails before any step: the status is set at once.
 int Refuse(int slot, int operation, int status) {
@@ -608,7 +616,7 @@ int Refuse(int slot, int operation, int status) {
     return ct.status;
 }
 
-}  // namespace
+} // namespace
 
 // ---------------------------------------------------------------------------------------
 // Module
@@ -670,7 +678,9 @@ int OrnMemoryCard_LoadIcons(const void* file, int size) {
     return ct.iconCount;
 }
 
-int OrnMemoryCard_GetIconCount() { return ct.iconCount; }
+int OrnMemoryCard_GetIconCount() {
+    return ct.iconCount;
+}
 
 int OrnMemoryCard_Save(int slot, int file, const void* data, int size, const char* comment,
                        TimerInfo* stamp) {
@@ -707,8 +717,7 @@ int OrnMemoryCard_Format(int slot) {
     return Proccess_Format(true);
 }
 
-int OrnMemoryCard_GetInfo(int slot, int* freeBlocks, int* freeFiles, int* present,
-                          int* formatted) {
+int OrnMemoryCard_GetInfo(int slot, int* freeBlocks, int* freeFiles, int* present, int* formatted) {
     if (!ValidSlot(slot)) return Refuse(slot, 4, kOrnMemCardNoCard);
     SetStarted(slot, 4);
     ct.freeBlocksOut = freeBlocks;
@@ -732,7 +741,9 @@ int OrnMemoryCard_Prepare(int slot) {
     return Proccess_Prepared(true);
 }
 
-int OrnMemoryCard_IsPrepared(int slot) { return OrnMemoryCard_Prepare(slot); }
+int OrnMemoryCard_IsPrepared(int slot) {
+    return OrnMemoryCard_Prepare(slot);
+}
 
 int OrnMemoryCard_IsAttached(int slot) {
     if (!ValidSlot(slot)) return Refuse(slot, 8, kOrnMemCardNoCard);
@@ -754,15 +765,25 @@ int OrnMemoryCard_GetStatus(int slot) {
 
 int OrnMemoryCard_Update() {
     switch (ct.operation) {
-    case 1: return Proccess_Save(false);
-    case 2: return Proccess_Load(false);
-    case 3: return Proccess_Format(false);
-    case 4: return Proccess_GetInfo(false);
-    case 5: return Proccess_GetDirInfo(false);
-    case 6: return Proccess_Prepared(false);
-    case 7: return Proccess_CalculateBlocks(false);
-    case 8: return Proccess_IsAttached(false);
-    case 9: return Proccess_Delete(false);
-    default: return 0;
+    case 1:
+        return Proccess_Save(false);
+    case 2:
+        return Proccess_Load(false);
+    case 3:
+        return Proccess_Format(false);
+    case 4:
+        return Proccess_GetInfo(false);
+    case 5:
+        return Proccess_GetDirInfo(false);
+    case 6:
+        return Proccess_Prepared(false);
+    case 7:
+        return Proccess_CalculateBlocks(false);
+    case 8:
+        return Proccess_IsAttached(false);
+    case 9:
+        return Proccess_Delete(false);
+    default:
+        return 0;
     }
 }

@@ -12,7 +12,7 @@
 #include "engine/core/timer.h"
 
 enum {
-    kOrnMemoryCardFiles = 14,  // file numbers 0..13, named "Data%d"
+    kOrnMemoryCardFiles = 14, // file numbers 0..13, named "Data%d"
     kOrnMemoryCardPreviewSize = 128,
     kOrnMemoryCardBlockSize = 8192,
     kOrnMemoryCardMaxIcons = 8,
@@ -25,9 +25,9 @@ enum {
 enum {
     kOrnMemCardBusy = 1,
     kOrnMemCardOk = 0,
-    kOrnMemCardFatal = -1,         // also permission denied, cancelled, limit reached
+    kOrnMemCardFatal = -1, // also permission denied, cancelled, limit reached
     kOrnMemCardNoCard = -2,
-    kOrnMemCardRemoved = -3,       // pulled out while the operation ran
+    kOrnMemCardRemoved = -3, // pulled out while the operation ran
     kOrnMemCardWrongDevice = -4,
     kOrnMemCardBlockSizeWrong = -5,
     kOrnMemCardEncoding = -6,
@@ -36,16 +36,16 @@ enum {
     kOrnMemCardNoFile = -9,
     kOrnMemCardNoEntry = -10,
     kOrnMemCardNoSpace = -11,
-    kOrnMemCardMismatch = -16,     // CRC or header does not match the contents
+    kOrnMemCardMismatch = -16, // CRC or header does not match the contents
     kOrnMemCardIOError = -18,
 };
 
 // One save file's directory record, filled by the directory scan.
 struct OrnMemoryCardFileInfo {
     u8 preview[kOrnMemoryCardPreviewSize];
-    TimerInfo time;  // last write; here the month counts from 0 (January is 0)
-    int dataSize;    // save data bytes from the file's header
-    int blocks;      // the file's length in blocks
+    TimerInfo time; // last write; here the month counts from 0 (January is 0)
+    int dataSize;   // save data bytes from the file's header
+    int blocks;     // the file's length in blocks
     u8 exists;
     u8 corrupt;
 };
@@ -60,8 +60,7 @@ int OrnMemoryCard_Save(int slot, int file, const void* data, int size, const cha
                        TimerInfo* stamp);
 int OrnMemoryCard_Load(int slot, int file, void* buffer, int size);
 int OrnMemoryCard_Format(int slot);
-int OrnMemoryCard_GetInfo(int slot, int* freeBlocks, int* freeFiles, int* present,
-                          int* formatted);
+int OrnMemoryCard_GetInfo(int slot, int* freeBlocks, int* freeFiles, int* present, int* formatted);
 int OrnMemoryCard_GetDirInfo(int slot, OrnMemoryCardFileInfo* info);
 int OrnMemoryCard_Prepare(int slot);
 int OrnMemoryCard_IsPrepared(int slot);

@@ -7,4 +7,6 @@ u8* MemoryCard_ReadIconFile(int* size) {
     return nullptr;
 }
 
-void MemoryCard_FreeIconFile(u8* file) { (void)file; }
+void MemoryCard_FreeIconFile(u8* file) {
+    (void)file;
+}

@@ -45,9 +45,13 @@ int NyxMemoryCard::Update() {
     return state != NYXMC_IDLE && state != NYXMC_ERROR ? 1 : 0;
 }
 
-bool NyxMemoryCard::WasErrorDuringLast() { return state == NYXMC_ERROR; }
+bool NyxMemoryCard::WasErrorDuringLast() {
+    return state == NYXMC_ERROR;
+}
 
-NyxMemoryCard* NyxMemoryCard::GetCard(int i) { return i == 0 || i == 1 ? &card[i] : nullptr; }
+NyxMemoryCard* NyxMemoryCard::GetCard(int i) {
+    return i == 0 || i == 1 ? &card[i] : nullptr;
+}
 
 NyxMemoryCard* NyxMemoryCard::GetFirstAvailable() {
     for (NyxMemoryCard& c : card)
@@ -97,7 +101,9 @@ void NyxMemoryCard::Forget() {
 }
 
 // ---- 2: attached check ----
-void NyxMemoryCard::IsAttached_Init() { OrnMemoryCard_IsAttached(slot); }
+void NyxMemoryCard::IsAttached_Init() {
+    OrnMemoryCard_IsAttached(slot);
+}
 
 void NyxMemoryCard::IsAttached_Update(int status) {
     if (status == kOrnMemCardNoCard || status == kOrnMemCardRemoved) {
@@ -141,7 +147,9 @@ void NyxMemoryCard::CheckCard_Update(int status) {
 }
 
 // ---- 4: prepared check ----
-void NyxMemoryCard::CheckIsPrepared_Init() { OrnMemoryCard_IsPrepared(slot); }
+void NyxMemoryCard::CheckIsPrepared_Init() {
+    OrnMemoryCard_IsPrepared(slot);
+}
 
 void NyxMemoryCard::CheckIsPrepared_Update(int status) {
     if (status == kOrnMemCardNoCard) {
@@ -160,7 +168,9 @@ void NyxMemoryCard::CheckIsPrepared_Update(int status) {
 }
 
 // ---- 5: file check ----
-void NyxMemoryCard::CheckFilesExist_Init() { OrnMemoryCard_GetDirInfo(slot, tmpfileInfo); }
+void NyxMemoryCard::CheckFilesExist_Init() {
+    OrnMemoryCard_GetDirInfo(slot, tmpfileInfo);
+}
 
 void NyxMemoryCard::CheckFilesExist_Update(int status) {
     if (status == kOrnMemCardNoCard) {
@@ -181,7 +191,9 @@ void NyxMemoryCard::CheckFilesExist_Update(int status) {
 }
 
 // ---- 6: format ----
-void NyxMemoryCard::Format_Init() { OrnMemoryCard_Format(slot); }
+void NyxMemoryCard::Format_Init() {
+    OrnMemoryCard_Format(slot);
+}
 
 void NyxMemoryCard::Format_Update(int status) {
     if (status == kOrnMemCardNoCard || status == kOrnMemCardRemoved) {
@@ -197,7 +209,9 @@ void NyxMemoryCard::Format_Update(int status) {
 }
 
 // ---- 7: prepare ----
-void NyxMemoryCard::Prepare_Init() { OrnMemoryCard_Prepare(slot); }
+void NyxMemoryCard::Prepare_Init() {
+    OrnMemoryCard_Prepare(slot);
+}
 
 void NyxMemoryCard::Prepare_Update(int status) {
     if (status == kOrnMemCardOk) {
@@ -210,7 +224,8 @@ void NyxMemoryCard::Prepare_Update(int status) {
 // ---- 8: delete damaged files, one per pass ----
 void NyxMemoryCard::DeleteCorrupted_Init() {
     currentFile++;
-    while (currentFile < kFiles && !files[currentFile].corrupt) currentFile++;
+    while (currentFile < kFiles && !files[currentFile].corrupt)
+        currentFile++;
     if (currentFile >= kFiles) {
         currentFile = -1;
         return SetState(NYXMC_IDLE);

@@ -8,7 +8,7 @@
 
 enum NyxMCState {
     NYXMC_IDLE,
-    NYXMC_ERROR,  // the last operation failed
+    NYXMC_ERROR, // the last operation failed
     NYXMC_IS_ATTACHED,
     NYXMC_CHECK_CARD,
     NYXMC_CHECK_IS_PREPARED,
@@ -22,8 +22,8 @@ enum NyxMCState {
 };
 
 class NyxMemoryCard {
-public:
-    enum { kFiles = 3 };  // save files 0..2 per card
+  public:
+    enum { kFiles = 3 }; // save files 0..2 per card
 
     static void InitModule();
     // Returns 1 while the state is busy (an operation runs or a following state started).
@@ -39,28 +39,28 @@ public:
     int LoadData(int file, void* buffer, int size);
 
     // The record, read by the game's screens.
-    u8 changed;  // attached, removed or forgotten and not examined since
+    u8 changed; // attached, removed or forgotten and not examined since
     u8 present;
     u8 damaged;
     u8 ioError;
     u8 wrongDevice;
     u8 badBlockSize;
-    int cardPresent;  // output of the info query
+    int cardPresent; // output of the info query
     int freeFiles;
     int freeBlocks;
     int formatted;
     int prepared;
-    int fileCount;  // how many of the three files exist
+    int fileCount; // how many of the three files exist
     OrnMemoryCardFileInfo files[kFiles];
     int slot;
-    int currentFile;  // -1: none
+    int currentFile; // -1: none
 
     static NyxMCState state;
     static NyxMemoryCard* currentCard;
     static int numCardsPresent;
     static OrnMemoryCardFileInfo tmpfileInfo[kOrnMemoryCardFiles];
 
-private:
+  private:
     typedef void (NyxMemoryCard::*InitFn)();
     typedef void (NyxMemoryCard::*UpdateFn)(int status);
     struct StateRow {
