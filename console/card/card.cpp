@@ -479,8 +479,16 @@ s32 CARDMountAsync(s32 chan, void* workArea, CARDCallback detachCallback,
     if (s->fault == CARD_FAULT_WRONG_DEVICE) return Put(*s, CARD_RESULT_WRONGDEVICE);
     (void)attachCallback; // cards are inserted by the host side (CARD_Insert)
     s->detachCallback = detachCallback;
-    return StartAsync(*s, CARD_CALL_MOUNT, nullptr, [s, chan]() -> s32 {
+    // An injected BROKEN or ENCODING still mounts the card, as those results do.
+    s32 injected = TakeInjected(*s, CARD_CALL_MOUNT);
+    bool mountAnyway = injected == CARD_RESULT_BROKEN || injected == CARD_RESULT_ENCODING;
+    if (injected != kNoInjection && !mountAnyway) s->injected[CARD_CALL_MOUNT] = injected;
+    return StartAsync(*s, CARD_CALL_MOUNT, nullptr, [s, chan, mountAnyway, injected]() -> s32 {
         if (!Scan(*s, chan)) return CARD_RESULT_IOERROR;
+        if (mountAnyway) {
+            s->mounted = true;
+            return injected;
+        }
         s->mounted = true;
         if (s->fault == CARD_FAULT_BROKEN) return CARD_RESULT_BROKEN;
         if (s->fault == CARD_FAULT_ENCODING) return CARD_RESULT_ENCODING;
