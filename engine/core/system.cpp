@@ -8,6 +8,7 @@
 #include "engine/core/gp.h"
 #include "engine/core/heap.h"
 #include "engine/core/reset.h"
+#include "engine/platform/input.h"
 #include "engine/render/renderstate.h"
 #include "game/framework/game.h"
 
@@ -109,6 +110,7 @@ void System_InitModule(void* unused, char* commandLine) {
     // 12. Packages, fonts, view, input, textures, materials, memory card, models, animation,
     //     animation scripts, blitter, translation tables, camera, collision, scene manager,
     //     sound, visibility tests, water, screen warps, movies.
+    Input_InitModule();
     OrnCollision_InitModule();
     // 13. Frame counter and the debug camera.
     gFrameCounter = 0;
@@ -117,11 +119,14 @@ void System_InitModule(void* unused, char* commandLine) {
 }
 
 int System_DoGameLoop() {
-    // Input_IsKeyMappingEnabled() is read once here, before the first frame.
+    bool keyMapping = Input_IsKeyMappingEnabled();  // read once, before the first frame
     for (;;) {
-        // 1. Model::Purge();  2. Input_Update(true);  3. FileSys_Update();
+        // 1. Model::Purge();
+        Input_Update(true);  // 2.
+        // 3. FileSys_Update();
         // 4. Sound_Update();  5. Water_Update();  6. OrnPropSwapper::Update();
-        // 7. OrnPackage_Update();  8. OrnMemoryCard_Update();  9. Input_EnableKeyMapping(...);
+        // 7. OrnPackage_Update();  8. OrnMemoryCard_Update();
+        Input_EnableKeyMapping(keyMapping);  // 9.
         int stop = System_Update_Normal();  // 10.
         if (stop) return stop;
         GPDoneRender();      // 11.

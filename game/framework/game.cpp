@@ -1,6 +1,8 @@
 #include "game/framework/game.h"
 
 #include "engine/core/system.h"
+#include "engine/platform/controls.h"
+#include "game/framework/gameglobals.h"
 
 void Game_InitSystem() {
     gOrnDefaults[4].b[0] = 1;  // wait a second retrace after a short frame
@@ -10,11 +12,17 @@ void Game_InitSystem() {
 
 void Game_Init() {
     NyxDebug_InitModule();
+    Controls_Setup();
     System_SetDebugCameraSpeedMultiplier(1.0f);
 }
 
-int Game_Update() { return 0; }
+int Game_Update() {
+    gb.input->Update();
+    return 0;
+}
 
 void Game_Draw() {}
 
-void Game_Deinit() { NyxDebug_DeinitModule(); }
+void Game_Deinit() {
+    NyxDebug_DeinitModule();
+}
