@@ -20,6 +20,7 @@ Port sPorts[kHostPadPorts];
 bool sStarted = false;      // SDL's game-controller subsystem is ours to stop
 bool sKeyboard = false;     // port 0 falls back to the keyboard
 bool sMotor[kHostPadPorts]; // motor state asked for per port
+uint32_t sMotorCommands[kHostPadPorts];
 
 // Keys held, as console pad buttons and stick directions.
 uint16_t sKeyButtons = 0;
@@ -254,6 +255,7 @@ void Host_InputRead(uint32_t frame, HostPadState pads[kHostPadPorts]) {
 void Host_InputRumble(int port, bool on) {
     if (port < 0 || port >= kHostPadPorts) return;
     sMotor[port] = on;
+    sMotorCommands[port]++;
     Port& p = sPorts[port];
     if (p.motorOn == on && p.controller) return;
     p.motorOn = on;
@@ -262,4 +264,8 @@ void Host_InputRumble(int port, bool on) {
 
 bool Host_InputMotorOn(int port) {
     return port >= 0 && port < kHostPadPorts && sMotor[port];
+}
+
+uint32_t Host_InputMotorCommands(int port) {
+    return port >= 0 && port < kHostPadPorts ? sMotorCommands[port] : 0;
 }

@@ -48,8 +48,10 @@ void Host_InputShutdown();
 void Host_InputRead(uint32_t frame, HostPadState pads[kHostPadPorts]);
 // Switches a port's vibration motor on or off.
 void Host_InputRumble(int port, bool on);
-// Last motor state asked for on a port (the scripted and headless runs keep it here only).
+// Last motor state asked for on a port, and how many motor commands the port has received
+// (scripted and headless runs have no motor to feel).
 bool Host_InputMotorOn(int port);
+uint32_t Host_InputMotorCommands(int port);
 
 // Maps an SDL axis value (-32768..32767) onto a raw console stick value of the given range,
 // and a trigger axis (0..32767) onto the console's 0..255.

@@ -10,11 +10,11 @@ static_assert(PAD_BUTTON_A == kHostPadA && PAD_BUTTON_START == kHostPadStart &&
 namespace {
 
 // A port's link with its pad. A pad found on an empty port is not used until the port is
-// reset; after the reset it answers "not ready" once, then normally.
+// reset; a reset port answers "not ready" once, then normally. Resetting an empty port does
+// nothing for a pad that arrives later.
 enum PortState { kEmpty, kWaitReset, kResetting, kReady };
 
 PortState sState[PAD_MAX_CONTROLLERS];
-bool sResetAsked[PAD_MAX_CONTROLLERS];
 bool sInitialised = false;
 
 u32 ChannelBit(int port) {
@@ -30,7 +30,6 @@ BOOL PADInit() {
     Host_InputRead(VI_FrameCount(), pads);
     for (int p = 0; p < PAD_MAX_CONTROLLERS; p++) {
         sState[p] = pads[p].connected ? kReady : kEmpty;
-        sResetAsked[p] = false;
         Host_InputRumble(p, false);
     }
     sInitialised = true;
@@ -45,8 +44,6 @@ u32 PADRead(PADStatus* status) {
         PADStatus& s = status[p];
         s = PADStatus{};
         const HostPadState& pad = pads[p];
-        bool reset = sResetAsked[p];
-        sResetAsked[p] = false;
         if (!sInitialised || !pad.connected) {
             sState[p] = kEmpty;
             s.err = PAD_ERR_NO_CONTROLLER;
@@ -54,11 +51,8 @@ u32 PADRead(PADStatus* status) {
         }
         if (sState[p] == kEmpty) sState[p] = kWaitReset;
         if (sState[p] == kWaitReset) {
-            if (!reset) {
-                s.err = PAD_ERR_NO_CONTROLLER;
-                continue;
-            }
-            sState[p] = kResetting;
+            s.err = PAD_ERR_NO_CONTROLLER;
+            continue;
         }
         if (sState[p] == kResetting) {
             sState[p] = kReady;
@@ -84,7 +78,7 @@ u32 PADRead(PADStatus* status) {
 
 BOOL PADReset(u32 mask) {
     for (int p = 0; p < PAD_MAX_CONTROLLERS; p++)
-        if (mask & ChannelBit(p)) sResetAsked[p] = true;
+        if ((mask & ChannelBit(p)) && sState[p] != kEmpty) sState[p] = kResetting;
     return TRUE;
 }
 

@@ -55,6 +55,6 @@ BOOL PADInit();
 // error.
 u32 PADRead(PADStatus* status);
 // Resets the ports in the mask. A pad that was plugged into a port after it was last found
-// empty reads as missing until its port is reset, and then as not ready for one read.
+// empty reads as missing until its port is reset; a reset port reads as not ready once.
 BOOL PADReset(u32 mask);
 void PADControlMotor(s32 chan, u32 command);

@@ -81,27 +81,6 @@ void Limit(float* x, float* y, float* magnitude) {
     }
 }
 
-void ApplyStickMode(int mode, int rawX, int rawY, float* x, float* y) {
-    float nx = NormaliseX(rawX), ny = NormaliseY(rawY);
-    switch (mode) {
-    case kNyxStickPerAxis:
-        *x = PerAxis(nx);
-        *y = PerAxis(ny);
-        break;
-    case kNyxStickRadial:
-        Radial(nx, ny, x, y);
-        break;
-    case kNyxStickRadialSnapped:
-        RadialSnapped(nx, ny, x, y);
-        break;
-    case kNyxStickEightWay:
-        Octal(rawX, rawY, x, y);
-        break;
-    default:
-        break; // unknown modes keep the values of the update before
-    }
-}
-
 // Placeholder byte -> slot of the glyph map.
 const u8 kPlaceholders[17] = {0x95, 0x96, 0x97, 0x98, 0x9b, 0x9d, 0x9e, 0xa0, 0xa6,
                               0xab, 0xac, 0xad, 0xaf, 0xb0, 0xb2, 0xb3, 0xb9};
@@ -135,6 +114,27 @@ void Octal(int x, int y, float* outX, float* outY) {
     }
     *outX = rx;
     *outY = ry;
+}
+
+void NyxInput_ApplyStickMode(int mode, int rawX, int rawY, float* x, float* y) {
+    float nx = NormaliseX(rawX), ny = NormaliseY(rawY);
+    switch (mode) {
+    case kNyxStickPerAxis:
+        *x = PerAxis(nx);
+        *y = PerAxis(ny);
+        break;
+    case kNyxStickRadial:
+        Radial(nx, ny, x, y);
+        break;
+    case kNyxStickRadialSnapped:
+        RadialSnapped(nx, ny, x, y);
+        break;
+    case kNyxStickEightWay:
+        Octal(rawX, rawY, x, y);
+        break;
+    default:
+        break; // unknown modes keep the values of the update before
+    }
 }
 
 void NyxInput::Init(InputDevices dev) {
@@ -175,8 +175,8 @@ void NyxInput::Update() {
     int mainY = Input_GetButtonState(device, kInputStickY, nullptr);
     int subX = Input_GetButtonState(device, kInputSubStickX, nullptr);
     int subY = Input_GetButtonState(device, kInputSubStickY, nullptr);
-    ApplyStickMode(stickMode, mainX, mainY, &stickX, &stickY);
-    ApplyStickMode(stickMode, subX, subY, &subStickX, &subStickY);
+    NyxInput_ApplyStickMode(stickMode, mainX, mainY, &stickX, &stickY);
+    NyxInput_ApplyStickMode(stickMode, subX, subY, &subStickX, &subStickY);
     Limit(&stickX, &stickY, &stickMagnitude);
     Limit(&subStickX, &subStickY, &subStickMagnitude);
 }

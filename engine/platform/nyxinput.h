@@ -55,5 +55,8 @@ extern const float malteseDeadAngle;
 // Engine button -> logical button 16..31.
 extern const s32 defaultMapping[16];
 
+// One stick given as two axis values 0..255 (y growing downwards) through a stick mode, into
+// -1..1 with y positive up. Unknown modes leave the outputs as they are.
+void NyxInput_ApplyStickMode(int mode, int x, int y, float* outX, float* outY);
 // Eight-way direction of a stick given as two axis values 0..255.
 void Octal(int x, int y, float* outX, float* outY);
