@@ -51,18 +51,8 @@ class InputTest : public ::testing::Test {
         Input_InitModule();
     }
     void TearDown() override { Host_ClearInputScript(); }
-    // Port 0 (and others with port=N lines) hold the given state from this frame on.
     void Feed(const std::string& lines) {
-        TestPads_NextFrame();
-        std::string text;
-        size_t pos = 0;
-        while (pos <= lines.size()) {
-            size_t end = lines.find('\n', pos);
-            if (end == std::string::npos) end = lines.size();
-            text += "0 " + lines.substr(pos, end - pos) + "\n";
-            pos = end + 1;
-        }
-        TestPads_Script(text);
+        TestPads_Hold(lines);
         Input_Update(true);
     }
 };

@@ -33,3 +33,18 @@ inline void TestPads_Script(const std::string& lines) {
 inline void TestPads_NextFrame() {
     VIFlush();
 }
+
+// Moves to the next frame, from which the pads hold the given states: one line per port,
+// each without its frame number ("a stick=127,0", "port=1 b", "unplugged").
+inline void TestPads_Hold(const std::string& lines) {
+    TestPads_NextFrame();
+    std::string text;
+    size_t pos = 0;
+    while (pos <= lines.size()) {
+        size_t end = lines.find('\n', pos);
+        if (end == std::string::npos) end = lines.size();
+        text += "0 " + lines.substr(pos, end - pos) + "\n";
+        pos = end + 1;
+    }
+    TestPads_Script(text);
+}
