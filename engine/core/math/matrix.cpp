@@ -261,15 +261,19 @@ void Matrix::Inverse(Matrix* src) {
     *this = t;
 }
 
+// Each result row is a weighted sum of b's rows, four columns at a time (which the compiler
+// vectorises); column 3 is then forced to (0, 0, 0, 1).
 void Matrix::Multiply(Matrix* a, Matrix* b) {
     const Matrix& x = *a;
     const Matrix& y = *b;
     Matrix t;
-    Mul3x3(t, x, y);
-    for (int c = 0; c < 3; c++) {
-        t.m[3][c] =
-            x.m[3][0] * y.m[0][c] + x.m[3][1] * y.m[1][c] + x.m[3][2] * y.m[2][c] + y.m[3][c];
+    for (int r = 0; r < 4; r++) {
+        for (int c = 0; c < 4; c++) {
+            t.m[r][c] = x.m[r][0] * y.m[0][c] + x.m[r][1] * y.m[1][c] + x.m[r][2] * y.m[2][c];
+        }
     }
+    for (int c = 0; c < 4; c++)
+        t.m[3][c] += y.m[3][c];
     t.m[0][3] = t.m[1][3] = t.m[2][3] = 0.0f;
     t.m[3][3] = 1.0f;
     *this = t;
