@@ -85,18 +85,22 @@ void QuatRotation::ConvertVector(const OrnVector3& r) {
 }
 
 // The whole turns are counted in float and truncated with truncf rather than an int cast, so
-// that angles too large for an int (or not numbers) cannot overflow the conversion.
+// that angles too large for an int (or not numbers) cannot overflow the conversion. Near a
+// multiple of two pi the rounded turn count can be one off, leaving the result a few units in
+// the last place outside [0, two pi); the final fold brings it back (a result of exactly two
+// pi becomes 0).
 float NormaliseAngle(float a) {
     if (a >= ORN_TWO_PI) {
-        float n = std::trunc(a * ORN_ONE_OVER_TWO_PI);
-        return a - ORN_TWO_PI * n;
-    }
-    if (a < 0.0f) {
-        float n = std::trunc(a * ORN_ONE_OVER_TWO_PI - 1.0f);
-        a = a - ORN_TWO_PI * n;
-        if (a == ORN_TWO_PI) a = 0.0f;
+        a = a - ORN_TWO_PI * std::trunc(a * ORN_ONE_OVER_TWO_PI);
+    } else if (a < 0.0f) {
+        a = a - ORN_TWO_PI * std::trunc(a * ORN_ONE_OVER_TWO_PI - 1.0f);
+    } else {
         return a;
     }
+    if (a >= ORN_TWO_PI)
+        a -= ORN_TWO_PI;
+    else if (a < 0.0f)
+        a += ORN_TWO_PI;
     return a;
 }
 

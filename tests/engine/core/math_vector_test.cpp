@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -145,6 +146,17 @@ TEST(MathVector, NormaliseAngle) {
         EXPECT_NEAR(r, c.out, 2e-6f) << c.in;
         EXPECT_GE(r, 0.0f) << c.in;
         EXPECT_LT(r, ORN_TWO_PI) << c.in;
+    }
+    // Near multiples of two pi the turn count rounds one off; the result must still stay in
+    // range (these came out a few units in the last place outside it).
+    const float nearTurns[] = {-6.28318501f, -25.1327419f, -100.53096f, 188.49556f,
+                               219.911484f,  1030.44238f,  923.628235f};
+    for (float a : nearTurns) {
+        float r = NormaliseAngle(a);
+        EXPECT_GE(r, 0.0f) << a;
+        EXPECT_LT(r, ORN_TWO_PI) << a;
+        float d = std::fabs(GetAngleDifference(a, r)); // still the same direction
+        EXPECT_LT(d, 1e-4f) << a;
     }
     // Far outside an int's range the wrap must not overflow.
     float big = NormaliseAngle(1e30f);
