@@ -1,5 +1,7 @@
 #include "game/framework/game.h"
 
+#include "console/os/os.h"
+#include "engine/core/math/random.h"
 #include "engine/core/system.h"
 #include "engine/platform/controls.h"
 #include "game/framework/gameglobals.h"
@@ -14,6 +16,7 @@ void Game_Init() {
     NyxDebug_InitModule();
     Controls_Setup();
     System_SetDebugCameraSpeedMultiplier(1.0f);
+    OrnRand_SetSeed(int(OSTicksToSeconds(OSGetTime())));
 }
 
 int Game_Update() {
