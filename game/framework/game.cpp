@@ -26,6 +26,4 @@ int Game_Update() {
 
 void Game_Draw() {}
 
-void Game_Deinit() {
-    NyxDebug_DeinitModule();
-}
+void Game_Deinit() { NyxDebug_DeinitModule(); }
