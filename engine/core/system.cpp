@@ -107,11 +107,27 @@ void System_InitModule(void* unused, char* commandLine) {
     Debug_InitModule();
     // 10. Archives "Patch_GC.zfa", "Update_GC.zfa", "Data_GC.zfa".
     // 11. The idle function's probing-seek file record on "Data_GC.zfa".
-    // 12. Packages, fonts, view, input, textures, materials, memory card, models, animation,
-    //     animation scripts, blitter, translation tables, camera, collision, scene manager,
-    //     sound, visibility tests, water, screen warps, movies.
+    // 12. The engine modules, in this order.
+    // OrnPackage_InitModule();
+    // fonts
+    // view
     Input_InitModule();
+    // textures
+    // materials
+    // OrnMemoryCard_InitModule();
+    // models
+    // animation
+    // OrnAnimScript_InitModule();
+    // blitter
+    // translation tables
+    // camera module
     OrnCollision_InitModule();
+    // OrnSceneManager::InitModule();
+    // Sound_InitModule(); soundInitialised = true;
+    // OrnVisibilityTest_InitModule();
+    // Water_InitModule();
+    // OrnScreenWarp_InitModule();
+    // Video_InitModule();
     // 13. Frame counter and the debug camera.
     gFrameCounter = 0;
     // 14. The debug font "DebugFont1".
