@@ -616,6 +616,15 @@ int Refuse(int slot, int operation, int status) {
     return ct.status;
 }
 
+// The save icons, when the disc has an icon file.
+void LoadIconFile() {
+    int size = 0;
+    if (u8* file = MemoryCard_ReadIconFile(&size)) {
+        OrnMemoryCard_LoadIcons(file, size);
+        MemoryCard_FreeIconFile(file);
+    }
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------
@@ -626,11 +635,7 @@ void OrnMemoryCard_InitModule() {
     memset(slotName, 0, sizeof(slotName));
     ct.file.chan = -1;
     ct.fileBuffer = staticDataBuffer;
-    int size = 0;
-    if (u8* file = MemoryCard_ReadIconFile(&size)) {
-        OrnMemoryCard_LoadIcons(file, size);
-        MemoryCard_FreeIconFile(file);
-    }
+    LoadIconFile();
     CARDInit();
 }
 
