@@ -1,12 +1,13 @@
 #include "engine/collision/colfile.h"
 
-#include "console/os/os.h"
+#include "engine/collision/colservices.h"
 #include "engine/core/str.h"
 
-// The engine's file layer is not part of the build yet; until it is, no collision file is
-// found on the disc and levels have no zone geometry.
+// Collision files come from the engine's file layer; until that layer is part of the build,
+// only an installed reader serves them, and levels otherwise have no zone geometry.
 void* OrnCollision_ReadCgrFile(const char* name, int* size) {
     if (!name) return nullptr;
-    (void)size;
+    const char* fileName = Str_Printf("%s.cgr", name);
+    if (OrnCollision_HasReadFileService()) return OrnCollision_ReadFileService(fileName, size);
     return nullptr;
 }
