@@ -38,7 +38,7 @@ inline void* ReadFile(const char* name, int* size) {
 // A copy of the bytes in a block of the current heap, as the file layer hands it over.
 inline void* HeapImage(const std::vector<u8>& bytes) {
     u8* block = ORN_NEW u8[bytes.size() + 1];
-    memcpy(block, bytes.data(), bytes.size());
+    if (!bytes.empty()) memcpy(block, bytes.data(), bytes.size());
     return block;
 }
 
