@@ -16,6 +16,13 @@ struct OrnCollisionTemplate {
     int refCount;
 };
 
+// The colour at a point of a triangle from its three vertex colours: where the line from P0
+// through the point meets the edge P1-P2, mixed back towards P0.
+OrnVector4 InterpolateVertexColor(const OrnVector3& point, const OrnVector3* vertices,
+                                  const OrnVector4* colours);
+// The same with the colour bytes the vertices carry in their fourth word.
+OrnVector4 GetInterpolatedColorFromPoly(const OrnVector3& point, const OrnVector3* vertices);
+
 class OrnCollisionManager {
 public:
     enum { kMinCellsPerSide = 3, kMaxCellsPerSide = 31 };

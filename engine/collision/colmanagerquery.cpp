@@ -48,7 +48,7 @@ static OrnVector4 Lerp4(const OrnVector4& a, const OrnVector4& b, float s) {
 
 // The colour where the line from P0 through p meets the edge P1-P2, then mixed back towards
 // P0 by p's place on that line.
-static OrnVector4 InterpolateVertexColor(const OrnVector3& p, const OrnVector3* v,
+OrnVector4 InterpolateVertexColor(const OrnVector3& p, const OrnVector3* v,
                                          const OrnVector4* c) {
     OrnVector3 e1 = v[1] - v[0], e2 = v[2] - v[0], d = p - v[0];
     OrnVector3 n = ColCross(e2, e1);
@@ -64,7 +64,7 @@ static OrnVector4 InterpolateVertexColor(const OrnVector3& p, const OrnVector3* 
     return Lerp4(c[0], cq, u);
 }
 
-static OrnVector4 GetInterpolatedColorFromPoly(const OrnVector3& point, const OrnVector3* v) {
+OrnVector4 GetInterpolatedColorFromPoly(const OrnVector3& point, const OrnVector3* v) {
     OrnVector4 colours[3];
     OrnCollision_GetVertexColorFromPoly(v, colours);
     return InterpolateVertexColor(point, v, colours);
