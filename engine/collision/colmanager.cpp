@@ -160,7 +160,8 @@ OrnCollisionModel* OrnCollisionManager::AddTemplate(const char* fileName) {
     }
     t = &templates[templateUsed++];
     memset(t->name, 0, sizeof(t->name));
-    strncpy(t->name, fileName, sizeof(t->name) - 1);
+    size_t length = strnlen(fileName, sizeof(t->name) - 1);
+    memcpy(t->name, fileName, length);
     t->model = OrnCollisionModel::Create(t->name, nullptr);
     t->word = 0;
     t->refCount = 1;
