@@ -27,10 +27,12 @@ void* ReadFile(const char* name, int* size) {
     return block;
 }
 
-float Height(float x, float z) { return 60.0f * std::sin(x * 0.004f) * std::cos(z * 0.005f) + 0.02f * x; }
+float Height(float x, float z) {
+    return 60.0f * std::sin(x * 0.004f) * std::cos(z * 0.005f) + 0.02f * x;
+}
 
 std::vector<u8> Zone(float x0, float z0) {
-    const int n = 112;  // quads per side: 2 x 112 x 112 = 25,088 triangles
+    const int n = 112; // quads per side: 2 x 112 x 112 = 25,088 triangles
     const float step = 2000.0f / n;
     cgr::Mesh m;
     for (int i = 0; i <= n; i++)
@@ -48,7 +50,7 @@ std::vector<u8> Zone(float x0, float z0) {
     std::vector<u8> out;
     std::string error;
     cgr::Options options;
-    options.cellSize = 100.0f;  // about 60 triangles a cell
+    options.cellSize = 100.0f; // about 60 triangles a cell
     if (!cgr::Write(m, options, &out, &error)) fprintf(stderr, "%s\n", error.c_str());
     return out;
 }
@@ -66,7 +68,8 @@ struct World {
         heap.Push();
         const char* names[4] = {"zone_a", "zone_b", "zone_c", "zone_d"};
         for (int k = 0; k < 4; k++)
-            gFiles[std::string(names[k]) + "_allb.cgr"] = Zone(2000.0f * (k & 1), 2000.0f * (k >> 1));
+            gFiles[std::string(names[k]) + "_allb.cgr"] =
+                Zone(2000.0f * (k & 1), 2000.0f * (k >> 1));
         OrnCollisionServices s{};
         s.readFile = ReadFile;
         OrnCollision_SetServices(s);
@@ -109,9 +112,8 @@ void BM_RayLong(benchmark::State& state) {
         OrnVector3 a = Spot(i++), b = Spot(i++);
         OrnCollisionResult r;
         r.Init();
-        benchmark::DoNotOptimize(OrnCollision_RayCollide(a + OrnVector3(0, 40, 0),
-                                                         b + OrnVector3(0, 40, 0), &r,
-                                                         ORN_COLLISION_ALL, 0));
+        benchmark::DoNotOptimize(OrnCollision_RayCollide(
+            a + OrnVector3(0, 40, 0), b + OrnVector3(0, 40, 0), &r, ORN_COLLISION_ALL, 0));
     }
     state.SetItemsProcessed(state.iterations());
 }
@@ -124,8 +126,8 @@ void BM_SweepSphere(benchmark::State& state) {
         OrnVector3 p = Spot(i++) + OrnVector3(0, 35, 0);
         OrnCollisionResult r;
         r.Init();
-        benchmark::DoNotOptimize(OrnCollision_SweepSphereCollide(
-            p, p + OrnVector3(60, -20, 30), 30.0f, &r, ORN_COLLISION_ALL, 0));
+        benchmark::DoNotOptimize(OrnCollision_SweepSphereCollide(p, p + OrnVector3(60, -20, 30),
+                                                                 30.0f, &r, ORN_COLLISION_ALL, 0));
     }
     state.SetItemsProcessed(state.iterations());
 }
@@ -144,4 +146,4 @@ void BM_SphereContacts(benchmark::State& state) {
 }
 BENCHMARK(BM_SphereContacts);
 
-}  // namespace
+} // namespace

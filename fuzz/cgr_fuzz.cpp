@@ -41,11 +41,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             model->RayTest(ray, &results[0]);
             results[0].Init();
             model->SweepSphereTest(ray, &results[0]);
-            for (OrnCollisionResult& r : results) r.Init();
+            for (OrnCollisionResult& r : results)
+                r.Init();
             model->SphereTest(ray, results, 8);
         }
         OrnVector3 verts[3];
-        for (u32 tri : {0u, 1u, 0xFFFFu, 0x12345u, 0xFFFFFFFFu}) model->GetVerts(tri, verts);
+        for (u32 tri : {0u, 1u, 0xFFFFu, 0x12345u, 0xFFFFFFFFu})
+            model->GetVerts(tri, verts);
         model->Deinit();
         Orn_Delete(model);
     }

@@ -18,7 +18,9 @@ typedef OrnCollisionModel* (*OrnCollisionCreator)();
 static OrnCollisionCreator creatorTable[3] = {OrnCollisionGridModel_Create, nullptr,
                                               OrnCollisionGridModel_Create};
 
-OrnCollisionModel* OrnCollisionGridModel_Create() { return ORN_NEW OrnCollisionGridModel(); }
+OrnCollisionModel* OrnCollisionGridModel_Create() {
+    return ORN_NEW OrnCollisionGridModel();
+}
 
 OrnCollisionModel* OrnCollisionModel::Create(const char* name, Model*) {
     int size = 0;
@@ -53,7 +55,9 @@ bool OrnCollisionModel::Load(const char* name) {
 
 // ---- loading ----
 
-static bool Finite(float f) { return std::isfinite(f); }
+static bool Finite(float f) {
+    return std::isfinite(f);
+}
 
 // Checks the image against its size and fills the model's parsed fields; returns a reason for
 // refusing it, or null.
@@ -68,7 +72,7 @@ static const char* CheckImage(const u8* p, u32 size, CgrLayout* out) {
     if (size < OrnCollisionGridModel::kHeaderSize) return "shorter than its header";
     u32 version = ReadBE32(p);
     if (version != 0 && version != 2) return "unknown version";
-    u64 room = (size - OrnCollisionGridModel::kHeaderSize) / 4;  // cell entries that fit
+    u64 room = (size - OrnCollisionGridModel::kHeaderSize) / 4; // cell entries that fit
     u64 cellCount = 1;
     for (int a = 0; a < 3; a++) {
         u32 n = ReadBE32(p + 4 + 4 * a);
@@ -81,7 +85,7 @@ static const char* CheckImage(const u8* p, u32 size, CgrLayout* out) {
         out->cellSize[a] = s;
     }
     for (int i = 0; i < 8; i++) {
-        if (i == 3 || i == 7) continue;  // fourth floats are not read
+        if (i == 3 || i == 7) continue; // fourth floats are not read
         if (!Finite(ReadBEF32(p + 0x20 + 4 * i))) return "bad bounds";
     }
     u32 m = ReadBE32(p + 0x40);
@@ -123,8 +127,8 @@ bool OrnCollisionGridModel::Load(void* image, int size) {
     transform = nullptr;
     worldRay = nullptr;
     CgrLayout layout;
-    const char* why = image && size > 0 ? CheckImage((const u8*)image, u32(size), &layout)
-                                        : "empty";
+    const char* why =
+        image && size > 0 ? CheckImage((const u8*)image, u32(size), &layout) : "empty";
     if (why) {
         OSReport("Collision: refusing a collision file: %s\n", why);
         OrnHeap::FreeFromAnyHeap(image, nullptr, 0);
@@ -144,11 +148,13 @@ bool OrnCollisionGridModel::Load(void* image, int size) {
     u32 version = ReadBE32(data);
     for (u32 i = 0; i < materialCount; i++) {
         u32 word = ReadBE32(data + 0x44 + 4 * i);
-        materials[i] = version == 2
-                           ? OrnCollision_ResolveMaterialNameToID((const char*)data + vertStart + word)
-                           : word;
+        materials[i] =
+            version == 2
+                ? OrnCollision_ResolveMaterialNameToID((const char*)data + vertStart + word)
+                : word;
     }
-    for (u32 i = materialCount; i < kMaxMaterials; i++) materials[i] = 0;
+    for (u32 i = materialCount; i < kMaxMaterials; i++)
+        materials[i] = 0;
     bounds.min.Set(ReadBEF32(data + 0x20), ReadBEF32(data + 0x24), ReadBEF32(data + 0x28));
     bounds.min.w = ReadBEF32(data + 0x2c);
     bounds.max.Set(ReadBEF32(data + 0x30), ReadBEF32(data + 0x34), ReadBEF32(data + 0x38));
@@ -170,7 +176,8 @@ bool OrnCollisionGridModel::GetVerts(u32 triangle, OrnVector3* out) {
     if (!data || triangle >= triCount) return false;
     u16 idx[3];
     const u8* r = Tri(triangle);
-    for (int k = 0; k < 3; k++) idx[k] = ReadBE16(r + 6 + 2 * k);
+    for (int k = 0; k < 3; k++)
+        idx[k] = ReadBE16(r + 6 + 2 * k);
     GetVerts(out, idx);
     return true;
 }
@@ -183,7 +190,7 @@ OrnVector3* OrnCollisionGridModel::GetVerts(OrnVector3* out, const u16* indices)
         out[k].x = p.x;
         out[k].y = p.y;
         out[k].z = p.z;
-        memcpy(&out[k].w, v + 12, 4);  // the colour bytes, red first
+        memcpy(&out[k].w, v + 12, 4); // the colour bytes, red first
     }
     return out;
 }
@@ -207,7 +214,7 @@ bool OrnCollisionGridModel::RayTestTri(const OrnCollisionRay& query, int, OrnVec
     result->point.y = p.y;
     result->point.z = p.z;
     if (!OrnCollision_InsideTri2D(n, v, p)) return false;
-    if (!std::signbit(num)) {  // turn the normal towards the start
+    if (!std::signbit(num)) { // turn the normal towards the start
         result->normal.x = -n.x;
         result->normal.y = -n.y;
         result->normal.z = -n.z;
@@ -297,7 +304,7 @@ bool OrnCollisionGridModel::IterateGrid(const OrnCollisionRay& ray, OrnCollision
                     u32 first = ReadBE16(cell), count = ReadBE16(cell + 2);
                     for (u32 k = 0; k < count; k++) {
                         const u8* r = Tri(first + k);
-                        if (r[4] < box[1]) break;  // runs are sorted by high Y, highest first
+                        if (r[4] < box[1]) break; // runs are sorted by high Y, highest first
                         u8 material = r[12];
                         if (skip & (1u << material)) continue;
                         result->t = FLT_MAX;

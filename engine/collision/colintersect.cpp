@@ -55,12 +55,12 @@ bool OrnCollision_InsideTri2D(const OrnVector3& n, const OrnVector3* v, const Or
 
 bool OrnCollision_RayTest(const OrnCollisionRay& ray, OrnVector3* v, OrnCollisionResult* result,
                           int n, OrnCollisionDirection direction) {
-    if (n < 3) return false;  // a plane needs three vertices
+    if (n < 3) return false; // a plane needs three vertices
     OrnVector3 nrm = FaceNormal(v, direction);
     result->normal.x = nrm.x;
     result->normal.y = nrm.y;
     result->normal.z = nrm.z;
-    if (Dot(ray.direction, nrm) >= 0.0f) return false;  // leaving the front face, or parallel
+    if (Dot(ray.direction, nrm) >= 0.0f) return false; // leaving the front face, or parallel
     float d0 = Dot(nrm, v[0]);
     float dStart = Dot(nrm, ray.start) - d0;
     float dEnd = Dot(nrm, ray.end) - d0;
@@ -85,9 +85,8 @@ bool OrnCollision_RayTest(const OrnCollisionRay& ray, OrnVector3* v, OrnCollisio
     return true;
 }
 
-bool OrnCollision_SphereTest(const OrnCollisionRay& ray, OrnVector3* v,
-                             OrnCollisionResult* result, int n,
-                             OrnCollisionDirection direction) {
+bool OrnCollision_SphereTest(const OrnCollisionRay& ray, OrnVector3* v, OrnCollisionResult* result,
+                             int n, OrnCollisionDirection direction) {
     result->hit = false;
     if (n < 3) return false;
     const OrnVector3& c = ray.start;
@@ -144,10 +143,10 @@ bool SweepToPlane(const OrnVector3& start, const OrnVector3& end, float radius,
                   OrnCollisionResult* result) {
     float dp = Dot(normal, planePoint - start);
     float dv = Dot(normal, end - start);
-    if (dp * dv < 0.0f) return false;  // moving away from the plane
+    if (dp * dv < 0.0f) return false; // moving away from the plane
     float s = std::signbit(dp) ? -1.0f : 1.0f;
     OrnVector3 towards = normal * -s;
-    if (std::fabs(dp) < radius) {  // already touching
+    if (std::fabs(dp) < radius) { // already touching
         OrnVector3 p = start + normal * dp;
         result->normal.x = towards.x;
         result->normal.y = towards.y;
@@ -173,8 +172,7 @@ bool SweepToPlane(const OrnVector3& start, const OrnVector3& end, float radius,
 }
 
 // The contact point lies inside the convex polygon or on its outline.
-static bool InsidePolygon(const OrnVector3& nrm, const OrnVector3* v, int n,
-                          const OrnVector3& p) {
+static bool InsidePolygon(const OrnVector3& nrm, const OrnVector3* v, int n, const OrnVector3& p) {
     for (int i = 0, prev = n - 1; i < n; prev = i, i++)
         if (Dot(ColCross(nrm, v[i] - v[prev]), p - v[i]) < 0.0f) return false;
     return true;
@@ -193,7 +191,7 @@ bool OrnCollision_SweepSphereTest(const OrnCollisionRay& ray, OrnVector3* v,
     if (!SweepToPlane(ray.start, ray.end, r, nrm, v[0], &temp)) return false;
     if (temp.t <= result->t) {
         if (n == 3 && OrnCollision_InsideTri2D(nrm, v, temp.point)) {
-            *result = temp;  // hit flag stays clear; the return value reports the contact
+            *result = temp; // hit flag stays clear; the return value reports the contact
             return true;
         }
         // Larger polygons (the box's faces) get the edge-side test on the plane contact, so
@@ -211,7 +209,7 @@ bool OrnCollision_SweepSphereTest(const OrnCollisionRay& ray, OrnVector3* v,
     const OrnVector3& dir = ray.direction;
     for (int i = 0; i < n; i++) {
         float qb = 2.0f * Dot(ray.start - v[i], dir);
-        if (qb > 0.0f) continue;  // moving away from the corner
+        if (qb > 0.0f) continue; // moving away from the corner
         float qa = Dot(dir, dir);
         OrnVector3 w = v[i] - ray.start;
         float qc = Dot(w, w) - r * r;
@@ -242,10 +240,10 @@ bool OrnCollision_SweepSphereToEdge(const OrnCollisionRay& ray, const OrnVector3
     OrnVector3 e = b - a;
     OrnVector3 k = ColCross(e, ray.direction);
     float kk = Dot(k, k);
-    if (kk <= 1e-10f) return false;  // moving parallel to the edge
+    if (kk <= 1e-10f) return false; // moving parallel to the edge
     float r = ray.radius;
     float dist = Dot(k, a - ray.start);
-    if (dist * dist > r * r * kk) return false;  // the sweep passes wide of the edge's line
+    if (dist * dist > r * r * kk) return false; // the sweep passes wide of the edge's line
     float hh = r * r - dist * dist / kk;
     float h = std::sqrt(hh > 0.0f ? hh : 0.0f);
     OrnVector3 nrm = ColNormalised(ColCross(e, k));
@@ -273,7 +271,7 @@ bool OrnCollision_RayToSphere(const OrnCollisionRay& ray, const OrnVector3& cent
     OrnVector3 w = ray.start - centre;
     const OrnVector3& dir = ray.direction;
     float qb = 2.0f * Dot(w, dir);
-    if (qb > 0.0f) return false;  // moving away
+    if (qb > 0.0f) return false; // moving away
     float qa = Dot(dir, dir);
     float qc = Dot(w, w) - big * big;
     float disc = qb * qb - 4.0f * qa * qc;

@@ -79,8 +79,8 @@ void OrnCollisionModelItem::Update() {
 OrnCollisionRay OrnCollisionModelItem::LocaliseRay(const OrnCollisionRay& world) {
     OrnCollisionRay local;
     local.Init(ColTransformPoint(world.start, inversePlacement),
-               ColTransformPoint(world.end, inversePlacement),
-               world.radius * inverseSmallestScale, world.skipMask);
+               ColTransformPoint(world.end, inversePlacement), world.radius * inverseSmallestScale,
+               world.skipMask);
     return local;
 }
 

@@ -17,7 +17,7 @@ struct OrnCollisionLink {
 };
 
 class OrnCollisionItem {
-public:
+  public:
     virtual ~OrnCollisionItem() {}
 
     // Stores the owner record (pointing it at this item) and flags, and makes a pool of
@@ -43,9 +43,9 @@ public:
     int LinkCapacity() const { return linkCount; }
     int LinksUsed() const { return linksUsed; }
 
-    u32 stamp;  // the query that last looked at this item
+    u32 stamp; // the query that last looked at this item
     OrnCollisionInfo* info;
-    OrnCollisionItem* next;  // the manager's chain of dynamic items
+    OrnCollisionItem* next; // the manager's chain of dynamic items
     OrnCollisionAABB bounds;
     OrnCollisionLink* links;
     int linkCount;
@@ -55,14 +55,13 @@ public:
 
 // The collision mesh of one sub-object of a model instance.
 class OrnCollisionModelItem : public OrnCollisionItem {
-public:
+  public:
     using OrnCollisionItem::Init;
-    void Init(OrnCollisionModel* collisionModel, Model* model, int subObject,
-              OrnCollisionMode mode, OrnCollisionInfo* info, int links, u32 flags);
+    void Init(OrnCollisionModel* collisionModel, Model* model, int subObject, OrnCollisionMode mode,
+              OrnCollisionInfo* info, int links, u32 flags);
     bool RayCollide(const OrnCollisionRay& ray, OrnCollisionResult* result) override;
     bool SweepSphereCollide(const OrnCollisionRay& ray, OrnCollisionResult* result) override;
-    int SphereCollide(const OrnCollisionRay& ray, OrnCollisionResult* results,
-                      int room) override;
+    int SphereCollide(const OrnCollisionRay& ray, OrnCollisionResult* results, int room) override;
     void Update() override;
     bool GetVerts(u32 triangle, OrnVector3* out) override;
     void UnLoad() override { model = nullptr; }
@@ -75,15 +74,15 @@ public:
     Matrix inversePlacement;
     OrnCollisionModel* collisionModel;
     float inverseSmallestScale;
-    Model* model;  // null while unloaded
+    Model* model; // null while unloaded
     int subObject;
 
-private:
+  private:
     void Place();
 };
 
 class OrnCollisionSphereItem : public OrnCollisionItem {
-public:
+  public:
     using OrnCollisionItem::Init;
     void Init(OrnVector3* position, float radius, float heightOffset, const OrnVector4& colour,
               OrnCollisionMode mode, OrnCollisionInfo* info, int links, u32 flags);
@@ -91,8 +90,7 @@ public:
     bool SweepSphereCollide(const OrnCollisionRay& ray, OrnCollisionResult* result) override {
         return RayCollide(ray, result);
     }
-    int SphereCollide(const OrnCollisionRay& ray, OrnCollisionResult* results,
-                      int room) override;
+    int SphereCollide(const OrnCollisionRay& ray, OrnCollisionResult* results, int room) override;
     void Update() override;
     bool GetVerts(u32, OrnVector3*) override { return false; }
 
@@ -100,19 +98,18 @@ public:
     float heightOffset;
     OrnVector3 centre;
     OrnVector4 colour;
-    OrnVector3* tracked;  // null unless added with the dynamic bit
+    OrnVector3* tracked; // null unless added with the dynamic bit
 };
 
 class OrnCollisionBoxItem : public OrnCollisionItem {
-public:
+  public:
     using OrnCollisionItem::Init;
     void Init(OrnVector3* position, OrnVector3* rotation, const OrnVector3& size,
-              const OrnVector4& colour, OrnCollisionMode mode, OrnCollisionInfo* info,
-              int links, u32 flags);
+              const OrnVector4& colour, OrnCollisionMode mode, OrnCollisionInfo* info, int links,
+              u32 flags);
     bool RayCollide(const OrnCollisionRay& ray, OrnCollisionResult* result) override;
     bool SweepSphereCollide(const OrnCollisionRay& ray, OrnCollisionResult* result) override;
-    int SphereCollide(const OrnCollisionRay& ray, OrnCollisionResult* results,
-                      int room) override;
+    int SphereCollide(const OrnCollisionRay& ray, OrnCollisionResult* results, int room) override;
     void Update() override;
     bool GetVerts(u32, OrnVector3*) override { return false; }
 
@@ -121,10 +118,10 @@ public:
     OrnVector3 corners[8];
     int faces[24];
     OrnVector4 colour;
-    OrnVector3* trackedPosition;  // both null unless added with the dynamic bit
-    OrnVector3* trackedRotation;  // pitch, yaw, roll in radians
+    OrnVector3* trackedPosition; // both null unless added with the dynamic bit
+    OrnVector3* trackedRotation; // pitch, yaw, roll in radians
 
-private:
+  private:
     typedef bool (*FaceTest)(const OrnCollisionRay&, OrnVector3*, OrnCollisionResult*, int,
                              OrnCollisionDirection);
     bool TestFaces(const OrnCollisionRay& ray, OrnCollisionResult* result, FaceTest test,
@@ -132,17 +129,16 @@ private:
 };
 
 class OrnCollisionCapsuleItem : public OrnCollisionItem {
-public:
+  public:
     using OrnCollisionItem::Init;
     void Init(OrnVector3* firstEnd, OrnVector3* secondEnd, float radius,
-              const OrnVector4& firstColour, const OrnVector4& secondColour,
-              OrnCollisionMode mode, OrnCollisionInfo* info, int links, u32 flags);
+              const OrnVector4& firstColour, const OrnVector4& secondColour, OrnCollisionMode mode,
+              OrnCollisionInfo* info, int links, u32 flags);
     bool RayCollide(const OrnCollisionRay& ray, OrnCollisionResult* result) override;
     bool SweepSphereCollide(const OrnCollisionRay& ray, OrnCollisionResult* result) override {
         return RayCollide(ray, result);
     }
-    int SphereCollide(const OrnCollisionRay& ray, OrnCollisionResult* results,
-                      int room) override;
+    int SphereCollide(const OrnCollisionRay& ray, OrnCollisionResult* results, int room) override;
     void Update() override;
     bool GetVerts(u32, OrnVector3*) override { return false; }
 
@@ -151,9 +147,9 @@ public:
     OrnVector4 firstColour;
     OrnVector4 secondColour;
     float radius;
-    OrnVector3* trackedFirst;  // both null unless added with the dynamic bit
+    OrnVector3* trackedFirst; // both null unless added with the dynamic bit
     OrnVector3* trackedSecond;
 
-private:
+  private:
     void SetBounds();
 };

@@ -12,12 +12,14 @@
 // The registered managers, newest first, ended by a null entry.
 static OrnCollisionManager** sManagers;
 
-void OrnCollision_InitModule() { OrnCollision_AddDebugMenuItems(nullptr); }
+void OrnCollision_InitModule() {
+    OrnCollision_AddDebugMenuItems(nullptr);
+}
 
 void OrnCollision_AddDebugMenuItems(DebugOptionMenu*) {}
 
 void OrnCollision_Init() {
-    sManagers = ORN_NEW OrnCollisionManager*[ORN_COLLISION_MAX_MANAGERS + 1];
+    sManagers = ORN_NEW OrnCollisionManager * [ORN_COLLISION_MAX_MANAGERS + 1];
     if (sManagers) memset(sManagers, 0, sizeof(*sManagers) * (ORN_COLLISION_MAX_MANAGERS + 1));
 }
 
@@ -29,7 +31,8 @@ void OrnCollision_Deinit() {
 void OrnCollision_AddManager(OrnCollisionManager* manager) {
     if (!sManagers || !manager) return;
     int n = 0;
-    while (sManagers[n]) n++;
+    while (sManagers[n])
+        n++;
     if (n >= ORN_COLLISION_MAX_MANAGERS) {
         OSReport("Collision: more than %d collision managers\n", ORN_COLLISION_MAX_MANAGERS);
         return;
@@ -39,7 +42,8 @@ void OrnCollision_AddManager(OrnCollisionManager* manager) {
 }
 
 void OrnCollision_Update() {
-    for (int i = 0; sManagers && sManagers[i]; i++) sManagers[i]->Update();
+    for (int i = 0; sManagers && sManagers[i]; i++)
+        sManagers[i]->Update();
 }
 
 void OrnCollision_Draw() {}
@@ -69,9 +73,9 @@ bool OrnCollision_RayCollide(const OrnVector3& start, const OrnVector3& end,
     });
 }
 
-bool OrnCollision_SweepSphereCollide(const OrnVector3& start, const OrnVector3& end,
-                                     float radius, OrnCollisionResult* result,
-                                     OrnCollisionMode mode, int skipMask) {
+bool OrnCollision_SweepSphereCollide(const OrnVector3& start, const OrnVector3& end, float radius,
+                                     OrnCollisionResult* result, OrnCollisionMode mode,
+                                     int skipMask) {
     OrnVector3 rr(radius, radius, radius);
     OrnCollisionAABB box{ColMin(start, end) - rr, ColMax(start, end) + rr};
     return Nearest(box, result, [&](OrnCollisionManager* m, OrnCollisionResult* r) {
@@ -79,16 +83,16 @@ bool OrnCollision_SweepSphereCollide(const OrnVector3& start, const OrnVector3& 
     });
 }
 
-int OrnCollision_SphereCollide(const OrnVector3& centre, float radius,
-                               OrnCollisionResult* results, int room, OrnCollisionMode mode,
-                               int skipMask) {
+int OrnCollision_SphereCollide(const OrnVector3& centre, float radius, OrnCollisionResult* results,
+                               int room, OrnCollisionMode mode, int skipMask) {
     OrnCollisionResult local{};
     if (!results) {
         results = &local;
         room = 1;
     }
     if (room < 1) room = 1;
-    for (int i = 0; i < room; i++) results[i].Init();
+    for (int i = 0; i < room; i++)
+        results[i].Init();
     OrnVector3 rr(radius, radius, radius);
     OrnCollisionAABB box{centre - rr, centre + rr};
     int count = 0;

@@ -27,14 +27,13 @@ void OrnCollision_Draw();
 bool OrnCollision_RayCollide(const OrnVector3& start, const OrnVector3& end,
                              OrnCollisionResult* result, OrnCollisionMode mode, int skipMask);
 // The nearest contact of a sphere swept from start to end.
-bool OrnCollision_SweepSphereCollide(const OrnVector3& start, const OrnVector3& end,
-                                     float radius, OrnCollisionResult* result,
-                                     OrnCollisionMode mode, int skipMask);
+bool OrnCollision_SweepSphereCollide(const OrnVector3& start, const OrnVector3& end, float radius,
+                                     OrnCollisionResult* result, OrnCollisionMode mode,
+                                     int skipMask);
 // Up to room contacts of a sphere at rest, in the order they are found; every record up to
 // room is initialised first. Without an array, at most one contact is counted.
-int OrnCollision_SphereCollide(const OrnVector3& centre, float radius,
-                               OrnCollisionResult* results, int room, OrnCollisionMode mode,
-                               int skipMask);
+int OrnCollision_SphereCollide(const OrnVector3& centre, float radius, OrnCollisionResult* results,
+                               int room, OrnCollisionMode mode, int skipMask);
 // The three vertices (colour bytes in the fourth word) of the triangle behind a contact.
 bool OrnCollision_GetTriVerts(const OrnCollisionResult& result, OrnVector3* verts);
 // Reads a collision-mode field ("static", "dynamic", "ground", "all"); false when the line is

@@ -17,9 +17,9 @@
 static const float kEmptyWorldHalfSize = 1.0f;
 
 OrnCollisionManager::OrnCollisionManager()
-    : templates(nullptr), templateCapacity(0), templateUsed(0), zoneModels(nullptr),
-      zoneCount(0), lastLoadedModel(nullptr), cells(nullptr), dynamicItems(nullptr),
-      cellsPerSide(0), sceneManager(nullptr) {
+    : templates(nullptr), templateCapacity(0), templateUsed(0), zoneModels(nullptr), zoneCount(0),
+      lastLoadedModel(nullptr), cells(nullptr), dynamicItems(nullptr), cellsPerSide(0),
+      sceneManager(nullptr) {
     memset(&bounds, 0, sizeof(bounds));
     cellSize.Set(0.0f, 0.0f, 0.0f);
     inverseCellSize.Set(0.0f, 0.0f, 0.0f);
@@ -40,13 +40,12 @@ void OrnCollisionManager::Init(char** zoneNames, int zoneNumber, int capacity,
 
     zoneCount = 0;
     lastLoadedModel = nullptr;
-    zoneModels = nZones > 0 ? ORN_NEW OrnCollisionModel*[nZones] : nullptr;
+    zoneModels = nZones > 0 ? ORN_NEW OrnCollisionModel* [nZones] : nullptr;
     for (int i = 0; zoneModels && i < nZones; i++) {
         const char* name = zoneNames ? zoneNames[i] : nullptr;
         OrnCollisionModel* model = name ? CreateCollisionModel(name, zoneNumber) : nullptr;
         if (!model) {
-            OSReport("Collision: zone \"%s\" has no collision file; skipped\n",
-                     name ? name : "");
+            OSReport("Collision: zone \"%s\" has no collision file; skipped\n", name ? name : "");
             continue;
         }
         lastLoadedModel = model;
@@ -70,7 +69,7 @@ void OrnCollisionManager::Init(char** zoneNames, int zoneNumber, int capacity,
         bounds.min.Set(-kEmptyWorldHalfSize, -kEmptyWorldHalfSize, -kEmptyWorldHalfSize);
         bounds.max.Set(kEmptyWorldHalfSize, kEmptyWorldHalfSize, kEmptyWorldHalfSize);
     }
-    int cellsN = n > 32.0f ? 32 : (n >= 4.0f ? int(n) : 4);  // also turns NaN into 4
+    int cellsN = n > 32.0f ? 32 : (n >= 4.0f ? int(n) : 4); // also turns NaN into 4
     cellsPerSide = cellsN - 1;
 
     dynamicItems = nullptr;
@@ -98,7 +97,7 @@ void OrnCollisionManager::Deinit() {
             while (link != sentinel) {
                 OrnCollisionLink* following = link->next;
                 OrnCollisionItem* item = link->item;
-                item->Deinit();  // unlinks the item from every cell
+                item->Deinit(); // unlinks the item from every cell
                 Orn_Delete(item);
                 link = following;
             }
@@ -135,8 +134,7 @@ void OrnCollisionManager::Update() {
 const char* OrnCollisionManager::GetFileName(Model* model, int subObject) {
     static char buffer[256];
     const char* name = OrnCollision_ModelName(model);
-    strncpy(buffer, OrnCollision_MangleName(name ? name : "", subObject, true),
-            sizeof(buffer) - 1);
+    strncpy(buffer, OrnCollision_MangleName(name ? name : "", subObject, true), sizeof(buffer) - 1);
     buffer[sizeof(buffer) - 1] = 0;
     return buffer;
 }
@@ -154,8 +152,8 @@ OrnCollisionModel* OrnCollisionManager::AddTemplate(const char* fileName) {
         return t->model;
     }
     if (templateUsed >= templateCapacity) {
-        OSReport("Collision: no room for the collision file \"%s\" (%d files at most)\n",
-                 fileName, templateCapacity);
+        OSReport("Collision: no room for the collision file \"%s\" (%d files at most)\n", fileName,
+                 templateCapacity);
         return nullptr;
     }
     t = &templates[templateUsed++];
@@ -186,7 +184,7 @@ OrnCollisionModel* OrnCollisionManager::CreateCollisionModel(const char* name, i
 int OrnCollisionManager::GridCoordinate(float v, float minimum, float inverse) const {
     float f = (v - minimum) * inverse;
     float top = float(cellsPerSide - 1);
-    if (!(f > 0.0f)) return 0;  // also NaN
+    if (!(f > 0.0f)) return 0; // also NaN
     return f < top ? int(f) : (cellsPerSide > 0 ? cellsPerSide - 1 : 0);
 }
 
@@ -233,7 +231,7 @@ void OrnCollisionManager::UpdateItemLinks(OrnCollisionItem* item, OrnCollisionMo
     for (int row = r0; row <= r1; row++)
         for (int col = c0; col <= c1; col++) {
             OrnCollisionLink* link = item->TakeLink();
-            if (!link) return;  // too few nodes: only the first cells of the range
+            if (!link) return; // too few nodes: only the first cells of the range
             OrnCollisionLink* sentinel = &cells[col + row * cellsPerSide].lists[list];
             link->prev = sentinel->prev;
             link->next = sentinel;
@@ -255,7 +253,7 @@ void OrnCollisionManager::FinishItem(OrnCollisionItem* item, OrnCollisionMode mo
 void OrnCollisionManager::AddModel(Model* model, int subObject, OrnCollisionMode mode,
                                    OrnCollisionInfo* owner, u32 flags) {
     OrnCollisionModel* cm = CreateCollisionModel(model, subObject);
-    if (!cm) return;  // the prop has no collision mesh
+    if (!cm) return; // the prop has no collision mesh
     Matrix placement;
     OrnCollision_SubObjectLocalToWorld(model, subObject, &placement);
     OrnCollisionModelItem* item = ORN_NEW OrnCollisionModelItem();
@@ -279,9 +277,9 @@ void OrnCollisionManager::AddSphere(OrnVector3* position, float radius, float he
     FinishItem(item, mode);
 }
 
-void OrnCollisionManager::AddBox(OrnVector3* position, OrnVector3* rotation,
-                                 const OrnVector3& size, const OrnVector4& colour,
-                                 OrnCollisionMode mode, OrnCollisionInfo* owner, u32 flags) {
+void OrnCollisionManager::AddBox(OrnVector3* position, OrnVector3* rotation, const OrnVector3& size,
+                                 const OrnVector4& colour, OrnCollisionMode mode,
+                                 OrnCollisionInfo* owner, u32 flags) {
     OrnCollisionBoxItem* item = ORN_NEW OrnCollisionBoxItem();
     if (!item) return;
     Matrix identity;
@@ -294,9 +292,8 @@ void OrnCollisionManager::AddBox(OrnVector3* position, OrnVector3* rotation,
 }
 
 void OrnCollisionManager::AddCapsule(OrnVector3* firstEnd, OrnVector3* secondEnd, float radius,
-                                     const OrnVector4& firstColour,
-                                     const OrnVector4& secondColour, OrnCollisionMode mode,
-                                     OrnCollisionInfo* owner, u32 flags) {
+                                     const OrnVector4& firstColour, const OrnVector4& secondColour,
+                                     OrnCollisionMode mode, OrnCollisionInfo* owner, u32 flags) {
     OrnCollisionCapsuleItem* item = ORN_NEW OrnCollisionCapsuleItem();
     if (!item) return;
     Matrix identity;

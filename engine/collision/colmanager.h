@@ -10,8 +10,8 @@ class OrnSceneManager;
 
 // One collision file shared by every item that uses it.
 struct OrnCollisionTemplate {
-    char name[32];  // the mangled base name, without extension
-    OrnCollisionModel* model;  // null when the file was missing
+    char name[32];            // the mangled base name, without extension
+    OrnCollisionModel* model; // null when the file was missing
     u32 word;
     int refCount;
 };
@@ -24,7 +24,7 @@ OrnVector4 InterpolateVertexColor(const OrnVector3& point, const OrnVector3* ver
 OrnVector4 GetInterpolatedColorFromPoly(const OrnVector3& point, const OrnVector3* vertices);
 
 class OrnCollisionManager {
-public:
+  public:
     enum { kMinCellsPerSide = 3, kMaxCellsPerSide = 31 };
 
     OrnCollisionManager();
@@ -38,9 +38,8 @@ public:
 
     void AddModel(Model* model, int subObject, OrnCollisionMode mode, OrnCollisionInfo* owner,
                   u32 flags);
-    void AddSphere(OrnVector3* position, float radius, float heightOffset,
-                   const OrnVector4& colour, OrnCollisionMode mode, OrnCollisionInfo* owner,
-                   u32 flags);
+    void AddSphere(OrnVector3* position, float radius, float heightOffset, const OrnVector4& colour,
+                   OrnCollisionMode mode, OrnCollisionInfo* owner, u32 flags);
     void AddBox(OrnVector3* position, OrnVector3* rotation, const OrnVector3& size,
                 const OrnVector4& colour, OrnCollisionMode mode, OrnCollisionInfo* owner,
                 u32 flags);
@@ -59,14 +58,13 @@ public:
                     OrnCollisionMode mode, int skipMask);
     bool SweepSphereCollide(const OrnVector3& start, const OrnVector3& end, float radius,
                             OrnCollisionResult* result, OrnCollisionMode mode, int skipMask);
-    int SphereCollide(const OrnVector3& centre, float radius, OrnCollisionResult* results,
-                      int room, OrnCollisionMode mode, int skipMask);
+    int SphereCollide(const OrnVector3& centre, float radius, OrnCollisionResult* results, int room,
+                      OrnCollisionMode mode, int skipMask);
     bool GetTriVerts(OrnCollisionModel* zoneModel, const OrnCollisionResult& result,
                      OrnVector3* verts);
     bool GetTriVerts(const OrnCollisionResult& result, OrnVector3* verts);
-    int UpdateSphereResults(OrnCollisionModel* zoneModel, int count,
-                            OrnCollisionResult* results, int cell, OrnCollisionMode kind,
-                            int slot);
+    int UpdateSphereResults(OrnCollisionModel* zoneModel, int count, OrnCollisionResult* results,
+                            int cell, OrnCollisionMode kind, int slot);
 
     // ---- helpers ----
     static const char* GetFileName(Model* model, int subObject);
@@ -75,8 +73,7 @@ public:
     OrnCollisionModel* CreateCollisionModel(const char* name, int zoneNumber);
     void FindGridOverlap(const OrnCollisionAABB& box, int* firstColumn, int* firstRow,
                          int* lastColumn, int* lastRow);
-    int CalcMaxGridOverlap(const OrnCollisionAABB& box, Matrix* placement,
-                           OrnCollisionMode mode);
+    int CalcMaxGridOverlap(const OrnCollisionAABB& box, Matrix* placement, OrnCollisionMode mode);
     void UpdateItemLinks(OrnCollisionItem* item, OrnCollisionMode mode);
 
     // ---- state, for the module and for tests ----
@@ -90,9 +87,9 @@ public:
     // The sentinel of a cell's static (kind 1) or dynamic (kind 2) list.
     OrnCollisionLink* CellList(int cell, int kind);
 
-private:
+  private:
     struct Cell {
-        OrnCollisionLink lists[2];  // static, dynamic
+        OrnCollisionLink lists[2]; // static, dynamic
     };
 
     OrnCollisionModel* AddTemplate(const char* fileName);
@@ -109,7 +106,7 @@ private:
     OrnCollisionTemplate* templates;
     int templateCapacity;
     int templateUsed;
-    OrnCollisionModel** zoneModels;  // in load order
+    OrnCollisionModel** zoneModels; // in load order
     int zoneCount;
     OrnCollisionModel* lastLoadedModel;
     Cell* cells;

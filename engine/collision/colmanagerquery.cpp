@@ -13,8 +13,7 @@
 // (through another cell) carries it and is passed over.
 static u32 testID = 1;
 
-static void StoreItemInfo(OrnCollisionResult* result, int cell, OrnCollisionMode kind,
-                          int slot) {
+static void StoreItemInfo(OrnCollisionResult* result, int cell, OrnCollisionMode kind, int slot) {
     if (!result) return;
     result->cell = u16(cell);
     result->kind = u8(kind);
@@ -48,8 +47,7 @@ static OrnVector4 Lerp4(const OrnVector4& a, const OrnVector4& b, float s) {
 
 // The colour where the line from P0 through p meets the edge P1-P2, then mixed back towards
 // P0 by p's place on that line.
-OrnVector4 InterpolateVertexColor(const OrnVector3& p, const OrnVector3* v,
-                                         const OrnVector4* c) {
+OrnVector4 InterpolateVertexColor(const OrnVector3& p, const OrnVector3* v, const OrnVector4* c) {
     OrnVector3 e1 = v[1] - v[0], e2 = v[2] - v[0], d = p - v[0];
     OrnVector3 n = ColCross(e2, e1);
     OrnVector3 m = ColCross(d, n);
@@ -153,8 +151,8 @@ bool OrnCollisionManager::SweepSphereCollide(const OrnVector3& start, const OrnV
 }
 
 int OrnCollisionManager::SphereCollide(const OrnVector3& centre, float radius,
-                                       OrnCollisionResult* results, int room,
-                                       OrnCollisionMode mode, int skipMask) {
+                                       OrnCollisionResult* results, int room, OrnCollisionMode mode,
+                                       int skipMask) {
     if (!results || room < 1) return 0;
     OrnCollisionRay ray;
     ray.Init(centre, centre, radius, u32(skipMask));
@@ -215,7 +213,8 @@ int OrnCollisionManager::UpdateSphereResults(OrnCollisionModel* model, int n,
 static OrnCollisionItem* ItemAt(OrnCollisionLink* sentinel, u32 slot) {
     if (!sentinel) return nullptr;
     OrnCollisionLink* l = sentinel->next;
-    for (u32 i = 0; i < slot && l != sentinel; i++) l = l->next;
+    for (u32 i = 0; i < slot && l != sentinel; i++)
+        l = l->next;
     return l != sentinel ? l->item : nullptr;
 }
 

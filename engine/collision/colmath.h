@@ -43,9 +43,12 @@ inline OrnVector3 ColTransformPoint(const OrnVector3& p, const Matrix& m) {
                       p.x * m.m[0][2] + p.y * m.m[1][2] + p.z * m.m[2][2] + m.m[3][2]);
 }
 
-inline float ColClamp01(float v) { return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v); }
+inline float ColClamp01(float v) {
+    return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v);
+}
 
 inline void ColSetIdentity(Matrix* m) {
     for (int r = 0; r < 4; r++)
-        for (int c = 0; c < 4; c++) m->m[r][c] = r == c ? 1.0f : 0.0f;
+        for (int c = 0; c < 4; c++)
+            m->m[r][c] = r == c ? 1.0f : 0.0f;
 }

@@ -10,7 +10,7 @@ class Matrix;
 class Model;
 
 class OrnCollisionModel {
-public:
+  public:
     virtual ~OrnCollisionModel() {}
 
     virtual void Deinit() = 0;
@@ -44,9 +44,14 @@ public:
 OrnCollisionModel* OrnCollisionGridModel_Create();
 
 class OrnCollisionGridModel : public OrnCollisionModel {
-public:
-    enum { kHeaderSize = 0xd0, kTriSize = 14, kVertSize = 16, kMaxMaterials = 32,
-           kMaxCandidates = 256 };
+  public:
+    enum {
+        kHeaderSize = 0xd0,
+        kTriSize = 14,
+        kVertSize = 16,
+        kMaxMaterials = 32,
+        kMaxCandidates = 256
+    };
 
     void Deinit() override;
     bool SweepSphereTest(const OrnCollisionRay& ray, OrnCollisionResult* result) override;
@@ -74,9 +79,8 @@ public:
     u32 TriangleCount() const { return triCount; }
     u32 MaterialWord(int i) const { return materials[i]; }
 
-private:
-    template <bool Sweep>
-    bool IterateGrid(const OrnCollisionRay& ray, OrnCollisionResult* result);
+  private:
+    template <bool Sweep> bool IterateGrid(const OrnCollisionRay& ray, OrnCollisionResult* result);
     bool CellRange(const OrnCollisionRay& ray, int lo[3], int hi[3]) const;
     u32 SkipMask(u32 rayMask) const;
     OrnVector3 CellMin(int x, int y, int z) const;
@@ -95,7 +99,7 @@ private:
     int cells[3];
     u32 materialCount;
     u32 materials[kMaxMaterials];
-    u32 triStart;  // byte offsets in the image
+    u32 triStart; // byte offsets in the image
     u32 vertStart;
     u32 triCount;
 };

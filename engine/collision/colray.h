@@ -9,13 +9,13 @@ class Matrix;
 // One query: a segment from start to end, swept by a sphere of the radius (0 for a ray). A
 // sphere at rest is a ray whose start equals its end.
 struct OrnCollisionRay {
-    OrnVector3 boxMin;  // min(start, end) less the radius
-    OrnVector3 boxMax;  // max(start, end) plus the radius
+    OrnVector3 boxMin; // min(start, end) less the radius
+    OrnVector3 boxMax; // max(start, end) plus the radius
     OrnVector3 start;
     OrnVector3 end;
-    OrnVector3 direction;  // end - start, not normalised
+    OrnVector3 direction; // end - start, not normalised
     float radius;
-    float spare;  // 1.0; read by nobody
+    float spare; // 1.0; read by nobody
     u32 skipMask;
 
     void Init(const OrnVector3& start, const OrnVector3& end, float radius, u32 skipMask);
@@ -35,8 +35,8 @@ bool SweepToPlane(const OrnVector3& start, const OrnVector3& end, float radius,
                   OrnCollisionResult* result);
 
 // The segment against a one-sided convex polygon of n vertices.
-bool OrnCollision_RayTest(const OrnCollisionRay& ray, OrnVector3* verts,
-                          OrnCollisionResult* result, int n, OrnCollisionDirection direction);
+bool OrnCollision_RayTest(const OrnCollisionRay& ray, OrnVector3* verts, OrnCollisionResult* result,
+                          int n, OrnCollisionDirection direction);
 
 // A sphere at the ray's start against a convex polygon: the nearest point. On entry the
 // result's t holds a bound on the squared distance; on a hit t is the squared distance.
@@ -57,8 +57,8 @@ bool OrnCollision_SweepSphereToEdge(const OrnCollisionRay& ray, const OrnVector3
                                     float* edgeParam);
 
 // A swept sphere (or ray) against a sphere; the query's radius is added to the sphere's.
-bool OrnCollision_RayToSphere(const OrnCollisionRay& ray, const OrnVector3& centre,
-                              float radius, OrnCollisionResult* result);
+bool OrnCollision_RayToSphere(const OrnCollisionRay& ray, const OrnVector3& centre, float radius,
+                              OrnCollisionResult* result);
 
 // The strict inside test of a point on a triangle's plane, in the two axes that the normal's
 // largest component leaves: points on an edge or a vertex are outside.

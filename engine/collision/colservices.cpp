@@ -14,7 +14,9 @@ void OrnCollision_SetServices(const OrnCollisionServices& s) {
     if (s.readFile) sServices.readFile = s.readFile;
 }
 
-void OrnCollision_ResetServices() { sServices = OrnCollisionServices{}; }
+void OrnCollision_ResetServices() {
+    sServices = OrnCollisionServices{};
+}
 
 const char* OrnCollision_ModelName(Model* model) {
     return sServices.modelName && model ? sServices.modelName(model) : nullptr;
@@ -37,7 +39,9 @@ u32 OrnCollision_ResolveMaterialNameToID(const char* name) {
     return sServices.materialIdMask && name ? sServices.materialIdMask(name) : 0;
 }
 
-bool OrnCollision_HasReadFileService() { return sServices.readFile != nullptr; }
+bool OrnCollision_HasReadFileService() {
+    return sServices.readFile != nullptr;
+}
 
 void* OrnCollision_ReadFileService(const char* name, int* size) {
     return sServices.readFile ? sServices.readFile(name, size) : nullptr;

@@ -13,9 +13,9 @@ static void SetVec3(OrnVector3& dst, const OrnVector3& src) {
 
 // ---- sphere ----
 
-void OrnCollisionSphereItem::Init(OrnVector3* position, float r, float offset,
-                                  const OrnVector4& c, OrnCollisionMode mode,
-                                  OrnCollisionInfo* owner, int nLinks, u32 itemFlags) {
+void OrnCollisionSphereItem::Init(OrnVector3* position, float r, float offset, const OrnVector4& c,
+                                  OrnCollisionMode mode, OrnCollisionInfo* owner, int nLinks,
+                                  u32 itemFlags) {
     OrnCollisionItem::Init(owner, nLinks, itemFlags);
     colour = c;
     heightOffset = offset;
@@ -29,7 +29,7 @@ void OrnCollisionSphereItem::Init(OrnVector3* position, float r, float offset,
 }
 
 void OrnCollisionSphereItem::Update() {
-    if (!tracked) return;  // a static sphere has nothing to follow
+    if (!tracked) return; // a static sphere has nothing to follow
     centre = *tracked;
     centre.y += heightOffset;
     OrnVector3 rr(radius, radius, radius);
@@ -78,10 +78,9 @@ static OrnVector3 BoxCorner(int i, const OrnVector3& h) {
     return OrnVector3(sign[i][0] * h.x, sign[i][1] * h.y, sign[i][2] * h.z);
 }
 
-void OrnCollisionBoxItem::Init(OrnVector3* position, OrnVector3* rotation,
-                               const OrnVector3& size, const OrnVector4& c,
-                               OrnCollisionMode mode, OrnCollisionInfo* owner, int nLinks,
-                               u32 itemFlags) {
+void OrnCollisionBoxItem::Init(OrnVector3* position, OrnVector3* rotation, const OrnVector3& size,
+                               const OrnVector4& c, OrnCollisionMode mode, OrnCollisionInfo* owner,
+                               int nLinks, u32 itemFlags) {
     OrnCollisionItem::Init(owner, nLinks, itemFlags);
     colour = c;
     centre = *position;
@@ -90,14 +89,16 @@ void OrnCollisionBoxItem::Init(OrnVector3* position, OrnVector3* rotation,
     trackedPosition = dynamic ? position : nullptr;
     trackedRotation = dynamic ? rotation : nullptr;
     Update();
-    for (int i = 0; i < 24; i++) faces[i] = kBoxFaces[i];
+    for (int i = 0; i < 24; i++)
+        faces[i] = kBoxFaces[i];
 }
 
 void OrnCollisionBoxItem::Update() {
     if (!trackedPosition) {
         bounds.min = centre - halfSize;
         bounds.max = centre + halfSize;
-        for (int i = 0; i < 8; i++) corners[i] = BoxCorner(i, halfSize) + centre;
+        for (int i = 0; i < 8; i++)
+            corners[i] = BoxCorner(i, halfSize) + centre;
         return;
     }
     centre = *trackedPosition;
@@ -131,7 +132,8 @@ bool OrnCollisionBoxItem::TestFaces(const OrnCollisionRay& ray, OrnCollisionResu
     float bestDist = 0.0f;
     for (int f = 0; f < 6; f++) {
         OrnVector3 verts[4];
-        for (int k = 0; k < 4; k++) verts[k] = corners[faces[f * 4 + k]];
+        for (int k = 0; k < 4; k++)
+            verts[k] = corners[faces[f * 4 + k]];
         if (resetEachFace) result->t = FLT_MAX;
         if (!test(ray, verts, result, 4, ORN_COLLISION_CCW)) continue;
         OrnVector3 d = result->point - ray.start;
@@ -185,7 +187,7 @@ void OrnCollisionCapsuleItem::Init(OrnVector3* a, OrnVector3* b, float r, const 
 }
 
 void OrnCollisionCapsuleItem::Update() {
-    if (!trackedFirst || !trackedSecond) return;  // a static capsule has nothing to follow
+    if (!trackedFirst || !trackedSecond) return; // a static capsule has nothing to follow
     first = *trackedFirst;
     second = *trackedSecond;
     SetBounds();
@@ -196,8 +198,7 @@ static OrnVector4 Mix(const OrnVector4& a, const OrnVector4& b, float s) {
                       a.w + (b.w - a.w) * s);
 }
 
-bool OrnCollisionCapsuleItem::RayCollide(const OrnCollisionRay& ray,
-                                         OrnCollisionResult* result) {
+bool OrnCollisionCapsuleItem::RayCollide(const OrnCollisionRay& ray, OrnCollisionResult* result) {
     result->info = info;
     result->flags = flags;
     OrnCollisionRay fat = ray;
@@ -214,8 +215,7 @@ bool OrnCollisionCapsuleItem::RayCollide(const OrnCollisionRay& ray,
     const OrnVector3* ends[2] = {&first, &second};
     for (int e = 0; e < 2; e++) {
         OrnCollisionResult scratch = *result;
-        if (OrnCollision_RayToSphere(ray, *ends[e], radius, &scratch) &&
-            scratch.t <= result->t) {
+        if (OrnCollision_RayToSphere(ray, *ends[e], radius, &scratch) && scratch.t <= result->t) {
             *result = scratch;
             s = float(e);
             any = true;
@@ -225,8 +225,8 @@ bool OrnCollisionCapsuleItem::RayCollide(const OrnCollisionRay& ray,
     return any;
 }
 
-int OrnCollisionCapsuleItem::SphereCollide(const OrnCollisionRay& ray,
-                                           OrnCollisionResult* results, int room) {
+int OrnCollisionCapsuleItem::SphereCollide(const OrnCollisionRay& ray, OrnCollisionResult* results,
+                                           int room) {
     if (room < 1) return 0;
     const OrnVector3& c = ray.start;
     OrnVector3 axis = second - first;

@@ -13,15 +13,14 @@ TEST(CgrSource, ParsesVerticesFacesFlagsAndCellSize) {
     cgr::Mesh mesh;
     cgr::Options options;
     std::string error;
-    const char* text =
-        "# a ramp\n"
-        "cellsize 250\n"
-        "v 0 0 0\n"
-        "v 100 0 0 10 20 30 40\n"
-        "v 0 50 100\n"
-        "f 1 2 3 0x40000000\n"
-        "f -1 -2 -3   # no flags\n"
-        "f 1 3 2 0x40000000\n";
+    const char* text = "# a ramp\n"
+                       "cellsize 250\n"
+                       "v 0 0 0\n"
+                       "v 100 0 0 10 20 30 40\n"
+                       "v 0 50 100\n"
+                       "f 1 2 3 0x40000000\n"
+                       "f -1 -2 -3   # no flags\n"
+                       "f 1 3 2 0x40000000\n";
     ASSERT_TRUE(cgr::ParseSource(text, &mesh, &options, &error)) << error;
     EXPECT_EQ(options.cellSize, 250.0f);
     ASSERT_EQ(mesh.vertices.size(), 3u);
@@ -92,12 +91,11 @@ TEST(CgrWriter, RoundTripThroughTheEngine) {
     cgr::Mesh mesh;
     cgr::Options options;
     std::string error;
-    const char* text =
-        "cellsize 100\n"
-        "v 0 0 0\nv 1000 0 0\nv 1000 0 1000\nv 0 0 1000\n"
-        "f 1 2 3 1\nf 1 3 4 1\n"
-        "v 200 0 200\nv 600 300 200\nv 600 300 600\nv 200 0 600\n"  // a ramp
-        "f 5 6 7 2\nf 5 7 8 2\n";
+    const char* text = "cellsize 100\n"
+                       "v 0 0 0\nv 1000 0 0\nv 1000 0 1000\nv 0 0 1000\n"
+                       "f 1 2 3 1\nf 1 3 4 1\n"
+                       "v 200 0 200\nv 600 300 200\nv 600 300 600\nv 200 0 600\n" // a ramp
+                       "f 5 6 7 2\nf 5 7 8 2\n";
     ASSERT_TRUE(cgr::ParseSource(text, &mesh, &options, &error)) << error;
     std::vector<u8> bytes;
     ASSERT_TRUE(cgr::Write(mesh, options, &bytes, &error)) << error;
@@ -132,4 +130,4 @@ TEST(CgrWriter, RoundTripThroughTheEngine) {
     heap.DeInit();
 }
 
-}  // namespace
+} // namespace

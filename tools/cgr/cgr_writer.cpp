@@ -26,7 +26,7 @@ int CellOf(float v, float g, float inv, int n) {
 }
 
 u8 QuantLow(float v) {
-    float q = std::floor(v * 255.0f) - 1.0f;  // a byte of margin against rounding
+    float q = std::floor(v * 255.0f) - 1.0f; // a byte of margin against rounding
     return u8(std::clamp(q, 0.0f, 255.0f));
 }
 
@@ -35,7 +35,7 @@ u8 QuantHigh(float v) {
     return u8(std::clamp(q, 0.0f, 255.0f));
 }
 
-}  // namespace
+} // namespace
 
 bool Write(const Mesh& mesh, const Options& options, std::vector<u8>* out, std::string* error) {
     const bool v2 = !mesh.materialNames.empty();
@@ -139,7 +139,8 @@ bool Write(const Mesh& mesh, const Options& options, std::vector<u8>* out, std::
         WriteBEF32(&f[0x30 + 4 * a], hi[a]);
     }
     WriteBE32(&f[0x40], u32(materialCount));
-    for (size_t i = 0; i < materialCount; i++) WriteBE32(&f[0x44 + 4 * i], words[i]);
+    for (size_t i = 0; i < materialCount; i++)
+        WriteBE32(&f[0x44 + 4 * i], words[i]);
     WriteBE32(&f[0xc8], u32(cellBytes));
     WriteBE32(&f[0xcc], u32(triBytes));
     size_t at = kHeader + cellBytes, first = 0;
@@ -148,8 +149,10 @@ bool Write(const Mesh& mesh, const Options& options, std::vector<u8>* out, std::
         WriteBE16(&f[kHeader + 4 * c + 2], u16(cells[c].size()));
         for (const Record& r : cells[c]) {
             const Triangle& t = mesh.triangles[r.tri];
-            for (int k = 0; k < 6; k++) f[at + k] = r.box[k];
-            for (int k = 0; k < 3; k++) WriteBE16(&f[at + 6 + 2 * k], u16(t.v[k]));
+            for (int k = 0; k < 6; k++)
+                f[at + k] = r.box[k];
+            for (int k = 0; k < 3; k++)
+                WriteBE16(&f[at + 6 + 2 * k], u16(t.v[k]));
             f[at + 12] = u8(t.material);
             f[at + 13] = t.flags;
             at += 14;
@@ -160,7 +163,8 @@ bool Write(const Mesh& mesh, const Options& options, std::vector<u8>* out, std::
         WriteBEF32(&f[at], v.x);
         WriteBEF32(&f[at + 4], v.y);
         WriteBEF32(&f[at + 8], v.z);
-        for (int k = 0; k < 4; k++) f[at + 12 + k] = v.rgba[k];
+        for (int k = 0; k < 4; k++)
+            f[at + 12 + k] = v.rgba[k];
         at += 16;
     }
     std::copy(names.begin(), names.end(), f.begin() + long(at));
@@ -184,7 +188,7 @@ bool ParseFloat(const std::string& s, float* out) {
     return !s.empty() && !*end && std::isfinite(*out);
 }
 
-}  // namespace
+} // namespace
 
 bool ParseSource(const std::string& text, Mesh* mesh, Options* options, std::string* error) {
     std::istringstream in(text);
@@ -200,10 +204,12 @@ bool ParseSource(const std::string& text, Mesh* mesh, Options* options, std::str
         if (hash != std::string::npos) line.resize(hash);
         std::istringstream words(line);
         std::vector<std::string> w;
-        for (std::string s; words >> s;) w.push_back(s);
+        for (std::string s; words >> s;)
+            w.push_back(s);
         if (w.empty()) continue;
         if (w[0] == "v") {
-            if (w.size() != 4 && w.size() != 8) return fail("a vertex has 3 coordinates and 4 colour bytes or none");
+            if (w.size() != 4 && w.size() != 8)
+                return fail("a vertex has 3 coordinates and 4 colour bytes or none");
             Vertex v{0, 0, 0, {255, 255, 255, 255}};
             if (!ParseFloat(w[1], &v.x) || !ParseFloat(w[2], &v.y) || !ParseFloat(w[3], &v.z))
                 return fail("bad coordinate");
@@ -214,7 +220,8 @@ bool ParseSource(const std::string& text, Mesh* mesh, Options* options, std::str
             }
             mesh->vertices.push_back(v);
         } else if (w[0] == "f") {
-            if (w.size() != 4 && w.size() != 5) return fail("a face has 3 vertices and flags or none");
+            if (w.size() != 4 && w.size() != 5)
+                return fail("a face has 3 vertices and flags or none");
             Triangle t{};
             for (int k = 0; k < 3; k++) {
                 char* end = nullptr;
@@ -229,7 +236,8 @@ bool ParseSource(const std::string& text, Mesh* mesh, Options* options, std::str
             if (w.size() == 5 && !ParseU32(w[4], &flags)) return fail("bad flags word");
             auto it = std::find(mesh->materialMasks.begin(), mesh->materialMasks.end(), flags);
             if (it == mesh->materialMasks.end()) {
-                if (mesh->materialMasks.size() >= 32) return fail("more than 32 different flags words");
+                if (mesh->materialMasks.size() >= 32)
+                    return fail("more than 32 different flags words");
                 mesh->materialMasks.push_back(flags);
                 it = mesh->materialMasks.end() - 1;
             }
@@ -245,4 +253,4 @@ bool ParseSource(const std::string& text, Mesh* mesh, Options* options, std::str
     return true;
 }
 
-}  // namespace cgr
+} // namespace cgr

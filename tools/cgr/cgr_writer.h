@@ -16,9 +16,9 @@ struct Vertex {
 };
 
 struct Triangle {
-    u32 v[3];      // vertex indices
-    u32 material;  // index into the materials
-    u8 flags;      // the per-triangle flags byte (not read by the engine's tests)
+    u32 v[3];     // vertex indices
+    u32 material; // index into the materials
+    u8 flags;     // the per-triangle flags byte (not read by the engine's tests)
 };
 
 struct Mesh {
@@ -49,4 +49,4 @@ bool Write(const Mesh& mesh, const Options& options, std::vector<u8>* out, std::
 // Faces with equal flags share one material (at most 32 different words).
 bool ParseSource(const std::string& text, Mesh* mesh, Options* options, std::string* error);
 
-}  // namespace cgr
+} // namespace cgr

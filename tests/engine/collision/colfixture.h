@@ -68,7 +68,9 @@ struct CollisionTest : ::testing::Test {
     }
 };
 
-inline OrnVector3 V(float x, float y, float z) { return OrnVector3(x, y, z); }
+inline OrnVector3 V(float x, float y, float z) {
+    return OrnVector3(x, y, z);
+}
 
 // A mesh under construction for the writer.
 struct MeshBuilder {
@@ -119,4 +121,4 @@ inline OrnCollisionResult Fresh() {
     return r;
 }
 
-}  // namespace coltest
+} // namespace coltest

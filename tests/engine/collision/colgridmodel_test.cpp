@@ -43,7 +43,7 @@ TEST_F(GridModel, QueryBoxOutsideTheGridVisitsNothing) {
     OrnCollisionGridModel* m = Load(Level());
     ASSERT_NE(m, nullptr);
     OrnCollisionResult r = Fresh();
-    r.t = 0.25f;  // the walk hands back its initial record on a miss
+    r.t = 0.25f; // the walk hands back its initial record on a miss
     EXPECT_FALSE(m->RayTest(Ray(V(-500, 50, -500), V(-400, -50, -500)), &r));
     EXPECT_EQ(r.t, FLT_MAX);
     EXPECT_FALSE(r.hit);
@@ -67,7 +67,7 @@ TEST_F(GridModel, EqualTIsWonByTheLaterRecord) {
     u32 c0 = b.Vertex(0, 0, 0, 20), c1 = b.Vertex(0, 0, 100, 20), c2 = b.Vertex(100, 0, 0, 20);
     b.Tri(a0, a1, a2);
     b.Tri(c0, c1, c2);
-    b.Floor(0, 0, 100, 100, -50);  // gives the grid some height
+    b.Floor(0, 0, 100, 100, -50); // gives the grid some height
     OrnCollisionGridModel* m = Load(b.Bytes());
     ASSERT_NE(m, nullptr);
     OrnCollisionResult r = Fresh();
@@ -81,7 +81,7 @@ TEST_F(GridModel, EqualTIsWonByTheLaterRecord) {
 
 TEST_F(GridModel, SkipMaskPassesThroughMaskedMaterials) {
     MeshBuilder b;
-    b.Floor(0, 0, 100, 100, 50, 0x10);  // water, say
+    b.Floor(0, 0, 100, 100, 50, 0x10); // water, say
     b.Floor(0, 0, 100, 100, 0, 0x01);
     OrnCollisionGridModel* m = Load(b.Bytes());
     ASSERT_NE(m, nullptr);
@@ -129,29 +129,32 @@ TEST_F(GridModel, GetVertsChecksTheTriangleIndex) {
     OrnVector3 verts[3];
     EXPECT_TRUE(m->GetVerts(n - 1, verts));
     EXPECT_FALSE(m->GetVerts(n, verts));
-    EXPECT_FALSE(m->GetVerts(0x80000000u, verts));  // would wrap when multiplied by 14
+    EXPECT_FALSE(m->GetVerts(0x80000000u, verts)); // would wrap when multiplied by 14
     EXPECT_FALSE(m->GetVerts(0xFFFFFFFFu, verts));
 }
 
 TEST_F(GridModel, SphereTestCapsCandidatesPerCellAndStopsAtMax) {
     MeshBuilder b;
     b.options.cellSize = 10000;
-    for (int i = 0; i < 300; i++) b.Tri(V(-10, 0, -10), V(-10, 0, 10), V(10, 0, -10));
+    for (int i = 0; i < 300; i++)
+        b.Tri(V(-10, 0, -10), V(-10, 0, 10), V(10, 0, -10));
     b.Floor(-50, -50, 50, 50, -500);
     OrnCollisionGridModel* m = Load(b.Bytes());
     ASSERT_NE(m, nullptr);
     std::vector<OrnCollisionResult> out(400);
-    for (auto& r : out) r.Init();
+    for (auto& r : out)
+        r.Init();
     OrnCollisionRay ray = Ray(V(-5, 2, -5), V(-5, 2, -5), 5);
     EXPECT_EQ(m->SphereTest(ray, out.data(), 400), 256);
-    EXPECT_NEAR(out[0].t, 3.0f, 1e-4f);  // depth: radius less the distance
-    for (auto& r : out) r.Init();
+    EXPECT_NEAR(out[0].t, 3.0f, 1e-4f); // depth: radius less the distance
+    for (auto& r : out)
+        r.Init();
     EXPECT_EQ(m->SphereTest(ray, out.data(), 1), 1);
 }
 
 TEST_F(GridModel, FlatGridAxisWithZeroCellSizeStillAnswers) {
     std::vector<u8> bytes = Level();
-    WriteBEF32(&bytes[0x14], 0.0f);  // cell size along y
+    WriteBEF32(&bytes[0x14], 0.0f); // cell size along y
     OrnCollisionGridModel* m = Load(bytes);
     ASSERT_NE(m, nullptr);
     OrnCollisionResult r = Fresh();
@@ -176,7 +179,7 @@ TEST_F(GridModel, DamagedFilesAreRefused) {
         const char* what;
         u32 offset;
         u32 value;
-        int width;  // 4 word, 2 half, 1 byte, -1 float
+        int width; // 4 word, 2 half, 1 byte, -1 float
     } cases[] = {
         {"cell count x huge", 0x04, 0x10000000, 4},
         {"cell counts overflowing together", 0x08, 0x00100000, 4},
@@ -219,8 +222,8 @@ TEST_F(GridModel, Version2NamesMustLieInsideTheFile) {
     WriteBE32(&bytes[0x44], 0x7fffffff);
     EXPECT_EQ(Load(bytes), nullptr) << "name offset past the end";
     bytes = good;
-    bytes.pop_back();  // the terminating zero of the last name
+    bytes.pop_back(); // the terminating zero of the last name
     EXPECT_EQ(Load(bytes), nullptr) << "name without its terminating zero";
 }
 
-}  // namespace
+} // namespace

@@ -48,7 +48,7 @@ TEST(CollisionIntersect, RayTestTriEdgesBackFacesAndEnds) {
         OrnVector3 s, e;
         bool hit;
         float t;
-        float ny;  // sign of the reported normal's y
+        float ny; // sign of the reported normal's y
     } cases[] = {
         {"from above", V(2, 5, 2), V(2, -5, 2), true, 0.5f, 1},
         {"from below: normal turned to the start", V(2, -5, 2), V(2, 5, 2), true, 0.5f, -1},
@@ -80,8 +80,8 @@ TEST(CollisionIntersect, RayTestIsOneSided) {
     } cases[] = {
         {"front face, winding 0 looks up", V(2, 5, 2), V(2, -5, 2), ORN_COLLISION_CCW, true, 0.5f},
         {"back face, winding 0", V(2, -5, 2), V(2, 5, 2), ORN_COLLISION_CCW, false, 0},
-        {"winding 1 looks down: hit from below", V(2, -5, 2), V(2, 5, 2), ORN_COLLISION_CW,
-         true, 0.5f},
+        {"winding 1 looks down: hit from below", V(2, -5, 2), V(2, 5, 2), ORN_COLLISION_CW, true,
+         0.5f},
         {"starting on the plane", V(2, 0, 2), V(2, -5, 2), ORN_COLLISION_CCW, true, 0.0f},
         {"ending on the plane", V(2, 5, 2), V(2, 0, 2), ORN_COLLISION_CCW, false, 0},
         {"on an edge counts as inside", V(0, 5, 3), V(0, -5, 3), ORN_COLLISION_CCW, true, 0.5f},
@@ -100,8 +100,8 @@ TEST(CollisionIntersect, RayTestIsOneSided) {
 TEST(CollisionIntersect, RayTestDegeneratePolygonHasZeroNormalAndNeverHits) {
     OrnVector3 sliver[3] = {V(0, 0, 0), V(0.0005f, 0, 0), V(0, 0, 0.0005f)};
     OrnCollisionResult r = Fresh();
-    EXPECT_FALSE(OrnCollision_RayTest(Ray(V(0.0001f, 1, 0.0001f), V(0.0001f, -1, 0.0001f)),
-                                      sliver, &r, 3, ORN_COLLISION_CW));
+    EXPECT_FALSE(OrnCollision_RayTest(Ray(V(0.0001f, 1, 0.0001f), V(0.0001f, -1, 0.0001f)), sliver,
+                                      &r, 3, ORN_COLLISION_CW));
     EXPECT_EQ(r.normal.x, 0.0f);
     EXPECT_EQ(r.normal.y, 0.0f);
     EXPECT_EQ(r.normal.z, 0.0f);
@@ -113,7 +113,7 @@ TEST(CollisionIntersect, SphereTestFaceEdgeAndMiss) {
         OrnVector3 c;
         float r;
         bool hit;
-        float t;  // squared distance
+        float t; // squared distance
         OrnVector3 point;
     } cases[] = {
         {"above the face", V(2, 1, 2), 2, true, 1, V(2, 0, 2)},
@@ -136,8 +136,8 @@ TEST(CollisionIntersect, SphereTestFaceEdgeAndMiss) {
 
 TEST(CollisionIntersect, SphereCentredOnThePolygonHasZeroNormal) {
     OrnCollisionResult r = Fresh();
-    ASSERT_TRUE(OrnCollision_SphereTest(Ray(V(2, 0, 2), V(2, 0, 2), 1), gTri, &r, 3,
-                                        ORN_COLLISION_CW));
+    ASSERT_TRUE(
+        OrnCollision_SphereTest(Ray(V(2, 0, 2), V(2, 0, 2), 1), gTri, &r, 3, ORN_COLLISION_CW));
     EXPECT_EQ(r.t, 0.0f);
     EXPECT_EQ(Dot(r.normal, r.normal), 0.0f);
 }
@@ -146,11 +146,11 @@ TEST(CollisionIntersect, SphereNearADegenerateTriangleTouchesOnlyItsEdges) {
     // Three points on a line: no face. A sphere well away from the line must not touch it.
     OrnVector3 line[3] = {V(0, 0, 0), V(5, 0, 0), V(10, 0, 0)};
     OrnCollisionResult r = Fresh();
-    EXPECT_FALSE(OrnCollision_SphereTest(Ray(V(5, 3, 0), V(5, 3, 0), 2), line, &r, 3,
-                                         ORN_COLLISION_CW));
+    EXPECT_FALSE(
+        OrnCollision_SphereTest(Ray(V(5, 3, 0), V(5, 3, 0), 2), line, &r, 3, ORN_COLLISION_CW));
     r = Fresh();
-    EXPECT_TRUE(OrnCollision_SphereTest(Ray(V(5, 1, 0), V(5, 1, 0), 2), line, &r, 3,
-                                        ORN_COLLISION_CW));
+    EXPECT_TRUE(
+        OrnCollision_SphereTest(Ray(V(5, 1, 0), V(5, 1, 0), 2), line, &r, 3, ORN_COLLISION_CW));
     EXPECT_NEAR(r.t, 1.0f, 1e-5f);
 }
 
@@ -193,8 +193,8 @@ TEST(CollisionIntersect, SweepSphereTestFaceEdgeCornerAndRest) {
         {"onto the face", V(2, 10, 2), V(2, -10, 2), 1, true, 0.45f, V(2, 0, 2)},
         {"already within r and inside the outline", V(2, 0.5f, 2), V(2, -5, 2), 1, true, 0.0f,
          V(2, 0, 2)},
-        {"past the corner at (0, 0, 0)", V(-10, 0.5f, -0.5f), V(10, 0.5f, -0.5f), 1, true,
-         -1, V(0, 0, 0)},
+        {"past the corner at (0, 0, 0)", V(-10, 0.5f, -0.5f), V(10, 0.5f, -0.5f), 1, true, -1,
+         V(0, 0, 0)},
         {"wide of everything", V(-10, 5, -5), V(10, 5, -5), 1, false, 0, V(0, 0, 0)},
     };
     for (const Case& c : cases) {
@@ -254,7 +254,7 @@ TEST(CollisionIntersect, SweepSphereToEdge) {
     EXPECT_NEAR(u, 0.4f, 1e-5f);
     EXPECT_NEAR(r.t, 0.4f, 1e-5f);
     EXPECT_NEAR(r.point.x, 4.0f, 1e-4f);
-    EXPECT_NEAR(r.normal.y, 1.0f, 1e-4f);  // from the edge to the centre, length r
+    EXPECT_NEAR(r.normal.y, 1.0f, 1e-4f); // from the edge to the centre, length r
     r = Fresh();
     EXPECT_FALSE(OrnCollision_SweepSphereToEdge(Ray(V(0, 5, 0), V(10, 5, 0), 1), V(0, 0, 0),
                                                 V(10, 0, 0), &r, &u))
@@ -289,4 +289,4 @@ TEST(CollisionIntersect, RayToSphere) {
     }
 }
 
-}  // namespace
+} // namespace

@@ -52,9 +52,9 @@ TEST_F(Items, CapsuleColourFollowsTheAxis) {
     ASSERT_TRUE(item.RayCollide(Ray(V(25, 100, 0), V(25, -100, 0)), &r));
     EXPECT_NEAR(r.colour.x, 0.75f, 1e-4f);
     EXPECT_NEAR(r.colour.z, 0.25f, 1e-4f);
-    EXPECT_NEAR(r.point.y, 10.0f, 1e-3f);  // on the surface
+    EXPECT_NEAR(r.point.y, 10.0f, 1e-3f); // on the surface
     r = Fresh();
-    ASSERT_TRUE(item.RayCollide(Ray(V(300, 0, 0), V(0, 0, 0)), &r));  // into the second cap
+    ASSERT_TRUE(item.RayCollide(Ray(V(300, 0, 0), V(0, 0, 0)), &r)); // into the second cap
     EXPECT_EQ(r.colour.x, 0.0f);
     EXPECT_EQ(r.colour.z, 1.0f);
     EXPECT_NEAR(r.point.x, 110.0f, 1e-3f);
@@ -67,8 +67,8 @@ TEST_F(Items, CapsuleColourFollowsTheAxis) {
 TEST_F(Items, BoxReportsTheFaceNearerTheStart) {
     OrnCollisionBoxItem item{};
     OrnVector3 pos = V(0, 0, 0), rot = V(0, 0, 0);
-    item.Init(&pos, &rot, V(20, 20, 20), OrnVector4(1, 1, 1, 1), ORN_COLLISION_STATIC, nullptr,
-              0, 0);
+    item.Init(&pos, &rot, V(20, 20, 20), OrnVector4(1, 1, 1, 1), ORN_COLLISION_STATIC, nullptr, 0,
+              0);
     struct Case {
         OrnVector3 s, e;
         float x, nx;
@@ -86,20 +86,20 @@ TEST_F(Items, BoxReportsTheFaceNearerTheStart) {
 TEST_F(Items, StaticBoxIgnoresRotationAndDynamicBoxFollowsIt) {
     OrnVector3 pos = V(100, 0, 0), rot = V(0, ORN_PI / 4, 0);
     OrnCollisionBoxItem still{}, turning{};
-    still.Init(&pos, &rot, V(20, 20, 20), OrnVector4(1, 1, 1, 1), ORN_COLLISION_STATIC, nullptr,
-               0, 0);
+    still.Init(&pos, &rot, V(20, 20, 20), OrnVector4(1, 1, 1, 1), ORN_COLLISION_STATIC, nullptr, 0,
+               0);
     EXPECT_FLOAT_EQ(still.bounds.min.x, 90.0f);
     EXPECT_FLOAT_EQ(still.bounds.max.z, 10.0f);
-    turning.Init(&pos, &rot, V(20, 20, 20), OrnVector4(1, 1, 1, 1), ORN_COLLISION_DYNAMIC,
-                 nullptr, 0, 0);
+    turning.Init(&pos, &rot, V(20, 20, 20), OrnVector4(1, 1, 1, 1), ORN_COLLISION_DYNAMIC, nullptr,
+                 0, 0);
     EXPECT_NEAR(turning.bounds.max.x - turning.bounds.min.x, 20.0f * 1.41421356f, 1e-3f);
 }
 
 TEST_F(Items, SweptSphereStopsOnTheMiddleOfABoxFace) {
     OrnCollisionBoxItem item{};
     OrnVector3 pos = V(0, 0, 0), rot = V(0, 0, 0);
-    item.Init(&pos, &rot, V(200, 200, 200), OrnVector4(1, 1, 1, 1), ORN_COLLISION_STATIC,
-              nullptr, 0, 0);
+    item.Init(&pos, &rot, V(200, 200, 200), OrnVector4(1, 1, 1, 1), ORN_COLLISION_STATIC, nullptr,
+              0, 0);
     struct Case {
         OrnVector3 s, e;
         float t;
@@ -155,7 +155,7 @@ TEST_F(Items, ModelItemWorksInItsSubObjectsSpace) {
     EXPECT_NEAR(local.start.x, 1.5f, 1e-5f);
     OrnCollisionResult r = Fresh();
     ASSERT_TRUE(item.RayCollide(Ray(V(103, 200, 7), V(103, -200, 7)), &r));
-    EXPECT_NEAR(r.point.y, 50.0f, 1e-3f);  // world space
+    EXPECT_NEAR(r.point.y, 50.0f, 1e-3f); // world space
     EXPECT_EQ(r.info, &info);
     EXPECT_EQ(r.flags, 0x100u);
     r = Fresh();
@@ -171,4 +171,4 @@ TEST_F(Items, ModelItemWorksInItsSubObjectsSpace) {
     cm->Deinit();
 }
 
-}  // namespace
+} // namespace

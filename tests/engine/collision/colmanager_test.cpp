@@ -10,8 +10,12 @@ struct FakeModel {
     Matrix placement;
 };
 
-const char* FakeName(Model* m) { return reinterpret_cast<FakeModel*>(m)->name; }
-void FakePlacement(Model* m, int, Matrix* out) { *out = reinterpret_cast<FakeModel*>(m)->placement; }
+const char* FakeName(Model* m) {
+    return reinterpret_cast<FakeModel*>(m)->name;
+}
+void FakePlacement(Model* m, int, Matrix* out) {
+    *out = reinterpret_cast<FakeModel*>(m)->placement;
+}
 
 struct Manager : CollisionTest {
     OrnCollisionManager mgr;
@@ -36,7 +40,8 @@ struct Manager : CollisionTest {
     }
     void Init(std::vector<const char*> names, int capacity = 1024) {
         std::vector<char*> list;
-        for (const char* n : names) list.push_back(const_cast<char*>(n));
+        for (const char* n : names)
+            list.push_back(const_cast<char*>(n));
         mgr.Init(list.data(), -1, capacity, nullptr, int(list.size()));
     }
     // How many of the item's links are in each cell's list of the kind.
@@ -71,7 +76,7 @@ TEST_F(Manager, TwoZonesTheSecondChoosesTheCellsWhichCoverTheUnion) {
     Zone("second", 5000, 0, 5800, 800);
     Init({"first", "second"});
     EXPECT_EQ(mgr.ZoneModelCount(), 2);
-    EXPECT_EQ(mgr.CellsPerSide(), 3);  // 800 / 400 = 2, raised to 4
+    EXPECT_EQ(mgr.CellsPerSide(), 3); // 800 / 400 = 2, raised to 4
     EXPECT_EQ(mgr.GetBounds().min.x, 0.0f);
     EXPECT_EQ(mgr.GetBounds().max.x, 5800.0f);
     EXPECT_FLOAT_EQ(mgr.CellSize().x, 5800.0f / 3.0f);
@@ -103,7 +108,7 @@ TEST_F(Manager, TemplateTableIsBounded) {
 }
 
 TEST_F(Manager, DynamicItemsGetRoomForEveryCellTheyMayReach) {
-    Zone("z", 0, 0, 2000, 1600);  // 4 x 4 cells of 500 x 400
+    Zone("z", 0, 0, 2000, 1600); // 4 x 4 cells of 500 x 400
     Init({"z"});
     ASSERT_FLOAT_EQ(mgr.CellSize().x, 500.0f);
     ASSERT_FLOAT_EQ(mgr.CellSize().z, 400.0f);
@@ -128,13 +133,13 @@ TEST_F(Manager, StaticModelItemRelinkedByForceUpdateKeepsItsNodeCount) {
     crate.Save("crate_00b");
     FakeModel model{"crate", {}};
     model.placement.SetIdentity();
-    model.placement.SetTranslation(V(100, 0, 100));  // x 100..1110, z 100..400
+    model.placement.SetTranslation(V(100, 0, 100)); // x 100..1110, z 100..400
     OrnCollisionInfo info{0, true, nullptr, nullptr};
     mgr.AddModel(reinterpret_cast<Model*>(&model), 0, ORN_COLLISION_STATIC, &info, 0);
     ASSERT_NE(info.item, nullptr);
     EXPECT_EQ(info.item->LinkCapacity(), 6);
     EXPECT_EQ(Cells(info.item, 1), std::vector<int>({0, 1, 2, 4, 5, 6}));
-    model.placement.SetTranslation(V(490, 0, 100));  // x 490..1500: four columns
+    model.placement.SetTranslation(V(490, 0, 100)); // x 490..1500: four columns
     mgr.ForceUpdate(info.item);
     EXPECT_TRUE(Cells(info.item, 1).empty());
     EXPECT_EQ(Cells(info.item, 2), std::vector<int>({0, 1, 2, 3, 4, 5}));
@@ -199,8 +204,8 @@ TEST_F(Manager, ForceUpdateOfAStaticSphereOrCapsuleLeavesItInPlace) {
     OrnVector3 p = V(100, 10, 100), q = V(200, 10, 100);
     OrnCollisionInfo si{0, true, nullptr, nullptr}, ci{0, true, nullptr, nullptr};
     mgr.AddSphere(&p, 5, 0, OrnVector4(1, 1, 1, 1), ORN_COLLISION_STATIC, &si, 0);
-    mgr.AddCapsule(&p, &q, 5, OrnVector4(1, 1, 1, 1), OrnVector4(0, 0, 0, 1),
-                   ORN_COLLISION_STATIC, &ci, 0);
+    mgr.AddCapsule(&p, &q, 5, OrnVector4(1, 1, 1, 1), OrnVector4(0, 0, 0, 1), ORN_COLLISION_STATIC,
+                   &ci, 0);
     p = V(1500, 10, 1500);
     mgr.ForceUpdate(si.item);
     mgr.ForceUpdate(ci.item);
@@ -208,4 +213,4 @@ TEST_F(Manager, ForceUpdateOfAStaticSphereOrCapsuleLeavesItInPlace) {
     EXPECT_EQ(ci.item->bounds.max.x, 205.0f);
 }
 
-}  // namespace
+} // namespace

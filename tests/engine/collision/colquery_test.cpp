@@ -11,10 +11,16 @@ struct FakeModel {
     const char* name;
     Matrix placement;
 };
-const char* FakeName(Model* m) { return reinterpret_cast<FakeModel*>(m)->name; }
-void FakePlacement(Model* m, int, Matrix* out) { *out = reinterpret_cast<FakeModel*>(m)->placement; }
+const char* FakeName(Model* m) {
+    return reinterpret_cast<FakeModel*>(m)->name;
+}
+void FakePlacement(Model* m, int, Matrix* out) {
+    *out = reinterpret_cast<FakeModel*>(m)->placement;
+}
 bool gInPlay = true;
-bool InPlay(OrnSceneManager*, OrnProp*) { return gInPlay; }
+bool InPlay(OrnSceneManager*, OrnProp*) {
+    return gInPlay;
+}
 
 const OrnVector4 kWhite(1, 1, 1, 1);
 
@@ -58,11 +64,12 @@ TEST_F(Query, ModeChoosesZonesStaticAndDynamicLists) {
         bool hit;
         float y;
         int kind;
-    } cases[] = {{4, true, 0, 7},   {1, true, 110, 1}, {2, true, 210, 2},
-                 {3, true, 210, 2}, {5, true, 110, 1}, {7, true, 210, 2}, {0, false, 0, 0}};
+    } cases[] = {{4, true, 0, 7},   {1, true, 110, 1}, {2, true, 210, 2}, {3, true, 210, 2},
+                 {5, true, 110, 1}, {7, true, 210, 2}, {0, false, 0, 0}};
     for (const Case& c : cases) {
         OrnCollisionResult r = Fresh();
-        bool hit = mgr.RayCollide(V(310, 400, 290), V(310, -400, 290), &r, OrnCollisionMode(c.mode), 0);
+        bool hit =
+            mgr.RayCollide(V(310, 400, 290), V(310, -400, 290), &r, OrnCollisionMode(c.mode), 0);
         EXPECT_EQ(hit, c.hit) << "mode " << c.mode;
         if (!hit) continue;
         EXPECT_NEAR(r.point.y, c.y, 1e-3f) << "mode " << c.mode;
@@ -90,7 +97,8 @@ TEST_F(Query, DisabledOwnersOwnersOutOfPlayAndSkippedFlagsAreNotFound) {
     auto found = [&](u32 skip) {
         OrnCollisionResult r = Fresh();
         // A slanted ray whose box covers several cells.
-        return mgr.RayCollide(V(0, 900, 0), V(700, 100, 700), &r, ORN_COLLISION_STATIC, int(skip)) &&
+        return mgr.RayCollide(V(0, 900, 0), V(700, 100, 700), &r, ORN_COLLISION_STATIC,
+                              int(skip)) &&
                r.info == &info;
     };
     EXPECT_TRUE(found(0));
@@ -108,7 +116,7 @@ TEST_F(Query, DisabledOwnersOwnersOutOfPlayAndSkippedFlagsAreNotFound) {
 
 TEST_F(Query, ItemsOutsideEveryZoneAreNeverFound) {
     Init();
-    OrnVector3 pos = V(1000, 800, 1000);  // above the zone's bounds
+    OrnVector3 pos = V(1000, 800, 1000); // above the zone's bounds
     OrnCollisionInfo info{0, true, nullptr, nullptr};
     mgr.AddSphere(&pos, 10, 0, kWhite, ORN_COLLISION_STATIC, &info, 0);
     OrnCollisionResult r = Fresh();
@@ -118,14 +126,14 @@ TEST_F(Query, ItemsOutsideEveryZoneAreNeverFound) {
 
 TEST_F(Query, EqualTGoesToTheItemExaminedAfterTheZone) {
     Init();
-    OrnVector3 pos = V(310, -10, 290);  // its top touches the floor
+    OrnVector3 pos = V(310, -10, 290); // its top touches the floor
     OrnCollisionInfo info{0, true, nullptr, nullptr};
     mgr.AddSphere(&pos, 10, 0, OrnVector4(0.5f, 0, 0, 1), ORN_COLLISION_STATIC, &info, 0);
     OrnCollisionResult r = Fresh();
     ASSERT_TRUE(mgr.RayCollide(V(310, 100, 290), V(310, -100, 290), &r, ORN_COLLISION_ALL, 0));
     EXPECT_EQ(r.t, 0.5f);
     EXPECT_EQ(r.info, &info);
-    EXPECT_EQ(r.colour.x, 0.5f);  // a sphere's own colour
+    EXPECT_EQ(r.colour.x, 0.5f); // a sphere's own colour
 }
 
 TEST_F(Query, SphereContactsZonesFirstAndRoomIsHonoured) {
@@ -134,12 +142,14 @@ TEST_F(Query, SphereContactsZonesFirstAndRoomIsHonoured) {
     OrnCollisionInfo info{0, true, nullptr, nullptr};
     mgr.AddSphere(&pos, 5, 0, kWhite, ORN_COLLISION_STATIC, &info, 0);
     OrnCollisionResult out[8];
-    for (auto& r : out) r.Init();
+    for (auto& r : out)
+        r.Init();
     int n = mgr.SphereCollide(V(303, 4, 301), 6, out, 8, ORN_COLLISION_ALL, 0);
     ASSERT_GE(n, 2);
     EXPECT_EQ(out[0].kind, 7);
     EXPECT_EQ(out[n - 1].info, &info);
-    for (auto& r : out) r.Init();
+    for (auto& r : out)
+        r.Init();
     EXPECT_EQ(mgr.SphereCollide(V(303, 4, 301), 6, out, 1, ORN_COLLISION_ALL, 0), 1);
     EXPECT_EQ(out[0].kind, 7);
 }
@@ -186,7 +196,7 @@ TEST_F(Query, ZoneHitsAreColouredFromTheirVertices) {
         d = b.Vertex(0, 0, 1000, 0, 0, 255);
     b.Tri(a, d, c);
     b.Floor(0, 0, 10, 10, 50);
-    b.Floor(0, 0, 10, 10, -50);  // the lookup by point needs the hit strictly inside the bounds
+    b.Floor(0, 0, 10, 10, -50); // the lookup by point needs the hit strictly inside the bounds
     b.Save("world_allb");
     Init();
     OrnCollisionResult r = Fresh();
@@ -220,7 +230,7 @@ TEST_F(Query, ListPositionsBeyond255DesignateTheRightItem) {
     EXPECT_EQ(r.slot, u32(count - 1));
     OrnVector3 verts[3];
     ASSERT_TRUE(mgr.GetTriVerts(r, verts));
-    EXPECT_EQ(verts[0].y, float(count));  // the highest pad, not the one 256 places earlier
+    EXPECT_EQ(verts[0].y, float(count)); // the highest pad, not the one 256 places earlier
     // A position the list no longer reaches designates nothing.
     r.slot = 5000;
     EXPECT_FALSE(mgr.GetTriVerts(r, verts));
@@ -233,12 +243,13 @@ TEST_F(Query, ModuleWithoutManagersFindsNothing) {
     OrnCollisionResult r = Fresh();
     r.t = 0.75f;
     EXPECT_FALSE(OrnCollision_RayCollide(V(0, 10, 0), V(0, -10, 0), &r, ORN_COLLISION_ALL, 0));
-    EXPECT_FALSE(OrnCollision_SweepSphereCollide(V(0, 10, 0), V(0, -10, 0), 1, &r, ORN_COLLISION_ALL, 0));
+    EXPECT_FALSE(
+        OrnCollision_SweepSphereCollide(V(0, 10, 0), V(0, -10, 0), 1, &r, ORN_COLLISION_ALL, 0));
     EXPECT_EQ(r.t, 0.75f);
     OrnCollisionResult out[2];
     out[0].t = out[1].t = 3;
     EXPECT_EQ(OrnCollision_SphereCollide(V(0, 0, 0), 5, out, 2, ORN_COLLISION_ALL, 0), 0);
-    EXPECT_EQ(out[1].t, FLT_MAX);  // the records it was given are initialised
+    EXPECT_EQ(out[1].t, FLT_MAX); // the records it was given are initialised
 }
 
 TEST_F(Query, ModuleSkipsManagersItOnlyTouches) {
@@ -253,7 +264,8 @@ TEST_F(Query, ModuleSkipsManagersItOnlyTouches) {
     OrnCollisionResult r = Fresh();
     EXPECT_TRUE(mgr.RayCollide(V(0, 400, 300), V(0, 50, 300), &r, ORN_COLLISION_ALL, 0));
     EXPECT_FALSE(OrnCollision_RayCollide(V(0, 400, 300), V(0, 50, 300), &r, ORN_COLLISION_ALL, 0));
-    EXPECT_TRUE(OrnCollision_RayCollide(V(0.5f, 400, 300), V(0.5f, 50, 300), &r, ORN_COLLISION_ALL, 0));
+    EXPECT_TRUE(
+        OrnCollision_RayCollide(V(0.5f, 400, 300), V(0.5f, 50, 300), &r, ORN_COLLISION_ALL, 0));
     EXPECT_EQ(r.info, &info);
 }
 
@@ -261,7 +273,8 @@ TEST_F(Query, EqualTBetweenManagersGoesToTheOneAddedFirst) {
     for (const char* name : {"red", "blue"}) {
         MeshBuilder b;
         u8 red = name[0] == 'r' ? 255 : 0;
-        u32 p = b.Vertex(0, 0, 0, red), q = b.Vertex(1000, 0, 0, red), s = b.Vertex(0, 0, 1000, red);
+        u32 p = b.Vertex(0, 0, 0, red), q = b.Vertex(1000, 0, 0, red),
+            s = b.Vertex(0, 0, 1000, red);
         b.Tri(p, s, q);
         b.Floor(0, 0, 10, 10, 50);
         b.Floor(0, 0, 10, 10, -50);
@@ -276,7 +289,8 @@ TEST_F(Query, EqualTBetweenManagersGoesToTheOneAddedFirst) {
     OrnCollision_AddManager(&first);
     OrnCollision_AddManager(&second);
     OrnCollisionResult r = Fresh();
-    ASSERT_TRUE(OrnCollision_RayCollide(V(200, 10, 100), V(200, -10, 100), &r, ORN_COLLISION_ALL, 0));
+    ASSERT_TRUE(
+        OrnCollision_RayCollide(V(200, 10, 100), V(200, -10, 100), &r, ORN_COLLISION_ALL, 0));
     EXPECT_NEAR(r.colour.x, 1.0f, 1e-5f);
     OrnVector3 verts[3];
     EXPECT_TRUE(OrnCollision_GetTriVerts(r, verts));
@@ -337,4 +351,4 @@ TEST(CollisionRecords, InitAndStrictOverlap) {
     EXPECT_FALSE(a.Overlaps({V(0, 0, -1), V(1, 1, 0)})) << "touching on z";
 }
 
-}  // namespace
+} // namespace
