@@ -49,7 +49,9 @@ static void SetOverrideCount(int count) {
 }
 
 void OrnPackage_InitModule() {
-    pPreviousHandler = FileSys_SetLoadInterceptHandler(PackageIntercept);
+    // A second start-up must not chain the intercept to itself.
+    FileSysLoadInterceptHandler previous = FileSys_SetLoadInterceptHandler(PackageIntercept);
+    if (previous != PackageIntercept) pPreviousHandler = previous;
     gDisablePackages = System_GetCommandLineParameter("disablePackages", false) != nullptr;
     bool outputOrder = System_GetCommandLineParameter("outputOrder", false) != nullptr;
     outputPackages = System_GetCommandLineParameter("outputPackages", false) != nullptr;
