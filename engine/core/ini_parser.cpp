@@ -159,6 +159,7 @@ public:
         first = current = nullptr;
         lines = 0;
         blocks = 0;
+        warnedOpen = warnedClose = false;
     }
     // Whether another line (and the terminator of another block) still fits.
     bool Room() const { return lines + blocks + 2 < kMaxLines; }
@@ -166,6 +167,7 @@ public:
         BuiltLine* line = allocator.NewLine();
         if (!line) return nullptr;
         lines++;
+        previous = current;
         if (!current) {
             first = line;
         } else {
@@ -178,7 +180,8 @@ public:
     }
     bool NewChild() {
         if (!current) {
-            OrnIni::Warning("a block opens before any line; the brace is ignored");
+            if (!warnedOpen) OrnIni::Warning("a block opens before any line; the brace is ignored");
+            warnedOpen = true;
             return true;
         }
         BuiltLine* placeholder = allocator.NewLine();
@@ -192,12 +195,20 @@ public:
     }
     void GotoParent() {
         if (!current || !current->parent) {
-            OrnIni::Warning("a block closes that was not opened; the brace is ignored");
+            if (!warnedClose) OrnIni::Warning("a block closes that was not opened; the brace is ignored");
+            warnedClose = true;
             return;
         }
         // An empty block ("{" then "}") leaves no child behind.
         if (current->placeholder) current->parent->child = nullptr;
         current = current->parent;
+    }
+    // Takes back the line just added (its record stays unused in the allocator).
+    void DropLast() {
+        if (previous) previous->next = nullptr;
+        else first = nullptr;
+        current = previous;
+        lines--;
     }
     void Deinit() { allocator.Deinit(); }
 
@@ -208,6 +219,8 @@ public:
 
 private:
     LineAllocator allocator;
+    BuiltLine* previous = nullptr;
+    bool warnedOpen, warnedClose;
 };
 
 // ---- Parser: lines, sections, fields and items of the text ----
@@ -527,6 +540,7 @@ void OrnIni::ParseData(const char* text, int length, int flags) {
                 line->firstData = u16(firstItem);
             }
         }
+        if (full) build.DropLast();  // a line is kept whole or not at all
     }
     if (full) Warning(Str_Printf("%.31s: %s; the rest of the text is ignored", fileName, full));
 
