@@ -24,12 +24,11 @@
 #include "host/host.h"
 #include "tools/zfa_writer.h"
 
-static const char kUsage[] =
-    "usage: disctool pack OUT.zfa DIR\n"
-    "       disctool pkg OUT DIR [LIST]\n"
-    "       disctool ls DISCDIR\n"
-    "       disctool cat DISCDIR NAME\n"
-    "       disctool ini DISCDIR NAME [--flags N] [--mask NAME]\n";
+static const char kUsage[] = "usage: disctool pack OUT.zfa DIR\n"
+                             "       disctool pkg OUT DIR [LIST]\n"
+                             "       disctool ls DISCDIR\n"
+                             "       disctool cat DISCDIR NAME\n"
+                             "       disctool ini DISCDIR NAME [--flags N] [--mask NAME]\n";
 
 static OrnHeap sMainHeap;
 
@@ -38,7 +37,7 @@ static OrnHeap sMainHeap;
 static void StartEngine(const char* discDir) {
     HostSettings& s = Host_Settings();
     s.discDir = discDir;
-    s.hostDir.clear();  // no host-file fallback: only the disc counts
+    s.hostDir.clear(); // no host-file fallback: only the disc counts
     s.memMB = 512;
     OSInit();
     void* lo = OSInitAlloc(OSGetArenaLo(), OSGetArenaHi(), 1);
@@ -49,7 +48,8 @@ static void StartEngine(const char* discDir) {
     OrnHeap::InitModule();
     int slots = 256;
     long freeBytes = OSCheckHeap(__OSCurrHeap);
-    sMainHeap.Init(int(freeBytes) - int(sizeof(OrnHeapSlot)) * slots - 4096, slots, "Main", nullptr);
+    sMainHeap.Init(int(freeBytes) - int(sizeof(OrnHeapSlot)) * slots - 4096, slots, "Main",
+                   nullptr);
     sMainHeap.Push();
     File_InitModule();
     FileSys_InitModule();
@@ -66,7 +66,8 @@ static int Fail(const std::string& message) {
 static int Pack(const char* out, const char* dir) {
     std::vector<ZfaSourceFile> files;
     std::string error;
-    if (!Zfa_CollectFiles(dir, &files, &error) || !Zfa_Write(out, files, &error)) return Fail(error);
+    if (!Zfa_CollectFiles(dir, &files, &error) || !Zfa_Write(out, files, &error))
+        return Fail(error);
     return 0;
 }
 
@@ -81,7 +82,8 @@ static int Package(const char* out, const char* dir, const char* listPath) {
         std::string line;
         std::vector<ZfaSourceFile> chosen;
         while (std::getline(in, line)) {
-            while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+            while (!line.empty() && (line.back() == '\r' || line.back() == ' '))
+                line.pop_back();
             size_t start = line.find_first_not_of(" \t");
             if (start == std::string::npos) continue;
             std::string entry = line.substr(start);
@@ -89,17 +91,20 @@ static int Package(const char* out, const char* dir, const char* listPath) {
             auto it = std::find_if(files.begin(), files.end(), [&](const ZfaSourceFile& f) {
                 return Str_CompareIgnoreCase(f.name.c_str(), name.c_str()) == 0;
             });
-            if (it == files.end()) return Fail("listed file not in " + std::string(dir) + ": " + name);
+            if (it == files.end())
+                return Fail("listed file not in " + std::string(dir) + ": " + name);
             chosen.push_back(*it);
             order.push_back(entry);
         }
         files = chosen;
     } else {
-        for (const ZfaSourceFile& f : files) order.push_back(f.name);
+        for (const ZfaSourceFile& f : files)
+            order.push_back(f.name);
     }
     if (!Zfa_Write(std::string(out) + ".bpk", files, &error)) return Fail(error);
     std::string list;
-    for (const std::string& n : order) list += n + "\r\n";
+    for (const std::string& n : order)
+        list += n + "\r\n";
     FILE* f = fopen((std::string(out) + ".pkg").c_str(), "wb");
     if (!f || fwrite(list.data(), 1, list.size(), f) != list.size()) {
         if (f) fclose(f);
@@ -120,7 +125,8 @@ static int List(const char* disc) {
         printf("archive %d %s %d entries\n", i, toc->name, toc->entryCount);
         for (int j = 0; j < toc->entryCount; j++) {
             std::string lower = toc->entries[j].name;
-            for (char& c : lower) c = char(tolower(u8(c)));
+            for (char& c : lower)
+                c = char(tolower(u8(c)));
             if (seen.insert(lower).second) names.push_back(toc->entries[j].name);
         }
     }
@@ -130,7 +136,8 @@ static int List(const char* disc) {
     for (const std::string& n : names) {
         int archive = -1;
         ZfaFileEntry* e = FileSys_FindBestEntry(n.c_str(), &archive);
-        printf("%-32s %10d %08x %s\n", e->name, e->size, e->stamp, FileSys_GetArchive(archive)->name);
+        printf("%-32s %10d %08x %s\n", e->name, e->size, e->stamp,
+               FileSys_GetArchive(archive)->name);
     }
     return 0;
 }
@@ -140,7 +147,8 @@ static int Cat(const char* disc, const char* name) {
     int size = 0;
     void* data = FileSys_Load(name, &size, nullptr, 0);
     if (!data) return Fail(std::string(name) + ": not found");
-    if (size > 0 && fwrite(data, 1, size_t(size), stdout) != size_t(size)) return Fail("write error");
+    if (size > 0 && fwrite(data, 1, size_t(size), stdout) != size_t(size))
+        return Fail("write error");
     return 0;
 }
 
@@ -178,15 +186,18 @@ int main(int argc, char** argv) {
     }
     std::string cmd = argv[1];
     if (cmd == "pack" && argc == 4) return Pack(argv[2], argv[3]);
-    if (cmd == "pkg" && (argc == 4 || argc == 5)) return Package(argv[2], argv[3], argc == 5 ? argv[4] : nullptr);
+    if (cmd == "pkg" && (argc == 4 || argc == 5))
+        return Package(argv[2], argv[3], argc == 5 ? argv[4] : nullptr);
     if (cmd == "ls" && argc == 3) return List(argv[2]);
     if (cmd == "cat" && argc == 4) return Cat(argv[2], argv[3]);
     if (cmd == "ini" && argc >= 4) {
         int flags = 0;
         const char* mask = nullptr;
         for (int i = 4; i < argc; i++) {
-            if (strcmp(argv[i], "--flags") == 0 && i + 1 < argc) flags = atoi(argv[++i]);
-            else if (strcmp(argv[i], "--mask") == 0 && i + 1 < argc) mask = argv[++i];
+            if (strcmp(argv[i], "--flags") == 0 && i + 1 < argc)
+                flags = atoi(argv[++i]);
+            else if (strcmp(argv[i], "--mask") == 0 && i + 1 < argc)
+                mask = argv[++i];
             else {
                 fputs(kUsage, stderr);
                 return 2;

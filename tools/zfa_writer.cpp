@@ -13,8 +13,9 @@
 #include "engine/core/str.h"
 
 uint32_t Zfa_Stamp(const std::vector<uint8_t>& data) {
-    uint32_t h = 2166136261u;  // FNV-1a
-    for (uint8_t b : data) h = (h ^ b) * 16777619u;
+    uint32_t h = 2166136261u; // FNV-1a
+    for (uint8_t b : data)
+        h = (h ^ b) * 16777619u;
     return h;
 }
 
@@ -45,7 +46,8 @@ static bool Walk(const std::string& dir, const std::string& prefix,
     return true;
 }
 
-bool Zfa_CollectFiles(const std::string& dir, std::vector<ZfaSourceFile>* files, std::string* error) {
+bool Zfa_CollectFiles(const std::string& dir, std::vector<ZfaSourceFile>* files,
+                      std::string* error) {
     return Walk(dir, "", files, error);
 }
 

@@ -7,15 +7,16 @@
 #include <vector>
 
 struct ZfaSourceFile {
-    std::string name;   // name inside the archive, '/' between folders
-    std::string path;   // host file to read
+    std::string name; // name inside the archive, '/' between folders
+    std::string path; // host file to read
 };
 
 // The stamp of a file: a 32-bit hash of its contents (equal contents, equal stamps).
 uint32_t Zfa_Stamp(const std::vector<uint8_t>& data);
 
 // Collects every file below dir (names relative to it).
-bool Zfa_CollectFiles(const std::string& dir, std::vector<ZfaSourceFile>* files, std::string* error);
+bool Zfa_CollectFiles(const std::string& dir, std::vector<ZfaSourceFile>* files,
+                      std::string* error);
 
 // Writes the archive; false with a message when a name is too long or repeated, a file
 // cannot be read, or there are no files.

@@ -27,8 +27,8 @@ bool sInitialised = false;
 bool sAutoFatal = false;
 DVDFault sFault = DVD_FAULT_NONE;
 std::vector<OpenFile> sFiles;
-std::vector<DVDCommandBlock*> sQueue;  // in priority, then sequence order
-std::set<std::string> sReadErrors;     // host paths
+std::vector<DVDCommandBlock*> sQueue; // in priority, then sequence order
+std::set<std::string> sReadErrors;    // host paths
 u32 sSequence = 0;
 
 bool IsFinished(s32 state) {
@@ -71,7 +71,8 @@ void Enqueue(DVDCommandBlock* block) {
     block->state = DVD_STATE_WAITING;
     block->sequence = sSequence++;
     auto it = sQueue.begin();
-    while (it != sQueue.end() && (*it)->priority <= block->priority) ++it;
+    while (it != sQueue.end() && (*it)->priority <= block->priority)
+        ++it;
     sQueue.insert(it, block);
 }
 
@@ -107,7 +108,8 @@ s32 Execute(DVDFileInfo* fileInfo) {
             bad = true;
         } else {
             if (fromFile < block->length)
-                memset(static_cast<u8*>(block->addr) + fromFile, 0, size_t(block->length - fromFile));
+                memset(static_cast<u8*>(block->addr) + fromFile, 0,
+                       size_t(block->length - fromFile));
             block->transferredSize = u32(block->length);
         }
     }
@@ -141,7 +143,7 @@ bool Queue(DVDFileInfo* fileInfo, int command, void* addr, s32 length, s32 offse
     return true;
 }
 
-}  // namespace
+} // namespace
 
 void DVDInit() {
     if (sInitialised) return;
@@ -165,7 +167,8 @@ bool DVD_ResolvePath(const char* root, const char* path, bool mustExist, char* o
     }
     if (parts.empty()) return false;
     std::string host = root;
-    while (host.size() > 1 && host.back() == '/') host.pop_back();
+    while (host.size() > 1 && host.back() == '/')
+        host.pop_back();
     for (size_t i = 0; i < parts.size(); i++) {
         std::string found;
         if (FindComponent(host, parts[i], &found)) {
@@ -199,7 +202,8 @@ BOOL DVDOpen(const char* fileName, DVDFileInfo* fileInfo) {
         return FALSE;
     }
     int slot = 0;
-    while (slot < int(sFiles.size()) && sFiles[slot].file) slot++;
+    while (slot < int(sFiles.size()) && sFiles[slot].file)
+        slot++;
     if (slot == int(sFiles.size())) sFiles.emplace_back();
     sFiles[slot].file = file;
     sFiles[slot].hostPath = hostPath;
@@ -256,16 +260,24 @@ s32 DVDGetCommandBlockStatus(const DVDCommandBlock* block) {
 s32 DVDGetDriveStatus() {
     if (sQueue.empty()) return DVD_STATE_END;
     switch (sFault) {
-    case DVD_FAULT_NO_DISK: return DVD_STATE_NO_DISK;
-    case DVD_FAULT_COVER_OPEN: return DVD_STATE_COVER_OPEN;
-    case DVD_FAULT_WRONG_DISK: return DVD_STATE_WRONG_DISK;
-    default: return DVD_STATE_BUSY;
+    case DVD_FAULT_NO_DISK:
+        return DVD_STATE_NO_DISK;
+    case DVD_FAULT_COVER_OPEN:
+        return DVD_STATE_COVER_OPEN;
+    case DVD_FAULT_WRONG_DISK:
+        return DVD_STATE_WRONG_DISK;
+    default:
+        return DVD_STATE_BUSY;
     }
 }
 
-BOOL DVDCheckDisk() { return sFault == DVD_FAULT_NONE ? TRUE : FALSE; }
+BOOL DVDCheckDisk() {
+    return sFault == DVD_FAULT_NONE ? TRUE : FALSE;
+}
 
-void DVDSetAutoFatalMessaging(BOOL enable) { sAutoFatal = enable != FALSE; }
+void DVDSetAutoFatalMessaging(BOOL enable) {
+    sAutoFatal = enable != FALSE;
+}
 
 void DVD_Poll() {
     if (sFault != DVD_FAULT_NONE) return;
@@ -275,7 +287,8 @@ void DVD_Poll() {
     for (;;) {
         if (sFault != DVD_FAULT_NONE) return;
         auto it = sQueue.begin();
-        while (it != sQueue.end() && s32((*it)->sequence - limit) >= 0) ++it;
+        while (it != sQueue.end() && s32((*it)->sequence - limit) >= 0)
+            ++it;
         if (it == sQueue.end()) return;
         DVDCommandBlock* block = *it;
         sQueue.erase(it);
@@ -286,16 +299,26 @@ void DVD_Poll() {
     }
 }
 
-int DVD_PendingCommands() { return int(sQueue.size()); }
+int DVD_PendingCommands() {
+    return int(sQueue.size());
+}
 
-void DVD_SetFault(DVDFault fault) { sFault = fault; }
-DVDFault DVD_GetFault() { return sFault; }
+void DVD_SetFault(DVDFault fault) {
+    sFault = fault;
+}
+DVDFault DVD_GetFault() {
+    return sFault;
+}
 
 void DVD_SetReadError(const char* fileName, BOOL fail) {
     std::string hostPath;
     if (!ResolveHost(fileName, &hostPath)) return;
-    if (fail) sReadErrors.insert(hostPath);
-    else sReadErrors.erase(hostPath);
+    if (fail)
+        sReadErrors.insert(hostPath);
+    else
+        sReadErrors.erase(hostPath);
 }
 
-void DVD_ClearReadErrors() { sReadErrors.clear(); }
+void DVD_ClearReadErrors() {
+    sReadErrors.clear();
+}

@@ -26,23 +26,23 @@ typedef void (*DVDCallback)(s32 result, DVDFileInfo* fileInfo);
 
 // One queued command. A block is in use from the call that queues it until its callback.
 struct DVDCommandBlock {
-    DVDCommandBlock* next;  // queue link
+    DVDCommandBlock* next; // queue link
     s32 state;
-    s32 command;  // 1 read, 2 seek
+    s32 command; // 1 read, 2 seek
     s32 priority;
-    s32 offset;   // byte offset in the file
-    s32 length;   // bytes asked for
+    s32 offset; // byte offset in the file
+    s32 length; // bytes asked for
     void* addr;
     u32 transferredSize;
-    u32 sequence;  // queue order within a priority
-    void* userData;  // free for the caller (the engine keeps its file handle here)
+    u32 sequence;   // queue order within a priority
+    void* userData; // free for the caller (the engine keeps its file handle here)
 };
 
 struct DVDFileInfo {
     DVDCommandBlock cb;
-    u32 length;  // file length in bytes
+    u32 length; // file length in bytes
     DVDCallback callback;
-    s32 slot;  // the layer's open host file, -1 when closed
+    s32 slot; // the layer's open host file, -1 when closed
 };
 
 void DVDInit();
@@ -50,7 +50,9 @@ void DVDInit();
 // disc's folder (a ".." component).
 BOOL DVDOpen(const char* fileName, DVDFileInfo* fileInfo);
 BOOL DVDClose(DVDFileInfo* fileInfo);
-inline u32 DVDGetLength(const DVDFileInfo* fileInfo) { return fileInfo->length; }
+inline u32 DVDGetLength(const DVDFileInfo* fileInfo) {
+    return fileInfo->length;
+}
 
 // Synchronous read at a byte offset of the file: queues the read and waits for it, running
 // the wait point meanwhile. Returns the bytes transferred, or -1 on an error. Bytes past the

@@ -54,7 +54,9 @@ int HIO_Seek(HIOFile* file, long offset, int origin) {
     return fseek(file->file, offset, kWhence[origin]);
 }
 
-long HIO_Tell(HIOFile* file) { return file ? ftell(file->file) : -1; }
+long HIO_Tell(HIOFile* file) {
+    return file ? ftell(file->file) : -1;
+}
 
 long HIO_Length(HIOFile* file) {
     if (!file) return -1;

@@ -5,8 +5,8 @@
 #include "console/os/os.h"
 #include "engine/core/endian.h"
 
-bool Zfa_ParseTrailer(const u8* trailer, int archiveSize, const char* archiveName,
-                      int* entryCount, int* tableBytes) {
+bool Zfa_ParseTrailer(const u8* trailer, int archiveSize, const char* archiveName, int* entryCount,
+                      int* tableBytes) {
     s32 n = s32(ReadLE32(trailer + kZfaTrailerBytes - 8));
     s32 m = s32(ReadLE32(trailer + kZfaTrailerBytes - 4));
     if (n <= 0 || n > kZfaMaxEntries) {
@@ -31,7 +31,7 @@ int Zfa_ParseEntries(const u8* table, int tableBytes, int entryCount, int baseOf
     for (int i = 0; i < entryCount; i++) {
         const u8* raw = table + size_t(i) * kZfaEntryBytes;
         s32 offset = s32(ReadLE32(raw + 44));
-        if (offset < 0) continue;  // a removed file
+        if (offset < 0) continue; // a removed file
         const void* nul = memchr(raw, 0, kZfaNameField);
         s32 size = s32(ReadLE32(raw + 36));
         int nameLength = nul ? int(static_cast<const u8*>(nul) - raw) : kZfaNameField;
@@ -51,7 +51,6 @@ int Zfa_ParseEntries(const u8* table, int tableBytes, int entryCount, int baseOf
         }
         kept++;
     }
-    if (damaged)
-        OSReport("FileSys: %s: %d damaged entries skipped\n", archiveName, damaged);
+    if (damaged) OSReport("FileSys: %s: %d damaged entries skipped\n", archiveName, damaged);
     return kept;
 }

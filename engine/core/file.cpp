@@ -40,7 +40,8 @@ void File_InitModule() {
 int File_Open(const char* path, int mode) {
     if (!path) return -1;
     int handle = 0;
-    while (handle < kFileMaxOpen && gcFiles[handle].position != -1) handle++;
+    while (handle < kFileMaxOpen && gcFiles[handle].position != -1)
+        handle++;
     if (handle == kFileMaxOpen) {
         OSReport("File_Open: no free file record for %s\n", path);
         return -1;
@@ -60,7 +61,8 @@ int File_Open(const char* path, int mode) {
         OSReport("File_Open: path too long: %.64s...\n", path);
         return -1;
     }
-    for (size_t i = 0; i <= length; i++) name[i] = path[i] == '\\' ? '/' : path[i];
+    for (size_t i = 0; i <= length; i++)
+        name[i] = path[i] == '\\' ? '/' : path[i];
     if (DVDOpen(name, &r.fileInfo)) {
         r.hostFile = nullptr;
         r.position = 0;
@@ -174,10 +176,17 @@ int File_Seek(int handle, int offset, int origin) {
         return int(HIO_Tell(r->hostFile));
     }
     switch (origin) {
-    case 0: r->position = offset; break;
-    case 1: r->position += offset; break;
-    case 2: r->position = int(DVDGetLength(&r->fileInfo)) + offset; break;
-    default: break;
+    case 0:
+        r->position = offset;
+        break;
+    case 1:
+        r->position += offset;
+        break;
+    case 2:
+        r->position = int(DVDGetLength(&r->fileInfo)) + offset;
+        break;
+    default:
+        break;
     }
     return r->position;
 }
@@ -223,8 +232,9 @@ bool File_Sync(int handle, int ms) {
         if (drive == DVD_STATE_NO_DISK || drive == DVD_STATE_COVER_OPEN ||
             drive == DVD_STATE_WRONG_DISK || drive == DVD_STATE_RETRY)
             VIWaitForRetrace();
-        else OSYieldThread();
-        if (r->position == -1) return false;  // closed while waiting
+        else
+            OSYieldThread();
+        if (r->position == -1) return false; // closed while waiting
     }
     return false;
 }
@@ -247,6 +257,10 @@ int File_Write(int handle, const void* data, int size) {
     return int(HIO_Write(data, size_t(size), 1, r->hostFile));
 }
 
-const char* File_FileServerFilename(const char* path) { return path; }
+const char* File_FileServerFilename(const char* path) {
+    return path;
+}
 
-const char* File_FileServerOutputFilename(const char* name) { return Str_Printf("home\\%s", name); }
+const char* File_FileServerOutputFilename(const char* name) {
+    return Str_Printf("home\\%s", name);
+}

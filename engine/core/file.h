@@ -35,11 +35,11 @@ struct OrnFileRecord {
     DVDCallback readCallback;
     u8* copyTarget;
     u8* readBuffer;
-    int position;  // -1: free record
+    int position; // -1: free record
     int pendingSize;
     int state;
     int bounceSize;
-    bool readFailed;  // the last asynchronous read ended with an error
+    bool readFailed; // the last asynchronous read ended with an error
 };
 
 extern OrnFileRecord gcFiles[kFileMaxOpen];

@@ -23,7 +23,7 @@ struct AsyncReg {
     bool async;
 };
 
-}  // namespace
+} // namespace
 
 static ZfaTOC zfa[kFileSysMaxArchives];
 static int nmbrZfas = 0;
@@ -59,7 +59,9 @@ ZfaFileEntry* FileSys_FindBestEntry(const char* name, int* archiveIndex) {
     return best;
 }
 
-int FileSys_GetArchiveCount() { return nmbrZfas; }
+int FileSys_GetArchiveCount() {
+    return nmbrZfas;
+}
 const ZfaTOC* FileSys_GetArchive(int index) {
     return index >= 0 && index < nmbrZfas ? &zfa[index] : nullptr;
 }
@@ -71,7 +73,8 @@ static void ResetRecord(ZfaTOC& toc) {
 }
 
 void FileSys_InitModule() {
-    for (ZfaTOC& toc : zfa) ResetRecord(toc);
+    for (ZfaTOC& toc : zfa)
+        ResetRecord(toc);
     nmbrZfas = 0;
     pLoadInterceptHandler = nullptr;
     fileOrderId = 1;
@@ -79,7 +82,9 @@ void FileSys_InitModule() {
     asyncReg.state = kIdle;
 }
 
-static bool InProgress() { return asyncReg.state != kIdle; }
+static bool InProgress() {
+    return asyncReg.state != kIdle;
+}
 
 static void FailRegistration(ZfaTOC& toc) {
     if (toc.handle >= 0) File_Close(toc.handle);
@@ -181,13 +186,13 @@ static void RunStep(ZfaTOC& toc) {
             FailRegistration(toc);
             break;
         }
-        int kept = Zfa_ParseEntries(r.table, r.tableBytes, r.entryCount, r.base, r.size,
-                                    toc.name, nullptr);
+        int kept = Zfa_ParseEntries(r.table, r.tableBytes, r.entryCount, r.base, r.size, toc.name,
+                                    nullptr);
         int bytes = kept * int(sizeof(ZfaFileEntry));
         ZfaFileEntry* entries = nullptr;
         if (kept > 0) {
-            entries = static_cast<ZfaFileEntry*>(r.async ? Orn_TempAlloc(bytes)
-                                                          : Orn_HeapAlloc(bytes));
+            entries =
+                static_cast<ZfaFileEntry*>(r.async ? Orn_TempAlloc(bytes) : Orn_HeapAlloc(bytes));
             if (!entries) {
                 OSReport("FileSys: %s: no memory for %d entries\n", toc.name, kept);
                 FailRegistration(toc);
@@ -208,7 +213,8 @@ static void RunStep(ZfaTOC& toc) {
         r.state = kDone;
         break;
     }
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -216,7 +222,8 @@ int FileSys_GetAsyncRegistrationStatus() {
     ZfaTOC& toc = zfa[nmbrZfas < kFileSysMaxArchives ? nmbrZfas : kFileSysMaxArchives - 1];
     if (asyncReg.state >= kStep1 && asyncReg.state <= kStep5) RunStep(toc);
     switch (asyncReg.state) {
-    case kIdle: return 2;
+    case kIdle:
+        return 2;
     case kFailed:
         asyncReg.state = kIdle;
         return -1;
@@ -224,7 +231,8 @@ int FileSys_GetAsyncRegistrationStatus() {
         asyncReg.state = kIdle;
         nmbrZfas++;
         return 1;
-    default: return 0;
+    default:
+        return 0;
     }
 }
 
@@ -239,7 +247,8 @@ bool FileSys_DeregisterArchive(const char* name) {
         // A registration in progress lives in the record after the last one: it moves too.
         int last = nmbrZfas + (InProgress() ? 1 : 0);
         if (last > kFileSysMaxArchives) last = kFileSysMaxArchives;
-        for (int j = i; j + 1 < last; j++) zfa[j] = zfa[j + 1];
+        for (int j = i; j + 1 < last; j++)
+            zfa[j] = zfa[j + 1];
         ResetRecord(zfa[last - 1]);
         nmbrZfas--;
         return true;

@@ -10,12 +10,12 @@ enum {
 };
 
 struct ZfaTOC {
-    char path[kFileSysPathMax];   // the file that is opened (the container for a nested one)
-    char name[kZfaNameMax];       // registration name
+    char path[kFileSysPathMax]; // the file that is opened (the container for a nested one)
+    char name[kZfaNameMax];     // registration name
     int handle;
     int entryCount;
     ZfaFileEntry* entries;
-    int asyncHandle;  // cached asynchronous handle, -1 when none
+    int asyncHandle; // cached asynchronous handle, -1 when none
     bool asyncHandleFree;
 };
 

@@ -53,7 +53,8 @@ void OrnIni::Deinit() {
 // ---- OrnIni: cursor ----
 
 bool OrnIni::IsMaskedOut(const OrnIniLine* line) const {
-    return mask && line->maskId != kIniNoId && Str_CompareIgnoreCase(String(line->maskId), mask) != 0;
+    return mask && line->maskId != kIniNoId &&
+           Str_CompareIgnoreCase(String(line->maskId), mask) != 0;
 }
 
 // The acceptable line after `from` in its block, or null.
@@ -75,12 +76,24 @@ static OrnIniLine* FirstAcceptable(const OrnIni* ini, int index) {
     return ini->IsMaskedOut(l) ? NextAcceptable(ini, l) : l;
 }
 
-OrnIniLine* OrnIni::GetFirstLine() { return currentLine = FirstAcceptable(this, 0); }
-OrnIniLine* OrnIni::GetNextLine() { return currentLine = NextAcceptable(this, currentLine); }
-OrnIniLine* OrnIni::GetNextLine(OrnIniLine* line) { return currentLine = NextAcceptable(this, line); }
-OrnIniLine* OrnIni::PeekNextLine() { return NextAcceptable(this, currentLine); }
-OrnIniLine* OrnIni::PeekNextLine(OrnIniLine* line) { return NextAcceptable(this, line); }
-OrnIniLine* OrnIni::GetSubLine() { return GetSubLine(currentLine); }
+OrnIniLine* OrnIni::GetFirstLine() {
+    return currentLine = FirstAcceptable(this, 0);
+}
+OrnIniLine* OrnIni::GetNextLine() {
+    return currentLine = NextAcceptable(this, currentLine);
+}
+OrnIniLine* OrnIni::GetNextLine(OrnIniLine* line) {
+    return currentLine = NextAcceptable(this, line);
+}
+OrnIniLine* OrnIni::PeekNextLine() {
+    return NextAcceptable(this, currentLine);
+}
+OrnIniLine* OrnIni::PeekNextLine(OrnIniLine* line) {
+    return NextAcceptable(this, line);
+}
+OrnIniLine* OrnIni::GetSubLine() {
+    return GetSubLine(currentLine);
+}
 
 OrnIniLine* OrnIni::GetSubLine(OrnIniLine* line) {
     if (!line || line->subLineIndex < 0) return currentLine = nullptr;
@@ -96,7 +109,8 @@ OrnIniLine* OrnIni::GotoLine(const char* section, const char* field) {
     if (!section && !field) return currentLine = lines[0].dataCount == -1 ? nullptr : lines;
     OrnIniLine* l = GetFirstLine();
     if (section) {
-        while (l && !NameIs(this, l->sectionId, section)) l = GetNextLine();
+        while (l && !NameIs(this, l->sectionId, section))
+            l = GetNextLine();
         if (!l || !field) return currentLine = l;
         l = GetNextLine();
     } else if (l && l->sectionId != kIniNoId) {
@@ -111,16 +125,23 @@ OrnIniLine* OrnIni::GotoLine(const char* section, const char* field) {
 
 // ---- OrnIniLine: names ----
 
-const char* OrnIniLine::GetSectionName() const { return owner->String(sectionId); }
-const char* OrnIniLine::GetFieldName() const { return owner->String(fieldId); }
-const char* OrnIniLine::GetMaskName() const { return owner->String(maskId); }
+const char* OrnIniLine::GetSectionName() const {
+    return owner->String(sectionId);
+}
+const char* OrnIniLine::GetFieldName() const {
+    return owner->String(fieldId);
+}
+const char* OrnIniLine::GetMaskName() const {
+    return owner->String(maskId);
+}
 bool OrnIniLine::IsField(const char* name) const {
     return name && NameIs(owner, fieldId, name);
 }
 
 int OrnIniLine::GetNmbrOfSubLines() {
     int count = 0;
-    for (OrnIniLine* l = owner->GetSubLine(this); l; l = owner->GetNextLine()) count++;
+    for (OrnIniLine* l = owner->GetSubLine(this); l; l = owner->GetNextLine())
+        count++;
     owner->currentLine = this;
     return count;
 }
@@ -129,18 +150,21 @@ int OrnIniLine::GetNmbrOfSubLines() {
 
 // A decimal integer: leading blanks and a sign, then digits up to the first other character.
 static int ReadInt(const char* s) {
-    while (*s && isspace(u8(*s))) s++;
+    while (*s && isspace(u8(*s)))
+        s++;
     bool negative = *s == '-';
     if (*s == '-' || *s == '+') s++;
     u32 value = 0;
-    while (*s >= '0' && *s <= '9') value = value * 10u + u32(*s++ - '0');
+    while (*s >= '0' && *s <= '9')
+        value = value * 10u + u32(*s++ - '0');
     return negative ? int(0u - value) : int(value);
 }
 
 // A decimal number: blanks, sign, digits, a point and digits, an exponent; the longest such
 // prefix is read, so "12abc" is 12 and text that is no number is 0.
 static double ReadDouble(const char* s) {
-    while (*s && isspace(u8(*s))) s++;
+    while (*s && isspace(u8(*s)))
+        s++;
     char buffer[128];
     int n = 0;
     auto take = [&](char c) {
@@ -148,17 +172,21 @@ static double ReadDouble(const char* s) {
     };
     if (*s == '-' || *s == '+') take(*s++);
     int digits = 0;
-    while (*s >= '0' && *s <= '9') take(*s++), digits++;
+    while (*s >= '0' && *s <= '9')
+        take(*s++), digits++;
     if (*s == '.') {
         take(*s++);
-        while (*s >= '0' && *s <= '9') take(*s++), digits++;
+        while (*s >= '0' && *s <= '9')
+            take(*s++), digits++;
     }
     if (digits && (*s == 'e' || *s == 'E')) {
         const char* e = s + 1;
         if (*e == '-' || *e == '+') e++;
         if (*e >= '0' && *e <= '9') {
-            while (s < e) take(*s++);
-            while (*s >= '0' && *s <= '9') take(*s++);
+            while (s < e)
+                take(*s++);
+            while (*s >= '0' && *s <= '9')
+                take(*s++);
         }
     }
     buffer[n] = 0;
@@ -169,7 +197,9 @@ const char* OrnIniLine::GetString(int i) const {
     return HasItem(i) ? owner->String(owner->dataIndices[firstData + i]) : nullptr;
 }
 
-int OrnIniLine::GetInt(int i) const { return HasItem(i) ? ReadInt(GetString(i)) : 0; }
+int OrnIniLine::GetInt(int i) const {
+    return HasItem(i) ? ReadInt(GetString(i)) : 0;
+}
 
 float OrnIniLine::GetFloat(int i) const {
     if (!HasItem(i)) return 0.0f;

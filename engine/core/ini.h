@@ -9,18 +9,18 @@ class OrnIni;
 
 enum {
     kIniNoId = 0xFFFF,
-    kIniFlagNoEmptyLines = 1,  // drop empty and comment-only lines
-    kIniFlagNoComma = 4,       // only spaces separate items
+    kIniFlagNoEmptyLines = 1, // drop empty and comment-only lines
+    kIniFlagNoComma = 4,      // only spaces separate items
     kIniFileNameMax = 32,
 };
 
 class OrnIniLine {
-public:
-    s16 dataCount;  // -1: the terminator at the end of every block
+  public:
+    s16 dataCount; // -1: the terminator at the end of every block
     u16 sectionId;
     u16 fieldId;
     u16 firstData;
-    s16 subLineIndex;  // first line of the child block, -1 for none
+    s16 subLineIndex; // first line of the child block, -1 for none
     u16 maskId;
     OrnIni* owner;
 
@@ -53,15 +53,15 @@ public:
 
     int GetNmbrOfSubLines();
 
-private:
+  private:
     bool HasItem(int i) const { return i >= 0 && i < dataCount; }
 };
 
 class OrnIni {
-public:
+  public:
     u8* strings;
     u16* dataIndices;
-    OrnIniLine* lines;  // the parse result: one block starting here
+    OrnIniLine* lines; // the parse result: one block starting here
     char fileName[kIniFileNameMax];
     int lineCount;
     int size;

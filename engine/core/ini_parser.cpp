@@ -12,16 +12,18 @@ namespace {
 
 enum {
     kLinesPerBlock = 2048,
-    kMaxLines = 32767,  // sub-line indices are signed 16-bit
+    kMaxLines = 32767, // sub-line indices are signed 16-bit
     kMaxItemsPerLine = 32767,
     kMaxStringId = 0xFFFE,
 };
 
-inline bool IsBlank(char c) { return s8(c) <= 32; }
+inline bool IsBlank(char c) {
+    return s8(c) <= 32;
+}
 
 // ---- StringCache: the de-duplicated string pool ----
 class StringCache {
-public:
+  public:
     bool Init(int poolBytes, int bucketCount, int nodeCount) {
         poolSize = poolBytes;
         buckets = bucketCount;
@@ -32,7 +34,8 @@ public:
         end = 0;
         used = 0;
         if (!pool || !heads || !links) return false;
-        for (int i = 0; i < buckets; i++) heads[i] = -1;
+        for (int i = 0; i < buckets; i++)
+            heads[i] = -1;
         return true;
     }
     // The id of the text [start, stop), or -1 when the pool is full.
@@ -43,7 +46,8 @@ public:
         memcpy(copy, start, size_t(length));
         copy[length] = 0;
         u32 h = 0;
-        for (int i = 0; i < length; i++) h = (h + u32(s32(s8(copy[i])))) * 777u;
+        for (int i = 0; i < length; i++)
+            h = (h + u32(s32(s8(copy[i])))) * 777u;
         int bucket = int(h & u32(buckets - 1));
         for (int n = heads[bucket]; n >= 0; n = links[n].next) {
             if (Str_CompareIgnoreCase(reinterpret_cast<const char*>(pool + links[n].offset),
@@ -69,7 +73,7 @@ public:
     u8* pool = nullptr;
     int end = 0;
 
-private:
+  private:
     struct Node {
         int next;
         int offset;
@@ -81,7 +85,7 @@ private:
 
 // ---- DataEntriesCache: the item table ----
 class DataEntriesCache {
-public:
+  public:
     bool Init(int bytes) {
         capacity = bytes / 2;
         used = 0;
@@ -104,14 +108,14 @@ public:
     u16* entries = nullptr;
     int used = 0;
 
-private:
+  private:
     int capacity = 0;
 };
 
 // ---- Built lines ----
 struct BuiltLine {
     BuiltLine* next;
-    BuiltLine* child;  // the placeholder that starts the child block
+    BuiltLine* child; // the placeholder that starts the child block
     BuiltLine* parent;
     int siblingIndex;
     s16 dataCount;
@@ -120,7 +124,7 @@ struct BuiltLine {
 };
 
 class LineAllocator {
-public:
+  public:
     void Init() { newest = nullptr; }
     BuiltLine* NewLine() {
         if (!newest || newest->used == kLinesPerBlock) {
@@ -143,7 +147,7 @@ public:
         }
     }
 
-private:
+  private:
     struct Block {
         Block* previous;
         int used;
@@ -153,7 +157,7 @@ private:
 };
 
 class BuildOrnIni {
-public:
+  public:
     void Init() {
         allocator.Init();
         first = current = nullptr;
@@ -195,7 +199,8 @@ public:
     }
     void GotoParent() {
         if (!current || !current->parent) {
-            if (!warnedClose) OrnIni::Warning("a block closes that was not opened; the brace is ignored");
+            if (!warnedClose)
+                OrnIni::Warning("a block closes that was not opened; the brace is ignored");
             warnedClose = true;
             return;
         }
@@ -205,8 +210,10 @@ public:
     }
     // Takes back the line just added (its record stays unused in the allocator).
     void DropLast() {
-        if (previous) previous->next = nullptr;
-        else first = nullptr;
+        if (previous)
+            previous->next = nullptr;
+        else
+            first = nullptr;
         current = previous;
         lines--;
     }
@@ -217,7 +224,7 @@ public:
     int lines;
     int blocks;
 
-private:
+  private:
     LineAllocator allocator;
     BuiltLine* previous = nullptr;
     bool warnedOpen, warnedClose;
@@ -225,7 +232,7 @@ private:
 
 // ---- Parser: lines, sections, fields and items of the text ----
 class Parser {
-public:
+  public:
     void Init(const char* text, int length, int flags) {
         const char* nul = static_cast<const char*>(memchr(text, 0, size_t(length)));
         textEnd = nul ? nul : text + length;
@@ -239,7 +246,8 @@ public:
         for (;;) {
             const char* p = lineEnd;
             if (!firstLine) {
-                while (p < textEnd && *p != '\r' && *p != '\n') p++;
+                while (p < textEnd && *p != '\r' && *p != '\n')
+                    p++;
                 if (p < textEnd) {
                     char c = *p++;
                     if (p < textEnd && (*p == '\r' || *p == '\n') && *p != c) p++;
@@ -250,19 +258,22 @@ public:
                 lineEnd = textEnd;
                 return false;
             }
-            while (p < textEnd && *p != '\r' && *p != '\n' && IsBlank(*p)) p++;
+            while (p < textEnd && *p != '\r' && *p != '\n' && IsBlank(*p))
+                p++;
             pos = p;
             bool quoted = false;
             const char* cut = nullptr;
             while (p < textEnd && *p != '\r' && *p != '\n') {
-                if (*p == '"') quoted = !quoted;
-                else if (!cut && !quoted && *p == '/' && p + 1 < textEnd && p[1] == '/') cut = p;
+                if (*p == '"')
+                    quoted = !quoted;
+                else if (!cut && !quoted && *p == '/' && p + 1 < textEnd && p[1] == '/')
+                    cut = p;
                 p++;
             }
             lineEnd = p;
             end = cut ? cut : p;
             maskStart = maskStop = nullptr;
-            if (pos < end && *pos == '<' && !ReadMask()) continue;  // another platform's line
+            if (pos < end && *pos == '<' && !ReadMask()) continue; // another platform's line
             return true;
         }
     }
@@ -273,7 +284,8 @@ public:
         bool platform = false, gamecube = false;
         while (p < end && *p != '>') {
             const char* start = p;
-            while (p < end && *p != ':' && *p != '>') p++;
+            while (p < end && *p != ':' && *p != '>')
+                p++;
             int n = int(p - start);
             static const char* const kPlatforms[] = {"P2", "XB", "GC", "PC"};
             bool tag = false;
@@ -283,14 +295,16 @@ public:
                     if (t[0] == 'G') gamecube = true;
                 }
             }
-            if (tag) platform = true;
+            if (tag)
+                platform = true;
             else if (n > 0) {
                 maskStart = start;
                 maskStop = p;
             }
             if (p < end && *p == ':') p++;
         }
-        while (p < end && *p == '>') p++;
+        while (p < end && *p == '>')
+            p++;
         pos = p;
         return !platform || gamecube;
     }
@@ -300,7 +314,8 @@ public:
         if (end - p >= 3 && *p == '[') {
             p++;
             *nameStart = p;
-            while (p < end && !IsBlank(*p) && *p != ']') p++;
+            while (p < end && !IsBlank(*p) && *p != ']')
+                p++;
             *nameStop = p;
             if (p < end && *p == ']') p++;
             pos = p;
@@ -308,9 +323,11 @@ public:
         }
         if (end - p > 5 && strnicmp(p, "name ", 5) == 0) {
             p += 5;
-            while (p < end && (*p == ' ' || *p == '\t')) p++;
+            while (p < end && (*p == ' ' || *p == '\t'))
+                p++;
             *nameStart = p;
-            while (p < end && !IsBlank(*p)) p++;
+            while (p < end && !IsBlank(*p))
+                p++;
             *nameStop = p;
             pos = p;
             return true;
@@ -320,12 +337,15 @@ public:
 
     bool ParseField(const char** nameStart, const char** nameStop) {
         const char* p = pos;
-        while (p < end && IsBlank(*p)) p++;
+        while (p < end && IsBlank(*p))
+            p++;
         const char* start = p;
         bool quoted = false;
         while (p < end) {
-            if (*p == '"') quoted = !quoted;
-            else if (!quoted && (IsBlank(*p) || *p == '=')) break;
+            if (*p == '"')
+                quoted = !quoted;
+            else if (!quoted && (IsBlank(*p) || *p == '='))
+                break;
             p++;
         }
         pos = p;
@@ -345,21 +365,25 @@ public:
         while (p < end) {
             const char* before = p;
             count++;
-            while (p < end && (IsBlank(*p) || *p == '=')) p++;
+            while (p < end && (IsBlank(*p) || *p == '='))
+                p++;
             bool quoted = false;
             while (p < end) {
                 u8 c = u8(*p);
                 if (c < 32 || c >= 0x80) break;
-                if (c == '"') quoted = !quoted;
-                else if (!quoted && (c == ' ' || int(c) == separator)) break;
+                if (c == '"')
+                    quoted = !quoted;
+                else if (!quoted && (c == ' ' || int(c) == separator))
+                    break;
                 p++;
             }
-            while (p < end && s8(*p) < 32) p++;
+            while (p < end && s8(*p) < 32)
+                p++;
             if (p < end && int(u8(*p)) == separator) {
                 p++;
                 if (p >= end) count++;
             }
-            if (p == before) p++;  // never stand still on odd bytes
+            if (p == before) p++; // never stand still on odd bytes
         }
         return count;
     }
@@ -367,18 +391,22 @@ public:
     // The next item in [start, stop) (empty at the end of the content).
     void ParseData(const char** start, const char** stop) {
         const char* p = pos;
-        while (p < end && (IsBlank(*p) || *p == '=')) p++;
+        while (p < end && (IsBlank(*p) || *p == '='))
+            p++;
         const char* s = p;
         bool quoted = false;
         while (p < end) {
             u8 c = u8(*p);
             if (c < 32) break;
-            if (c == '"') quoted = !quoted;
-            else if (!quoted && (c == ' ' || int(c) == separator)) break;
+            if (c == '"')
+                quoted = !quoted;
+            else if (!quoted && (c == ' ' || int(c) == separator))
+                break;
             p++;
         }
         const char* e = p;
-        while (p < end && IsBlank(*p)) p++;
+        while (p < end && IsBlank(*p))
+            p++;
         if (p < end && int(u8(*p)) == separator) p++;
         pos = p;
         if (e - s >= 2 && *s == '"' && e[-1] == '"') {
@@ -396,7 +424,7 @@ public:
     const char* maskStart = nullptr;
     const char* maskStop = nullptr;
 
-private:
+  private:
     const char* textEnd = nullptr;
     const char* lineEnd = nullptr;
     bool firstLine = true;
@@ -434,7 +462,9 @@ int WriteChain(BuiltLine* chain, OrnIniLine* out, int next, OrnIni* owner) {
     return next + 1;
 }
 
-bool HasChildLines(const BuiltLine* l) { return l->child && l->child->next; }
+bool HasChildLines(const BuiltLine* l) {
+    return l->child && l->child->next;
+}
 
 int ConvertLines(BuiltLine* first, Frame* stack, OrnIniLine* out, OrnIni* owner) {
     int next = WriteChain(first, out, 0, owner);
@@ -462,9 +492,11 @@ int ConvertLines(BuiltLine* first, Frame* stack, OrnIniLine* out, OrnIni* owner)
     return next;
 }
 
-}  // namespace
+} // namespace
 
-void OrnIni::Warning(const char* text) { OSReport("OrnIni: %s\n", text ? text : ""); }
+void OrnIni::Warning(const char* text) {
+    OSReport("OrnIni: %s\n", text ? text : "");
+}
 
 void OrnIni::ParseData(const char* text, int length, int flags) {
     strings = nullptr;
@@ -476,9 +508,12 @@ void OrnIni::ParseData(const char* text, int length, int flags) {
     if (!text || length < 0) length = 0;
 
     int poolBytes, bucketCount, nodeCount, itemBytes;
-    if (length <= 0x10000) poolBytes = 32768, bucketCount = 1024, nodeCount = 16384, itemBytes = 16384;
-    else if (length <= 0x20000) poolBytes = 65536, bucketCount = 2048, nodeCount = 32768, itemBytes = 65536;
-    else poolBytes = 131072, bucketCount = 4096, nodeCount = 65536, itemBytes = 131072;
+    if (length <= 0x10000)
+        poolBytes = 32768, bucketCount = 1024, nodeCount = 16384, itemBytes = 16384;
+    else if (length <= 0x20000)
+        poolBytes = 65536, bucketCount = 2048, nodeCount = 32768, itemBytes = 65536;
+    else
+        poolBytes = 131072, bucketCount = 4096, nodeCount = 65536, itemBytes = 131072;
 
     StringCache pool;
     DataEntriesCache items;
@@ -512,19 +547,25 @@ void OrnIni::ParseData(const char* text, int length, int flags) {
         }
         if (parser.maskStart) {
             int id = pool.Add(parser.maskStart, parser.maskStop);
-            if (id < 0) full = "the string pool is full";
-            else line->maskId = u16(id);
+            if (id < 0)
+                full = "the string pool is full";
+            else
+                line->maskId = u16(id);
         }
         const char *s, *t;
         if (!full && parser.ParseSection(&s, &t)) {
             int id = pool.Add(s, t);
-            if (id < 0) full = "the string pool is full";
-            else line->sectionId = u16(id);
+            if (id < 0)
+                full = "the string pool is full";
+            else
+                line->sectionId = u16(id);
         }
         if (!full && parser.ParseField(&s, &t)) {
             int id = pool.Add(s, t);
-            if (id < 0) full = "the string pool is full";
-            else line->fieldId = u16(id);
+            if (id < 0)
+                full = "the string pool is full";
+            else
+                line->fieldId = u16(id);
             int count = full ? 0 : parser.CountData();
             int firstItem = count <= kMaxItemsPerLine ? items.Alloc(count) : -1;
             if (!full && firstItem < 0) full = "the item table is full";
@@ -532,21 +573,24 @@ void OrnIni::ParseData(const char* text, int length, int flags) {
             for (int i = 0; !full && i < count; i++) {
                 parser.ParseData(&s, &t);
                 int itemId = pool.Add(s, t);
-                if (itemId < 0) full = "the string pool is full";
-                else items.Set(firstItem + i, u16(itemId));
+                if (itemId < 0)
+                    full = "the string pool is full";
+                else
+                    items.Set(firstItem + i, u16(itemId));
             }
             if (!full) {
                 line->dataCount = s16(count);
                 line->firstData = u16(firstItem);
             }
         }
-        if (full) build.DropLast();  // a line is kept whole or not at all
+        if (full) build.DropLast(); // a line is kept whole or not at all
     }
     if (full) Warning(Str_Printf("%.31s: %s; the rest of the text is ignored", fileName, full));
 
     // One frame per block at most.
-    Frame* stack = stores ? static_cast<Frame*>(Orn_TempAlloc((build.blocks + 1) * int(sizeof(Frame))))
-                          : nullptr;
+    Frame* stack = stores
+                       ? static_cast<Frame*>(Orn_TempAlloc((build.blocks + 1) * int(sizeof(Frame))))
+                       : nullptr;
     if (stack) {
         int count = ConvertLines(build.first, stack, nullptr, this);
         int lineBytes = count * int(sizeof(OrnIniLine));

@@ -44,8 +44,10 @@ static char (*pAutoEntries)[kAutoNameMax] = nullptr;
 static int nmbrOfAutoEntries = 0;
 
 static void SetOverrideCount(int count) {
-    while (OrnHeap::TempMemOverride() < count) OrnHeap::ActivateTempMemOverride();
-    while (OrnHeap::TempMemOverride() > count) OrnHeap::DeactivateTempMemOverride();
+    while (OrnHeap::TempMemOverride() < count)
+        OrnHeap::ActivateTempMemOverride();
+    while (OrnHeap::TempMemOverride() > count)
+        OrnHeap::DeactivateTempMemOverride();
 }
 
 void OrnPackage_InitModule() {
@@ -69,7 +71,9 @@ void OrnPackage_InitModule() {
     lowMemory = packageCancelled = false;
 }
 
-int OrnPackage_GetEntryCount() { return nmbrOfPackageEntries; }
+int OrnPackage_GetEntryCount() {
+    return nmbrOfPackageEntries;
+}
 
 static int FindEntry(const char* name) {
     for (int i = 0; i < nmbrOfPackageEntries; i++)
@@ -87,16 +91,20 @@ static void BuildEntries(char* text) {
     char* p = text;
     while (*p) {
         char* line = p;
-        while (*p && *p != '\r' && *p != '\n') p++;
+        while (*p && *p != '\r' && *p != '\n')
+            p++;
         char* lineEnd = p;
-        while (*p == '\r' || *p == '\n') p++;
-        while (line < lineEnd && (*line == ' ' || *line == '\t')) line++;
+        while (*p == '\r' || *p == '\n')
+            p++;
+        while (line < lineEnd && (*line == ' ' || *line == '\t'))
+            line++;
         bool temporary = false;
         if (line < lineEnd && *line == '+') {
             temporary = true;
             line++;
         }
-        while (lineEnd > line && lineEnd[-1] == ' ') lineEnd--;
+        while (lineEnd > line && lineEnd[-1] == ' ')
+            lineEnd--;
         *lineEnd = 0;
         if (!*line) continue;
         for (char* c = line; *c; c++)
@@ -105,8 +113,9 @@ static void BuildEntries(char* text) {
         int size = 0;
         if (!FileSys_Exists(line, &size) || FindEntry(line) >= 0) continue;
         if (nmbrOfPackageEntries >= kPackageMaxEntries) {
-            if (!warned) OSReport("OrnPackage: %s lists more than %d files\n", packageName,
-                                  int(kPackageMaxEntries));
+            if (!warned)
+                OSReport("OrnPackage: %s lists more than %d files\n", packageName,
+                         int(kPackageMaxEntries));
             warned = true;
             continue;
         }
@@ -124,10 +133,9 @@ static void LoadInternal(bool async) {
     nmbrOfPackageEntries = nmbrEntriesLoaded = totalBytesInPackage = totalBytesLoaded = 0;
     if (!outputPackages) BuildEntries(pPackageText);
     if (!disablePackageChunking)
-        std::sort(pPackageEntries, pPackageEntries + nmbrOfPackageEntries,
-                  [](const OrnPackageEntry& a, const OrnPackageEntry& b) {
-                      return a.offset < b.offset;
-                  });
+        std::sort(
+            pPackageEntries, pPackageEntries + nmbrOfPackageEntries,
+            [](const OrnPackageEntry& a, const OrnPackageEntry& b) { return a.offset < b.offset; });
     if (async) {
         asyncState = nmbrOfPackageEntries > 0 ? 5 : 0;
     } else {
@@ -142,7 +150,7 @@ static void LoadInternal(bool async) {
         }
     }
     if (outputPackages) {
-        pAutoEntries = static_cast<char (*)[kAutoNameMax]>(
+        pAutoEntries = static_cast<char(*)[kAutoNameMax]>(
             Orn_TempAlloc(int(kPackageMaxEntries) * int(kAutoNameMax)));
         nmbrOfAutoEntries = 0;
     }
@@ -221,7 +229,8 @@ void OrnPackage_LoadDynamic(const char* text, bool async, const char* name) {
 
 // Allocates an entry's data (one byte more, NUL-terminated) where the entry belongs.
 static void* AllocEntryData(const OrnPackageEntry& e) {
-    u8* data = static_cast<u8*>(e.temporary ? Orn_TempAlloc(e.size + 1) : Orn_HeapAlloc(e.size + 1));
+    u8* data =
+        static_cast<u8*>(e.temporary ? Orn_TempAlloc(e.size + 1) : Orn_HeapAlloc(e.size + 1));
     if (data) data[e.size] = 0;
     return data;
 }
@@ -276,7 +285,7 @@ static void RunAsyncStep() {
         int status = FileSys_GetAsyncRegistrationStatus();
         OrnHeap::DeactivateTempMemOverride();
         if (status == 0) {
-            asyncState = -1;  // stay; leave the loop until the next update
+            asyncState = -1; // stay; leave the loop until the next update
             return;
         }
         if (status == -1) binaryPackageName[0] = 0;
@@ -299,7 +308,8 @@ static void RunAsyncStep() {
     }
     case 3:
         asyncState = 4;
-        if (packageTextSize > 0 && File_Read(afd, pPackageText, packageTextSize, packageTextSize) < 0)
+        if (packageTextSize > 0 &&
+            File_Read(afd, pPackageText, packageTextSize, packageTextSize) < 0)
             packageTextSize = 0;
         return;
     case 4:
@@ -324,7 +334,7 @@ static void RunAsyncStep() {
         int size = 0;
         afd = FileSys_Open(e.name, &size, true);
         if (afd < 0) {
-            EntryDone(e);  // left to the archives when a loader asks for it
+            EntryDone(e); // left to the archives when a loader asks for it
             FinishFiles(false);
             return;
         }
@@ -366,7 +376,8 @@ static void RunAsyncStep() {
         if (ok) pChunkBuffer = static_cast<u8*>(Orn_TempAlloc(chunkLength + 0x2000, true));
         if (!ok || !pChunkBuffer) {
             lowMemory = true;
-            for (int i = 0; i < nFilesInChunk; i++) FreeEntryData(pPackageEntries[first + i]);
+            for (int i = 0; i < nFilesInChunk; i++)
+                FreeEntryData(pPackageEntries[first + i]);
             asyncState = 6;
             return;
         }
@@ -381,11 +392,14 @@ static void RunAsyncStep() {
         int first = nmbrEntriesLoaded;
         File_Sync(afd, -1);
         bool good = pChunkBuffer && !File_ReadFailed(afd);
-        if (!good) OSReport("OrnPackage: read error on a chunk from %s\n", pPackageEntries[first].name);
+        if (!good)
+            OSReport("OrnPackage: read error on a chunk from %s\n", pPackageEntries[first].name);
         for (int i = 0; i < nFilesInChunk; i++) {
             OrnPackageEntry& e = pPackageEntries[first + i];
-            if (good) memcpy(e.data, pChunkBuffer + (e.offset - chunkBaseOffset), size_t(e.size));
-            else FreeEntryData(e);
+            if (good)
+                memcpy(e.data, pChunkBuffer + (e.offset - chunkBaseOffset), size_t(e.size));
+            else
+                FreeEntryData(e);
             EntryDone(e);
         }
         Orn_TempFree(pChunkBuffer);
@@ -395,7 +409,9 @@ static void RunAsyncStep() {
         FinishFiles(false);
         return;
     }
-    default: asyncState = 0; return;
+    default:
+        asyncState = 0;
+        return;
     }
 }
 
@@ -408,7 +424,8 @@ void OrnPackage_Update() {
         pushed = true;
     }
     if (pHeapToLoadInto) SetOverrideCount(bTempMemBeingUsed ? 1 : 0);
-    while (asyncState > 0 && !File_IsAnyBusy()) RunAsyncStep();
+    while (asyncState > 0 && !File_IsAnyBusy())
+        RunAsyncStep();
     if (asyncState < 0) asyncState = 1;
     if (pushed) OrnHeap::Pop();
     SetOverrideCount(savedOverride);
@@ -424,12 +441,15 @@ bool OrnPackage_IsLoaded(float* fraction, int* bytes) {
     }
     if (nmbrEntriesLoaded < nmbrOfPackageEntries) OrnPackage_Update();
     if (fraction)
-        *fraction = totalBytesInPackage ? float(totalBytesLoaded) / float(totalBytesInPackage) : 1.0f;
+        *fraction =
+            totalBytesInPackage ? float(totalBytesLoaded) / float(totalBytesInPackage) : 1.0f;
     if (bytes) *bytes = totalBytesLoaded;
     return nmbrEntriesLoaded >= nmbrOfPackageEntries;
 }
 
-void OrnPackage_Cancel() { packageCancelled = true; }
+void OrnPackage_Cancel() {
+    packageCancelled = true;
+}
 
 static bool RecordingDiffers() {
     if (nmbrOfAutoEntries != nmbrOfPackageEntries) return true;
@@ -466,9 +486,11 @@ bool OrnPackage_Free() {
     if (!OrnPackage_IsLoaded(nullptr, nullptr)) {
         OrnPackage_Cancel();
         // The reads complete through the disc library's callbacks, which run at wait points.
-        while (!OrnPackage_IsLoaded(nullptr, nullptr)) OSYieldThread();
+        while (!OrnPackage_IsLoaded(nullptr, nullptr))
+            OSYieldThread();
     }
-    for (int i = 0; i < nmbrOfPackageEntries; i++) FreeEntryData(pPackageEntries[i]);
+    for (int i = 0; i < nmbrOfPackageEntries; i++)
+        FreeEntryData(pPackageEntries[i]);
     bool written = false;
     if (pAutoEntries) {
         if (!packageCancelled && (outputPackages || RecordingDiffers()) &&
@@ -512,7 +534,8 @@ bool OrnPackage_GetInfo(const char* name, int* totalBytes, int* fileCount) {
 
 void* PackageIntercept(const char* name, int* sizeOut, void* buffer, int copySize, int* flagOut) {
     if (packageState == 0)
-        return pPreviousHandler ? pPreviousHandler(name, sizeOut, buffer, copySize, flagOut) : nullptr;
+        return pPreviousHandler ? pPreviousHandler(name, sizeOut, buffer, copySize, flagOut)
+                                : nullptr;
     if (pAutoEntries && name) {
         bool temp = OrnHeap::TempMemOverride() != 0;
         const char* recorded = temp ? Str_Printf("+%s", name) : name;
@@ -524,7 +547,8 @@ void* PackageIntercept(const char* name, int* sizeOut, void* buffer, int copySiz
     }
     int index = name ? FindEntry(name) : -1;
     if (index < 0)
-        return pPreviousHandler ? pPreviousHandler(name, sizeOut, buffer, copySize, flagOut) : nullptr;
+        return pPreviousHandler ? pPreviousHandler(name, sizeOut, buffer, copySize, flagOut)
+                                : nullptr;
     OrnPackageEntry& e = pPackageEntries[index];
     if (!e.data) return nullptr;
     void* result = e.data;

@@ -7,15 +7,15 @@
 enum {
     kPackageMaxEntries = 1024,
     kPackageNameMax = 32,
-    kPackageChunkSpan = 0x100000,  // at most 1 MB read in one request
-    kPackageChunkGap = 0x10000,    // files at most 64 KB apart share a request
+    kPackageChunkSpan = 0x100000, // at most 1 MB read in one request
+    kPackageChunkGap = 0x10000,   // files at most 64 KB apart share a request
 };
 
 struct OrnPackageEntry {
-    const char* name;  // points into the package text
-    int offset;        // absolute offset in the last registered archive, or -1
+    const char* name; // points into the package text
+    int offset;       // absolute offset in the last registered archive, or -1
     int size;
-    void* data;        // the preloaded copy, or null
+    void* data; // the preloaded copy, or null
     bool temporary;
 };
 

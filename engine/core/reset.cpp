@@ -3,4 +3,6 @@
 DVDFileInfo seekHack;
 bool seekFinished = true;
 
-void System_IdleFunction(void* param) { (void)param; }
+void System_IdleFunction(void* param) {
+    (void)param;
+}

@@ -15,8 +15,10 @@ inline void* Orn_TempAlloc(int size, bool quiet = false) {
 inline void Orn_TempFree(void* ptr) {
     if (!ptr) return;
     OrnHeap* heap = OrnHeap::Current() ? OrnHeap::Current() : OrnHeap::Main();
-    if (heap) heap->Free(ptr, nullptr, 0);
-    else Orn_SysFree(ptr);
+    if (heap)
+        heap->Free(ptr, nullptr, 0);
+    else
+        Orn_SysFree(ptr);
 }
 
 // An allocation from the current heap (temporary while the override is active).

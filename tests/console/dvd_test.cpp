@@ -16,7 +16,7 @@
 namespace {
 
 class DvdTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         char pattern[] = "/tmp/dorvin_dvd_XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
@@ -35,7 +35,8 @@ protected:
     void TearDown() override {
         OSSetIdleFunction(nullptr, nullptr, nullptr, 0);
         DVD_SetFault(DVD_FAULT_NONE);
-        while (DVD_PendingCommands() > 0) DVD_Poll();
+        while (DVD_PendingCommands() > 0)
+            DVD_Poll();
         std::string cmd = "rm -rf '" + root + "'";
         if (system(cmd.c_str()) != 0) ADD_FAILURE() << cmd;
     }
@@ -49,16 +50,23 @@ protected:
 };
 
 std::vector<int> sOrder;
-void Note(s32 result, DVDFileInfo* fi) { sOrder.push_back(int(reinterpret_cast<intptr_t>(fi->cb.userData)) * 1000 + result); }
+void Note(s32 result, DVDFileInfo* fi) {
+    sOrder.push_back(int(reinterpret_cast<intptr_t>(fi->cb.userData)) * 1000 + result);
+}
 
 TEST_F(DvdTest, OpensByDiscPathOnly) {
     DVDFileInfo fi;
     struct Case {
         const char* path;
         bool ok;
-    } cases[] = {{"music/track.adp", true},   {"\\MUSIC\\Track.adp", true}, {"/Music/./Track.ADP", true},
-                 {"Music/none.adp", false},   {"../secret.txt", false},     {"Music/../../secret.txt", false},
-                 {"", false},                 {"Music", false}};
+    } cases[] = {{"music/track.adp", true},
+                 {"\\MUSIC\\Track.adp", true},
+                 {"/Music/./Track.ADP", true},
+                 {"Music/none.adp", false},
+                 {"../secret.txt", false},
+                 {"Music/../../secret.txt", false},
+                 {"", false},
+                 {"Music", false}};
     for (const Case& c : cases) {
         EXPECT_EQ(DVDOpen(c.path, &fi), c.ok ? TRUE : FALSE) << c.path;
         if (c.ok) {
@@ -77,7 +85,7 @@ TEST_F(DvdTest, SynchronousReadsZeroFillPastTheEnd) {
     EXPECT_EQ(std::string(buffer, 6), "456789");
     EXPECT_EQ(buffer[6], 0);
     EXPECT_EQ(buffer[31], 0);
-    EXPECT_EQ(DVDReadPrio(&fi, buffer, 32, 11, 2), -1);  // starts past the end
+    EXPECT_EQ(DVDReadPrio(&fi, buffer, 32, 11, 2), -1); // starts past the end
     DVDClose(&fi);
 }
 
@@ -92,7 +100,7 @@ TEST_F(DvdTest, CallbacksRunOnlyWhenPolledAndByPriority) {
     char ba[32], bb[32];
     sOrder.clear();
     EXPECT_TRUE(DVDReadAsyncPrio(&a, ba, 8, 0, Note, 3));
-    EXPECT_FALSE(DVDReadAsyncPrio(&a, ba, 8, 0, Note, 3));  // its block is still queued
+    EXPECT_FALSE(DVDReadAsyncPrio(&a, ba, 8, 0, Note, 3)); // its block is still queued
     EXPECT_TRUE(DVDReadAsyncPrio(&b, bb, 4, 2, Note, 1));
     EXPECT_TRUE(DVDSeekAsyncPrio(&c, 0, Note, 2));
     EXPECT_EQ(DVDGetDriveStatus(), DVD_STATE_BUSY);
@@ -117,7 +125,7 @@ TEST_F(DvdTest, FaultsHoldCommandsUntilCleared) {
     for (int i = 0; i < 3; i++) {
         DVD_SetFault(faults[i]);
         EXPECT_FALSE(DVDCheckDisk());
-        EXPECT_EQ(DVDGetDriveStatus(), DVD_STATE_END);  // an idle drive does not look
+        EXPECT_EQ(DVDGetDriveStatus(), DVD_STATE_END); // an idle drive does not look
         sOrder.clear();
         fi.cb.userData = nullptr;
         ASSERT_TRUE(DVDSeekAsyncPrio(&fi, 0, Note, 2));
@@ -147,7 +155,7 @@ TEST_F(DvdTest, ASynchronousReadWaitsThroughTheIdleFunction) {
     DVD_SetFault(DVD_FAULT_COVER_OPEN);
     char buffer[4];
     EXPECT_EQ(DVDReadPrio(&fi, buffer, 4, 0, 2), 4);
-    EXPECT_GE(sIdleCalls, 3);  // the read ran once the fault was gone
+    EXPECT_GE(sIdleCalls, 3); // the read ran once the fault was gone
     DVDClose(&fi);
 }
 
@@ -183,4 +191,4 @@ TEST_F(DvdTest, HostFilesStayInTheHostFolder) {
     EXPECT_EQ(HIO_Open("home\\lists\\a.txt", "rb"), nullptr);
 }
 
-}  // namespace
+} // namespace

@@ -19,14 +19,14 @@ std::string Load(const char* name, int* size = nullptr) {
 }
 
 TEST_F(ArchiveTest, PatchOverridesDataUnlessTheCopiesAreIdentical) {
-    WriteArchive("Patch_GC.zfa", {{"changed.txt", "patched", 111},
-                                  {"same.txt", "same!!", 222},
-                                  {"onlypatch.txt", "p"}});
-    WriteArchive("Data_GC.zfa", {{"Changed.TXT", "original", 999},
-                                 {"same.txt", "same!!", 222},
-                                 {"other.txt", "o"}});
+    WriteArchive(
+        "Patch_GC.zfa",
+        {{"changed.txt", "patched", 111}, {"same.txt", "same!!", 222}, {"onlypatch.txt", "p"}});
+    WriteArchive(
+        "Data_GC.zfa",
+        {{"Changed.TXT", "original", 999}, {"same.txt", "same!!", 222}, {"other.txt", "o"}});
     ASSERT_TRUE(FileSys_RegisterArchive("Patch_GC.zfa", false));
-    EXPECT_FALSE(FileSys_RegisterArchive("Update_GC.zfa", false));  // missing: skipped
+    EXPECT_FALSE(FileSys_RegisterArchive("Update_GC.zfa", false)); // missing: skipped
     ASSERT_TRUE(FileSys_RegisterArchive("Data_GC.zfa", false));
     int archive = -1;
     FileSys_FindBestEntry("changed.txt", &archive);
@@ -35,7 +35,7 @@ TEST_F(ArchiveTest, PatchOverridesDataUnlessTheCopiesAreIdentical) {
     FileSys_FindBestEntry("same.txt", &archive);
     EXPECT_EQ(archive, 1);
     EXPECT_EQ(Load("SAME.txt"), "same!!");
-    EXPECT_EQ(FileSys_GetOffset("changed.txt"), -1);  // served by the patch archive
+    EXPECT_EQ(FileSys_GetOffset("changed.txt"), -1); // served by the patch archive
     EXPECT_GE(FileSys_GetOffset("same.txt"), 0);
     EXPECT_GE(FileSys_GetOffset("OTHER.txt"), 0);
     EXPECT_EQ(Load("missing.txt"), "<null>");
@@ -85,7 +85,8 @@ TEST_F(ArchiveTest, BadTrailersAreRejected) {
     WriteDiscFile("Empty.zfa", "");
     EXPECT_FALSE(FileSys_RegisterArchive("Empty.zfa", false));
     EXPECT_EQ(FileSys_GetArchiveCount(), 0);
-    for (int i = 0; i < kFileMaxOpen; i++) EXPECT_EQ(gcFiles[i].position, -1) << "record " << i;
+    for (int i = 0; i < kFileMaxOpen; i++)
+        EXPECT_EQ(gcFiles[i].position, -1) << "record " << i;
 }
 
 TEST_F(ArchiveTest, ANestedArchiveIsReadFromInsideItsContainer) {
@@ -106,11 +107,11 @@ TEST_F(ArchiveTest, AsynchronousRegistrationAdvancesOneStepPerCall) {
     WriteArchive("Data_GC.zfa", {{"a.txt", "A"}});
     EXPECT_EQ(FileSys_GetAsyncRegistrationStatus(), 2);
     ASSERT_TRUE(FileSys_RegisterArchive("Data_GC.zfa", true));
-    EXPECT_FALSE(FileSys_RegisterArchive("Data_GC.zfa", false));  // one at a time
+    EXPECT_FALSE(FileSys_RegisterArchive("Data_GC.zfa", false)); // one at a time
     int status, calls = 0;
     while ((status = FileSys_GetAsyncRegistrationStatus()) == 0 && calls < 100) {
         calls++;
-        OS_WaitPoint();  // lets the disc reads complete
+        OS_WaitPoint(); // lets the disc reads complete
     }
     EXPECT_EQ(status, 1);
     EXPECT_GE(calls, 4);
@@ -119,14 +120,17 @@ TEST_F(ArchiveTest, AsynchronousRegistrationAdvancesOneStepPerCall) {
 
     WriteDiscFile("Bad.zfa", std::string(200, '\0'));
     ASSERT_TRUE(FileSys_RegisterArchive("Bad.zfa", true));
-    while ((status = FileSys_GetAsyncRegistrationStatus()) == 0) OS_WaitPoint();
+    while ((status = FileSys_GetAsyncRegistrationStatus()) == 0)
+        OS_WaitPoint();
     EXPECT_EQ(status, -1);
     EXPECT_EQ(FileSys_GetArchiveCount(), 1);
 }
 
 TEST_F(ArchiveTest, NoNinthArchive) {
-    for (int i = 0; i < 9; i++) WriteArchive(Str_Printf("A%d.zfa", i), {{Str_Printf("f%d", i), "x"}});
-    for (int i = 0; i < 8; i++) EXPECT_TRUE(FileSys_RegisterArchive(Str_Printf("A%d.zfa", i), false));
+    for (int i = 0; i < 9; i++)
+        WriteArchive(Str_Printf("A%d.zfa", i), {{Str_Printf("f%d", i), "x"}});
+    for (int i = 0; i < 8; i++)
+        EXPECT_TRUE(FileSys_RegisterArchive(Str_Printf("A%d.zfa", i), false));
     EXPECT_FALSE(FileSys_RegisterArchive("A8.zfa", false));
     EXPECT_EQ(FileSys_GetArchiveCount(), 8);
     EXPECT_FALSE(FileSys_Exists("f8", nullptr));
@@ -144,7 +148,7 @@ TEST_F(ArchiveTest, LoadsIntoACallerBufferNeverPassItsCopySize) {
     EXPECT_EQ(std::string(buffer, 64), text.substr(0, 64));
     EXPECT_EQ(buffer[64], '-');
     memset(buffer, '-', sizeof(buffer));
-    EXPECT_EQ(FileSys_Load("a.txt", &size, buffer + 1, -1), buffer + 1);  // copy size = file size
+    EXPECT_EQ(FileSys_Load("a.txt", &size, buffer + 1, -1), buffer + 1); // copy size = file size
     EXPECT_EQ(std::string(buffer + 1, 100), text);
     EXPECT_EQ(buffer[101], '-');
 }
@@ -162,8 +166,8 @@ TEST_F(ArchiveTest, ReadErrorsAndOpenHandles) {
     ASSERT_GE(h, 0);
     EXPECT_EQ(size, 4);
     FileSys_Close(h);
-    EXPECT_EQ(FileSys_Open("a.txt", nullptr, true), h);  // the cached handle comes back
-    int second = FileSys_Open("a.txt", nullptr, true);   // in use: a new one
+    EXPECT_EQ(FileSys_Open("a.txt", nullptr, true), h); // the cached handle comes back
+    int second = FileSys_Open("a.txt", nullptr, true);  // in use: a new one
     EXPECT_NE(second, h);
     FileSys_Close(second);
     FileSys_Close(h);
@@ -198,8 +202,9 @@ TEST(ArchiveParseTest, RandomBytesNeverReadOutside) {
     for (int round = 0; round < 3000; round++) {
         int entries = int(random() % 40);
         std::vector<uint8_t> table(size_t(entries) * kZfaEntryBytes);
-        for (uint8_t& b : table) b = uint8_t(random());
-        if (round % 2) {  // plausible fields, random names
+        for (uint8_t& b : table)
+            b = uint8_t(random());
+        if (round % 2) { // plausible fields, random names
             for (int i = 0; i < entries; i++) {
                 WriteLE32(&table[size_t(i) * 64 + 36], random() % 5000);
                 WriteLE32(&table[size_t(i) * 64 + 44], random() % 5000 - 100);
@@ -215,7 +220,8 @@ TEST(ArchiveParseTest, RandomBytesNeverReadOutside) {
             ASSERT_LE(int64_t(out[size_t(i)].size), int64_t(archiveSize));
         }
         uint8_t trailer[32];
-        for (uint8_t& b : trailer) b = uint8_t(random());
+        for (uint8_t& b : trailer)
+            b = uint8_t(random());
         if (round % 3 == 0) WriteLE32(trailer + 24, random() % 300);
         int n = 0, t = 0;
         if (Zfa_ParseTrailer(trailer, archiveSize, "fuzz", &n, &t)) {
@@ -229,7 +235,8 @@ TEST_F(ArchiveTest, RandomArchivesRegisterOrFailCleanly) {
     std::mt19937 random(99);
     for (int round = 0; round < 60; round++) {
         std::vector<uint8_t> image = BuildZfa({{"a.txt", "A"}, {"b.txt", "BB"}, {"c.txt", "CCC"}});
-        for (int k = 0; k < 12; k++) image[random() % image.size()] = uint8_t(random());
+        for (int k = 0; k < 12; k++)
+            image[random() % image.size()] = uint8_t(random());
         WriteDiscFile("Data_GC.zfa", BytesToString(image));
         if (FileSys_RegisterArchive("Data_GC.zfa", round % 2 == 0)) {
             int status = round % 2 == 0 ? 0 : 1;
@@ -246,7 +253,8 @@ TEST_F(ArchiveTest, RandomArchivesRegisterOrFailCleanly) {
         }
         FileSys_DeregisterArchive("Data_GC.zfa");
     }
-    for (int i = 0; i < kFileMaxOpen; i++) EXPECT_EQ(gcFiles[i].position, -1);
+    for (int i = 0; i < kFileMaxOpen; i++)
+        EXPECT_EQ(gcFiles[i].position, -1);
 }
 
-}  // namespace
+} // namespace

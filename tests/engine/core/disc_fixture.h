@@ -28,13 +28,14 @@ struct ZfaTestFile {
     std::string data;
     uint32_t stamp = 0;
     int64_t offset = -1;
-    int32_t storedOffset = 0;  // used instead of the real offset when useStored
+    int32_t storedOffset = 0; // used instead of the real offset when useStored
     bool useStored = false;
 };
 
 inline uint32_t TestStamp(const std::string& s) {
     uint32_t h = 5381;
-    for (unsigned char c : s) h = h * 33 + c;
+    for (unsigned char c : s)
+        h = h * 33 + c;
     return h;
 }
 
@@ -44,7 +45,8 @@ inline std::vector<uint8_t> BuildZfa(std::vector<ZfaTestFile> files, int records
     std::vector<std::pair<ZfaTestFile, int64_t>> placed;
     for (const ZfaTestFile& f : files) {
         int64_t at = f.offset >= 0 ? f.offset : int64_t((image.size() + 31) & ~size_t(31));
-        if (image.size() < size_t(at + int64_t(f.data.size()))) image.resize(size_t(at) + f.data.size(), 0xAB);
+        if (image.size() < size_t(at + int64_t(f.data.size())))
+            image.resize(size_t(at) + f.data.size(), 0xAB);
         std::copy(f.data.begin(), f.data.end(), image.begin() + at);
         placed.push_back({f, at});
     }
@@ -69,12 +71,14 @@ inline std::vector<uint8_t> BuildZfa(std::vector<ZfaTestFile> files, int records
     return image;
 }
 
-inline std::string BytesToString(const std::vector<uint8_t>& v) { return std::string(v.begin(), v.end()); }
+inline std::string BytesToString(const std::vector<uint8_t>& v) {
+    return std::string(v.begin(), v.end());
+}
 
 // The console memory (once per process), a fresh main heap, file modules and a disc folder
 // for every test.
 class DiscTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         static bool arena = false;
         if (!arena) {
@@ -105,9 +109,12 @@ protected:
         FileSys_InitModule();
     }
     void TearDown() override {
-        for (int i = 0; i < kFileMaxOpen; i++) File_Close(i);
-        while (DVD_PendingCommands() > 0) DVD_Poll();
-        while (OrnHeap::Current()) OrnHeap::Pop();
+        for (int i = 0; i < kFileMaxOpen; i++)
+            File_Close(i);
+        while (DVD_PendingCommands() > 0)
+            DVD_Poll();
+        while (OrnHeap::Current())
+            OrnHeap::Pop();
         heap.DeInit();
         std::string cmd = "rm -rf '" + root + "'";
         if (system(cmd.c_str()) != 0) ADD_FAILURE() << cmd;
@@ -121,7 +128,8 @@ protected:
         fwrite(data.data(), 1, data.size(), f);
         fclose(f);
     }
-    void WriteArchive(const std::string& name, const std::vector<ZfaTestFile>& files, int records = 0) {
+    void WriteArchive(const std::string& name, const std::vector<ZfaTestFile>& files,
+                      int records = 0) {
         WriteDiscFile(name, BytesToString(BuildZfa(files, records)));
     }
     std::string ReadHostFile(const std::string& path) {
@@ -130,7 +138,8 @@ protected:
         std::string s;
         char buf[4096];
         size_t n;
-        while ((n = fread(buf, 1, sizeof(buf), f)) > 0) s.append(buf, n);
+        while ((n = fread(buf, 1, sizeof(buf), f)) > 0)
+            s.append(buf, n);
         fclose(f);
         return s;
     }

@@ -5,11 +5,12 @@
 namespace {
 
 class FileTest : public DiscTest {
-protected:
+  protected:
     void SetUp() override {
         DiscTest::SetUp();
         std::string data(1000, 0);
-        for (int i = 0; i < 1000; i++) data[size_t(i)] = char(i * 7 + 1);
+        for (int i = 0; i < 1000; i++)
+            data[size_t(i)] = char(i * 7 + 1);
         contents = data;
         WriteDiscFile("Dir/Data.bin", data);
     }
@@ -21,10 +22,10 @@ TEST_F(FileTest, SynchronousReadsUseABounceBufferOnlyWhenTheyMust) {
         int size, copySize, offsetInBuffer;
         bool bounce;
     } cases[] = {
-        {100, 100, 0, true},  // whole units are read, only 100 bytes reach the caller
-        {64, 64, 0, false},   // aligned buffer and whole units: straight in
-        {64, 64, 4, true},    // unaligned buffer
-        {100, 64, 0, true},   // a buffer smaller than the transfer is never overrun
+        {100, 100, 0, true}, // whole units are read, only 100 bytes reach the caller
+        {64, 64, 0, false},  // aligned buffer and whole units: straight in
+        {64, 64, 4, true},   // unaligned buffer
+        {100, 64, 0, true},  // a buffer smaller than the transfer is never overrun
     };
     for (const Case& c : cases) {
         int h = File_Open("dir\\data.BIN", kFileRead);
@@ -34,7 +35,7 @@ TEST_F(FileTest, SynchronousReadsUseABounceBufferOnlyWhenTheyMust) {
         uint8_t* target = buffer + c.offsetInBuffer;
         int tempBefore = heap.tempUsed;
         EXPECT_EQ(File_Read(h, target, c.size, c.copySize), (c.size + 31) & ~31);
-        EXPECT_EQ(heap.tempUsed, tempBefore);  // any bounce buffer is gone again
+        EXPECT_EQ(heap.tempUsed, tempBefore); // any bounce buffer is gone again
         int copied = std::min(c.copySize, (c.size + 31) & ~31);
         EXPECT_EQ(memcmp(target, contents.data(), size_t(copied)), 0);
         EXPECT_EQ(target[copied], 0xEE) << "size " << c.size << " copy " << c.copySize;
@@ -55,7 +56,8 @@ TEST_F(FileTest, SeekFromTheEndAndTheLength) {
 
 TEST_F(FileTest, EightRecordsAtMostAndClosedRecordsAreReused) {
     int handles[8];
-    for (int& h : handles) ASSERT_GE(h = File_Open("Dir/Data.bin", kFileRead), 0);
+    for (int& h : handles)
+        ASSERT_GE(h = File_Open("Dir/Data.bin", kFileRead), 0);
     EXPECT_EQ(File_Open("Dir/Data.bin", kFileRead), -1);
     File_Close(handles[3]);
     EXPECT_EQ(File_Open("Dir/Data.bin", kFileRead), 3);
@@ -78,8 +80,8 @@ TEST_F(FileTest, AsynchronousReadCompletesOnlyWhenThePollRuns) {
     EXPECT_EQ(File_Read(h, buffer, 100, 100), 0);
     EXPECT_TRUE(File_IsBusy(h));
     EXPECT_TRUE(File_IsAnyBusy());
-    EXPECT_EQ(buffer[0], 0);  // nothing arrives before the poll
-    EXPECT_EQ(File_Read(h, buffer, 100, 100), -1);  // one read at a time
+    EXPECT_EQ(buffer[0], 0);                       // nothing arrives before the poll
+    EXPECT_EQ(File_Read(h, buffer, 100, 100), -1); // one read at a time
     OS_WaitPoint();
     EXPECT_FALSE(File_IsBusy(h));
     EXPECT_EQ(memcmp(buffer, contents.data() + 10, 100), 0);
@@ -103,7 +105,7 @@ TEST_F(FileTest, AReadErrorEndsTheReadInsteadOfLeavingTheRecordBusy) {
     EXPECT_FALSE(File_Sync(h, -1));
     EXPECT_FALSE(File_IsBusy(h));
     EXPECT_TRUE(File_ReadFailed(h));
-    EXPECT_EQ(File_Seek(h, 0, 1), 0);  // the position did not move
+    EXPECT_EQ(File_Seek(h, 0, 1), 0); // the position did not move
     EXPECT_EQ(heap.tempUsed, 0);
 
     int s = File_Open("Dir/Data.bin", kFileRead);
@@ -133,4 +135,4 @@ TEST_F(FileTest, HostOutputFilesStayInTheHostFolder) {
     EXPECT_STREQ(buffer, "abc");
 }
 
-}  // namespace
+} // namespace

@@ -7,7 +7,7 @@
 namespace {
 
 class IniTest : public DiscTest {
-protected:
+  protected:
     void TearDown() override {
         ini.Deinit();
         DiscTest::TearDown();
@@ -21,7 +21,8 @@ protected:
     }
     std::vector<std::string> Items(const OrnIniLine* l) {
         std::vector<std::string> out;
-        for (int i = 0; l && i < l->dataCount; i++) out.push_back(l->GetString(i));
+        for (int i = 0; l && i < l->dataCount; i++)
+            out.push_back(l->GetString(i));
         return out;
     }
     static std::string Name(const char* s) { return s ? s : "<none>"; }
@@ -75,9 +76,9 @@ TEST_F(IniTest, MaskPrefixesAndPlatformTags) {
         bool stored;
         const char* mask;
     } cases[] = {
-        {"<XB>speed = 5", false, nullptr},       {"<GC>speed = 5", true, nullptr},
-        {"<P2:GC>speed = 5", true, nullptr},     {"<pal>speed = 5", true, "pal"},
-        {"<pc:xb>>speed = 5", false, nullptr},   {"<gc:ntsc>>speed = 5", true, "ntsc"},
+        {"<XB>speed = 5", false, nullptr},     {"<GC>speed = 5", true, nullptr},
+        {"<P2:GC>speed = 5", true, nullptr},   {"<pal>speed = 5", true, "pal"},
+        {"<pc:xb>>speed = 5", false, nullptr}, {"<gc:ntsc>>speed = 5", true, "ntsc"},
         {"<a:b>speed = 5", true, "b"},
     };
     for (const Case& c : cases) {
@@ -105,13 +106,13 @@ TEST_F(IniTest, BlocksNestAndEmptyLinesCount) {
     EXPECT_STREQ(a->GetFieldName(), "a");
     OrnIniLine* b = ini.GetNextLine();
     EXPECT_STREQ(b->GetFieldName(), "b");
-    EXPECT_EQ(ini.GetNextLine(), nullptr);  // never into another block
+    EXPECT_EQ(ini.GetNextLine(), nullptr); // never into another block
     OrnIniLine* deep = ini.GetSubLine(b);
     EXPECT_STREQ(deep->GetFieldName(), "deep");
     EXPECT_EQ(ini.GetNextLine(), nullptr);
     OrnIniLine* next = ini.GetNextLine(top);
     EXPECT_STREQ(next->GetFieldName(), "next");
-    EXPECT_EQ(next->subLineIndex, -1);  // "{" "}" left no block
+    EXPECT_EQ(next->subLineIndex, -1); // "{" "}" left no block
     OrnIniLine* last = ini.GetNextLine();
     EXPECT_STREQ(last->GetFieldName(), "last");
     // "{ " (a brace and a blank) and "{}" are ordinary lines.
@@ -144,11 +145,12 @@ TEST_F(IniTest, EmptyTextAndStringSharing) {
     OrnIniLine* first = Parse("Foo = 1\nFoo = 2\nfoo = 1\n");
     OrnIniLine* second = ini.GetNextLine();
     EXPECT_EQ(first->fieldId, second->fieldId);
-    EXPECT_EQ(first->GetString(0), ini.GetNextLine()->GetString(0));  // one copy of "1"
+    EXPECT_EQ(first->GetString(0), ini.GetNextLine()->GetString(0)); // one copy of "1"
     // Line ends: CR, LF, CR LF and LF CR each end one line.
     Parse("a\rb\nc\r\nd\n\re", kIniFlagNoEmptyLines);
     int n = 1;
-    while (ini.GetNextLine()) n++;
+    while (ini.GetNextLine())
+        n++;
     EXPECT_EQ(n, 5);
 }
 
@@ -206,12 +208,11 @@ TEST_F(IniTest, TypedValues) {
 }
 
 TEST_F(IniTest, SearchAndMasks) {
-    const char* text =
-        "intro = 0\n[Water]\ndepth = 4\n[Grass]\nheight = 2\ndepth = 9\n"
-        "<ntsc>title = n\n<PAL>title = p\n";
+    const char* text = "intro = 0\n[Water]\ndepth = 4\n[Grass]\nheight = 2\ndepth = 9\n"
+                       "<ntsc>title = n\n<PAL>title = p\n";
     Parse(text);
     EXPECT_EQ(ini.GotoLine("grass", "DEPTH")->GetInt(0), 9);
-    EXPECT_EQ(ini.GotoLine("Water", "height"), nullptr);  // the next section comes first
+    EXPECT_EQ(ini.GotoLine("Water", "height"), nullptr); // the next section comes first
     EXPECT_STREQ(ini.GotoLine("grass", nullptr)->GetSectionName(), "Grass");
     EXPECT_EQ(ini.GotoLine(nullptr, "intro")->GetInt(0), 0);
     EXPECT_EQ(ini.GotoLine(nullptr, "depth"), nullptr);
@@ -248,7 +249,7 @@ TEST_F(IniTest, LoadingFromTheDisc) {
 }
 
 TEST_F(IniTest, UnbalancedAndOversizedTextEndsCleanly) {
-    OrnIniLine* l = Parse("}\n{\na\n}\n}\nb\n{\nc\n");  // stray braces, an unclosed block
+    OrnIniLine* l = Parse("}\n{\na\n}\n}\nb\n{\nc\n"); // stray braces, an unclosed block
     EXPECT_STREQ(l->GetFieldName(), "a");
     EXPECT_STREQ(ini.GetNextLine()->GetFieldName(), "b");
     EXPECT_STREQ(ini.GetSubLine()->GetFieldName(), "c");
@@ -263,26 +264,31 @@ TEST_F(IniTest, UnbalancedAndOversizedTextEndsCleanly) {
 
     // More items than a small file's table holds: what fits is kept.
     std::string many;
-    for (int i = 0; i < 3000; i++) many += "k 1 2 3 4\n";
+    for (int i = 0; i < 3000; i++)
+        many += "k 1 2 3 4\n";
     Parse(many);
     int lines = 0, items = 0;
-    for (OrnIniLine* x = ini.GetFirstLine(); x; x = ini.GetNextLine()) lines++, items += x->dataCount;
+    for (OrnIniLine* x = ini.GetFirstLine(); x; x = ini.GetNextLine())
+        lines++, items += x->dataCount;
     EXPECT_EQ(items, 8192);
     EXPECT_EQ(lines, 2048);
 
     // More lines than 16-bit indices reach.
     std::string tall;
-    for (int i = 0; i < 40000; i++) tall += "a\n";
+    for (int i = 0; i < 40000; i++)
+        tall += "a\n";
     Parse(tall);
     EXPECT_LT(ini.lineCount, 32768);
     EXPECT_GT(ini.lineCount, 32000);
 
     // Deep nesting needs no deep recursion.
     std::string deep;
-    for (int i = 0; i < 12000; i++) deep += "n\n{\n";
+    for (int i = 0; i < 12000; i++)
+        deep += "n\n{\n";
     Parse(deep);
     int depth = 0;
-    for (OrnIniLine* x = ini.GetFirstLine(); x; x = ini.GetSubLine(x)) depth++;
+    for (OrnIniLine* x = ini.GetFirstLine(); x; x = ini.GetSubLine(x))
+        depth++;
     EXPECT_EQ(depth, 12000);
 }
 
@@ -298,7 +304,8 @@ TEST_F(IniTest, RandomBytesNeverCrashTheParser) {
         for (int i = 0; i < ini.lineCount; i++) {
             OrnIniLine& l = ini.lines[i];
             ASSERT_LT(l.subLineIndex, ini.lineCount);
-            for (int k = 0; k < l.dataCount; k++) ASSERT_NE(l.GetString(k), nullptr);
+            for (int k = 0; k < l.dataCount; k++)
+                ASSERT_NE(l.GetString(k), nullptr);
             l.GetFloat(0);
             l.GetNmbrOfSubLines();
         }
@@ -307,4 +314,4 @@ TEST_F(IniTest, RandomBytesNeverCrashTheParser) {
     }
 }
 
-}  // namespace
+} // namespace

@@ -6,7 +6,7 @@
 namespace {
 
 class PackageTest : public DiscTest {
-protected:
+  protected:
     void SetUp() override {
         DiscTest::SetUp();
         SetCommandLine("");
@@ -23,7 +23,8 @@ protected:
     }
     void WaitLoaded() {
         float fraction = -1;
-        for (int i = 0; i < 1000 && !OrnPackage_IsLoaded(&fraction, nullptr); i++) OS_WaitPoint();
+        for (int i = 0; i < 1000 && !OrnPackage_IsLoaded(&fraction, nullptr); i++)
+            OS_WaitPoint();
         EXPECT_TRUE(OrnPackage_IsLoaded(&fraction, nullptr));
         EXPECT_FLOAT_EQ(fraction, 1.0f);
     }
@@ -31,9 +32,11 @@ protected:
 };
 
 TEST_F(PackageTest, ListLinesAreCleanedAndServedOnceFromMemory) {
-    WriteArchive("Data_GC.zfa", {{"sound/sfx_w1a.gsb", "bank"}, {"hero.gmd", "model"}, {"x.txt", "x"}});
+    WriteArchive("Data_GC.zfa",
+                 {{"sound/sfx_w1a.gsb", "bank"}, {"hero.gmd", "model"}, {"x.txt", "x"}});
     ASSERT_TRUE(FileSys_RegisterArchive("Data_GC.zfa", false));
-    OrnPackage_LoadDynamic("  +Sound/SFX_W1A.GSB  \r\nHero.mdl\n\nmissing.txt\nHERO.GMD\n\tx.txt", false, "lvl");
+    OrnPackage_LoadDynamic("  +Sound/SFX_W1A.GSB  \r\nHero.mdl\n\nmissing.txt\nHERO.GMD\n\tx.txt",
+                           false, "lvl");
     ASSERT_EQ(OrnPackage_GetEntryCount(), 3);
     bool sawBank = false, sawModel = false;
     for (int i = 0; i < 3; i++) {
@@ -69,11 +72,12 @@ TEST_F(PackageTest, ListLinesAreCleanedAndServedOnceFromMemory) {
 
 TEST_F(PackageTest, NearbyFilesAreReadInOneChunk) {
     std::string a(0x800, 'a'), b(0x800, 'b'), c(0x800, 'c'), d(0x800, 'd');
-    WriteArchive("Data_GC.zfa", {{"a", a, 0, 0}, {"b", b, 0, 0x1000}, {"c", c, 0, 0x2000},
-                                 {"d", d, 0, 0x2800 + 0x20000}});
+    WriteArchive(
+        "Data_GC.zfa",
+        {{"a", a, 0, 0}, {"b", b, 0, 0x1000}, {"c", c, 0, 0x2000}, {"d", d, 0, 0x2800 + 0x20000}});
     ASSERT_TRUE(FileSys_RegisterArchive("Data_GC.zfa", false));
     OrnPackage_LoadDynamic("d\nc\nb\na\n", true, nullptr);
-    EXPECT_EQ(pPackageEntries[0].offset, 0);  // sorted by disc offset
+    EXPECT_EQ(pPackageEntries[0].offset, 0); // sorted by disc offset
     OrnPackage_Update();
     int handle = FileSys_GetArchive(0)->asyncHandle;
     ASSERT_GE(handle, 0);
@@ -82,7 +86,7 @@ TEST_F(PackageTest, NearbyFilesAreReadInOneChunk) {
     OS_WaitPoint();
     OrnPackage_Update();
     EXPECT_EQ(DVD_PendingCommands(), 1);
-    EXPECT_EQ(gcFiles[handle].fileInfo.cb.length, 0x800);  // the far file on its own
+    EXPECT_EQ(gcFiles[handle].fileInfo.cb.length, 0x800); // the far file on its own
     WaitLoaded();
     for (const char* name : {"a", "b", "c", "d"}) {
         int size = 0;
@@ -98,14 +102,14 @@ TEST_F(PackageTest, PackageFilesWithTheirArchiveLoadAsynchronously) {
     ASSERT_TRUE(FileSys_RegisterArchive("Data_GC.zfa", false));
     int total = 0, count = 0;
     EXPECT_TRUE(OrnPackage_GetInfo("w1a", &total, &count));
-    EXPECT_EQ(total, 0);  // the names live in the package archive, not registered yet
+    EXPECT_EQ(total, 0); // the names live in the package archive, not registered yet
     OrnPackage_Load("w1a", true);
     float fraction = -1;
     EXPECT_FALSE(OrnPackage_IsLoaded(&fraction, nullptr));
     EXPECT_EQ(fraction, 0.0f);
     WaitLoaded();
     EXPECT_EQ(OrnPackage_GetEntryCount(), 2);
-    EXPECT_FALSE(OrnPackage_GetInfo("w1a", &total, &count));  // not while a package is held
+    EXPECT_FALSE(OrnPackage_GetInfo("w1a", &total, &count)); // not while a package is held
     EXPECT_EQ(FileSys_GetArchiveCount(), 2);
     int size = 0;
     char* tex = static_cast<char*>(FileSys_Load("LVL/B.TEX", &size, nullptr, 0));
@@ -182,7 +186,7 @@ TEST_F(PackageTest, RecordingWritesTheListOfFilesReallyLoaded) {
     WriteArchive("Data_GC.zfa", {{"w1a.pkg", "old.txt\r\n"}, {"a.txt", "A"}, {"b.gsb", "B"}});
     ASSERT_TRUE(FileSys_RegisterArchive("Data_GC.zfa", false));
     OrnPackage_Load("w1a", false);
-    EXPECT_EQ(OrnPackage_GetEntryCount(), 0);  // recording skips the preloading
+    EXPECT_EQ(OrnPackage_GetEntryCount(), 0); // recording skips the preloading
     EXPECT_NE(FileSys_Load("a.txt", nullptr, nullptr, 0), nullptr);
     OrnHeap::ActivateTempMemOverride();
     void* bank = FileSys_Load("b.gsb", nullptr, nullptr, 0);
@@ -193,4 +197,4 @@ TEST_F(PackageTest, RecordingWritesTheListOfFilesReallyLoaded) {
     EXPECT_EQ(heap.tempUsed, 0);
 }
 
-}  // namespace
+} // namespace
