@@ -6,10 +6,10 @@
 #include "engine/core/heap.h"
 #include "host/host.h"
 
-inline void Fuzz_Start() {
+inline OrnHeap* Fuzz_Start() {
     static bool started = false;
     static OrnHeap heap;
-    if (started) return;
+    if (started) return &heap;
     started = true;
     Host_Settings().memMB = 64;
     OSInit();
@@ -23,4 +23,5 @@ inline void Fuzz_Start() {
     heap.Push();
     File_InitModule();
     FileSys_InitModule();
+    return &heap;
 }

@@ -6,7 +6,7 @@
 #include "fuzz/fuzz_env.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    Fuzz_Start();
+    OrnHeap* heap = Fuzz_Start();
     if (size < 1) return 0;
     OrnIni ini{};
     ini.mask = (data[0] & 8) ? "pal" : nullptr;
@@ -26,5 +26,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ini.GotoLine("a", "b");
     ini.GotoLine(nullptr, "b");
     ini.Deinit();
+    if (heap->tempUsed != 0) __builtin_trap();  // a temporary block was lost
     return 0;
 }

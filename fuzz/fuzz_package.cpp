@@ -40,12 +40,14 @@ static void MakeDisc() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static bool ready = false;
-    Fuzz_Start();
+    OrnHeap* heap = Fuzz_Start();
     if (!ready) {
         ready = true;
         MakeDisc();
         OrnPackage_InitModule();
     }
+    // Preloaded files go to the bump region: give it back after every input.
+    u8* mark = heap->Mark();
     std::string text(reinterpret_cast<const char*>(data), size);
     OrnPackage_LoadDynamic(text.c_str(), size % 2 == 0, "fuzz");
     while (!OrnPackage_IsLoaded(nullptr, nullptr))
@@ -56,5 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     OrnHeap::DeactivateTempMemOverride();
     OrnHeap::FreeFromAnyHeap(model, nullptr, 0);
     OrnPackage_Free();
+    heap->Release(mark);
+    if (heap->tempUsed != 0) __builtin_trap();  // a temporary block was lost
     return 0;
 }
