@@ -10,6 +10,7 @@
 
 #include "console/card/card.h"
 #include "console/os/os.h"
+#include "engine/core/file.h"
 #include "engine/core/heap.h"
 #include "engine/platform/memorycard.h"
 #include "host/host.h"
@@ -24,6 +25,7 @@ class CardWorld : public ::testing::Test {
         OrnHeap::InitModule();
         heap.Init(int(sizeof(heapMemory)), 16, "Test", heapMemory);
         heap.Push();
+        File_InitModule();
         OrnMemoryCard_InitModule();
         int sizes[] = {3, 1712, 1712, 1712};
         OrnMemoryCard_SetAppInfo("BASLUS-47135QW", "Dorvin", sizes);

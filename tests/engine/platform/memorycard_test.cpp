@@ -105,6 +105,27 @@ TEST_F(MemoryCardTest, SaveWritesTheFileLayoutByteForByte) {
     EXPECT_EQ(stamp.seconds, td.sec);
 }
 
+TEST_F(MemoryCardTest, TheIconComesFromTheDisc) {
+    EXPECT_EQ(OrnMemoryCard_GetIconCount(), 0); // no disc in the fixture
+    std::filesystem::create_directories(folder / "disc/icons");
+    TempFolder::Write(
+        folder / "disc/icons/icon.tpl",
+        MakeTplFile({{32, 32, TPL_TF_RGB5A3, 2048, 0x10}, {32, 32, TPL_TF_RGB5A3, 2048, 0x20}}));
+    Host_Settings().discDir = folder / "disc";
+    OrnMemoryCard_InitModule();
+    int sizes[] = {3, 1712, 1712, 1712};
+    OrnMemoryCard_SetAppInfo("BASLUS-47135QW", "Dorvin", sizes);
+    EXPECT_EQ(OrnMemoryCard_GetIconCount(), 2);
+    ASSERT_EQ(SaveNow(0, SaveBlock(1)), kOrnMemCardOk);
+    std::vector<uint8_t> gci = TempFolder::Read(CardFile(0));
+    EXPECT_EQ(BE32(&gci[64 + 4]), 204u + 2 * 2048u);
+    EXPECT_EQ(gci[64 + 204], 0x10);
+    EXPECT_EQ(gci[64 + 204 + 2048], 0x20);
+    EXPECT_EQ(BE16(&gci[0x30]), 0x000Au);
+    EXPECT_EQ(BE16(&gci[0x32]), 0x000Fu);
+    Host_Settings().discDir = "";
+}
+
 TEST_F(MemoryCardTest, AMissingCommentStoresDescription) {
     std::vector<uint8_t> data = SaveBlock(2, 40);
     OrnMemoryCard_Save(0, 3, data.data(), 40, nullptr, nullptr);
