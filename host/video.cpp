@@ -55,7 +55,6 @@ bool Host_VideoOpen(const char* title, bool headless) {
     SDL_GL_MakeCurrent(sWindow, sContext);
     if (!headless) SDL_GL_SetSwapInterval(0);
     Host_AddEventHandler(OnEvent);
-    Host_AddShutdownHook(Host_VideoClose);
     return true;
 }
 

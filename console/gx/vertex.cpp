@@ -89,17 +89,20 @@ void GXBegin(GXPrimitive type, GXVtxFmt fmt, u16 count) {
     GX_DefaultVertex(&sCurrent);
     memset(sIndices, 0, sizeof(sIndices));
     if (GX_RecordingList()) GX_ListBeginPrimitive(u8(type | sPrimFmt), count);
+    if (count == 0) sInPrim = false;
+}
+
+// The primitive is complete (and drawn) when its last vertex arrives, as in the pipe; GXEnd
+// only checks that none is missing.
+static void CompletePrimitive() {
+    sInPrim = false;
+    if (!GX_RecordingList()) GX_SubmitPrimitive(sPrimType, sPrim.data(), int(sPrim.size()));
 }
 
 void GXEnd() {
     if (!sInPrim) return;
     sInPrim = false;
-    if (int(sPrim.size()) != sPrimCount) {
-        GX_ReportUnsupported("vertex count differs from GXBegin", u32(sPrimCount));
-        return;
-    }
-    if (GX_RecordingList()) return;
-    GX_SubmitPrimitive(sPrimType, sPrim.data(), int(sPrim.size()));
+    GX_ReportUnsupported("fewer vertices than GXBegin announced", u32(sPrimCount));
 }
 
 // The attribute the next call fills, or -1 outside a primitive.
@@ -111,14 +114,11 @@ static int NextAttr() {
 static void Advance() {
     if (++sCursor < sOrderCount) return;
     sCursor = 0;
-    if (int(sPrim.size()) >= sPrimCount) {
-        GX_ReportUnsupported("more vertices than GXBegin announced", u32(sPrimCount));
-    } else {
-        sPrim.push_back(sCurrent);
-        if (GX_RecordingList()) GX_ListAddVertex(sPrimFmt, sCurrent, sIndices);
-    }
+    sPrim.push_back(sCurrent);
+    if (GX_RecordingList()) GX_ListAddVertex(sPrimFmt, sCurrent, sIndices);
     GX_DefaultVertex(&sCurrent);
     memset(sIndices, 0, sizeof(sIndices));
+    if (int(sPrim.size()) == sPrimCount) CompletePrimitive();
 }
 
 // Stores numeric components (already scaled) into the next attribute.
