@@ -63,8 +63,8 @@ void BM_ImmediateTriangles(benchmark::State& state) {
         }
         GXDrawDone();
     }
-    state.counters["gx_calls_per_s"] =
-        benchmark::Counter(double(state.iterations()) * kTriangles * 14, benchmark::Counter::kIsRate);
+    state.counters["gx_calls_per_s"] = benchmark::Counter(
+        double(state.iterations()) * kTriangles * 14, benchmark::Counter::kIsRate);
     state.SetLabel(GX_HasGL() ? "OpenGL" : "recorder");
 }
 BENCHMARK(BM_ImmediateTriangles)->Unit(benchmark::kMillisecond);
@@ -81,4 +81,4 @@ void BM_PresentFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_PresentFrame)->Unit(benchmark::kMicrosecond);
 
-}  // namespace
+} // namespace

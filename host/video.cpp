@@ -58,7 +58,9 @@ bool Host_VideoOpen(const char* title, bool headless) {
     return true;
 }
 
-bool Host_VideoIsOpen() { return sContext != nullptr; }
+bool Host_VideoIsOpen() {
+    return sContext != nullptr;
+}
 
 void Host_VideoClose() {
     if (sContext) SDL_GL_DeleteContext(sContext);
@@ -67,7 +69,9 @@ void Host_VideoClose() {
     sWindow = nullptr;
 }
 
-void* Host_GLProc(const char* name) { return SDL_GL_GetProcAddress(name); }
+void* Host_GLProc(const char* name) {
+    return SDL_GL_GetProcAddress(name);
+}
 
 void Host_VideoDrawableSize(int* w, int* h) {
     *w = 0;

@@ -5,7 +5,7 @@
 #include "console/gx/gx_state.h"
 
 class GXBackend {
-public:
+  public:
     virtual ~GXBackend() {}
     virtual void Draw(const GXState& s, GXDrawKind kind, const GXVertex* v, int count) = 0;
     // Display copy of the display source rectangle into the picture the video interface shows.

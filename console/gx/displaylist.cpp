@@ -12,7 +12,9 @@ static u8* sListBuf = nullptr;
 static u32 sListSize = 0;
 static std::vector<u8> sList;
 
-bool GX_RecordingList() { return sRecording; }
+bool GX_RecordingList() {
+    return sRecording;
+}
 
 void GXBeginDisplayList(void* list, u32 size) {
     GX_FlushBatch();
@@ -35,7 +37,8 @@ void GX_ListAddVertex(u8 fmt, const GXVertex& v, const u16* indices) {
 u32 GXEndDisplayList() {
     if (!sRecording) return 0;
     sRecording = false;
-    while (sList.size() % 32) sList.push_back(0);
+    while (sList.size() % 32)
+        sList.push_back(0);
     if (sList.size() > sListSize || !sListBuf) return 0;
     memcpy(sListBuf, sList.data(), sList.size());
     return u32(sList.size());
@@ -48,7 +51,7 @@ void GXCallDisplayList(const void* list, u32 nbytes) {
     u32 i = 0;
     while (i < nbytes) {
         u8 cmd = p[i];
-        if (cmd == 0x00 || cmd == 0x48) {  // no operation, vertex cache invalidation
+        if (cmd == 0x00 || cmd == 0x48) { // no operation, vertex cache invalidation
             i++;
         } else if (cmd >= 0x80 && cmd < 0xC0) {
             if (i + 3 > nbytes) break;
@@ -67,14 +70,26 @@ void GXCallDisplayList(const void* list, u32 nbytes) {
             // ones by their length and stop at anything else.
             u32 len = 0;
             switch (cmd) {
-            case 0x08: len = 6; break;
-            case 0x20: case 0x28: case 0x30: case 0x38: len = 5; break;
-            case 0x40: len = 9; break;
-            case 0x61: len = 5; break;
+            case 0x08:
+                len = 6;
+                break;
+            case 0x20:
+            case 0x28:
+            case 0x30:
+            case 0x38:
+                len = 5;
+                break;
+            case 0x40:
+                len = 9;
+                break;
+            case 0x61:
+                len = 5;
+                break;
             case 0x10:
                 if (i + 3 <= nbytes) len = 5 + 4 * (u32(p[i + 1] << 8 | p[i + 2]) + 1);
                 break;
-            default: break;
+            default:
+                break;
             }
             GX_ReportUnsupported("display list command", cmd);
             if (len == 0) return;

@@ -7,18 +7,78 @@
 #include "console/gx/gx_internal.h"
 #include "console/os/os.h"
 
-GXRenderModeObj GXNtsc480IntDf = {
-    0, 640, 480, 480, 40, 0, 640, 480, 1, 0, 0,
-    {{6, 6}, {6, 6}, {6, 6}, {6, 6}, {6, 6}, {6, 6}, {6, 6}, {6, 6}, {6, 6}, {6, 6}, {6, 6}, {6, 6}},
-    {8, 8, 10, 12, 10, 8, 8}};
-GXRenderModeObj GXPal528IntDf = {
-    4, 640, 528, 528, 40, 23, 640, 528, 1, 0, 0,
-    {{6, 6}, {6, 6}, {6, 6}, {6, 6}, {6, 6}, {6, 6}, {6, 6}, {6, 6}, {6, 6}, {6, 6}, {6, 6}, {6, 6}},
-    {8, 8, 10, 12, 10, 8, 8}};
-GXRenderModeObj GXMpal480IntDf = {
-    8, 640, 480, 480, 40, 0, 640, 480, 1, 0, 0,
-    {{6, 6}, {6, 6}, {6, 6}, {6, 6}, {6, 6}, {6, 6}, {6, 6}, {6, 6}, {6, 6}, {6, 6}, {6, 6}, {6, 6}},
-    {8, 8, 10, 12, 10, 8, 8}};
+GXRenderModeObj GXNtsc480IntDf = {0,
+                                  640,
+                                  480,
+                                  480,
+                                  40,
+                                  0,
+                                  640,
+                                  480,
+                                  1,
+                                  0,
+                                  0,
+                                  {{6, 6},
+                                   {6, 6},
+                                   {6, 6},
+                                   {6, 6},
+                                   {6, 6},
+                                   {6, 6},
+                                   {6, 6},
+                                   {6, 6},
+                                   {6, 6},
+                                   {6, 6},
+                                   {6, 6},
+                                   {6, 6}},
+                                  {8, 8, 10, 12, 10, 8, 8}};
+GXRenderModeObj GXPal528IntDf = {4,
+                                 640,
+                                 528,
+                                 528,
+                                 40,
+                                 23,
+                                 640,
+                                 528,
+                                 1,
+                                 0,
+                                 0,
+                                 {{6, 6},
+                                  {6, 6},
+                                  {6, 6},
+                                  {6, 6},
+                                  {6, 6},
+                                  {6, 6},
+                                  {6, 6},
+                                  {6, 6},
+                                  {6, 6},
+                                  {6, 6},
+                                  {6, 6},
+                                  {6, 6}},
+                                 {8, 8, 10, 12, 10, 8, 8}};
+GXRenderModeObj GXMpal480IntDf = {8,
+                                  640,
+                                  480,
+                                  480,
+                                  40,
+                                  0,
+                                  640,
+                                  480,
+                                  1,
+                                  0,
+                                  0,
+                                  {{6, 6},
+                                   {6, 6},
+                                   {6, 6},
+                                   {6, 6},
+                                   {6, 6},
+                                   {6, 6},
+                                   {6, 6},
+                                   {6, 6},
+                                   {6, 6},
+                                   {6, 6},
+                                   {6, 6},
+                                   {6, 6}},
+                                  {8, 8, 10, 12, 10, 8, 8}};
 
 static GXFifoObj sFifo;
 
@@ -60,7 +120,10 @@ void GXSetCopyFilter(GXBool aa, const u8[12][2], GXBool vf, const u8 vfilter[7])
 
 void GXSetDispCopySrc(u16 left, u16 top, u16 width, u16 height) {
     u16* r = GX_Modify().dispSrc;
-    r[0] = left; r[1] = top; r[2] = width; r[3] = height;
+    r[0] = left;
+    r[1] = top;
+    r[2] = width;
+    r[3] = height;
 }
 
 void GXSetDispCopyDst(u16 width, u16 height) {
@@ -93,13 +156,23 @@ void GXCopyDisp(void* dest, GXBool clear) {
 
 void GXSetTexCopySrc(u16 left, u16 top, u16 width, u16 height) {
     u16* r = GX_Modify().texCopySrc;
-    r[0] = left; r[1] = top; r[2] = width; r[3] = height;
+    r[0] = left;
+    r[1] = top;
+    r[2] = width;
+    r[3] = height;
 }
 
 void GXSetTexCopyDst(u16 width, u16 height, GXTexFmt format, GXBool mipmap) {
     switch (format) {
-    case GX_TF_RGBA8: case GX_TF_RGB565: case GX_TF_RGB5A3: case GX_TF_I8: case GX_CTF_A8: break;
-    default: GX_ReportUnsupported("copy format", format); break;
+    case GX_TF_RGBA8:
+    case GX_TF_RGB565:
+    case GX_TF_RGB5A3:
+    case GX_TF_I8:
+    case GX_CTF_A8:
+        break;
+    default:
+        GX_ReportUnsupported("copy format", format);
+        break;
     }
     GXState& s = GX_Modify();
     s.texCopyDst[0] = width;
@@ -135,17 +208,25 @@ void GXPeekZ(u16 x, u16 y, u32* z) {
 
 void GXPokeZMode(GXBool compareEnable, GXCompare func, GXBool updateEnable) {
     GXState& s = GX_Modify();
-    s.pokeZEnable = compareEnable != 0; s.pokeZFunc = u8(func & 7); s.pokeZUpdate = updateEnable != 0;
+    s.pokeZEnable = compareEnable != 0;
+    s.pokeZFunc = u8(func & 7);
+    s.pokeZUpdate = updateEnable != 0;
 }
 
 void GXPokeBlendMode(GXBlendMode type, GXBlendFactor src, GXBlendFactor dst, GXLogicOp op) {
     GXState& s = GX_Modify();
-    s.pokeBlendMode = u8(type); s.pokeBlendSrc = u8(src); s.pokeBlendDst = u8(dst);
+    s.pokeBlendMode = u8(type);
+    s.pokeBlendSrc = u8(src);
+    s.pokeBlendDst = u8(dst);
     s.pokeLogicOp = u8(op);
 }
 
-void GXPokeAlphaUpdate(GXBool enable) { GX_Modify().pokeAlphaUpdate = enable != 0; }
-void GXPokeColorUpdate(GXBool enable) { GX_Modify().pokeColorUpdate = enable != 0; }
+void GXPokeAlphaUpdate(GXBool enable) {
+    GX_Modify().pokeAlphaUpdate = enable != 0;
+}
+void GXPokeColorUpdate(GXBool enable) {
+    GX_Modify().pokeColorUpdate = enable != 0;
+}
 
 void GXPokeDstAlpha(GXBool enable, u8 alpha) {
     GXState& s = GX_Modify();

@@ -10,7 +10,7 @@
 
 GXState gGX;
 
-GXBackend* GX_CreateGLBackend();  // console/gx/gl/
+GXBackend* GX_CreateGLBackend(); // console/gx/gl/
 
 static GXBackend* sBackend = nullptr;
 static GXBackend* sDefault = nullptr;
@@ -42,7 +42,9 @@ bool GX_OpenDefaultBackend() {
     return sHaveGL;
 }
 
-bool GX_HasGL() { return sHaveGL && (!sBackend || sBackend == sDefault); }
+bool GX_HasGL() {
+    return sHaveGL && (!sBackend || sBackend == sDefault);
+}
 
 GXBackend* GX_Backend() {
     if (sBackend) return sBackend;
@@ -55,7 +57,9 @@ void GX_SetBackend(GXBackend* backend) {
     sBackend = backend;
 }
 
-GXBackend* GX_GetBackend() { return GX_Backend(); }
+GXBackend* GX_GetBackend() {
+    return GX_Backend();
+}
 
 bool GX_ReadDisplay(int which, u8* rgba) {
     GX_FlushBatch();
@@ -76,7 +80,8 @@ void GX_ResetState(GXState& s) {
     memset(&s, 0, sizeof(s));
     s.vcd[GX_VA_POS] = GX_DIRECT;
     for (int f = 0; f < GX_MAX_VTXFMT; f++) {
-        for (int a = 0; a < GX_VA_MAX_ATTR; a++) s.vat[f][a] = GXVtxAttrFmt{1, GX_F32, 0};
+        for (int a = 0; a < GX_VA_MAX_ATTR; a++)
+            s.vat[f][a] = GXVtxAttrFmt{1, GX_F32, 0};
         s.vat[f][GX_VA_NRM] = GXVtxAttrFmt{GX_NRM_XYZ, GX_F32, 0};
         s.vat[f][GX_VA_CLR0] = s.vat[f][GX_VA_CLR1] = GXVtxAttrFmt{GX_CLR_RGBA, GX_RGBA8, 0};
     }
@@ -89,14 +94,21 @@ void GX_ResetState(GXState& s) {
     }
     s.currentMtx = GX_PNMTX0;
     s.projection[0] = GX_ORTHOGRAPHIC;
-    s.projection[1] = 1.0f; s.projection[3] = 1.0f; s.projection[5] = -1.0f;
-    s.viewport[2] = GX_EFB_WIDTH; s.viewport[3] = GX_EFB_HEIGHT; s.viewport[5] = 1.0f;
-    s.scissor[2] = GX_EFB_WIDTH; s.scissor[3] = GX_EFB_HEIGHT;
+    s.projection[1] = 1.0f;
+    s.projection[3] = 1.0f;
+    s.projection[5] = -1.0f;
+    s.viewport[2] = GX_EFB_WIDTH;
+    s.viewport[3] = GX_EFB_HEIGHT;
+    s.viewport[5] = 1.0f;
+    s.scissor[2] = GX_EFB_WIDTH;
+    s.scissor[3] = GX_EFB_HEIGHT;
     s.cullMode = GX_CULL_BACK;
-    s.lineWidth = 6; s.pointSize = 6;
+    s.lineWidth = 6;
+    s.pointSize = 6;
     s.numTexGens = 1;
     for (int i = 0; i < GX_MAX_TEXCOORD; i++)
-        s.texGen[i] = GXTexGenState{GX_TG_MTX2x4, u8(GX_TG_TEX0 + i), 0, GX_IDENTITY, GX_PTIDENTITY};
+        s.texGen[i] =
+            GXTexGenState{GX_TG_MTX2x4, u8(GX_TG_TEX0 + i), 0, GX_IDENTITY, GX_PTIDENTITY};
     s.numChans = 0;
     for (int c = 0; c < 4; c++)
         s.chan[c] = GXChanState{0, GX_SRC_REG, GX_SRC_VTX, 0, GX_DF_NONE, GX_AF_NONE};
@@ -119,22 +131,38 @@ void GX_ResetState(GXState& s) {
         t.kasel = GX_TEV_KASEL_1;
     }
     for (int t = 0; t < 4; t++)
-        for (int c = 0; c < 4; c++) s.swapTable[t][c] = u8(c);
+        for (int c = 0; c < 4; c++)
+            s.swapTable[t][c] = u8(c);
     s.alphaComp0 = s.alphaComp1 = GX_ALWAYS;
-    for (int i = 0; i < 4; i++) s.ind[i] = GXIndStageState{0, 0, 0, 0};
+    for (int i = 0; i < 4; i++)
+        s.ind[i] = GXIndStageState{0, 0, 0, 0};
     s.fogType = GX_FOG_NONE;
-    s.blendMode = GX_BM_NONE; s.blendSrc = GX_BL_ONE; s.blendDst = GX_BL_ZERO;
+    s.blendMode = GX_BM_NONE;
+    s.blendSrc = GX_BL_ONE;
+    s.blendDst = GX_BL_ZERO;
     s.logicOp = GX_LO_COPY;
-    s.zEnable = 1; s.zFunc = GX_LEQUAL; s.zUpdate = 1; s.zBeforeTex = 1;
-    s.colorUpdate = 1; s.alphaUpdate = 1; s.dither = 1;
+    s.zEnable = 1;
+    s.zFunc = GX_LEQUAL;
+    s.zUpdate = 1;
+    s.zBeforeTex = 1;
+    s.colorUpdate = 1;
+    s.alphaUpdate = 1;
+    s.dither = 1;
     s.pixelFmt = GX_PF_RGB8_Z24;
     s.clearZ = GX_MAX_Z24;
-    s.dispSrc[2] = GX_EFB_WIDTH; s.dispSrc[3] = GX_EFB_HEIGHT;
-    s.dispDst[0] = GX_EFB_WIDTH; s.dispDst[1] = GX_EFB_HEIGHT;
+    s.dispSrc[2] = GX_EFB_WIDTH;
+    s.dispSrc[3] = GX_EFB_HEIGHT;
+    s.dispDst[0] = GX_EFB_WIDTH;
+    s.dispDst[1] = GX_EFB_HEIGHT;
     s.dispYScale = 1.0f;
     s.texCopyFmt = GX_TF_RGBA8;
-    s.pokeZEnable = 0; s.pokeZFunc = GX_ALWAYS; s.pokeZUpdate = 0;
-    s.pokeBlendMode = GX_BM_NONE; s.pokeBlendSrc = GX_BL_ONE; s.pokeBlendDst = GX_BL_ZERO;
+    s.pokeZEnable = 0;
+    s.pokeZFunc = GX_ALWAYS;
+    s.pokeZUpdate = 0;
+    s.pokeBlendMode = GX_BM_NONE;
+    s.pokeBlendSrc = GX_BL_ONE;
+    s.pokeBlendDst = GX_BL_ZERO;
     s.pokeLogicOp = GX_LO_SET;
-    s.pokeAlphaUpdate = 1; s.pokeColorUpdate = 1;
+    s.pokeAlphaUpdate = 1;
+    s.pokeColorUpdate = 1;
 }

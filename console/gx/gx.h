@@ -18,7 +18,7 @@ struct GXColorS10 {
 struct GXTexObj {
     void* data;
     u16 width, height;
-    u32 format;  // GXTexFmt
+    u32 format; // GXTexFmt
     u8 wrapS, wrapT;
     u8 mipmap;
     u8 minFilter, magFilter;
@@ -30,8 +30,8 @@ struct GXTexObj {
 struct GXLightObj {
     f32 pos[3];
     f32 dir[3];
-    f32 cosAtt[3];   // angle attenuation a0, a1, a2
-    f32 distAtt[3];  // distance attenuation k0, k1, k2
+    f32 cosAtt[3];  // angle attenuation a0, a1, a2
+    f32 distAtt[3]; // distance attenuation k0, k1, k2
     GXColor color;
 };
 
@@ -192,10 +192,10 @@ void GXSetTevColorIn(GXTevStageID stage, GXTevColorArg a, GXTevColorArg b, GXTev
                      GXTevColorArg d);
 void GXSetTevAlphaIn(GXTevStageID stage, GXTevAlphaArg a, GXTevAlphaArg b, GXTevAlphaArg c,
                      GXTevAlphaArg d);
-void GXSetTevColorOp(GXTevStageID stage, GXTevOp op, GXTevBias bias, GXTevScale scale,
-                     GXBool clamp, GXTevRegID out);
-void GXSetTevAlphaOp(GXTevStageID stage, GXTevOp op, GXTevBias bias, GXTevScale scale,
-                     GXBool clamp, GXTevRegID out);
+void GXSetTevColorOp(GXTevStageID stage, GXTevOp op, GXTevBias bias, GXTevScale scale, GXBool clamp,
+                     GXTevRegID out);
+void GXSetTevAlphaOp(GXTevStageID stage, GXTevOp op, GXTevBias bias, GXTevScale scale, GXBool clamp,
+                     GXTevRegID out);
 void GXSetTevColor(GXTevRegID reg, GXColor color);
 void GXSetTevColorS10(GXTevRegID reg, GXColorS10 color);
 void GXSetTevKColor(GXTevKColorID id, GXColor color);
@@ -214,8 +214,7 @@ void GXSetIndTexCoordScale(GXIndTexStageID stage, GXIndTexScale scaleS, GXIndTex
 void GXSetIndTexMtx(GXIndTexMtxID id, const f32 offset[2][3], s8 scaleExp);
 void GXSetTevIndirect(GXTevStageID stage, GXIndTexStageID indStage, GXIndTexFormat format,
                       GXIndTexBiasSel biasSel, GXIndTexMtxID matrixSel, GXIndTexWrap wrapS,
-                      GXIndTexWrap wrapT, GXBool addPrev, GXBool utcLod,
-                      GXIndTexAlphaSel alphaSel);
+                      GXIndTexWrap wrapT, GXBool addPrev, GXBool utcLod, GXIndTexAlphaSel alphaSel);
 void GXSetTevDirect(GXTevStageID stage);
 
 // ---- Pixel state (pixel.cpp) ----

@@ -48,13 +48,13 @@ struct GXState {
     u32 scissor[4];
     s32 scissorOffset[2];
     u8 cullMode;
-    u8 lineWidth, pointSize;  // sixths of a pixel
+    u8 lineWidth, pointSize; // sixths of a pixel
 
     u8 numTexGens;
     GXTexGenState texGen[GX_MAX_TEXCOORD];
 
     u8 numChans;
-    GXChanState chan[4];  // COLOR0, COLOR1, ALPHA0, ALPHA1
+    GXChanState chan[4]; // COLOR0, COLOR1, ALPHA0, ALPHA1
     GXColor ambColor[2], matColor[2];
     GXLightObj lights[8];
 

@@ -9,7 +9,7 @@
 namespace {
 
 class RecordingBackend : public GXBackend {
-public:
+  public:
     std::vector<GXRecordedDraw> draws;
     std::vector<u32> argb = std::vector<u32>(GX_EFB_WIDTH * GX_EFB_HEIGHT, 0);
     std::vector<u32> z = std::vector<u32>(GX_EFB_WIDTH * GX_EFB_HEIGHT, GX_MAX_Z24);
@@ -34,7 +34,7 @@ public:
     void Present(bool) override {}
     void Finish() override {}
 
-private:
+  private:
     void Clear(const GXState& s, const u16* r) {
         u32 c = u32(s.clearColor.a) << 24 | u32(s.clearColor.r) << 16 | u32(s.clearColor.g) << 8 |
                 s.clearColor.b;
@@ -51,7 +51,11 @@ RecordingBackend& Recorder() {
     return backend;
 }
 
-}  // namespace
+} // namespace
 
-GXBackend* GX_RecordingBackend() { return &Recorder(); }
-std::vector<GXRecordedDraw>& GX_RecordedDraws() { return Recorder().draws; }
+GXBackend* GX_RecordingBackend() {
+    return &Recorder();
+}
+std::vector<GXRecordedDraw>& GX_RecordedDraws() {
+    return Recorder().draws;
+}

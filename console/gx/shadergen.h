@@ -12,8 +12,8 @@ struct GXShaderKey {
     u8 numTexGens, numTevStages, numIndStages;
     u8 alphaComp0, alphaOp, alphaComp1;
     u8 fogType;
-    u8 noDiscard;  // depth pass of a draw whose depth is tested before texturing
-    u8 fallback;   // state the generator cannot express: draw magenta
+    u8 noDiscard; // depth pass of a draw whose depth is tested before texturing
+    u8 fallback;  // state the generator cannot express: draw magenta
     u8 swap[4][4];
     struct TexGen {
         u8 type, src, normalize;
@@ -43,9 +43,7 @@ struct GXShaderKeyHash {
 GXShaderKey GX_MakeShaderKey(const GXState& s);
 
 // Vertex attribute locations of the generated vertex shader.
-enum {
-    GX_ATTR_POS = 0, GX_ATTR_NRM = 1, GX_ATTR_CLR0 = 2, GX_ATTR_CLR1 = 3, GX_ATTR_TEX0 = 4
-};
+enum { GX_ATTR_POS = 0, GX_ATTR_NRM = 1, GX_ATTR_CLR0 = 2, GX_ATTR_CLR1 = 3, GX_ATTR_TEX0 = 4 };
 
 // The uniform block "GXU" (std140: every member a vec4 or an array of vec4).
 struct GXUniforms {
@@ -56,15 +54,15 @@ struct GXUniforms {
     f32 postMtx[GX_MAX_TEXCOORD * 3][4];
     f32 lightPos[8][4], lightDir[8][4], lightCol[8][4], lightCosAtt[8][4], lightDistAtt[8][4];
     f32 chanAmb[2][4], chanMat[2][4];
-    f32 tevReg[4][4];  // PREV, REG0..2 in 0..255 units, signed
-    f32 kColor[4][4];  // 0..255
+    f32 tevReg[4][4]; // PREV, REG0..2 in 0..255 units, signed
+    f32 kColor[4][4]; // 0..255
     f32 alphaRef[4];
-    f32 fog[4];        // start, end
+    f32 fog[4]; // start, end
     f32 fogColor[4];
-    f32 indMtx[6][4];  // two rows per matrix, scale folded in
+    f32 indMtx[6][4]; // two rows per matrix, scale folded in
     f32 indScale[4][4];
     f32 texSize[GX_MAX_TEXMAP][4];
-    f32 misc[4];       // point size in pixels
+    f32 misc[4]; // point size in pixels
 };
 
 void GX_FillUniforms(const GXState& s, GXUniforms* u);
@@ -72,6 +70,8 @@ void GX_FillUniforms(const GXState& s, GXUniforms* u);
 // The GX projection (7-float form) as a 4x4 matrix, rows first.
 void GX_ProjectionMatrix(const f32* p7, f32 m[4][4]);
 // Clip-space z of the pipe (depth = z/w + 1, in 0..1) turned into OpenGL's (-w..w).
-inline f32 GX_ClipZToGL(f32 z, f32 w) { return 2.0f * z + w; }
+inline f32 GX_ClipZToGL(f32 z, f32 w) {
+    return 2.0f * z + w;
+}
 
 void GX_GenerateShader(const GXShaderKey& key, std::string* vertex, std::string* fragment);

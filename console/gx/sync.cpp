@@ -69,5 +69,7 @@ void GXDrawDone() {
     GXWaitDrawDone();
 }
 
-void GXPixModeSync() { GX_FlushBatch(); }
+void GXPixModeSync() {
+    GX_FlushBatch();
+}
 void GXSetMisc(u32, u32) {}

@@ -23,30 +23,42 @@ void GXSetNumTevStages(u8 n) {
 void GXSetTevColorIn(GXTevStageID id, GXTevColorArg a, GXTevColorArg b, GXTevColorArg c,
                      GXTevColorArg d) {
     if (GXTevStageState* t = Stage(id)) {
-        t->colorIn[0] = u8(a); t->colorIn[1] = u8(b); t->colorIn[2] = u8(c); t->colorIn[3] = u8(d);
+        t->colorIn[0] = u8(a);
+        t->colorIn[1] = u8(b);
+        t->colorIn[2] = u8(c);
+        t->colorIn[3] = u8(d);
     }
 }
 
 void GXSetTevAlphaIn(GXTevStageID id, GXTevAlphaArg a, GXTevAlphaArg b, GXTevAlphaArg c,
                      GXTevAlphaArg d) {
     if (GXTevStageState* t = Stage(id)) {
-        t->alphaIn[0] = u8(a); t->alphaIn[1] = u8(b); t->alphaIn[2] = u8(c); t->alphaIn[3] = u8(d);
+        t->alphaIn[0] = u8(a);
+        t->alphaIn[1] = u8(b);
+        t->alphaIn[2] = u8(c);
+        t->alphaIn[3] = u8(d);
     }
 }
 
 void GXSetTevColorOp(GXTevStageID id, GXTevOp op, GXTevBias bias, GXTevScale scale, GXBool clamp,
                      GXTevRegID out) {
     if (GXTevStageState* t = Stage(id)) {
-        t->colorOp = u8(op); t->colorBias = u8(bias); t->colorScale = u8(scale);
-        t->colorClamp = u8(clamp != 0); t->colorOut = u8(out);
+        t->colorOp = u8(op);
+        t->colorBias = u8(bias);
+        t->colorScale = u8(scale);
+        t->colorClamp = u8(clamp != 0);
+        t->colorOut = u8(out);
     }
 }
 
 void GXSetTevAlphaOp(GXTevStageID id, GXTevOp op, GXTevBias bias, GXTevScale scale, GXBool clamp,
                      GXTevRegID out) {
     if (GXTevStageState* t = Stage(id)) {
-        t->alphaOp = u8(op); t->alphaBias = u8(bias); t->alphaScale = u8(scale);
-        t->alphaClamp = u8(clamp != 0); t->alphaOut = u8(out);
+        t->alphaOp = u8(op);
+        t->alphaBias = u8(bias);
+        t->alphaScale = u8(scale);
+        t->alphaClamp = u8(clamp != 0);
+        t->alphaOut = u8(out);
     }
 }
 
@@ -75,7 +87,9 @@ void GXSetTevOp(GXTevStageID id, GXTevMode mode) {
         GXSetTevColorIn(id, GX_CC_ZERO, GX_CC_ZERO, GX_CC_ZERO, carg);
         GXSetTevAlphaIn(id, GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, aarg);
         break;
-    default: GX_ReportUnsupported("TEV mode", mode); return;
+    default:
+        GX_ReportUnsupported("TEV mode", mode);
+        return;
     }
     GXSetTevColorOp(id, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
     GXSetTevAlphaOp(id, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
@@ -119,16 +133,22 @@ void GXSetTevSwapMode(GXTevStageID id, GXTevSwapSel ras, GXTevSwapSel tex) {
     }
 }
 
-void GXSetTevSwapModeTable(GXTevSwapSel table, GXTevColorChan r, GXTevColorChan g,
-                           GXTevColorChan b, GXTevColorChan a) {
+void GXSetTevSwapModeTable(GXTevSwapSel table, GXTevColorChan r, GXTevColorChan g, GXTevColorChan b,
+                           GXTevColorChan a) {
     u8* t = GX_Modify().swapTable[table & 3];
-    t[0] = u8(r & 3); t[1] = u8(g & 3); t[2] = u8(b & 3); t[3] = u8(a & 3);
+    t[0] = u8(r & 3);
+    t[1] = u8(g & 3);
+    t[2] = u8(b & 3);
+    t[3] = u8(a & 3);
 }
 
 void GXSetAlphaCompare(GXCompare comp0, u8 ref0, GXAlphaOp op, GXCompare comp1, u8 ref1) {
     GXState& s = GX_Modify();
-    s.alphaComp0 = u8(comp0 & 7); s.alphaRef0 = ref0; s.alphaOp = u8(op & 3);
-    s.alphaComp1 = u8(comp1 & 7); s.alphaRef1 = ref1;
+    s.alphaComp0 = u8(comp0 & 7);
+    s.alphaRef0 = ref0;
+    s.alphaOp = u8(op & 3);
+    s.alphaComp1 = u8(comp1 & 7);
+    s.alphaRef1 = ref1;
 }
 
 void GXSetZTexture(u32 op, GXTexFmt, u32) {
@@ -172,13 +192,19 @@ void GXSetTevIndirect(GXTevStageID id, GXIndTexStageID indStage, GXIndTexFormat 
                       GXIndTexWrap wrapT, GXBool addPrev, GXBool utcLod,
                       GXIndTexAlphaSel alphaSel) {
     if (GXTevStageState* t = Stage(id)) {
-        t->indStage = u8(indStage & 3); t->indFormat = u8(format); t->indBias = u8(bias);
-        t->indMtx = u8(mtx); t->indWrapS = u8(wrapS); t->indWrapT = u8(wrapT);
-        t->indAddPrev = u8(addPrev != 0); t->indUtcLod = u8(utcLod != 0); t->indAlpha = u8(alphaSel);
+        t->indStage = u8(indStage & 3);
+        t->indFormat = u8(format);
+        t->indBias = u8(bias);
+        t->indMtx = u8(mtx);
+        t->indWrapS = u8(wrapS);
+        t->indWrapT = u8(wrapT);
+        t->indAddPrev = u8(addPrev != 0);
+        t->indUtcLod = u8(utcLod != 0);
+        t->indAlpha = u8(alphaSel);
     }
 }
 
 void GXSetTevDirect(GXTevStageID id) {
-    GXSetTevIndirect(id, GX_INDTEXSTAGE0, GX_ITF_8, GX_ITB_NONE, GX_ITM_OFF, GX_ITW_OFF,
-                     GX_ITW_OFF, GX_FALSE, GX_FALSE, GX_ITBA_OFF);
+    GXSetTevIndirect(id, GX_INDTEXSTAGE0, GX_ITF_8, GX_ITB_NONE, GX_ITM_OFF, GX_ITW_OFF, GX_ITW_OFF,
+                     GX_FALSE, GX_FALSE, GX_ITBA_OFF);
 }

@@ -48,7 +48,8 @@ void GXInitTexObj(GXTexObj* obj, void* image, u16 width, u16 height, GXTexFmt fo
     obj->minLod = 0.0f;
     obj->maxLod = mipmap ? 10.0f : 0.0f;
     obj->valid = 1;
-    if (GX_TexelBytes(u32(format), width, height) == 0) GX_ReportUnsupported("texture format", format);
+    if (GX_TexelBytes(u32(format), width, height) == 0)
+        GX_ReportUnsupported("texture format", format);
     RememberLayout(obj);
 }
 
@@ -79,11 +80,21 @@ void GXInitTexObjData(GXTexObj* obj, void* image) {
     obj->data = image;
     RememberLayout(obj);
 }
-u16 GXGetTexObjWidth(const GXTexObj* obj) { return obj->width; }
-u16 GXGetTexObjHeight(const GXTexObj* obj) { return obj->height; }
-void* GXGetTexObjData(const GXTexObj* obj) { return obj->data; }
-GXTexFmt GXGetTexObjFmt(const GXTexObj* obj) { return GXTexFmt(obj->format); }
-GXBool GXGetTexObjMipMap(const GXTexObj* obj) { return obj->mipmap; }
+u16 GXGetTexObjWidth(const GXTexObj* obj) {
+    return obj->width;
+}
+u16 GXGetTexObjHeight(const GXTexObj* obj) {
+    return obj->height;
+}
+void* GXGetTexObjData(const GXTexObj* obj) {
+    return obj->data;
+}
+GXTexFmt GXGetTexObjFmt(const GXTexObj* obj) {
+    return GXTexFmt(obj->format);
+}
+GXBool GXGetTexObjMipMap(const GXTexObj* obj) {
+    return obj->mipmap;
+}
 
 void GXLoadTexObj(const GXTexObj* obj, GXTexMapID id) {
     if (unsigned(id) >= GX_MAX_TEXMAP) {

@@ -20,8 +20,12 @@ void GXSetProjection(const Mtx44 m, GXProjectionType type) {
     }
 }
 
-void GXSetProjectionv(const f32* p) { memcpy(GX_Modify().projection, p, sizeof(f32) * 7); }
-void GXGetProjectionv(f32* p) { memcpy(p, gGX.projection, sizeof(f32) * 7); }
+void GXSetProjectionv(const f32* p) {
+    memcpy(GX_Modify().projection, p, sizeof(f32) * 7);
+}
+void GXGetProjectionv(f32* p) {
+    memcpy(p, gGX.projection, sizeof(f32) * 7);
+}
 
 void GXLoadPosMtxImm(const Mtx m, u32 id) {
     if (id + 2 >= 64) {
@@ -38,7 +42,8 @@ void GXLoadNrmMtxImm(const Mtx m, u32 id) {
     }
     GXState& s = GX_Modify();
     for (int r = 0; r < 3; r++)
-        for (int c = 0; c < 3; c++) s.nrmMem[id + r][c] = m[r][c];
+        for (int c = 0; c < 3; c++)
+            s.nrmMem[id + r][c] = m[r][c];
 }
 
 void GXLoadNrmMtxImm3x3(const f32 m[3][3], u32 id) {
@@ -72,19 +77,34 @@ void GXSetCurrentMtx(u32 id) {
 
 void GXSetViewport(f32 left, f32 top, f32 width, f32 height, f32 nearZ, f32 farZ) {
     f32* v = GX_Modify().viewport;
-    v[0] = left; v[1] = top; v[2] = width; v[3] = height; v[4] = nearZ; v[5] = farZ;
+    v[0] = left;
+    v[1] = top;
+    v[2] = width;
+    v[3] = height;
+    v[4] = nearZ;
+    v[5] = farZ;
 }
 
-void GXSetViewportJitter(f32 l, f32 t, f32 w, f32 h, f32 n, f32 f, u32) { GXSetViewport(l, t, w, h, n, f); }
-void GXGetViewportv(f32* vp) { memcpy(vp, gGX.viewport, sizeof(gGX.viewport)); }
+void GXSetViewportJitter(f32 l, f32 t, f32 w, f32 h, f32 n, f32 f, u32) {
+    GXSetViewport(l, t, w, h, n, f);
+}
+void GXGetViewportv(f32* vp) {
+    memcpy(vp, gGX.viewport, sizeof(gGX.viewport));
+}
 
 void GXSetScissor(u32 left, u32 top, u32 width, u32 height) {
     u32* s = GX_Modify().scissor;
-    s[0] = left; s[1] = top; s[2] = width; s[3] = height;
+    s[0] = left;
+    s[1] = top;
+    s[2] = width;
+    s[3] = height;
 }
 
 void GXGetScissor(u32* left, u32* top, u32* width, u32* height) {
-    *left = gGX.scissor[0]; *top = gGX.scissor[1]; *width = gGX.scissor[2]; *height = gGX.scissor[3];
+    *left = gGX.scissor[0];
+    *top = gGX.scissor[1];
+    *width = gGX.scissor[2];
+    *height = gGX.scissor[3];
 }
 
 void GXSetScissorBoxOffset(s32 x, s32 y) {
@@ -101,11 +121,17 @@ void GXSetCullMode(GXCullMode mode) {
     GX_Modify().cullMode = u8(mode);
 }
 
-void GXGetCullMode(GXCullMode* mode) { *mode = GXCullMode(gGX.cullMode); }
+void GXGetCullMode(GXCullMode* mode) {
+    *mode = GXCullMode(gGX.cullMode);
+}
 void GXSetCoPlanar(GXBool) {}
 void GXSetClipMode(u32) {}
-void GXSetLineWidth(u8 width, u32) { GX_Modify().lineWidth = width; }
-void GXSetPointSize(u8 size, u32) { GX_Modify().pointSize = size; }
+void GXSetLineWidth(u8 width, u32) {
+    GX_Modify().lineWidth = width;
+}
+void GXSetPointSize(u8 size, u32) {
+    GX_Modify().pointSize = size;
+}
 
 void GXSetNumTexGens(u8 n) {
     if (n > GX_MAX_TEXCOORD) {

@@ -10,12 +10,12 @@
 
 static GXDrawKind sBatchKind = GX_DRAW_TRIANGLES;
 static std::vector<GXVertex> sBatch;
-static std::vector<GXVertex> sPrim;  // vertices of the primitive being sent
+static std::vector<GXVertex> sPrim; // vertices of the primitive being sent
 static u8 sPrimType = 0;
 static u8 sPrimFmt = 0;
 static int sPrimCount = 0;
 static bool sInPrim = false;
-static u8 sOrder[GX_VA_MAX_ATTR];  // attributes a vertex carries, in order
+static u8 sOrder[GX_VA_MAX_ATTR]; // attributes a vertex carries, in order
 static int sOrderCount = 0;
 static int sCursor = 0;
 static GXVertex sCurrent;
@@ -126,9 +126,12 @@ static void PutValues(const f32* v, int n) {
     int a = NextAttr();
     if (a < 0) return;
     if (a == GX_VA_POS) {
-        sCurrent.pos[0] = v[0]; sCurrent.pos[1] = n > 1 ? v[1] : 0; sCurrent.pos[2] = n > 2 ? v[2] : 0;
+        sCurrent.pos[0] = v[0];
+        sCurrent.pos[1] = n > 1 ? v[1] : 0;
+        sCurrent.pos[2] = n > 2 ? v[2] : 0;
     } else if (a == GX_VA_NRM) {
-        for (int i = 0; i < 3; i++) sCurrent.nrm[i] = i < n ? v[i] : 0.0f;
+        for (int i = 0; i < 3; i++)
+            sCurrent.nrm[i] = i < n ? v[i] : 0.0f;
     } else if (a >= GX_VA_TEX0) {
         sCurrent.tex[a - GX_VA_TEX0][0] = v[0];
         sCurrent.tex[a - GX_VA_TEX0][1] = n > 1 ? v[1] : 0.0f;
@@ -147,7 +150,8 @@ static void PutInts(const s32* v, int n) {
     if (a == GX_VA_NRM) frac = n == 3 && f.type == GX_S8 ? 6 : f.type == GX_S16 ? 14 : 0;
     float scale = 1.0f / float(1u << (frac & 31));
     f32 out[3];
-    for (int i = 0; i < n; i++) out[i] = float(v[i]) * scale;
+    for (int i = 0; i < n; i++)
+        out[i] = float(v[i]) * scale;
     PutValues(out, n);
 }
 
@@ -156,7 +160,10 @@ static void PutColor(u32 r, u32 g, u32 b, u32 a) {
     if (at < 0) return;
     if (at == GX_VA_CLR0 || at == GX_VA_CLR1) {
         f32* c = sCurrent.clr[at - GX_VA_CLR0];
-        c[0] = r / 255.0f; c[1] = g / 255.0f; c[2] = b / 255.0f; c[3] = a / 255.0f;
+        c[0] = r / 255.0f;
+        c[1] = g / 255.0f;
+        c[2] = b / 255.0f;
+        c[3] = a / 255.0f;
     } else {
         GX_ReportUnsupported("colour sent for another attribute", u32(at));
     }
@@ -183,26 +190,58 @@ static void PutIndex(u16 index) {
             int size = GX_VertexSize(one, sPrimFmt);
             if (size > 0 && GX_DecodeVertices(one, sPrimFmt, base + u32(index) * gGX.arrayStride[a],
                                               u32(size), 1, &v) > 0) {
-                if (a == GX_VA_POS) memcpy(sCurrent.pos, v.pos, sizeof(v.pos));
-                else if (a == GX_VA_NRM) memcpy(sCurrent.nrm, v.nrm, sizeof(v.nrm));
-                else if (a <= GX_VA_CLR1) memcpy(sCurrent.clr[a - GX_VA_CLR0], v.clr[a - GX_VA_CLR0], 16);
-                else memcpy(sCurrent.tex[a - GX_VA_TEX0], v.tex[a - GX_VA_TEX0], 8);
+                if (a == GX_VA_POS)
+                    memcpy(sCurrent.pos, v.pos, sizeof(v.pos));
+                else if (a == GX_VA_NRM)
+                    memcpy(sCurrent.nrm, v.nrm, sizeof(v.nrm));
+                else if (a <= GX_VA_CLR1)
+                    memcpy(sCurrent.clr[a - GX_VA_CLR0], v.clr[a - GX_VA_CLR0], 16);
+                else
+                    memcpy(sCurrent.tex[a - GX_VA_TEX0], v.tex[a - GX_VA_TEX0], 8);
             }
         }
     }
     Advance();
 }
 
-void GXPosition3f32(f32 x, f32 y, f32 z) { f32 v[3] = {x, y, z}; PutValues(v, 3); }
-void GXPosition2f32(f32 x, f32 y) { f32 v[2] = {x, y}; PutValues(v, 2); }
-void GXPosition3s16(s16 x, s16 y, s16 z) { s32 v[3] = {x, y, z}; PutInts(v, 3); }
-void GXPosition2s16(s16 x, s16 y) { s32 v[2] = {x, y}; PutInts(v, 2); }
-void GXPosition3u16(u16 x, u16 y, u16 z) { s32 v[3] = {x, y, z}; PutInts(v, 3); }
-void GXPosition3s8(s8 x, s8 y, s8 z) { s32 v[3] = {x, y, z}; PutInts(v, 3); }
-void GXPosition3u8(u8 x, u8 y, u8 z) { s32 v[3] = {x, y, z}; PutInts(v, 3); }
-void GXPosition1x16(u16 index) { PutIndex(index); }
-void GXPosition1x8(u8 index) { PutIndex(index); }
-void GXNormal3f32(f32 x, f32 y, f32 z) { f32 v[3] = {x, y, z}; PutValues(v, 3); }
+void GXPosition3f32(f32 x, f32 y, f32 z) {
+    f32 v[3] = {x, y, z};
+    PutValues(v, 3);
+}
+void GXPosition2f32(f32 x, f32 y) {
+    f32 v[2] = {x, y};
+    PutValues(v, 2);
+}
+void GXPosition3s16(s16 x, s16 y, s16 z) {
+    s32 v[3] = {x, y, z};
+    PutInts(v, 3);
+}
+void GXPosition2s16(s16 x, s16 y) {
+    s32 v[2] = {x, y};
+    PutInts(v, 2);
+}
+void GXPosition3u16(u16 x, u16 y, u16 z) {
+    s32 v[3] = {x, y, z};
+    PutInts(v, 3);
+}
+void GXPosition3s8(s8 x, s8 y, s8 z) {
+    s32 v[3] = {x, y, z};
+    PutInts(v, 3);
+}
+void GXPosition3u8(u8 x, u8 y, u8 z) {
+    s32 v[3] = {x, y, z};
+    PutInts(v, 3);
+}
+void GXPosition1x16(u16 index) {
+    PutIndex(index);
+}
+void GXPosition1x8(u8 index) {
+    PutIndex(index);
+}
+void GXNormal3f32(f32 x, f32 y, f32 z) {
+    f32 v[3] = {x, y, z};
+    PutValues(v, 3);
+}
 void GXNormal3s16(s16 x, s16 y, s16 z) {
     f32 v[3] = {x / 16384.0f, y / 16384.0f, z / 16384.0f};
     PutValues(v, 3);
@@ -211,11 +250,21 @@ void GXNormal3s8(s8 x, s8 y, s8 z) {
     f32 v[3] = {x / 64.0f, y / 64.0f, z / 64.0f};
     PutValues(v, 3);
 }
-void GXNormal1x16(u16 index) { PutIndex(index); }
-void GXNormal1x8(u8 index) { PutIndex(index); }
-void GXColor4u8(u8 r, u8 g, u8 b, u8 a) { PutColor(r, g, b, a); }
-void GXColor3u8(u8 r, u8 g, u8 b) { PutColor(r, g, b, 255); }
-void GXColor1u32(u32 c) { PutColor(c >> 24, (c >> 16) & 255, (c >> 8) & 255, c & 255); }
+void GXNormal1x16(u16 index) {
+    PutIndex(index);
+}
+void GXNormal1x8(u8 index) {
+    PutIndex(index);
+}
+void GXColor4u8(u8 r, u8 g, u8 b, u8 a) {
+    PutColor(r, g, b, a);
+}
+void GXColor3u8(u8 r, u8 g, u8 b) {
+    PutColor(r, g, b, 255);
+}
+void GXColor1u32(u32 c) {
+    PutColor(c >> 24, (c >> 16) & 255, (c >> 8) & 255, c & 255);
+}
 void GXColor1u16(u16 c) {
     int a = NextAttr();
     u8 type = a >= 0 ? gGX.vat[sPrimFmt][a].type : u8(GX_RGBA4);
@@ -225,21 +274,48 @@ void GXColor1u16(u16 c) {
     PutColor(u32(rgba[0] * 255 + 0.5f), u32(rgba[1] * 255 + 0.5f), u32(rgba[2] * 255 + 0.5f),
              u32(rgba[3] * 255 + 0.5f));
 }
-void GXColor1x16(u16 index) { PutIndex(index); }
-void GXColor1x8(u8 index) { PutIndex(index); }
-void GXTexCoord2f32(f32 s, f32 t) { f32 v[2] = {s, t}; PutValues(v, 2); }
-void GXTexCoord1f32(f32 s) { PutValues(&s, 1); }
-void GXTexCoord2s16(s16 s, s16 t) { s32 v[2] = {s, t}; PutInts(v, 2); }
-void GXTexCoord2u16(u16 s, u16 t) { s32 v[2] = {s, t}; PutInts(v, 2); }
-void GXTexCoord2s8(s8 s, s8 t) { s32 v[2] = {s, t}; PutInts(v, 2); }
-void GXTexCoord2u8(u8 s, u8 t) { s32 v[2] = {s, t}; PutInts(v, 2); }
-void GXTexCoord1x16(u16 index) { PutIndex(index); }
-void GXTexCoord1x8(u8 index) { PutIndex(index); }
+void GXColor1x16(u16 index) {
+    PutIndex(index);
+}
+void GXColor1x8(u8 index) {
+    PutIndex(index);
+}
+void GXTexCoord2f32(f32 s, f32 t) {
+    f32 v[2] = {s, t};
+    PutValues(v, 2);
+}
+void GXTexCoord1f32(f32 s) {
+    PutValues(&s, 1);
+}
+void GXTexCoord2s16(s16 s, s16 t) {
+    s32 v[2] = {s, t};
+    PutInts(v, 2);
+}
+void GXTexCoord2u16(u16 s, u16 t) {
+    s32 v[2] = {s, t};
+    PutInts(v, 2);
+}
+void GXTexCoord2s8(s8 s, s8 t) {
+    s32 v[2] = {s, t};
+    PutInts(v, 2);
+}
+void GXTexCoord2u8(u8 s, u8 t) {
+    s32 v[2] = {s, t};
+    PutInts(v, 2);
+}
+void GXTexCoord1x16(u16 index) {
+    PutIndex(index);
+}
+void GXTexCoord1x8(u8 index) {
+    PutIndex(index);
+}
 void GXMatrixIndex1x8(u8 index) {
     int a = NextAttr();
     if (a < 0) return;
-    if (a >= GX_VA_POS) GX_ReportUnsupported("matrix index sent for another attribute", u32(a));
-    else if (a == GX_VA_PNMTXIDX) GX_ReportUnsupported("per-vertex matrix index", index);
+    if (a >= GX_VA_POS)
+        GX_ReportUnsupported("matrix index sent for another attribute", u32(a));
+    else if (a == GX_VA_PNMTXIDX)
+        GX_ReportUnsupported("per-vertex matrix index", index);
     sIndices[a] = index;
     Advance();
 }

@@ -26,7 +26,8 @@ void C_MTXConcat(const Mtx a, const Mtx b, Mtx ab) {
 void C_MTXTranspose(const Mtx src, Mtx xpose) {
     Mtx t;
     for (int r = 0; r < 3; r++)
-        for (int c = 0; c < 3; c++) t[r][c] = src[c][r];
+        for (int c = 0; c < 3; c++)
+            t[r][c] = src[c][r];
     t[0][3] = t[1][3] = t[2][3] = 0.0f;
     memcpy(xpose, t, sizeof(Mtx));
 }
@@ -71,10 +72,29 @@ void C_MTXRotRad(Mtx m, char axis, f32 rad) {
     float s = std::sin(rad), c = std::cos(rad);
     C_MTXIdentity(m);
     switch (axis) {
-    case 'x': case 'X': m[1][1] = c; m[1][2] = -s; m[2][1] = s; m[2][2] = c; break;
-    case 'y': case 'Y': m[0][0] = c; m[0][2] = s; m[2][0] = -s; m[2][2] = c; break;
-    case 'z': case 'Z': m[0][0] = c; m[0][1] = -s; m[1][0] = s; m[1][1] = c; break;
-    default: break;
+    case 'x':
+    case 'X':
+        m[1][1] = c;
+        m[1][2] = -s;
+        m[2][1] = s;
+        m[2][2] = c;
+        break;
+    case 'y':
+    case 'Y':
+        m[0][0] = c;
+        m[0][2] = s;
+        m[2][0] = -s;
+        m[2][2] = c;
+        break;
+    case 'z':
+    case 'Z':
+        m[0][0] = c;
+        m[0][1] = -s;
+        m[1][0] = s;
+        m[1][1] = c;
+        break;
+    default:
+        break;
     }
 }
 
@@ -167,8 +187,7 @@ void C_MTXOrtho(Mtx44 m, f32 t, f32 b, f32 l, f32 r, f32 n, f32 f) {
     m[3][3] = 1.0f;
 }
 
-void C_MTXLightFrustum(Mtx m, f32 t, f32 b, f32 l, f32 r, f32 n, f32 sS, f32 sT, f32 tS,
-                       f32 tT) {
+void C_MTXLightFrustum(Mtx m, f32 t, f32 b, f32 l, f32 r, f32 n, f32 sS, f32 sT, f32 tS, f32 tT) {
     memset(m, 0, sizeof(Mtx));
     m[0][0] = 2.0f * n / (r - l) * sS;
     m[0][2] = (r + l) / (r - l) * sS - tS;
@@ -196,13 +215,21 @@ void C_MTXLightOrtho(Mtx m, f32 t, f32 b, f32 l, f32 r, f32 sS, f32 sT, f32 tS, 
     m[2][3] = 1.0f;
 }
 
-void C_VECAdd(const Vec* a, const Vec* b, Vec* ab) { *ab = Vec{a->x + b->x, a->y + b->y, a->z + b->z}; }
+void C_VECAdd(const Vec* a, const Vec* b, Vec* ab) {
+    *ab = Vec{a->x + b->x, a->y + b->y, a->z + b->z};
+}
 void C_VECSubtract(const Vec* a, const Vec* b, Vec* ab) {
     *ab = Vec{a->x - b->x, a->y - b->y, a->z - b->z};
 }
-void C_VECScale(const Vec* s, Vec* d, f32 k) { *d = Vec{s->x * k, s->y * k, s->z * k}; }
-f32 C_VECMag(const Vec* v) { return std::sqrt(v->x * v->x + v->y * v->y + v->z * v->z); }
-f32 C_VECDotProduct(const Vec* a, const Vec* b) { return a->x * b->x + a->y * b->y + a->z * b->z; }
+void C_VECScale(const Vec* s, Vec* d, f32 k) {
+    *d = Vec{s->x * k, s->y * k, s->z * k};
+}
+f32 C_VECMag(const Vec* v) {
+    return std::sqrt(v->x * v->x + v->y * v->y + v->z * v->z);
+}
+f32 C_VECDotProduct(const Vec* a, const Vec* b) {
+    return a->x * b->x + a->y * b->y + a->z * b->z;
+}
 
 void C_VECNormalize(const Vec* s, Vec* d) {
     float len = C_VECMag(s);

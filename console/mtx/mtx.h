@@ -36,8 +36,8 @@ void C_MTX44Identity(Mtx44 m);
 void C_MTX44Copy(const Mtx44 src, Mtx44 dst);
 
 // Texture-projection matrices: scaleS/T and transS/T map clip coordinates to 0..1.
-void C_MTXLightFrustum(Mtx m, f32 t, f32 b, f32 l, f32 r, f32 n, f32 scaleS, f32 scaleT,
-                       f32 transS, f32 transT);
+void C_MTXLightFrustum(Mtx m, f32 t, f32 b, f32 l, f32 r, f32 n, f32 scaleS, f32 scaleT, f32 transS,
+                       f32 transT);
 void C_MTXLightPerspective(Mtx m, f32 fovYDeg, f32 aspect, f32 scaleS, f32 scaleT, f32 transS,
                            f32 transT);
 void C_MTXLightOrtho(Mtx m, f32 t, f32 b, f32 l, f32 r, f32 scaleS, f32 scaleT, f32 transS,

@@ -38,8 +38,12 @@ u32 VIGetTvFormat() {
     return u32(format >= VI_NTSC && format <= VI_MPAL ? format : VI_NTSC);
 }
 
-u32 VI_RetraceRate() { return VIGetTvFormat() == VI_PAL ? 50u : 60u; }
-u32 VI_TicksPerRetrace() { return OS_TIMER_CLOCK / VI_RetraceRate(); }
+u32 VI_RetraceRate() {
+    return VIGetTvFormat() == VI_PAL ? 50u : 60u;
+}
+u32 VI_TicksPerRetrace() {
+    return OS_TIMER_CLOCK / VI_RetraceRate();
+}
 
 void VI_WaitOneRetrace() {
     Host_PollEvents();
@@ -55,7 +59,8 @@ void VI_WaitOneRetrace() {
         u64 passed = (Host_NowNs() - sStartNs) / period;
         sRetraceCount = passed > sRetraceCount ? u32(passed) : sRetraceCount + 1;
     }
-    for (int i = 0; i < sListenerCount; i++) sListeners[i](sRetraceCount);
+    for (int i = 0; i < sListenerCount; i++)
+        sListeners[i](sRetraceCount);
     if (sPostCallback) sPostCallback(sRetraceCount);
 }
 
@@ -64,9 +69,15 @@ void VIWaitForRetrace() {
     VI_WaitOneRetrace();
 }
 
-u32 VIGetRetraceCount() { return sRetraceCount; }
-void VISetBlack(BOOL black) { sBlack = black != FALSE; }
-void VISetNextFrameBuffer(void* frameBuffer) { sFrameBuffer = frameBuffer; }
+u32 VIGetRetraceCount() {
+    return sRetraceCount;
+}
+void VISetBlack(BOOL black) {
+    sBlack = black != FALSE;
+}
+void VISetNextFrameBuffer(void* frameBuffer) {
+    sFrameBuffer = frameBuffer;
+}
 
 static GXRenderModeObj sMode;
 static u16 sPan[4] = {0, 0, 640, 480};
@@ -97,7 +108,8 @@ void VI_WriteScreenshots(u32 n) {
                 continue;
             }
             if (sBlack)
-                for (size_t i = 0; i < rgba.size(); i += 4) rgba[i] = rgba[i + 1] = rgba[i + 2] = 0;
+                for (size_t i = 0; i < rgba.size(); i += 4)
+                    rgba[i] = rgba[i + 1] = rgba[i + 2] = 0;
         }
         if (!Host_WritePng(shot.file, GX_EFB_WIDTH, GX_EFB_HEIGHT, rgba.data()))
             OSReport("VI: cannot write screenshot %s\n", shot.file.c_str());
@@ -112,7 +124,9 @@ void VIFlush() {
     Host_FrameDone();
 }
 
-u32 VI_FrameCount() { return sFrameCount; }
+u32 VI_FrameCount() {
+    return sFrameCount;
+}
 
 VIRetraceCallback VISetPreRetraceCallback(VIRetraceCallback cb) {
     VIRetraceCallback old = sPreCallback;

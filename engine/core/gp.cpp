@@ -28,10 +28,17 @@ static void DrawSyncHandler(u16 token) {
 
 bool GP_DefaultRenderMode(u32 tv, GXRenderModeObj* out) {
     switch (tv) {
-    case VI_NTSC: *out = GXNtsc480IntDf; break;
-    case VI_PAL: *out = GXPal528IntDf; break;
-    case VI_MPAL: *out = GXMpal480IntDf; break;
-    default: return false;
+    case VI_NTSC:
+        *out = GXNtsc480IntDf;
+        break;
+    case VI_PAL:
+        *out = GXPal528IntDf;
+        break;
+    case VI_MPAL:
+        *out = GXMpal480IntDf;
+        break;
+    default:
+        return false;
     }
     u16 height = tv == VI_PAL ? 542 : 448;
     out->xfbHeight = height;
@@ -44,8 +51,12 @@ bool GP_DefaultRenderMode(u32 tv, GXRenderModeObj* out) {
     return true;
 }
 
-GXRenderModeObj* GPGetRenderModeObj() { return rmode; }
-void* GPGetCurrentBuffer() { return pBuffer; }
+GXRenderModeObj* GPGetRenderModeObj() {
+    return rmode;
+}
+void* GPGetCurrentBuffer() {
+    return pBuffer;
+}
 
 // Black in YUV 4:2:2: luminance 0x10, chrominance 0x80 in every 16-bit unit.
 static void ClearFrameBuffer() {
@@ -76,7 +87,8 @@ void GPInit(GXRenderModeObj* mode) {
     VIInit();
     // 2.
     u32 tv = VIGetTvFormat();
-    if (mode) sRenderMode = *mode;
+    if (mode)
+        sRenderMode = *mode;
     else if (!GP_DefaultRenderMode(tv, &sRenderMode))
         OSPanic("GPInit", 210, "GPInit: invalid TV format\n");
     // 3.
@@ -167,10 +179,12 @@ void GP_SetDefaultGraphicsState() {
     GXSetVtxAttrFmt(GX_VTXFMT4, GX_VA_CLR0, GX_CLR_RGBA, GX_RGBA8, 0);
     GXSetVtxAttrFmt(GX_VTXFMT4, GX_VA_TEX0, GX_TEX_ST, GX_S16, 12);
 
-    GXSetChanCtrl(GX_COLOR1A1, GX_FALSE, GX_SRC_REG, GX_SRC_REG, GX_LIGHT_NULL, GX_DF_NONE, GX_AF_NONE);
+    GXSetChanCtrl(GX_COLOR1A1, GX_FALSE, GX_SRC_REG, GX_SRC_REG, GX_LIGHT_NULL, GX_DF_NONE,
+                  GX_AF_NONE);
     GXSetChanAmbColor(GX_COLOR1A1, GXColor{0, 0, 0, 0});
     GXSetChanMatColor(GX_COLOR1A1, GXColor{255, 255, 255, 255});
-    GXSetChanCtrl(GX_COLOR0A0, GX_FALSE, GX_SRC_REG, GX_SRC_VTX, GX_LIGHT_NULL, GX_DF_NONE, GX_AF_NONE);
+    GXSetChanCtrl(GX_COLOR0A0, GX_FALSE, GX_SRC_REG, GX_SRC_VTX, GX_LIGHT_NULL, GX_DF_NONE,
+                  GX_AF_NONE);
     GXSetChanAmbColor(GX_COLOR0A0, GXColor{0, 0, 0, 0});
     GXSetChanMatColor(GX_COLOR0A0, GXColor{255, 255, 255, 255});
     GXSetNumTevStages(1);
@@ -180,7 +194,9 @@ void GP_SetDefaultGraphicsState() {
 
 static int sVDMode = -1;
 
-void Orn_ResetVDMode() { sVDMode = -1; }
+void Orn_ResetVDMode() {
+    sVDMode = -1;
+}
 
 void Orn_SetVDMode(int mode) {
     if (mode == sVDMode) return;
@@ -192,8 +208,12 @@ void Orn_SetVDMode(int mode) {
         GXSetVtxDesc(GX_VA_CLR0, GX_DIRECT);
         GXSetVtxDesc(GX_VA_TEX0, GX_DIRECT);
         break;
-    case 1: GXSetVtxDesc(GX_VA_CLR0, GX_DIRECT); break;
-    case 2: GXSetVtxDesc(GX_VA_TEX0, GX_DIRECT); break;
+    case 1:
+        GXSetVtxDesc(GX_VA_CLR0, GX_DIRECT);
+        break;
+    case 2:
+        GXSetVtxDesc(GX_VA_TEX0, GX_DIRECT);
+        break;
     case 3:
         GXSetVtxDesc(GX_VA_NRM, GX_DIRECT);
         GXSetVtxDesc(GX_VA_CLR0, GX_DIRECT);
@@ -207,7 +227,8 @@ void Orn_SetVDMode(int mode) {
         GXSetVtxDesc(GX_VA_CLR0, GX_DIRECT);
         GXSetVtxDesc(GX_VA_TEX0, GX_DIRECT);
         break;
-    default: break;
+    default:
+        break;
     }
     GXFlush();
 }
@@ -257,8 +278,8 @@ void System_SetOrthoSize(int width, int height) {
 
 // ---- Depth-visibility requests ----
 
-static OrnZRequest* zCheckRequests = nullptr;  // 10 records
-static OrnZRequest** sQueue = nullptr;         // 12 pointers, null-terminated queue
+static OrnZRequest* zCheckRequests = nullptr; // 10 records
+static OrnZRequest** sQueue = nullptr;        // 12 pointers, null-terminated queue
 alignas(32) static u8 zCheckCapData[kOrnZRequests * 256];
 
 void System_CreateZRequestPool() {
@@ -272,7 +293,8 @@ void System_CreateZRequestPool() {
 OrnZRequest* System_QueueZRequest(const OrnVector3& position, int kind, View* view) {
     if (!zCheckRequests) return nullptr;
     int queued = 0;
-    while (queued < 11 && sQueue[queued]) queued++;
+    while (queued < 11 && sQueue[queued])
+        queued++;
     for (int i = 0; i < kOrnZRequests && queued < 11; i++) {
         OrnZRequest* r = &zCheckRequests[i];
         if (r->kind != 0) continue;
@@ -292,7 +314,8 @@ void System_RemoveZRequest(OrnZRequest* request) {
     if (!zCheckRequests || !request) return;
     for (int i = 0; sQueue[i]; i++) {
         if (sQueue[i] != request) continue;
-        for (int j = i; sQueue[j]; j++) sQueue[j] = sQueue[j + 1];
+        for (int j = i; sQueue[j]; j++)
+            sQueue[j] = sQueue[j + 1];
         break;
     }
     request->kind = 0;
@@ -311,7 +334,8 @@ bool System_ZRequestBox(float screenX, float screenY, int* outX, int* outY) {
 
 float System_ZRequestResult(const u8* capture, int kind) {
     int count = 0;
-    for (int i = 0; i < 256; i++) count += capture[i] == 0x1C;
+    for (int i = 0; i < 256; i++)
+        count += capture[i] == 0x1C;
     float result = float(count) / (kind == 2 ? 100.0f : 1.0f);
     return result < 0.0f ? 0.0f : result > 1.0f ? 1.0f : result;
 }

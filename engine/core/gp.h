@@ -9,14 +9,14 @@ struct GXRenderModeObj;
 class View;
 
 struct OrnDisplay {
-    int region;          // 1 NTSC build, 0 PAL build
-    float refreshRate;   // 60 or 50
-    float frameTime;     // 1 / refresh rate
-    int renderWidth;     // 512
-    int renderHeight;    // 448
-    int logicalWidth;    // 640
-    int logicalHeight;   // 512
-    float orthoWidth;    // 2D coordinate space
+    int region;        // 1 NTSC build, 0 PAL build
+    float refreshRate; // 60 or 50
+    float frameTime;   // 1 / refresh rate
+    int renderWidth;   // 512
+    int renderHeight;  // 448
+    int logicalWidth;  // 640
+    int logicalHeight; // 512
+    float orthoWidth;  // 2D coordinate space
     float orthoHeight;
 };
 

@@ -6,8 +6,14 @@
 
 #include "engine/core/gp.h"
 
-static void Put16(u8* p, u32 v) { p[0] = u8(v); p[1] = u8(v >> 8); }
-static void Put32(u8* p, u32 v) { Put16(p, v); Put16(p + 2, v >> 16); }
+static void Put16(u8* p, u32 v) {
+    p[0] = u8(v);
+    p[1] = u8(v >> 8);
+}
+static void Put32(u8* p, u32 v) {
+    Put16(p, v);
+    Put16(p + 2, v >> 16);
+}
 
 enum { kBackground, kPlate, kRim, kGear, kLetter, kEye };
 
@@ -16,8 +22,10 @@ enum { kBackground, kPlate, kRim, kGear, kLetter, kEye };
 static u8 LogoPixel(int x, int y) {
     float fx = x + 0.5f - 64.0f, fy = y + 0.5f - 64.0f;
     float ax = std::fabs(fx) - 48.0f, ay = std::fabs(fy) - 48.0f;
-    float out = std::sqrt(std::fmax(ax, 0.0f) * std::fmax(ax, 0.0f) + std::fmax(ay, 0.0f) * std::fmax(ay, 0.0f));
-    float plate = out + std::fmin(std::fmax(ax, ay), 0.0f) - 12.0f;  // rounded square, corner radius 12
+    float out = std::sqrt(std::fmax(ax, 0.0f) * std::fmax(ax, 0.0f) +
+                          std::fmax(ay, 0.0f) * std::fmax(ay, 0.0f));
+    float plate =
+        out + std::fmin(std::fmax(ax, ay), 0.0f) - 12.0f; // rounded square, corner radius 12
     if (plate > 0.0f) return kBackground;
     if (plate > -3.0f) return kRim;
     float r = std::sqrt(fx * fx + fy * fy);
@@ -48,8 +56,8 @@ void GP_MakeLogoImage(u8* bmp) {
     Put16(bmp + 28, 8);
     Put32(bmp + 34, 128 * 128);
     Put32(bmp + 46, 256);
-    static const u8 kPalette[6][3] = {
-        {0, 0, 0}, {28, 52, 84}, {120, 170, 220}, {236, 136, 40}, {245, 245, 240}, {90, 230, 255}};
+    static const u8 kPalette[6][3] = {{0, 0, 0},      {28, 52, 84},    {120, 170, 220},
+                                      {236, 136, 40}, {245, 245, 240}, {90, 230, 255}};
     for (int i = 0; i < 6; i++) {
         u8* e = bmp + 54 + 4 * i;
         e[0] = kPalette[i][2];
@@ -58,5 +66,6 @@ void GP_MakeLogoImage(u8* bmp) {
     }
     u8* rows = bmp + 54 + 1024;
     for (int row = 0; row < 128; row++)
-        for (int x = 0; x < 128; x++) rows[row * 128 + x] = LogoPixel(x, 127 - row);
+        for (int x = 0; x < 128; x++)
+            rows[row * 128 + x] = LogoPixel(x, 127 - row);
 }

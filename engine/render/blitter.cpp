@@ -11,12 +11,15 @@ int pCounterBlitsDrawn = 0;
 
 static const float defaultUV[4][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
 
-void Blitter_InitModule() { pCounterBlitsDrawn = 0; }
+void Blitter_InitModule() {
+    pCounterBlitsDrawn = 0;
+}
 
 // Position, colour bytes, texture coordinates: one vertex of vertex descriptor mode 0.
 static void Vertex(float x, float y, float z, const float* c, float u, float v) {
     GXPosition3f32(x, y, z);
-    GXColor4u8(View_ColourByte(c[0]), View_ColourByte(c[1]), View_ColourByte(c[2]), View_ColourByte(c[3]));
+    GXColor4u8(View_ColourByte(c[0]), View_ColourByte(c[1]), View_ColourByte(c[2]),
+               View_ColourByte(c[3]));
     GXTexCoord2f32(u, v);
 }
 
@@ -53,7 +56,8 @@ static void ParticleQuad(const Blitter_Particle& p, const float uv[4][2]) {
     OrnVector3 R = cam.GetXAxis(), U = cam.GetYAxis();
     OrnVector3 P(p.position[0], p.position[1], p.position[2]);
     float s = p.halfSize;
-    OrnVector3 lt = P + (U - R) * s, lb = P - (U + R) * s, rt = P + (U + R) * s, rb = P - (U - R) * s;
+    OrnVector3 lt = P + (U - R) * s, lb = P - (U + R) * s, rt = P + (U + R) * s,
+               rb = P - (U - R) * s;
     GXBegin(GX_TRIANGLESTRIP, GX_VTXFMT1, 4);
     Vertex(lt.x, lt.y, lt.z, p.colour, uv[0][0], uv[0][1]);
     Vertex(lb.x, lb.y, lb.z, p.colour, uv[2][0], uv[2][1]);
@@ -148,7 +152,9 @@ void Blitter_TriStrip::Draw(int count, float) {
     u16 n = u16(count & 0xFFFF);
     if (n == 0) return;
     GXBegin(gRenderState.drawMode == 3 ? GX_LINESTRIP : GX_TRIANGLESTRIP, GX_VTXFMT1, n);
-    for (int i = 0; i < n; i++) Vertex(this[i].position[0], this[i].position[1], this[i].position[2], this[i].colour, this[i].u, this[i].v);
+    for (int i = 0; i < n; i++)
+        Vertex(this[i].position[0], this[i].position[1], this[i].position[2], this[i].colour,
+               this[i].u, this[i].v);
     GXEnd();
     pCounterBlitsDrawn++;
 }
@@ -157,7 +163,8 @@ static void Fan(const Blitter_TriFan* f, int count) {
     u16 n = u16(count & 0xFFFF);
     if (n == 0) return;
     GXBegin(GX_TRIANGLEFAN, GX_VTXFMT1, n);
-    for (int i = 0; i < n; i++) Vertex(f[i].position[0], f[i].position[1], f[i].position[2], f[i].colour, f[i].u, f[i].v);
+    for (int i = 0; i < n; i++)
+        Vertex(f[i].position[0], f[i].position[1], f[i].position[2], f[i].colour, f[i].u, f[i].v);
     GXEnd();
     pCounterBlitsDrawn++;
 }

@@ -4,7 +4,7 @@
 #pragma once
 
 class Blitter_Line3D {
-public:
+  public:
     float start[3];
     float end[3];
     float startColour[4];
@@ -13,7 +13,7 @@ public:
 };
 
 class Blitter_Particle {
-public:
+  public:
     float position[3];
     float colour[4];
     float halfSize;
@@ -24,7 +24,7 @@ public:
 };
 
 class Blitter_Image {
-public:
+  public:
     float left, top, right, bottom;
     float depth;
     float ua, va, ub, vb;
@@ -33,15 +33,15 @@ public:
 };
 
 class Blitter_UntexturedImage {
-public:
+  public:
     float left, top, right, bottom;
     float depth;
-    unsigned int colour;  // red in the lowest byte, alpha (0..128, 128 opaque) in the top byte
+    unsigned int colour; // red in the lowest byte, alpha (0..128, 128 opaque) in the top byte
     void Draw(int count);
 };
 
 class Blitter_TriStrip {
-public:
+  public:
     float position[3];
     float colour[4];
     float u, v;
@@ -49,7 +49,7 @@ public:
 };
 
 class Blitter_TriFan {
-public:
+  public:
     float position[3];
     float colour[4];
     float u, v;

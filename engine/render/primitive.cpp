@@ -8,7 +8,9 @@ static const OrnPrimVertex defaultVertex = {0, 0, 0, 0, 1, 0, 255, 255, 255, 255
 static OrnPrimVertex currentVertex = defaultVertex;
 static int currentPrim = 4;
 
-const OrnPrimVertex& OrnPrimitive_CurrentVertex() { return currentVertex; }
+const OrnPrimVertex& OrnPrimitive_CurrentVertex() {
+    return currentVertex;
+}
 
 void OrnPrimitive(int type, int) {
     currentPrim = type & 7;
@@ -23,10 +25,17 @@ void OrnSetMatrix(const Matrix& m) {
 void OrnBegin(int count) {
     u16 n = u16(count & 0xFFFF);
     switch (currentPrim) {
-    case 2: GXBegin(GX_LINESTRIP, GX_VTXFMT1, n); break;
-    case 4: GXBegin(GX_TRIANGLESTRIP, GX_VTXFMT1, n); break;
-    case 5: GXBegin(GX_TRIANGLEFAN, GX_VTXFMT1, n); break;
-    default: break;  // no primitive: the vertices that follow are not drawn
+    case 2:
+        GXBegin(GX_LINESTRIP, GX_VTXFMT1, n);
+        break;
+    case 4:
+        GXBegin(GX_TRIANGLESTRIP, GX_VTXFMT1, n);
+        break;
+    case 5:
+        GXBegin(GX_TRIANGLEFAN, GX_VTXFMT1, n);
+        break;
+    default:
+        break; // no primitive: the vertices that follow are not drawn
     }
 }
 
@@ -37,7 +46,9 @@ void OrnSetColour(float r, float g, float b, float a) {
     currentVertex.a = View_ColourByte(a);
 }
 
-void OrnSetColour(const OrnVector4& c) { OrnSetColour(c.x, c.y, c.z, c.w); }
+void OrnSetColour(const OrnVector4& c) {
+    OrnSetColour(c.x, c.y, c.z, c.w);
+}
 
 void OrnSetTexCoord1(float u, float v) {
     currentVertex.u = u;
@@ -61,7 +72,9 @@ void OrnSetPosition(float x, float y, float z) {
     GXTexCoord2f32(v.u, v.v);
 }
 
-void OrnSetPosition(const OrnVector3& p) { OrnSetPosition(p.x, p.y, p.z); }
+void OrnSetPosition(const OrnVector3& p) {
+    OrnSetPosition(p.x, p.y, p.z);
+}
 
 // The pipe draws a primitive when its last vertex arrives: there is nothing to end.
 void OrnEnd() {}

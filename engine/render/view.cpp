@@ -44,7 +44,9 @@ void View::InitModule() {
     pCurrentView = nullptr;
 }
 
-void View::Init() { Init(0.0f, 0.0f, 639.0f, 511.0f); }
+void View::Init() {
+    Init(0.0f, 0.0f, 639.0f, 511.0f);
+}
 
 void View::Init(float left, float top, float right, float bottom) {
     memset(static_cast<void*>(this), 0, sizeof(*this));
@@ -450,7 +452,7 @@ void Camera::InitModule() {
     static const struct {
         int index, control;
         bool invert;
-    } kBindings[] = {{2, 17, false}, {5, 16, false}, {8, 16, true},  {9, 9, false},
+    } kBindings[] = {{2, 17, false},  {5, 16, false},  {8, 16, true},  {9, 9, false},
                      {12, 19, false}, {15, 18, false}, {18, 18, true}, {21, 11, false}};
     memset(keyMapDS, 0, sizeof(keyMapDS));
     for (const auto& b : kBindings) {

@@ -7,9 +7,9 @@
 #include "engine/core/math/vector.h"
 
 class Frustum {
-public:
-    OrnVector4 planes[5];  // forward, left, right, bottom, top (inward unit normals)
-    OrnVector4 origin;     // the apex
+  public:
+    OrnVector4 planes[5]; // forward, left, right, bottom, top (inward unit normals)
+    OrnVector4 origin;    // the apex
     float nearDistance;
     float farDistance;
 
@@ -18,7 +18,7 @@ public:
 };
 
 class View {
-public:
+  public:
     OrnVector3 position;
     OrnVector3 target;
     OrnVector3 direction;
@@ -32,7 +32,7 @@ public:
     float gxProjection[7];
     float savedGxProjection[7];
     Matrix viewProjectionMatrix;
-    float renderArea[4];  // left, top, right, bottom (inclusive), logical pixels
+    float renderArea[4]; // left, top, right, bottom (inclusive), logical pixels
     OrnVector4 lightColour[3];
     OrnVector4 ambientColour;
     OrnVector4 lightDirection[3];
@@ -42,7 +42,7 @@ public:
     float fieldOfView;
     float fogIntensity[2];
     float fogNear, fogFar;
-    unsigned char fogColour[4];  // red, green, blue, alpha
+    unsigned char fogColour[4]; // red, green, blue, alpha
 
     static View* pCurrentView;
     static View* pDefaultView;
@@ -53,7 +53,8 @@ public:
     void SetRenderArea(float left, float top, float right, float bottom);
     void SetCameraLookAt(const OrnVector3& position, const OrnVector3& target);
     void SetCameraRollAndLookAt(const OrnVector3& position, const OrnVector3& target, float roll);
-    static void SetCameraMatrixLookAt(Matrix* out, const OrnVector3& position, const OrnVector3& target);
+    static void SetCameraMatrixLookAt(Matrix* out, const OrnVector3& position,
+                                      const OrnVector3& target);
     void SetCameraMatrix(Matrix* m);
     void SetProjection(float fieldOfView, float nearPlane, float farPlane);
     void SetAspectRatio(float x, float y);
@@ -79,7 +80,7 @@ public:
 
 // The debug-camera record and its key map (no other code reads them).
 class Camera {
-public:
+  public:
     struct KeyBinding {
         int control;
         unsigned char invert;

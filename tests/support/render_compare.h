@@ -49,7 +49,8 @@ inline void RenderTest_Compare(const std::vector<u8>& rgba, const char* name, in
         if (d > tolerance) bad++;
     }
     if (bad) {
-        Host_WritePng(std::string(DORVIN_BINARY_DIR) + "/" + name + ".actual.png", 512, 448, rgba.data());
+        Host_WritePng(std::string(DORVIN_BINARY_DIR) + "/" + name + ".actual.png", 512, 448,
+                      rgba.data());
         ADD_FAILURE() << name << ": " << bad << " channel values differ by more than " << tolerance
                       << " (worst " << worst << ")";
     }

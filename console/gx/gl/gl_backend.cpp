@@ -24,24 +24,26 @@ static const char kCopyVS[] =
 static const char kCopyFS[] =
     "#version 330 core\n"
     "uniform sampler2D uEfb;\n"
-    "uniform ivec4 uSrc;\n"     // x, y, w, h
-    "uniform ivec4 uDst;\n"     // y offset in the target, w, h, box
-    "uniform vec4 uFilter;\n"   // weights of the lines above, at, below; filter on
-    "uniform ivec4 uFormat;\n"  // copy format, pixel format
+    "uniform ivec4 uSrc;\n"    // x, y, w, h
+    "uniform ivec4 uDst;\n"    // y offset in the target, w, h, box
+    "uniform vec4 uFilter;\n"  // weights of the lines above, at, below; filter on
+    "uniform ivec4 uFormat;\n" // copy format, pixel format
     "out vec4 fragColor;\n"
     "vec4 Fetch(int x, int y) {\n"
     "  x = clamp(x, uSrc.x, uSrc.x + uSrc.z - 1); y = clamp(y, uSrc.y, uSrc.y + uSrc.w - 1);\n"
     "  x = clamp(x, 0, 511); y = clamp(y, 0, 447);\n"
     "  vec4 c = texelFetch(uEfb, ivec2(x, y), 0);\n"
     "  if (uFilter.w > 0.5)\n"
-    "    c = uFilter.x * texelFetch(uEfb, ivec2(x, clamp(max(y - 1, uSrc.y), 0, 447)), 0) + uFilter.y * c +\n"
-    "        uFilter.z * texelFetch(uEfb, ivec2(x, clamp(min(y + 1, uSrc.y + uSrc.w - 1), 0, 447)), 0);\n"
+    "    c = uFilter.x * texelFetch(uEfb, ivec2(x, clamp(max(y - 1, uSrc.y), 0, 447)), 0) + "
+    "uFilter.y * c +\n"
+    "        uFilter.z * texelFetch(uEfb, ivec2(x, clamp(min(y + 1, uSrc.y + uSrc.w - 1), 0, "
+    "447)), 0);\n"
     "  return c;\n"
     "}\n"
     "vec4 Quant(vec4 c, vec4 bits) {\n"
     "  vec4 levels = exp2(bits) - 1.0;\n"
     "  vec4 q = floor(c * 255.0 + 0.5);\n"
-    "  vec4 s = floor(q / exp2(8.0 - bits));\n"  // stored value
+    "  vec4 s = floor(q / exp2(8.0 - bits));\n" // stored value
     "  return floor(s * 255.0 / levels + 0.5) / 255.0;\n"
     "}\n"
     "void main() {\n"
@@ -51,19 +53,22 @@ static const char kCopyFS[] =
     "    int x = uSrc.x + 2 * d.x, y = uSrc.y + 2 * d.y;\n"
     "    c = 0.25 * (Fetch(x, y) + Fetch(x + 1, y) + Fetch(x, y + 1) + Fetch(x + 1, y + 1));\n"
     "  } else {\n"
-    "    int x = uSrc.x + d.x * uSrc.z / max(uDst.y, 1), y = uSrc.y + d.y * uSrc.w / max(uDst.z, 1);\n"
+    "    int x = uSrc.x + d.x * uSrc.z / max(uDst.y, 1), y = uSrc.y + d.y * uSrc.w / max(uDst.z, "
+    "1);\n"
     "    c = Fetch(x, y);\n"
     "  }\n"
-    "  if (uFormat.y == 1) c = Quant(c, vec4(6.0));\n"                        // RGBA6_Z24
+    "  if (uFormat.y == 1) c = Quant(c, vec4(6.0));\n" // RGBA6_Z24
     "  else if (uFormat.y == 2) { c = Quant(c, vec4(5.0, 6.0, 5.0, 8.0)); c.a = 1.0; }\n"
-    "  else c.a = 1.0;\n"                                                       // RGB8_Z24
-    "  if (uFormat.x == 4) { c = Quant(c, vec4(5.0, 6.0, 5.0, 8.0)); c.a = 1.0; }\n"  // RGB565
-    "  else if (uFormat.x == 5) {\n"                                            // RGB5A3
-    "    c = c.a >= 224.0 / 255.0 ? vec4(Quant(c, vec4(5.0)).rgb, 1.0) : Quant(c, vec4(4.0, 4.0, 4.0, 3.0));\n"
-    "  } else if (uFormat.x == 1) {\n"                                          // I8
-    "    float i = floor((c.r * 255.0 * 77.0 + c.g * 255.0 * 150.0 + c.b * 255.0 * 29.0) / 256.0) / 255.0;\n"
+    "  else c.a = 1.0;\n"                                                            // RGB8_Z24
+    "  if (uFormat.x == 4) { c = Quant(c, vec4(5.0, 6.0, 5.0, 8.0)); c.a = 1.0; }\n" // RGB565
+    "  else if (uFormat.x == 5) {\n"                                                 // RGB5A3
+    "    c = c.a >= 224.0 / 255.0 ? vec4(Quant(c, vec4(5.0)).rgb, 1.0) : Quant(c, vec4(4.0, 4.0, "
+    "4.0, 3.0));\n"
+    "  } else if (uFormat.x == 1) {\n" // I8
+    "    float i = floor((c.r * 255.0 * 77.0 + c.g * 255.0 * 150.0 + c.b * 255.0 * 29.0) / 256.0) "
+    "/ 255.0;\n"
     "    c = vec4(i);\n"
-    "  } else if (uFormat.x == 39) c = vec4(c.a);\n"                            // A8
+    "  } else if (uFormat.x == 39) c = vec4(c.a);\n" // A8
     "  fragColor = c;\n"
     "}\n";
 
@@ -76,28 +81,26 @@ static const char kPresentVS[] =
     "  gl_Position = vec4(p, 0.0, 1.0);\n"
     "}\n";
 
-static const char kPresentFS[] =
-    "#version 330 core\n"
-    "uniform sampler2D uPic;\n"
-    "in vec2 vUV;\n"
-    "out vec4 fragColor;\n"
-    "void main() { fragColor = vec4(texture(uPic, vUV).rgb, 1.0); }\n";
+static const char kPresentFS[] = "#version 330 core\n"
+                                 "uniform sampler2D uPic;\n"
+                                 "in vec2 vUV;\n"
+                                 "out vec4 fragColor;\n"
+                                 "void main() { fragColor = vec4(texture(uPic, vUV).rgb, 1.0); }\n";
 
 // Direct frame-buffer writes: one point per pixel.
-static const char kPokeVS[] =
-    "#version 330 core\n"
-    "layout(location = 0) in vec3 aPos;\n"
-    "layout(location = 2) in vec4 aClr;\n"
-    "out vec4 vClr;\n"
-    "void main() {\n"
-    "  gl_Position = vec4((aPos.x + 0.5) / 256.0 - 1.0, (aPos.y + 0.5) / 224.0 - 1.0, aPos.z * 2.0 - 1.0, 1.0);\n"
-    "  gl_PointSize = 1.0;\n"
-    "  vClr = aClr;\n"
-    "}\n";
-static const char kPokeFS[] =
-    "#version 330 core\n"
-    "in vec4 vClr;\nout vec4 fragColor;\n"
-    "void main() { fragColor = vClr; }\n";
+static const char kPokeVS[] = "#version 330 core\n"
+                              "layout(location = 0) in vec3 aPos;\n"
+                              "layout(location = 2) in vec4 aClr;\n"
+                              "out vec4 vClr;\n"
+                              "void main() {\n"
+                              "  gl_Position = vec4((aPos.x + 0.5) / 256.0 - 1.0, (aPos.y + 0.5) / "
+                              "224.0 - 1.0, aPos.z * 2.0 - 1.0, 1.0);\n"
+                              "  gl_PointSize = 1.0;\n"
+                              "  vClr = aClr;\n"
+                              "}\n";
+static const char kPokeFS[] = "#version 330 core\n"
+                              "in vec4 vClr;\nout vec4 fragColor;\n"
+                              "void main() { fragColor = vClr; }\n";
 
 GXBackend* GX_CreateGLBackend() {
     static GLBackend backend;
@@ -120,8 +123,8 @@ GLuint GLBackend::Compile(const char* vs, const char* fs, const char* what) {
         if (!ok) {
             char log[2048];
             glGetShaderInfoLog(sh[i], sizeof(log), nullptr, log);
-            OSReport("GX: %s %s shader does not compile:\n%s\n%s\n", what, i ? "fragment" : "vertex",
-                     log, src[i]);
+            OSReport("GX: %s %s shader does not compile:\n%s\n%s\n", what,
+                     i ? "fragment" : "vertex", log, src[i]);
             glDeleteShader(sh[0]);
             glDeleteShader(sh[1]);
             return 0;
@@ -165,7 +168,8 @@ bool GLBackend::Init(bool headless) {
     glGenFramebuffers(1, &mEfbFbo);
     glBindFramebuffer(GL_FRAMEBUFFER, mEfbFbo);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, mEfbColor, 0);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, mEfbDepth);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                              mEfbDepth);
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
         OSReport("GX: the EFB frame-buffer object is incomplete\n");
         return false;
@@ -193,11 +197,14 @@ bool GLBackend::Init(bool headless) {
     glBindBuffer(GL_ARRAY_BUFFER, mVbo);
     const GLsizei stride = sizeof(GXVertex);
     glEnableVertexAttribArray(GX_ATTR_POS);
-    glVertexAttribPointer(GX_ATTR_POS, 3, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(GXVertex, pos));
+    glVertexAttribPointer(GX_ATTR_POS, 3, GL_FLOAT, GL_FALSE, stride,
+                          (void*)offsetof(GXVertex, pos));
     glEnableVertexAttribArray(GX_ATTR_NRM);
-    glVertexAttribPointer(GX_ATTR_NRM, 3, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(GXVertex, nrm));
+    glVertexAttribPointer(GX_ATTR_NRM, 3, GL_FLOAT, GL_FALSE, stride,
+                          (void*)offsetof(GXVertex, nrm));
     glEnableVertexAttribArray(GX_ATTR_CLR0);
-    glVertexAttribPointer(GX_ATTR_CLR0, 4, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(GXVertex, clr));
+    glVertexAttribPointer(GX_ATTR_CLR0, 4, GL_FLOAT, GL_FALSE, stride,
+                          (void*)offsetof(GXVertex, clr));
     glEnableVertexAttribArray(GX_ATTR_CLR1);
     glVertexAttribPointer(GX_ATTR_CLR1, 4, GL_FLOAT, GL_FALSE, stride,
                           (void*)(offsetof(GXVertex, clr) + 4 * sizeof(f32)));
@@ -240,28 +247,37 @@ GLuint GLBackend::Program(const GXShaderKey& key) {
 }
 
 static GLenum Compare(u8 c) {
-    static const GLenum k[8] = {GL_NEVER, GL_LESS, GL_EQUAL, GL_LEQUAL,
+    static const GLenum k[8] = {GL_NEVER,   GL_LESS,     GL_EQUAL,  GL_LEQUAL,
                                 GL_GREATER, GL_NOTEQUAL, GL_GEQUAL, GL_ALWAYS};
     return k[c & 7];
 }
 
 static GLenum Factor(u8 f, bool src) {
     switch (f) {
-    case GX_BL_ZERO: return GL_ZERO;
-    case GX_BL_ONE: return GL_ONE;
-    case GX_BL_SRCCLR: return src ? GL_DST_COLOR : GL_SRC_COLOR;
-    case GX_BL_INVSRCCLR: return src ? GL_ONE_MINUS_DST_COLOR : GL_ONE_MINUS_SRC_COLOR;
-    case GX_BL_SRCALPHA: return GL_SRC_ALPHA;
-    case GX_BL_INVSRCALPHA: return GL_ONE_MINUS_SRC_ALPHA;
-    case GX_BL_DSTALPHA: return GL_DST_ALPHA;
-    default: return GL_ONE_MINUS_DST_ALPHA;
+    case GX_BL_ZERO:
+        return GL_ZERO;
+    case GX_BL_ONE:
+        return GL_ONE;
+    case GX_BL_SRCCLR:
+        return src ? GL_DST_COLOR : GL_SRC_COLOR;
+    case GX_BL_INVSRCCLR:
+        return src ? GL_ONE_MINUS_DST_COLOR : GL_ONE_MINUS_SRC_COLOR;
+    case GX_BL_SRCALPHA:
+        return GL_SRC_ALPHA;
+    case GX_BL_INVSRCALPHA:
+        return GL_ONE_MINUS_SRC_ALPHA;
+    case GX_BL_DSTALPHA:
+        return GL_DST_ALPHA;
+    default:
+        return GL_ONE_MINUS_DST_ALPHA;
     }
 }
 
 static GLenum LogicOp(u8 op) {
-    static const GLenum k[16] = {GL_CLEAR, GL_AND, GL_AND_REVERSE, GL_COPY, GL_AND_INVERTED,
-                                 GL_NOOP, GL_XOR, GL_OR, GL_NOR, GL_EQUIV, GL_INVERT,
-                                 GL_OR_REVERSE, GL_COPY_INVERTED, GL_OR_INVERTED, GL_NAND, GL_SET};
+    static const GLenum k[16] = {GL_CLEAR,         GL_AND,         GL_AND_REVERSE, GL_COPY,
+                                 GL_AND_INVERTED,  GL_NOOP,        GL_XOR,         GL_OR,
+                                 GL_NOR,           GL_EQUIV,       GL_INVERT,      GL_OR_REVERSE,
+                                 GL_COPY_INVERTED, GL_OR_INVERTED, GL_NAND,        GL_SET};
     return k[op & 15];
 }
 
@@ -269,18 +285,22 @@ static GLenum LogicOp(u8 op) {
 void GLBackend::ApplyPixelState(const GXState& s) {
     glBindFramebuffer(GL_FRAMEBUFFER, mEfbFbo);
     const f32* vp = s.viewport;
-    glViewport(GLint(vp[0] + 0.5f), GLint(vp[1] + 0.5f), GLsizei(vp[2] + 0.5f), GLsizei(vp[3] + 0.5f));
+    glViewport(GLint(vp[0] + 0.5f), GLint(vp[1] + 0.5f), GLsizei(vp[2] + 0.5f),
+               GLsizei(vp[3] + 0.5f));
     glDepthRange(vp[4], vp[5]);
     glEnable(GL_SCISSOR_TEST);
-    glScissor(GLint(s.scissor[0]), GLint(s.scissor[1]), GLsizei(s.scissor[2]), GLsizei(s.scissor[3]));
+    glScissor(GLint(s.scissor[0]), GLint(s.scissor[1]), GLsizei(s.scissor[2]),
+              GLsizei(s.scissor[3]));
     // The pipe's front faces wind counter-clockwise with y up; the EFB's mirrored y makes
     // them clockwise here.
     glFrontFace(GL_CW);
-    if (s.cullMode == GX_CULL_NONE) glDisable(GL_CULL_FACE);
+    if (s.cullMode == GX_CULL_NONE)
+        glDisable(GL_CULL_FACE);
     else {
         glEnable(GL_CULL_FACE);
-        glCullFace(s.cullMode == GX_CULL_BACK ? GL_BACK : s.cullMode == GX_CULL_FRONT ? GL_FRONT
-                                                                                    : GL_FRONT_AND_BACK);
+        glCullFace(s.cullMode == GX_CULL_BACK    ? GL_BACK
+                   : s.cullMode == GX_CULL_FRONT ? GL_FRONT
+                                                 : GL_FRONT_AND_BACK);
     }
     if (s.zEnable) {
         glEnable(GL_DEPTH_TEST);
@@ -352,8 +372,10 @@ void GLBackend::Draw(const GXState& s, GXDrawKind kind, const GXVertex* v, int c
     ApplyPixelState(s);
     float width = s.lineWidth / 6.0f;
     glLineWidth(width < 1.0f ? 1.0f : width);
-    glGetError();  // wide lines may be refused by a core context: they stay one pixel
-    GLenum mode = kind == GX_DRAW_TRIANGLES ? GL_TRIANGLES : kind == GX_DRAW_LINES ? GL_LINES : GL_POINTS;
+    glGetError(); // wide lines may be refused by a core context: they stay one pixel
+    GLenum mode = kind == GX_DRAW_TRIANGLES ? GL_TRIANGLES
+                  : kind == GX_DRAW_LINES   ? GL_LINES
+                                            : GL_POINTS;
 
     bool alphaTest = !(s.alphaComp0 == GX_ALWAYS && s.alphaComp1 == GX_ALWAYS &&
                        (s.alphaOp == GX_AOP_AND || s.alphaOp == GX_AOP_OR));

@@ -10,7 +10,7 @@
 #include "console/gx/shadergen.h"
 
 class GLBackend : public GXBackend {
-public:
+  public:
     bool Init(bool headless);
 
     void Draw(const GXState& s, GXDrawKind kind, const GXVertex* v, int count) override;
@@ -26,7 +26,7 @@ public:
     void Present(bool black) override;
     void Finish() override;
 
-private:
+  private:
     struct TexEntry {
         GLuint tex = 0;
         u64 hash = 0;
@@ -37,8 +37,8 @@ private:
         const void* data;
         u32 width, height, format, levels;
         bool operator==(const TexKey& o) const {
-            return data == o.data && width == o.width && height == o.height &&
-                   format == o.format && levels == o.levels;
+            return data == o.data && width == o.width && height == o.height && format == o.format &&
+                   levels == o.levels;
         }
     };
     struct TexKeyHash {

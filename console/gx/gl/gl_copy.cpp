@@ -21,14 +21,16 @@ static u64 HashBytes(const u8* p, u32 n) {
         h = (h ^ w) * 1099511628211ull;
         h ^= h >> 29;
     }
-    for (; i < n; i++) h = (h ^ p[i]) * 1099511628211ull;
+    for (; i < n; i++)
+        h = (h ^ p[i]) * 1099511628211ull;
     return h;
 }
 
 static int LevelCount(const GXTexObj& obj) {
     if (!obj.mipmap) return 1;
     int maxLevels = 1;
-    for (u32 w = obj.width, h = obj.height; w > 1 || h > 1; w = std::max(1u, w / 2), h = std::max(1u, h / 2))
+    for (u32 w = obj.width, h = obj.height; w > 1 || h > 1;
+         w = std::max(1u, w / 2), h = std::max(1u, h / 2))
         maxLevels++;
     int wanted = int(obj.maxLod) + 1;
     return std::max(1, std::min(maxLevels, wanted));
@@ -43,7 +45,8 @@ GLBackend::Region* GLBackend::FindRegion(const void* addr, u32 format, u32 width
 
 GLBackend::Region* GLBackend::RegionForTexture(const GXTexObj& obj) {
     for (Region& r : mRegions)
-        if (r.base == obj.data && r.format == obj.format && r.width == obj.width && r.height >= obj.height)
+        if (r.base == obj.data && r.format == obj.format && r.width == obj.width &&
+            r.height >= obj.height)
             return &r;
     return nullptr;
 }
@@ -56,7 +59,8 @@ GLuint GLBackend::Texture(const GXTexObj& obj) {
     if (e.tex && e.checked) return e.tex;
     u32 total = 0;
     for (int l = 0; l < levels; l++)
-        total += GX_TexelBytes(obj.format, std::max(1, obj.width >> l), std::max(1, obj.height >> l));
+        total +=
+            GX_TexelBytes(obj.format, std::max(1, obj.width >> l), std::max(1, obj.height >> l));
     const u8* data = static_cast<const u8*>(obj.data);
     u64 hash = data && total ? HashBytes(data, total) : 0;
     e.checked = true;
@@ -72,8 +76,8 @@ GLuint GLBackend::Texture(const GXTexObj& obj) {
         mScratch.resize(size_t(w) * h * 4);
         // Unknown formats and missing data decode to magenta.
         GX_DecodeTexture(obj.format, data ? data + offset : nullptr, bytes, w, h, mScratch.data());
-        glTexImage2D(GL_TEXTURE_2D, l, GL_RGBA8, GLsizei(w), GLsizei(h), 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                     mScratch.data());
+        glTexImage2D(GL_TEXTURE_2D, l, GL_RGBA8, GLsizei(w), GLsizei(h), 0, GL_RGBA,
+                     GL_UNSIGNED_BYTE, mScratch.data());
         offset += bytes;
     }
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, levels - 1);
@@ -89,7 +93,8 @@ static GLenum Wrap(u8 w) {
 GLuint GLBackend::Sampler(const GXTexObj& obj) {
     int levels = LevelCount(obj);
     u8 minF = obj.minFilter;
-    if (levels == 1 && minF >= GX_NEAR_MIP_NEAR) minF = (minF == GX_NEAR_MIP_NEAR || minF == GX_NEAR_MIP_LIN) ? GX_NEAR : GX_LINEAR;
+    if (levels == 1 && minF >= GX_NEAR_MIP_NEAR)
+        minF = (minF == GX_NEAR_MIP_NEAR || minF == GX_NEAR_MIP_LIN) ? GX_NEAR : GX_LINEAR;
     s32 bias = s32(obj.lodBias * 16.0f), lo = s32(obj.minLod * 16.0f), hi = s32(obj.maxLod * 16.0f);
     u64 key = u64(obj.wrapS) | u64(obj.wrapT) << 4 | u64(minF) << 8 | u64(obj.magFilter) << 12 |
               u64(u16(bias)) << 16 | u64(u16(lo)) << 32 | u64(u16(hi)) << 48;
@@ -98,11 +103,15 @@ GLuint GLBackend::Sampler(const GXTexObj& obj) {
     glGenSamplers(1, &smp);
     glSamplerParameteri(smp, GL_TEXTURE_WRAP_S, GLint(Wrap(obj.wrapS)));
     glSamplerParameteri(smp, GL_TEXTURE_WRAP_T, GLint(Wrap(obj.wrapT)));
-    static const GLenum kMin[6] = {GL_NEAREST, GL_LINEAR, GL_NEAREST_MIPMAP_NEAREST,
-                                   GL_LINEAR_MIPMAP_NEAREST, GL_NEAREST_MIPMAP_LINEAR,
+    static const GLenum kMin[6] = {GL_NEAREST,
+                                   GL_LINEAR,
+                                   GL_NEAREST_MIPMAP_NEAREST,
+                                   GL_LINEAR_MIPMAP_NEAREST,
+                                   GL_NEAREST_MIPMAP_LINEAR,
                                    GL_LINEAR_MIPMAP_LINEAR};
     glSamplerParameteri(smp, GL_TEXTURE_MIN_FILTER, GLint(kMin[minF < 6 ? minF : 1]));
-    glSamplerParameteri(smp, GL_TEXTURE_MAG_FILTER, obj.magFilter == GX_NEAR ? GL_NEAREST : GL_LINEAR);
+    glSamplerParameteri(smp, GL_TEXTURE_MAG_FILTER,
+                        obj.magFilter == GX_NEAR ? GL_NEAREST : GL_LINEAR);
     glSamplerParameterf(smp, GL_TEXTURE_LOD_BIAS, obj.lodBias);
     glSamplerParameterf(smp, GL_TEXTURE_MIN_LOD, obj.minLod);
     glSamplerParameterf(smp, GL_TEXTURE_MAX_LOD, obj.maxLod);
@@ -110,7 +119,8 @@ GLuint GLBackend::Sampler(const GXTexObj& obj) {
 }
 
 void GLBackend::InvalidateTextures() {
-    for (auto& kv : mTextures) kv.second.checked = false;
+    for (auto& kv : mTextures)
+        kv.second.checked = false;
 }
 
 static int PixelFormatCode(const GXState& s) {
@@ -139,7 +149,8 @@ void GLBackend::RunCopy(const GXState& s, const u16* src, GLuint dstTex, int dst
     const u8* f = s.copyVFilter;
     glUniform4f(glGetUniformLocation(mCopyProgram, "uFilter"), (f[0] + f[1]) / 64.0f,
                 (f[2] + f[3] + f[4]) / 64.0f, (f[5] + f[6]) / 64.0f, s.copyVF ? 1.0f : 0.0f);
-    glUniform4i(glGetUniformLocation(mCopyProgram, "uFormat"), GLint(format), PixelFormatCode(s), 0, 0);
+    glUniform4i(glGetUniformLocation(mCopyProgram, "uFormat"), GLint(format), PixelFormatCode(s), 0,
+                0);
     glBindVertexArray(mVao);
     glDrawArrays(GL_TRIANGLES, 0, 3);
 }
@@ -184,7 +195,8 @@ void GLBackend::CopyTex(const GXState& s, void* dest, bool clear) {
         GXTexLayout layout;
         Region nr;
         if (GX_FindTextureLayout(d, &layout) && layout.format == fmt && layout.width == w)
-            nr = Region{const_cast<u8*>(layout.base), layout.size, layout.width, layout.height, fmt, 0};
+            nr = Region{
+                const_cast<u8*>(layout.base), layout.size, layout.width, layout.height, fmt, 0};
         else
             nr = Region{d, GX_TexelBytes(fmt, w, h), w, h, fmt, 0};
         glGenTextures(1, &nr.tex);
@@ -229,7 +241,8 @@ bool GLBackend::ReadDisplay(int which, u8* rgba) {
     glBindTexture(GL_TEXTURE_2D, mDisplay[which]);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-    for (int i = 0; i < GX_EFB_WIDTH * GX_EFB_HEIGHT; i++) rgba[4 * i + 3] = 255;
+    for (int i = 0; i < GX_EFB_WIDTH * GX_EFB_HEIGHT; i++)
+        rgba[4 * i + 3] = 255;
     return true;
 }
 
@@ -340,7 +353,8 @@ u32 GLBackend::PeekARGB(u16 x, u16 y) {
     glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px);
     const GXState& s = gGX;
     if (s.pixelFmt == GX_PF_RGBA6_Z24)
-        for (int i = 0; i < 4; i++) px[i] = GX_Expand6(px[i]);
+        for (int i = 0; i < 4; i++)
+            px[i] = GX_Expand6(px[i]);
     else
         px[3] = 255;
     return u32(px[3]) << 24 | u32(px[0]) << 16 | u32(px[1]) << 8 | px[2];

@@ -7,7 +7,7 @@
 #include "console/gx/gx_state.h"
 
 class GXRecordTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         GX_SetBackend(GX_RecordingBackend());
         GX_ResetState(gGX);

@@ -10,14 +10,14 @@ namespace {
 alignas(32) u8 gFifo[4096];
 
 class GXRenderTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         if (!RenderTest_OpenGL()) GTEST_SKIP() << "no OpenGL 3.3 context can be created";
         GX_SetBackend(nullptr);
         GXInit(gFifo, sizeof(gFifo));
         GXSetPixelFmt(GX_PF_RGBA6_Z24, GX_ZC_LINEAR);
         GXSetCopyClear(GXColor{0, 0, 0, 0}, GX_MAX_Z24);
-        RenderTest_Capture();  // start from a cleared EFB
+        RenderTest_Capture(); // start from a cleared EFB
         GXSetViewport(0, 0, 512, 448, 0, 1);
         GXSetScissor(0, 0, 512, 448);
         GXSetCullMode(GX_CULL_NONE);
@@ -49,7 +49,8 @@ protected:
     static void Quad(float x0, float y0, float x1, float y1, float z, u32 rgba, float u0 = 0,
                      float v0 = 0, float u1 = 1, float v1 = 1) {
         GXBegin(GX_QUADS, GX_VTXFMT1, 4);
-        const float pts[4][4] = {{x0, y0, u0, v0}, {x1, y0, u1, v0}, {x1, y1, u1, v1}, {x0, y1, u0, v1}};
+        const float pts[4][4] = {
+            {x0, y0, u0, v0}, {x1, y0, u1, v0}, {x1, y1, u1, v1}, {x0, y1, u0, v1}};
         for (const auto& p : pts) {
             GXPosition3f32(p[0], p[1], -z);
             GXNormal3f32(0, 0, 1);
@@ -75,7 +76,7 @@ std::vector<u8> Checker(u16 a, u16 b) {
 }
 
 TEST_F(GXRenderTest, LitFoggedTexturedTriangle) {
-    static std::vector<u8> tex = Checker(0xFFFF, 0xFC00);  // white / red
+    static std::vector<u8> tex = Checker(0xFFFF, 0xFC00); // white / red
     GXTexObj obj;
     GXInitTexObj(&obj, tex.data(), 8, 8, GX_TF_RGB5A3, GX_REPEAT, GX_REPEAT, GX_FALSE);
     GXInitTexObjLOD(&obj, GX_NEAR, GX_NEAR, 0, 0, 0, GX_FALSE, GX_FALSE, GX_ANISO_1);
@@ -113,8 +114,8 @@ TEST_F(GXRenderTest, LitFoggedTexturedTriangle) {
 }
 
 TEST_F(GXRenderTest, TwoStageTevBlend) {
-    static std::vector<u8> a = Checker(0x83E0, 0x801F);  // green / blue, opaque
-    static std::vector<u8> b = Checker(0xFFE0, 0xFFE0);  // yellow
+    static std::vector<u8> a = Checker(0x83E0, 0x801F); // green / blue, opaque
+    static std::vector<u8> b = Checker(0xFFE0, 0xFFE0); // yellow
     GXTexObj ta, tb;
     GXInitTexObj(&ta, a.data(), 8, 8, GX_TF_RGB5A3, GX_REPEAT, GX_REPEAT, GX_FALSE);
     GXInitTexObjLOD(&ta, GX_NEAR, GX_NEAR, 0, 0, 0, GX_FALSE, GX_FALSE, GX_ANISO_1);
@@ -150,7 +151,7 @@ TEST_F(GXRenderTest, TwoStageTevBlend) {
     for (int i = 0; i < 4; i++) {
         GXPosition3f32(pts[i][0], pts[i][1], 0);
         GXNormal3f32(0, 0, 1);
-        GXColor4u8(255, 255, 255, i < 2 ? 0 : 255);  // alpha from left to right
+        GXColor4u8(255, 255, 255, i < 2 ? 0 : 255); // alpha from left to right
         GXTexCoord2f32(i < 2 ? 0.0f : 2.0f, (i & 1) ? 2.0f : 0.0f);
     }
     GXEnd();
@@ -174,7 +175,7 @@ TEST_F(GXRenderTest, EfbCopyDrawnAgainAndReadByTheCpu) {
     GXSetDstAlpha(GX_FALSE, 0);
     u32 peek;
     GXPeekARGB(10, 10, &peek);
-    EXPECT_EQ(peek >> 24, 65u);  // 0x40 stored in six bits reads 65
+    EXPECT_EQ(peek >> 24, 65u); // 0x40 stored in six bits reads 65
     alignas(32) static u8 texels[64 * 64 * 4];
     memset(texels, 0xAB, sizeof(texels));
     GXTexObj obj;
@@ -183,9 +184,9 @@ TEST_F(GXRenderTest, EfbCopyDrawnAgainAndReadByTheCpu) {
     GXSetTexCopySrc(0, 0, 128, 128);
     GXSetTexCopyDst(64, 64, GX_TF_RGBA8, GX_TRUE);
     GXCopyTex(texels, GX_TRUE);
-    EXPECT_EQ(texels[0], 0xAB);  // still on the GPU
+    EXPECT_EQ(texels[0], 0xAB); // still on the GPU
     GXPeekARGB(10, 10, &peek);
-    EXPECT_EQ(peek, 0u);         // the copy cleared its source
+    EXPECT_EQ(peek, 0u); // the copy cleared its source
     // Draw it back, four times larger, at the middle of the screen.
     GXLoadTexObj(&obj, GX_TEXMAP0);
     GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR0A0);
@@ -193,9 +194,9 @@ TEST_F(GXRenderTest, EfbCopyDrawnAgainAndReadByTheCpu) {
     Quad(128, 96, 384, 352, 0, 0xFFFFFFFF);
     // The CPU reads the copy: RGBA8 tiles, alpha/red then green/blue.
     DCInvalidateRange(texels, sizeof(texels));
-    EXPECT_EQ(texels[0], 65);   // alpha of the top-left texel
-    EXPECT_EQ(texels[1], 255);  // red
-    EXPECT_EQ(texels[32], 0);   // green
+    EXPECT_EQ(texels[0], 65);  // alpha of the top-left texel
+    EXPECT_EQ(texels[1], 255); // red
+    EXPECT_EQ(texels[32], 0);  // green
     RenderTest_Compare(RenderTest_Capture(), "gx_efb_copy");
 }
 
@@ -216,7 +217,7 @@ TEST_F(GXRenderTest, DepthAndPokes) {
     EXPECT_NEAR(double(z), 0.5 * 0xFFFFFF, 2.0);
     GXPokeARGB(200, 100, 0xFF123456);
     GXPeekARGB(200, 100, &c);
-    EXPECT_EQ(c & 0xFFFFFF, 0x103455u);  // six bits per colour channel in RGBA6
+    EXPECT_EQ(c & 0xFFFFFF, 0x103455u); // six bits per colour channel in RGBA6
 }
 
-}  // namespace
+} // namespace

@@ -7,8 +7,8 @@ namespace {
 
 TEST_F(GXRecordTest, KeyIgnoresUnusedStagesAndFollowsUsedOnes) {
     GXShaderKey base = GX_MakeShaderKey(gGX);
-    GXSetTevOp(GX_TEVSTAGE5, GX_REPLACE);  // stage 5 is not in use
-    GXSetTevKColor(GX_KCOLOR0, GXColor{1, 2, 3, 4});  // a uniform, not code
+    GXSetTevOp(GX_TEVSTAGE5, GX_REPLACE);            // stage 5 is not in use
+    GXSetTevKColor(GX_KCOLOR0, GXColor{1, 2, 3, 4}); // a uniform, not code
     EXPECT_TRUE(GX_MakeShaderKey(gGX) == base);
     GXSetTevOp(GX_TEVSTAGE0, GX_REPLACE);
     GXShaderKey replaced = GX_MakeShaderKey(gGX);
@@ -40,7 +40,8 @@ TEST_F(GXRecordTest, GeneratedCodeFollowsTheKey) {
     GXSetTevColorIn(GX_TEVSTAGE0, GX_CC_ZERO, GX_CC_TEXC, GX_CC_KONST, GX_CC_C0);
     GXSetTevAlphaOp(GX_TEVSTAGE0, GX_TEV_SUB, GX_TB_ZERO, GX_CS_SCALE_1, GX_FALSE, GX_TEVPREV);
     GXSetTevColorOp(GX_TEVSTAGE1, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_2, GX_TRUE, GX_TEVPREV);
-    GXSetTevAlphaOp(GX_TEVSTAGE1, GX_TEV_COMP_A8_GT, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
+    GXSetTevAlphaOp(GX_TEVSTAGE1, GX_TEV_COMP_A8_GT, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE,
+                    GX_TEVPREV);
     GXSetAlphaCompare(GX_EQUAL, 65, GX_AOP_AND, GX_ALWAYS, 0);
     GXSetFog(GX_FOG_LIN, 10, 20, 1, 100, GXColor{});
     std::string vs, fs;
@@ -108,4 +109,4 @@ TEST_F(GXRecordTest, UniformsCarryMatricesRegistersAndLights) {
     EXPECT_FLOAT_EQ(u.lightDistAtt[3][2], 1.0f / 625.0f);
 }
 
-}  // namespace
+} // namespace

@@ -10,7 +10,9 @@ void BE32(std::vector<u8>& o, float f) {
     memcpy(&b, &f, 4);
     o.insert(o.end(), {u8(b >> 24), u8(b >> 16), u8(b >> 8), u8(b)});
 }
-void BE16(std::vector<u8>& o, u16 v) { o.insert(o.end(), {u8(v >> 8), u8(v)}); }
+void BE16(std::vector<u8>& o, u16 v) {
+    o.insert(o.end(), {u8(v >> 8), u8(v)});
+}
 
 // The model vertex layout: position f32, normal s8, colour RGBA4, texture s16 with 12 bits,
 // then a 16-bit and an 8-bit index: 24 bytes.
@@ -27,11 +29,15 @@ TEST_F(GXRecordTest, ModelVertexOfFormat3Decodes) {
     GXSetVtxAttrFmt(GX_VTXFMT3, GX_VA_TEX0, GX_TEX_ST, GX_S16, 12);
     EXPECT_EQ(GX_VertexSize(gGX, 3), 24);
     std::vector<u8> d;
-    BE32(d, 1.5f); BE32(d, -2.0f); BE32(d, 100.0f);
+    BE32(d, 1.5f);
+    BE32(d, -2.0f);
+    BE32(d, 100.0f);
     d.insert(d.end(), {u8(64), u8(-64), 0});
-    BE16(d, 0xF80F);            // red 15, green 8, blue 0, alpha 15
-    BE16(d, 0x1000); BE16(d, u16(-2048));
-    BE16(d, 0xBEEF); d.push_back(7);
+    BE16(d, 0xF80F); // red 15, green 8, blue 0, alpha 15
+    BE16(d, 0x1000);
+    BE16(d, u16(-2048));
+    BE16(d, 0xBEEF);
+    d.push_back(7);
     ASSERT_EQ(d.size(), 24u);
     GXVertex v;
     ASSERT_EQ(GX_DecodeVertices(gGX, 3, d.data(), u32(d.size()), 1, &v), 24);
@@ -66,7 +72,8 @@ TEST_F(GXRecordTest, ColourFormatsDecode) {
     for (const Case& c : cases) {
         f32 out[4];
         GX_DecodeColor(c.bytes.data(), c.type, out);
-        for (int i = 0; i < 4; i++) EXPECT_NEAR(out[i] * 255.0f, c.rgba[i], 1e-3) << c.type;
+        for (int i = 0; i < 4; i++)
+            EXPECT_NEAR(out[i] * 255.0f, c.rgba[i], 1e-3) << c.type;
     }
 }
 
@@ -81,10 +88,18 @@ TEST_F(GXRecordTest, EncodedVerticesDecodeToThemselves) {
     GXSetVtxAttrFmt(GX_VTXFMT4, GX_VA_TEX0, GX_TEX_ST, GX_S16, 12);
     GXVertex v;
     GX_DefaultVertex(&v);
-    v.pos[0] = 3; v.pos[1] = -4; v.pos[2] = 0.25f;
-    v.nrm[0] = 0.5f; v.nrm[1] = -0.25f; v.nrm[2] = 0;
-    v.clr[0][0] = 1; v.clr[0][1] = 0; v.clr[0][2] = 128 / 255.0f; v.clr[0][3] = 64 / 255.0f;
-    v.tex[0][0] = 2.5f; v.tex[0][1] = -1.0f;
+    v.pos[0] = 3;
+    v.pos[1] = -4;
+    v.pos[2] = 0.25f;
+    v.nrm[0] = 0.5f;
+    v.nrm[1] = -0.25f;
+    v.nrm[2] = 0;
+    v.clr[0][0] = 1;
+    v.clr[0][1] = 0;
+    v.clr[0][2] = 128 / 255.0f;
+    v.clr[0][3] = 64 / 255.0f;
+    v.tex[0][0] = 2.5f;
+    v.tex[0][1] = -1.0f;
     std::vector<u8> bytes;
     GX_EncodeVertex(gGX, 4, v, nullptr, bytes);
     ASSERT_EQ(int(bytes.size()), GX_VertexSize(gGX, 4));
@@ -113,7 +128,7 @@ TEST_F(GXRecordTest, ImmediateCallsCarryTheirOwnTypes) {
     auto& d = Draws();
     ASSERT_EQ(d.size(), 1u);
     EXPECT_EQ(d[0].kind, GX_DRAW_TRIANGLES);
-    ASSERT_EQ(d[0].vertices.size(), 6u);  // two triangles
+    ASSERT_EQ(d[0].vertices.size(), 6u); // two triangles
     const GXVertex& v = d[0].vertices[2];
     EXPECT_FLOAT_EQ(v.nrm[1], 0.75f);
     EXPECT_FLOAT_EQ(v.clr[0][0], 1.0f);
@@ -130,7 +145,8 @@ TEST_F(GXRecordTest, DrawsUnderOneStateAreBatchedAndAStateChangeSplitsThem) {
     for (int n = 0; n < 3; n++) {
         if (n == 2) GXSetCullMode(GX_CULL_NONE);
         GXBegin(GX_TRIANGLES, GX_VTXFMT0, 3);
-        for (int i = 0; i < 3; i++) GXPosition3f32(float(i), float(n), 0);
+        for (int i = 0; i < 3; i++)
+            GXPosition3f32(float(i), float(n), 0);
         GXEnd();
     }
     auto& d = Draws();
@@ -145,7 +161,7 @@ TEST_F(GXRecordTest, ShortPrimitivesAndStrayVerticesDrawNothing) {
     GXBegin(GX_TRIANGLES, GX_VTXFMT0, 3);
     GXPosition3f32(0, 0, 0);
     GXEnd();
-    GXPosition3f32(1, 1, 1);  // outside any primitive
+    GXPosition3f32(1, 1, 1); // outside any primitive
     GXBegin(GXPrimitive(0x88), GX_VTXFMT0, 1);
     GXPosition3f32(0, 0, 0);
     EXPECT_TRUE(Draws().empty());
@@ -158,10 +174,13 @@ TEST_F(GXRecordTest, DisplayListsReplayAndStopAtTheirEnd) {
     GXSetVtxAttrFmt(GX_VTXFMT4, GX_VA_CLR0, GX_CLR_RGBA, GX_RGBA8, 0);
     std::vector<u8> list = {0x00, 0x9C, 0x00, 0x03};
     for (int i = 0; i < 3; i++) {
-        BE32(list, float(i)); BE32(list, 0); BE32(list, 0);
+        BE32(list, float(i));
+        BE32(list, 0);
+        BE32(list, 0);
         list.insert(list.end(), {255, 0, 0, 255});
     }
-    while (list.size() % 32) list.push_back(0);
+    while (list.size() % 32)
+        list.push_back(0);
     GXCallDisplayList(list.data(), u32(list.size()));
     ASSERT_EQ(Draws().size(), 1u);
     EXPECT_EQ(Draws()[0].vertices.size(), 3u);
@@ -186,7 +205,7 @@ TEST_F(GXRecordTest, RecordedDisplayListsReplayTheSameVertices) {
     GXEnd();
     u32 size = GXEndDisplayList();
     EXPECT_EQ(size % 32, 0u);
-    EXPECT_EQ(size, 96u);  // 3 + 4 x 20 bytes, padded to 32
+    EXPECT_EQ(size, 96u); // 3 + 4 x 20 bytes, padded to 32
     EXPECT_TRUE(Draws().empty());
     GXCallDisplayList(buf, size);
     ASSERT_EQ(Draws().size(), 1u);
@@ -203,7 +222,9 @@ TEST_F(GXRecordTest, RecordedDisplayListsReplayTheSameVertices) {
 }
 
 std::vector<u16> gTokens;
-void OnToken(u16 t) { gTokens.push_back(t); }
+void OnToken(u16 t) {
+    gTokens.push_back(t);
+}
 
 TEST_F(GXRecordTest, DrawSyncTokensArriveInOrder) {
     gTokens.clear();
@@ -218,4 +239,4 @@ TEST_F(GXRecordTest, DrawSyncTokensArriveInOrder) {
     GXSetDrawSyncCallback(old);
 }
 
-}  // namespace
+} // namespace

@@ -41,7 +41,7 @@ TEST(GraphicsPipe, ExtraRetraceWhenNoRetracePassed) {
     bool fixed = Host_Settings().fixedStep;
     Host_Settings().fixedStep = true;
     u8 flag = gOrnDefaults[4].b[0];
-    GPDoneRender();  // a copy right after a retrace
+    GPDoneRender(); // a copy right after a retrace
     gOrnDefaults[4].b[0] = 1;
     u32 before = VIGetRetraceCount();
     GPDoneRender();
@@ -69,9 +69,10 @@ TEST(GraphicsPipe, VisibilityRequestMaths) {
     EXPECT_EQ(x, 496);
     EXPECT_EQ(y, 432);
     ASSERT_TRUE(System_ZRequestBox(101.0f, 101.0f, &x, &y));
-    EXPECT_EQ(x % 2, 0);  // rounded up to even
+    EXPECT_EQ(x % 2, 0); // rounded up to even
     std::vector<u8> capture(256, 0);
-    for (int i = 0; i < 50; i++) capture[i] = 0x1C;
+    for (int i = 0; i < 50; i++)
+        capture[i] = 0x1C;
     EXPECT_FLOAT_EQ(System_ZRequestResult(capture.data(), 2), 0.5f);
     EXPECT_FLOAT_EQ(System_ZRequestResult(capture.data(), 1), 1.0f);
     capture.assign(256, 0x1D);
@@ -123,4 +124,4 @@ TEST(GraphicsPipe, DefaultStateAndLogoPlacement) {
     GX_SetBackend(nullptr);
 }
 
-}  // namespace
+} // namespace

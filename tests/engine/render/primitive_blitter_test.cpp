@@ -13,7 +13,7 @@
 namespace {
 
 class DrawTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         GX_SetBackend(GX_RecordingBackend());
         GX_ResetState(gGX);
@@ -34,7 +34,10 @@ protected:
 };
 
 TEST_F(DrawTest, PrimitiveColoursAreLimitedBytes) {
-    struct { float in; unsigned char out; } cases[] = {{1.0f, 255}, {0.5f, 127}, {2.0f, 255}, {-1.0f, 0}};
+    struct {
+        float in;
+        unsigned char out;
+    } cases[] = {{1.0f, 255}, {0.5f, 127}, {2.0f, 255}, {-1.0f, 0}};
     for (auto c : cases) {
         OrnSetColour(c.in, c.in, c.in, c.in);
         EXPECT_EQ(OrnPrimitive_CurrentVertex().r, c.out) << c.in;
@@ -43,7 +46,7 @@ TEST_F(DrawTest, PrimitiveColoursAreLimitedBytes) {
 
 TEST_F(DrawTest, PrimitiveDefaultsAndTypes) {
     OrnSetColour(0.1f, 0.1f, 0.1f, 0.1f);
-    OrnPrimitive(12, 16);  // a strip: bit 8 is ignored
+    OrnPrimitive(12, 16); // a strip: bit 8 is ignored
     OrnBegin(3);
     OrnSetPosition(0, 0, 0);
     OrnSetPosition(1, 0, 0);
@@ -53,7 +56,7 @@ TEST_F(DrawTest, PrimitiveDefaultsAndTypes) {
     auto& d = Draws();
     ASSERT_EQ(d.size(), 1u);
     const GXVertex& v = d[0].vertices[0];
-    EXPECT_FLOAT_EQ(v.clr[0][0], 1.0f);  // white after OrnPrimitive
+    EXPECT_FLOAT_EQ(v.clr[0][0], 1.0f); // white after OrnPrimitive
     EXPECT_FLOAT_EQ(v.nrm[1], 1.0f);
     EXPECT_FLOAT_EQ(d[0].vertices[2].tex[0][0], 0.5f);
     EXPECT_EQ(d[0].state.vcd[GX_VA_NRM], GX_DIRECT);
@@ -61,13 +64,15 @@ TEST_F(DrawTest, PrimitiveDefaultsAndTypes) {
     for (int type : {0, 1, 3, 6, 7, 9}) {
         OrnPrimitive(type, 0);
         OrnBegin(3);
-        for (int i = 0; i < 3; i++) OrnSetPosition(float(i), 0, 0);
+        for (int i = 0; i < 3; i++)
+            OrnSetPosition(float(i), 0, 0);
         OrnEnd();
     }
     EXPECT_TRUE(Draws().empty());
     OrnPrimitive(2, 0);
     OrnBegin(3);
-    for (int i = 0; i < 3; i++) OrnSetPosition(float(i), 0, 0);
+    for (int i = 0; i < 3; i++)
+        OrnSetPosition(float(i), 0, 0);
     ASSERT_EQ(Draws().size(), 1u);
     EXPECT_EQ(Draws()[0].kind, GX_DRAW_LINES);
 }
@@ -104,19 +109,23 @@ TEST_F(DrawTest, ImagesScaleAboutTheirCentreIn2D) {
     ASSERT_EQ(d.size(), 1u);
     float minX = 1e9, maxX = -1e9, minY = 1e9, maxY = -1e9;
     for (auto& v : d[0].vertices) {
-        minX = std::fmin(minX, v.pos[0]); maxX = std::fmax(maxX, v.pos[0]);
-        minY = std::fmin(minY, v.pos[1]); maxY = std::fmax(maxY, v.pos[1]);
+        minX = std::fmin(minX, v.pos[0]);
+        maxX = std::fmax(maxX, v.pos[0]);
+        minY = std::fmin(minY, v.pos[1]);
+        maxY = std::fmax(maxY, v.pos[1]);
     }
-    EXPECT_FLOAT_EQ(minX, 50); EXPECT_FLOAT_EQ(maxX, 250);
-    EXPECT_FLOAT_EQ(minY, 75); EXPECT_FLOAT_EQ(maxY, 175);
+    EXPECT_FLOAT_EQ(minX, 50);
+    EXPECT_FLOAT_EQ(maxX, 250);
+    EXPECT_FLOAT_EQ(minY, 75);
+    EXPECT_FLOAT_EQ(maxY, 175);
     EXPECT_EQ(d[0].state.projection[0], float(GX_ORTHOGRAPHIC));
-    EXPECT_FALSE(view.ortho);  // the previous mode is back
+    EXPECT_FALSE(view.ortho); // the previous mode is back
 }
 
 TEST_F(DrawTest, UntexturedAlphaAndEmptyCounts) {
     EXPECT_EQ(Blitter_UntexturedAlpha(0x80000000u), 255);
     EXPECT_EQ(Blitter_UntexturedAlpha(0x40000000u), 127);
-    EXPECT_EQ(Blitter_UntexturedAlpha(0xFF000000u), 255);  // limited, not 252
+    EXPECT_EQ(Blitter_UntexturedAlpha(0xFF000000u), 255); // limited, not 252
     Blitter_UntexturedImage r = {0, 0, 10, 10, 0, 0x80FF0000u};
     r.Draw(0);
     Blitter_TriStrip s = {};
@@ -124,7 +133,7 @@ TEST_F(DrawTest, UntexturedAlphaAndEmptyCounts) {
     EXPECT_TRUE(Draws().empty());
     r.Draw(1);
     ASSERT_EQ(Draws().size(), 1u);
-    EXPECT_FLOAT_EQ(Draws()[0].vertices[0].clr[0][2], 1.0f);  // blue from the third byte
+    EXPECT_FLOAT_EQ(Draws()[0].vertices[0].clr[0][2], 1.0f); // blue from the third byte
     EXPECT_EQ(Draws()[0].state.vcd[GX_VA_TEX0], GX_NONE);
 }
 
@@ -137,4 +146,4 @@ TEST_F(DrawTest, TriStripBecomesLinesInDrawMode3) {
     EXPECT_EQ(Draws()[0].kind, GX_DRAW_LINES);
 }
 
-}  // namespace
+} // namespace

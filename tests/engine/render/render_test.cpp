@@ -49,7 +49,8 @@ TEST(EngineRender, PrimitivesAndBlitterImages) {
     OrnSetPosition(-2, 2, 1);
     OrnEnd();
     // Screen rectangles: untextured (half transparent) and a textured image.
-    Blitter_UntexturedImage bar[2] = {{20, 440, 620, 490, 0, 0x80202080u}, {40, 20, 240, 120, 0, 0x40FFFFFFu}};
+    Blitter_UntexturedImage bar[2] = {{20, 440, 620, 490, 0, 0x80202080u},
+                                      {40, 20, 240, 120, 0, 0x40FFFFFFu}};
     bar[0].Draw(2);
     static std::vector<u8> tex(GX_TexelBytes(GX_TF_RGBA8, 4, 4));
     for (int i = 0; i < 16; i++) {
@@ -77,4 +78,4 @@ TEST(EngineRender, PrimitivesAndBlitterImages) {
     RenderTest_Compare(RenderTest_Capture(), "engine_primitives_blitters");
 }
 
-}  // namespace
+} // namespace

@@ -10,7 +10,7 @@
 namespace {
 
 class ViewTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         GX_SetBackend(GX_RecordingBackend());
         GX_ResetState(gGX);
@@ -40,7 +40,9 @@ TEST_F(ViewTest, DefaultCameraProjectsToTheCentre) {
 
 TEST_F(ViewTest, ScreenToWorldAndBack) {
     view.SetCameraLookAt(OrnVector3(5, 2, -3), OrnVector3(6, 1, 4));
-    struct { float x, y, depth; } cases[] = {{320, 256, 10}, {100, 50, 25}, {600, 500, 3}};
+    struct {
+        float x, y, depth;
+    } cases[] = {{320, 256, 10}, {100, 50, 25}, {600, 500, 3}};
     for (auto c : cases) {
         OrnVector3 world, screen;
         view.TransformPoint2Dto3D(c.x, c.y, c.depth, &world);
@@ -49,15 +51,15 @@ TEST_F(ViewTest, ScreenToWorldAndBack) {
         EXPECT_FLOAT_EQ(w4.x, world.x);
         view.TransformPoint3Dto2D(&screen, world);
         EXPECT_NEAR(screen.x, c.x, 0.05f);
-        EXPECT_NEAR(screen.y, c.y, 1.0f);  // y is truncated to whole pixels
+        EXPECT_NEAR(screen.y, c.y, 1.0f); // y is truncated to whole pixels
     }
 }
 
 TEST_F(ViewTest, FrustumSphereTests) {
     const Frustum& f = view.frustum;
-    EXPECT_TRUE(f.IsVisible(OrnVector3(0, 0, 0.4f), 1.0f));      // 0.4 >= 0.5 - 1
-    EXPECT_FALSE(f.IsVisible(OrnVector3(0, 0, 1001.5f), 1.0f));  // beyond 1000 + 1
-    EXPECT_TRUE(f.IsVisible(OrnVector3(0, 0, 1001.0f), 1.0f));   // touching the far limit
+    EXPECT_TRUE(f.IsVisible(OrnVector3(0, 0, 0.4f), 1.0f));     // 0.4 >= 0.5 - 1
+    EXPECT_FALSE(f.IsVisible(OrnVector3(0, 0, 1001.5f), 1.0f)); // beyond 1000 + 1
+    EXPECT_TRUE(f.IsVisible(OrnVector3(0, 0, 1001.0f), 1.0f));  // touching the far limit
     EXPECT_FALSE(f.IsVisible(OrnVector3(0, 0, -5.0f), 1.0f));
     // 90 degrees wide: the left plane is x = -z. A sphere exactly touching it from outside
     // is not visible; one reaching inside is.
@@ -74,7 +76,7 @@ TEST_F(ViewTest, OrthoModeSwitchesAndRestores) {
     view.SetCameraLookAt(OrnVector3(1, 2, 3), OrnVector3(4, 5, 6));
     Matrix cam = view.cameraMatrix;
     EXPECT_FALSE(view.SetOrtho(true, 640, 512));
-    EXPECT_TRUE(view.SetOrtho(true, 640, 512));  // already on: nothing changes
+    EXPECT_TRUE(view.SetOrtho(true, 640, 512)); // already on: nothing changes
     EXPECT_EQ(gGX.projection[0], float(GX_ORTHOGRAPHIC));
     EXPECT_FLOAT_EQ(gGX.projection[1], 2.0f / 640.0f);
     EXPECT_FLOAT_EQ(gGX.projection[3], -2.0f / 512.0f);
@@ -100,11 +102,11 @@ TEST_F(ViewTest, FogColourAndLightBytes) {
     OrnVector4 bright(1.5f, -0.5f, 0.5f, 0);
     view.SetLightColor(0, &bright);
     EXPECT_EQ(gGX.lights[0].color.r, 255);
-    EXPECT_EQ(gGX.lights[0].color.g, 0);    // limited, not wrapped
+    EXPECT_EQ(gGX.lights[0].color.g, 0); // limited, not wrapped
     EXPECT_EQ(gGX.lights[0].color.b, 127);
     OrnVector4 ambient(1.2f, 0.3f, 0, 0);
     view.SetAmbientColor(&ambient);
-    EXPECT_EQ(gGX.ambColor[0].r, 255);      // limited, not wrapped to 50
+    EXPECT_EQ(gGX.ambColor[0].r, 255); // limited, not wrapped to 50
     EXPECT_EQ(gGX.ambColor[0].g, 76);
 }
 
@@ -136,4 +138,4 @@ TEST(CameraTest, KeyMapAndDefaults) {
     EXPECT_FLOAT_EQ(c.speedMultiplier, 1.0f);
 }
 
-}  // namespace
+} // namespace
