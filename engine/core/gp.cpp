@@ -3,9 +3,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "console/dvd/dvd.h"
 #include "console/gx/gx.h"
 #include "console/os/os.h"
 #include "console/vi/vi.h"
+#include "engine/core/package.h"
 #include "engine/core/system.h"
 #include "engine/render/view.h"
 
@@ -83,7 +85,7 @@ void GPInit(GXRenderModeObj* mode) {
     // 1.
     OSInit();
     LCEnable();
-    // DVDInit();
+    DVDInit();
     VIInit();
     // 2.
     u32 tv = VIGetTvFormat();
@@ -241,10 +243,10 @@ int GP_WaitForCopyRetrace() {
     }
     u32 passed = now - sLastCopyRetrace;
     int waited = 1;
-    // OrnPackage_Update();
+    OrnPackage_Update();
     VIWaitForRetrace();
     if (gOrnDefaults[4].b[0] && passed == 0) {
-        // OrnPackage_Update();
+        OrnPackage_Update();
         VIWaitForRetrace();
         waited = 2;
     }
