@@ -14,7 +14,9 @@
 #include "engine/core/reset.h"
 #include "engine/platform/input.h"
 #include "engine/platform/memorycard.h"
+#include "engine/render/blitter.h"
 #include "engine/render/renderstate.h"
+#include "engine/render/view.h"
 #include "game/framework/game.h"
 
 OrnDefaultWord gOrnDefaults[kOrnDefaultWords] = {
@@ -74,6 +76,7 @@ int System_Main(int argc, char** argv) {
     System_SetDisplayMode(1, 512, 448, 0, 24);
     // 5. Frame-buffer debug text.
     // 6. Default graphics state.
+    GP_SetDefaultGraphicsState();
     // 7. The joined command line.
     System_JoinCommandLine(argc, argv, cmdLine, sizeof(cmdLine));
     // 8.
@@ -123,7 +126,7 @@ void System_InitModule(void* unused, char* commandLine) {
     // 12. The engine modules, in this order.
     OrnPackage_InitModule();
     // fonts
-    // view
+    View::InitModule();
     Input_InitModule();
     // textures
     // materials
@@ -131,9 +134,9 @@ void System_InitModule(void* unused, char* commandLine) {
     // models
     // animation
     // OrnAnimScript_InitModule();
-    // blitter
+    Blitter_InitModule();
     // translation tables
-    // camera module
+    Camera::InitModule();
     OrnCollision_InitModule();
     // OrnSceneManager::InitModule();
     // Sound_InitModule(); soundInitialised = true;
@@ -143,6 +146,7 @@ void System_InitModule(void* unused, char* commandLine) {
     // Video_InitModule();
     // 13. Frame counter and the debug camera.
     gFrameCounter = 0;
+    debugCamera.Init();
     // 14. The debug font "DebugFont1".
     // 15. Shadows, grass, omni lights.
 }
@@ -187,7 +191,7 @@ int System_Update_Normal() {
 }
 
 void System_GameDraw() {
-    // View::Use(default view);
+    View::pDefaultView->Use();
     Game_Draw();
     System_CheckZRequests();
     // Material::UseNone(-1);
