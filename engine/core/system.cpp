@@ -15,7 +15,9 @@
 #include "engine/platform/input.h"
 #include "engine/platform/memorycard.h"
 #include "engine/render/blitter.h"
+#include "engine/render/material.h"
 #include "engine/render/renderstate.h"
+#include "engine/render/texture.h"
 #include "engine/render/view.h"
 #include "game/framework/game.h"
 
@@ -128,8 +130,8 @@ void System_InitModule(void* unused, char* commandLine) {
     // fonts
     View::InitModule();
     Input_InitModule();
-    // textures
-    // materials
+    Texture::InitModule();
+    Material::InitModule();
     OrnMemoryCard_InitModule();
     // models
     // animation
@@ -184,7 +186,7 @@ int System_Update_Normal() {
     u32 now = OSGetTick();
     gUpdateTimeDelta = System_FrameTimeFromTicks(sLastTick, now, OS_BUS_CLOCK, gDisplay.frameTime);
     sLastTick = now;
-    // Material::Update();
+    Material::Update();
     if (Game_Update() != 0) return 1;
     gFrameCounter++;
     return 0;
@@ -194,7 +196,7 @@ void System_GameDraw() {
     View::pDefaultView->Use();
     Game_Draw();
     System_CheckZRequests();
-    // Material::UseNone(-1);
+    Material::UseNone(-1);
     OrnCollision_Draw();
 }
 

@@ -1,0 +1,3 @@
+#include "engine/core/propswapper.h"
+
+int OrnPropSwapper::textureMode = 0;
