@@ -1,11 +1,15 @@
 // disctool: makes archives and packages for a disc, and shows what the engine sees on one.
 //
-//   disctool pack OUT.zfa DIR          archive of every file below DIR
+//   disctool pack OUT.zfa DIR...       archive of every file below the folders (PNG
+//                                      pictures are texture sources and stay out)
 //   disctool pkg OUT DIR [LIST]        OUT.bpk (archive) and OUT.pkg (its file list)
 //   disctool ls DISCDIR                registered archives and which one serves each name
 //   disctool cat DISCDIR NAME          the bytes FileSys_Load returns for NAME
 //   disctool ini DISCDIR NAME [--flags N] [--mask NAME]
 //                                      the parsed ini: lines, depth, names, typed items
+//   disctool tex OUT.tex IN.png [rgb5a3|cmpr]
+//                                      a texture (CMPR with its mipmaps)
+//   disctool tpl OUT.tpl IN.png        a texture palette file of one 32 x 32 RGB5A3 image
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -22,13 +26,17 @@
 #include "engine/core/ini.h"
 #include "engine/core/str.h"
 #include "host/host.h"
+#include "host/png.h"
+#include "tools/tex/tex_writer.h"
 #include "tools/zfa_writer.h"
 
-static const char kUsage[] = "usage: disctool pack OUT.zfa DIR\n"
+static const char kUsage[] = "usage: disctool pack OUT.zfa DIR...\n"
                              "       disctool pkg OUT DIR [LIST]\n"
                              "       disctool ls DISCDIR\n"
                              "       disctool cat DISCDIR NAME\n"
-                             "       disctool ini DISCDIR NAME [--flags N] [--mask NAME]\n";
+                             "       disctool ini DISCDIR NAME [--flags N] [--mask NAME]\n"
+                             "       disctool tex OUT.tex IN.png [rgb5a3|cmpr]\n"
+                             "       disctool tpl OUT.tpl IN.png\n";
 
 static OrnHeap sMainHeap;
 
@@ -63,11 +71,48 @@ static int Fail(const std::string& message) {
     return 1;
 }
 
-static int Pack(const char* out, const char* dir) {
+static bool IsPngSource(const std::string& name) {
+    return name.size() > 4 && Str_CompareIgnoreCase(name.c_str() + name.size() - 4, ".png") == 0;
+}
+
+static int Pack(const char* out, char** dirs, int count) {
     std::vector<ZfaSourceFile> files;
     std::string error;
-    if (!Zfa_CollectFiles(dir, &files, &error) || !Zfa_Write(out, files, &error))
-        return Fail(error);
+    for (int i = 0; i < count; i++) {
+        std::vector<ZfaSourceFile> found;
+        if (!Zfa_CollectFiles(dirs[i], &found, &error)) return Fail(error);
+        for (const ZfaSourceFile& f : found)
+            if (!IsPngSource(f.name)) files.push_back(f);
+    }
+    if (!Zfa_Write(out, files, &error)) return Fail(error);
+    return 0;
+}
+
+static bool WriteFile(const char* path, const std::vector<uint8_t>& bytes) {
+    FILE* f = fopen(path, "wb");
+    if (!f) return false;
+    bool ok = fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    return fclose(f) == 0 && ok;
+}
+
+static int MakeTexture(const char* out, const char* in, const char* format, bool icon) {
+    int w = 0, h = 0;
+    std::vector<uint8_t> rgba;
+    if (!Host_ReadPng(in, &w, &h, &rgba)) return Fail(std::string("cannot read ") + in);
+    std::string error;
+    std::vector<uint8_t> file;
+    if (icon) {
+        file = Tex_MakeIconTpl(rgba.data(), w, h, &error);
+    } else {
+        TexFormat f = TexFormat::RGB5A3;
+        if (format && strcmp(format, "cmpr") == 0)
+            f = TexFormat::CMPR;
+        else if (format && strcmp(format, "rgb5a3") != 0)
+            return Fail(std::string("unknown texture format ") + format);
+        file = Tex_MakeTexFile(rgba.data(), w, h, f, &error);
+    }
+    if (file.empty()) return Fail(std::string(in) + ": " + error);
+    if (!WriteFile(out, file)) return Fail(std::string("cannot write ") + out);
     return 0;
 }
 
@@ -185,7 +230,10 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::string cmd = argv[1];
-    if (cmd == "pack" && argc == 4) return Pack(argv[2], argv[3]);
+    if (cmd == "pack" && argc >= 4) return Pack(argv[2], argv + 3, argc - 3);
+    if (cmd == "tex" && (argc == 4 || argc == 5))
+        return MakeTexture(argv[2], argv[3], argc == 5 ? argv[4] : nullptr, false);
+    if (cmd == "tpl" && argc == 4) return MakeTexture(argv[2], argv[3], nullptr, true);
     if (cmd == "pkg" && (argc == 4 || argc == 5))
         return Package(argv[2], argv[3], argc == 5 ? argv[4] : nullptr);
     if (cmd == "ls" && argc == 3) return List(argv[2]);

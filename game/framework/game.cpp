@@ -4,6 +4,7 @@
 #include "engine/core/math/random.h"
 #include "engine/core/system.h"
 #include "engine/platform/controls.h"
+#include "game/framework/demoscreen.h"
 #include "game/framework/gameglobals.h"
 
 void Game_InitSystem() {
@@ -21,9 +22,10 @@ void Game_Init() {
 
 int Game_Update() {
     gb.input->Update();
+    DemoScreen_Update();
     return 0;
 }
 
-void Game_Draw() {}
+void Game_Draw() { DemoScreen_Draw(); }
 
 void Game_Deinit() { NyxDebug_DeinitModule(); }
