@@ -23,7 +23,6 @@ static void* ModuleAlloc(size_t size) {
 }
 
 void Texture::InitModule() {
-    if (sStack) return; // the pool lives for the whole run
     sRecords = static_cast<Texture*>(ModuleAlloc(sizeof(Texture) * kTextureMax));
     sStack = static_cast<Texture**>(ModuleAlloc(sizeof(Texture*) * (kTextureMax + 2)));
     memset(sRecords, 0, sizeof(Texture) * kTextureMax);
