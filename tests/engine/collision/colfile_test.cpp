@@ -68,11 +68,11 @@ TEST_F(CollisionDisc, ZoneGeometryComesFromTheArchives) {
 TEST_F(CollisionDisc, CollisionModeFieldsAreReadWordByWord) {
     OrnIni ini{};
     const std::string text = "collisionMode = static, GROUND\n"
-                  "CollisionMode = Dynamic static\n"
-                  "collisionMode = all\n"
-                  "collisionMode = ground\n"
-                  "collisionMode = none, 12\n"
-                  "collisionMode\n"
+                             "CollisionMode = Dynamic static\n"
+                             "collisionMode = all\n"
+                             "collisionMode = ground\n"
+                             "collisionMode = none, 12\n"
+                             "collisionMode\n"
                              "cameraMode = static\n";
     ini.ParseData(text.c_str(), int(text.size()), 0);
     const struct {
