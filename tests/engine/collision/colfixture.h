@@ -48,7 +48,6 @@ inline void* HeapImage(const std::vector<u8>& bytes) {
 struct CollisionTest : ::testing::Test {
     std::vector<u8> memory;
     OrnHeap heap;
-    FileSysLoadInterceptHandler previousIntercept = nullptr;
 
     void SetUp() override {
         OrnHeap::InitModule();
@@ -59,12 +58,14 @@ struct CollisionTest : ::testing::Test {
         heap.Push();
         Files().clear();
         OrnCollision_ResetServices();
-        previousIntercept = FileSys_SetLoadInterceptHandler(ServeFile);
+        // No archives (another test's may still be listed): only the files above exist.
+        FileSys_InitModule();
+        FileSys_SetLoadInterceptHandler(ServeFile);
     }
     void TearDown() override {
         OrnCollision_Deinit();
         OrnCollision_ResetServices();
-        FileSys_SetLoadInterceptHandler(previousIntercept);
+        FileSys_SetLoadInterceptHandler(nullptr);
         Files().clear();
         OrnHeap::Pop();
         heap.DeInit();
