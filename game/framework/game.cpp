@@ -1,5 +1,7 @@
 #include "game/framework/game.h"
 
+#include "console/os/os.h"
+#include "engine/core/math/random.h"
 #include "engine/core/system.h"
 
 void Game_InitSystem() {
@@ -11,6 +13,7 @@ void Game_InitSystem() {
 void Game_Init() {
     NyxDebug_InitModule();
     System_SetDebugCameraSpeedMultiplier(1.0f);
+    OrnRand_SetSeed(int(OSTicksToSeconds(OSGetTime())));
 }
 
 int Game_Update() { return 0; }

@@ -1,0 +1,52 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "host/options.h"
+
+namespace {
+
+HostOptionsResult Parse(std::vector<const char*> args, HostSettings& s,
+                        std::vector<std::string>& game, std::string& error) {
+    args.insert(args.begin(), "dorvin");
+    return Host_ParseOptions(int(args.size()), args.data(), s, game, error);
+}
+
+TEST(LauncherOptions, HostOptionsThenGameSwitches) {
+    HostSettings s;
+    std::vector<std::string> game;
+    std::string error;
+    ASSERT_EQ(Parse({"--headless", "--frames", "120", "--fixed-step", "level=w2a", "--mem-mb",
+                     "32", "--screenshot", "59:f59.png", "--", "--dev", "x"},
+                    s, game, error),
+              kHostOptionsRun);
+    EXPECT_TRUE(s.headless);
+    EXPECT_TRUE(s.fixedStep);
+    EXPECT_EQ(s.frames, 120);
+    EXPECT_EQ(s.memMB, 32);
+    ASSERT_EQ(s.screenshots.size(), 1u);
+    EXPECT_EQ(s.screenshots[0].frame, 59);
+    EXPECT_EQ(s.screenshots[0].file, "f59.png");
+    EXPECT_EQ(game, (std::vector<std::string>{"level=w2a", "--dev", "x"}));
+}
+
+TEST(LauncherOptions, ErrorsAreReported) {
+    const std::vector<std::vector<const char*>> bad = {
+        {"--no-such-option"}, {"--frames"},          {"--frames", "-3"},
+        {"--frames", "12x"},  {"--screenshot", "5"}, {"--language", "klingon"},
+        {"--tv", "secam"},    {"--mem-mb", "1"},
+    };
+    for (const auto& args : bad) {
+        HostSettings s;
+        std::vector<std::string> game;
+        std::string error;
+        EXPECT_EQ(Parse(args, s, game, error), kHostOptionsError) << args[0];
+        EXPECT_FALSE(error.empty());
+    }
+    HostSettings s;
+    std::vector<std::string> game;
+    std::string error;
+    EXPECT_EQ(Parse({"--help"}, s, game, error), kHostOptionsHelp);
+}
+
+}  // namespace
