@@ -7,6 +7,7 @@
 #include "engine/core/heap.h"
 #include "engine/core/system.h"
 #include "host/host.h"
+#include "host/input_script.h"
 #include "host/options.h"
 
 static double sTimeSum = 0.0;
@@ -37,6 +38,10 @@ int main(int argc, char** argv) {
     case kHostOptionsHelp: std::fputs(Host_OptionsHelp(), stdout); return 0;
     case kHostOptionsError: std::fprintf(stderr, "dorvin: %s\n", error.c_str()); return 2;
     case kHostOptionsRun: break;
+    }
+    if (!settings.inputFile.empty() && !Host_LoadInputScript(settings.inputFile, error)) {
+        std::fprintf(stderr, "dorvin: --input %s\n", error.c_str());
+        return 2;
     }
     Host_InstallSignalHandlers();
     Host_SetFrameHook(OnFrame);

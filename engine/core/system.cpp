@@ -8,6 +8,7 @@
 #include "engine/core/gp.h"
 #include "engine/core/heap.h"
 #include "engine/core/reset.h"
+#include "engine/platform/input.h"
 #include "engine/render/renderstate.h"
 #include "game/framework/game.h"
 
@@ -106,10 +107,27 @@ void System_InitModule(void* unused, char* commandLine) {
     Debug_InitModule();
     // 10. Archives "Patch_GC.zfa", "Update_GC.zfa", "Data_GC.zfa".
     // 11. The idle function's probing-seek file record on "Data_GC.zfa".
-    // 12. Packages, fonts, view, input, textures, materials, memory card, models, animation,
-    //     animation scripts, blitter, translation tables, camera, collision, scene manager,
-    //     sound, visibility tests, water, screen warps, movies.
+    // 12. The engine modules, in this order.
+    // OrnPackage_InitModule();
+    // fonts
+    // view
+    Input_InitModule();
+    // textures
+    // materials
+    // OrnMemoryCard_InitModule();
+    // models
+    // animation
+    // OrnAnimScript_InitModule();
+    // blitter
+    // translation tables
+    // camera module
     OrnCollision_InitModule();
+    // OrnSceneManager::InitModule();
+    // Sound_InitModule(); soundInitialised = true;
+    // OrnVisibilityTest_InitModule();
+    // Water_InitModule();
+    // OrnScreenWarp_InitModule();
+    // Video_InitModule();
     // 13. Frame counter and the debug camera.
     gFrameCounter = 0;
     // 14. The debug font "DebugFont1".
@@ -117,11 +135,14 @@ void System_InitModule(void* unused, char* commandLine) {
 }
 
 int System_DoGameLoop() {
-    // Input_IsKeyMappingEnabled() is read once here, before the first frame.
+    bool keyMapping = Input_IsKeyMappingEnabled();  // read once, before the first frame
     for (;;) {
-        // 1. Model::Purge();  2. Input_Update(true);  3. FileSys_Update();
+        // 1. Model::Purge();
+        Input_Update(true);  // 2.
+        // 3. FileSys_Update();
         // 4. Sound_Update();  5. Water_Update();  6. OrnPropSwapper::Update();
-        // 7. OrnPackage_Update();  8. OrnMemoryCard_Update();  9. Input_EnableKeyMapping(...);
+        // 7. OrnPackage_Update();  8. OrnMemoryCard_Update();
+        Input_EnableKeyMapping(keyMapping);  // 9.
         int stop = System_Update_Normal();  // 10.
         if (stop) return stop;
         GPDoneRender();      // 11.

@@ -3,6 +3,8 @@
 #include "console/os/os.h"
 #include "engine/core/math/random.h"
 #include "engine/core/system.h"
+#include "engine/platform/controls.h"
+#include "game/framework/gameglobals.h"
 
 void Game_InitSystem() {
     gOrnDefaults[4].b[0] = 1;  // wait a second retrace after a short frame
@@ -12,11 +14,15 @@ void Game_InitSystem() {
 
 void Game_Init() {
     NyxDebug_InitModule();
+    Controls_Setup();
     System_SetDebugCameraSpeedMultiplier(1.0f);
     OrnRand_SetSeed(int(OSTicksToSeconds(OSGetTime())));
 }
 
-int Game_Update() { return 0; }
+int Game_Update() {
+    gb.input->Update();
+    return 0;
+}
 
 void Game_Draw() {}
 

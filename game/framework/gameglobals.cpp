@@ -1,0 +1,3 @@
+#include "game/framework/gameglobals.h"
+
+GameGlobals gb;
