@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "console/ar/ar.h"
 #include "console/os/os.h"
 #include "engine/collision/collision.h"
 #include "engine/core/cmdline.h"
@@ -9,6 +10,7 @@
 #include "engine/core/heap.h"
 #include "engine/core/reset.h"
 #include "engine/platform/input.h"
+#include "engine/platform/sound.h"
 #include "engine/render/renderstate.h"
 #include "game/framework/game.h"
 
@@ -84,7 +86,7 @@ int System_Main(int argc, char** argv) {
 
 void System_InitModule(void* unused, char* commandLine) {
     (void)unused;
-    // 1. Auxiliary audio memory:  ARInit(nullptr, 0);
+    ARInit(nullptr, 0);  // 1. Auxiliary audio memory.
     // 2-3. The main thread and the idle function with its own stack.
     pMainThread = OSGetCurrentThread();
     OSSetIdleFunction(System_IdleFunction, nullptr, IdleThreadStack + sizeof(IdleThreadStack),
@@ -123,7 +125,8 @@ void System_InitModule(void* unused, char* commandLine) {
     // camera module
     OrnCollision_InitModule();
     // OrnSceneManager::InitModule();
-    // Sound_InitModule(); soundInitialised = true;
+    Sound_InitModule();
+    soundInitialised = true;
     // OrnVisibilityTest_InitModule();
     // Water_InitModule();
     // OrnScreenWarp_InitModule();
@@ -140,7 +143,8 @@ int System_DoGameLoop() {
         // 1. Model::Purge();
         Input_Update(true);  // 2.
         // 3. FileSys_Update();
-        // 4. Sound_Update();  5. Water_Update();  6. OrnPropSwapper::Update();
+        Sound_Update();  // 4.
+        // 5. Water_Update();  6. OrnPropSwapper::Update();
         // 7. OrnPackage_Update();  8. OrnMemoryCard_Update();
         Input_EnableKeyMapping(keyMapping);  // 9.
         int stop = System_Update_Normal();  // 10.

@@ -14,8 +14,8 @@ static const u8 kNextState[4][12] = {
      kFadeIdle, kFadeIdle, kFadeIdle, kFadeIdle},
     {kFadeIdle, kFadeIdle, kFadeIdle, kFadeIdle, kFadeIdle, kFadeIdle, kFadeWait, kFadeIn,
      kFadeWait, kFadeIdle, kFadeIdle, kFadeIdle},
-    {kFadeIdle, kFadeIdle, kFadeIdle, kFadeIdle, kFadeOut, kFadeIdle, kFadeIdle, kFadeIdle,
-     kFadeIn, kFadeIdle, kFadeIn, kFadeOut},
+    {kFadeIdle, kFadeIdle, kFadeIdle, kFadeIdle, kFadeOut, kFadeIdle, kFadeIdle, kFadeIdle, kFadeIn,
+     kFadeIdle, kFadeIn, kFadeOut},
 };
 
 int NyxFaderObject::GetNextState(int state, FadeMode mode) {
@@ -26,10 +26,14 @@ int NyxFaderObject::GetNextState(int state, FadeMode mode) {
 
 float NyxFaderObject::StateTime(int s) const {
     switch (s) {
-    case kFadeIn: return fadeInTime;
-    case kFadeOut: return fadeOutTime;
-    case kFadeWait: return waitTime;
-    default: return 0.0f;
+    case kFadeIn:
+        return fadeInTime;
+    case kFadeOut:
+        return fadeOutTime;
+    case kFadeWait:
+        return waitTime;
+    default:
+        return 0.0f;
     }
 }
 
@@ -40,7 +44,8 @@ void NyxFaderObject::Reset() {
     fadeInTime = fadeOutTime = waitTime = -1.0f;
 }
 
-int NyxFaderObject::Fade(FadeMode newMode, float fadeIn, float fadeOut, float wait, bool keepLevel) {
+int NyxFaderObject::Fade(FadeMode newMode, float fadeIn, float fadeOut, float wait,
+                         bool keepLevel) {
     float f = 1.0f;
     int start = GetNextState(kFadeIdle, newMode);
     if (state != kFadeIdle && timer > 0.0f && keepLevel) {

@@ -8,14 +8,14 @@ class Matrix;
 class OrnVector3;
 
 enum FadeState { kFadeIdle = 0, kFadeIn = 1, kFadeOut = 2, kFadeWait = 3 };
-typedef int FadeMode;  // 0..11, see NyxFaderObject::GetNextState
+typedef int FadeMode; // 0..11, see NyxFaderObject::GetNextState
 
 class NyxFaderObject {
-public:
+  public:
     FadeMode mode;
     int state;
     int previousState;
-    float timer;  // seconds left in the state
+    float timer; // seconds left in the state
     float fadeInTime;
     float fadeOutTime;
     float waitTime;
@@ -33,9 +33,9 @@ public:
 
 // The handle of a prop's sound and the volume saved while a cutscene plays.
 class NyxSoundPlayer {
-public:
-    int voice;         // 0: none
-    int savedVolume;   // -1: none
+  public:
+    int voice;       // 0: none
+    int savedVolume; // -1: none
     float cutsceneScale;
 
     void Init(float scale);
@@ -43,14 +43,13 @@ public:
     // position is its matrix's translation and its distance squared (when above 0) is
     // used for the range test, else the distance to the listener.
     void UpdateSource(int event, bool refresh, bool play, const Matrix* propMatrix,
-                      float propDistanceSquared, const OrnVector3* pos, unsigned mask,
-                      int volume);
+                      float propDistanceSquared, const OrnVector3* pos, unsigned mask, int volume);
     // Message -4 (the owner left the update set) stops the sound.
     void Message(int messageId);
 };
 
 class NyxSoundFader : public NyxSoundPlayer {
-public:
+  public:
     NyxFaderObject fader;
     float fadeInTime;
     float fadeOutTime;
@@ -58,8 +57,7 @@ public:
     void Init(float fadeIn, float fadeOut);
     void Reset();
     void UpdateSource(int event, bool refresh, bool play, const Matrix* propMatrix,
-                      float propDistanceSquared, const OrnVector3* pos, unsigned mask,
-                      int volume);
+                      float propDistanceSquared, const OrnVector3* pos, unsigned mask, int volume);
 };
 
 enum { kOrnMessageLeftUpdate = -4 };

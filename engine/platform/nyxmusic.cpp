@@ -5,12 +5,14 @@
 #include "engine/platform/nyxsound.h"
 #include "engine/platform/sound.h"
 
-static void ApplyMusic() { Sound_SetMasterVolume(nyxsData.soundMaster, nyxsData.musicMaster * nyxsData.musicFactor); }
+static void ApplyMusic() {
+    Sound_SetMasterVolume(nyxsData.soundMaster, nyxsData.musicMaster * nyxsData.musicFactor);
+}
 
 // The music factor while ducked: from the duck level (fader at 0) up to 1 (fader at 1).
 static float DuckFactor(float level) {
     float m = nyxsData.musicMaster;
-    float r = m > 0.0f ? nyxsData.duckLevel / m : 1.0f;  // no music master: nothing to duck
+    float r = m > 0.0f ? nyxsData.duckLevel / m : 1.0f; // no music master: nothing to duck
     return r + (1.0f - r) * level;
 }
 
@@ -44,13 +46,26 @@ bool NyxSound_MusicTrackName(NyxMusicType type, const char* level, int variant, 
     if (!level) level = "";
     int n;
     switch (type) {
-    case kNyxMusicLevel: n = snprintf(out, size_t(size), "music_%s", level); break;
-    case kNyxMusicMinigame: n = snprintf(out, size_t(size), "music_%s_mg", level); break;
-    case kNyxMusicMiniboss: n = snprintf(out, size_t(size), "music_%s_mb", level); break;
-    case kNyxMusicMainMenu: n = snprintf(out, size_t(size), "music_mainmenu"); break;
-    case kNyxMusicCredits: n = snprintf(out, size_t(size), "music_credits"); break;
-    case kNyxMusicBoss: n = snprintf(out, size_t(size), "music_%s_bb", level); break;
-    default: return false;
+    case kNyxMusicLevel:
+        n = snprintf(out, size_t(size), "music_%s", level);
+        break;
+    case kNyxMusicMinigame:
+        n = snprintf(out, size_t(size), "music_%s_mg", level);
+        break;
+    case kNyxMusicMiniboss:
+        n = snprintf(out, size_t(size), "music_%s_mb", level);
+        break;
+    case kNyxMusicMainMenu:
+        n = snprintf(out, size_t(size), "music_mainmenu");
+        break;
+    case kNyxMusicCredits:
+        n = snprintf(out, size_t(size), "music_credits");
+        break;
+    case kNyxMusicBoss:
+        n = snprintf(out, size_t(size), "music_%s_bb", level);
+        break;
+    default:
+        return false;
     }
     if (variant >= 0 && n >= 0 && n < size) snprintf(out + n, size_t(size - n), "%d", variant);
     return true;
@@ -126,7 +141,7 @@ static void Duck(float level, float time) {
     FinishPendingSwitch();
     const bool wasDucking = nyxsData.musicState == 3;
     if (wasDucking) {
-        if (nyxsData.musicFader.state != kFadeIn) return;  // only an unduck turns round
+        if (nyxsData.musicFader.state != kFadeIn) return; // only an unduck turns round
     } else if (nyxsData.duckLevel < 1.0f) {
         return;
     }
@@ -136,7 +151,9 @@ static void Duck(float level, float time) {
     nyxsData.musicState = 3;
 }
 
-void NyxSound_DuckMusic(float level, float time) { Duck(level, time); }
+void NyxSound_DuckMusic(float level, float time) {
+    Duck(level, time);
+}
 
 void NyxSound_DuckMusic(int voice, float level, float time) {
     if (voice < 1 || !Sound_IsVoicePlaying(voice)) return;
@@ -151,7 +168,9 @@ void NyxSound_UnDuckMusic(float) {
     nyxsData.musicState = 3;
 }
 
-bool NyxSound_IsMusicPlaying() { return Sound_MusicIsPlaying(); }
+bool NyxSound_IsMusicPlaying() {
+    return Sound_MusicIsPlaying();
+}
 
 static void FadeStep() {
     nyxsData.musicFader.Update();
@@ -201,6 +220,7 @@ void NyxS_UpdateMusicFading() {
             ApplyMusic();
         }
         break;
-    default: break;
+    default:
+        break;
     }
 }

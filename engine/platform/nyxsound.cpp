@@ -121,14 +121,24 @@ void NyxSound_SetPitch(int handle, float pitch) {
     if (handle > 0) Sound_SetPitch(handle, pitch);
 }
 
-bool NyxSound_IsVoicePlaying(int handle) { return handle >= 1 && Sound_IsVoicePlaying(handle); }
-void NyxSound_SetListenerPos(OrnVector3* pos) { nyxsData.listenerPos = pos; }
-void NyxSound_SetTrelliPlayer(NyxTrelliPlayer* player) { nyxsData.trelliPlayer = player; }
-NyxTrelliPlayer* NyxSound_GetTrelliPlayer() { return nyxsData.trelliPlayer; }
-void NyxSound_Update() { NyxS_UpdateMusicFading(); }
+bool NyxSound_IsVoicePlaying(int handle) {
+    return handle >= 1 && Sound_IsVoicePlaying(handle);
+}
+void NyxSound_SetListenerPos(OrnVector3* pos) {
+    nyxsData.listenerPos = pos;
+}
+void NyxSound_SetTrelliPlayer(NyxTrelliPlayer* player) {
+    nyxsData.trelliPlayer = player;
+}
+NyxTrelliPlayer* NyxSound_GetTrelliPlayer() {
+    return nyxsData.trelliPlayer;
+}
+void NyxSound_Update() {
+    NyxS_UpdateMusicFading();
+}
 void NyxSound_Draw() {}
 
 float NyxSound_LoadProgress(float e, int s, float v, int o) {
-    if (s + o <= 0) return (e + v) * 0.5f;  // no sizes to weigh by
+    if (s + o <= 0) return (e + v) * 0.5f; // no sizes to weigh by
     return (e * float(s) + v * float(o)) / float(s + o);
 }

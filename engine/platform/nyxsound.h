@@ -13,7 +13,7 @@ class NyxTrelliPlayer;
 struct SoundEntry {
     const char* name;
     float chance;
-    int soundId;  // 0 before resolution, -1 when no loaded bank has the name
+    int soundId; // 0 before resolution, -1 when no loaded bank has the name
 };
 
 struct SoundMaterial {
@@ -70,7 +70,8 @@ enum {
 };
 
 struct NyxSoundState {
-    int bankState;  // 0 idle, 1 loading effect bank, 2 effect bank done, 3 loading voice bank, 4 done
+    int bankState; // 0 idle, 1 loading effect bank, 2 effect bank done, 3 loading voice bank, 4
+                   // done
     char levelName[11];
     int levelEffectBank;
     int levelVoiceBank;
@@ -82,13 +83,13 @@ struct NyxSoundState {
     OrnVector3* listenerPos;
     NyxTrelliPlayer* trelliPlayer;
     // Music
-    float soundMaster;   // S
-    float musicMaster;   // M
-    float musicFactor;   // K
-    float duckLevel;     // D
-    float duckTime;      // T
-    int duckVoice;       // H
-    int musicState;      // 0 steady, 1 fading in, 2 fading out, 3 ducking
+    float soundMaster; // S
+    float musicMaster; // M
+    float musicFactor; // K
+    float duckLevel;   // D
+    float duckTime;    // T
+    int duckVoice;     // H
+    int musicState;    // 0 steady, 1 fading in, 2 fading out, 3 ducking
     NyxFaderObject musicFader;
     char* pendingTrack;
     char trackName[32];

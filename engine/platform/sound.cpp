@@ -29,7 +29,9 @@ u8 SoundSuspendedMainThread = 0;
 
 static s8 sysVoicePauseList[kSoundMaxVoices];
 static int sLastSlot = kSoundMaxVoices - 1;
-static int sSerial = 0;
+// The middle layer takes handle 0 for "nothing plays", so serial 0 (which would give the very
+// first voice handle 0 and make it impossible to stop there) is never used.
+static int sSerial = 1;
 
 static u8 ScaleVolume(int v) {
     return Sound_ScaleVolumeBy(v, soundMasterVolumeMultiplier);
@@ -376,7 +378,7 @@ void Sound_InitModule() {
     }
     memset(sysVoicePauseList, -1, sizeof(sysVoicePauseList));
     sLastSlot = kSoundMaxVoices - 1;
-    sSerial = 0;
+    sSerial = 1;
     numSoundsLoaded = 0;
     soundMasterVolumeMultiplier = 1.0f;
     musicMasterVolumeMultiplier = 1.0f;

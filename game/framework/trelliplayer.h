@@ -3,7 +3,7 @@
 #pragma once
 
 class NyxTrelliPlayer {
-public:
-    int state = 0;  // 0 while no cutscene is in use
+  public:
+    int state = 0; // 0 while no cutscene is in use
     bool IsActive() const { return state != 0; }
 };

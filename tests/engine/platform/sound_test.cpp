@@ -95,9 +95,9 @@ TEST_F(SoundTest, StereoVoicesGetPanAndFaderFromTheirVolumes) {
 TEST_F(SoundTest, HandlesAreSlotPlusSerialAndStaleOnesDoNothing) {
     int id = Load({Pcm16("a", 64, 1, true)});
     int h0 = Sound_Play(id);
-    EXPECT_EQ(h0, 0); // slot 0, serial 0: only the very first voice
+    EXPECT_EQ(h0, 256); // slot 0, serial 1: handle 0 would read as "nothing" above
     int h1 = Sound_Play(id);
-    EXPECT_EQ(h1, 1 + 256);
+    EXPECT_EQ(h1, 1 + 512);
     Sound_Stop(h0);
     EXPECT_FALSE(Sound_IsVoicePlaying(h0));
     // Slots are handed out after the last one: slot 2 next, then the freed slot 0 later.
