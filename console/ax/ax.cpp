@@ -17,8 +17,9 @@ struct Voice {
     AXPBADDR addr;
     AXPBADPCM adpcm;
     AXPBADPCMLOOP loop;
-    u32 ratio; // 16.16 source samples per output sample
-    u32 frac;  // 16.16 position between s0 and s1
+    s16 coefs[16]; // the ADPCM coefficients as signed values, kept with `adpcm`
+    u32 ratio;     // 16.16 source samples per output sample
+    u32 frac;      // 16.16 position between s0 and s1
     s16 s0, s1;
     bool primed;
     bool pastEnd; // the last sample has been read
@@ -53,8 +54,10 @@ void ResetVoice(Voice& v) {
     v.ve.currentVolume = AX_GAIN_UNITY;
 }
 
+const u8* sAram = nullptr; // ARAM, looked up once per frame
+
 u8 AramByte(u32 address) {
-    return address < AR_SIZE ? AR_Memory()[address] : 0;
+    return address < AR_SIZE ? sAram[address] : 0;
 }
 
 // Reads the sample at the current address and moves on; past the end of a one-shot voice
@@ -75,13 +78,8 @@ s16 Fetch(Voice& v) {
         }
         u8 byte = AramByte(a >> 1);
         int nibble = (a & 1) ? (byte & 0xF) : (byte >> 4);
-        s16 coefs[16];
-        for (int i = 0; i < 8; i++) {
-            coefs[i * 2] = s16(v.adpcm.a[i][0]);
-            coefs[i * 2 + 1] = s16(v.adpcm.a[i][1]);
-        }
         s16 h1 = s16(v.adpcm.yn1), h2 = s16(v.adpcm.yn2);
-        sample = DSPADPCM_DecodeNibble(nibble, v.adpcm.pred_scale, coefs, &h1, &h2);
+        sample = DSPADPCM_DecodeNibble(nibble, v.adpcm.pred_scale, v.coefs, &h1, &h2);
         v.adpcm.yn1 = u16(h1);
         v.adpcm.yn2 = u16(h2);
         break;
@@ -115,6 +113,7 @@ s16 Fetch(Voice& v) {
 }
 
 void Prime(Voice& v) {
+    if (!sAram) sAram = AR_Memory();
     v.s0 = Fetch(v);
     v.s1 = Fetch(v);
     v.frac = 0;
@@ -127,14 +126,15 @@ s32 Clamp16(s64 x) {
 
 void MixVoice(Voice& v, s32* acc) {
     if (!v.primed) Prime(v);
-    const s64 l0 = v.lastMix.vL, r0 = v.lastMix.vR;
-    const s64 l1 = v.mix.vL, r1 = v.mix.vR;
+    const s32 l0 = v.lastMix.vL, r0 = v.lastMix.vR;
+    const s32 dl = s32(v.mix.vL) - l0, dr = s32(v.mix.vR) - r0;
     for (int i = 0; i < AX_FRAME_SAMPLES; i++) {
         s32 s = v.s0 + s32((s64(v.s1 - v.s0) * v.frac) >> 16);
         s64 vol = v.ve.currentVolume;
         s64 x = (s64(s) * vol) >> 15;
-        s64 gl = (l0 * (AX_FRAME_SAMPLES - i) + l1 * i) / AX_FRAME_SAMPLES;
-        s64 gr = (r0 * (AX_FRAME_SAMPLES - i) + r1 * i) / AX_FRAME_SAMPLES;
+        // Gains move linearly from the last frame's to this frame's across the frame.
+        s64 gl = l0 + (dl == 0 ? 0 : dl * i / AX_FRAME_SAMPLES);
+        s64 gr = r0 + (dr == 0 ? 0 : dr * i / AX_FRAME_SAMPLES);
         acc[i * 2] += s32((x * gl) >> 15);
         acc[i * 2 + 1] += s32((x * gr) >> 15);
         s32 nv = s32(v.ve.currentVolume) + v.ve.currentDelta;
@@ -242,8 +242,13 @@ void AXSetVoiceAddr(AXVPB* voice, const AXPBADDR* addr) {
 }
 
 void AXSetVoiceAdpcm(AXVPB* voice, const AXPBADPCM* adpcm) {
-    if (Voice* v = V(voice))
-        if (adpcm) v->adpcm = *adpcm;
+    Voice* v = V(voice);
+    if (!v || !adpcm) return;
+    v->adpcm = *adpcm;
+    for (int i = 0; i < 8; i++) {
+        v->coefs[i * 2] = s16(adpcm->a[i][0]);
+        v->coefs[i * 2 + 1] = s16(adpcm->a[i][1]);
+    }
 }
 
 void AXSetVoiceAdpcmLoop(AXVPB* voice, const AXPBADPCMLOOP* loop) {
@@ -336,6 +341,7 @@ void AX_RunFrame(s16* out) {
     s32 acc[AX_FRAME_SAMPLES * 2] = {};
     if (sInitialised) {
         if (sUserCallback) sUserCallback();
+        sAram = AR_Memory();
         for (Voice& v : sVoices)
             if (v.pb.priority != AX_PRIORITY_FREE && v.state == AX_PB_STATE_RUN) MixVoice(v, acc);
         sFrames++;
