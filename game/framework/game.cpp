@@ -4,6 +4,7 @@
 #include "engine/core/math/random.h"
 #include "engine/core/system.h"
 #include "engine/platform/controls.h"
+#include "engine/platform/nyxsound.h"
 #include "game/framework/gameglobals.h"
 
 void Game_InitSystem() {
@@ -21,6 +22,7 @@ void Game_Init() {
 
 int Game_Update() {
     gb.input->Update();
+    NyxSound_Update();
     return 0;
 }
 
