@@ -1,4 +1,125 @@
 #include "engine/collision/collision.h"
 
-void OrnCollision_InitModule() {}
+#include <cstdio>
+#include <cstring>
+
+#include "console/os/os.h"
+
+#include "engine/collision/colmath.h"
+#include "engine/core/heap.h"
+#include "engine/core/str.h"
+
+// The registered managers, newest first, ended by a null entry.
+static OrnCollisionManager** sManagers;
+
+void OrnCollision_InitModule() {
+    OrnCollision_AddDebugMenuItems(nullptr);
+}
+
+void OrnCollision_AddDebugMenuItems(DebugOptionMenu*) {}
+
+void OrnCollision_Init() {
+    sManagers = ORN_NEW OrnCollisionManager * [ORN_COLLISION_MAX_MANAGERS + 1];
+    if (sManagers) memset(sManagers, 0, sizeof(*sManagers) * (ORN_COLLISION_MAX_MANAGERS + 1));
+}
+
+void OrnCollision_Deinit() {
+    if (sManagers) OrnHeap::FreeFromAnyHeap(sManagers, nullptr, 0);
+    sManagers = nullptr;
+}
+
+void OrnCollision_AddManager(OrnCollisionManager* manager) {
+    if (!sManagers || !manager) return;
+    int n = 0;
+    while (sManagers[n])
+        n++;
+    if (n >= ORN_COLLISION_MAX_MANAGERS) {
+        OSReport("Collision: more than %d collision managers\n", ORN_COLLISION_MAX_MANAGERS);
+        return;
+    }
+    memmove(sManagers + 1, sManagers, sizeof(*sManagers) * (n + 1));
+    sManagers[0] = manager;
+}
+
+void OrnCollision_Update() {
+    for (int i = 0; sManagers && sManagers[i]; i++)
+        sManagers[i]->Update();
+}
+
 void OrnCollision_Draw() {}
+
+template <typename Ask>
+static bool Nearest(const OrnCollisionAABB& box, OrnCollisionResult* result, Ask ask) {
+    OrnCollisionResult best{}, scratch{};
+    best.Init();
+    scratch.Init();
+    bool found = false;
+    for (int i = 0; sManagers && sManagers[i]; i++) {
+        if (!box.Overlaps(sManagers[i]->GetBounds())) continue;
+        if (ask(sManagers[i], &scratch) && scratch.t <= best.t) {
+            best = scratch;
+            found = true;
+        }
+    }
+    if (found && result) *result = best;
+    return found;
+}
+
+bool OrnCollision_RayCollide(const OrnVector3& start, const OrnVector3& end,
+                             OrnCollisionResult* result, OrnCollisionMode mode, int skipMask) {
+    OrnCollisionAABB box{ColMin(start, end), ColMax(start, end)};
+    return Nearest(box, result, [&](OrnCollisionManager* m, OrnCollisionResult* r) {
+        return m->RayCollide(start, end, r, mode, skipMask);
+    });
+}
+
+bool OrnCollision_SweepSphereCollide(const OrnVector3& start, const OrnVector3& end, float radius,
+                                     OrnCollisionResult* result, OrnCollisionMode mode,
+                                     int skipMask) {
+    OrnVector3 rr(radius, radius, radius);
+    OrnCollisionAABB box{ColMin(start, end) - rr, ColMax(start, end) + rr};
+    return Nearest(box, result, [&](OrnCollisionManager* m, OrnCollisionResult* r) {
+        return m->SweepSphereCollide(start, end, radius, r, mode, skipMask);
+    });
+}
+
+int OrnCollision_SphereCollide(const OrnVector3& centre, float radius, OrnCollisionResult* results,
+                               int room, OrnCollisionMode mode, int skipMask) {
+    OrnCollisionResult local{};
+    if (!results) {
+        results = &local;
+        room = 1;
+    }
+    if (room < 1) room = 1;
+    for (int i = 0; i < room; i++)
+        results[i].Init();
+    OrnVector3 rr(radius, radius, radius);
+    OrnCollisionAABB box{centre - rr, centre + rr};
+    int count = 0;
+    for (int i = 0; sManagers && sManagers[i] && count < room; i++) {
+        if (!box.Overlaps(sManagers[i]->GetBounds())) continue;
+        count += sManagers[i]->SphereCollide(centre, radius, results + count, room - count, mode,
+                                             skipMask);
+    }
+    return count;
+}
+
+bool OrnCollision_GetTriVerts(const OrnCollisionResult& result, OrnVector3* verts) {
+    for (int i = 0; sManagers && sManagers[i]; i++)
+        if (sManagers[i]->GetBounds().Contains(result.point))
+            return sManagers[i]->GetTriVerts(result, verts);
+    return false;
+}
+
+const char* OrnCollision_MangleName(const char* name, int number, bool flag) {
+    char suffix[16];
+    if (number < 0)
+        snprintf(suffix, sizeof(suffix), "_all%c", flag ? 'b' : 's');
+    else
+        snprintf(suffix, sizeof(suffix), "_%02d%c", number, flag ? 'b' : 's');
+    char shortened[256];
+    memset(shortened, 0, sizeof(shortened));
+    int keep = 32 - (int(strlen(suffix)) + 5);
+    if (name && keep > 0) strncpy(shortened, name, size_t(keep));
+    return Str_Printf("%s%s", shortened, suffix);
+}

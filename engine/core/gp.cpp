@@ -1,7 +1,9 @@
 #include "engine/core/gp.h"
 
+#include "console/dvd/dvd.h"
 #include "console/os/os.h"
 #include "console/vi/vi.h"
+#include "engine/core/package.h"
 #include "engine/core/system.h"
 
 OrnDisplay gDisplay;
@@ -13,6 +15,7 @@ void GPInit(GXRenderModeObj* mode) {
     (void)mode;
     OSInit();
     LCEnable();
+    DVDInit();
     VIInit();
     u32 tv = VIGetTvFormat();
     if (tv != VI_NTSC && tv != VI_PAL && tv != VI_MPAL)
@@ -41,10 +44,10 @@ void GPDoneRender() {
         sHaveLastCopy = true;
     }
     u32 passed = now - sLastCopyRetrace;
-    // OrnPackage_Update();
+    OrnPackage_Update();
     VIWaitForRetrace();
     if (gOrnDefaults[4].b[0] && passed == 0) {
-        // OrnPackage_Update();
+        OrnPackage_Update();
         VIWaitForRetrace();
     }
     sLastCopyRetrace = VIGetRetraceCount();

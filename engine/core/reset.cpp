@@ -1,3 +1,8 @@
 #include "engine/core/reset.h"
 
-void System_IdleFunction(void* param) { (void)param; }
+DVDFileInfo seekHack;
+bool seekFinished = true;
+
+void System_IdleFunction(void* param) {
+    (void)param;
+}

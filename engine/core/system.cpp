@@ -3,11 +3,15 @@
 #include <cstring>
 
 #include "console/ar/ar.h"
+#include "console/dvd/dvd.h"
 #include "console/os/os.h"
 #include "engine/collision/collision.h"
 #include "engine/core/cmdline.h"
+#include "engine/core/file.h"
+#include "engine/core/filesys.h"
 #include "engine/core/gp.h"
 #include "engine/core/heap.h"
+#include "engine/core/package.h"
 #include "engine/core/reset.h"
 #include "engine/platform/input.h"
 #include "engine/platform/sound.h"
@@ -61,7 +65,8 @@ void System_JoinCommandLine(int argc, char** argv, char* buffer, int size) {
 // as comments; each is replaced by its call when the module exists.
 
 int System_Main(int argc, char** argv) {
-    // 1. The drive's own fatal-error messages:  DVDSetAutoFatalMessaging(TRUE);
+    // 1. The drive's own fatal-error messages.
+    DVDSetAutoFatalMessaging(TRUE);
     // 2. The graphics pipe: OS, disc, video, the OS heap over the arena.
     GPInit(nullptr);
     // 3. The depth-visibility requests come from the system allocator (no heap yet).
@@ -105,12 +110,19 @@ void System_InitModule(void* unused, char* commandLine) {
     int dataSize = int(freeBytes) - (int(sizeof(OrnHeapSlot)) * slots + 256) - 2144;
     sMainHeap.Init(dataSize, slots, "Main", nullptr);
     sMainHeap.Push();
-    // 9. Debug, files, file system:  File_InitModule(); FileSys_InitModule();
+    // 9. Debug, files, file system.
     Debug_InitModule();
-    // 10. Archives "Patch_GC.zfa", "Update_GC.zfa", "Data_GC.zfa".
+    File_InitModule();
+    FileSys_InitModule();
+    // 10. Archives, in this order; a missing one is skipped.
+    FileSys_RegisterArchive(File_FileServerFilename("Patch_GC.zfa"), false);
+    FileSys_RegisterArchive(File_FileServerFilename("Update_GC.zfa"), false);
+    FileSys_RegisterArchive(File_FileServerFilename("Data_GC.zfa"), false);
     // 11. The idle function's probing-seek file record on "Data_GC.zfa".
+    DVDOpen(File_FileServerFilename("Data_GC.zfa"), &seekHack);
+    seekFinished = true;
     // 12. The engine modules, in this order.
-    // OrnPackage_InitModule();
+    OrnPackage_InitModule();
     // fonts
     // view
     Input_InitModule();
@@ -142,10 +154,11 @@ int System_DoGameLoop() {
     for (;;) {
         // 1. Model::Purge();
         Input_Update(true);  // 2.
-        // 3. FileSys_Update();
-        Sound_Update();  // 4.
+        FileSys_Update();    // 3.
+        Sound_Update();      // 4.
         // 5. Water_Update();  6. OrnPropSwapper::Update();
-        // 7. OrnPackage_Update();  8. OrnMemoryCard_Update();
+        OrnPackage_Update();  // 7.
+        // 8. OrnMemoryCard_Update();
         Input_EnableKeyMapping(keyMapping);  // 9.
         int stop = System_Update_Normal();  // 10.
         if (stop) return stop;

@@ -1,0 +1,293 @@
+// Tests of one query against one primitive. All single-precision; normals are left
+// unnormalised wherever the collision manager normalises the final contact.
+#include <cfloat>
+#include <cmath>
+
+#include "engine/collision/colmath.h"
+#include "engine/collision/colray.h"
+
+void OrnCollisionRay::Init(const OrnVector3& s, const OrnVector3& e, float r, u32 skip) {
+    start = s;
+    end = e;
+    direction = e - s;
+    radius = r;
+    skipMask = skip;
+    spare = 1.0f;
+    OrnVector3 rr(r, r, r);
+    boxMin = ColMin(s, e) - rr;
+    boxMax = ColMax(s, e) + rr;
+}
+
+void OrnCollision_CalcAABB(Matrix* m, const OrnCollisionAABB& in, OrnCollisionAABB* out) {
+    OrnVector3 lo(FLT_MAX, FLT_MAX, FLT_MAX), hi(-FLT_MAX, -FLT_MAX, -FLT_MAX);
+    for (int i = 0; i < 8; i++) {
+        OrnVector3 c((i & 1) ? in.max.x : in.min.x, (i & 2) ? in.max.y : in.min.y,
+                     (i & 4) ? in.max.z : in.min.z);
+        OrnVector3 w = ColTransformPoint(c, *m);
+        lo = ColMin(lo, w);
+        hi = ColMax(hi, w);
+    }
+    out->min = lo;
+    out->max = hi;
+}
+
+static OrnVector3 FaceNormal(const OrnVector3* v, OrnCollisionDirection direction) {
+    OrnVector3 e1 = v[1] - v[0], e2 = v[2] - v[0];
+    return ColNormalised(direction == ORN_COLLISION_CCW ? ColCross(e1, e2) : ColCross(e2, e1));
+}
+
+bool OrnCollision_InsideTri2D(const OrnVector3& n, const OrnVector3* v, const OrnVector3& p) {
+    // Keep the two axes the largest normal component leaves, in cyclic order.
+    float ax = std::fabs(n.x), ay = std::fabs(n.y), az = std::fabs(n.z);
+    int drop = ax >= ay ? 0 : 1;
+    if (az > (drop == 0 ? ax : ay)) drop = 2;
+    int a = (drop + 1) % 3, b = (drop + 2) % 3;
+    auto comp = [](const OrnVector3& u, int i) { return i == 0 ? u.x : (i == 1 ? u.y : u.z); };
+    OrnVector3 e1 = v[1] - v[0], e2 = v[2] - v[0], q = p - v[0];
+    auto cross2 = [&](const OrnVector3& u, const OrnVector3& w) {
+        return comp(u, a) * comp(w, b) - comp(u, b) * comp(w, a);
+    };
+    float d = cross2(e1, e2);
+    float sd = cross2(q, e2) * d;
+    float rd = cross2(e1, q) * d;
+    return sd > 0.0f && rd > 0.0f && std::fabs(sd) + std::fabs(rd) < std::fabs(d * d);
+}
+
+bool OrnCollision_RayTest(const OrnCollisionRay& ray, OrnVector3* v, OrnCollisionResult* result,
+                          int n, OrnCollisionDirection direction) {
+    if (n < 3) return false; // a plane needs three vertices
+    OrnVector3 nrm = FaceNormal(v, direction);
+    result->normal.x = nrm.x;
+    result->normal.y = nrm.y;
+    result->normal.z = nrm.z;
+    if (Dot(ray.direction, nrm) >= 0.0f) return false; // leaving the front face, or parallel
+    float d0 = Dot(nrm, v[0]);
+    float dStart = Dot(nrm, ray.start) - d0;
+    float dEnd = Dot(nrm, ray.end) - d0;
+    if (dEnd >= 0.0f || dStart < 0.0f) {
+        result->hit = false;
+        return false;
+    }
+    float t = dStart / (dStart - dEnd);
+    result->t = t;
+    OrnVector3 p = ray.start + ray.direction * t;
+    result->point.x = p.x;
+    result->point.y = p.y;
+    result->point.z = p.z;
+    for (int i = 0, prev = n - 1; i < n; prev = i, i++) {
+        OrnVector3 edge = direction == ORN_COLLISION_CCW ? v[i] - v[prev] : v[prev] - v[i];
+        if (Dot(ColCross(nrm, edge), p - v[i]) < 0.0f) {
+            result->hit = false;
+            return false;
+        }
+    }
+    result->hit = true;
+    return true;
+}
+
+bool OrnCollision_SphereTest(const OrnCollisionRay& ray, OrnVector3* v, OrnCollisionResult* result,
+                             int n, OrnCollisionDirection direction) {
+    result->hit = false;
+    if (n < 3) return false;
+    const OrnVector3& c = ray.start;
+    float r = ray.radius;
+    OrnVector3 nrm = FaceNormal(v, direction);
+    float d = Dot(nrm, c) - Dot(nrm, v[0]);
+    // A polygon without area has no face to touch; its edges still count.
+    bool hasFace = Dot(nrm, nrm) > 0.0f;
+    if (std::fabs(d) <= r) {
+        if (hasFace) {
+            OrnVector3 p = c - nrm * d;
+            int negatives = 0;
+            for (int i = 0, prev = n - 1; i < n; prev = i, i++)
+                if (Dot(ColCross(nrm, v[i] - v[prev]), p - v[i]) < 0.0f) negatives++;
+            OrnVector3 off = p - c;
+            float sq = Dot(off, off);
+            if ((negatives == 0 || negatives == n) && sq <= result->t) {
+                result->point.x = p.x;
+                result->point.y = p.y;
+                result->point.z = p.z;
+                result->t = sq;
+                result->hit = true;
+            }
+        }
+        for (int i = 0, prev = n - 1; i < n; prev = i, i++) {
+            const OrnVector3& a = v[prev];
+            OrnVector3 e = v[i] - a;
+            float len2 = Dot(e, e);
+            if (!(len2 > 0.0f)) continue;
+            float u = ColClamp01(Dot(c - a, e) / len2);
+            OrnVector3 q = a + e * u;
+            OrnVector3 off = q - c;
+            float sq = Dot(off, off);
+            if (sq <= result->t && sq <= r * r) {
+                result->point.x = q.x;
+                result->point.y = q.y;
+                result->point.z = q.z;
+                result->t = sq;
+                result->hit = true;
+            }
+        }
+    }
+    if (result->hit) {
+        OrnVector3 nn = ColNormalised(c - result->point);
+        result->normal.x = nn.x;
+        result->normal.y = nn.y;
+        result->normal.z = nn.z;
+    }
+    return result->hit;
+}
+
+bool SweepToPlane(const OrnVector3& start, const OrnVector3& end, float radius,
+                  const OrnVector3& normal, const OrnVector3& planePoint,
+                  OrnCollisionResult* result) {
+    float dp = Dot(normal, planePoint - start);
+    float dv = Dot(normal, end - start);
+    if (dp * dv < 0.0f) return false; // moving away from the plane
+    float s = std::signbit(dp) ? -1.0f : 1.0f;
+    OrnVector3 towards = normal * -s;
+    if (std::fabs(dp) < radius) { // already touching
+        OrnVector3 p = start + normal * dp;
+        result->normal.x = towards.x;
+        result->normal.y = towards.y;
+        result->normal.z = towards.z;
+        result->point.x = p.x;
+        result->point.y = p.y;
+        result->point.z = p.z;
+        result->t = 0.0f;
+        return true;
+    }
+    if (std::fabs(dv) < 0.00001f) return false;
+    float t = (dp - radius * s) / dv;
+    if (t <= 0.0f || t > result->t) return false;
+    OrnVector3 p = (start + (end - start) * t) - towards * radius;
+    result->normal.x = towards.x;
+    result->normal.y = towards.y;
+    result->normal.z = towards.z;
+    result->point.x = p.x;
+    result->point.y = p.y;
+    result->point.z = p.z;
+    result->t = t;
+    return true;
+}
+
+// The contact point lies inside the convex polygon or on its outline.
+static bool InsidePolygon(const OrnVector3& nrm, const OrnVector3* v, int n, const OrnVector3& p) {
+    for (int i = 0, prev = n - 1; i < n; prev = i, i++)
+        if (Dot(ColCross(nrm, v[i] - v[prev]), p - v[i]) < 0.0f) return false;
+    return true;
+}
+
+bool OrnCollision_SweepSphereTest(const OrnCollisionRay& ray, OrnVector3* v,
+                                  OrnCollisionResult* result, int n,
+                                  OrnCollisionDirection direction) {
+    if (ray.start.x == ray.end.x && ray.start.y == ray.end.y && ray.start.z == ray.end.z)
+        return OrnCollision_SphereTest(ray, v, result, n, direction);
+    if (n < 3) return false;
+    float r = ray.radius;
+    OrnCollisionResult temp{};
+    temp.Init();
+    OrnVector3 nrm = ColNormalised(ColCross(v[1] - v[0], v[2] - v[0]));
+    if (!SweepToPlane(ray.start, ray.end, r, nrm, v[0], &temp)) return false;
+    if (temp.t <= result->t) {
+        if (n == 3 && OrnCollision_InsideTri2D(nrm, v, temp.point)) {
+            *result = temp; // hit flag stays clear; the return value reports the contact
+            return true;
+        }
+        // Larger polygons (the box's faces) get the edge-side test on the plane contact, so
+        // that a sphere moving into the middle of a large face is stopped by it.
+        if (n > 3 && Dot(nrm, nrm) > 0.0f && InsidePolygon(nrm, v, n, temp.point)) {
+            *result = temp;
+            result->hit = true;
+            return true;
+        }
+    }
+    bool any = false;
+    float param;
+    for (int i = 0; i < n; i++)
+        any = OrnCollision_SweepSphereToEdge(ray, v[i], v[(i + 1) % n], result, &param) || any;
+    const OrnVector3& dir = ray.direction;
+    for (int i = 0; i < n; i++) {
+        float qb = 2.0f * Dot(ray.start - v[i], dir);
+        if (qb > 0.0f) continue; // moving away from the corner
+        float qa = Dot(dir, dir);
+        OrnVector3 w = v[i] - ray.start;
+        float qc = Dot(w, w) - r * r;
+        float disc = qb * qb - 4.0f * qa * qc;
+        if (disc < 0.0f || qa < 0.00001f) continue;
+        float t = (-qb - std::sqrt(disc)) / (2.0f * qa);
+        if (t >= 1.0f) continue;
+        if (t < 0.0f) t = 0.0f;
+        if (t <= result->t) {
+            OrnVector3 nn = (ray.start - v[i]) + dir * t;
+            result->point.x = v[i].x;
+            result->point.y = v[i].y;
+            result->point.z = v[i].z;
+            result->normal.x = nn.x;
+            result->normal.y = nn.y;
+            result->normal.z = nn.z;
+            result->t = t;
+            any = true;
+        }
+    }
+    result->hit = any;
+    return any;
+}
+
+bool OrnCollision_SweepSphereToEdge(const OrnCollisionRay& ray, const OrnVector3& a,
+                                    const OrnVector3& b, OrnCollisionResult* result,
+                                    float* edgeParam) {
+    OrnVector3 e = b - a;
+    OrnVector3 k = ColCross(e, ray.direction);
+    float kk = Dot(k, k);
+    if (kk <= 1e-10f) return false; // moving parallel to the edge
+    float r = ray.radius;
+    float dist = Dot(k, a - ray.start);
+    if (dist * dist > r * r * kk) return false; // the sweep passes wide of the edge's line
+    float hh = r * r - dist * dist / kk;
+    float h = std::sqrt(hh > 0.0f ? hh : 0.0f);
+    OrnVector3 nrm = ColNormalised(ColCross(e, k));
+    OrnCollisionResult temp{};
+    temp.Init();
+    if (!SweepToPlane(ray.start, ray.end, h, nrm, a, &temp) || temp.t > result->t) return false;
+    float u = Dot(temp.point - a, e) / Dot(e, e);
+    *edgeParam = u;
+    if (u < 0.0f || u > 1.0f) return false;
+    OrnVector3 p = a + e * u;
+    OrnVector3 nn = (ray.start + ray.direction * temp.t) - p;
+    result->t = temp.t;
+    result->point.x = p.x;
+    result->point.y = p.y;
+    result->point.z = p.z;
+    result->normal.x = nn.x;
+    result->normal.y = nn.y;
+    result->normal.z = nn.z;
+    return true;
+}
+
+bool OrnCollision_RayToSphere(const OrnCollisionRay& ray, const OrnVector3& centre, float radius,
+                              OrnCollisionResult* result) {
+    float big = radius + ray.radius;
+    OrnVector3 w = ray.start - centre;
+    const OrnVector3& dir = ray.direction;
+    float qb = 2.0f * Dot(w, dir);
+    if (qb > 0.0f) return false; // moving away
+    float qa = Dot(dir, dir);
+    float qc = Dot(w, w) - big * big;
+    float disc = qb * qb - 4.0f * qa * qc;
+    if (disc < 0.0f || qa < 0.00001f) return false;
+    float t = (-qb - std::sqrt(disc)) / (2.0f * qa);
+    if (t >= 1.0f) return false;
+    if (t < 0.0f) t = 0.0f;
+    OrnVector3 m = ray.start + dir * t;
+    OrnVector3 nn = m - centre;
+    OrnVector3 p = big > 0.0f ? m + nn * (-ray.radius / big) : m;
+    result->normal.x = nn.x;
+    result->normal.y = nn.y;
+    result->normal.z = nn.z;
+    result->point.x = p.x;
+    result->point.y = p.y;
+    result->point.z = p.z;
+    result->t = t;
+    return true;
+}

@@ -1,0 +1,210 @@
+// disctool: makes archives and packages for a disc, and shows what the engine sees on one.
+//
+//   disctool pack OUT.zfa DIR          archive of every file below DIR
+//   disctool pkg OUT DIR [LIST]        OUT.bpk (archive) and OUT.pkg (its file list)
+//   disctool ls DISCDIR                registered archives and which one serves each name
+//   disctool cat DISCDIR NAME          the bytes FileSys_Load returns for NAME
+//   disctool ini DISCDIR NAME [--flags N] [--mask NAME]
+//                                      the parsed ini: lines, depth, names, typed items
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "console/os/os.h"
+#include "engine/core/file.h"
+#include "engine/core/filesys.h"
+#include "engine/core/heap.h"
+#include "engine/core/ini.h"
+#include "engine/core/str.h"
+#include "host/host.h"
+#include "tools/zfa_writer.h"
+
+static const char kUsage[] = "usage: disctool pack OUT.zfa DIR\n"
+                             "       disctool pkg OUT DIR [LIST]\n"
+                             "       disctool ls DISCDIR\n"
+                             "       disctool cat DISCDIR NAME\n"
+                             "       disctool ini DISCDIR NAME [--flags N] [--mask NAME]\n";
+
+static OrnHeap sMainHeap;
+
+// The engine as start-up leaves it: the OS heap over the arena, the main heap, the file
+// modules and the archives registered Patch, Update, Data.
+static void StartEngine(const char* discDir) {
+    HostSettings& s = Host_Settings();
+    s.discDir = discDir;
+    s.hostDir.clear(); // no host-file fallback: only the disc counts
+    s.memMB = 512;
+    OSInit();
+    void* lo = OSInitAlloc(OSGetArenaLo(), OSGetArenaHi(), 1);
+    lo = (void*)((uintptr_t(lo) + 31) & ~uintptr_t(31));
+    void* hi = (void*)(uintptr_t(OSGetArenaHi()) & ~uintptr_t(31));
+    OSSetCurrentHeap(OSCreateHeap(lo, hi));
+    OSSetArenaLo(hi);
+    OrnHeap::InitModule();
+    int slots = 256;
+    long freeBytes = OSCheckHeap(__OSCurrHeap);
+    sMainHeap.Init(int(freeBytes) - int(sizeof(OrnHeapSlot)) * slots - 4096, slots, "Main",
+                   nullptr);
+    sMainHeap.Push();
+    File_InitModule();
+    FileSys_InitModule();
+    FileSys_RegisterArchive(File_FileServerFilename("Patch_GC.zfa"), false);
+    FileSys_RegisterArchive(File_FileServerFilename("Update_GC.zfa"), false);
+    FileSys_RegisterArchive(File_FileServerFilename("Data_GC.zfa"), false);
+}
+
+static int Fail(const std::string& message) {
+    fprintf(stderr, "disctool: %s\n", message.c_str());
+    return 1;
+}
+
+static int Pack(const char* out, const char* dir) {
+    std::vector<ZfaSourceFile> files;
+    std::string error;
+    if (!Zfa_CollectFiles(dir, &files, &error) || !Zfa_Write(out, files, &error))
+        return Fail(error);
+    return 0;
+}
+
+static int Package(const char* out, const char* dir, const char* listPath) {
+    std::vector<ZfaSourceFile> files;
+    std::string error;
+    if (!Zfa_CollectFiles(dir, &files, &error)) return Fail(error);
+    std::vector<std::string> order;
+    if (listPath) {
+        std::ifstream in(listPath);
+        if (!in) return Fail(std::string("cannot read ") + listPath);
+        std::string line;
+        std::vector<ZfaSourceFile> chosen;
+        while (std::getline(in, line)) {
+            while (!line.empty() && (line.back() == '\r' || line.back() == ' '))
+                line.pop_back();
+            size_t start = line.find_first_not_of(" \t");
+            if (start == std::string::npos) continue;
+            std::string entry = line.substr(start);
+            std::string name = entry[0] == '+' ? entry.substr(1) : entry;
+            auto it = std::find_if(files.begin(), files.end(), [&](const ZfaSourceFile& f) {
+                return Str_CompareIgnoreCase(f.name.c_str(), name.c_str()) == 0;
+            });
+            if (it == files.end())
+                return Fail("listed file not in " + std::string(dir) + ": " + name);
+            chosen.push_back(*it);
+            order.push_back(entry);
+        }
+        files = chosen;
+    } else {
+        for (const ZfaSourceFile& f : files)
+            order.push_back(f.name);
+    }
+    if (!Zfa_Write(std::string(out) + ".bpk", files, &error)) return Fail(error);
+    std::string list;
+    for (const std::string& n : order)
+        list += n + "\r\n";
+    FILE* f = fopen((std::string(out) + ".pkg").c_str(), "wb");
+    if (!f || fwrite(list.data(), 1, list.size(), f) != list.size()) {
+        if (f) fclose(f);
+        return Fail(std::string("cannot write ") + out + ".pkg");
+    }
+    fclose(f);
+    return 0;
+}
+
+static int List(const char* disc) {
+    StartEngine(disc);
+    int count = FileSys_GetArchiveCount();
+    if (count == 0) return Fail(std::string("no archive on ") + disc);
+    std::vector<std::string> names;
+    std::set<std::string> seen;
+    for (int i = 0; i < count; i++) {
+        const ZfaTOC* toc = FileSys_GetArchive(i);
+        printf("archive %d %s %d entries\n", i, toc->name, toc->entryCount);
+        for (int j = 0; j < toc->entryCount; j++) {
+            std::string lower = toc->entries[j].name;
+            for (char& c : lower)
+                c = char(tolower(u8(c)));
+            if (seen.insert(lower).second) names.push_back(toc->entries[j].name);
+        }
+    }
+    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+        return Str_CompareIgnoreCase(a.c_str(), b.c_str()) < 0;
+    });
+    for (const std::string& n : names) {
+        int archive = -1;
+        ZfaFileEntry* e = FileSys_FindBestEntry(n.c_str(), &archive);
+        printf("%-32s %10d %08x %s\n", e->name, e->size, e->stamp,
+               FileSys_GetArchive(archive)->name);
+    }
+    return 0;
+}
+
+static int Cat(const char* disc, const char* name) {
+    StartEngine(disc);
+    int size = 0;
+    void* data = FileSys_Load(name, &size, nullptr, 0);
+    if (!data) return Fail(std::string(name) + ": not found");
+    if (size > 0 && fwrite(data, 1, size_t(size), stdout) != size_t(size))
+        return Fail("write error");
+    return 0;
+}
+
+static void PrintBlock(OrnIni& ini, int index, int depth) {
+    for (int i = index; i < ini.lineCount && ini.lines[i].dataCount != -1; i++) {
+        OrnIniLine& l = ini.lines[i];
+        printf("%d %*s", depth, depth * 2, "");
+        if (const char* s = l.GetSectionName()) printf("section=\"%s\" ", s);
+        if (const char* f = l.GetFieldName()) printf("field=\"%s\" ", f);
+        if (const char* m = l.GetMaskName()) printf("mask=\"%s\" ", m);
+        if (ini.IsMaskedOut(&l)) printf("(masked out) ");
+        if (!l.GetSectionName() && !l.GetFieldName()) printf("(empty)");
+        for (int k = 0; k < l.dataCount; k++)
+            printf("[\"%s\" int=%d float=%g flag=%d] ", l.GetString(k), l.GetInt(k),
+                   double(l.GetFloat(k)), l.GetFlag(k));
+        printf("\n");
+        if (l.subLineIndex >= 0 && depth < 1000) PrintBlock(ini, l.subLineIndex, depth + 1);
+    }
+}
+
+static int Ini(const char* disc, const char* name, int flags, const char* mask) {
+    StartEngine(disc);
+    OrnIni ini;
+    if (!ini.Init(name, flags, mask)) return Fail(std::string(name) + ": not found");
+    printf("ini %s: %d lines, %d bytes\n", ini.fileName, ini.lineCount, ini.size);
+    PrintBlock(ini, 0, 0);
+    ini.Deinit();
+    return 0;
+}
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        fputs(kUsage, stderr);
+        return 2;
+    }
+    std::string cmd = argv[1];
+    if (cmd == "pack" && argc == 4) return Pack(argv[2], argv[3]);
+    if (cmd == "pkg" && (argc == 4 || argc == 5))
+        return Package(argv[2], argv[3], argc == 5 ? argv[4] : nullptr);
+    if (cmd == "ls" && argc == 3) return List(argv[2]);
+    if (cmd == "cat" && argc == 4) return Cat(argv[2], argv[3]);
+    if (cmd == "ini" && argc >= 4) {
+        int flags = 0;
+        const char* mask = nullptr;
+        for (int i = 4; i < argc; i++) {
+            if (strcmp(argv[i], "--flags") == 0 && i + 1 < argc)
+                flags = atoi(argv[++i]);
+            else if (strcmp(argv[i], "--mask") == 0 && i + 1 < argc)
+                mask = argv[++i];
+            else {
+                fputs(kUsage, stderr);
+                return 2;
+            }
+        }
+        return Ini(argv[2], argv[3], flags, mask);
+    }
+    fputs(kUsage, stderr);
+    return 2;
+}
