@@ -1,27 +1,25 @@
 #include "console/dtk/dtkfile.h"
 
-#include <cstdio>
-#include <cstring>
-#include <string>
-
+#include "console/dvd/dvd.h"
 #include "console/os/os.h"
-#include "host/host.h"
 
-// Until the disc library lands: the file below the disc folder, never leaving it.
+// The whole track through the disc library (a path that would leave the disc fails there).
 bool DTK_ReadWholeFile(const char* path, std::vector<u8>& out) {
-    if (!path || !*path || strstr(path, "..")) return false;
-    std::string full = Host_Settings().discDir + "/" + path;
-    FILE* f = std::fopen(full.c_str(), "rb");
-    if (!f) return false;
-    std::fseek(f, 0, SEEK_END);
-    long size = std::ftell(f);
-    std::fseek(f, 0, SEEK_SET);
-    if (size < 0) {
-        std::fclose(f);
+    DVDFileInfo info;
+    if (!path || !DVDOpen(path, &info)) return false;
+    u32 length = DVDGetLength(&info);
+    out.assign((length + 31) & ~31u, 0);
+    bool ok = true;
+    const u32 chunk = 0x100000;
+    for (u32 at = 0; at < length && ok; at += chunk) {
+        u32 n = length - at < chunk ? (length - at + 31) & ~31u : chunk;
+        ok = DVDReadPrio(&info, out.data() + at, s32(n), s32(at), 2) >= 0;
+    }
+    DVDClose(&info);
+    if (!ok) {
+        OSReport("DTK: read error on %s\n", path);
         return false;
     }
-    out.resize(size_t(size));
-    size_t got = size ? std::fread(out.data(), 1, out.size(), f) : 0;
-    std::fclose(f);
-    return got == out.size();
+    out.resize(length);
+    return true;
 }

@@ -7,6 +7,7 @@
 
 class OrnVector3;
 class OrnStringCache;
+class OrnIni;
 class OrnIniLine;
 class NyxTrelliPlayer;
 
@@ -52,9 +53,9 @@ struct GlobalSoundData {
     int numEntries;
     OrnStringCache* strings;
 
-    // Reads "global.sound" text (NUL-terminated, `size` bytes before the NUL); false when it
-    // holds nothing usable. Tables come from the current heap.
-    bool Parse(char* text, int size);
+    // Builds the tables from a parsed "global.sound" (blank lines kept); false when it holds
+    // no events. Tables and names come from the current heap.
+    bool Parse(OrnIni* ini);
     void Free();
 };
 
@@ -78,8 +79,7 @@ struct NyxSoundState {
     int commonBank;
     int effectBankSize;
     int voiceBankSize;
-    void* effectPackage;
-    void* voicePackage;
+    char packageText[48]; // the dynamic package's file list, alive while it loads
     OrnVector3* listenerPos;
     NyxTrelliPlayer* trelliPlayer;
     // Music

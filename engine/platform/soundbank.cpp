@@ -5,7 +5,9 @@
 #include "console/ar/ar.h"
 #include "console/os/os.h"
 #include "engine/core/endian.h"
+#include "engine/core/filesys.h"
 #include "engine/core/str.h"
+#include "engine/core/tempmem.h"
 #include "engine/platform/soundinternal.h"
 
 enum { kBankHeaderSize = 32, kBankRecordSize = 96 };
@@ -131,4 +133,17 @@ int Sound_GetID(const char* name) {
 
 int Sound_NumSoundsLoaded() {
     return numSoundsLoaded;
+}
+
+int Sound_LoadBank(const char* name, int unused) {
+    if (!name) return 0;
+    int size = 0;
+    void* bank = FileSys_Load(Str_Printf("%s.gsb", name), &size, nullptr, 0);
+    if (!bank) {
+        OSReport("Sound: no sound bank \"%s.gsb\"\n", name);
+        return 0;
+    }
+    int id = Sound_LoadBankFromMemory(bank, unused, u32(size));
+    Orn_TempFree(bank);
+    return id;
 }

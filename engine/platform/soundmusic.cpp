@@ -5,6 +5,7 @@
 
 #include "console/ai/ai.h"
 #include "console/dtk/dtk.h"
+#include "console/dvd/dvd.h"
 #include "console/os/os.h"
 #include "console/vi/vi.h"
 #include "engine/platform/soundinternal.h"
@@ -139,7 +140,7 @@ void Sound_MusicUpdateFade() {
 // Stops and flushes the stream at shut-down, unless the disc is gone or the reset path
 // asked to skip it.
 void Sound_MusicShutdown() {
-    bool skip = resetSoundDeinit;
+    bool skip = resetSoundDeinit || !DVDCheckDisk();
     resetSoundDeinit = false;
     if (skip) return;
     WaitWhileBusy(false);
