@@ -6,6 +6,8 @@
 //   disctool cat DISCDIR NAME          the bytes FileSys_Load returns for NAME
 //   disctool ini DISCDIR NAME [--flags N] [--mask NAME]
 //                                      the parsed ini: lines, depth, names, typed items
+//   disctool gsb OUT.gsb LIST          sound bank from a list of WAV files (soundenc.h)
+//   disctool adp OUT.adp IN.wav        streamed music at 48 kHz stereo from a WAV file
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -22,13 +24,16 @@
 #include "engine/core/ini.h"
 #include "engine/core/str.h"
 #include "host/host.h"
+#include "tools/soundenc.h"
 #include "tools/zfa_writer.h"
 
 static const char kUsage[] = "usage: disctool pack OUT.zfa DIR\n"
                              "       disctool pkg OUT DIR [LIST]\n"
                              "       disctool ls DISCDIR\n"
                              "       disctool cat DISCDIR NAME\n"
-                             "       disctool ini DISCDIR NAME [--flags N] [--mask NAME]\n";
+                             "       disctool ini DISCDIR NAME [--flags N] [--mask NAME]\n"
+                             "       disctool gsb OUT.gsb LIST\n"
+                             "       disctool adp OUT.adp IN.wav\n";
 
 static OrnHeap sMainHeap;
 
@@ -179,6 +184,45 @@ static int Ini(const char* disc, const char* name, int flags, const char* mask) 
     return 0;
 }
 
+static int WriteFile(const char* path, const std::vector<uint8_t>& data) {
+    FILE* f = fopen(path, "wb");
+    if (!f || fwrite(data.data(), 1, data.size(), f) != data.size()) {
+        if (f) fclose(f);
+        fprintf(stderr, "disctool: cannot write %s\n", path);
+        return 1;
+    }
+    fclose(f);
+    return 0;
+}
+
+static int Gsb(const char* out, const char* list) {
+    std::vector<uint8_t> bank;
+    std::string error;
+    if (!Gsb_Build(list, bank, error)) {
+        fprintf(stderr, "disctool: %s\n", error.c_str());
+        return 1;
+    }
+    return WriteFile(out, bank);
+}
+
+static int Adp(const char* out, const char* in) {
+    WavData wav;
+    std::string error;
+    if (!Wav_Read(in, wav, error)) {
+        fprintf(stderr, "disctool: %s\n", error.c_str());
+        return 1;
+    }
+    std::vector<int16_t> stereo = wav.samples;
+    if (wav.channels == 1) {
+        stereo.clear();
+        for (int16_t v : wav.samples) {
+            stereo.push_back(v);
+            stereo.push_back(v);
+        }
+    }
+    return WriteFile(out, Adp_Encode(Wav_Resample(stereo, 2, wav.rate, 48000)));
+}
+
 int main(int argc, char** argv) {
     if (argc < 2) {
         fputs(kUsage, stderr);
@@ -189,6 +233,8 @@ int main(int argc, char** argv) {
     if (cmd == "pkg" && (argc == 4 || argc == 5))
         return Package(argv[2], argv[3], argc == 5 ? argv[4] : nullptr);
     if (cmd == "ls" && argc == 3) return List(argv[2]);
+    if (cmd == "gsb" && argc == 4) return Gsb(argv[2], argv[3]);
+    if (cmd == "adp" && argc == 4) return Adp(argv[2], argv[3]);
     if (cmd == "cat" && argc == 4) return Cat(argv[2], argv[3]);
     if (cmd == "ini" && argc >= 4) {
         int flags = 0;
