@@ -12,6 +12,8 @@ void Host_AudioCloseDevice();
 void Host_AudioQueue(const int16_t* samples, int frames);
 // Stereo samples waiting in the device's queue.
 uint32_t Host_AudioQueuedFrames();
+// Drops what waits in the queue.
+void Host_AudioClearQueue();
 
 // Creates (truncates) a WAV file of 16-bit stereo at `rate` Hz. The header's sizes are
 // brought up to date by Host_WavClose and at every Host_WavFlush.

@@ -97,10 +97,8 @@ void OnRetrace(u32) {
     u64 target = u64(sRetraces) * AX_SAMPLE_RATE / VI_RetraceRate();
     if (target > sProduced) AI_Produce(u32(target - sProduced));
     // A window run in fixed-step goes faster than real time: keep the device's queue short.
-    if (Host_AudioDeviceOpen() && Host_AudioQueuedFrames() > AX_SAMPLE_RATE / 2) {
-        Host_AudioCloseDevice();
-        Host_AudioOpenDevice(AX_SAMPLE_RATE);
-    }
+    if (Host_AudioDeviceOpen() && Host_AudioQueuedFrames() > AX_SAMPLE_RATE / 2)
+        Host_AudioClearQueue();
 }
 
 // Real-time runs: at every wait point, top the device up, or follow the time base.
