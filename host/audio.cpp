@@ -129,3 +129,7 @@ void Host_WavClose() {
 uint64_t Host_WavFramesWritten() {
     return sWavFrames;
 }
+
+void Host_AudioClearQueue() {
+    if (sDevice) SDL_ClearQueuedAudio(sDevice);
+}
