@@ -6,6 +6,8 @@
 //   disctool cat DISCDIR NAME          the bytes FileSys_Load returns for NAME
 //   disctool ini DISCDIR NAME [--flags N] [--mask NAME]
 //                                      the parsed ini: lines, depth, names, typed items
+//   disctool gsb OUT.gsb LIST          sound bank from a list of WAV files (soundenc.h)
+//   disctool adp OUT.adp IN.wav        streamed music at 48 kHz stereo from a WAV file
 //   disctool cgr OUT.cgr SOURCE.txt    a collision file from its OBJ-like source
 //   disctool ray DISCDIR FILE.cgr X0 Y0 Z0 X1 Y1 Z1
 //                                      the nearest contact of the segment with the file's
@@ -29,6 +31,7 @@
 #include "engine/core/str.h"
 #include "host/host.h"
 #include "tools/cgr/cgr_writer.h"
+#include "tools/soundenc.h"
 #include "tools/zfa_writer.h"
 
 static const char kUsage[] = "usage: disctool pack OUT.zfa DIR\n"
@@ -36,6 +39,8 @@ static const char kUsage[] = "usage: disctool pack OUT.zfa DIR\n"
                              "       disctool ls DISCDIR\n"
                              "       disctool cat DISCDIR NAME\n"
                              "       disctool ini DISCDIR NAME [--flags N] [--mask NAME]\n"
+                             "       disctool gsb OUT.gsb LIST\n"
+                             "       disctool adp OUT.adp IN.wav\n"
                              "       disctool cgr OUT.cgr SOURCE.txt\n"
                              "       disctool ray DISCDIR FILE.cgr X0 Y0 Z0 X1 Y1 Z1\n";
 
@@ -188,6 +193,45 @@ static int Ini(const char* disc, const char* name, int flags, const char* mask) 
     return 0;
 }
 
+static int WriteFile(const char* path, const std::vector<uint8_t>& data) {
+    FILE* f = fopen(path, "wb");
+    if (!f || fwrite(data.data(), 1, data.size(), f) != data.size()) {
+        if (f) fclose(f);
+        fprintf(stderr, "disctool: cannot write %s\n", path);
+        return 1;
+    }
+    fclose(f);
+    return 0;
+}
+
+static int Gsb(const char* out, const char* list) {
+    std::vector<uint8_t> bank;
+    std::string error;
+    if (!Gsb_Build(list, bank, error)) {
+        fprintf(stderr, "disctool: %s\n", error.c_str());
+        return 1;
+    }
+    return WriteFile(out, bank);
+}
+
+static int Adp(const char* out, const char* in) {
+    WavData wav;
+    std::string error;
+    if (!Wav_Read(in, wav, error)) {
+        fprintf(stderr, "disctool: %s\n", error.c_str());
+        return 1;
+    }
+    std::vector<int16_t> stereo = wav.samples;
+    if (wav.channels == 1) {
+        stereo.clear();
+        for (int16_t v : wav.samples) {
+            stereo.push_back(v);
+            stereo.push_back(v);
+        }
+    }
+    return WriteFile(out, Adp_Encode(Wav_Resample(stereo, 2, wav.rate, 48000)));
+}
+
 static int Cgr(const char* out, const char* sourcePath) {
     std::ifstream in(sourcePath, std::ios::binary);
     if (!in) return Fail(std::string("cannot read ") + sourcePath);
@@ -289,6 +333,8 @@ int main(int argc, char** argv) {
     if (cmd == "pkg" && (argc == 4 || argc == 5))
         return Package(argv[2], argv[3], argc == 5 ? argv[4] : nullptr);
     if (cmd == "ls" && argc == 3) return List(argv[2]);
+    if (cmd == "gsb" && argc == 4) return Gsb(argv[2], argv[3]);
+    if (cmd == "adp" && argc == 4) return Adp(argv[2], argv[3]);
     if (cmd == "cat" && argc == 4) return Cat(argv[2], argv[3]);
     if (cmd == "cgr" && argc == 4) return Cgr(argv[2], argv[3]);
     if (cmd == "ray" && argc == 10) return Ray(argv[2], argv[3], argv + 4);
