@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "console/ar/ar.h"
 #include "console/dvd/dvd.h"
 #include "console/os/os.h"
 #include "engine/collision/collision.h"
@@ -14,6 +15,7 @@
 #include "engine/core/reset.h"
 #include "engine/platform/input.h"
 #include "engine/platform/memorycard.h"
+#include "engine/platform/sound.h"
 #include "engine/render/blitter.h"
 #include "engine/render/material.h"
 #include "engine/render/renderstate.h"
@@ -95,7 +97,7 @@ int System_Main(int argc, char** argv) {
 
 void System_InitModule(void* unused, char* commandLine) {
     (void)unused;
-    // 1. Auxiliary audio memory:  ARInit(nullptr, 0);
+    ARInit(nullptr, 0);  // 1. Auxiliary audio memory.
     // 2-3. The main thread and the idle function with its own stack.
     pMainThread = OSGetCurrentThread();
     OSSetIdleFunction(System_IdleFunction, nullptr, IdleThreadStack + sizeof(IdleThreadStack),
@@ -141,7 +143,8 @@ void System_InitModule(void* unused, char* commandLine) {
     Camera::InitModule();
     OrnCollision_InitModule();
     // OrnSceneManager::InitModule();
-    // Sound_InitModule(); soundInitialised = true;
+    Sound_InitModule();
+    soundInitialised = true;
     // OrnVisibilityTest_InitModule();
     // Water_InitModule();
     // OrnScreenWarp_InitModule();
@@ -159,7 +162,8 @@ int System_DoGameLoop() {
         // 1. Model::Purge();
         Input_Update(true);  // 2.
         FileSys_Update();    // 3.
-        // 4. Sound_Update();  5. Water_Update();  6. OrnPropSwapper::Update();
+        Sound_Update();                      // 4.
+        // 5. Water_Update();  6. OrnPropSwapper::Update();
         OrnPackage_Update();                 // 7.
         OrnMemoryCard_Update();              // 8.
         Input_EnableKeyMapping(keyMapping);  // 9.
