@@ -14,6 +14,8 @@
 #include "engine/core/reset.h"
 #include "engine/platform/input.h"
 #include "engine/render/renderstate.h"
+#include "engine/scene/propswapper.h"
+#include "engine/scene/scenemanager.h"
 #include "game/framework/game.h"
 
 OrnDefaultWord gOrnDefaults[kOrnDefaultWords] = {
@@ -100,8 +102,9 @@ void System_InitModule(void* unused, char* commandLine) {
     // 5-6. Command line, then the game's engine defaults.
     if (commandLine) System_InitCommandLineArgs(commandLine);
     Game_InitSystem();
-    // 7. Heap module and prop swapper:  OrnPropSwapper::InitModule();
+    // 7. Heap module and prop swapper.
     OrnHeap::InitModule();
+    OrnPropSwapper::InitModule();
     // 8. The main heap takes the OS heap's free memory less what the OS keeps for itself.
     long freeBytes = OSCheckHeap(__OSCurrHeap);
     int slots = gOrnDefaults[26].i;
@@ -134,7 +137,7 @@ void System_InitModule(void* unused, char* commandLine) {
     // translation tables
     // camera module
     OrnCollision_InitModule();
-    // OrnSceneManager::InitModule();
+    OrnSceneManager::InitModule();
     // Sound_InitModule(); soundInitialised = true;
     // OrnVisibilityTest_InitModule();
     // Water_InitModule();
@@ -152,7 +155,8 @@ int System_DoGameLoop() {
         // 1. Model::Purge();
         Input_Update(true);  // 2.
         FileSys_Update();    // 3.
-        // 4. Sound_Update();  5. Water_Update();  6. OrnPropSwapper::Update();
+        // 4. Sound_Update();  5. Water_Update();
+        OrnPropSwapper::Update(); // 6.
         OrnPackage_Update();  // 7.
         // 8. OrnMemoryCard_Update();
         Input_EnableKeyMapping(keyMapping);  // 9.

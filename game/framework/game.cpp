@@ -4,6 +4,7 @@
 #include "engine/core/math/random.h"
 #include "engine/core/system.h"
 #include "engine/platform/controls.h"
+#include "game/framework/demolevel.h"
 #include "game/framework/gameglobals.h"
 
 void Game_InitSystem() {
@@ -17,13 +18,20 @@ void Game_Init() {
     Controls_Setup();
     System_SetDebugCameraSpeedMultiplier(1.0f);
     OrnRand_SetSeed(int(OSTicksToSeconds(OSGetTime())));
+    DemoLevel_Load("demo01");
 }
 
 int Game_Update() {
     gb.input->Update();
+    DemoLevel_Update();
     return 0;
 }
 
-void Game_Draw() {}
+void Game_Draw() {
+    DemoLevel_Draw();
+}
 
-void Game_Deinit() { NyxDebug_DeinitModule(); }
+void Game_Deinit() {
+    DemoLevel_Unload();
+    NyxDebug_DeinitModule();
+}
