@@ -144,12 +144,9 @@ TEST_F(PropTest, NamePatternsSubstituteOneNameAndNothingElse) {
         const char* pattern;
         const char* out;
     } cases[] = {
-        {"%s", "Crate"},
-        {"models/%s_lod", "models/Crate_lod"},
-        {"%s%s", "Crate%s"},
-        {"%d%n%s", "%d%nCrate"},
-        {"100%%", "100%%"},
-        {"plain", "plain"},
+        {"%s", "Crate"},     {"models/%s_lod", "models/Crate_lod"},
+        {"%s%s", "Crate%s"}, {"%d%n%s", "%d%nCrate"},
+        {"100%%", "100%%"},  {"plain", "plain"},
         {"%", "%"},
     };
     for (const Case& c : cases) {
@@ -169,9 +166,8 @@ TEST_F(PropTest, GeometryFromNamePatterns) {
     WriteArchive("Data_GC.zfa", {{"prop_Rock.mdl", "m"}, {"Tree.mdl", "m"}, {"walk.anm", "a"}});
     ASSERT_TRUE(FileSys_RegisterArchive("Data_GC.zfa", false));
     // "%s" loads the model named like the type, without its static prefix.
-    OrnPropDescriptor* rock =
-        Descriptor("[prop_staticRock]\nalias = CLS_Bare\nModel = %s\nType = static\n",
-                   "prop_staticRock");
+    OrnPropDescriptor* rock = Descriptor(
+        "[prop_staticRock]\nalias = CLS_Bare\nModel = %s\nType = static\n", "prop_staticRock");
     ASSERT_NE(rock->model, nullptr);
     EXPECT_EQ(AsFake(rock->model)->name, "prop_Rock");
     EXPECT_EQ(rock->boundingVolume, &AsFake(rock->model)->whole);

@@ -24,7 +24,9 @@ inline std::vector<std::string>& SceneLog() {
     return log;
 }
 
-inline const char* TypeOf(OrnPropDescriptor* d) { return d && d->name ? d->name : "?"; }
+inline const char* TypeOf(OrnPropDescriptor* d) {
+    return d && d->name ? d->name : "?";
+}
 
 // A descriptor with a 2 x 2 x 2 box around the origin unless "NoBox" is given; "ClassMask"
 // sets the class mask.
@@ -75,7 +77,9 @@ class RecordingProp : public OrnProp {
     int updates = 0;
     int draws = 0;
 
-    void Log(const char* what) { SceneLog().push_back(std::string(what) + ":" + TypeOf(descriptor)); }
+    void Log(const char* what) {
+        SceneLog().push_back(std::string(what) + ":" + TypeOf(descriptor));
+    }
     void Init() override {
         OrnProp::Init();
         Log("Init");
@@ -120,7 +124,9 @@ class PlacedProp : public RecordingProp {
     PlacedProp() { ownMatrix = true; }
 };
 
-inline OrnProp* NullPropFactory() { return nullptr; }
+inline OrnProp* NullPropFactory() {
+    return nullptr;
+}
 
 // The stub factory. Keys other than CLS_* stand for a game type that is its own class.
 inline OrnPropCreationTable* TestCreationTable() {
@@ -157,8 +163,12 @@ struct FakeModel {
     bool destroyed = false;
 };
 
-inline Model* AsModel(FakeModel* m) { return reinterpret_cast<Model*>(m); }
-inline FakeModel* AsFake(Model* m) { return reinterpret_cast<FakeModel*>(m); }
+inline Model* AsModel(FakeModel* m) {
+    return reinterpret_cast<Model*>(m);
+}
+inline FakeModel* AsFake(Model* m) {
+    return reinterpret_cast<FakeModel*>(m);
+}
 
 // The models made through the service table (owned here, freed by the fixture).
 inline std::vector<std::unique_ptr<FakeModel>>& FakeModels() {

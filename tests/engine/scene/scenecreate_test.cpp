@@ -56,8 +56,8 @@ TEST_F(SceneCreateTest, AliasChainsReadBaseSectionsFirstAndTheOwnKeyWins) {
     // Barrel -> Box -> CLS_Box (only Box's first alias is followed).
     EXPECT_EQ(barrel->creationRow, &TestCreationTable()[1]);
     EXPECT_FLOAT_EQ(barrel->maxDrawDist, 20.0f);
-    EXPECT_EQ(LogOf("Tag:"), (Log{"Tag:CLS_Box", "Tag:Box", "Tag:Barrel", "Tag:CLS_Box",
-                                  "Tag:Box", "Tag:Crate"}));
+    EXPECT_EQ(LogOf("Tag:"),
+              (Log{"Tag:CLS_Box", "Tag:Box", "Tag:Barrel", "Tag:CLS_Box", "Tag:Box", "Tag:Crate"}));
     // Crate is a key of its own: its row wins over CLS_Box.
     OrnPropDescriptor* crate = scene->FindDescriptor("crate");
     ASSERT_NE(crate, nullptr);
@@ -223,8 +223,9 @@ TEST_F(SceneCreateTest, ResolverLimits) {
 }
 
 TEST_F(SceneCreateTest, CullRadiusGrowsWithTheRotatedBox) {
-    OrnIni* level = Ini("[Bird]\n{\npos = 50, 0, 0\n[-]\nscale = 3, 1, 1\nrot = 0, 1.5707964, 0\n}\n",
-                        "level.lv3", kIniFlagNoEmptyLines);
+    OrnIni* level =
+        Ini("[Bird]\n{\npos = 50, 0, 0\n[-]\nscale = 3, 1, 1\nrot = 0, 1.5707964, 0\n}\n",
+            "level.lv3", kIniFlagNoEmptyLines);
     Load(level, Types());
     // The 2-unit box scaled by 3 in x and turned a quarter: extents (1, 1, 3).
     EXPECT_NEAR(scene->FindDescriptor("Bird")->cullRadius, 1.7f * std::sqrt(11.0f) + 100.0f, 1e-3);
