@@ -13,7 +13,8 @@ struct HostScreenshot {
 
 struct HostSettings {
     std::string discDir;      // the disc: a host directory
-    std::string cardDir;      // memory-card slots live below this folder
+    std::string cardDir;      // memory-card slot A: a folder of card files
+    std::string cardDirB;     // memory-card slot B; empty: no card in slot B
     std::string hostDir;      // development "home\" output files
     bool headless = false;    // no window, no audio device
     bool fixedStep = false;   // the tick counter advances exactly one retrace per retrace wait

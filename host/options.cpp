@@ -9,7 +9,9 @@ static const char kHelp[] =
     "\n"
     "  --disc DIR             the disc: a folder holding the game's files (default: the demo\n"
     "                         disc beside the program)\n"
-    "  --card DIR             memory-card folder (default: ~/.local/share/dorvin/card)\n"
+    "  --card DIR             memory-card folder of slot A (default:\n"
+    "                         ~/.local/share/dorvin/card); created when first used\n"
+    "  --card-b DIR           memory-card folder of slot B (default: no card in slot B)\n"
     "  --host-dir DIR         folder for development output files (default: beside the card)\n"
     "  --headless             no window and no sound device (default when no display exists)\n"
     "  --frames N             leave after N frames and print the run's statistics\n"
@@ -72,7 +74,7 @@ HostOptionsResult Host_ParseOptions(int argc, const char* const* argv, HostSetti
         }
         static const char* const kWithValue[] = {
             "--disc", "--card",  "--host-dir",   "--frames",   "--screenshot", "--input",
-            "--audio-out", "--mem-mb", "--language", "--sound-mode", "--tv"};
+            "--audio-out", "--mem-mb", "--language", "--sound-mode", "--tv", "--card-b"};
         int which = IndexOf(a, kWithValue, int(sizeof(kWithValue) / sizeof(kWithValue[0])));
         if (which < 0) {
             error = std::string("unknown option ") + a + " (see --help)";
@@ -102,6 +104,7 @@ HostOptionsResult Host_ParseOptions(int argc, const char* const* argv, HostSetti
         case 8: ok = (s.language = IndexOf(v, kLanguages, 6)) >= 0; break;
         case 9: ok = (s.soundMode = IndexOf(v, kSoundModes, 2)) >= 0; break;
         case 10: ok = (s.tvFormat = IndexOf(v, kTv, 3)) >= 0; break;
+        case 11: s.cardDirB = v; break;
         }
         if (!ok) {
             error = std::string("bad value for ") + a + ": " + v;

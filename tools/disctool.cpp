@@ -6,7 +6,14 @@
 //   disctool cat DISCDIR NAME          the bytes FileSys_Load returns for NAME
 //   disctool ini DISCDIR NAME [--flags N] [--mask NAME]
 //                                      the parsed ini: lines, depth, names, typed items
+//   disctool gsb OUT.gsb LIST          sound bank from a list of WAV files (soundenc.h)
+//   disctool adp OUT.adp IN.wav        streamed music at 48 kHz stereo from a WAV file
+//   disctool cgr OUT.cgr SOURCE.txt    a collision file from its OBJ-like source
+//   disctool ray DISCDIR FILE.cgr X0 Y0 Z0 X1 Y1 Z1
+//                                      the nearest contact of the segment with the file's
+//                                      geometry, as the level's collision queries find it
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -16,19 +23,26 @@
 #include <vector>
 
 #include "console/os/os.h"
+#include "engine/collision/collision.h"
 #include "engine/core/file.h"
 #include "engine/core/filesys.h"
 #include "engine/core/heap.h"
 #include "engine/core/ini.h"
 #include "engine/core/str.h"
 #include "host/host.h"
+#include "tools/cgr/cgr_writer.h"
+#include "tools/soundenc.h"
 #include "tools/zfa_writer.h"
 
 static const char kUsage[] = "usage: disctool pack OUT.zfa DIR\n"
                              "       disctool pkg OUT DIR [LIST]\n"
                              "       disctool ls DISCDIR\n"
                              "       disctool cat DISCDIR NAME\n"
-                             "       disctool ini DISCDIR NAME [--flags N] [--mask NAME]\n";
+                             "       disctool ini DISCDIR NAME [--flags N] [--mask NAME]\n"
+                             "       disctool gsb OUT.gsb LIST\n"
+                             "       disctool adp OUT.adp IN.wav\n"
+                             "       disctool cgr OUT.cgr SOURCE.txt\n"
+                             "       disctool ray DISCDIR FILE.cgr X0 Y0 Z0 X1 Y1 Z1\n";
 
 static OrnHeap sMainHeap;
 
@@ -179,6 +193,136 @@ static int Ini(const char* disc, const char* name, int flags, const char* mask) 
     return 0;
 }
 
+static int WriteFile(const char* path, const std::vector<uint8_t>& data) {
+    FILE* f = fopen(path, "wb");
+    if (!f || fwrite(data.data(), 1, data.size(), f) != data.size()) {
+        if (f) fclose(f);
+        fprintf(stderr, "disctool: cannot write %s\n", path);
+        return 1;
+    }
+    fclose(f);
+    return 0;
+}
+
+static int Gsb(const char* out, const char* list) {
+    std::vector<uint8_t> bank;
+    std::string error;
+    if (!Gsb_Build(list, bank, error)) {
+        fprintf(stderr, "disctool: %s\n", error.c_str());
+        return 1;
+    }
+    return WriteFile(out, bank);
+}
+
+static int Adp(const char* out, const char* in) {
+    WavData wav;
+    std::string error;
+    if (!Wav_Read(in, wav, error)) {
+        fprintf(stderr, "disctool: %s\n", error.c_str());
+        return 1;
+    }
+    std::vector<int16_t> stereo = wav.samples;
+    if (wav.channels == 1) {
+        stereo.clear();
+        for (int16_t v : wav.samples) {
+            stereo.push_back(v);
+            stereo.push_back(v);
+        }
+    }
+    return WriteFile(out, Adp_Encode(Wav_Resample(stereo, 2, wav.rate, 48000)));
+}
+
+static int Cgr(const char* out, const char* sourcePath) {
+    std::ifstream in(sourcePath, std::ios::binary);
+    if (!in) return Fail(std::string("cannot read ") + sourcePath);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    cgr::Mesh mesh;
+    cgr::Options options;
+    std::vector<u8> bytes;
+    std::string error;
+    if (!cgr::ParseSource(text, &mesh, &options, &error) ||
+        !cgr::Write(mesh, options, &bytes, &error))
+        return Fail(std::string(sourcePath) + ": " + error);
+    FILE* f = fopen(out, "wb");
+    if (!f || fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size() || fclose(f) != 0) {
+        if (f) fclose(f);
+        remove(out);
+        return Fail(std::string("cannot write ") + out);
+    }
+    printf("%s: %zu triangles, %zu vertices, %zu bytes\n", out, mesh.triangles.size(),
+           mesh.vertices.size(), bytes.size());
+    return 0;
+}
+
+static bool ParseCoordinate(const char* text, float* out) {
+    char* end = nullptr;
+    *out = strtof(text, &end);
+    return end != text && *end == 0 && std::isfinite(*out);
+}
+
+// The zone (or model) name and number from which the collision manager names the file:
+// "NAME_allb.cgr" is zone NAME, "NAME_07b.cgr" sub-object 7 of NAME. The name must come
+// back unchanged, so that the tool reads exactly the file the game would.
+static bool SplitCollisionFileName(const std::string& file, std::string* name, int* number) {
+    std::string base = file;
+    if (base.size() > 4 && Str_CompareIgnoreCase(base.c_str() + base.size() - 4, ".cgr") == 0)
+        base.resize(base.size() - 4);
+    size_t cut = base.rfind('_');
+    if (cut == std::string::npos || cut == 0 || base.size() - cut < 3) return false;
+    std::string suffix = base.substr(cut + 1);
+    if (tolower(u8(suffix.back())) != 'b') return false;
+    suffix.pop_back();
+    if (Str_CompareIgnoreCase(suffix.c_str(), "all") == 0) {
+        *number = -1;
+    } else {
+        if (suffix.size() > 4 ||
+            !std::all_of(suffix.begin(), suffix.end(), [](char c) { return isdigit(u8(c)); }))
+            return false;
+        *number = atoi(suffix.c_str());
+    }
+    *name = base.substr(0, cut);
+    return Str_CompareIgnoreCase(OrnCollision_MangleName(name->c_str(), *number, true),
+                                 base.c_str()) == 0;
+}
+
+static int Ray(const char* disc, const char* file, char** coordinates) {
+    float c[6];
+    for (int i = 0; i < 6; i++)
+        if (!ParseCoordinate(coordinates[i], &c[i]))
+            return Fail(std::string("not a number: ") + coordinates[i]);
+    std::string name;
+    int number = 0;
+    if (!SplitCollisionFileName(file, &name, &number))
+        return Fail(std::string(file) +
+                    ": not a collision file name (NAME_allb.cgr, NAME_07b.cgr)");
+    StartEngine(disc);
+    // One collision manager holding the file as its only zone, asked through the module.
+    char* zoneNames[1] = {name.data()};
+    OrnCollisionManager manager;
+    manager.Init(zoneNames, number, 1, nullptr, 1);
+    if (manager.ZoneModelCount() == 0) {
+        manager.Deinit();
+        return Fail(std::string(file) + ": missing or refused");
+    }
+    OrnCollision_Init();
+    OrnCollision_AddManager(&manager);
+    OrnCollisionResult r;
+    r.Init();
+    bool hit = OrnCollision_RayCollide(OrnVector3(c[0], c[1], c[2]), OrnVector3(c[3], c[4], c[5]),
+                                       &r, ORN_COLLISION_ALL, 0);
+    if (hit)
+        // Adding 0 turns a negative zero into 0 for the printout.
+        printf("hit point %g %g %g normal %g %g %g flags 0x%08x t %g triangle %u\n",
+               double(r.point.x) + 0.0, double(r.point.y) + 0.0, double(r.point.z) + 0.0,
+               double(r.normal.x) + 0.0, double(r.normal.y) + 0.0, double(r.normal.z) + 0.0,
+               r.flags, double(r.t), r.tri);
+    else
+        printf("no hit\n");
+    manager.Deinit();
+    OrnCollision_Deinit();
+    return 0;
+}
+
 int main(int argc, char** argv) {
     if (argc < 2) {
         fputs(kUsage, stderr);
@@ -189,7 +333,11 @@ int main(int argc, char** argv) {
     if (cmd == "pkg" && (argc == 4 || argc == 5))
         return Package(argv[2], argv[3], argc == 5 ? argv[4] : nullptr);
     if (cmd == "ls" && argc == 3) return List(argv[2]);
+    if (cmd == "gsb" && argc == 4) return Gsb(argv[2], argv[3]);
+    if (cmd == "adp" && argc == 4) return Adp(argv[2], argv[3]);
     if (cmd == "cat" && argc == 4) return Cat(argv[2], argv[3]);
+    if (cmd == "cgr" && argc == 4) return Cgr(argv[2], argv[3]);
+    if (cmd == "ray" && argc == 10) return Ray(argv[2], argv[3], argv + 4);
     if (cmd == "ini" && argc >= 4) {
         int flags = 0;
         const char* mask = nullptr;

@@ -438,3 +438,11 @@ void OS_WaitPoint() {
 }
 
 BOOL OS_InIdle() { return sInIdle ? TRUE : FALSE; }
+
+static OSInvalidateHook sInvalidateHook = nullptr;
+
+void OS_SetInvalidateHook(OSInvalidateHook hook) { sInvalidateHook = hook; }
+
+void DCInvalidateRange(void* addr, u32 size) {
+    if (sInvalidateHook) sInvalidateHook(addr, size);
+}

@@ -38,9 +38,13 @@ long OSCheckHeap(OSHeapHandle heap);
 inline void* OSAlloc(u32 size) { return OSAllocFromHeap(__OSCurrHeap, size); }
 inline void OSFree(void* ptr) { OSFreeToHeap(__OSCurrHeap, ptr); }
 
-// Data and locked caches: host memory is coherent, so these keep no state.
+// Data and locked caches: host memory is coherent, so these keep no state. Invalidating a
+// range is how the CPU announces that it will read what the GPU wrote there: the graphics
+// library installs a hook that writes its copies back into that memory.
 inline void DCFlushRange(void*, u32) {}
-inline void DCInvalidateRange(void*, u32) {}
+void DCInvalidateRange(void* addr, u32 size);
+typedef void (*OSInvalidateHook)(void* addr, u32 size);
+void OS_SetInvalidateHook(OSInvalidateHook hook);
 inline void DCStoreRange(void*, u32) {}
 inline void LCEnable() {}
 

@@ -1,6 +1,11 @@
 #include "console/vi/vi.h"
 
+#include <vector>
+
+#include "console/gx/gx.h"
+#include "console/gx/gx_host.h"
 #include "console/os/os.h"
+#include "host/png.h"
 #include "host/events.h"
 #include "host/host.h"
 
@@ -33,8 +38,12 @@ u32 VIGetTvFormat() {
     return u32(format >= VI_NTSC && format <= VI_MPAL ? format : VI_NTSC);
 }
 
-u32 VI_RetraceRate() { return VIGetTvFormat() == VI_PAL ? 50u : 60u; }
-u32 VI_TicksPerRetrace() { return OS_TIMER_CLOCK / VI_RetraceRate(); }
+u32 VI_RetraceRate() {
+    return VIGetTvFormat() == VI_PAL ? 50u : 60u;
+}
+u32 VI_TicksPerRetrace() {
+    return OS_TIMER_CLOCK / VI_RetraceRate();
+}
 
 void VI_WaitOneRetrace() {
     Host_PollEvents();
@@ -50,7 +59,8 @@ void VI_WaitOneRetrace() {
         u64 passed = (Host_NowNs() - sStartNs) / period;
         sRetraceCount = passed > sRetraceCount ? u32(passed) : sRetraceCount + 1;
     }
-    for (int i = 0; i < sListenerCount; i++) sListeners[i](sRetraceCount);
+    for (int i = 0; i < sListenerCount; i++)
+        sListeners[i](sRetraceCount);
     if (sPostCallback) sPostCallback(sRetraceCount);
 }
 
@@ -59,16 +69,64 @@ void VIWaitForRetrace() {
     VI_WaitOneRetrace();
 }
 
-u32 VIGetRetraceCount() { return sRetraceCount; }
-void VISetBlack(BOOL black) { sBlack = black != FALSE; }
-void VISetNextFrameBuffer(void* frameBuffer) { sFrameBuffer = frameBuffer; }
+u32 VIGetRetraceCount() {
+    return sRetraceCount;
+}
+void VISetBlack(BOOL black) {
+    sBlack = black != FALSE;
+}
+void VISetNextFrameBuffer(void* frameBuffer) {
+    sFrameBuffer = frameBuffer;
+}
+
+static GXRenderModeObj sMode;
+static u16 sPan[4] = {0, 0, 640, 480};
+
+void VIConfigure(const GXRenderModeObj* mode) {
+    if (mode) sMode = *mode;
+}
+
+void VIConfigurePan(u16 x, u16 y, u16 width, u16 height) {
+    sPan[0] = x;
+    sPan[1] = y;
+    sPan[2] = width;
+    sPan[3] = height;
+}
+
+void VI_WriteScreenshots(u32 n) {
+    const HostSettings& s = Host_Settings();
+    std::vector<u8> rgba;
+    for (const HostScreenshot& shot : s.screenshots) {
+        if (u32(shot.frame) != n) continue;
+        if (rgba.empty()) {
+            rgba.resize(GX_EFB_WIDTH * GX_EFB_HEIGHT * 4);
+            // At frame n >= 1 the picture just copied is on screen; the picture shown before
+            // the first frame is the one that copy replaced.
+            if (!GX_ReadDisplay(n == 0 ? 1 : 0, rgba.data())) {
+                OSReport("VI: no picture for screenshot %s\n", shot.file.c_str());
+                rgba.clear();
+                continue;
+            }
+            if (sBlack)
+                for (size_t i = 0; i < rgba.size(); i += 4)
+                    rgba[i] = rgba[i + 1] = rgba[i + 2] = 0;
+        }
+        if (!Host_WritePng(shot.file, GX_EFB_WIDTH, GX_EFB_HEIGHT, rgba.data()))
+            OSReport("VI: cannot write screenshot %s\n", shot.file.c_str());
+    }
+}
 
 void VIFlush() {
     sFrameCount++;
+    if (sFrameCount == 1) VI_WriteScreenshots(0);
+    GX_PresentDisplay(sBlack);
+    VI_WriteScreenshots(sFrameCount);
     Host_FrameDone();
 }
 
-u32 VI_FrameCount() { return sFrameCount; }
+u32 VI_FrameCount() {
+    return sFrameCount;
+}
 
 VIRetraceCallback VISetPreRetraceCallback(VIRetraceCallback cb) {
     VIRetraceCallback old = sPreCallback;

@@ -10,13 +10,21 @@
 
 typedef void (*VIRetraceCallback)(u32 retraceCount);
 
+struct GXRenderModeObj;
+
 void VIInit();
+// The render mode (frame-buffer size and position on the television) and the pan window:
+// the part of each frame-buffer line shown, stretched to the mode's VI width.
+void VIConfigure(const GXRenderModeObj* mode);
+void VIConfigurePan(u16 x, u16 y, u16 width, u16 height);
 u32 VIGetTvFormat();
 void VIWaitForRetrace();
 u32 VIGetRetraceCount();
 void VISetBlack(BOOL black);
 void VISetNextFrameBuffer(void* frameBuffer);
-// Latches the frame-buffer changes: the end of a presented frame.
+// Latches the frame-buffer changes: the end of a presented frame. The picture last copied
+// to the frame buffer is shown (in the window, scaled to 4:3 with black bars), the
+// screenshots asked for this frame are written, then the host's frame hook runs.
 void VIFlush();
 VIRetraceCallback VISetPreRetraceCallback(VIRetraceCallback cb);
 VIRetraceCallback VISetPostRetraceCallback(VIRetraceCallback cb);
@@ -31,3 +39,6 @@ void VI_WaitOneRetrace();
 void VI_AddRetraceListener(VIRetraceCallback listener);
 // Frames presented so far (VIFlush calls).
 u32 VI_FrameCount();
+// Writes the screenshots of the host settings that are due at frame count n (0: the picture
+// shown before the first frame). Called by VIFlush; tests call it directly.
+void VI_WriteScreenshots(u32 n);

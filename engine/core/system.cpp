@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "console/ar/ar.h"
 #include "console/dvd/dvd.h"
 #include "console/os/os.h"
 #include "engine/collision/collision.h"
@@ -13,7 +14,11 @@
 #include "engine/core/package.h"
 #include "engine/core/reset.h"
 #include "engine/platform/input.h"
+#include "engine/platform/memorycard.h"
+#include "engine/platform/sound.h"
+#include "engine/render/blitter.h"
 #include "engine/render/renderstate.h"
+#include "engine/render/view.h"
 #include "engine/scene/propswapper.h"
 #include "engine/scene/scenemanager.h"
 #include "game/framework/game.h"
@@ -75,6 +80,7 @@ int System_Main(int argc, char** argv) {
     System_SetDisplayMode(1, 512, 448, 0, 24);
     // 5. Frame-buffer debug text.
     // 6. Default graphics state.
+    GP_SetDefaultGraphicsState();
     // 7. The joined command line.
     System_JoinCommandLine(argc, argv, cmdLine, sizeof(cmdLine));
     // 8.
@@ -91,7 +97,7 @@ int System_Main(int argc, char** argv) {
 
 void System_InitModule(void* unused, char* commandLine) {
     (void)unused;
-    // 1. Auxiliary audio memory:  ARInit(nullptr, 0);
+    ARInit(nullptr, 0);  // 1. Auxiliary audio memory.
     // 2-3. The main thread and the idle function with its own stack.
     pMainThread = OSGetCurrentThread();
     OSSetIdleFunction(System_IdleFunction, nullptr, IdleThreadStack + sizeof(IdleThreadStack),
@@ -125,26 +131,28 @@ void System_InitModule(void* unused, char* commandLine) {
     // 12. The engine modules, in this order.
     OrnPackage_InitModule();
     // fonts
-    // view
+    View::InitModule();
     Input_InitModule();
     // textures
     // materials
-    // OrnMemoryCard_InitModule();
+    OrnMemoryCard_InitModule();
     // models
     // animation
     // OrnAnimScript_InitModule();
-    // blitter
+    Blitter_InitModule();
     // translation tables
-    // camera module
+    Camera::InitModule();
     OrnCollision_InitModule();
     OrnSceneManager::InitModule();
-    // Sound_InitModule(); soundInitialised = true;
+    Sound_InitModule();
+    soundInitialised = true;
     // OrnVisibilityTest_InitModule();
     // Water_InitModule();
     // OrnScreenWarp_InitModule();
     // Video_InitModule();
     // 13. Frame counter and the debug camera.
     gFrameCounter = 0;
+    debugCamera.Init();
     // 14. The debug font "DebugFont1".
     // 15. Shadows, grass, omni lights.
 }
@@ -155,10 +163,11 @@ int System_DoGameLoop() {
         // 1. Model::Purge();
         Input_Update(true);  // 2.
         FileSys_Update();    // 3.
-        // 4. Sound_Update();  5. Water_Update();
-        OrnPropSwapper::Update(); // 6.
-        OrnPackage_Update();  // 7.
-        // 8. OrnMemoryCard_Update();
+        Sound_Update();                      // 4.
+        // 5. Water_Update();
+        OrnPropSwapper::Update();            // 6.
+        OrnPackage_Update();                 // 7.
+        OrnMemoryCard_Update();              // 8.
         Input_EnableKeyMapping(keyMapping);  // 9.
         int stop = System_Update_Normal();  // 10.
         if (stop) return stop;
@@ -190,7 +199,7 @@ int System_Update_Normal() {
 }
 
 void System_GameDraw() {
-    // View::Use(default view);
+    View::pDefaultView->Use();
     Game_Draw();
     System_CheckZRequests();
     // Material::UseNone(-1);

@@ -39,6 +39,7 @@ void OrnSceneManager::InitModule() {
     OrnCollisionServices services{};
     services.propInPlay = PropInPlay;
     OrnCollision_SetServices(services);
+    OrnScene_InstallViewServices();
 }
 
 void OrnSceneManager::Init(OrnSceneManagerInit* init) {

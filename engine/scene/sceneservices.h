@@ -82,6 +82,8 @@ struct OrnSceneServices {
 void OrnScene_SetServices(const OrnSceneServices& services);
 // Clears every entry.
 void OrnScene_ResetServices();
+// Installs the view entries (the current view's camera and matrices).
+void OrnScene_InstallViewServices();
 // The table itself; entries may be null (use the wrappers below).
 const OrnSceneServices& OrnScene_Services();
 

@@ -5,6 +5,7 @@
 #include "console/os/os.h"
 #include "engine/core/heap.h"
 #include "engine/core/ini.h"
+#include "engine/render/view.h"
 #include "engine/scene/propdescriptor.h"
 #include "engine/scene/scenemanager.h"
 #include "game/framework/creationtable.h"
@@ -62,9 +63,9 @@ void DemoLevel_Update() {
 
 void DemoLevel_Draw() {
     if (!sScene) return;
-    // The level measures the next update from the camera; until the view exists it stands at
-    // the origin.
-    sScene->SetActivePoint(OrnVector3(0.0f, 0.0f, 0.0f));
+    // The next update pass measures from the camera.
+    if (View::pCurrentView)
+        sScene->SetActivePoint(View::pCurrentView->cameraMatrix.GetTranslation());
     sScene->CalculateVisibility(false);
     sScene->DrawTerrain(0);
     sScene->DrawProps(kLayerSolid);

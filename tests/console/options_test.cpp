@@ -30,6 +30,18 @@ TEST(LauncherOptions, HostOptionsThenGameSwitches) {
     EXPECT_EQ(game, (std::vector<std::string>{"level=w2a", "--dev", "x"}));
 }
 
+TEST(LauncherOptions, SlotBHasACardOnlyWithItsOption) {
+    HostSettings s;
+    std::vector<std::string> game;
+    std::string error;
+    ASSERT_EQ(Parse({"--card", "/saves/a"}, s, game, error), kHostOptionsRun);
+    EXPECT_EQ(s.cardDir, "/saves/a");
+    EXPECT_EQ(s.cardDirB, "");
+    ASSERT_EQ(Parse({"--card-b", "/saves/b"}, s, game, error), kHostOptionsRun);
+    EXPECT_EQ(s.cardDirB, "/saves/b");
+    EXPECT_EQ(Parse({"--card-b"}, s, game, error), kHostOptionsError);
+}
+
 TEST(LauncherOptions, ErrorsAreReported) {
     const std::vector<std::vector<const char*>> bad = {
         {"--no-such-option"}, {"--frames"},          {"--frames", "-3"},

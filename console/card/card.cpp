@@ -1,0 +1,851 @@
+#include "console/card/card.h"
+
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <strings.h>
+#include <vector>
+
+#include "console/os/os.h"
+#include "host/host.h"
+#include "host/savefiles.h"
+
+namespace {
+
+// Every slot holds a 16-megabit card: 256 blocks, 251 of them for files.
+const s32 kMemSizeMbits = 16;
+const int kTotalBlocks = kMemSizeMbits * 1024 * 1024 / 8 / CARD_SECTOR_SIZE;
+const int kEntrySize = 64;
+const s32 kNoInjection = 1;
+const u8 kDefaultGame[4] = {'D', 'R', 'V', 'E'};
+const u8 kDefaultCompany[2] = {'0', '0'};
+
+// One directory entry, and the blocks of the files this program may open.
+struct Entry {
+    bool used = false;
+    bool ours = false;   // carries our game and maker codes
+    bool onHost = false; // false for a created file whose first write is still to come
+    u8 gameName[4] = {};
+    u8 company[2] = {};
+    u8 bannerFormat = 0;
+    char fileName[CARD_FILENAME_MAX] = {};
+    u32 time = 0;
+    u32 iconAddr = CARD_ADDR_NONE;
+    u16 iconFormat = 0;
+    u16 iconSpeed = 0;
+    u8 permission = CARD_ATTR_PUBLIC;
+    u8 copyTimes = 0;
+    u16 startBlock = 0;
+    u16 blockCount = 0;
+    u32 commentAddr = CARD_ADDR_NONE;
+    std::string hostPath;
+    std::vector<u8> data;
+};
+
+struct Slot {
+    std::string folder; // "" when the slot is empty
+    bool inserted = true;
+    bool prepared = false; // the folder was looked at (and created) once
+    bool usable = false;   // the folder exists
+    bool writable = false;
+    bool mounted = false;
+    CARDFault fault = CARD_FAULT_NONE;
+    s32 result = CARD_RESULT_READY;
+    CARDCallback detachCallback = nullptr;
+    bool busy = false; // an asynchronous operation waits for the next poll
+    std::function<s32()> work;
+    CARDCallback callback = nullptr;
+    s32 injected[CARD_CALL_COUNT];
+    int crashAfter = -1;
+    int hostWrites = 0;
+    Entry dir[CARD_MAX_FILE];
+    bool blockUsed[kTotalBlocks] = {};
+};
+
+Slot sSlots[CARD_NUM_SLOTS];
+u8 sGame[4];
+u8 sCompany[2];
+
+u16 BE16(const u8* p) {
+    return u16(p[0] << 8 | p[1]);
+}
+u32 BE32(const u8* p) {
+    return u32(p[0]) << 24 | u32(p[1]) << 16 | u32(p[2]) << 8 | p[3];
+}
+void PutBE16(u8* p, u16 v) {
+    p[0] = u8(v >> 8);
+    p[1] = u8(v);
+}
+void PutBE32(u8* p, u32 v) {
+    p[0] = u8(v >> 24);
+    p[1] = u8(v >> 16);
+    p[2] = u8(v >> 8);
+    p[3] = u8(v);
+}
+
+Slot* GetSlot(s32 chan) {
+    return chan >= 0 && chan < CARD_NUM_SLOTS ? &sSlots[chan] : nullptr;
+}
+
+s32 Put(Slot& s, s32 result) {
+    s.result = result;
+    return result;
+}
+
+s32 TakeInjected(Slot& s, CARDCall call) {
+    s32 r = s.injected[call];
+    s.injected[call] = kNoInjection;
+    return r;
+}
+
+void Report(s32 chan, const std::string& text) {
+    std::fprintf(stderr, "dorvin: memory card slot %c: %s\n", 'A' + chan, text.c_str());
+}
+
+// The first use of a slot creates its folder; a folder that cannot be created leaves the
+// slot empty, one that cannot be written to is used for reading and fails every write.
+bool PrepareFolder(Slot& s, s32 chan) {
+    if (s.prepared) return s.usable;
+    s.prepared = true;
+    if (s.folder.empty()) return false;
+    std::string error;
+    if (!Host_MakeFolders(s.folder, &error)) {
+        Report(chan,
+               "cannot use the folder " + s.folder + " (" + error + "); the slot stays empty");
+        return false;
+    }
+    s.usable = true;
+    s.writable = Host_FolderWritable(s.folder, &error);
+    if (!s.writable) Report(chan, error + "; saving will fail");
+    return true;
+}
+
+bool Present(Slot& s, s32 chan) {
+    return s.inserted && PrepareFolder(s, chan);
+}
+
+int FreeBlockCount(const Slot& s) {
+    int n = 0;
+    for (bool used : s.blockUsed)
+        n += used ? 0 : 1;
+    return n;
+}
+
+// Marks `count` free blocks used, preferring to start at `first`; returns the first one.
+u16 AllocateBlocks(Slot& s, int count, int first) {
+    if (first < CARD_SYSTEM_BLOCKS || first >= kTotalBlocks) first = CARD_SYSTEM_BLOCKS;
+    int start = -1;
+    for (int pass = 0; pass < 2 && count > 0; pass++) {
+        for (int b = pass == 0 ? first : CARD_SYSTEM_BLOCKS; b < kTotalBlocks && count > 0; b++) {
+            if (s.blockUsed[b]) continue;
+            s.blockUsed[b] = true;
+            if (start < 0) start = b;
+            count--;
+        }
+    }
+    return u16(start < 0 ? 0 : start);
+}
+
+// Blocks are not chained on a folder card, so freeing takes any used blocks of the count,
+// beginning with the file's first block.
+void FreeBlocks(Slot& s, const Entry& e) {
+    int count = e.blockCount;
+    for (int pass = 0; pass < 2 && count > 0; pass++) {
+        for (int b = pass == 0 ? e.startBlock : CARD_SYSTEM_BLOCKS; b < kTotalBlocks && count > 0;
+             b++) {
+            if (b < CARD_SYSTEM_BLOCKS || !s.blockUsed[b]) continue;
+            s.blockUsed[b] = false;
+            count--;
+        }
+    }
+}
+
+void ClearDirectory(Slot& s) {
+    for (Entry& e : s.dir)
+        e = Entry();
+    for (int b = 0; b < kTotalBlocks; b++)
+        s.blockUsed[b] = b < CARD_SYSTEM_BLOCKS;
+}
+
+bool NameEquals(const char* stored, const char* name) {
+    return strncmp(stored, name, CARD_FILENAME_MAX) == 0;
+}
+
+Entry* FindOurs(Slot& s, const char* name) {
+    for (Entry& e : s.dir)
+        if (e.used && e.ours && NameEquals(e.fileName, name)) return &e;
+    return nullptr;
+}
+
+bool IsSuffix(const std::string& name, const char* suffix) {
+    size_t n = strlen(suffix);
+    return name.size() > n && strcasecmp(name.c_str() + name.size() - n, suffix) == 0;
+}
+
+void EncodeEntry(const Entry& e, u8* h) {
+    memcpy(h + 0x00, e.gameName, 4);
+    memcpy(h + 0x04, e.company, 2);
+    h[0x06] = 0xFF;
+    h[0x07] = e.bannerFormat;
+    memcpy(h + 0x08, e.fileName, CARD_FILENAME_MAX);
+    PutBE32(h + 0x28, e.time);
+    PutBE32(h + 0x2C, e.iconAddr);
+    PutBE16(h + 0x30, e.iconFormat);
+    PutBE16(h + 0x32, e.iconSpeed);
+    h[0x34] = e.permission;
+    h[0x35] = e.copyTimes;
+    PutBE16(h + 0x36, e.startBlock);
+    PutBE16(h + 0x38, e.blockCount);
+    PutBE16(h + 0x3A, 0xFFFF);
+    PutBE32(h + 0x3C, e.commentAddr);
+}
+
+void DecodeEntry(const u8* h, Entry& e) {
+    memcpy(e.gameName, h + 0x00, 4);
+    memcpy(e.company, h + 0x04, 2);
+    e.bannerFormat = h[0x07];
+    memcpy(e.fileName, h + 0x08, CARD_FILENAME_MAX);
+    e.time = BE32(h + 0x28);
+    e.iconAddr = BE32(h + 0x2C);
+    e.iconFormat = BE16(h + 0x30);
+    e.iconSpeed = BE16(h + 0x32);
+    e.permission = h[0x34];
+    e.copyTimes = h[0x35];
+    e.startBlock = BE16(h + 0x36);
+    e.blockCount = BE16(h + 0x38);
+    e.commentAddr = BE32(h + 0x3C);
+}
+
+// Reads the slot's folder into the directory. Files that do not hold a whole GCI image, and
+// files beyond what one card holds, are left out with a warning; temporary files left by a
+// write that never finished are removed.
+bool Scan(Slot& s, s32 chan) {
+    ClearDirectory(s);
+    std::vector<std::string> names;
+    if (!Host_ListFolder(s.folder, names)) {
+        Report(chan, "cannot read the folder " + s.folder);
+        return false;
+    }
+    const size_t maxSize = kEntrySize + size_t(kTotalBlocks) * CARD_SECTOR_SIZE;
+    for (const std::string& name : names) {
+        std::string path = s.folder + "/" + name;
+        if (name[0] == '.' && IsSuffix(name, ".gci.tmp")) {
+            Host_RemoveFile(path, nullptr);
+            continue;
+        }
+        if (!IsSuffix(name, ".gci")) continue;
+        std::vector<u8> bytes;
+        std::string error;
+        if (!Host_ReadFile(path, bytes, maxSize, &error)) {
+            Report(chan, "skipping " + error);
+            continue;
+        }
+        Entry e;
+        if (bytes.size() < size_t(kEntrySize) + CARD_SECTOR_SIZE) {
+            Report(chan, "skipping " + path + ": not a card file");
+            continue;
+        }
+        DecodeEntry(bytes.data(), e);
+        if (e.blockCount == 0 ||
+            bytes.size() != size_t(kEntrySize) + size_t(e.blockCount) * CARD_SECTOR_SIZE) {
+            Report(chan, "skipping " + path + ": its size does not match its block count");
+            continue;
+        }
+        e.ours = memcmp(e.gameName, sGame, 4) == 0 && memcmp(e.company, sCompany, 2) == 0;
+        char fileName[CARD_FILENAME_MAX + 1] = {};
+        memcpy(fileName, e.fileName, CARD_FILENAME_MAX);
+        if (e.ours && FindOurs(s, fileName)) {
+            Report(chan, "skipping " + path + ": a second file named " + fileName);
+            continue;
+        }
+        Entry* slot = nullptr;
+        for (Entry& d : s.dir)
+            if (!d.used) {
+                slot = &d;
+                break;
+            }
+        if (!slot || FreeBlockCount(s) < e.blockCount) {
+            Report(chan, "skipping " + path + ": the card is full");
+            continue;
+        }
+        e.used = true;
+        e.onHost = true;
+        e.hostPath = path;
+        if (e.ours) e.data.assign(bytes.begin() + kEntrySize, bytes.end());
+        e.startBlock = AllocateBlocks(s, e.blockCount, e.startBlock);
+        *slot = std::move(e);
+    }
+    return true;
+}
+
+u32 NowSeconds() {
+    return u32(OSTicksToSeconds(OSGetTime()));
+}
+
+// A host write: the killed-process simulation stops it between the temporary file and the
+// rename, and the card is then gone.
+bool CrashHere(Slot& s) {
+    if (s.crashAfter < 0) return false;
+    if (s.crashAfter-- > 0) return false;
+    s.inserted = false;
+    return true;
+}
+
+// Replaces the entry's host file by the entry as given (header and blocks).
+s32 WriteHostFile(Slot& s, s32 chan, Entry& e) {
+    if (!s.writable) return CARD_RESULT_IOERROR;
+    if (e.hostPath.empty()) {
+        char name[256];
+        CARD_HostFileName(e.gameName, e.company, e.fileName, name, sizeof(name));
+        e.hostPath = s.folder + "/" + name;
+    }
+    std::vector<u8> bytes(kEntrySize + e.data.size());
+    EncodeEntry(e, bytes.data());
+    memcpy(bytes.data() + kEntrySize, e.data.data(), e.data.size());
+    std::string error;
+    if (!Host_WriteTempFile(e.hostPath, bytes.data(), bytes.size(), &error)) {
+        Report(chan, error);
+        return CARD_RESULT_IOERROR;
+    }
+    if (CrashHere(s)) return CARD_RESULT_NOCARD;
+    if (!Host_CommitTempFile(e.hostPath, &error)) {
+        Report(chan, error);
+        return CARD_RESULT_IOERROR;
+    }
+    s.hostWrites++;
+    e.onHost = true;
+    return CARD_RESULT_READY;
+}
+
+s32 RemoveHostFile(Slot& s, s32 chan, Entry& e) {
+    if (!e.onHost) return CARD_RESULT_READY;
+    if (!s.writable) return CARD_RESULT_IOERROR;
+    if (CrashHere(s)) return CARD_RESULT_NOCARD;
+    std::string error;
+    if (!Host_RemoveFile(e.hostPath, &error)) {
+        Report(chan, error);
+        return CARD_RESULT_IOERROR;
+    }
+    s.hostWrites++;
+    return CARD_RESULT_READY;
+}
+
+void Complete(Slot& s, s32 chan, s32 result) {
+    s.busy = false;
+    s.work = nullptr;
+    s.result = result;
+    CARDCallback cb = s.callback;
+    s.callback = nullptr;
+    if (cb) cb(chan, result);
+}
+
+// Completes the waiting operations and notices pulled cards. Runs at every wait point.
+void Poll() {
+    for (s32 chan = 0; chan < CARD_NUM_SLOTS; chan++) {
+        Slot& s = sSlots[chan];
+        if (!s.inserted && (s.mounted || s.busy)) {
+            bool wasMounted = s.mounted;
+            s.mounted = false;
+            ClearDirectory(s);
+            if (s.busy) Complete(s, chan, CARD_RESULT_NOCARD);
+            if (wasMounted && s.detachCallback) s.detachCallback(chan, CARD_RESULT_NOCARD);
+        } else if (s.busy) {
+            std::function<s32()> work = std::move(s.work);
+            Complete(s, chan, work());
+        }
+    }
+}
+
+s32 StartAsync(Slot& s, CARDCall call, CARDCallback callback, std::function<s32()> work) {
+    s32 injected = TakeInjected(s, call);
+    if (injected != kNoInjection) work = [injected] { return injected; };
+    s.busy = true;
+    s.work = std::move(work);
+    s.callback = callback;
+    s.result = CARD_RESULT_BUSY;
+    return CARD_RESULT_READY;
+}
+
+// Common entry test of calls on a mounted card. READY with the slot in `out`, or the
+// result to return (already recorded as the slot's result unless the slot is busy).
+s32 Access(s32 chan, Slot** out) {
+    Slot* s = GetSlot(chan);
+    if (!s) return CARD_RESULT_FATAL_ERROR;
+    *out = s;
+    if (s->busy) return Present(*s, chan) ? CARD_RESULT_BUSY : CARD_RESULT_NOCARD;
+    if (!Present(*s, chan) || !s->mounted) return Put(*s, CARD_RESULT_NOCARD);
+    return CARD_RESULT_READY;
+}
+
+// Result codes of the transfers when the I/O-error fault is set.
+bool IoFault(const Slot& s) {
+    return s.fault == CARD_FAULT_IO_ERROR;
+}
+
+Entry* OpenEntry(CARDFileInfo* fi, Slot** out, s32* result) {
+    if (!fi || !GetSlot(fi->chan)) {
+        *result = CARD_RESULT_FATAL_ERROR;
+        return nullptr;
+    }
+    *result = Access(fi->chan, out);
+    if (*result != CARD_RESULT_READY) return nullptr;
+    Slot& s = **out;
+    if (fi->fileNo < 0 || fi->fileNo >= CARD_MAX_FILE || !s.dir[fi->fileNo].used ||
+        !s.dir[fi->fileNo].ours) {
+        *result = Put(s, CARD_RESULT_NOFILE);
+        return nullptr;
+    }
+    return &s.dir[fi->fileNo];
+}
+
+s32 CheckName(Slot& s, const char* name) {
+    if (!name) return Put(s, CARD_RESULT_FATAL_ERROR);
+    if (strlen(name) > CARD_FILENAME_MAX) return Put(s, CARD_RESULT_NAMETOOLONG);
+    return CARD_RESULT_READY;
+}
+
+s32 WaitDone(s32 chan, s32 started) {
+    if (started != CARD_RESULT_READY) return started;
+    s32 r;
+    while ((r = CARDGetResultCode(chan)) == CARD_RESULT_BUSY)
+        OS_WaitPoint();
+    return r;
+}
+
+bool ReadCode(const std::string& path) {
+    std::vector<u8> bytes;
+    if (!Host_ReadFile(path, bytes, 1u << 20, nullptr) || bytes.size() < 6) return false;
+    for (int i = 0; i < 6; i++)
+        if (bytes[i] < 0x20 || bytes[i] > 0x7E) return false;
+    memcpy(sGame, bytes.data(), 4);
+    memcpy(sCompany, bytes.data() + 4, 2);
+    return true;
+}
+
+// The game and maker codes are the first six bytes of the disc's header file, when the disc
+// folder has one; otherwise our own.
+void ReadGameCodes() {
+    memcpy(sGame, kDefaultGame, 4);
+    memcpy(sCompany, kDefaultCompany, 2);
+    const std::string& disc = Host_Settings().discDir;
+    if (disc.empty()) return;
+    if (!ReadCode(disc + "/sys/boot.bin")) ReadCode(disc + "/boot.bin");
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------
+// Library
+
+void CARDInit() {
+    const HostSettings& settings = Host_Settings();
+    for (s32 chan = 0; chan < CARD_NUM_SLOTS; chan++) {
+        Slot& s = sSlots[chan];
+        s = Slot();
+        s.folder = chan == CARD_SLOT_A ? settings.cardDir : settings.cardDirB;
+        for (s32& r : s.injected)
+            r = kNoInjection;
+        ClearDirectory(s);
+    }
+    ReadGameCodes();
+    OS_AddWaitPoller(Poll);
+}
+
+s32 CARDGetResultCode(s32 chan) {
+    Slot* s = GetSlot(chan);
+    return s ? s->result : CARD_RESULT_FATAL_ERROR;
+}
+
+s32 CARDProbeEx(s32 chan, s32* memSize, s32* sectorSize) {
+    Slot* s = GetSlot(chan);
+    if (!s) return CARD_RESULT_FATAL_ERROR;
+    s32 injected = TakeInjected(*s, CARD_CALL_PROBE);
+    if (injected != kNoInjection) return injected;
+    if (!Present(*s, chan)) return CARD_RESULT_NOCARD;
+    if (s->fault == CARD_FAULT_WRONG_DEVICE) return CARD_RESULT_WRONGDEVICE;
+    if (memSize) *memSize = kMemSizeMbits;
+    if (sectorSize)
+        *sectorSize = s->fault == CARD_FAULT_SECTOR_SIZE ? 2 * CARD_SECTOR_SIZE : CARD_SECTOR_SIZE;
+    return CARD_RESULT_READY;
+}
+
+s32 CARDMountAsync(s32 chan, void* workArea, CARDCallback detachCallback,
+                   CARDCallback attachCallback) {
+    Slot* s = GetSlot(chan);
+    if (!s || !workArea) return CARD_RESULT_FATAL_ERROR;
+    if (s->busy) return CARD_RESULT_BUSY;
+    if (!Present(*s, chan)) return Put(*s, CARD_RESULT_NOCARD);
+    if (s->fault == CARD_FAULT_WRONG_DEVICE) return Put(*s, CARD_RESULT_WRONGDEVICE);
+    (void)attachCallback; // cards are inserted by the host side (CARD_Insert)
+    s->detachCallback = detachCallback;
+    // An injected BROKEN or ENCODING still mounts the card, as those results do.
+    s32 injected = TakeInjected(*s, CARD_CALL_MOUNT);
+    bool mountAnyway = injected == CARD_RESULT_BROKEN || injected == CARD_RESULT_ENCODING;
+    if (injected != kNoInjection && !mountAnyway) s->injected[CARD_CALL_MOUNT] = injected;
+    return StartAsync(*s, CARD_CALL_MOUNT, nullptr, [s, chan, mountAnyway, injected]() -> s32 {
+        if (!Scan(*s, chan)) return CARD_RESULT_IOERROR;
+        if (mountAnyway) {
+            s->mounted = true;
+            return injected;
+        }
+        s->mounted = true;
+        if (s->fault == CARD_FAULT_BROKEN) return CARD_RESULT_BROKEN;
+        if (s->fault == CARD_FAULT_ENCODING) return CARD_RESULT_ENCODING;
+        return CARD_RESULT_READY;
+    });
+}
+
+s32 CARDMount(s32 chan, void* workArea, CARDCallback detachCallback) {
+    return WaitDone(chan, CARDMountAsync(chan, workArea, detachCallback));
+}
+
+s32 CARDUnmount(s32 chan) {
+    Slot* s = GetSlot(chan);
+    if (!s) return CARD_RESULT_FATAL_ERROR;
+    s32 injected = TakeInjected(*s, CARD_CALL_UNMOUNT);
+    if (injected != kNoInjection) return Put(*s, injected);
+    // Unmounting cancels a waiting operation: it never happens.
+    if (s->busy) Complete(*s, chan, CARD_RESULT_CANCELED);
+    s->mounted = false;
+    s->detachCallback = nullptr;
+    ClearDirectory(*s);
+    return Put(*s, Present(*s, chan) ? CARD_RESULT_READY : CARD_RESULT_NOCARD);
+}
+
+s32 CARDCheckAsync(s32 chan, CARDCallback callback) {
+    Slot* s;
+    s32 r = Access(chan, &s);
+    if (r != CARD_RESULT_READY) return r;
+    return StartAsync(*s, CARD_CALL_CHECK, callback, [s]() -> s32 {
+        if (s->fault == CARD_FAULT_BROKEN) return CARD_RESULT_BROKEN;
+        if (s->fault == CARD_FAULT_ENCODING) return CARD_RESULT_ENCODING;
+        return CARD_RESULT_READY;
+    });
+}
+
+s32 CARDCheck(s32 chan) {
+    return WaitDone(chan, CARDCheckAsync(chan));
+}
+
+s32 CARDFormatAsync(s32 chan, CARDCallback callback) {
+    Slot* s;
+    s32 r = Access(chan, &s);
+    if (r != CARD_RESULT_READY) return r;
+    // Formatting removes this game's files; files of other games in a shared folder stay.
+    return StartAsync(*s, CARD_CALL_FORMAT, callback, [s, chan]() -> s32 {
+        if (IoFault(*s)) return CARD_RESULT_IOERROR;
+        for (Entry& e : s->dir) {
+            if (!e.used || !e.ours) continue;
+            s32 removed = RemoveHostFile(*s, chan, e);
+            if (removed != CARD_RESULT_READY) return removed;
+            FreeBlocks(*s, e);
+            e = Entry();
+        }
+        if (s->fault == CARD_FAULT_BROKEN || s->fault == CARD_FAULT_ENCODING)
+            s->fault = CARD_FAULT_NONE;
+        return CARD_RESULT_READY;
+    });
+}
+
+s32 CARDFormat(s32 chan) {
+    return WaitDone(chan, CARDFormatAsync(chan));
+}
+
+s32 CARDFreeBlocks(s32 chan, s32* bytesNotUsed, s32* filesNotUsed) {
+    Slot* s;
+    s32 r = Access(chan, &s);
+    if (r != CARD_RESULT_READY) return r;
+    s32 injected = TakeInjected(*s, CARD_CALL_FREEBLOCKS);
+    if (injected != kNoInjection) return Put(*s, injected);
+    if (s->fault == CARD_FAULT_BROKEN) return Put(*s, CARD_RESULT_BROKEN);
+    if (s->fault == CARD_FAULT_ENCODING) return Put(*s, CARD_RESULT_ENCODING);
+    int files = 0;
+    for (const Entry& e : s->dir)
+        files += e.used ? 0 : 1;
+    if (bytesNotUsed) *bytesNotUsed = FreeBlockCount(*s) * CARD_SECTOR_SIZE;
+    if (filesNotUsed) *filesNotUsed = files;
+    return Put(*s, CARD_RESULT_READY);
+}
+
+// ---------------------------------------------------------------------------------------
+// Files
+
+s32 CARDCreateAsync(s32 chan, const char* fileName, u32 size, CARDFileInfo* fileInfo,
+                    CARDCallback callback) {
+    Slot* s;
+    s32 r = Access(chan, &s);
+    if (r != CARD_RESULT_READY) return r;
+    if ((r = CheckName(*s, fileName)) != CARD_RESULT_READY) return r;
+    if (!fileInfo || size == 0 || size % CARD_SECTOR_SIZE != 0 ||
+        size > u32(kTotalBlocks) * CARD_SECTOR_SIZE)
+        return Put(*s, CARD_RESULT_FATAL_ERROR);
+    std::string name = fileName;
+    return StartAsync(*s, CARD_CALL_CREATE, callback, [s, name, size, fileInfo]() -> s32 {
+        if (IoFault(*s)) return CARD_RESULT_IOERROR;
+        if (FindOurs(*s, name.c_str())) return CARD_RESULT_EXIST;
+        int fileNo = -1;
+        for (int i = 0; i < CARD_MAX_FILE && fileNo < 0; i++)
+            if (!s->dir[i].used) fileNo = i;
+        if (fileNo < 0 || s->fault == CARD_FAULT_NO_ENTRY) return CARD_RESULT_NOENT;
+        int blocks = int(size / CARD_SECTOR_SIZE);
+        if (FreeBlockCount(*s) < blocks || s->fault == CARD_FAULT_NO_SPACE)
+            return CARD_RESULT_INSSPACE;
+        // The file reaches the host with its first write, status change or close, so a
+        // run that ends before then leaves nothing half-made behind.
+        Entry& e = s->dir[fileNo];
+        e = Entry();
+        e.used = true;
+        e.ours = true;
+        memcpy(e.gameName, sGame, 4);
+        memcpy(e.company, sCompany, 2);
+        strncpy(e.fileName, name.c_str(), CARD_FILENAME_MAX);
+        e.time = NowSeconds();
+        e.blockCount = u16(blocks);
+        e.startBlock = AllocateBlocks(*s, blocks, CARD_SYSTEM_BLOCKS);
+        e.data.assign(size, 0);
+        fileInfo->chan = s32(s - sSlots);
+        fileInfo->fileNo = fileNo;
+        fileInfo->offset = 0;
+        fileInfo->length = s32(size);
+        fileInfo->iBlock = e.startBlock;
+        return CARD_RESULT_READY;
+    });
+}
+
+s32 CARDCreate(s32 chan, const char* fileName, u32 size, CARDFileInfo* fileInfo) {
+    return WaitDone(chan, CARDCreateAsync(chan, fileName, size, fileInfo));
+}
+
+s32 CARDOpen(s32 chan, const char* fileName, CARDFileInfo* fileInfo) {
+    Slot* s;
+    s32 r = Access(chan, &s);
+    if (r != CARD_RESULT_READY) return r;
+    s32 injected = TakeInjected(*s, CARD_CALL_OPEN);
+    if (injected != kNoInjection) return Put(*s, injected);
+    if ((r = CheckName(*s, fileName)) != CARD_RESULT_READY) return r;
+    if (!fileInfo) return Put(*s, CARD_RESULT_FATAL_ERROR);
+    if (s->fault == CARD_FAULT_BROKEN) return Put(*s, CARD_RESULT_BROKEN);
+    Entry* e = FindOurs(*s, fileName);
+    if (!e) return Put(*s, CARD_RESULT_NOFILE);
+    fileInfo->chan = chan;
+    fileInfo->fileNo = s32(e - s->dir);
+    fileInfo->offset = 0;
+    fileInfo->length = s32(e->blockCount) * CARD_SECTOR_SIZE;
+    fileInfo->iBlock = e->startBlock;
+    return Put(*s, CARD_RESULT_READY);
+}
+
+s32 CARDClose(CARDFileInfo* fileInfo) {
+    Slot* s;
+    s32 r;
+    Entry* e = OpenEntry(fileInfo, &s, &r);
+    if (!e) {
+        if (fileInfo && r != CARD_RESULT_BUSY) fileInfo->chan = -1;
+        return r;
+    }
+    s32 injected = TakeInjected(*s, CARD_CALL_CLOSE);
+    if (injected != kNoInjection) return Put(*s, injected);
+    r = CARD_RESULT_READY;
+    if (!e->onHost) r = IoFault(*s) ? CARD_RESULT_IOERROR : WriteHostFile(*s, fileInfo->chan, *e);
+    fileInfo->chan = -1;
+    return Put(*s, r);
+}
+
+s32 CARDReadAsync(CARDFileInfo* fileInfo, void* buffer, s32 length, s32 offset,
+                  CARDCallback callback) {
+    Slot* s;
+    s32 r;
+    Entry* e = OpenEntry(fileInfo, &s, &r);
+    if (!e) return r;
+    if (!buffer || length <= 0 || offset < 0 || length % CARD_SEG_SIZE || offset % CARD_SEG_SIZE)
+        return Put(*s, CARD_RESULT_FATAL_ERROR);
+    if (size_t(offset) + size_t(length) > e->data.size()) return Put(*s, CARD_RESULT_LIMIT);
+    return StartAsync(*s, CARD_CALL_READ, callback, [s, e, buffer, length, offset]() -> s32 {
+        if (IoFault(*s)) return CARD_RESULT_IOERROR;
+        if (!e->used) return CARD_RESULT_NOFILE;
+        memcpy(buffer, e->data.data() + offset, size_t(length));
+        return CARD_RESULT_READY;
+    });
+}
+
+s32 CARDRead(CARDFileInfo* fileInfo, void* buffer, s32 length, s32 offset) {
+    s32 chan = fileInfo ? fileInfo->chan : -1;
+    return WaitDone(chan, CARDReadAsync(fileInfo, buffer, length, offset));
+}
+
+s32 CARDWriteAsync(CARDFileInfo* fileInfo, const void* buffer, s32 length, s32 offset,
+                   CARDCallback callback) {
+    Slot* s;
+    s32 r;
+    Entry* e = OpenEntry(fileInfo, &s, &r);
+    if (!e) return r;
+    if (!buffer || length <= 0 || offset < 0 || length % CARD_SECTOR_SIZE ||
+        offset % CARD_SECTOR_SIZE)
+        return Put(*s, CARD_RESULT_FATAL_ERROR);
+    if (size_t(offset) + size_t(length) > e->data.size()) return Put(*s, CARD_RESULT_LIMIT);
+    s32 chan = fileInfo->chan;
+    return StartAsync(*s, CARD_CALL_WRITE, callback, [s, e, chan, buffer, length, offset]() -> s32 {
+        if (IoFault(*s)) return CARD_RESULT_IOERROR;
+        if (!e->used) return CARD_RESULT_NOFILE;
+        // The host file changes as a whole or not at all.
+        Entry next = *e;
+        memcpy(next.data.data() + offset, buffer, size_t(length));
+        next.time = NowSeconds();
+        s32 written = WriteHostFile(*s, chan, next);
+        if (written == CARD_RESULT_READY) *e = std::move(next);
+        return written;
+    });
+}
+
+s32 CARDWrite(CARDFileInfo* fileInfo, const void* buffer, s32 length, s32 offset) {
+    s32 chan = fileInfo ? fileInfo->chan : -1;
+    return WaitDone(chan, CARDWriteAsync(fileInfo, buffer, length, offset));
+}
+
+s32 CARDDeleteAsync(s32 chan, const char* fileName, CARDCallback callback) {
+    Slot* s;
+    s32 r = Access(chan, &s);
+    if (r != CARD_RESULT_READY) return r;
+    if ((r = CheckName(*s, fileName)) != CARD_RESULT_READY) return r;
+    std::string name = fileName;
+    return StartAsync(*s, CARD_CALL_DELETE, callback, [s, chan, name]() -> s32 {
+        if (IoFault(*s)) return CARD_RESULT_IOERROR;
+        Entry* e = FindOurs(*s, name.c_str());
+        if (!e) return CARD_RESULT_NOFILE;
+        s32 removed = RemoveHostFile(*s, chan, *e);
+        if (removed != CARD_RESULT_READY) return removed;
+        FreeBlocks(*s, *e);
+        *e = Entry();
+        return CARD_RESULT_READY;
+    });
+}
+
+s32 CARDDelete(s32 chan, const char* fileName) {
+    return WaitDone(chan, CARDDeleteAsync(chan, fileName));
+}
+
+s32 CARDGetStatus(s32 chan, s32 fileNo, CARDStat* stat) {
+    Slot* s;
+    s32 r = Access(chan, &s);
+    if (r != CARD_RESULT_READY) return r;
+    s32 injected = TakeInjected(*s, CARD_CALL_GETSTATUS);
+    if (injected != kNoInjection) return Put(*s, injected);
+    if (!stat || fileNo < 0 || fileNo >= CARD_MAX_FILE) return Put(*s, CARD_RESULT_FATAL_ERROR);
+    const Entry& e = s->dir[fileNo];
+    if (!e.used) return Put(*s, CARD_RESULT_NOFILE);
+    memcpy(stat->fileName, e.fileName, CARD_FILENAME_MAX);
+    stat->length = u32(e.blockCount) * CARD_SECTOR_SIZE;
+    stat->time = e.time;
+    memcpy(stat->gameName, e.gameName, 4);
+    memcpy(stat->company, e.company, 2);
+    stat->bannerFormat = e.bannerFormat;
+    stat->iconAddr = e.iconAddr;
+    stat->iconFormat = e.iconFormat;
+    stat->iconSpeed = e.iconSpeed;
+    stat->commentAddr = e.commentAddr;
+    return Put(*s, CARD_RESULT_READY);
+}
+
+s32 CARDSetStatusAsync(s32 chan, s32 fileNo, CARDStat* stat, CARDCallback callback) {
+    Slot* s;
+    s32 r = Access(chan, &s);
+    if (r != CARD_RESULT_READY) return r;
+    if (!stat || fileNo < 0 || fileNo >= CARD_MAX_FILE) return Put(*s, CARD_RESULT_FATAL_ERROR);
+    Entry* e = &s->dir[fileNo];
+    if (!e->used) return Put(*s, CARD_RESULT_NOFILE);
+    if (!e->ours) return Put(*s, CARD_RESULT_NOPERM);
+    u32 length = u32(e->blockCount) * CARD_SECTOR_SIZE;
+    if ((stat->iconAddr != CARD_ADDR_NONE && stat->iconAddr >= length) ||
+        (stat->commentAddr != CARD_ADDR_NONE &&
+         u64(stat->commentAddr) + CARD_COMMENT_SIZE > length))
+        return Put(*s, CARD_RESULT_FATAL_ERROR);
+    CARDStat copy = *stat;
+    return StartAsync(*s, CARD_CALL_SETSTATUS, callback, [s, e, chan, copy]() -> s32 {
+        if (IoFault(*s)) return CARD_RESULT_IOERROR;
+        if (!e->used) return CARD_RESULT_NOFILE;
+        Entry next = *e;
+        next.bannerFormat = copy.bannerFormat;
+        next.iconAddr = copy.iconAddr;
+        next.iconFormat = copy.iconFormat;
+        next.iconSpeed = copy.iconSpeed;
+        next.commentAddr = copy.commentAddr;
+        next.time = NowSeconds();
+        s32 written = WriteHostFile(*s, chan, next);
+        if (written == CARD_RESULT_READY) *e = std::move(next);
+        return written;
+    });
+}
+
+s32 CARDSetStatus(s32 chan, s32 fileNo, CARDStat* stat) {
+    return WaitDone(chan, CARDSetStatusAsync(chan, fileNo, stat));
+}
+
+// ---------------------------------------------------------------------------------------
+// Host side and fault injection
+
+void CARD_GetGameCodes(char gameName[4], char company[2]) {
+    memcpy(gameName, sGame, 4);
+    memcpy(company, sCompany, 2);
+}
+
+void CARD_HostFileName(const u8 gameName[4], const u8 company[2], const char* fileName, char* out,
+                       int outSize) {
+    std::string name;
+    auto add = [&name](const u8* text, int n) {
+        for (int i = 0; i < n && text[i]; i++) {
+            u8 c = text[i];
+            bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+                         (c >= '0' && c <= '9') || c == '_' || c == '.' || c == '-';
+            if (plain) {
+                name += char(c);
+            } else {
+                char hex[4];
+                std::snprintf(hex, sizeof(hex), "%%%02X", c);
+                name += hex;
+            }
+        }
+    };
+    add(company, 2);
+    name += '-';
+    add(gameName, 4);
+    name += '-';
+    add(reinterpret_cast<const u8*>(fileName), CARD_FILENAME_MAX);
+    name += ".gci";
+    if (outSize > 0) std::snprintf(out, size_t(outSize), "%s", name.c_str());
+}
+
+const char* CARD_Folder(s32 chan) {
+    Slot* s = GetSlot(chan);
+    return s ? s->folder.c_str() : "";
+}
+
+void CARD_SetFault(s32 chan, CARDFault fault) {
+    if (Slot* s = GetSlot(chan)) s->fault = fault;
+}
+
+void CARD_InjectResult(s32 chan, CARDCall call, s32 result) {
+    Slot* s = GetSlot(chan);
+    if (s && call >= 0 && call < CARD_CALL_COUNT) s->injected[call] = result;
+}
+
+void CARD_Pull(s32 chan) {
+    if (Slot* s = GetSlot(chan)) s->inserted = false;
+}
+
+void CARD_Insert(s32 chan) {
+    Slot* s = GetSlot(chan);
+    if (!s || s->inserted) return;
+    s->inserted = true;
+    s->mounted = false;
+    ClearDirectory(*s);
+}
+
+void CARD_SetCrashPoint(s32 chan, int commits) {
+    if (Slot* s = GetSlot(chan)) s->crashAfter = commits < 0 ? -1 : commits;
+}
+
+int CARD_HostWriteCount(s32 chan) {
+    Slot* s = GetSlot(chan);
+    return s ? s->hostWrites : 0;
+}

@@ -1,0 +1,28 @@
+// The back-end interface: what turns recorded state and decoded vertices into pixels.
+// The OpenGL back end lives in console/gx/gl/; the recorder (record.cpp) keeps draws for
+// tests. Coordinates are EFB pixels with a top-left origin.
+#pragma once
+#include "console/gx/gx_state.h"
+
+class GXBackend {
+  public:
+    virtual ~GXBackend() {}
+    virtual void Draw(const GXState& s, GXDrawKind kind, const GXVertex* v, int count) = 0;
+    // Display copy of the display source rectangle into the picture the video interface shows.
+    virtual void CopyDisp(const GXState& s, void* dest, bool clear) = 0;
+    virtual void CopyTex(const GXState& s, void* dest, bool clear) = 0;
+    virtual void PokeARGB(const GXState& s, u16 x, u16 y, u32 argb) = 0;
+    virtual u32 PeekARGB(u16 x, u16 y) = 0;
+    virtual void PokeZ(const GXState& s, u16 x, u16 y, u32 z) = 0;
+    virtual u32 PeekZ(u16 x, u16 y) = 0;
+    // CPU memory of textures may have changed: check it again before the next use.
+    virtual void InvalidateTextures() = 0;
+    // The CPU is about to read this memory: write back any GPU copy that covers it.
+    virtual void ReadBack(void* addr, u32 size) = 0;
+    // The picture on screen (0) or the one before the last display copy (1) as 512 x 448
+    // RGBA, top row first. Returns false when there is none.
+    virtual bool ReadDisplay(int which, u8* rgba) = 0;
+    // Shows the current picture (black while blanked) in the window.
+    virtual void Present(bool black) = 0;
+    virtual void Finish() = 0;
+};

@@ -1,0 +1,99 @@
+// Display lists: draws recorded as the pipe's command bytes (primitive command, big-endian
+// vertex count, vertices in the descriptor's layout) and replayed by parsing them. State
+// calls made while recording take effect at once (they are not recorded).
+#include <cstring>
+#include <vector>
+
+#include "console/gx/gx_internal.h"
+#include "console/gx/vtxdecode.h"
+
+static bool sRecording = false;
+static u8* sListBuf = nullptr;
+static u32 sListSize = 0;
+static std::vector<u8> sList;
+
+bool GX_RecordingList() {
+    return sRecording;
+}
+
+void GXBeginDisplayList(void* list, u32 size) {
+    GX_FlushBatch();
+    sRecording = true;
+    sListBuf = static_cast<u8*>(list);
+    sListSize = size;
+    sList.clear();
+}
+
+void GX_ListBeginPrimitive(u8 command, u16 count) {
+    sList.push_back(command);
+    sList.push_back(u8(count >> 8));
+    sList.push_back(u8(count));
+}
+
+void GX_ListAddVertex(u8 fmt, const GXVertex& v, const u16* indices) {
+    GX_EncodeVertex(gGX, fmt, v, indices, sList);
+}
+
+u32 GXEndDisplayList() {
+    if (!sRecording) return 0;
+    sRecording = false;
+    while (sList.size() % 32)
+        sList.push_back(0);
+    if (sList.size() > sListSize || !sListBuf) return 0;
+    memcpy(sListBuf, sList.data(), sList.size());
+    return u32(sList.size());
+}
+
+void GXCallDisplayList(const void* list, u32 nbytes) {
+    static std::vector<GXVertex> verts;
+    const u8* p = static_cast<const u8*>(list);
+    if (!p) return;
+    u32 i = 0;
+    while (i < nbytes) {
+        u8 cmd = p[i];
+        if (cmd == 0x00 || cmd == 0x48) { // no operation, vertex cache invalidation
+            i++;
+        } else if (cmd >= 0x80 && cmd < 0xC0) {
+            if (i + 3 > nbytes) break;
+            u16 count = u16(p[i + 1] << 8 | p[i + 2]);
+            i += 3;
+            verts.resize(count);
+            int used = GX_DecodeVertices(gGX, cmd & 7, p + i, nbytes - i, count, verts.data());
+            if (used < 0) {
+                GX_ReportUnsupported("display list vertices beyond its end", cmd);
+                return;
+            }
+            GX_SubmitPrimitive(cmd & 0xF8, verts.data(), count);
+            i += u32(used);
+        } else {
+            // Register loads are not produced by this library's recording; skip the known
+            // ones by their length and stop at anything else.
+            u32 len = 0;
+            switch (cmd) {
+            case 0x08:
+                len = 6;
+                break;
+            case 0x20:
+            case 0x28:
+            case 0x30:
+            case 0x38:
+                len = 5;
+                break;
+            case 0x40:
+                len = 9;
+                break;
+            case 0x61:
+                len = 5;
+                break;
+            case 0x10:
+                if (i + 3 <= nbytes) len = 5 + 4 * (u32(p[i + 1] << 8 | p[i + 2]) + 1);
+                break;
+            default:
+                break;
+            }
+            GX_ReportUnsupported("display list command", cmd);
+            if (len == 0) return;
+            i += len;
+        }
+    }
+}

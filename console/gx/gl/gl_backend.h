@@ -1,0 +1,90 @@
+// The OpenGL 3.3 core back end. The EFB is a 512 x 448 frame-buffer object whose row 0 is
+// the picture's top row (the vertex shader mirrors y), so copies and textures keep the
+// console's top-first order without flips.
+#pragma once
+#include <unordered_map>
+#include <vector>
+
+#include "console/gx/backend.h"
+#include "console/gx/gl/glfuncs.h"
+#include "console/gx/shadergen.h"
+
+class GLBackend : public GXBackend {
+  public:
+    bool Init(bool headless);
+
+    void Draw(const GXState& s, GXDrawKind kind, const GXVertex* v, int count) override;
+    void CopyDisp(const GXState& s, void* dest, bool clear) override;
+    void CopyTex(const GXState& s, void* dest, bool clear) override;
+    void PokeARGB(const GXState& s, u16 x, u16 y, u32 argb) override;
+    u32 PeekARGB(u16 x, u16 y) override;
+    void PokeZ(const GXState& s, u16 x, u16 y, u32 z) override;
+    u32 PeekZ(u16 x, u16 y) override;
+    void InvalidateTextures() override;
+    void ReadBack(void* addr, u32 size) override;
+    bool ReadDisplay(int which, u8* rgba) override;
+    void Present(bool black) override;
+    void Finish() override;
+
+  private:
+    struct TexEntry {
+        GLuint tex = 0;
+        u64 hash = 0;
+        bool checked = false;
+        int levels = 1;
+    };
+    struct TexKey {
+        const void* data;
+        u32 width, height, format, levels;
+        bool operator==(const TexKey& o) const {
+            return data == o.data && width == o.width && height == o.height && format == o.format &&
+                   levels == o.levels;
+        }
+    };
+    struct TexKeyHash {
+        size_t operator()(const TexKey& k) const {
+            return std::hash<const void*>()(k.data) ^ (size_t(k.width) << 1) ^
+                   (size_t(k.height) << 17) ^ (size_t(k.format) << 33) ^ (size_t(k.levels) << 41);
+        }
+    };
+    // Memory written by EFB copies, kept as a texture on the GPU.
+    struct Region {
+        u8* base;
+        u32 size;
+        u32 width, height, format;
+        GLuint tex;
+    };
+    struct Poke {
+        u16 x, y;
+        u32 value;
+        bool z;
+    };
+
+    GLuint Program(const GXShaderKey& key);
+    GLuint Compile(const char* vs, const char* fs, const char* what);
+    GLuint Texture(const GXTexObj& obj);
+    GLuint Sampler(const GXTexObj& obj);
+    void ApplyPixelState(const GXState& s);
+    void FlushPokes();
+    void RunCopy(const GXState& s, const u16* src, GLuint dstTex, int dstY, int dstW, int dstH,
+                 bool box, u32 format);
+    void ClearRect(const GXState& s, const u16* src);
+    Region* FindRegion(const void* addr, u32 format, u32 width);
+    Region* RegionForTexture(const GXTexObj& obj);
+
+    bool mHeadless = false;
+    GLuint mEfbFbo = 0, mEfbColor = 0, mEfbDepth = 0;
+    GLuint mScratchFbo = 0;
+    GLuint mVao = 0, mVbo = 0, mUbo = 0;
+    size_t mVboSize = 0;
+    GLuint mCopyProgram = 0, mPresentProgram = 0, mPokeProgram = 0;
+    GLuint mDisplay[2] = {0, 0};
+    bool mHaveDisplay[2] = {false, false};
+    std::unordered_map<GXShaderKey, GLuint, GXShaderKeyHash> mPrograms;
+    std::unordered_map<TexKey, TexEntry, TexKeyHash> mTextures;
+    std::unordered_map<u64, GLuint> mSamplers;
+    std::vector<Region> mRegions;
+    std::vector<Poke> mPokes;
+    GXState mPokeState;
+    std::vector<u8> mScratch;
+};

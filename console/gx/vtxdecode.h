@@ -1,0 +1,33 @@
+// Vertex data in the console's byte layout (big-endian, laid out by the vertex descriptor
+// and the attribute format), decoded to GXVertex, and primitives turned into lists.
+// Pure functions: no state but what they are given.
+#pragma once
+#include <vector>
+
+#include "console/gx/gx_state.h"
+
+// Default attribute values of a vertex that does not carry them.
+void GX_DefaultVertex(GXVertex* v);
+
+// Bytes one vertex takes for the descriptor and format, or -1 when a format is unusable.
+int GX_VertexSize(const GXState& s, int fmt);
+
+// Decodes count vertices from data (size bytes). Returns the bytes used, or -1 when the data
+// is too short or a format is unusable (out is then incomplete).
+int GX_DecodeVertices(const GXState& s, int fmt, const u8* data, u32 size, int count,
+                      GXVertex* out);
+
+// Encodes one vertex in the descriptor's layout (the inverse of decoding; index attributes
+// take the given indices). Appends to out.
+void GX_EncodeVertex(const GXState& s, int fmt, const GXVertex& v, const u16* indices,
+                     std::vector<u8>& out);
+
+// Decodes one attribute value (count components of the given type) at p.
+void GX_DecodeComponents(const u8* p, int type, int count, int frac, f32* out);
+// Colour of the given colour type at p, as 0..1 RGBA. Returns the bytes read.
+int GX_DecodeColor(const u8* p, int type, f32* rgba);
+
+// Turns a primitive into a list: strips, fans and quads into triangles, line strips into
+// lines. Returns false (and appends nothing) for an unknown primitive.
+bool GX_ToList(u8 primitive, const GXVertex* v, int count, GXDrawKind* kind,
+               std::vector<GXVertex>& out);

@@ -1,0 +1,84 @@
+#include "host/video.h"
+
+#include <SDL2/SDL.h>
+#include <cstdio>
+
+#include "host/events.h"
+#include "host/host.h"
+
+static SDL_Window* sWindow = nullptr;
+static SDL_GLContext sContext = nullptr;
+static bool sHeadless = false;
+static bool sTried = false;
+
+// A closed window asks the program to leave; the retrace wait then exits cleanly.
+static bool OnEvent(const SDL_Event& e) {
+    if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE) {
+        Host_RequestQuit();
+        return true;
+    }
+    return false;
+}
+
+bool Host_VideoOpen(const char* title, bool headless) {
+    if (sContext) return true;
+    if (sTried) return false;
+    sTried = true;
+    sHeadless = headless;
+    if (headless) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        std::fprintf(stderr, "video: %s\n", SDL_GetError());
+        return false;
+    }
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    // The television's 4:3 picture at twice the render height.
+    Uint32 flags = SDL_WINDOW_OPENGL | (headless ? SDL_WINDOW_HIDDEN : SDL_WINDOW_RESIZABLE);
+    sWindow = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               headless ? 512 : 1195, headless ? 448 : 896, flags);
+    if (!sWindow) {
+        std::fprintf(stderr, "video: %s\n", SDL_GetError());
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return false;
+    }
+    sContext = SDL_GL_CreateContext(sWindow);
+    if (!sContext) {
+        std::fprintf(stderr, "video: no OpenGL 3.3 core context: %s\n", SDL_GetError());
+        SDL_DestroyWindow(sWindow);
+        sWindow = nullptr;
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return false;
+    }
+    SDL_GL_MakeCurrent(sWindow, sContext);
+    if (!headless) SDL_GL_SetSwapInterval(0);
+    Host_AddEventHandler(OnEvent);
+    return true;
+}
+
+bool Host_VideoIsOpen() {
+    return sContext != nullptr;
+}
+
+void Host_VideoClose() {
+    if (sContext) SDL_GL_DeleteContext(sContext);
+    if (sWindow) SDL_DestroyWindow(sWindow);
+    sContext = nullptr;
+    sWindow = nullptr;
+}
+
+void* Host_GLProc(const char* name) {
+    return SDL_GL_GetProcAddress(name);
+}
+
+void Host_VideoDrawableSize(int* w, int* h) {
+    *w = 0;
+    *h = 0;
+    if (sWindow) SDL_GL_GetDrawableSize(sWindow, w, h);
+}
+
+void Host_VideoSwap() {
+    if (sWindow && !sHeadless) SDL_GL_SwapWindow(sWindow);
+}

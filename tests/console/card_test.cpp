@@ -1,0 +1,375 @@
+// The card library over host folders: GCI files, asynchronous completion, safe replacement,
+// foreign files and fault injection.
+#include "console/card/card.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+
+#include "console/os/os.h"
+#include "host/host.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+alignas(32) u8 gWork[CARD_WORKAREA_SIZE];
+
+u32 BE32(const unsigned char* p) {
+    return u32(p[0]) << 24 | u32(p[1]) << 16 | u32(p[2]) << 8 | p[3];
+}
+u16 BE16(const unsigned char* p) {
+    return u16(p[0] << 8 | p[1]);
+}
+
+class CardTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        Host_Settings().cardDir = folder.path() + "/slotA";
+        Host_Settings().cardDirB = "";
+        Host_Settings().discDir = "";
+        CARDInit();
+    }
+    void TearDown() override { CARDInit(); }
+
+    std::string SlotA() const { return folder.path() + "/slotA"; }
+    std::string OurFile(const char* name) const { return SlotA() + "/00-DRVE-" + name + ".gci"; }
+
+    // Creates and writes a file of `blocks` blocks filled with `fill`, synchronously.
+    void MakeFile(const char* name, int blocks, u8 fill) {
+        CARDFileInfo fi;
+        ASSERT_EQ(CARDCreate(0, name, u32(blocks) * CARD_SECTOR_SIZE, &fi), CARD_RESULT_READY);
+        std::vector<u8> data(size_t(blocks) * CARD_SECTOR_SIZE, fill);
+        ASSERT_EQ(CARDWrite(&fi, data.data(), s32(data.size()), 0), CARD_RESULT_READY);
+        ASSERT_EQ(CARDClose(&fi), CARD_RESULT_READY);
+    }
+
+    TempFolder folder;
+};
+
+TEST_F(CardTest, FirstUseCreatesTheFolderAndMounts) {
+    EXPECT_FALSE(std::filesystem::exists(SlotA()));
+    s32 mem = 0, sector = 0;
+    EXPECT_EQ(CARDProbeEx(0, &mem, &sector), CARD_RESULT_READY);
+    EXPECT_EQ(sector, CARD_SECTOR_SIZE);
+    EXPECT_EQ(mem, 16);
+    EXPECT_TRUE(std::filesystem::is_directory(SlotA()));
+    EXPECT_EQ(CARDMount(0, gWork, nullptr), CARD_RESULT_READY);
+    s32 bytes = 0, files = 0;
+    EXPECT_EQ(CARDFreeBlocks(0, &bytes, &files), CARD_RESULT_READY);
+    EXPECT_EQ(bytes, 251 * CARD_SECTOR_SIZE);
+    EXPECT_EQ(files, CARD_MAX_FILE);
+    // Slot B has no folder: no card.
+    EXPECT_EQ(CARDProbeEx(1, nullptr, nullptr), CARD_RESULT_NOCARD);
+    EXPECT_EQ(CARDMountAsync(1, gWork, nullptr), CARD_RESULT_NOCARD);
+    EXPECT_EQ(CARDGetResultCode(1), CARD_RESULT_NOCARD);
+}
+
+TEST_F(CardTest, AFolderThatCannotBeCreatedLeavesTheSlotEmpty) {
+    // A plain file stands where the folder's parent should be.
+    TempFolder::Write(folder / "blocked", {1, 2, 3});
+    Host_Settings().cardDir = folder / "blocked/card";
+    CARDInit();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(CARDProbeEx(0, nullptr, nullptr), CARD_RESULT_NOCARD);
+    std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("memory card slot A"), std::string::npos) << said;
+    EXPECT_NE(said.find("blocked/card"), std::string::npos) << said;
+    // Reported once, not at every probe.
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(CARDProbeEx(0, nullptr, nullptr), CARD_RESULT_NOCARD);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+TEST_F(CardTest, AsynchronousCallsCompleteWhenPolled) {
+    static s32 sLast;
+    sLast = 99;
+    ASSERT_EQ(CARDMountAsync(0, gWork, nullptr), CARD_RESULT_READY);
+    EXPECT_EQ(CARDGetResultCode(0), CARD_RESULT_BUSY);
+    // A second request while one waits is refused without touching the first.
+    EXPECT_EQ(CARDCheckAsync(0), CARD_RESULT_BUSY);
+    OS_RunWaitPollers();
+    EXPECT_EQ(CARDGetResultCode(0), CARD_RESULT_READY);
+    ASSERT_EQ(CARDCheckAsync(0, [](s32, s32 r) { sLast = r; }), CARD_RESULT_READY);
+    EXPECT_EQ(sLast, 99);
+    OS_RunWaitPollers();
+    EXPECT_EQ(sLast, CARD_RESULT_READY);
+}
+
+TEST_F(CardTest, FilesAreGciImagesOnTheHost) {
+    ASSERT_EQ(CARDMount(0, gWork, nullptr), CARD_RESULT_READY);
+    CARDFileInfo fi;
+    ASSERT_EQ(CARDCreate(0, "Data0", CARD_SECTOR_SIZE, &fi), CARD_RESULT_READY);
+    // A created file reaches the host with its first write.
+    EXPECT_FALSE(std::filesystem::exists(OurFile("Data0")));
+    std::vector<u8> data(CARD_SECTOR_SIZE);
+    for (size_t i = 0; i < data.size(); i++)
+        data[i] = u8(i * 7);
+    ASSERT_EQ(CARDWrite(&fi, data.data(), CARD_SECTOR_SIZE, 0), CARD_RESULT_READY);
+    CARDStat st;
+    ASSERT_EQ(CARDGetStatus(0, fi.fileNo, &st), CARD_RESULT_READY);
+    CARDSetCommentAddress(&st, 140);
+    CARDSetIconAddress(&st, 204);
+    CARDSetBannerFormat(&st, CARD_STAT_BANNER_NONE);
+    CARDSetIconAnim(&st, CARD_STAT_ANIM_BOUNCE);
+    CARDSetIconFormat(&st, 0, CARD_STAT_ICON_RGB5A3);
+    CARDSetIconSpeed(&st, 0, CARD_STAT_SPEED_SLOW);
+    CARDSetIconFormat(&st, 1, CARD_STAT_ICON_RGB5A3);
+    CARDSetIconSpeed(&st, 1, CARD_STAT_SPEED_FAST);
+    ASSERT_EQ(CARDSetStatus(0, fi.fileNo, &st), CARD_RESULT_READY);
+    ASSERT_EQ(CARDClose(&fi), CARD_RESULT_READY);
+
+    std::vector<unsigned char> gci = TempFolder::Read(OurFile("Data0"));
+    ASSERT_EQ(gci.size(), size_t(64 + CARD_SECTOR_SIZE));
+    EXPECT_EQ(std::string(gci.begin(), gci.begin() + 6), "DRVE00");
+    EXPECT_EQ(gci[6], 0xFF);
+    EXPECT_EQ(gci[7], CARD_STAT_ANIM_BOUNCE);
+    EXPECT_STREQ(reinterpret_cast<const char*>(&gci[8]), "Data0");
+    for (int i = 8 + 5; i < 40; i++)
+        EXPECT_EQ(gci[size_t(i)], 0) << i;
+    u32 now = u32(OSTicksToSeconds(OSGetTime()));
+    EXPECT_LE(BE32(&gci[0x28]), now);
+    EXPECT_GE(BE32(&gci[0x28]) + 5, now);
+    EXPECT_EQ(BE32(&gci[0x2C]), 204u);
+    EXPECT_EQ(BE16(&gci[0x30]), 0x000Au); // icons 0 and 1: RGB5A3
+    EXPECT_EQ(BE16(&gci[0x32]), 0x0007u); // slow, fast
+    EXPECT_EQ(gci[0x34], CARD_ATTR_PUBLIC);
+    EXPECT_EQ(gci[0x35], 0);
+    EXPECT_GE(BE16(&gci[0x36]), CARD_SYSTEM_BLOCKS);
+    EXPECT_EQ(BE16(&gci[0x38]), 1u);
+    EXPECT_EQ(BE16(&gci[0x3A]), 0xFFFFu);
+    EXPECT_EQ(BE32(&gci[0x3C]), 140u);
+    EXPECT_TRUE(std::equal(data.begin(), data.end(), gci.begin() + 64));
+
+    // Mounted again from the host, the file reads back as written.
+    ASSERT_EQ(CARDUnmount(0), CARD_RESULT_READY);
+    ASSERT_EQ(CARDMount(0, gWork, nullptr), CARD_RESULT_READY);
+    ASSERT_EQ(CARDOpen(0, "Data0", &fi), CARD_RESULT_READY);
+    EXPECT_EQ(fi.length, CARD_SECTOR_SIZE);
+    std::vector<u8> back(CARD_SECTOR_SIZE);
+    ASSERT_EQ(CARDRead(&fi, back.data(), CARD_SECTOR_SIZE, 0), CARD_RESULT_READY);
+    EXPECT_EQ(back, data);
+    ASSERT_EQ(CARDGetStatus(0, fi.fileNo, &st), CARD_RESULT_READY);
+    EXPECT_EQ(CARDGetIconFormat(&st, 1), u32(CARD_STAT_ICON_RGB5A3));
+    EXPECT_EQ(CARDGetIconSpeed(&st, 1), u32(CARD_STAT_SPEED_FAST));
+    EXPECT_EQ(st.commentAddr, 140u);
+}
+
+TEST_F(CardTest, FileOperationsReportTheConsoleResults) {
+    ASSERT_EQ(CARDMount(0, gWork, nullptr), CARD_RESULT_READY);
+    MakeFile("Data0", 1, 0x11);
+    CARDFileInfo fi;
+    EXPECT_EQ(CARDCreate(0, "Data0", CARD_SECTOR_SIZE, &fi), CARD_RESULT_EXIST);
+    EXPECT_EQ(CARDOpen(0, "Data9", &fi), CARD_RESULT_NOFILE);
+    EXPECT_EQ(CARDGetResultCode(0), CARD_RESULT_NOFILE);
+    EXPECT_EQ(CARDOpen(0, "a-name-that-is-longer-than-32-chars", &fi), CARD_RESULT_NAMETOOLONG);
+    EXPECT_EQ(CARDCreate(0, "Data1", 100, &fi), CARD_RESULT_FATAL_ERROR);
+    EXPECT_EQ(CARDCreate(0, "Big", 251 * CARD_SECTOR_SIZE, &fi), CARD_RESULT_INSSPACE);
+    ASSERT_EQ(CARDOpen(0, "Data0", &fi), CARD_RESULT_READY);
+    u8 buf[CARD_SECTOR_SIZE];
+    EXPECT_EQ(CARDRead(&fi, buf, CARD_SECTOR_SIZE, CARD_SECTOR_SIZE), CARD_RESULT_LIMIT);
+    EXPECT_EQ(CARDRead(&fi, buf, 100, 0), CARD_RESULT_FATAL_ERROR);
+    EXPECT_EQ(CARDWrite(&fi, buf, 512, 0), CARD_RESULT_FATAL_ERROR);
+    CARDStat st;
+    ASSERT_EQ(CARDGetStatus(0, fi.fileNo, &st), CARD_RESULT_READY);
+    st.commentAddr = CARD_SECTOR_SIZE - 32; // the 64-byte comment would leave the file
+    EXPECT_EQ(CARDSetStatus(0, fi.fileNo, &st), CARD_RESULT_FATAL_ERROR);
+    EXPECT_EQ(CARDClose(&fi), CARD_RESULT_READY);
+    EXPECT_EQ(CARDDelete(0, "Data0"), CARD_RESULT_READY);
+    EXPECT_FALSE(std::filesystem::exists(OurFile("Data0")));
+    EXPECT_EQ(CARDDelete(0, "Data0"), CARD_RESULT_NOFILE);
+    s32 bytes = 0, files = 0;
+    EXPECT_EQ(CARDFreeBlocks(0, &bytes, &files), CARD_RESULT_READY);
+    EXPECT_EQ(bytes, 251 * CARD_SECTOR_SIZE);
+    // Nothing works on an unmounted card.
+    ASSERT_EQ(CARDUnmount(0), CARD_RESULT_READY);
+    EXPECT_EQ(CARDOpen(0, "Data0", &fi), CARD_RESULT_NOCARD);
+    EXPECT_EQ(CARDCheckAsync(0), CARD_RESULT_NOCARD);
+}
+
+TEST_F(CardTest, ForeignFilesAreListedAndNeverTouched) {
+    std::filesystem::create_directories(SlotA());
+    // Another game's two-block save, as a PC save tool would export it.
+    std::vector<unsigned char> foreign(64 + 2 * CARD_SECTOR_SIZE, 0x5A);
+    memcpy(&foreign[0], "GXYZ01", 6);
+    memset(&foreign[8], 0, 32);
+    memcpy(&foreign[8], "Data0", 5);
+    foreign[0x38] = 0;
+    foreign[0x39] = 2;
+    TempFolder::Write(SlotA() + "/01-GXYZ-Data0.gci", foreign);
+    // A damaged file (its size disagrees with its block count) and an unrelated file.
+    std::vector<unsigned char> damaged = foreign;
+    damaged.resize(64 + CARD_SECTOR_SIZE);
+    TempFolder::Write(SlotA() + "/broken.gci", damaged);
+    TempFolder::Write(SlotA() + "/notes.txt", {'h', 'i'});
+
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(CARDMount(0, gWork, nullptr), CARD_RESULT_READY);
+    std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("broken.gci"), std::string::npos) << said;
+    s32 bytes = 0, files = 0;
+    ASSERT_EQ(CARDFreeBlocks(0, &bytes, &files), CARD_RESULT_READY);
+    EXPECT_EQ(bytes, 249 * CARD_SECTOR_SIZE);
+    EXPECT_EQ(files, CARD_MAX_FILE - 1);
+    CARDStat st;
+    ASSERT_EQ(CARDGetStatus(0, 0, &st), CARD_RESULT_READY);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(st.gameName), 4), "GXYZ");
+    EXPECT_EQ(st.length, 2u * CARD_SECTOR_SIZE);
+    EXPECT_EQ(CARDSetStatus(0, 0, &st), CARD_RESULT_NOPERM);
+
+    // Our own file of the same name is a different file.
+    CARDFileInfo fi;
+    EXPECT_EQ(CARDOpen(0, "Data0", &fi), CARD_RESULT_NOFILE);
+    MakeFile("Data0", 1, 0x22);
+    EXPECT_EQ(CARDFormat(0), CARD_RESULT_READY);
+    EXPECT_EQ(TempFolder::List(SlotA()),
+              (std::vector<std::string>{"01-GXYZ-Data0.gci", "broken.gci", "notes.txt"}));
+    EXPECT_EQ(TempFolder::Read(SlotA() + "/01-GXYZ-Data0.gci"), foreign);
+}
+
+TEST_F(CardTest, GameCodesComeFromTheDiscHeader) {
+    std::filesystem::create_directories(folder / "disc/sys");
+    TempFolder::Write(folder / "disc/sys/boot.bin", {'G', 'A', 'B', 'E', '5', 'Z', 0, 0});
+    Host_Settings().discDir = folder / "disc";
+    CARDInit();
+    char game[4], company[2];
+    CARD_GetGameCodes(game, company);
+    EXPECT_EQ(std::string(game, 4), "GABE");
+    EXPECT_EQ(std::string(company, 2), "5Z");
+    ASSERT_EQ(CARDMount(0, gWork, nullptr), CARD_RESULT_READY);
+    MakeFile("Data0", 1, 0x33);
+    EXPECT_TRUE(std::filesystem::exists(SlotA() + "/5Z-GABE-Data0.gci"));
+}
+
+TEST(CardHostName, UnsafeCharactersAreEscaped) {
+    char out[128];
+    const u8 game[4] = {'G', 'A', '/', 'E'};
+    const u8 maker[2] = {'0', '1'};
+    CARD_HostFileName(game, maker, "../Save 1", out, sizeof(out));
+    EXPECT_STREQ(out, "01-GA%2FE-..%2FSave%201.gci");
+}
+
+struct FaultCase {
+    CARDFault fault;
+    s32 probe, mount, check, create;
+};
+
+TEST_F(CardTest, InjectedFaultsGiveTheConsoleResults) {
+    const FaultCase cases[] = {
+        {CARD_FAULT_NONE, 0, 0, 0, 0},      {CARD_FAULT_WRONG_DEVICE, -2, -2, -3, -3},
+        {CARD_FAULT_BROKEN, 0, -6, -6, 0},  {CARD_FAULT_ENCODING, 0, -13, -13, 0},
+        {CARD_FAULT_NO_SPACE, 0, 0, 0, -9}, {CARD_FAULT_NO_ENTRY, 0, 0, 0, -8},
+        {CARD_FAULT_IO_ERROR, 0, 0, 0, -5},
+    };
+    for (const FaultCase& c : cases) {
+        SCOPED_TRACE(int(c.fault));
+        CARDInit();
+        CARD_SetFault(0, c.fault);
+        EXPECT_EQ(CARDProbeEx(0, nullptr, nullptr), c.probe);
+        EXPECT_EQ(CARDMount(0, gWork, nullptr), c.mount);
+        EXPECT_EQ(CARDCheck(0), c.check);
+        CARDFileInfo fi;
+        EXPECT_EQ(CARDCreate(0, "Data0", CARD_SECTOR_SIZE, &fi), c.create);
+        if (c.create == 0) {
+            EXPECT_EQ(CARDDelete(0, "Data0"), 0);
+        }
+    }
+    CARDInit();
+    CARD_SetFault(0, CARD_FAULT_SECTOR_SIZE);
+    s32 sector = 0;
+    EXPECT_EQ(CARDProbeEx(0, nullptr, &sector), CARD_RESULT_READY);
+    EXPECT_EQ(sector, 2 * CARD_SECTOR_SIZE);
+    // Formatting mends a damaged card.
+    CARDInit();
+    CARD_SetFault(0, CARD_FAULT_BROKEN);
+    EXPECT_EQ(CARDMount(0, gWork, nullptr), CARD_RESULT_BROKEN);
+    EXPECT_EQ(CARDFormat(0), CARD_RESULT_READY);
+    EXPECT_EQ(CARDCheck(0), CARD_RESULT_READY);
+}
+
+TEST_F(CardTest, AnInjectedResultEndsOneCallWithoutEffect) {
+    ASSERT_EQ(CARDMount(0, gWork, nullptr), CARD_RESULT_READY);
+    CARD_InjectResult(0, CARD_CALL_CREATE, CARD_RESULT_NOPERM);
+    CARDFileInfo fi;
+    ASSERT_EQ(CARDCreateAsync(0, "Data0", CARD_SECTOR_SIZE, &fi), CARD_RESULT_READY);
+    EXPECT_EQ(CARDGetResultCode(0), CARD_RESULT_BUSY);
+    OS_RunWaitPollers();
+    EXPECT_EQ(CARDGetResultCode(0), CARD_RESULT_NOPERM);
+    EXPECT_EQ(CARDOpen(0, "Data0", &fi), CARD_RESULT_NOFILE);
+    EXPECT_EQ(CARDCreate(0, "Data0", CARD_SECTOR_SIZE, &fi), CARD_RESULT_READY);
+    CARD_InjectResult(0, CARD_CALL_GETSTATUS, CARD_RESULT_CANCELED);
+    CARDStat st;
+    EXPECT_EQ(CARDGetStatus(0, fi.fileNo, &st), CARD_RESULT_CANCELED);
+    EXPECT_EQ(CARDGetStatus(0, fi.fileNo, &st), CARD_RESULT_READY);
+}
+
+TEST_F(CardTest, PullingTheCardEndsTheRunningOperationAndCallsDetach) {
+    static s32 sDetachChan, sDetachResult;
+    sDetachChan = sDetachResult = 99;
+    ASSERT_EQ(CARDMount(0, gWork,
+                        [](s32 chan, s32 r) {
+                            sDetachChan = chan;
+                            sDetachResult = r;
+                        }),
+              CARD_RESULT_READY);
+    MakeFile("Data0", 1, 0x44);
+    CARDFileInfo fi;
+    ASSERT_EQ(CARDOpen(0, "Data0", &fi), CARD_RESULT_READY);
+    std::vector<u8> data(CARD_SECTOR_SIZE, 0x55);
+    ASSERT_EQ(CARDWriteAsync(&fi, data.data(), CARD_SECTOR_SIZE, 0), CARD_RESULT_READY);
+    CARD_Pull(0);
+    EXPECT_EQ(CARDGetResultCode(0), CARD_RESULT_BUSY); // reported at the next poll
+    EXPECT_EQ(CARDProbeEx(0, nullptr, nullptr), CARD_RESULT_NOCARD);
+    OS_RunWaitPollers();
+    EXPECT_EQ(CARDGetResultCode(0), CARD_RESULT_NOCARD);
+    EXPECT_EQ(sDetachChan, 0);
+    EXPECT_EQ(sDetachResult, CARD_RESULT_NOCARD);
+    // The write never happened.
+    std::vector<unsigned char> gci = TempFolder::Read(OurFile("Data0"));
+    ASSERT_EQ(gci.size(), size_t(64 + CARD_SECTOR_SIZE));
+    EXPECT_EQ(gci[64], 0x44);
+    CARD_Insert(0);
+    EXPECT_EQ(CARDProbeEx(0, nullptr, nullptr), CARD_RESULT_READY);
+    EXPECT_EQ(CARDOpen(0, "Data0", &fi), CARD_RESULT_NOCARD); // not mounted yet
+}
+
+TEST_F(CardTest, AKilledWriteLeavesTheOldFileAndItsTemporaryIsCleared) {
+    ASSERT_EQ(CARDMount(0, gWork, nullptr), CARD_RESULT_READY);
+    MakeFile("Data0", 1, 0x66);
+    std::vector<unsigned char> before = TempFolder::Read(OurFile("Data0"));
+    CARDFileInfo fi;
+    ASSERT_EQ(CARDOpen(0, "Data0", &fi), CARD_RESULT_READY);
+    CARD_SetCrashPoint(0, 0);
+    std::vector<u8> data(CARD_SECTOR_SIZE, 0x77);
+    EXPECT_EQ(CARDWrite(&fi, data.data(), CARD_SECTOR_SIZE, 0), CARD_RESULT_NOCARD);
+    // The new contents lie complete in the temporary file; the save is untouched.
+    EXPECT_EQ(TempFolder::Read(OurFile("Data0")), before);
+    EXPECT_TRUE(std::filesystem::exists(SlotA() + "/.00-DRVE-Data0.gci.tmp"));
+    // The next run mounts the old file and removes the leftover.
+    CARDInit();
+    ASSERT_EQ(CARDMount(0, gWork, nullptr), CARD_RESULT_READY);
+    EXPECT_EQ(TempFolder::List(SlotA()), std::vector<std::string>{"00-DRVE-Data0.gci"});
+    ASSERT_EQ(CARDOpen(0, "Data0", &fi), CARD_RESULT_READY);
+    u8 buf[CARD_SECTOR_SIZE];
+    ASSERT_EQ(CARDRead(&fi, buf, CARD_SECTOR_SIZE, 0), CARD_RESULT_READY);
+    EXPECT_EQ(buf[0], 0x66);
+    EXPECT_EQ(CARD_HostWriteCount(0), 0);
+}
+
+TEST_F(CardTest, ACreatedFileNeverWrittenLeavesNothingOnTheHost) {
+    ASSERT_EQ(CARDMount(0, gWork, nullptr), CARD_RESULT_READY);
+    CARDFileInfo fi;
+    ASSERT_EQ(CARDCreate(0, "Data3", CARD_SECTOR_SIZE, &fi), CARD_RESULT_READY);
+    CARD_Pull(0);
+    OS_RunWaitPollers();
+    CARD_Insert(0);
+    ASSERT_EQ(CARDMount(0, gWork, nullptr), CARD_RESULT_READY);
+    EXPECT_EQ(CARDOpen(0, "Data3", &fi), CARD_RESULT_NOFILE);
+    EXPECT_TRUE(TempFolder::List(SlotA()).empty());
+    // Closed without a write, it is kept (zero-filled), as on the console.
+    ASSERT_EQ(CARDCreate(0, "Data3", CARD_SECTOR_SIZE, &fi), CARD_RESULT_READY);
+    ASSERT_EQ(CARDClose(&fi), CARD_RESULT_READY);
+    EXPECT_EQ(TempFolder::List(SlotA()), std::vector<std::string>{"00-DRVE-Data3.gci"});
+}
+
+} // namespace

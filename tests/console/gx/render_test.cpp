@@ -1,0 +1,223 @@
+// Known scenes drawn through OpenGL headless and compared with stored pictures.
+#include <cstring>
+
+#include "console/gx/texdecode.h"
+#include "console/os/os.h"
+#include "support/render_compare.h"
+
+namespace {
+
+alignas(32) u8 gFifo[4096];
+
+class GXRenderTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (!RenderTest_OpenGL()) GTEST_SKIP() << "no OpenGL 3.3 context can be created";
+        GX_SetBackend(nullptr);
+        GXInit(gFifo, sizeof(gFifo));
+        GXSetPixelFmt(GX_PF_RGBA6_Z24, GX_ZC_LINEAR);
+        GXSetCopyClear(GXColor{0, 0, 0, 0}, GX_MAX_Z24);
+        RenderTest_Capture(); // start from a cleared EFB
+        GXSetViewport(0, 0, 512, 448, 0, 1);
+        GXSetScissor(0, 0, 512, 448);
+        GXSetCullMode(GX_CULL_NONE);
+        GXSetBlendMode(GX_BM_NONE, GX_BL_ONE, GX_BL_ZERO, GX_LO_CLEAR);
+        GXClearVtxDesc();
+        GXSetVtxDesc(GX_VA_NRM, GX_DIRECT);
+        GXSetVtxDesc(GX_VA_CLR0, GX_DIRECT);
+        GXSetVtxDesc(GX_VA_TEX0, GX_DIRECT);
+        GXSetVtxAttrFmt(GX_VTXFMT1, GX_VA_CLR0, GX_CLR_RGBA, GX_RGBA8, 0);
+        Mtx id;
+        MTXIdentity(id);
+        GXLoadPosMtxImm(id, GX_PNMTX0);
+        GXLoadNrmMtxImm(id, GX_PNMTX0);
+        GXSetCurrentMtx(GX_PNMTX0);
+        GXSetNumChans(1);
+        GXSetChanCtrl(GX_COLOR0A0, GX_FALSE, GX_SRC_REG, GX_SRC_VTX, 0, GX_DF_NONE, GX_AF_NONE);
+        GXSetTexCoordGen(GX_TEXCOORD0, GX_TG_MTX2x4, GX_TG_TEX0, GX_IDENTITY);
+        GXSetTexCoordGen(GX_TEXCOORD1, GX_TG_MTX2x4, GX_TG_TEX0, GX_IDENTITY);
+    }
+    void TearDown() override { GX_FlushBatch(); }
+
+    // A screen-space orthographic projection: x 0..512, y 0..448 downwards, z 0 near.
+    static void ScreenOrtho() {
+        Mtx44 m;
+        MTXOrtho(m, 0, 448, 0, 512, 0, 1);
+        GXSetProjection(m, GX_ORTHOGRAPHIC);
+    }
+
+    static void Quad(float x0, float y0, float x1, float y1, float z, u32 rgba, float u0 = 0,
+                     float v0 = 0, float u1 = 1, float v1 = 1) {
+        GXBegin(GX_QUADS, GX_VTXFMT1, 4);
+        const float pts[4][4] = {
+            {x0, y0, u0, v0}, {x1, y0, u1, v0}, {x1, y1, u1, v1}, {x0, y1, u0, v1}};
+        for (const auto& p : pts) {
+            GXPosition3f32(p[0], p[1], -z);
+            GXNormal3f32(0, 0, 1);
+            GXColor1u32(rgba);
+            GXTexCoord2f32(p[2], p[3]);
+        }
+        GXEnd();
+    }
+};
+
+// An 8x8 RGB5A3 checkerboard of two colours.
+std::vector<u8> Checker(u16 a, u16 b) {
+    std::vector<u8> t(GX_TexelBytes(GX_TF_RGB5A3, 8, 8));
+    // Tiles of 4x4: texel (x, y) of tile (tx, ty) lies at ((ty * 2 + tx) * 16 + y * 4 + x) * 2.
+    for (int y = 0; y < 8; y++)
+        for (int x = 0; x < 8; x++) {
+            u16 c = ((x / 2 + y / 2) & 1) ? b : a;
+            size_t at = (size_t((y / 4) * 2 + x / 4) * 16 + (y % 4) * 4 + x % 4) * 2;
+            t[at] = u8(c >> 8);
+            t[at + 1] = u8(c);
+        }
+    return t;
+}
+
+TEST_F(GXRenderTest, LitFoggedTexturedTriangle) {
+    static std::vector<u8> tex = Checker(0xFFFF, 0xFC00); // white / red
+    GXTexObj obj;
+    GXInitTexObj(&obj, tex.data(), 8, 8, GX_TF_RGB5A3, GX_REPEAT, GX_REPEAT, GX_FALSE);
+    GXInitTexObjLOD(&obj, GX_NEAR, GX_NEAR, 0, 0, 0, GX_FALSE, GX_FALSE, GX_ANISO_1);
+    GXLoadTexObj(&obj, GX_TEXMAP0);
+    Mtx44 p;
+    MTXPerspective(p, 60.0f, 512.0f / 448.0f, 1.0f, 100.0f);
+    GXSetProjection(p, GX_PERSPECTIVE);
+    // A light up and to the left as a far point light, lighting the vertex colour.
+    GXLightObj light;
+    memset(&light, 0, sizeof(light));
+    GXInitLightPos(&light, -1e6f, 1e6f, 1e6f);
+    GXInitLightColor(&light, GXColor{255, 255, 255, 255});
+    GXInitLightAttn(&light, 1, 0, 0, 1, 0, 0);
+    GXInitLightDir(&light, 0, 0, -1);
+    GXLoadLightObjImm(&light, GX_LIGHT0);
+    GXSetChanCtrl(GX_COLOR0A0, GX_TRUE, GX_SRC_REG, GX_SRC_VTX, GX_LIGHT0, GX_DF_CLAMP, GX_AF_SPOT);
+    GXSetChanAmbColor(GX_COLOR0A0, GXColor{40, 40, 40, 255});
+    GXSetNumTexGens(1);
+    GXSetNumTevStages(1);
+    GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR0A0);
+    GXSetTevOp(GX_TEVSTAGE0, GX_MODULATE);
+    GXSetFog(GX_FOG_LIN, 4.0f, 30.0f, 1.0f, 100.0f, GXColor{60, 90, 200, 255});
+    GXSetZMode(GX_TRUE, GX_LEQUAL, GX_TRUE);
+    GXBegin(GX_TRIANGLES, GX_VTXFMT1, 3);
+    const float v[3][5] = {{-3, -2, -3, 0, 4}, {3, -2, -3, 4, 4}, {0, 3, -35, 2, 0}};
+    const float n[3][3] = {{-0.6f, 0.2f, 0.77f}, {0.6f, 0.2f, 0.77f}, {0, 0.9f, 0.43f}};
+    for (int i = 0; i < 3; i++) {
+        GXPosition3f32(v[i][0], v[i][1], v[i][2]);
+        GXNormal3f32(n[i][0], n[i][1], n[i][2]);
+        GXColor4u8(255, 220, 160, 255);
+        GXTexCoord2f32(v[i][3], v[i][4]);
+    }
+    GXEnd();
+    RenderTest_Compare(RenderTest_Capture(), "gx_lit_fog_texture");
+}
+
+TEST_F(GXRenderTest, TwoStageTevBlend) {
+    static std::vector<u8> a = Checker(0x83E0, 0x801F); // green / blue, opaque
+    static std::vector<u8> b = Checker(0xFFE0, 0xFFE0); // yellow
+    GXTexObj ta, tb;
+    GXInitTexObj(&ta, a.data(), 8, 8, GX_TF_RGB5A3, GX_REPEAT, GX_REPEAT, GX_FALSE);
+    GXInitTexObjLOD(&ta, GX_NEAR, GX_NEAR, 0, 0, 0, GX_FALSE, GX_FALSE, GX_ANISO_1);
+    GXInitTexObj(&tb, b.data(), 8, 8, GX_TF_RGB5A3, GX_CLAMP, GX_CLAMP, GX_FALSE);
+    GXLoadTexObj(&ta, GX_TEXMAP0);
+    GXLoadTexObj(&tb, GX_TEXMAP1);
+    ScreenOrtho();
+    GXSetNumTexGens(2);
+    GXSetNumTevStages(2);
+    GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR0A0);
+    GXSetTevColorIn(GX_TEVSTAGE0, GX_CC_ZERO, GX_CC_ZERO, GX_CC_ZERO, GX_CC_TEXC);
+    GXSetTevAlphaIn(GX_TEVSTAGE0, GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_RASA);
+    GXSetTevColorOp(GX_TEVSTAGE0, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
+    GXSetTevAlphaOp(GX_TEVSTAGE0, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
+    // Stage 1: the second texture over the first by the vertex alpha, times the konst colour.
+    GXSetTevOrder(GX_TEVSTAGE1, GX_TEXCOORD1, GX_TEXMAP1, GX_COLOR0A0);
+    GXSetTevKColor(GX_KCOLOR0, GXColor{255, 128, 255, 255});
+    GXSetTevKColorSel(GX_TEVSTAGE1, GX_TEV_KCSEL_K0);
+    GXSetTevColorIn(GX_TEVSTAGE1, GX_CC_CPREV, GX_CC_TEXC, GX_CC_APREV, GX_CC_ZERO);
+    GXSetTevColorOp(GX_TEVSTAGE1, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVREG0);
+    GXSetTevAlphaIn(GX_TEVSTAGE1, GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_APREV);
+    GXSetTevAlphaOp(GX_TEVSTAGE1, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
+    GXSetNumTevStages(3);
+    GXSetTevOrder(GX_TEVSTAGE2, GX_TEXCOORD_NULL, GX_TEXMAP_NULL, GX_COLOR_NULL);
+    GXSetTevColorIn(GX_TEVSTAGE2, GX_CC_ZERO, GX_CC_C0, GX_CC_KONST, GX_CC_ZERO);
+    GXSetTevKColorSel(GX_TEVSTAGE2, GX_TEV_KCSEL_K0);
+    GXSetTevColorOp(GX_TEVSTAGE2, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
+    GXSetTevAlphaIn(GX_TEVSTAGE2, GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_APREV);
+    GXSetTevAlphaOp(GX_TEVSTAGE2, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
+    GXSetZMode(GX_FALSE, GX_ALWAYS, GX_FALSE);
+    GXBegin(GX_TRIANGLESTRIP, GX_VTXFMT1, 4);
+    const float pts[4][2] = {{56, 64}, {56, 384}, {456, 64}, {456, 384}};
+    for (int i = 0; i < 4; i++) {
+        GXPosition3f32(pts[i][0], pts[i][1], 0);
+        GXNormal3f32(0, 0, 1);
+        GXColor4u8(255, 255, 255, i < 2 ? 0 : 255); // alpha from left to right
+        GXTexCoord2f32(i < 2 ? 0.0f : 2.0f, (i & 1) ? 2.0f : 0.0f);
+    }
+    GXEnd();
+    RenderTest_Compare(RenderTest_Capture(), "gx_tev_two_stage");
+}
+
+// A picture is copied to a texture (box-filtered to half size, with clear) and drawn again;
+// the copy stays on the GPU until the CPU reads it, then its bytes follow the RGBA6 buffer.
+TEST_F(GXRenderTest, EfbCopyDrawnAgainAndReadByTheCpu) {
+    ScreenOrtho();
+    GXSetNumTexGens(1);
+    GXSetNumTevStages(1);
+    GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD_NULL, GX_TEXMAP_NULL, GX_COLOR0A0);
+    GXSetTevOp(GX_TEVSTAGE0, GX_PASSCLR);
+    GXSetZMode(GX_FALSE, GX_ALWAYS, GX_FALSE);
+    GXSetDstAlpha(GX_TRUE, 0x40);
+    Quad(0, 0, 64, 64, 0, 0xFF0000FF);
+    Quad(64, 0, 128, 64, 0, 0x00FF00FF);
+    Quad(0, 64, 64, 128, 0, 0x0000FFFF);
+    Quad(64, 64, 128, 128, 0, 0xFFFFFFFF);
+    GXSetDstAlpha(GX_FALSE, 0);
+    u32 peek;
+    GXPeekARGB(10, 10, &peek);
+    EXPECT_EQ(peek >> 24, 65u); // 0x40 stored in six bits reads 65
+    alignas(32) static u8 texels[64 * 64 * 4];
+    memset(texels, 0xAB, sizeof(texels));
+    GXTexObj obj;
+    GXInitTexObj(&obj, texels, 64, 64, GX_TF_RGBA8, GX_CLAMP, GX_CLAMP, GX_FALSE);
+    GXInitTexObjLOD(&obj, GX_NEAR, GX_NEAR, 0, 0, 0, GX_FALSE, GX_FALSE, GX_ANISO_1);
+    GXSetTexCopySrc(0, 0, 128, 128);
+    GXSetTexCopyDst(64, 64, GX_TF_RGBA8, GX_TRUE);
+    GXCopyTex(texels, GX_TRUE);
+    EXPECT_EQ(texels[0], 0xAB); // still on the GPU
+    GXPeekARGB(10, 10, &peek);
+    EXPECT_EQ(peek, 0u); // the copy cleared its source
+    // Draw it back, four times larger, at the middle of the screen.
+    GXLoadTexObj(&obj, GX_TEXMAP0);
+    GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR0A0);
+    GXSetTevOp(GX_TEVSTAGE0, GX_REPLACE);
+    Quad(128, 96, 384, 352, 0, 0xFFFFFFFF);
+    // The CPU reads the copy: RGBA8 tiles, alpha/red then green/blue.
+    DCInvalidateRange(texels, sizeof(texels));
+    EXPECT_EQ(texels[0], 65);  // alpha of the top-left texel
+    EXPECT_EQ(texels[1], 255); // red
+    EXPECT_EQ(texels[32], 0);  // green
+    RenderTest_Compare(RenderTest_Capture(), "gx_efb_copy");
+}
+
+// Depth is tested in the pipe's range: a quad at depth 0.5 hides one behind it, and the
+// peeked depth is the 24-bit value.
+TEST_F(GXRenderTest, DepthAndPokes) {
+    ScreenOrtho();
+    GXSetNumTevStages(1);
+    GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD_NULL, GX_TEXMAP_NULL, GX_COLOR0A0);
+    GXSetTevOp(GX_TEVSTAGE0, GX_PASSCLR);
+    GXSetZMode(GX_TRUE, GX_LEQUAL, GX_TRUE);
+    Quad(0, 0, 100, 100, 0.5f, 0xFF0000FF);
+    Quad(0, 0, 100, 100, 0.75f, 0x00FF00FF);
+    u32 c, z;
+    GXPeekARGB(50, 50, &c);
+    EXPECT_EQ(c & 0xFFFFFF, 0xFF0000u);
+    GXPeekZ(50, 50, &z);
+    EXPECT_NEAR(double(z), 0.5 * 0xFFFFFF, 2.0);
+    GXPokeARGB(200, 100, 0xFF123456);
+    GXPeekARGB(200, 100, &c);
+    EXPECT_EQ(c & 0xFFFFFF, 0x103455u); // six bits per colour channel in RGBA6
+}
+
+} // namespace

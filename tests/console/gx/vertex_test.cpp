@@ -1,0 +1,242 @@
+#include <cstring>
+
+#include "console/gx/vtxdecode.h"
+#include "gx_fixture.h"
+
+namespace {
+
+void BE32(std::vector<u8>& o, float f) {
+    u32 b;
+    memcpy(&b, &f, 4);
+    o.insert(o.end(), {u8(b >> 24), u8(b >> 16), u8(b >> 8), u8(b)});
+}
+void BE16(std::vector<u8>& o, u16 v) {
+    o.insert(o.end(), {u8(v >> 8), u8(v)});
+}
+
+// The model vertex layout: position f32, normal s8, colour RGBA4, texture s16 with 12 bits,
+// then a 16-bit and an 8-bit index: 24 bytes.
+TEST_F(GXRecordTest, ModelVertexOfFormat3Decodes) {
+    GXClearVtxDesc();
+    GXSetVtxDesc(GX_VA_NRM, GX_DIRECT);
+    GXSetVtxDesc(GX_VA_CLR0, GX_DIRECT);
+    GXSetVtxDesc(GX_VA_TEX0, GX_DIRECT);
+    GXSetVtxDesc(GX_VA_TEX1, GX_INDEX16);
+    GXSetVtxDesc(GX_VA_TEX2, GX_INDEX8);
+    GXSetVtxAttrFmt(GX_VTXFMT3, GX_VA_POS, GX_POS_XYZ, GX_F32, 0);
+    GXSetVtxAttrFmt(GX_VTXFMT3, GX_VA_NRM, GX_NRM_XYZ, GX_S8, 0);
+    GXSetVtxAttrFmt(GX_VTXFMT3, GX_VA_CLR0, GX_CLR_RGBA, GX_RGBA4, 0);
+    GXSetVtxAttrFmt(GX_VTXFMT3, GX_VA_TEX0, GX_TEX_ST, GX_S16, 12);
+    EXPECT_EQ(GX_VertexSize(gGX, 3), 24);
+    std::vector<u8> d;
+    BE32(d, 1.5f);
+    BE32(d, -2.0f);
+    BE32(d, 100.0f);
+    d.insert(d.end(), {u8(64), u8(-64), 0});
+    BE16(d, 0xF80F); // red 15, green 8, blue 0, alpha 15
+    BE16(d, 0x1000);
+    BE16(d, u16(-2048));
+    BE16(d, 0xBEEF);
+    d.push_back(7);
+    ASSERT_EQ(d.size(), 24u);
+    GXVertex v;
+    ASSERT_EQ(GX_DecodeVertices(gGX, 3, d.data(), u32(d.size()), 1, &v), 24);
+    EXPECT_FLOAT_EQ(v.pos[0], 1.5f);
+    EXPECT_FLOAT_EQ(v.pos[1], -2.0f);
+    EXPECT_FLOAT_EQ(v.pos[2], 100.0f);
+    EXPECT_FLOAT_EQ(v.nrm[0], 1.0f);
+    EXPECT_FLOAT_EQ(v.nrm[1], -1.0f);
+    EXPECT_FLOAT_EQ(v.clr[0][0], 1.0f);
+    EXPECT_NEAR(v.clr[0][1], 136 / 255.0f, 1e-6);
+    EXPECT_FLOAT_EQ(v.clr[0][2], 0.0f);
+    EXPECT_FLOAT_EQ(v.tex[0][0], 1.0f);
+    EXPECT_FLOAT_EQ(v.tex[0][1], -0.5f);
+    // The index attributes have no array: nothing of theirs reaches the vertex.
+    EXPECT_FLOAT_EQ(v.tex[1][0], 0.0f);
+    // One byte short: refused, not read past the end.
+    EXPECT_EQ(GX_DecodeVertices(gGX, 3, d.data(), 23, 1, &v), -1);
+}
+
+TEST_F(GXRecordTest, ColourFormatsDecode) {
+    struct Case {
+        int type;
+        std::vector<u8> bytes;
+        float rgba[4];
+    };
+    const Case cases[] = {
+        {GX_RGBA8, {10, 20, 30, 40}, {10, 20, 30, 40}},
+        {GX_RGB565, {0xF8, 0x1F}, {255, 0, 255, 255}},
+        {GX_RGBA4, {0x12, 0x3F}, {17, 34, 51, 255}},
+        {GX_RGB8, {1, 2, 3}, {1, 2, 3, 255}},
+    };
+    for (const Case& c : cases) {
+        f32 out[4];
+        GX_DecodeColor(c.bytes.data(), c.type, out);
+        for (int i = 0; i < 4; i++)
+            EXPECT_NEAR(out[i] * 255.0f, c.rgba[i], 1e-3) << c.type;
+    }
+}
+
+TEST_F(GXRecordTest, EncodedVerticesDecodeToThemselves) {
+    GXClearVtxDesc();
+    GXSetVtxDesc(GX_VA_NRM, GX_DIRECT);
+    GXSetVtxDesc(GX_VA_CLR0, GX_DIRECT);
+    GXSetVtxDesc(GX_VA_TEX0, GX_DIRECT);
+    GXSetVtxAttrFmt(GX_VTXFMT4, GX_VA_POS, GX_POS_XYZ, GX_F32, 0);
+    GXSetVtxAttrFmt(GX_VTXFMT4, GX_VA_NRM, GX_NRM_XYZ, GX_S8, 0);
+    GXSetVtxAttrFmt(GX_VTXFMT4, GX_VA_CLR0, GX_CLR_RGBA, GX_RGBA8, 0);
+    GXSetVtxAttrFmt(GX_VTXFMT4, GX_VA_TEX0, GX_TEX_ST, GX_S16, 12);
+    GXVertex v;
+    GX_DefaultVertex(&v);
+    v.pos[0] = 3;
+    v.pos[1] = -4;
+    v.pos[2] = 0.25f;
+    v.nrm[0] = 0.5f;
+    v.nrm[1] = -0.25f;
+    v.nrm[2] = 0;
+    v.clr[0][0] = 1;
+    v.clr[0][1] = 0;
+    v.clr[0][2] = 128 / 255.0f;
+    v.clr[0][3] = 64 / 255.0f;
+    v.tex[0][0] = 2.5f;
+    v.tex[0][1] = -1.0f;
+    std::vector<u8> bytes;
+    GX_EncodeVertex(gGX, 4, v, nullptr, bytes);
+    ASSERT_EQ(int(bytes.size()), GX_VertexSize(gGX, 4));
+    GXVertex back;
+    ASSERT_GT(GX_DecodeVertices(gGX, 4, bytes.data(), u32(bytes.size()), 1, &back), 0);
+    EXPECT_EQ(memcmp(&v, &back, sizeof(v)), 0);
+}
+
+TEST_F(GXRecordTest, ImmediateCallsCarryTheirOwnTypes) {
+    // Format 3 says signed 8-bit normals; a caller sending float normals is still read right.
+    GXClearVtxDesc();
+    GXSetVtxDesc(GX_VA_NRM, GX_DIRECT);
+    GXSetVtxDesc(GX_VA_CLR0, GX_DIRECT);
+    GXSetVtxDesc(GX_VA_TEX0, GX_DIRECT);
+    GXSetVtxAttrFmt(GX_VTXFMT3, GX_VA_NRM, GX_NRM_XYZ, GX_S8, 0);
+    GXSetVtxAttrFmt(GX_VTXFMT3, GX_VA_CLR0, GX_CLR_RGBA, GX_RGBA4, 0);
+    GXSetVtxAttrFmt(GX_VTXFMT3, GX_VA_TEX0, GX_TEX_ST, GX_S16, 12);
+    GXBegin(GX_TRIANGLESTRIP, GX_VTXFMT3, 4);
+    for (int i = 0; i < 4; i++) {
+        GXPosition3f32(float(i), 0, 0);
+        GXNormal3f32(0, 0.75f, 0);
+        GXColor1u16(0xF00F);
+        GXTexCoord2s16(s16(i * 4096), 2048);
+    }
+    GXEnd();
+    auto& d = Draws();
+    ASSERT_EQ(d.size(), 1u);
+    EXPECT_EQ(d[0].kind, GX_DRAW_TRIANGLES);
+    ASSERT_EQ(d[0].vertices.size(), 6u); // two triangles
+    const GXVertex& v = d[0].vertices[2];
+    EXPECT_FLOAT_EQ(v.nrm[1], 0.75f);
+    EXPECT_FLOAT_EQ(v.clr[0][0], 1.0f);
+    EXPECT_FLOAT_EQ(v.clr[0][1], 0.0f);
+    EXPECT_FLOAT_EQ(v.tex[0][1], 0.5f);
+    // The second triangle of a strip keeps the winding of the first: (v2, v1, v3).
+    EXPECT_FLOAT_EQ(d[0].vertices[3].pos[0], 2.0f);
+    EXPECT_FLOAT_EQ(d[0].vertices[4].pos[0], 1.0f);
+    EXPECT_FLOAT_EQ(d[0].vertices[5].pos[0], 3.0f);
+}
+
+TEST_F(GXRecordTest, DrawsUnderOneStateAreBatchedAndAStateChangeSplitsThem) {
+    GXClearVtxDesc();
+    for (int n = 0; n < 3; n++) {
+        if (n == 2) GXSetCullMode(GX_CULL_NONE);
+        GXBegin(GX_TRIANGLES, GX_VTXFMT0, 3);
+        for (int i = 0; i < 3; i++)
+            GXPosition3f32(float(i), float(n), 0);
+        GXEnd();
+    }
+    auto& d = Draws();
+    ASSERT_EQ(d.size(), 2u);
+    EXPECT_EQ(d[0].vertices.size(), 6u);
+    EXPECT_EQ(d[0].state.cullMode, GX_CULL_BACK);
+    EXPECT_EQ(d[1].state.cullMode, GX_CULL_NONE);
+}
+
+TEST_F(GXRecordTest, ShortPrimitivesAndStrayVerticesDrawNothing) {
+    GXClearVtxDesc();
+    GXBegin(GX_TRIANGLES, GX_VTXFMT0, 3);
+    GXPosition3f32(0, 0, 0);
+    GXEnd();
+    GXPosition3f32(1, 1, 1); // outside any primitive
+    GXBegin(GXPrimitive(0x88), GX_VTXFMT0, 1);
+    GXPosition3f32(0, 0, 0);
+    EXPECT_TRUE(Draws().empty());
+}
+
+// A water-style list: 0x00 NOP, then a strip in format 4 with a big-endian count, padding.
+TEST_F(GXRecordTest, DisplayListsReplayAndStopAtTheirEnd) {
+    GXClearVtxDesc();
+    GXSetVtxDesc(GX_VA_CLR0, GX_DIRECT);
+    GXSetVtxAttrFmt(GX_VTXFMT4, GX_VA_CLR0, GX_CLR_RGBA, GX_RGBA8, 0);
+    std::vector<u8> list = {0x00, 0x9C, 0x00, 0x03};
+    for (int i = 0; i < 3; i++) {
+        BE32(list, float(i));
+        BE32(list, 0);
+        BE32(list, 0);
+        list.insert(list.end(), {255, 0, 0, 255});
+    }
+    while (list.size() % 32)
+        list.push_back(0);
+    GXCallDisplayList(list.data(), u32(list.size()));
+    ASSERT_EQ(Draws().size(), 1u);
+    EXPECT_EQ(Draws()[0].vertices.size(), 3u);
+    EXPECT_FLOAT_EQ(Draws()[0].vertices[2].pos[0], 2.0f);
+    Draws().clear();
+    // Cut inside the vertices: nothing is drawn and nothing is read past the given length.
+    GXCallDisplayList(list.data(), 30);
+    EXPECT_TRUE(Draws().empty());
+}
+
+TEST_F(GXRecordTest, RecordedDisplayListsReplayTheSameVertices) {
+    GXClearVtxDesc();
+    GXSetVtxDesc(GX_VA_TEX0, GX_DIRECT);
+    GXSetVtxAttrFmt(GX_VTXFMT1, GX_VA_TEX0, GX_TEX_ST, GX_F32, 0);
+    alignas(32) static u8 buf[256];
+    GXBeginDisplayList(buf, sizeof(buf));
+    GXBegin(GX_TRIANGLEFAN, GX_VTXFMT1, 4);
+    for (int i = 0; i < 4; i++) {
+        GXPosition3f32(float(i), 1, 2);
+        GXTexCoord2f32(0.5f, float(i));
+    }
+    GXEnd();
+    u32 size = GXEndDisplayList();
+    EXPECT_EQ(size % 32, 0u);
+    EXPECT_EQ(size, 96u); // 3 + 4 x 20 bytes, padded to 32
+    EXPECT_TRUE(Draws().empty());
+    GXCallDisplayList(buf, size);
+    ASSERT_EQ(Draws().size(), 1u);
+    EXPECT_EQ(Draws()[0].vertices.size(), 6u);
+    EXPECT_FLOAT_EQ(Draws()[0].vertices[5].tex[0][1], 3.0f);
+    // Too small a buffer: the recording reports 0.
+    GXBeginDisplayList(buf, 32);
+    GXBegin(GX_TRIANGLEFAN, GX_VTXFMT1, 4);
+    for (int i = 0; i < 4; i++) {
+        GXPosition3f32(0, 0, 0);
+        GXTexCoord2f32(0, 0);
+    }
+    EXPECT_EQ(GXEndDisplayList(), 0u);
+}
+
+std::vector<u16> gTokens;
+void OnToken(u16 t) {
+    gTokens.push_back(t);
+}
+
+TEST_F(GXRecordTest, DrawSyncTokensArriveInOrder) {
+    gTokens.clear();
+    GXDrawSyncCallback old = GXSetDrawSyncCallback(OnToken);
+    GXSetDrawSync(0x8001);
+    GXSetDrawSync(0x8002);
+    GXSetDrawSync(7);
+    EXPECT_TRUE(gTokens.empty());
+    GXFlush();
+    EXPECT_EQ(gTokens, (std::vector<u16>{0x8001, 0x8002, 7}));
+    EXPECT_EQ(GXReadDrawSync(), 7);
+    GXSetDrawSyncCallback(old);
+}
+
+} // namespace

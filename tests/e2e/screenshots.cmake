@@ -1,0 +1,26 @@
+# Runs the launcher headless for 60 frames with screenshots of the boot logo and of frame 59,
+# then checks both pictures.
+file(REMOVE_RECURSE ${OUT})
+file(MAKE_DIRECTORY ${OUT})
+execute_process(COMMAND ${DORVIN} --disc ${DISC} --card ${OUT}/card --host-dir ${OUT}/host
+                        --headless --fixed-step --frames 60 --screenshot 0:${OUT}/logo.png
+                        --screenshot 59:${OUT}/f59.png
+                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 300)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "dorvin exited with ${rc}\n${out}\n${err}")
+endif()
+if(out MATCHES "no OpenGL" OR err MATCHES "no OpenGL")
+  message(STATUS "no OpenGL context: no pictures to check")
+  return()
+endif()
+foreach(shot logo f59)
+  set(mode any)
+  if(shot STREQUAL "logo")
+    set(mode logo)
+  endif()
+  execute_process(COMMAND ${CHECK} ${OUT}/${shot}.png ${mode} RESULT_VARIABLE rc OUTPUT_VARIABLE o ERROR_VARIABLE e)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "screenshot ${shot}.png fails its check: ${o}${e}")
+  endif()
+  message(STATUS "${shot}.png: ${o}")
+endforeach()
