@@ -21,6 +21,8 @@
 #include "engine/render/renderstate.h"
 #include "engine/render/texture.h"
 #include "engine/render/view.h"
+#include "engine/scene/propswapper.h"
+#include "engine/scene/scenemanager.h"
 #include "game/framework/game.h"
 
 OrnDefaultWord gOrnDefaults[kOrnDefaultWords] = {
@@ -108,8 +110,9 @@ void System_InitModule(void* unused, char* commandLine) {
     // 5-6. Command line, then the game's engine defaults.
     if (commandLine) System_InitCommandLineArgs(commandLine);
     Game_InitSystem();
-    // 7. Heap module and prop swapper:  OrnPropSwapper::InitModule();
+    // 7. Heap module and prop swapper.
     OrnHeap::InitModule();
+    OrnPropSwapper::InitModule();
     // 8. The main heap takes the OS heap's free memory less what the OS keeps for itself.
     long freeBytes = OSCheckHeap(__OSCurrHeap);
     int slots = gOrnDefaults[26].i;
@@ -142,7 +145,7 @@ void System_InitModule(void* unused, char* commandLine) {
     // translation tables
     Camera::InitModule();
     OrnCollision_InitModule();
-    // OrnSceneManager::InitModule();
+    OrnSceneManager::InitModule();
     Sound_InitModule();
     soundInitialised = true;
     // OrnVisibilityTest_InitModule();
@@ -163,7 +166,8 @@ int System_DoGameLoop() {
         Input_Update(true);  // 2.
         FileSys_Update();    // 3.
         Sound_Update();                      // 4.
-        // 5. Water_Update();  6. OrnPropSwapper::Update();
+        // 5. Water_Update();
+        OrnPropSwapper::Update();            // 6.
         OrnPackage_Update();                 // 7.
         OrnMemoryCard_Update();              // 8.
         Input_EnableKeyMapping(keyMapping);  // 9.

@@ -6,7 +6,7 @@
 #include "engine/core/endian.h"
 #include "engine/core/filesys.h"
 #include "engine/core/heap.h"
-#include "engine/core/propswapper.h"
+#include "engine/scene/propswapper.h"
 #include "engine/core/str.h"
 
 Texture** Texture::textures = nullptr;

@@ -5,6 +5,7 @@
 #include "engine/core/system.h"
 #include "engine/platform/controls.h"
 #include "engine/platform/nyxsound.h"
+#include "game/framework/demolevel.h"
 #include "game/framework/demoscreen.h"
 #include "game/framework/gameglobals.h"
 
@@ -26,11 +27,13 @@ void Game_Init() {
     OrnRand_SetSeed(int(OSTicksToSeconds(OSGetTime())));
     sDemoChime = NyxSound_ResolveSound("FE_Chime");
     NyxSound_PlayMusic(kNyxMusicMainMenu, 0.0f, 0.0f, -1);
+    DemoLevel_Load("demo01");
 }
 
 int Game_Update() {
     gb.input->Update();
     if (sDemoChime && gFrameCounter % 90 == 30) NyxSound_Play(sDemoChime, 0, -1);
+    DemoLevel_Update();
     NyxSound_Update();
     DemoScreen_Update();
     return 0;
@@ -38,9 +41,11 @@ int Game_Update() {
 
 void Game_Draw() {
     DemoScreen_Draw();
+    DemoLevel_Draw();
 }
 
 void Game_Deinit() {
+    DemoLevel_Unload();
     NyxSound_DeinitModule();
     NyxDebug_DeinitModule();
 }

@@ -5,7 +5,7 @@
 #include "console/gx/gx_host.h"
 #include "console/gx/gx_state.h"
 #include "engine/core/gp.h"
-#include "engine/core/propswapper.h"
+#include "engine/scene/propswapper.h"
 #include "engine/core/system.h"
 #include "engine/render/material.h"
 #include "engine/render/renderstate.h"

@@ -152,7 +152,9 @@ TEST_F(TextureTest, RawAndMovieTextures) {
         ASSERT_NE(t, nullptr);
         if (!first) first = t;
         EXPECT_EQ(t->hasTexObj, c.made) << c.code;
-        if (c.made) EXPECT_EQ(t->texObj.format, c.format);
+        if (c.made) {
+            EXPECT_EQ(t->texObj.format, c.format);
+        }
         EXPECT_EQ(t->dataSize, -1);
         EXPECT_EQ(t->resident, u32(kTextureResident));
         EXPECT_EQ(t->pixels, pixels);

@@ -1,3 +1,0 @@
-#include "engine/core/propswapper.h"
-
-int OrnPropSwapper::textureMode = 0;
