@@ -17,7 +17,10 @@
 #include "engine/platform/memorycard.h"
 #include "engine/platform/sound.h"
 #include "engine/render/blitter.h"
+#include "engine/render/animation.h"
 #include "engine/render/material.h"
+#include "engine/render/model.h"
+#include "engine/render/omnilight.h"
 #include "engine/render/renderstate.h"
 #include "engine/render/texture.h"
 #include "engine/render/view.h"
@@ -138,8 +141,8 @@ void System_InitModule(void* unused, char* commandLine) {
     Texture::InitModule();
     Material::InitModule();
     OrnMemoryCard_InitModule();
-    // models
-    // animation
+    Model::InitModule();
+    Animation::InitModule();
     // OrnAnimScript_InitModule();
     Blitter_InitModule();
     // translation tables
@@ -157,12 +160,15 @@ void System_InitModule(void* unused, char* commandLine) {
     debugCamera.Init();
     // 14. The debug font "DebugFont1".
     // 15. Shadows, grass, omni lights.
+    // shadows
+    // grass
+    OmniLight_InitModule();
 }
 
 int System_DoGameLoop() {
     bool keyMapping = Input_IsKeyMappingEnabled();  // read once, before the first frame
     for (;;) {
-        // 1. Model::Purge();
+        Model::Purge();      // 1.
         Input_Update(true);  // 2.
         FileSys_Update();    // 3.
         Sound_Update();                      // 4.

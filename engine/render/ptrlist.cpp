@@ -1,0 +1,3 @@
+#include "engine/render/ptrlist.h"
+
+void* gPtrListEmpty[1] = {nullptr};
