@@ -15,6 +15,10 @@
 //   disctool tex OUT.tex IN.png [rgb5a3|cmpr]
 //                                      a texture (CMPR with its mipmaps)
 //   disctool tpl OUT.tpl IN.png        a texture palette file of one 32 x 32 RGB5A3 image
+//   disctool mdl OUT.mdl OUT.mdg SOURCE.txt
+//                                      a model and its geometry from an OBJ-like source
+//   disctool anm OUT.anm OUT.ang SOURCE.txt
+//                                      a skeleton and its key frames from a text source
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -36,6 +40,7 @@
 #include "tools/cgr/cgr_writer.h"
 #include "tools/soundenc.h"
 #include "host/png.h"
+#include "tools/model/model_writer.h"
 #include "tools/tex/tex_writer.h"
 #include "tools/zfa_writer.h"
 
@@ -49,7 +54,9 @@ static const char kUsage[] = "usage: disctool pack OUT.zfa DIR\n"
                              "       disctool cgr OUT.cgr SOURCE.txt\n"
                              "       disctool ray DISCDIR FILE.cgr X0 Y0 Z0 X1 Y1 Z1\n"
                              "       disctool tex OUT.tex IN.png [rgb5a3|cmpr]\n"
-                             "       disctool tpl OUT.tpl IN.png\n";
+                             "       disctool tpl OUT.tpl IN.png\n"
+                             "       disctool mdl OUT.mdl OUT.mdg SOURCE.txt\n"
+                             "       disctool anm OUT.anm OUT.ang SOURCE.txt\n";
 
 static OrnHeap sMainHeap;
 
@@ -350,6 +357,25 @@ static int Ray(const char* disc, const char* file, char** coordinates) {
     return 0;
 }
 
+// A model (".mdl", ".mdg") or an animation (".anm", ".ang") from its text source.
+static int ModelFiles(bool model, char** args) {
+    std::ifstream in(args[2], std::ios::binary);
+    if (!in) return Fail(std::string("cannot read ") + args[2]);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<u8> first, second;
+    std::string error;
+    bool ok = model ? mdl::WriteModel(text, &first, &second, &error)
+                    : mdl::WriteAnimation(text, &first, &second, &error);
+    if (!ok) return Fail(std::string(args[2]) + ": " + error);
+    for (int i = 0; i < 2; i++) {
+        const std::vector<u8>& data = i == 0 ? first : second;
+        std::ofstream out(args[i], std::ios::binary);
+        out.write(reinterpret_cast<const char*>(data.data()), std::streamsize(data.size()));
+        if (!out) return Fail(std::string("cannot write ") + args[i]);
+    }
+    return 0;
+}
+
 int main(int argc, char** argv) {
     if (argc < 2) {
         fputs(kUsage, stderr);
@@ -367,6 +393,7 @@ int main(int argc, char** argv) {
     if (cmd == "adp" && argc == 4) return Adp(argv[2], argv[3]);
     if (cmd == "cat" && argc == 4) return Cat(argv[2], argv[3]);
     if (cmd == "cgr" && argc == 4) return Cgr(argv[2], argv[3]);
+    if ((cmd == "mdl" || cmd == "anm") && argc == 5) return ModelFiles(cmd == "mdl", argv + 2);
     if (cmd == "ray" && argc == 10) return Ray(argv[2], argv[3], argv + 4);
     if (cmd == "ini" && argc >= 4) {
         int flags = 0;

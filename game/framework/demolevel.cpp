@@ -9,6 +9,7 @@
 #include "engine/scene/propdescriptor.h"
 #include "engine/scene/scenemanager.h"
 #include "game/framework/creationtable.h"
+#include "game/framework/demomodels.h"
 
 static OrnSceneManager* sScene = nullptr;
 
@@ -34,7 +35,7 @@ bool DemoLevel_Load(const char* name) {
     sScene->BeginCreateProps();
     sScene->CreatePropDescriptors(gCreationTable, &global, &propTypes, 1);
     sScene->CreatePropDescriptors(gCreationTable, &level, &propTypes, 1);
-    // (terrain models come here once models exist)
+    sScene->AddTerrainModel("demo_statue", 0, 600.0f);
     sScene->CreatePropDescriptors(gCreationTable, &global, &propTypes, 2);
     sScene->CreatePropDescriptors(gCreationTable, &level, &propTypes, 2);
     sScene->CreatePropInstances(gCreationTable, &global, &propTypes);
@@ -54,11 +55,13 @@ bool DemoLevel_Load(const char* name) {
     int props = OrnSceneManager::staticPropArray.count + OrnSceneManager::dynamicPropArray.count +
                 OrnSceneManager::globalPropArray.count;
     OSReport("demo level: %d descriptors, %d props\n", descriptors, props);
+    DemoModels_Create();
     return true;
 }
 
 void DemoLevel_Update() {
     if (sScene) sScene->UpdateProps();
+    DemoModels_Update();
 }
 
 void DemoLevel_Draw() {
@@ -69,6 +72,7 @@ void DemoLevel_Draw() {
     sScene->CalculateVisibility(false);
     sScene->DrawTerrain(0);
     sScene->DrawProps(kLayerSolid);
+    DemoModels_Draw();
     sScene->DrawTerrain(2);
     sScene->DrawProps(kLayerBelowWater);
     sScene->DrawTerrain(1);
@@ -79,6 +83,7 @@ void DemoLevel_Draw() {
 
 void DemoLevel_Unload() {
     if (!sScene) return;
+    DemoModels_Destroy();
     sScene->Deinit();
     Orn_Delete(sScene);
     sScene = nullptr;
