@@ -270,6 +270,9 @@ Animation* Animation::Create(const char* name, Matrix* unused) {
         f.node = &t->data->nodes[i];
         f.origin = &f.node->origin;
         f.rot = OrnVector4(0.0f, 0.0f, 0.0f, 1.0f);
+        // What Tween(0, 1) below sets, also when it cannot run for want of key data: a pose
+        // sampled later replaces the zeroed one instead of blending from it.
+        f.tween = 1.0f;
     }
     a->Tween(0.0f, 1.0f);
     return a;
