@@ -277,13 +277,16 @@ static void LoadTextureMatrix(Material* m) {
 
 void Material::Use() {
     // 1. Change tracking of the mixed colour and the lights.
-    if (OrnMaterial_MixedColor != sSeenMixedColour) {
+    bool litChanged = (OrnLight_LightMask != 0) != (sSeenLightMask != 0);
+    // Lights switch to the stages that read constant colour 0, so it must then hold the
+    // mixed colour even when that stayed neutral.
+    if (OrnMaterial_MixedColor != sSeenMixedColour || litChanged) {
         GXSetTevKColor(GX_KCOLOR0, ColourOf(OrnMaterial_MixedColor));
         if ((OrnMaterial_MixedColor == kMaterialNeutralColour) !=
             (sSeenMixedColour == kMaterialNeutralColour))
             flags |= kMaterialDirty;
     }
-    if ((OrnLight_LightMask != 0) != (sSeenLightMask != 0)) flags |= kMaterialDirty;
+    if (litChanged) flags |= kMaterialDirty;
     sSeenMixedColour = OrnMaterial_MixedColor;
     sSeenLightMask = OrnLight_LightMask;
     // 2. Nothing to do for the current, clean material.

@@ -24,8 +24,8 @@ void DemoModels_Create() {
     sLight = OmniLight_Create();
     if (sLight) {
         sLight->colour = OrnVector4(1.0f, 0.55f, 0.2f, 1.0f);
-        sLight->position = OrnVector3(0.0f, -0.5f, 7.5f);
-        sLight->range = 6.0f;
+        sLight->position = OrnVector3(2.0f, -1.0f, 7.8f);
+        sLight->range = 10.0f;
         sLight->rangeSquared = sLight->range * sLight->range;
         sLight->inverseRange = 1.0f / sLight->range;
         sLight->inverseRangeSquared = 1.0f / sLight->rangeSquared;

@@ -47,6 +47,9 @@ class ModelTest : public MaterialTest {
     void SetUp() override {
         MaterialTest::SetUp();
         OrnPropSwapper::swapPropMode = 0;
+        Orn_ResetVDMode();
+        GP_SetDefaultGraphicsState();
+        System_SetDisplayMode(1, 512, 448, 0, 24);
         view.Init();
         view.Use();
         memset(&gShockWaveData, 0, sizeof(gShockWaveData));
