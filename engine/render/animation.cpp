@@ -175,15 +175,11 @@ static AnimationTemplate* LoadTemplate(const char* base) {
     char path[kAnimNameMax + 8];
     snprintf(path, sizeof(path), "%s.anm", base);
     int size = 0;
-    if (!FileSys_Exists(path, &size)) {
-        OSReport("Animation: %s not found\n", path);
-        return nullptr;
-    }
     OrnHeap::ActivateTempMemOverride();
     u8* file = static_cast<u8*>(FileSys_Load(path, &size, nullptr, 0));
     OrnHeap::DeactivateTempMemOverride();
     if (!file) {
-        OSReport("Animation: %s could not be read\n", path);
+        OSReport("Animation: %s not found\n", path);
         return nullptr;
     }
     AnimationData* data = AnimationData::UnpackTemplate(file, size, path);

@@ -67,18 +67,12 @@ static ModelTemplate* LoadTemplate(const char* base) {
     char path[kModelNameMax + 8];
     snprintf(path, sizeof(path), "%s.gmd", base);
     int size = 0;
-    if (!FileSys_Exists(path, &size)) {
-        snprintf(path, sizeof(path), "%s.mdl", base);
-        if (!FileSys_Exists(path, &size)) {
-            OSReport("Model: %s not found\n", path);
-            return nullptr;
-        }
-    }
+    if (!FileSys_Exists(path, &size)) snprintf(path, sizeof(path), "%s.mdl", base);
     OrnHeap::ActivateTempMemOverride();
     u8* file = static_cast<u8*>(FileSys_Load(path, &size, nullptr, 0));
     OrnHeap::DeactivateTempMemOverride();
     if (!file) {
-        OSReport("Model: %s could not be read\n", path);
+        OSReport("Model: %s not found\n", path);
         return nullptr;
     }
     ModelData* data = Model_ParseMdl(file, size, path);
