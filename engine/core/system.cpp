@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "console/dvd/dvd.h"
+#include "console/gx/gx.h"
 #include "console/os/os.h"
 #include "engine/collision/collision.h"
 #include "engine/core/cmdline.h"
@@ -12,8 +13,11 @@
 #include "engine/core/heap.h"
 #include "engine/core/package.h"
 #include "engine/core/reset.h"
+#include "engine/platform/font.h"
 #include "engine/platform/input.h"
 #include "engine/platform/memorycard.h"
+#include "engine/platform/translation.h"
+#include "engine/platform/xfont.h"
 #include "engine/render/blitter.h"
 #include "engine/render/renderstate.h"
 #include "engine/render/view.h"
@@ -74,7 +78,11 @@ int System_Main(int argc, char** argv) {
     System_CreateZRequestPool();
     // 4. Display mode.
     System_SetDisplayMode(1, 512, 448, 0, 24);
-    // 5. Frame-buffer debug text.
+    // 5. Frame-buffer debug text over the render mode's frame buffer, in white.
+    GXRenderModeObj* mode = GPGetRenderModeObj();
+    XFONTInit(640, ((mode->fbWidth + 15u) & ~15u) * mode->xfbHeight * 2u);
+    XFONTSetFrameBuffer(GPGetCurrentBuffer());
+    XFONTSetFgColor(0);
     // 6. Default graphics state.
     GP_SetDefaultGraphicsState();
     // 7. The joined command line.
@@ -125,7 +133,7 @@ void System_InitModule(void* unused, char* commandLine) {
     seekFinished = true;
     // 12. The engine modules, in this order.
     OrnPackage_InitModule();
-    // fonts
+    Font::InitModule();
     View::InitModule();
     Input_InitModule();
     // textures
@@ -135,7 +143,7 @@ void System_InitModule(void* unused, char* commandLine) {
     // animation
     // OrnAnimScript_InitModule();
     Blitter_InitModule();
-    // translation tables
+    Translation_InitModule();
     Camera::InitModule();
     OrnCollision_InitModule();
     // OrnSceneManager::InitModule();
@@ -148,6 +156,7 @@ void System_InitModule(void* unused, char* commandLine) {
     gFrameCounter = 0;
     debugCamera.Init();
     // 14. The debug font "DebugFont1".
+    Debug_SetFont(Font::Create("DebugFont1", 1));
     // 15. Shadows, grass, omni lights.
 }
 
