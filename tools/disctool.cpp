@@ -1,6 +1,9 @@
 // disctool: makes archives and packages for a disc, and shows what the engine sees on one.
 //
-//   disctool pack OUT.zfa DIR          archive of every file below DIR
+//   disctool pack OUT.zfa DIR...       archive of every file below the folders
+//   disctool fnt IMAGE.png GLYPHS OUT.fnt OUT.tex
+//                                      a font page and its texture from an image and a
+//                                      glyph table
 //   disctool pkg OUT DIR [LIST]        OUT.bpk (archive) and OUT.pkg (its file list)
 //   disctool ls DISCDIR                registered archives and which one serves each name
 //   disctool cat DISCDIR NAME          the bytes FileSys_Load returns for NAME
@@ -11,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -22,9 +26,12 @@
 #include "engine/core/ini.h"
 #include "engine/core/str.h"
 #include "host/host.h"
+#include "host/png.h"
+#include "tools/fnt_writer.h"
 #include "tools/zfa_writer.h"
 
-static const char kUsage[] = "usage: disctool pack OUT.zfa DIR\n"
+static const char kUsage[] = "usage: disctool pack OUT.zfa DIR...\n"
+                             "       disctool fnt IMAGE.png GLYPHS OUT.fnt OUT.tex\n"
                              "       disctool pkg OUT DIR [LIST]\n"
                              "       disctool ls DISCDIR\n"
                              "       disctool cat DISCDIR NAME\n"
@@ -63,11 +70,38 @@ static int Fail(const std::string& message) {
     return 1;
 }
 
-static int Pack(const char* out, const char* dir) {
+static int Pack(const char* out, char** dirs, int count) {
     std::vector<ZfaSourceFile> files;
     std::string error;
-    if (!Zfa_CollectFiles(dir, &files, &error) || !Zfa_Write(out, files, &error))
-        return Fail(error);
+    for (int i = 0; i < count; i++)
+        if (!Zfa_CollectFiles(dirs[i], &files, &error)) return Fail(error);
+    if (!Zfa_Write(out, files, &error)) return Fail(error);
+    return 0;
+}
+
+static bool WriteFile(const char* path, const std::vector<uint8_t>& data) {
+    FILE* f = fopen(path, "wb");
+    if (!f) return false;
+    bool ok = fwrite(data.data(), 1, data.size(), f) == data.size();
+    return fclose(f) == 0 && ok;
+}
+
+static int MakeFont(const char* image, const char* glyphs, const char* fnt, const char* tex) {
+    int w = 0, h = 0;
+    std::vector<uint8_t> rgba;
+    if (!Host_ReadPng(image, &w, &h, &rgba)) return Fail(std::string("cannot read ") + image);
+    std::ifstream in(glyphs);
+    if (!in) return Fail(std::string("cannot read ") + glyphs);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    FntTable table;
+    std::string error;
+    if (!Fnt_ParseTable(text, &table, &error)) return Fail(error);
+    for (const FntGlyph& g : table.glyphs)
+        if (g.x < 0 || g.y < 0 || g.x + g.w > w || g.y + g.h > h)
+            return Fail("glyph " + std::to_string(g.code) + " lies outside the image");
+    if (!WriteFile(fnt, Fnt_Build(table, w, h))) return Fail(std::string("cannot write ") + fnt);
+    if (!WriteFile(tex, Fnt_BuildTexture(rgba.data(), w, h)))
+        return Fail(std::string("cannot write ") + tex);
     return 0;
 }
 
@@ -185,7 +219,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::string cmd = argv[1];
-    if (cmd == "pack" && argc == 4) return Pack(argv[2], argv[3]);
+    if (cmd == "pack" && argc >= 4) return Pack(argv[2], argv + 3, argc - 3);
+    if (cmd == "fnt" && argc == 6) return MakeFont(argv[2], argv[3], argv[4], argv[5]);
     if (cmd == "pkg" && (argc == 4 || argc == 5))
         return Package(argv[2], argv[3], argc == 5 ? argv[4] : nullptr);
     if (cmd == "ls" && argc == 3) return List(argv[2]);

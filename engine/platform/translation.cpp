@@ -91,8 +91,26 @@ static int EndString(char* text, int size, int from) {
     return eol < size ? eol + 1 : size;
 }
 
+// Lines end with LF, CR LF or CR: every line end becomes one LF (the text closes up behind
+// a CR LF pair), so that a tag alone on its line finds its string on the next line whatever
+// the file's line ends are.
+static int NormaliseLineEnds(char* text, int size) {
+    int out = 0;
+    for (int i = 0; i < size; i++) {
+        if (text[i] == '\r') {
+            text[out++] = '\n';
+            if (i + 1 < size && text[i + 1] == '\n') i++;
+        } else {
+            text[out++] = text[i];
+        }
+    }
+    if (out < size) text[out] = 0;
+    return out;
+}
+
 int Translation_Parse(char* text, int size) {
     ClearTable();
+    size = NormaliseLineEnds(text, size);
     int count = 0;
     bool counting = true;
     bool warned = false;
@@ -191,8 +209,6 @@ void Translation_SetLanguage(TranslationLanguage language) {
         return;
     }
     gpTranslationBuffer[size] = 0;
-    for (int i = 0; i < size; i++)
-        if (gpTranslationBuffer[i] == '\r') gpTranslationBuffer[i] = '\n';
     Translation_Parse(gpTranslationBuffer, size);
 }
 
