@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/collision/collision.h"
-#include "engine/collision/colservices.h"
+#include "engine/core/filesys.h"
 #include "engine/core/heap.h"
 #include "tools/cgr/cgr_writer.h"
 
@@ -18,9 +18,10 @@ namespace {
 
 std::map<std::string, std::vector<u8>> gFiles;
 
-void* ReadFile(const char* name, int* size) {
+// The zone files, served to FileSys_Load from memory.
+void* ServeFile(const char* name, int* size, void* buffer, int, int*) {
     auto it = gFiles.find(name);
-    if (it == gFiles.end()) return nullptr;
+    if (buffer || it == gFiles.end()) return nullptr;
     u8* block = ORN_NEW u8[it->second.size()];
     memcpy(block, it->second.data(), it->second.size());
     *size = int(it->second.size());
@@ -70,9 +71,7 @@ struct World {
         for (int k = 0; k < 4; k++)
             gFiles[std::string(names[k]) + "_allb.cgr"] =
                 Zone(2000.0f * (k & 1), 2000.0f * (k >> 1));
-        OrnCollisionServices s{};
-        s.readFile = ReadFile;
-        OrnCollision_SetServices(s);
+        FileSys_SetLoadInterceptHandler(ServeFile);
         manager.Init(const_cast<char**>(names), -1, 1024, nullptr, 4);
         OrnCollision_Init();
         OrnCollision_AddManager(&manager);

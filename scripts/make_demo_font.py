@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Draws the demo disc's debug font: a PNG page and its glyph table (data/fontsrc/).
+"""Draws the demo disc's debug font: a PNG page and its glyph table (data/demo/fonts/).
 
 The capital letters, digits and signs are the frame-buffer text's own 8 x 10 cells (read from
 engine/platform/xfont_glyphs.cpp); the small letters are drawn here. Each cell pixel becomes a
@@ -96,7 +96,7 @@ def main():
                         rgba[at:at + 4] = b"\xff\xff\xff\xff"
         # Columns 0..6 of the cell: the glyphs use 1..5, with a blank column either side.
         table.append("glyph %d %d %d %d %d" % (code, cx, cy, 7 * SCALE, CELL_H))
-    out = os.path.join(ROOT, "data/fontsrc")
+    out = os.path.join(ROOT, "data/demo/fonts")
     write_png(os.path.join(out, "DebugFont1.png"), PAGE_W, PAGE_H, rgba)
     open(os.path.join(out, "DebugFont1.glyphs"), "w").write("\n".join(table) + "\n")
 

@@ -1,6 +1,6 @@
 // disctool: makes archives and packages for a disc, and shows what the engine sees on one.
 //
-//   disctool pack OUT.zfa DIR...       archive of every file below the folders
+//   disctool pack OUT.zfa DIR          archive of every file below DIR
 //   disctool fnt IMAGE.png GLYPHS OUT.fnt OUT.tex
 //                                      a font page and its texture from an image and a
 //                                      glyph table
@@ -9,7 +9,17 @@
 //   disctool cat DISCDIR NAME          the bytes FileSys_Load returns for NAME
 //   disctool ini DISCDIR NAME [--flags N] [--mask NAME]
 //                                      the parsed ini: lines, depth, names, typed items
+//   disctool gsb OUT.gsb LIST          sound bank from a list of WAV files (soundenc.h)
+//   disctool adp OUT.adp IN.wav        streamed music at 48 kHz stereo from a WAV file
+//   disctool cgr OUT.cgr SOURCE.txt    a collision file from its OBJ-like source
+//   disctool ray DISCDIR FILE.cgr X0 Y0 Z0 X1 Y1 Z1
+//                                      the nearest contact of the segment with the file's
+//                                      geometry, as the level's collision queries find it
+//   disctool tex OUT.tex IN.png [rgb5a3|cmpr]
+//                                      a texture (CMPR with its mipmaps)
+//   disctool tpl OUT.tpl IN.png        a texture palette file of one 32 x 32 RGB5A3 image
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -20,22 +30,32 @@
 #include <vector>
 
 #include "console/os/os.h"
+#include "engine/collision/collision.h"
 #include "engine/core/file.h"
 #include "engine/core/filesys.h"
 #include "engine/core/heap.h"
 #include "engine/core/ini.h"
 #include "engine/core/str.h"
 #include "host/host.h"
+#include "tools/cgr/cgr_writer.h"
+#include "tools/soundenc.h"
 #include "host/png.h"
 #include "tools/fnt_writer.h"
+#include "tools/tex/tex_writer.h"
 #include "tools/zfa_writer.h"
 
-static const char kUsage[] = "usage: disctool pack OUT.zfa DIR...\n"
+static const char kUsage[] = "usage: disctool pack OUT.zfa DIR\n"
                              "       disctool fnt IMAGE.png GLYPHS OUT.fnt OUT.tex\n"
                              "       disctool pkg OUT DIR [LIST]\n"
                              "       disctool ls DISCDIR\n"
                              "       disctool cat DISCDIR NAME\n"
-                             "       disctool ini DISCDIR NAME [--flags N] [--mask NAME]\n";
+                             "       disctool ini DISCDIR NAME [--flags N] [--mask NAME]\n"
+                             "       disctool gsb OUT.gsb LIST\n"
+                             "       disctool adp OUT.adp IN.wav\n"
+                             "       disctool cgr OUT.cgr SOURCE.txt\n"
+                             "       disctool ray DISCDIR FILE.cgr X0 Y0 Z0 X1 Y1 Z1\n"
+                             "       disctool tex OUT.tex IN.png [rgb5a3|cmpr]\n"
+                             "       disctool tpl OUT.tpl IN.png\n";
 
 static OrnHeap sMainHeap;
 
@@ -70,21 +90,16 @@ static int Fail(const std::string& message) {
     return 1;
 }
 
-static int Pack(const char* out, char** dirs, int count) {
+static int Pack(const char* out, const char* dir) {
     std::vector<ZfaSourceFile> files;
     std::string error;
-    for (int i = 0; i < count; i++)
-        if (!Zfa_CollectFiles(dirs[i], &files, &error)) return Fail(error);
-    if (!Zfa_Write(out, files, &error)) return Fail(error);
+    if (!Zfa_CollectFiles(dir, &files, &error) || !Zfa_Write(out, files, &error))
+        return Fail(error);
     return 0;
 }
 
-static bool WriteFile(const char* path, const std::vector<uint8_t>& data) {
-    FILE* f = fopen(path, "wb");
-    if (!f) return false;
-    bool ok = fwrite(data.data(), 1, data.size(), f) == data.size();
-    return fclose(f) == 0 && ok;
-}
+// Writes a file; 0 when done, else 1 with a message.
+static int WriteFile(const char* path, const std::vector<uint8_t>& data);
 
 static int MakeFont(const char* image, const char* glyphs, const char* fnt, const char* tex) {
     int w = 0, h = 0;
@@ -99,10 +114,10 @@ static int MakeFont(const char* image, const char* glyphs, const char* fnt, cons
     for (const FntGlyph& g : table.glyphs)
         if (g.x < 0 || g.y < 0 || g.x + g.w > w || g.y + g.h > h)
             return Fail("glyph " + std::to_string(g.code) + " lies outside the image");
-    if (!WriteFile(fnt, Fnt_Build(table, w, h))) return Fail(std::string("cannot write ") + fnt);
-    if (!WriteFile(tex, Fnt_BuildTexture(rgba.data(), w, h)))
-        return Fail(std::string("cannot write ") + tex);
-    return 0;
+    if (WriteFile(fnt, Fnt_Build(table, w, h)) != 0) return 1;
+    std::vector<uint8_t> texture = Tex_MakeTexFile(rgba.data(), w, h, TexFormat::RGB5A3, &error);
+    if (texture.empty()) return Fail(error);
+    return WriteFile(tex, texture);
 }
 
 static int Package(const char* out, const char* dir, const char* listPath) {
@@ -213,18 +228,175 @@ static int Ini(const char* disc, const char* name, int flags, const char* mask) 
     return 0;
 }
 
+static int WriteFile(const char* path, const std::vector<uint8_t>& data) {
+    FILE* f = fopen(path, "wb");
+    if (!f || fwrite(data.data(), 1, data.size(), f) != data.size()) {
+        if (f) fclose(f);
+        fprintf(stderr, "disctool: cannot write %s\n", path);
+        return 1;
+    }
+    fclose(f);
+    return 0;
+}
+
+static int MakeTexture(const char* out, const char* in, const char* format, bool icon) {
+    int w = 0, h = 0;
+    std::vector<uint8_t> rgba;
+    if (!Host_ReadPng(in, &w, &h, &rgba)) return Fail(std::string("cannot read ") + in);
+    std::string error;
+    std::vector<uint8_t> file;
+    if (icon) {
+        file = Tex_MakeIconTpl(rgba.data(), w, h, &error);
+    } else {
+        TexFormat f = TexFormat::RGB5A3;
+        if (format && strcmp(format, "cmpr") == 0)
+            f = TexFormat::CMPR;
+        else if (format && strcmp(format, "rgb5a3") != 0)
+            return Fail(std::string("unknown texture format ") + format);
+        file = Tex_MakeTexFile(rgba.data(), w, h, f, &error);
+    }
+    if (file.empty()) return Fail(std::string(in) + ": " + error);
+    return WriteFile(out, file);
+}
+
+static int Gsb(const char* out, const char* list) {
+    std::vector<uint8_t> bank;
+    std::string error;
+    if (!Gsb_Build(list, bank, error)) {
+        fprintf(stderr, "disctool: %s\n", error.c_str());
+        return 1;
+    }
+    return WriteFile(out, bank);
+}
+
+static int Adp(const char* out, const char* in) {
+    WavData wav;
+    std::string error;
+    if (!Wav_Read(in, wav, error)) {
+        fprintf(stderr, "disctool: %s\n", error.c_str());
+        return 1;
+    }
+    std::vector<int16_t> stereo = wav.samples;
+    if (wav.channels == 1) {
+        stereo.clear();
+        for (int16_t v : wav.samples) {
+            stereo.push_back(v);
+            stereo.push_back(v);
+        }
+    }
+    return WriteFile(out, Adp_Encode(Wav_Resample(stereo, 2, wav.rate, 48000)));
+}
+
+static int Cgr(const char* out, const char* sourcePath) {
+    std::ifstream in(sourcePath, std::ios::binary);
+    if (!in) return Fail(std::string("cannot read ") + sourcePath);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    cgr::Mesh mesh;
+    cgr::Options options;
+    std::vector<u8> bytes;
+    std::string error;
+    if (!cgr::ParseSource(text, &mesh, &options, &error) ||
+        !cgr::Write(mesh, options, &bytes, &error))
+        return Fail(std::string(sourcePath) + ": " + error);
+    FILE* f = fopen(out, "wb");
+    if (!f || fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size() || fclose(f) != 0) {
+        if (f) fclose(f);
+        remove(out);
+        return Fail(std::string("cannot write ") + out);
+    }
+    printf("%s: %zu triangles, %zu vertices, %zu bytes\n", out, mesh.triangles.size(),
+           mesh.vertices.size(), bytes.size());
+    return 0;
+}
+
+static bool ParseCoordinate(const char* text, float* out) {
+    char* end = nullptr;
+    *out = strtof(text, &end);
+    return end != text && *end == 0 && std::isfinite(*out);
+}
+
+// The zone (or model) name and number from which the collision manager names the file:
+// "NAME_allb.cgr" is zone NAME, "NAME_07b.cgr" sub-object 7 of NAME. The name must come
+// back unchanged, so that the tool reads exactly the file the game would.
+static bool SplitCollisionFileName(const std::string& file, std::string* name, int* number) {
+    std::string base = file;
+    if (base.size() > 4 && Str_CompareIgnoreCase(base.c_str() + base.size() - 4, ".cgr") == 0)
+        base.resize(base.size() - 4);
+    size_t cut = base.rfind('_');
+    if (cut == std::string::npos || cut == 0 || base.size() - cut < 3) return false;
+    std::string suffix = base.substr(cut + 1);
+    if (tolower(u8(suffix.back())) != 'b') return false;
+    suffix.pop_back();
+    if (Str_CompareIgnoreCase(suffix.c_str(), "all") == 0) {
+        *number = -1;
+    } else {
+        if (suffix.size() > 4 ||
+            !std::all_of(suffix.begin(), suffix.end(), [](char c) { return isdigit(u8(c)); }))
+            return false;
+        *number = atoi(suffix.c_str());
+    }
+    *name = base.substr(0, cut);
+    return Str_CompareIgnoreCase(OrnCollision_MangleName(name->c_str(), *number, true),
+                                 base.c_str()) == 0;
+}
+
+static int Ray(const char* disc, const char* file, char** coordinates) {
+    float c[6];
+    for (int i = 0; i < 6; i++)
+        if (!ParseCoordinate(coordinates[i], &c[i]))
+            return Fail(std::string("not a number: ") + coordinates[i]);
+    std::string name;
+    int number = 0;
+    if (!SplitCollisionFileName(file, &name, &number))
+        return Fail(std::string(file) +
+                    ": not a collision file name (NAME_allb.cgr, NAME_07b.cgr)");
+    StartEngine(disc);
+    // One collision manager holding the file as its only zone, asked through the module.
+    char* zoneNames[1] = {name.data()};
+    OrnCollisionManager manager;
+    manager.Init(zoneNames, number, 1, nullptr, 1);
+    if (manager.ZoneModelCount() == 0) {
+        manager.Deinit();
+        return Fail(std::string(file) + ": missing or refused");
+    }
+    OrnCollision_Init();
+    OrnCollision_AddManager(&manager);
+    OrnCollisionResult r;
+    r.Init();
+    bool hit = OrnCollision_RayCollide(OrnVector3(c[0], c[1], c[2]), OrnVector3(c[3], c[4], c[5]),
+                                       &r, ORN_COLLISION_ALL, 0);
+    if (hit)
+        // Adding 0 turns a negative zero into 0 for the printout.
+        printf("hit point %g %g %g normal %g %g %g flags 0x%08x t %g triangle %u\n",
+               double(r.point.x) + 0.0, double(r.point.y) + 0.0, double(r.point.z) + 0.0,
+               double(r.normal.x) + 0.0, double(r.normal.y) + 0.0, double(r.normal.z) + 0.0,
+               r.flags, double(r.t), r.tri);
+    else
+        printf("no hit\n");
+    manager.Deinit();
+    OrnCollision_Deinit();
+    return 0;
+}
+
 int main(int argc, char** argv) {
     if (argc < 2) {
         fputs(kUsage, stderr);
         return 2;
     }
     std::string cmd = argv[1];
-    if (cmd == "pack" && argc >= 4) return Pack(argv[2], argv + 3, argc - 3);
+    if (cmd == "pack" && argc == 4) return Pack(argv[2], argv[3]);
     if (cmd == "fnt" && argc == 6) return MakeFont(argv[2], argv[3], argv[4], argv[5]);
+    if (cmd == "tex" && (argc == 4 || argc == 5))
+        return MakeTexture(argv[2], argv[3], argc == 5 ? argv[4] : nullptr, false);
+    if (cmd == "tpl" && argc == 4) return MakeTexture(argv[2], argv[3], nullptr, true);
     if (cmd == "pkg" && (argc == 4 || argc == 5))
         return Package(argv[2], argv[3], argc == 5 ? argv[4] : nullptr);
     if (cmd == "ls" && argc == 3) return List(argv[2]);
+    if (cmd == "gsb" && argc == 4) return Gsb(argv[2], argv[3]);
+    if (cmd == "adp" && argc == 4) return Adp(argv[2], argv[3]);
     if (cmd == "cat" && argc == 4) return Cat(argv[2], argv[3]);
+    if (cmd == "cgr" && argc == 4) return Cgr(argv[2], argv[3]);
+    if (cmd == "ray" && argc == 10) return Ray(argv[2], argv[3], argv + 4);
     if (cmd == "ini" && argc >= 4) {
         int flags = 0;
         const char* mask = nullptr;

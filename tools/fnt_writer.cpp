@@ -2,8 +2,8 @@
 
 #include <sstream>
 
-#include "console/gx/gxenum.h"
-#include "console/gx/texdecode.h"
+#include <cstring>
+
 #include "engine/core/endian.h"
 
 bool Fnt_ParseTable(const std::string& text, FntTable* table, std::string* error) {
@@ -61,14 +61,5 @@ std::vector<uint8_t> Fnt_Build(const FntTable& table, int imageWidth, int imageH
         WriteBEF32(r + 24, float(g.w));
         WriteBE32(r + 28, 1);
     }
-    return out;
-}
-
-std::vector<uint8_t> Fnt_BuildTexture(const uint8_t* rgba, int width, int height) {
-    std::vector<uint8_t> out(32 + GX_TexelBytes(GX_TF_RGB5A3, u32(width), u32(height)), 0);
-    WriteBE32(&out[0], 0);
-    WriteBE32(&out[4], u32(width));
-    WriteBE32(&out[8], u32(height));
-    GX_EncodeTexture(GX_TF_RGB5A3, rgba, u32(width), u32(height), &out[32]);
     return out;
 }

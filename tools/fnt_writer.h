@@ -1,5 +1,5 @@
-// Font pages for the disc: a ".fnt" glyph table and its ".tex" texture (RGB5A3, no mipmaps)
-// made from a source image and a glyph table text.
+// Font pages for the disc: a ".fnt" glyph table made from a glyph table text for a source
+// image (the image itself becomes the page's RGB5A3 ".tex" through the texture writer).
 //
 // Glyph table lines ('#' starts a comment):
 //   spacing S          added to every glyph's width when advancing
@@ -25,5 +25,3 @@ struct FntTable {
 bool Fnt_ParseTable(const std::string& text, FntTable* table, std::string* error);
 // The ".fnt" bytes for an image of the given size.
 std::vector<uint8_t> Fnt_Build(const FntTable& table, int imageWidth, int imageHeight);
-// The ".tex" bytes: a 32-byte header (type 0, width, height) and the RGB5A3 texels.
-std::vector<uint8_t> Fnt_BuildTexture(const uint8_t* rgba, int width, int height);

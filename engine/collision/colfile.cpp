@@ -1,13 +1,18 @@
 #include "engine/collision/colfile.h"
 
-#include "engine/collision/colservices.h"
-#include "engine/core/str.h"
+#include <cstdio>
 
-// Collision files come from the engine's file layer; until that layer is part of the build,
-// only an installed reader serves them, and levels otherwise have no zone geometry.
+#include "engine/core/filesys.h"
+
 void* OrnCollision_ReadCgrFile(const char* name, int* size) {
     if (!name) return nullptr;
-    const char* fileName = Str_Printf("%s.cgr", name);
-    if (OrnCollision_HasReadFileService()) return OrnCollision_ReadFileService(fileName, size);
-    return nullptr;
+    // A copy of its own: the scratch text buffer may come round inside the file layer.
+    char fileName[256];
+    if (snprintf(fileName, sizeof(fileName), "%s.cgr", name) >= int(sizeof(fileName)))
+        return nullptr;
+    int loaded = 0;
+    // A missing file gives null; the file layer's load intercept (packages) is asked first.
+    void* image = FileSys_Load(fileName, &loaded, nullptr, -1);
+    if (image && size) *size = loaded;
+    return image;
 }

@@ -7,6 +7,7 @@
 
 #include "engine/collision/colmath.h"
 #include "engine/core/heap.h"
+#include "engine/core/ini.h"
 #include "engine/core/str.h"
 
 // The registered managers, newest first, ended by a null entry.
@@ -109,6 +110,26 @@ bool OrnCollision_GetTriVerts(const OrnCollisionResult& result, OrnVector3* vert
         if (sManagers[i]->GetBounds().Contains(result.point))
             return sManagers[i]->GetTriVerts(result, verts);
     return false;
+}
+
+bool OrnCollision_LoadCollisionMode(OrnIniLine* line, const char* field, int* mode) {
+    if (!line || !field || !line->IsField(field)) return false;
+    static const struct {
+        const char* word;
+        int bits;
+    } kWords[] = {{"all", ORN_COLLISION_ALL},
+                  {"ground", ORN_COLLISION_GROUND},
+                  {"dynamic", ORN_COLLISION_DYNAMIC},
+                  {"static", ORN_COLLISION_STATIC}};
+    int bits = 0;
+    for (int i = 0; i < line->dataCount; i++) {
+        const char* item = nullptr;
+        if (!line->AsString(i, &item) || !item) continue;
+        for (const auto& w : kWords)
+            if (Str_CompareIgnoreCase(item, w.word) == 0) bits |= w.bits;
+    }
+    if (mode) *mode = bits;
+    return true;
 }
 
 const char* OrnCollision_MangleName(const char* name, int number, bool flag) {

@@ -11,7 +11,6 @@ void OrnCollision_SetServices(const OrnCollisionServices& s) {
     if (s.subObjectLocalToWorld) sServices.subObjectLocalToWorld = s.subObjectLocalToWorld;
     if (s.propInPlay) sServices.propInPlay = s.propInPlay;
     if (s.materialIdMask) sServices.materialIdMask = s.materialIdMask;
-    if (s.readFile) sServices.readFile = s.readFile;
 }
 
 void OrnCollision_ResetServices() {
@@ -37,12 +36,4 @@ bool OrnCollision_PropInPlay(OrnSceneManager* scene, OrnProp* prop) {
 
 u32 OrnCollision_ResolveMaterialNameToID(const char* name) {
     return sServices.materialIdMask && name ? sServices.materialIdMask(name) : 0;
-}
-
-bool OrnCollision_HasReadFileService() {
-    return sServices.readFile != nullptr;
-}
-
-void* OrnCollision_ReadFileService(const char* name, int* size) {
-    return sServices.readFile ? sServices.readFile(name, size) : nullptr;
 }

@@ -20,10 +20,6 @@ struct OrnCollisionServices {
     bool (*propInPlay)(OrnSceneManager* scene, OrnProp* prop);
     // The id mask of the named material (finding or briefly creating it); 0 when unknown.
     u32 (*materialIdMask)(const char* name);
-    // Reads a whole file into a new block of the current heap; null when it is missing. When
-    // not installed, files come from the engine's file layer. Tools and tests install their
-    // own to serve collision files from memory.
-    void* (*readFile)(const char* name, int* size);
 };
 
 // Installs the entries of services that are not null; the others stay as they were.
@@ -36,7 +32,3 @@ const char* OrnCollision_ModelName(Model* model);
 void OrnCollision_SubObjectLocalToWorld(Model* model, int subObject, Matrix* out);
 bool OrnCollision_PropInPlay(OrnSceneManager* scene, OrnProp* prop);
 u32 OrnCollision_ResolveMaterialNameToID(const char* name);
-// Through the table's readFile when installed; otherwise null (the file layer is wired in
-// OrnCollision_ReadCgrFile).
-bool OrnCollision_HasReadFileService();
-void* OrnCollision_ReadFileService(const char* name, int* size);

@@ -161,8 +161,7 @@ static void LoadInternal(bool async) {
 static void Remember(const char* name) {
     pHeapToLoadInto = OrnHeap::Current();
     bTempMemBeingUsed = OrnHeap::TempMemOverride() != 0;
-    memset(packageName, 0, sizeof(packageName));
-    strncpy(packageName, name, sizeof(packageName) - 1);
+    snprintf(packageName, sizeof(packageName), "%s", name);
 }
 
 void OrnPackage_Load(const char* name, bool async) {

@@ -7,6 +7,7 @@
 #include "engine/core/system.h"
 #include "engine/platform/input.h"
 #include "engine/platform/memorycard.h"
+#include "engine/platform/sound.h"
 
 DVDFileInfo seekHack;
 bool seekFinished = true;
@@ -27,7 +28,7 @@ bool System_AnyMemCardBusy() {
 // Pauses the voices and suspends the main thread, unless this function already did.
 static void SuspendForDiscError(bool pauseAlways) {
     if (pauseAlways || !bMainThreadSuspended) {
-        // Sound_SysPauseVoices();  (the sound engine's voice pause; not on this branch yet)
+        Sound_SysPauseVoices();
     }
     if (!bMainThreadSuspended) {
         OSSuspendThread(pMainThread);
@@ -40,14 +41,13 @@ static void SuspendForDiscError(bool pauseAlways) {
 static void DriveBusy() {
     DiscErr_ClearError();
     if (OSIsThreadSuspended(pMainThread) && bMainThreadSuspended) {
-        // Sound_SysResumeVoices();  (the sound engine's voice resume; not on this branch yet)
+        Sound_SysResumeVoices();
         OSResumeThread(pMainThread);
         bMainThreadSuspended = false;
+    } else if (SoundSuspendedMainThread) {
+        SoundSuspendedMainThread = 0;
+        OSResumeThread(pMainThread);
     }
-    // else if (SoundSuspendedMainThread) {  (the music streaming's flag; not on this branch yet)
-    //     SoundSuspendedMainThread = 0;
-    //     OSResumeThread(pMainThread);
-    // }
 }
 
 static void WatchResetButton() {
@@ -123,7 +123,8 @@ void System_DoReset(bool discNotReady, bool toMenu, bool soundReady) {
         VIFlush();
         VIWaitForRetrace();
         if (soundReady) {
-            // resetSoundDeinit = true; Sound_DeinitModule();  (not on this branch yet)
+            resetSoundDeinit = true;
+            Sound_DeinitModule();
         }
         OSResetSystem(OS_RESET_HOTRESET, 0, toMenu ? TRUE : FALSE);
     }
@@ -131,11 +132,9 @@ void System_DoReset(bool discNotReady, bool toMenu, bool soundReady) {
     VISetBlack(TRUE);
     VIFlush();
     VIWaitForRetrace();
-    // Video_DeinitModule();  (movies; not on this branch yet)
-    if (soundReady) {
-        // With the disc in the drive the music stream can be stopped and flushed, so the
-        // stream is not skipped here (resetSoundDeinit stays clear):
-        // Sound_DeinitModule();  (not on this branch yet)
-    }
+    // Video_DeinitModule();  MOVIES: the movie player is not in the engine yet.
+    // With the disc in the drive the music stream can be stopped and flushed, so it is not
+    // skipped here (resetSoundDeinit stays clear).
+    if (soundReady) Sound_DeinitModule();
     OSResetSystem(OS_RESET_RESTART, 0, FALSE);
 }

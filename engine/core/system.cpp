@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "console/ar/ar.h"
 #include "console/dvd/dvd.h"
 #include "console/gx/gx.h"
 #include "console/os/os.h"
@@ -16,11 +17,16 @@
 #include "engine/platform/font.h"
 #include "engine/platform/input.h"
 #include "engine/platform/memorycard.h"
+#include "engine/platform/sound.h"
 #include "engine/platform/translation.h"
 #include "engine/platform/xfont.h"
 #include "engine/render/blitter.h"
+#include "engine/render/material.h"
 #include "engine/render/renderstate.h"
+#include "engine/render/texture.h"
 #include "engine/render/view.h"
+#include "engine/scene/propswapper.h"
+#include "engine/scene/scenemanager.h"
 #include "game/framework/game.h"
 
 OrnDefaultWord gOrnDefaults[kOrnDefaultWords] = {
@@ -101,7 +107,7 @@ int System_Main(int argc, char** argv) {
 
 void System_InitModule(void* unused, char* commandLine) {
     (void)unused;
-    // 1. Auxiliary audio memory:  ARInit(nullptr, 0);
+    ARInit(nullptr, 0);  // 1. Auxiliary audio memory.
     // 2-3. The main thread and the idle function with its own stack.
     pMainThread = OSGetCurrentThread();
     OSSetIdleFunction(System_IdleFunction, nullptr, IdleThreadStack + sizeof(IdleThreadStack),
@@ -112,8 +118,9 @@ void System_InitModule(void* unused, char* commandLine) {
     // 5-6. Command line, then the game's engine defaults.
     if (commandLine) System_InitCommandLineArgs(commandLine);
     Game_InitSystem();
-    // 7. Heap module and prop swapper:  OrnPropSwapper::InitModule();
+    // 7. Heap module and prop swapper.
     OrnHeap::InitModule();
+    OrnPropSwapper::InitModule();
     // 8. The main heap takes the OS heap's free memory less what the OS keeps for itself.
     long freeBytes = OSCheckHeap(__OSCurrHeap);
     int slots = gOrnDefaults[26].i;
@@ -136,8 +143,8 @@ void System_InitModule(void* unused, char* commandLine) {
     Font::InitModule();
     View::InitModule();
     Input_InitModule();
-    // textures
-    // materials
+    Texture::InitModule();
+    Material::InitModule();
     OrnMemoryCard_InitModule();
     // models
     // animation
@@ -146,8 +153,9 @@ void System_InitModule(void* unused, char* commandLine) {
     Translation_InitModule();
     Camera::InitModule();
     OrnCollision_InitModule();
-    // OrnSceneManager::InitModule();
-    // Sound_InitModule(); soundInitialised = true;
+    OrnSceneManager::InitModule();
+    Sound_InitModule();
+    soundInitialised = true;
     // OrnVisibilityTest_InitModule();
     // Water_InitModule();
     // OrnScreenWarp_InitModule();
@@ -166,7 +174,9 @@ int System_DoGameLoop() {
         // 1. Model::Purge();
         Input_Update(true);  // 2.
         FileSys_Update();    // 3.
-        // 4. Sound_Update();  5. Water_Update();  6. OrnPropSwapper::Update();
+        Sound_Update();                      // 4.
+        // 5. Water_Update();
+        OrnPropSwapper::Update();            // 6.
         OrnPackage_Update();                 // 7.
         OrnMemoryCard_Update();              // 8.
         Input_EnableKeyMapping(keyMapping);  // 9.
@@ -193,7 +203,7 @@ int System_Update_Normal() {
     u32 now = OSGetTick();
     gUpdateTimeDelta = System_FrameTimeFromTicks(sLastTick, now, OS_BUS_CLOCK, gDisplay.frameTime);
     sLastTick = now;
-    // Material::Update();
+    Material::Update();
     if (Game_Update() != 0) return 1;
     gFrameCounter++;
     return 0;
@@ -203,7 +213,7 @@ void System_GameDraw() {
     View::pDefaultView->Use();
     Game_Draw();
     System_CheckZRequests();
-    // Material::UseNone(-1);
+    Material::UseNone(-1);
     OrnCollision_Draw();
 }
 

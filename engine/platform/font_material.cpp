@@ -1,24 +1,30 @@
-// The font pages' materials. The material module is not part of the engine yet: until it
-// is, a page has no material and its glyphs are drawn with plain vertex colour.
-// MATERIALS: when Material exists, FontMaterial_Create becomes:
-//     s32 filter = gOrnDefaults[8].i;  gOrnDefaults[8].i = 1;
-//     Material* m = Material::Create(name);  gOrnDefaults[8].i = filter;
-//     if (m) { m->flags |= 0x2 | 0x4; m->alphaRef = 0.5f; }  (clamped in u and v)
-//     return m;
-// FontMaterial_Destroy calls m->Destroy() and FontMaterial_Use calls m->Use().
+// The font pages' materials: created with the module's texture filter (word 8 of the engine
+// defaults) at 1 for the call, clamped in both directions, alpha reference 0.5.
+#include "engine/core/system.h"
 #include "engine/platform/font.h"
+#include "engine/render/material.h"
 #include "engine/render/view.h"
 
 Material* FontMaterial_Create(const char* name) {
-    (void)name;
-    return nullptr;
+    s32 filter = gOrnDefaults[8].i;
+    gOrnDefaults[8].i = 1;
+    Material* material = Material::Create(name);
+    gOrnDefaults[8].i = filter;
+    if (material) {
+        material->flags |= kMaterialClampU | kMaterialClampV;
+        material->alphaRef = 0.5f;
+    }
+    return material;
 }
 
 void FontMaterial_Destroy(Material* material) {
-    (void)material;
+    if (material) material->Destroy();
 }
 
+// A page without a material draws its glyphs in plain vertex colour.
 void FontMaterial_Use(Material* material) {
-    (void)material;
-    View_UseNoMaterial();
+    if (material)
+        material->Use();
+    else
+        Material::UseNone(-1);
 }

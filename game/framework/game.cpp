@@ -4,6 +4,9 @@
 #include "engine/core/math/random.h"
 #include "engine/core/system.h"
 #include "engine/platform/controls.h"
+#include "engine/platform/nyxsound.h"
+#include "game/framework/demolevel.h"
+#include "game/framework/demoscreen.h"
 #include "game/framework/gameglobals.h"
 
 void Game_InitSystem() {
@@ -12,18 +15,37 @@ void Game_InitSystem() {
     gOrnDefaults[26].i = 200;  // main-heap temporary slots
 }
 
+// Until the front end exists, the demo plays the main-menu music and a chime now and then,
+// so that a run is heard (and its sound output can be checked).
+static int sDemoChime = 0;
+
 void Game_Init() {
+    NyxSound_InitModule();
     NyxDebug_InitModule();
     Controls_Setup();
     System_SetDebugCameraSpeedMultiplier(1.0f);
     OrnRand_SetSeed(int(OSTicksToSeconds(OSGetTime())));
+    sDemoChime = NyxSound_ResolveSound("FE_Chime");
+    NyxSound_PlayMusic(kNyxMusicMainMenu, 0.0f, 0.0f, -1);
+    DemoLevel_Load("demo01");
 }
 
 int Game_Update() {
     gb.input->Update();
+    if (sDemoChime && gFrameCounter % 90 == 30) NyxSound_Play(sDemoChime, 0, -1);
+    DemoLevel_Update();
+    NyxSound_Update();
+    DemoScreen_Update();
     return 0;
 }
 
-void Game_Draw() {}
+void Game_Draw() {
+    DemoScreen_Draw();
+    DemoLevel_Draw();
+}
 
-void Game_Deinit() { NyxDebug_DeinitModule(); }
+void Game_Deinit() {
+    DemoLevel_Unload();
+    NyxSound_DeinitModule();
+    NyxDebug_DeinitModule();
+}

@@ -1,5 +1,5 @@
 // Shared set-up of the collision tests: an engine heap, in-memory collision files served
-// through the collision services, and small mesh builders.
+// through the file system's load intercept, and small mesh builders.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -11,6 +11,7 @@
 #include "engine/collision/collision.h"
 #include "engine/collision/colmodel.h"
 #include "engine/collision/colservices.h"
+#include "engine/core/filesys.h"
 #include "engine/core/heap.h"
 #include "engine/core/str.h"
 #include "tools/cgr/cgr_writer.h"
@@ -22,9 +23,11 @@ inline std::map<std::string, std::vector<u8>>& Files() {
     return files;
 }
 
-inline void* ReadFile(const char* name, int* size) {
+// Serves the files above to FileSys_Load as the file layer would: a new block of the current
+// heap with a NUL after the data.
+inline void* ServeFile(const char* name, int* size, void* buffer, int, int*) {
     for (auto& [key, bytes] : Files()) {
-        if (Str_CompareIgnoreCase(key.c_str(), name) != 0) continue;
+        if (buffer || Str_CompareIgnoreCase(key.c_str(), name) != 0) continue;
         u8* block = ORN_NEW u8[bytes.size() + 1];
         if (!block) return nullptr;
         memcpy(block, bytes.data(), bytes.size());
@@ -55,13 +58,14 @@ struct CollisionTest : ::testing::Test {
         heap.Push();
         Files().clear();
         OrnCollision_ResetServices();
-        OrnCollisionServices s{};
-        s.readFile = ReadFile;
-        OrnCollision_SetServices(s);
+        // No archives (another test's may still be listed): only the files above exist.
+        FileSys_InitModule();
+        FileSys_SetLoadInterceptHandler(ServeFile);
     }
     void TearDown() override {
         OrnCollision_Deinit();
         OrnCollision_ResetServices();
+        FileSys_SetLoadInterceptHandler(nullptr);
         Files().clear();
         OrnHeap::Pop();
         heap.DeInit();

@@ -1,0 +1,22 @@
+// The factory table through which the scene manager makes descriptors and props: one row
+// per class, keyed "CLS_" followed by the class name, ended by a row whose key is null.
+#pragma once
+#include "engine/core/heap.h"
+
+class OrnProp;
+class OrnPropDescriptor;
+
+struct OrnPropCreationTable {
+    const char* key;
+    OrnPropDescriptor* (*createDescriptor)(); // null: a plain OrnPropDescriptor
+    OrnProp* (*createProp)();
+};
+
+// Factories for a row: allocate on the current heap and construct; null when the heap is
+// exhausted.
+template <typename T> OrnPropDescriptor* OrnPropCreation_NewDescriptor() {
+    return ORN_NEW T();
+}
+template <typename T> OrnProp* OrnPropCreation_NewProp() {
+    return ORN_NEW T();
+}

@@ -1,0 +1,11 @@
+#include "game/framework/creationtable.h"
+
+#include "engine/scene/prop.h"
+#include "engine/scene/propdescriptor.h"
+
+// Rows of the classes that exist; each later prop class adds its row before the end.
+OrnPropCreationTable gCreationTable[] = {
+    {"CLS_OrnProp", OrnPropCreation_NewDescriptor<OrnPropDescriptor>,
+     OrnPropCreation_NewProp<OrnProp>},
+    {nullptr, nullptr, nullptr},
+};

@@ -1,0 +1,85 @@
+#include "game/framework/demolevel.h"
+
+#include <cstdio>
+
+#include "console/os/os.h"
+#include "engine/core/heap.h"
+#include "engine/core/ini.h"
+#include "engine/render/view.h"
+#include "engine/scene/propdescriptor.h"
+#include "engine/scene/scenemanager.h"
+#include "game/framework/creationtable.h"
+
+static OrnSceneManager* sScene = nullptr;
+
+OrnSceneManager* DemoLevel_Scene() {
+    return sScene;
+}
+
+bool DemoLevel_Load(const char* name) {
+    if (sScene) DemoLevel_Unload();
+    sScene = ORN_NEW OrnSceneManager();
+    if (!sScene) return false;
+    OrnSceneManagerInit init{0.0f, 1.0f};
+    sScene->Init(&init);
+
+    char levelName[64];
+    snprintf(levelName, sizeof(levelName), "%s.lv3", name);
+    OrnIni level, global, propTypes;
+    level.Init(levelName, kIniFlagNoEmptyLines);
+    global.Init("global.lv3", 0);
+    propTypes.Init("global.model", kIniFlagNoEmptyLines);
+
+    sScene->ParseSwappableProps(&level);
+    sScene->BeginCreateProps();
+    sScene->CreatePropDescriptors(gCreationTable, &global, &propTypes, 1);
+    sScene->CreatePropDescriptors(gCreationTable, &level, &propTypes, 1);
+    // (terrain models come here once models exist)
+    sScene->CreatePropDescriptors(gCreationTable, &global, &propTypes, 2);
+    sScene->CreatePropDescriptors(gCreationTable, &level, &propTypes, 2);
+    sScene->CreatePropInstances(gCreationTable, &global, &propTypes);
+    sScene->CreatePropInstances(gCreationTable, &level, &propTypes);
+    sScene->ResolveSwappableProps();
+    sScene->EndCreateProps();
+    propTypes.Deinit();
+    global.Deinit();
+    level.Deinit();
+
+    sScene->Optimise();
+    sScene->ResetAll();
+
+    int descriptors = 0;
+    for (OrnPropDescriptor* d = sScene->descriptorList; d; d = d->nextDescriptor)
+        descriptors++;
+    int props = OrnSceneManager::staticPropArray.count + OrnSceneManager::dynamicPropArray.count +
+                OrnSceneManager::globalPropArray.count;
+    OSReport("demo level: %d descriptors, %d props\n", descriptors, props);
+    return true;
+}
+
+void DemoLevel_Update() {
+    if (sScene) sScene->UpdateProps();
+}
+
+void DemoLevel_Draw() {
+    if (!sScene) return;
+    // The next update pass measures from the camera.
+    if (View::pCurrentView)
+        sScene->SetActivePoint(View::pCurrentView->cameraMatrix.GetTranslation());
+    sScene->CalculateVisibility(false);
+    sScene->DrawTerrain(0);
+    sScene->DrawProps(kLayerSolid);
+    sScene->DrawTerrain(2);
+    sScene->DrawProps(kLayerBelowWater);
+    sScene->DrawTerrain(1);
+    sScene->DrawProps(kLayerAboveWater);
+    sScene->DrawProps(kLayerDrawLast);
+    sScene->DrawProps(kLayerVeryLast);
+}
+
+void DemoLevel_Unload() {
+    if (!sScene) return;
+    sScene->Deinit();
+    Orn_Delete(sScene);
+    sScene = nullptr;
+}

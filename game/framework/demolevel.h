@@ -1,0 +1,14 @@
+// A temporary level loader for the demo disc until the game's level module exists: loads
+// "global.model", "global.lv3" and one level file through the scene manager in the level
+// module's order, then updates and draws it once per frame.
+#pragma once
+
+class OrnSceneManager;
+
+// Loads the level "<name>.lv3"; false when the scene could not be made. Prints one line with
+// the numbers of descriptors and props.
+bool DemoLevel_Load(const char* name);
+void DemoLevel_Update();
+void DemoLevel_Draw();
+void DemoLevel_Unload();
+OrnSceneManager* DemoLevel_Scene();

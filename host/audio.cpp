@@ -1,0 +1,135 @@
+#include "host/audio.h"
+
+#include <SDL2/SDL.h>
+
+#include <cstdio>
+#include <cstring>
+
+static SDL_AudioDeviceID sDevice = 0;
+
+bool Host_AudioOpenDevice(int rate) {
+    if (sDevice) return true;
+    if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        std::fprintf(stderr, "audio: no sound device (%s); going on without sound\n",
+                     SDL_GetError());
+        return false;
+    }
+    SDL_AudioSpec want;
+    SDL_zero(want);
+    want.freq = rate;
+    want.format = AUDIO_S16SYS;
+    want.channels = 2;
+    want.samples = 512;
+    want.callback = nullptr; // fed with SDL_QueueAudio from the main thread
+    SDL_AudioSpec have;
+    sDevice = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (!sDevice) {
+        std::fprintf(stderr, "audio: cannot open the sound device (%s); going on without sound\n",
+                     SDL_GetError());
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    SDL_PauseAudioDevice(sDevice, 0);
+    return true;
+}
+
+bool Host_AudioDeviceOpen() {
+    return sDevice != 0;
+}
+
+void Host_AudioCloseDevice() {
+    if (!sDevice) return;
+    SDL_CloseAudioDevice(sDevice);
+    sDevice = 0;
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+void Host_AudioQueue(const int16_t* samples, int frames) {
+    if (sDevice && frames > 0) SDL_QueueAudio(sDevice, samples, uint32_t(frames) * 4);
+}
+
+uint32_t Host_AudioQueuedFrames() {
+    return sDevice ? SDL_GetQueuedAudioSize(sDevice) / 4 : 0;
+}
+
+// ---------------------------------------------------------------------------------------
+
+static FILE* sWav = nullptr;
+static uint64_t sWavFrames = 0;
+static int sWavRate = 0;
+
+static void Put32(uint8_t* p, uint32_t v) {
+    for (int i = 0; i < 4; i++)
+        p[i] = uint8_t(v >> (8 * i));
+}
+static void Put16(uint8_t* p, uint16_t v) {
+    p[0] = uint8_t(v);
+    p[1] = uint8_t(v >> 8);
+}
+
+static void WriteHeader() {
+    uint8_t h[44];
+    uint64_t bytes64 = sWavFrames * 4;
+    uint32_t bytes = bytes64 > 0xFFFFFFFFull - 36 ? 0xFFFFFFFFu - 36 : uint32_t(bytes64);
+    memcpy(h, "RIFF", 4);
+    Put32(h + 4, 36 + bytes);
+    memcpy(h + 8, "WAVEfmt ", 8);
+    Put32(h + 16, 16);
+    Put16(h + 20, 1); // PCM
+    Put16(h + 22, 2);
+    Put32(h + 24, uint32_t(sWavRate));
+    Put32(h + 28, uint32_t(sWavRate) * 4);
+    Put16(h + 32, 4);
+    Put16(h + 34, 16);
+    memcpy(h + 36, "data", 4);
+    Put32(h + 40, bytes);
+    long at = std::ftell(sWav);
+    std::fseek(sWav, 0, SEEK_SET);
+    std::fwrite(h, 1, sizeof(h), sWav);
+    if (at > 44) std::fseek(sWav, at, SEEK_SET);
+}
+
+bool Host_WavOpen(const char* path, int rate) {
+    Host_WavClose();
+    sWav = std::fopen(path, "wb");
+    if (!sWav) {
+        std::fprintf(stderr, "audio: cannot write %s\n", path);
+        return false;
+    }
+    sWavFrames = 0;
+    sWavRate = rate;
+    WriteHeader();
+    return true;
+}
+
+bool Host_WavIsOpen() {
+    return sWav != nullptr;
+}
+
+void Host_WavWrite(const int16_t* samples, int frames) {
+    if (!sWav || frames <= 0) return;
+    // WAV data are little-endian, as the host is.
+    std::fwrite(samples, 4, size_t(frames), sWav);
+    sWavFrames += uint64_t(frames);
+}
+
+void Host_WavFlush() {
+    if (!sWav) return;
+    WriteHeader();
+    std::fflush(sWav);
+}
+
+void Host_WavClose() {
+    if (!sWav) return;
+    WriteHeader();
+    std::fclose(sWav);
+    sWav = nullptr;
+}
+
+uint64_t Host_WavFramesWritten() {
+    return sWavFrames;
+}
+
+void Host_AudioClearQueue() {
+    if (sDevice) SDL_ClearQueuedAudio(sDevice);
+}
