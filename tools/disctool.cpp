@@ -12,6 +12,9 @@
 //   disctool ray DISCDIR FILE.cgr X0 Y0 Z0 X1 Y1 Z1
 //                                      the nearest contact of the segment with the file's
 //                                      geometry, as the level's collision queries find it
+//   disctool tex OUT.tex IN.png [rgb5a3|cmpr]
+//                                      a texture (CMPR with its mipmaps)
+//   disctool tpl OUT.tpl IN.png        a texture palette file of one 32 x 32 RGB5A3 image
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -32,6 +35,8 @@
 #include "host/host.h"
 #include "tools/cgr/cgr_writer.h"
 #include "tools/soundenc.h"
+#include "host/png.h"
+#include "tools/tex/tex_writer.h"
 #include "tools/zfa_writer.h"
 
 static const char kUsage[] = "usage: disctool pack OUT.zfa DIR\n"
@@ -42,7 +47,9 @@ static const char kUsage[] = "usage: disctool pack OUT.zfa DIR\n"
                              "       disctool gsb OUT.gsb LIST\n"
                              "       disctool adp OUT.adp IN.wav\n"
                              "       disctool cgr OUT.cgr SOURCE.txt\n"
-                             "       disctool ray DISCDIR FILE.cgr X0 Y0 Z0 X1 Y1 Z1\n";
+                             "       disctool ray DISCDIR FILE.cgr X0 Y0 Z0 X1 Y1 Z1\n"
+                             "       disctool tex OUT.tex IN.png [rgb5a3|cmpr]\n"
+                             "       disctool tpl OUT.tpl IN.png\n";
 
 static OrnHeap sMainHeap;
 
@@ -204,6 +211,26 @@ static int WriteFile(const char* path, const std::vector<uint8_t>& data) {
     return 0;
 }
 
+static int MakeTexture(const char* out, const char* in, const char* format, bool icon) {
+    int w = 0, h = 0;
+    std::vector<uint8_t> rgba;
+    if (!Host_ReadPng(in, &w, &h, &rgba)) return Fail(std::string("cannot read ") + in);
+    std::string error;
+    std::vector<uint8_t> file;
+    if (icon) {
+        file = Tex_MakeIconTpl(rgba.data(), w, h, &error);
+    } else {
+        TexFormat f = TexFormat::RGB5A3;
+        if (format && strcmp(format, "cmpr") == 0)
+            f = TexFormat::CMPR;
+        else if (format && strcmp(format, "rgb5a3") != 0)
+            return Fail(std::string("unknown texture format ") + format);
+        file = Tex_MakeTexFile(rgba.data(), w, h, f, &error);
+    }
+    if (file.empty()) return Fail(std::string(in) + ": " + error);
+    return WriteFile(out, file);
+}
+
 static int Gsb(const char* out, const char* list) {
     std::vector<uint8_t> bank;
     std::string error;
@@ -330,6 +357,9 @@ int main(int argc, char** argv) {
     }
     std::string cmd = argv[1];
     if (cmd == "pack" && argc == 4) return Pack(argv[2], argv[3]);
+    if (cmd == "tex" && (argc == 4 || argc == 5))
+        return MakeTexture(argv[2], argv[3], argc == 5 ? argv[4] : nullptr, false);
+    if (cmd == "tpl" && argc == 4) return MakeTexture(argv[2], argv[3], nullptr, true);
     if (cmd == "pkg" && (argc == 4 || argc == 5))
         return Package(argv[2], argv[3], argc == 5 ? argv[4] : nullptr);
     if (cmd == "ls" && argc == 3) return List(argv[2]);

@@ -9,6 +9,7 @@
 #include "console/vi/vi.h"
 #include "engine/core/package.h"
 #include "engine/core/system.h"
+#include "engine/render/material.h"
 #include "engine/render/view.h"
 
 OrnDisplay gDisplay;
@@ -347,7 +348,7 @@ float System_ZRequestResult(const u8* capture, int kind) {
 void System_CheckZRequests() {
     if (!zCheckRequests || !sQueue[0]) return;
     Orn_SetVDMode(1);
-    // Material::UseNone(-1);
+    Material::UseNone(-1);
     GXSetColorUpdate(GX_FALSE);
     GXSetZMode(GX_TRUE, GX_LEQUAL, GX_FALSE);
     GXSetCopyFilter(GX_FALSE, nullptr, GX_FALSE, nullptr);
@@ -384,5 +385,5 @@ void System_CheckZRequests() {
     GXSetColorUpdate(GX_TRUE);
     GXSetCopyFilter(rmode->aa, rmode->sample_pattern, GX_TRUE, rmode->vfilter);
     GXSetDither(GX_TRUE);
-    // Material::UseNone(-1);
+    Material::UseNone(-1);
 }

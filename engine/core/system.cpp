@@ -17,7 +17,9 @@
 #include "engine/platform/memorycard.h"
 #include "engine/platform/sound.h"
 #include "engine/render/blitter.h"
+#include "engine/render/material.h"
 #include "engine/render/renderstate.h"
+#include "engine/render/texture.h"
 #include "engine/render/view.h"
 #include "engine/scene/propswapper.h"
 #include "engine/scene/scenemanager.h"
@@ -133,8 +135,8 @@ void System_InitModule(void* unused, char* commandLine) {
     // fonts
     View::InitModule();
     Input_InitModule();
-    // textures
-    // materials
+    Texture::InitModule();
+    Material::InitModule();
     OrnMemoryCard_InitModule();
     // models
     // animation
@@ -192,7 +194,7 @@ int System_Update_Normal() {
     u32 now = OSGetTick();
     gUpdateTimeDelta = System_FrameTimeFromTicks(sLastTick, now, OS_BUS_CLOCK, gDisplay.frameTime);
     sLastTick = now;
-    // Material::Update();
+    Material::Update();
     if (Game_Update() != 0) return 1;
     gFrameCounter++;
     return 0;
@@ -202,7 +204,7 @@ void System_GameDraw() {
     View::pDefaultView->Use();
     Game_Draw();
     System_CheckZRequests();
-    // Material::UseNone(-1);
+    Material::UseNone(-1);
     OrnCollision_Draw();
 }
 

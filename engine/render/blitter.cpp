@@ -4,6 +4,7 @@
 
 #include "console/gx/gx.h"
 #include "engine/core/gp.h"
+#include "engine/render/material.h"
 #include "engine/render/renderstate.h"
 #include "engine/render/view.h"
 
@@ -125,7 +126,7 @@ void Blitter_UntexturedImage::Draw(int count) {
     View* view = View::pCurrentView;
     if (!view) return;
     Orn_SetVDMode(1);
-    View_UseNoMaterial();
+    Material::UseNone(-1);
     bool was2D = view->SetOrtho(true, 640.0f, 512.0f);
     view->SetLocalToWorldMatrix(nullptr);
     for (int i = 0; i < count; i++) {

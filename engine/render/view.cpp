@@ -6,6 +6,7 @@
 #include "console/gx/gx.h"
 #include "engine/core/gp.h"
 #include "engine/core/heap.h"
+#include "engine/render/material.h"
 
 View* View::pCurrentView = nullptr;
 View* View::pDefaultView = nullptr;
@@ -373,25 +374,6 @@ bool View::SetOrtho(bool on, float width, float height) {
     return previous;
 }
 
-void View_UseNoMaterial() {
-    GXSetNumTevStages(1);
-    GXSetNumTexGens(0);
-    GXSetNumIndStages(0);
-    GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD_NULL, GX_TEXMAP_NULL, GX_COLOR0A0);
-    GXSetTevOp(GX_TEVSTAGE0, GX_PASSCLR);
-    GXSetTevOrder(GX_TEVSTAGE1, GX_TEXCOORD_NULL, GX_TEXMAP_NULL, GX_COLOR_NULL);
-    for (int i = 0; i < GX_MAX_TEVSTAGE; i++) {
-        GXSetTevSwapMode(GXTevStageID(i), GX_TEV_SWAP0, GX_TEV_SWAP0);
-        GXSetTevDirect(GXTevStageID(i));
-    }
-    GXSetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_CLEAR);
-    GXSetZMode(GX_TRUE, GX_LEQUAL, GX_TRUE);
-    GXSetZCompLoc(GX_FALSE);
-    GXSetAlphaCompare(GX_GREATER, 0, GX_AOP_AND, GX_ALWAYS, 0);
-    GXSetColorUpdate(GX_TRUE);
-    GXSetDstAlpha(GX_TRUE, 0x7F);
-}
-
 // A quad over the viewport at depth 0.999999 through a 100 x 100 orthographic square.
 static void ClearQuad(u8 r, u8 g, u8 b, u8 a) {
     Orn_SetVDMode(0);
@@ -418,7 +400,7 @@ static void BeginClear(float saved[7]) {
     m[3][3] = 1.0f;
     GXSetProjection(m, GX_ORTHOGRAPHIC);
     GXSetCurrentMtx(GX_PNMTX1);
-    View_UseNoMaterial();
+    Material::UseNone(-1);
     GXSetZMode(GX_TRUE, GX_ALWAYS, GX_TRUE);
     GXSetAlphaCompare(GX_ALWAYS, 0, GX_AOP_AND, GX_ALWAYS, 0);
 }

@@ -106,9 +106,5 @@ extern Camera debugCamera;
 // The pipe's 3 x 4 model-view matrix for a local-to-world matrix and a view matrix (both in
 // the engine's row-vector form): the transpose of local x view with the Z row negated.
 void View_GXModelView(Matrix* localToWorld, Matrix* viewMatrix, float out[3][4]);
-// The graphics state of "no material" (one stage passing the vertex colour, alpha blending,
-// depth less-or-equal with writes, alpha test greater than 0): what Material::UseNone sets,
-// used by the clears and the untextured rectangles.
-void View_UseNoMaterial();
 // A float colour component as a byte: 255 x c, truncated, limited to 0..255.
 unsigned char View_ColourByte(float c);

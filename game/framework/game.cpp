@@ -6,6 +6,7 @@
 #include "engine/platform/controls.h"
 #include "engine/platform/nyxsound.h"
 #include "game/framework/demolevel.h"
+#include "game/framework/demoscreen.h"
 #include "game/framework/gameglobals.h"
 
 void Game_InitSystem() {
@@ -34,10 +35,12 @@ int Game_Update() {
     if (sDemoChime && gFrameCounter % 90 == 30) NyxSound_Play(sDemoChime, 0, -1);
     DemoLevel_Update();
     NyxSound_Update();
+    DemoScreen_Update();
     return 0;
 }
 
 void Game_Draw() {
+    DemoScreen_Draw();
     DemoLevel_Draw();
 }
 

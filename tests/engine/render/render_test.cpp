@@ -3,6 +3,7 @@
 #include "console/gx/texdecode.h"
 #include "engine/core/gp.h"
 #include "engine/render/blitter.h"
+#include "engine/render/material.h"
 #include "engine/render/primitive.h"
 #include "engine/render/view.h"
 #include "support/render_compare.h"
@@ -26,7 +27,7 @@ TEST(EngineRender, PrimitivesAndBlitterImages) {
     view.Init();
     view.SetCameraLookAt(OrnVector3(0, 2, -8), OrnVector3(0, 0, 0));
     view.Use();
-    View_UseNoMaterial();
+    Material::UseNone(-1);
     GXSetCullMode(GX_CULL_NONE);
     // A fan and a strip of immediate primitives in 3D.
     OrnPrimitive(5, 0);
@@ -70,7 +71,7 @@ TEST(EngineRender, PrimitivesAndBlitterImages) {
     Blitter_Image img = {420, 30, 600, 190, 0, 0, 0, 1, 1, {1, 1, 1, 1}};
     img.Draw(1, 0.8f);
     // 3D lines (leaving 2D mode does not reload the model-view matrices).
-    View_UseNoMaterial();
+    Material::UseNone(-1);
     view.SetLocalToWorldMatrix(nullptr);
     Blitter_Line3D lines[2] = {{{-4, 0, 0}, {4, 0, 0}, {1, 0, 0, 1}, {1, 1, 1, 1}},
                                {{0, 0, -2}, {0, 3, 2}, {0, 1, 0, 1}, {0, 1, 1, 1}}};

@@ -1,0 +1,9 @@
+// The demo screen of our own disc: the demo materials (opaque, masked, blended, additive,
+// scrolling and pulsing) drawn side by side over a banded background, so that a run of the
+// demo disc shows textures, blending and the animators at work.
+#pragma once
+
+// Creates the demo materials on the first call (they live for the whole run).
+void DemoScreen_Update();
+// Draws the screen through the current view; nothing before the first update.
+void DemoScreen_Draw();
