@@ -169,7 +169,7 @@ void NyxSoundPlayer::StopVoice() {
 }
 
 void NyxSoundPlayer::Message(int messageId) {
-    if (messageId == kOrnMessageLeftUpdate) StopVoice();
+    if (messageId == kMsgStopUpdate) StopVoice();
 }
 
 void NyxSoundPlayer::Message(OrnMessage* msg) {

@@ -72,4 +72,3 @@ class NyxSoundFader : public NyxSoundPlayer {
                 int volume);
 };
 
-enum { kOrnMessageLeftUpdate = -4 };
