@@ -1,6 +1,8 @@
 // The PC launcher: host options first, then the game's own main with the rest.
 #include <cstdio>
+#include <cstdlib>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "console/vi/vi.h"
@@ -29,9 +31,30 @@ static void OnFrame() {
     }
 }
 
+static char** sArgv = nullptr;
+
+// The console's reset restarts the game from the beginning: the program runs again with its
+// original arguments, its frame numbers going on from here. A reset to the console menu
+// leaves the program (Host_Reset exits with status 0 after this).
+static void OnReset(bool toMenu) {
+    if (toMenu) return;
+    char base[32];
+    std::snprintf(base, sizeof(base), "%u", VI_FrameCount());
+    setenv("DORVIN_FRAME_BASE", base, 1);
+    Host_RunShutdownHooks();
+    std::fflush(nullptr);
+    execv("/proc/self/exe", sArgv);
+    std::perror("dorvin: restart after reset");
+}
+
 int main(int argc, char** argv) {
+    sArgv = argv;
     HostSettings& settings = Host_Settings();
     Host_DefaultSettings(settings, argv[0]);
+    if (const char* base = getenv("DORVIN_FRAME_BASE")) {
+        settings.frameBase = std::atoi(base) > 0 ? std::atoi(base) : 0;
+        unsetenv("DORVIN_FRAME_BASE");
+    }
     std::vector<std::string> gameArgs;
     std::string error;
     switch (Host_ParseOptions(argc, argv, settings, gameArgs, error)) {
@@ -45,6 +68,7 @@ int main(int argc, char** argv) {
     }
     Host_InstallSignalHandlers();
     Host_SetFrameHook(OnFrame);
+    Host_SetResetHook(OnReset);
 
     std::vector<char*> gameArgv;
     gameArgv.push_back(argv[0]);

@@ -72,11 +72,15 @@ void Host_AddShutdownHook(HostShutdownHook hook) {
     if (sShutdownHookCount < 16) sShutdownHooks[sShutdownHookCount++] = hook;
 }
 
-void Host_Exit(int code) {
+void Host_RunShutdownHooks() {
     while (sShutdownHookCount > 0) {
         HostShutdownHook hook = sShutdownHooks[--sShutdownHookCount];
         hook();
     }
+}
+
+void Host_Exit(int code) {
+    Host_RunShutdownHooks();
     std::fflush(nullptr);
     std::exit(code);
 }

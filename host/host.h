@@ -11,6 +11,14 @@ struct HostScreenshot {
     std::string file;
 };
 
+// A disc fault the disc layer injects from a presented frame on, for `frames` frames (0: it
+// holds for the rest of the run). Kinds: 1 no disc, 2 cover open, 3 wrong disc, 4 unreadable.
+struct HostDiscFault {
+    int kind;
+    int frame;
+    int frames;
+};
+
 struct HostSettings {
     std::string discDir;      // the disc: a host directory
     std::string cardDir;      // memory-card slot A: a folder of card files
@@ -26,6 +34,10 @@ struct HostSettings {
     std::string inputFile;    // scripted pad input
     std::string audioOut;     // WAV file receiving the mixed audio
     std::vector<HostScreenshot> screenshots;
+    std::vector<HostDiscFault> discFaults;
+    // Presented frames before this run: a reset re-starts the program, and frame numbers
+    // (screenshots, scripted input, disc faults, --frames) go on counting through it.
+    int frameBase = 0;
 };
 
 // The one settings record; the launcher fills it before the game starts.
@@ -61,4 +73,6 @@ void Host_Reset(bool toMenu);
 // Leaves the program: runs the shutdown hooks (newest first), then exits with the code.
 typedef void (*HostShutdownHook)();
 void Host_AddShutdownHook(HostShutdownHook hook);
+// Runs the shutdown hooks (newest first) and forgets them, without leaving.
+void Host_RunShutdownHooks();
 [[noreturn]] void Host_Exit(int code);

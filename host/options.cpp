@@ -25,6 +25,10 @@ static const char kHelp[] =
     "                         dutch (default english)\n"
     "  --sound-mode MODE      console sound mode: stereo or mono (default stereo)\n"
     "  --tv FORMAT            television format: ntsc (60 Hz), pal (50 Hz) or mpal\n"
+    "  --disc-fault KIND@F[+N]\n"
+    "                         from frame F on (for N frames; without N for good) the drive\n"
+    "                         reports a fault: nodisc, cover (open), wrong (disc) or retry\n"
+    "                         (unreadable); may be repeated\n"
     "  --help                 this text\n"
     "\n"
     "Game switches are words such as level=w2a or dev, passed to the game as its command line.\n";
@@ -44,6 +48,23 @@ static int IndexOf(const char* text, const char* const* names, int count) {
     for (int i = 0; i < count; i++)
         if (strcasecmp(text, names[i]) == 0) return i;
     return -1;
+}
+
+// KIND@FRAME or KIND@FRAME+FRAMES.
+static bool ParseDiscFault(const char* text, std::vector<HostDiscFault>* out) {
+    static const char* const kKinds[] = {"nodisc", "cover", "wrong", "retry"};
+    const char* at = strchr(text, '@');
+    if (!at) return false;
+    int kind = IndexOf(std::string(text, at).c_str(), kKinds, 4);
+    if (kind < 0) return false;
+    std::string when = at + 1;
+    int frame = 0, frames = 0;
+    size_t plus = when.find('+');
+    if (!ParseInt(when.substr(0, plus).c_str(), 0, 1 << 30, &frame)) return false;
+    if (plus != std::string::npos && !ParseInt(when.c_str() + plus + 1, 1, 1 << 30, &frames))
+        return false;
+    out->push_back(HostDiscFault{kind + 1, frame, frames});
+    return true;
 }
 
 HostOptionsResult Host_ParseOptions(int argc, const char* const* argv, HostSettings& s,
@@ -74,7 +95,8 @@ HostOptionsResult Host_ParseOptions(int argc, const char* const* argv, HostSetti
         }
         static const char* const kWithValue[] = {
             "--disc", "--card",  "--host-dir",   "--frames",   "--screenshot", "--input",
-            "--audio-out", "--mem-mb", "--language", "--sound-mode", "--tv", "--card-b"};
+            "--audio-out", "--mem-mb", "--language", "--sound-mode", "--tv", "--card-b",
+            "--disc-fault"};
         int which = IndexOf(a, kWithValue, int(sizeof(kWithValue) / sizeof(kWithValue[0])));
         if (which < 0) {
             error = std::string("unknown option ") + a + " (see --help)";
@@ -105,6 +127,7 @@ HostOptionsResult Host_ParseOptions(int argc, const char* const* argv, HostSetti
         case 9: ok = (s.soundMode = IndexOf(v, kSoundModes, 2)) >= 0; break;
         case 10: ok = (s.tvFormat = IndexOf(v, kTv, 3)) >= 0; break;
         case 11: s.cardDirB = v; break;
+        case 12: ok = ParseDiscFault(v, &s.discFaults); break;
         }
         if (!ok) {
             error = std::string("bad value for ") + a + ": " + v;

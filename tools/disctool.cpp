@@ -1,6 +1,9 @@
 // disctool: makes archives and packages for a disc, and shows what the engine sees on one.
 //
 //   disctool pack OUT.zfa DIR          archive of every file below DIR
+//   disctool fnt IMAGE.png GLYPHS OUT.fnt OUT.tex
+//                                      a font page and its texture from an image and a
+//                                      glyph table
 //   disctool pkg OUT DIR [LIST]        OUT.bpk (archive) and OUT.pkg (its file list)
 //   disctool ls DISCDIR                registered archives and which one serves each name
 //   disctool cat DISCDIR NAME          the bytes FileSys_Load returns for NAME
@@ -25,6 +28,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -40,11 +44,13 @@
 #include "tools/cgr/cgr_writer.h"
 #include "tools/soundenc.h"
 #include "host/png.h"
+#include "tools/fnt_writer.h"
 #include "tools/model/model_writer.h"
 #include "tools/tex/tex_writer.h"
 #include "tools/zfa_writer.h"
 
 static const char kUsage[] = "usage: disctool pack OUT.zfa DIR\n"
+                             "       disctool fnt IMAGE.png GLYPHS OUT.fnt OUT.tex\n"
                              "       disctool pkg OUT DIR [LIST]\n"
                              "       disctool ls DISCDIR\n"
                              "       disctool cat DISCDIR NAME\n"
@@ -97,6 +103,28 @@ static int Pack(const char* out, const char* dir) {
     if (!Zfa_CollectFiles(dir, &files, &error) || !Zfa_Write(out, files, &error))
         return Fail(error);
     return 0;
+}
+
+// Writes a file; 0 when done, else 1 with a message.
+static int WriteFile(const char* path, const std::vector<uint8_t>& data);
+
+static int MakeFont(const char* image, const char* glyphs, const char* fnt, const char* tex) {
+    int w = 0, h = 0;
+    std::vector<uint8_t> rgba;
+    if (!Host_ReadPng(image, &w, &h, &rgba)) return Fail(std::string("cannot read ") + image);
+    std::ifstream in(glyphs);
+    if (!in) return Fail(std::string("cannot read ") + glyphs);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    FntTable table;
+    std::string error;
+    if (!Fnt_ParseTable(text, &table, &error)) return Fail(error);
+    for (const FntGlyph& g : table.glyphs)
+        if (g.x < 0 || g.y < 0 || g.x + g.w > w || g.y + g.h > h)
+            return Fail("glyph " + std::to_string(g.code) + " lies outside the image");
+    if (WriteFile(fnt, Fnt_Build(table, w, h)) != 0) return 1;
+    std::vector<uint8_t> texture = Tex_MakeTexFile(rgba.data(), w, h, TexFormat::RGB5A3, &error);
+    if (texture.empty()) return Fail(error);
+    return WriteFile(tex, texture);
 }
 
 static int Package(const char* out, const char* dir, const char* listPath) {
@@ -383,6 +411,7 @@ int main(int argc, char** argv) {
     }
     std::string cmd = argv[1];
     if (cmd == "pack" && argc == 4) return Pack(argv[2], argv[3]);
+    if (cmd == "fnt" && argc == 6) return MakeFont(argv[2], argv[3], argv[4], argv[5]);
     if (cmd == "tex" && (argc == 4 || argc == 5))
         return MakeTexture(argv[2], argv[3], argc == 5 ? argv[4] : nullptr, false);
     if (cmd == "tpl" && argc == 4) return MakeTexture(argv[2], argv[3], nullptr, true);

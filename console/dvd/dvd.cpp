@@ -145,10 +145,34 @@ bool Queue(DVDFileInfo* fileInfo, int command, void* addr, s32 length, s32 offse
 
 } // namespace
 
+// The faults of the host settings, by presented frame: each is set when its first frame is
+// reached and cleared after its length (when it has one), so that faults set by hand in
+// between are left alone.
+static void ApplyScheduledFaults(u32) {
+    static std::vector<int> state; // per scheduled fault: 0 waiting, 1 set, 2 over
+    const std::vector<HostDiscFault>& faults = Host_Settings().discFaults;
+    state.resize(faults.size(), 0);
+    u32 frame = VI_FrameCount();
+    for (size_t i = 0; i < faults.size(); i++) {
+        const HostDiscFault& f = faults[i];
+        if (state[i] == 0 && frame >= u32(f.frame)) {
+            state[i] = 1;
+            sFault = DVDFault(f.kind);
+            OSReport("DVD: fault %d injected at frame %u\n", f.kind, frame);
+        }
+        if (state[i] == 1 && f.frames > 0 && frame >= u32(f.frame + f.frames)) {
+            state[i] = 2;
+            if (sFault == DVDFault(f.kind)) sFault = DVD_FAULT_NONE;
+            OSReport("DVD: fault %d cleared at frame %u\n", f.kind, frame);
+        }
+    }
+}
+
 void DVDInit() {
     if (sInitialised) return;
     sInitialised = true;
     OS_AddWaitPoller(DVD_Poll);
+    if (!Host_Settings().discFaults.empty()) VI_AddRetraceListener(ApplyScheduledFaults);
 }
 
 bool DVD_ResolvePath(const char* root, const char* path, bool mustExist, char* out, int size) {
@@ -266,6 +290,8 @@ s32 DVDGetDriveStatus() {
         return DVD_STATE_COVER_OPEN;
     case DVD_FAULT_WRONG_DISK:
         return DVD_STATE_WRONG_DISK;
+    case DVD_FAULT_RETRY:
+        return DVD_STATE_RETRY;
     default:
         return DVD_STATE_BUSY;
     }

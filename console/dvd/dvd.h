@@ -70,7 +70,7 @@ inline s32 DVDGetFileInfoStatus(const DVDFileInfo* fileInfo) {
     return DVDGetCommandBlockStatus(&fileInfo->cb);
 }
 // 0 idle, 1 busy; while commands wait and a fault holds, the fault's state (4 no disc,
-// 5 cover open, 6 wrong disc). An idle drive does not report a fault: a command (a seek)
+// 5 cover open, 6 wrong disc, 11 retrying an unreadable disc). An idle drive does not report a fault: a command (a seek)
 // makes it look at the disc.
 s32 DVDGetDriveStatus();
 // Whether a readable disc is in the drive.
@@ -85,7 +85,15 @@ void DVD_Poll();
 int DVD_PendingCommands();
 
 // Fault injection for tests and for trying the disc-error screens.
-enum DVDFault { DVD_FAULT_NONE = 0, DVD_FAULT_NO_DISK, DVD_FAULT_COVER_OPEN, DVD_FAULT_WRONG_DISK };
+// A retry fault is a disc the drive cannot read: it keeps retrying (state 11).
+// The host option --disc-fault schedules faults by presented frame (checked at each retrace).
+enum DVDFault {
+    DVD_FAULT_NONE = 0,
+    DVD_FAULT_NO_DISK,
+    DVD_FAULT_COVER_OPEN,
+    DVD_FAULT_WRONG_DISK,
+    DVD_FAULT_RETRY
+};
 void DVD_SetFault(DVDFault fault);
 DVDFault DVD_GetFault();
 // Every read of the named disc file fails while set (the name as given to DVDOpen).

@@ -22,6 +22,8 @@ class GXBackend {
     // The picture on screen (0) or the one before the last display copy (1) as 512 x 448
     // RGBA, top row first. Returns false when there is none.
     virtual bool ReadDisplay(int which, u8* rgba) = 0;
+    // Replaces the picture on screen by one the CPU made (512 x 448 RGBA, top row first).
+    virtual void LoadDisplay(const u8* rgba) {}
     // Shows the current picture (black while blanked) in the window.
     virtual void Present(bool black) = 0;
     virtual void Finish() = 0;

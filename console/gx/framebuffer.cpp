@@ -149,9 +149,16 @@ void GXSetDispCopyGamma(GXGamma gamma) {
 
 void GXSetDispCopyFrame2Field(u32) {}
 
+static u32 sDisplayCopies = 0;
+
+u32 GX_DisplayCopyCount() {
+    return sDisplayCopies;
+}
+
 void GXCopyDisp(void* dest, GXBool clear) {
     GX_FlushBatch();
     GX_Backend()->CopyDisp(gGX, dest, clear != 0);
+    sDisplayCopies++;
 }
 
 void GXSetTexCopySrc(u16 left, u16 top, u16 width, u16 height) {

@@ -71,6 +71,11 @@ void GX_PresentDisplay(bool black) {
     GX_Backend()->Present(black);
 }
 
+void GX_LoadDisplay(const u8* rgba) {
+    GX_FlushBatch();
+    GX_Backend()->LoadDisplay(rgba);
+}
+
 static void Identity3x4(f32 (*rows)[4]) {
     memset(rows, 0, sizeof(f32) * 12);
     rows[0][0] = rows[1][1] = rows[2][2] = 1.0f;

@@ -20,6 +20,11 @@ GXBackend* GX_GetBackend();
 // The picture the video interface shows (which 0) or the one before it (which 1).
 bool GX_ReadDisplay(int which, u8* rgba);
 void GX_PresentDisplay(bool black);
+// Puts a picture made by the CPU (512 x 448 RGBA) on screen in place of the last display copy.
+void GX_LoadDisplay(const u8* rgba);
+// Display copies made so far: the video interface tells from it whether the frame buffer was
+// written by the CPU after the last copy.
+u32 GX_DisplayCopyCount();
 
 // A draw as the recorder keeps it.
 struct GXRecordedDraw {

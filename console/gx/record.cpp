@@ -13,12 +13,15 @@ class RecordingBackend : public GXBackend {
     std::vector<GXRecordedDraw> draws;
     std::vector<u32> argb = std::vector<u32>(GX_EFB_WIDTH * GX_EFB_HEIGHT, 0);
     std::vector<u32> z = std::vector<u32>(GX_EFB_WIDTH * GX_EFB_HEIGHT, GX_MAX_Z24);
+    std::vector<u8> display;
+    bool haveDisplay = false;
 
     void Draw(const GXState& s, GXDrawKind kind, const GXVertex* v, int count) override {
         if (draws.size() >= 4096) draws.erase(draws.begin());
         draws.push_back(GXRecordedDraw{kind, std::vector<GXVertex>(v, v + count), s});
     }
     void CopyDisp(const GXState& s, void*, bool clear) override {
+        haveDisplay = false; // the copied picture itself is not kept
         if (clear) Clear(s, s.dispSrc);
     }
     void CopyTex(const GXState& s, void*, bool clear) override {
@@ -30,7 +33,16 @@ class RecordingBackend : public GXBackend {
     u32 PeekZ(u16 x, u16 y) override { return z[y * GX_EFB_WIDTH + x]; }
     void InvalidateTextures() override {}
     void ReadBack(void*, u32) override {}
-    bool ReadDisplay(int, u8*) override { return false; }
+    // Only a picture the CPU put on screen can be read back.
+    bool ReadDisplay(int which, u8* rgba) override {
+        if (which != 0 || !haveDisplay) return false;
+        memcpy(rgba, display.data(), display.size());
+        return true;
+    }
+    void LoadDisplay(const u8* rgba) override {
+        display.assign(rgba, rgba + GX_EFB_WIDTH * GX_EFB_HEIGHT * 4);
+        haveDisplay = true;
+    }
     void Present(bool) override {}
     void Finish() override {}
 

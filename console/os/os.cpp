@@ -446,3 +446,11 @@ void OS_SetInvalidateHook(OSInvalidateHook hook) { sInvalidateHook = hook; }
 void DCInvalidateRange(void* addr, u32 size) {
     if (sInvalidateHook) sInvalidateHook(addr, size);
 }
+
+static OSFlushHook sFlushHook = nullptr;
+
+void OS_SetFlushHook(OSFlushHook hook) { sFlushHook = hook; }
+
+void DCFlushRange(void* addr, u32 size) {
+    if (sFlushHook) sFlushHook(addr, size);
+}

@@ -40,11 +40,15 @@ inline void OSFree(void* ptr) { OSFreeToHeap(__OSCurrHeap, ptr); }
 
 // Data and locked caches: host memory is coherent, so these keep no state. Invalidating a
 // range is how the CPU announces that it will read what the GPU wrote there: the graphics
-// library installs a hook that writes its copies back into that memory.
-inline void DCFlushRange(void*, u32) {}
+// library installs a hook that writes its copies back into that memory. Flushing a range is
+// how the CPU announces that it wrote memory that others read: the video interface installs
+// a hook that notices writes into the frame buffer it shows.
+void DCFlushRange(void* addr, u32 size);
 void DCInvalidateRange(void* addr, u32 size);
 typedef void (*OSInvalidateHook)(void* addr, u32 size);
 void OS_SetInvalidateHook(OSInvalidateHook hook);
+typedef void (*OSFlushHook)(void* addr, u32 size);
+void OS_SetFlushHook(OSFlushHook hook);
 inline void DCStoreRange(void*, u32) {}
 inline void LCEnable() {}
 

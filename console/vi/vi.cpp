@@ -5,6 +5,7 @@
 #include "console/gx/gx.h"
 #include "console/gx/gx_host.h"
 #include "console/os/os.h"
+#include "console/vi/xfb.h"
 #include "host/png.h"
 #include "host/events.h"
 #include "host/host.h"
@@ -20,6 +21,15 @@ static VIRetraceCallback sPostCallback = nullptr;
 static VIRetraceCallback sListeners[8];
 static int sListenerCount = 0;
 
+// The CPU wrote into the frame buffer after the last display copy (and said so by flushing
+// it from the data cache): the picture on screen must come from that memory. Ordinary frames
+// never set this and show the display copy as it is.
+static bool sCpuWritten = false;
+static u32 sCpuWriteCopy = 0; // display copies made when the CPU wrote
+static bool sScanOutHookAdded = false;
+static void ScanOutCpuPicture();
+static void OnFlush(void* addr, u32 size);
+
 void VI_AddRetraceListener(VIRetraceCallback listener) {
     for (int i = 0; i < sListenerCount; i++)
         if (sListeners[i] == listener) return;
@@ -31,6 +41,8 @@ void VIInit() {
     sInitialised = true;
     sRetraceCount = 0;
     sStartNs = Host_NowNs();
+    sFrameCount = u32(Host_Settings().frameBase);
+    OS_SetFlushHook(OnFlush);
 }
 
 u32 VIGetTvFormat() {
@@ -46,6 +58,7 @@ u32 VI_TicksPerRetrace() {
 }
 
 void VI_WaitOneRetrace() {
+    ScanOutCpuPicture();
     Host_PollEvents();
     if (Host_QuitRequested()) Host_Exit(0);
     if (sPreCallback) sPreCallback(sRetraceCount + 1);
@@ -84,6 +97,43 @@ static u16 sPan[4] = {0, 0, 640, 480};
 
 void VIConfigure(const GXRenderModeObj* mode) {
     if (mode) sMode = *mode;
+}
+
+// Bytes of the frame buffer: its width rounded up to 16 pixels, two bytes a pixel.
+static u32 FrameBufferStride() {
+    return (u32(sMode.fbWidth) + 15u) & ~15u;
+}
+static u32 FrameBufferBytes() {
+    return FrameBufferStride() * sMode.xfbHeight * 2u;
+}
+
+static void OnFlush(void* addr, u32 size) {
+    if (!sFrameBuffer || !addr || size == 0) return;
+    const u8* lo = static_cast<const u8*>(addr);
+    const u8* fb = static_cast<const u8*>(sFrameBuffer);
+    if (lo >= fb + FrameBufferBytes() || lo + size <= fb) return;
+    sCpuWritten = true;
+    sCpuWriteCopy = GX_DisplayCopyCount();
+    if (!sScanOutHookAdded) {
+        // Registered now, after the graphics back end, so that it runs before its shut-down.
+        sScanOutHookAdded = true;
+        Host_AddShutdownHook(ScanOutCpuPicture);
+    }
+}
+
+// The video interface scans the frame buffer out at each retrace: what the CPU drew into it
+// after the frame's copy is shown then (converted to RGB), and replaces the frame's
+// screenshots. A display copy made after the writes covers them again.
+static void ScanOutCpuPicture() {
+    if (!sCpuWritten) return;
+    sCpuWritten = false;
+    if (sCpuWriteCopy != GX_DisplayCopyCount() || !sFrameBuffer) return;
+    std::vector<u8> rgba(size_t(GX_EFB_WIDTH) * GX_EFB_HEIGHT * 4);
+    VI_XfbToRGBA(static_cast<const u8*>(sFrameBuffer), FrameBufferStride(), sMode.xfbHeight, sPan,
+                 rgba.data(), GX_EFB_WIDTH, GX_EFB_HEIGHT);
+    GX_LoadDisplay(rgba.data());
+    GX_PresentDisplay(sBlack);
+    if (sFrameCount > 0) VI_WriteScreenshots(sFrameCount);
 }
 
 void VIConfigurePan(u16 x, u16 y, u16 width, u16 height) {

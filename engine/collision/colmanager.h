@@ -95,6 +95,11 @@ class OrnCollisionManager {
     OrnCollisionModel* AddTemplate(const char* fileName);
     int GridCoordinate(float v, float minimum, float inverse) const;
     bool Eligible(OrnCollisionItem* item, const OrnCollisionRay& ray) const;
+    // Calls fn(item, zone, cell, kind, slot) for every eligible item in the grid cells the
+    // ray's box touches, once per zone that the item's bounds overlap; stops when fn
+    // returns true.
+    template <typename Fn>
+    void VisitGridItems(const OrnCollisionRay& ray, OrnCollisionMode mode, Fn&& fn);
     template <bool Sweep>
     bool NearestCollide(const OrnCollisionRay& ray, OrnCollisionResult* result,
                         OrnCollisionMode mode);

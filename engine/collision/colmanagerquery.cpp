@@ -81,6 +81,32 @@ bool OrnCollisionManager::Eligible(OrnCollisionItem* item, const OrnCollisionRay
     return true;
 }
 
+template <typename Fn>
+void OrnCollisionManager::VisitGridItems(const OrnCollisionRay& ray, OrnCollisionMode mode,
+                                         Fn&& fn) {
+    testID++;
+    int c0, r0, c1, r1;
+    FindGridOverlap(OrnCollisionAABB{ray.boxMin, ray.boxMax}, &c0, &r0, &c1, &r1);
+    for (int row = r0; cells && row <= r1; row++)
+        for (int col = c0; col <= c1; col++) {
+            int cell = col + row * cellsPerSide;
+            for (int kind = 1; kind <= 2; kind++) {
+                if (!(mode & kind)) continue;
+                OrnCollisionLink* sentinel = CellList(cell, kind);
+                int slot = 0;
+                for (OrnCollisionLink* l = sentinel->next; l != sentinel; l = l->next, slot++) {
+                    OrnCollisionItem* item = l->item;
+                    if (!Eligible(item, ray)) continue;
+                    for (int z = 0; z < zoneCount; z++) {
+                        OrnCollisionModel* zone = zoneModels[z];
+                        if (!item->bounds.Overlaps(zone->GetBounds())) continue;
+                        if (fn(item, zone, cell, kind, slot)) return;
+                    }
+                }
+            }
+        }
+}
+
 template <bool Sweep>
 bool OrnCollisionManager::NearestCollide(const OrnCollisionRay& ray, OrnCollisionResult* result,
                                          OrnCollisionMode mode) {
@@ -98,31 +124,14 @@ bool OrnCollisionManager::NearestCollide(const OrnCollisionRay& ray, OrnCollisio
                 found = true;
         }
     }
-    testID++;
-    int c0, r0, c1, r1;
-    FindGridOverlap(OrnCollisionAABB{ray.boxMin, ray.boxMax}, &c0, &r0, &c1, &r1);
-    for (int row = r0; cells && row <= r1; row++)
-        for (int col = c0; col <= c1; col++) {
-            int cell = col + row * cellsPerSide;
-            for (int kind = 1; kind <= 2; kind++) {
-                if (!(mode & kind)) continue;
-                OrnCollisionLink* sentinel = CellList(cell, kind);
-                int slot = 0;
-                for (OrnCollisionLink* l = sentinel->next; l != sentinel; l = l->next, slot++) {
-                    OrnCollisionItem* item = l->item;
-                    if (!Eligible(item, ray)) continue;
-                    for (int z = 0; z < zoneCount; z++) {
-                        OrnCollisionModel* zone = zoneModels[z];
-                        if (!item->bounds.Overlaps(zone->GetBounds())) continue;
-                        bool hit = Sweep ? item->SweepSphereCollide(ray, &scratch)
-                                         : item->RayCollide(ray, &scratch);
-                        if (UpdateBestResult(zone, hit, scratch, &best, bestModel, cell,
-                                             OrnCollisionMode(kind), slot))
-                            found = true;
-                    }
-                }
-            }
-        }
+    VisitGridItems(ray, mode, [&](OrnCollisionItem* item, OrnCollisionModel* zone, int cell,
+                                  int kind, int slot) {
+        bool hit = Sweep ? item->SweepSphereCollide(ray, &scratch) : item->RayCollide(ray, &scratch);
+        if (UpdateBestResult(zone, hit, scratch, &best, bestModel, cell, OrnCollisionMode(kind),
+                             slot))
+            found = true;
+        return false;
+    });
     if (found && result) {
         *result = best;
         result->hit = true;
@@ -166,30 +175,12 @@ int OrnCollisionManager::SphereCollide(const OrnVector3& centre, float radius,
             if (count >= room) return count;
         }
     }
-    testID++;
-    int c0, r0, c1, r1;
-    FindGridOverlap(OrnCollisionAABB{ray.boxMin, ray.boxMax}, &c0, &r0, &c1, &r1);
-    for (int row = r0; cells && row <= r1; row++)
-        for (int col = c0; col <= c1; col++) {
-            int cell = col + row * cellsPerSide;
-            for (int kind = 1; kind <= 2; kind++) {
-                if (!(mode & kind)) continue;
-                OrnCollisionLink* sentinel = CellList(cell, kind);
-                int slot = 0;
-                for (OrnCollisionLink* l = sentinel->next; l != sentinel; l = l->next, slot++) {
-                    OrnCollisionItem* item = l->item;
-                    if (!Eligible(item, ray)) continue;
-                    for (int z = 0; z < zoneCount; z++) {
-                        OrnCollisionModel* zone = zoneModels[z];
-                        if (!item->bounds.Overlaps(zone->GetBounds())) continue;
-                        int n = item->SphereCollide(ray, results + count, room - count);
-                        count += UpdateSphereResults(zone, n, results + count, cell,
-                                                     OrnCollisionMode(kind), slot);
-                        if (count >= room) return count;
-                    }
-                }
-            }
-        }
+    VisitGridItems(ray, mode, [&](OrnCollisionItem* item, OrnCollisionModel* zone, int cell,
+                                  int kind, int slot) {
+        int n = item->SphereCollide(ray, results + count, room - count);
+        count += UpdateSphereResults(zone, n, results + count, cell, OrnCollisionMode(kind), slot);
+        return count >= room;
+    });
     return count;
 }
 

@@ -4,6 +4,7 @@
 
 #include "console/ar/ar.h"
 #include "console/dvd/dvd.h"
+#include "console/gx/gx.h"
 #include "console/os/os.h"
 #include "engine/collision/collision.h"
 #include "engine/core/cmdline.h"
@@ -13,9 +14,12 @@
 #include "engine/core/heap.h"
 #include "engine/core/package.h"
 #include "engine/core/reset.h"
+#include "engine/platform/font.h"
 #include "engine/platform/input.h"
 #include "engine/platform/memorycard.h"
 #include "engine/platform/sound.h"
+#include "engine/platform/translation.h"
+#include "engine/platform/xfont.h"
 #include "engine/render/blitter.h"
 #include "engine/render/animation.h"
 #include "engine/render/material.h"
@@ -83,7 +87,11 @@ int System_Main(int argc, char** argv) {
     System_CreateZRequestPool();
     // 4. Display mode.
     System_SetDisplayMode(1, 512, 448, 0, 24);
-    // 5. Frame-buffer debug text.
+    // 5. Frame-buffer debug text over the render mode's frame buffer, in white.
+    GXRenderModeObj* mode = GPGetRenderModeObj();
+    XFONTInit(640, ((mode->fbWidth + 15u) & ~15u) * mode->xfbHeight * 2u);
+    XFONTSetFrameBuffer(GPGetCurrentBuffer());
+    XFONTSetFgColor(0);
     // 6. Default graphics state.
     GP_SetDefaultGraphicsState();
     // 7. The joined command line.
@@ -135,7 +143,7 @@ void System_InitModule(void* unused, char* commandLine) {
     seekFinished = true;
     // 12. The engine modules, in this order.
     OrnPackage_InitModule();
-    // fonts
+    Font::InitModule();
     View::InitModule();
     Input_InitModule();
     Texture::InitModule();
@@ -145,7 +153,7 @@ void System_InitModule(void* unused, char* commandLine) {
     Animation::InitModule();
     // OrnAnimScript_InitModule();
     Blitter_InitModule();
-    // translation tables
+    Translation_InitModule();
     Camera::InitModule();
     OrnCollision_InitModule();
     OrnSceneManager::InitModule();
@@ -159,6 +167,7 @@ void System_InitModule(void* unused, char* commandLine) {
     gFrameCounter = 0;
     debugCamera.Init();
     // 14. The debug font "DebugFont1".
+    Debug_SetFont(Font::Create("DebugFont1", 1));
     // 15. Shadows, grass, omni lights.
     // shadows
     // grass

@@ -4,6 +4,7 @@
 #include "engine/core/system.h"
 #include "engine/platform/nyxsound.h"
 #include "engine/platform/sound.h"
+#include "engine/scene/prop.h"
 #include "game/framework/trelliplayer.h"
 
 // Rows: a fade starts (also the row of idle), fading in ends, fading out ends, waiting ends.
@@ -162,10 +163,32 @@ void NyxSoundPlayer::UpdateSource(int event, bool refresh, bool play, const Matr
     }
 }
 
-void NyxSoundPlayer::Message(int messageId) {
-    if (messageId != kOrnMessageLeftUpdate) return;
+void NyxSoundPlayer::StopVoice() {
     if (voice && Sound_IsVoicePlaying(voice)) Sound_Stop(voice);
     voice = 0;
+}
+
+void NyxSoundPlayer::Message(int messageId) {
+    if (messageId == kMsgStopUpdate) StopVoice();
+}
+
+void NyxSoundPlayer::Message(OrnMessage* msg) {
+    if (msg) Message(msg->id);
+}
+
+// A prop without a matrix and no position given: a sound that cannot be placed.
+static bool Unplaceable(const OrnProp* prop, const OrnVector3* pos) {
+    return prop && !prop->matrix && !pos;
+}
+
+void NyxSoundPlayer::Update(int event, bool refresh, bool play, OrnProp* prop, OrnVector3* pos,
+                            unsigned mask, int volume) {
+    if (Unplaceable(prop, pos)) {
+        StopVoice();
+        return;
+    }
+    const Matrix* m = prop ? prop->matrix : nullptr;
+    UpdateSource(event, refresh, play, m, prop ? prop->distanceSquared : 0.0f, pos, mask, volume);
 }
 
 void NyxSoundFader::Init(float fadeIn, float fadeOut) {
@@ -176,9 +199,18 @@ void NyxSoundFader::Init(float fadeIn, float fadeOut) {
 }
 
 void NyxSoundFader::Reset() {
-    if (voice && Sound_IsVoicePlaying(voice)) Sound_Stop(voice);
-    voice = 0;
+    StopVoice();
     fader.Reset();
+}
+
+void NyxSoundFader::Update(int event, bool refresh, bool play, OrnProp* prop, OrnVector3* pos,
+                           unsigned mask, int volume) {
+    if (Unplaceable(prop, pos)) {
+        StopVoice();
+        return;
+    }
+    const Matrix* m = prop ? prop->matrix : nullptr;
+    UpdateSource(event, refresh, play, m, prop ? prop->distanceSquared : 0.0f, pos, mask, volume);
 }
 
 void NyxSoundFader::UpdateSource(int event, bool refresh, bool play, const Matrix* propMatrix,

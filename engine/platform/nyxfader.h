@@ -5,6 +5,8 @@
 #include "console/types.h"
 
 class Matrix;
+class OrnMessage;
+class OrnProp;
 class OrnVector3;
 
 enum FadeState { kFadeIdle = 0, kFadeIn = 1, kFadeOut = 2, kFadeWait = 3 };
@@ -44,8 +46,16 @@ class NyxSoundPlayer {
     // used for the range test, else the distance to the listener.
     void UpdateSource(int event, bool refresh, bool play, const Matrix* propMatrix,
                       float propDistanceSquared, const OrnVector3* pos, unsigned mask, int volume);
+    // The same with a prop as the position source: its matrix's translation and its
+    // distance squared from the scene's update pass. A prop without a matrix (and no
+    // position given) has nowhere to be heard from: its sound is stopped.
+    void Update(int event, bool refresh, bool play, OrnProp* prop, OrnVector3* pos, unsigned mask,
+                int volume);
     // Message -4 (the owner left the update set) stops the sound.
     void Message(int messageId);
+    void Message(OrnMessage* msg);
+    // Stops the voice if it plays and clears the handle.
+    void StopVoice();
 };
 
 class NyxSoundFader : public NyxSoundPlayer {
@@ -58,6 +68,7 @@ class NyxSoundFader : public NyxSoundPlayer {
     void Reset();
     void UpdateSource(int event, bool refresh, bool play, const Matrix* propMatrix,
                       float propDistanceSquared, const OrnVector3* pos, unsigned mask, int volume);
+    void Update(int event, bool refresh, bool play, OrnProp* prop, OrnVector3* pos, unsigned mask,
+                int volume);
 };
 
-enum { kOrnMessageLeftUpdate = -4 };

@@ -11,6 +11,7 @@
 #include "engine/core/str.h"
 #include "engine/core/tempmem.h"
 #include "engine/platform/nyxsound.h"
+#include "engine/platform/translation.h"
 #include "engine/platform/sound.h"
 
 enum { kSoundStringCacheBytes = 20480 };
@@ -234,12 +235,10 @@ void GlobalSoundData::Free() {
 // ---------------------------------------------------------------------------------------
 // Start-up and banks
 
-// The language code that names voice banks. The translation tables will provide it; until
-// then it follows the console's language setting.
+// The language code that names voice banks: the current language's, from the translation
+// tables.
 static const char* LanguageCode() {
-    static const char* const kCodes[] = {"EN", "DE", "FR", "ES", "IT", "NL"};
-    u8 language = OSGetLanguage();
-    return language < 6 ? kCodes[language] : "EN";
+    return Translation_GetLanguageCode(Translation_GetLanguage());
 }
 
 static const char* EffectBankName() {

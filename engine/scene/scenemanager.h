@@ -173,6 +173,7 @@ class OrnSceneManager {
     void InsertIntoList(OrnPropList* list, OrnProp* prop, int kind);
     void AddToLayer(OrnProp* prop, int viewTest, float d2, float range, const OrnSceneView& view);
     void AddGlobalToLayer(OrnProp* prop, const OrnSceneView& view);
+    bool AddToFixedLayer(OrnProp* prop, const OrnSceneView& view);
     void VisitStaticNode(SMNode* node, int flags, const OrnSceneView& view);
     void CreateInstances(OrnIni* file, OrnIniLine* section, bool lv2);
 };

@@ -74,6 +74,26 @@ static float Depth(const OrnProp* prop, const OrnSceneView& view) {
     return Dot(prop->matrix->GetTranslation() - view.cameraPosition, view.forward);
 }
 
+// The layers that a prop's flags choose whatever its distance and alpha: drawn last, very
+// last, or just before the water. Returns false when none applies.
+bool OrnSceneManager::AddToFixedLayer(OrnProp* prop, const OrnSceneView& view) {
+    OrnPropDescriptor* d = prop->descriptor;
+    u32 flags = prop->flags;
+    if (flags & kPropDrawLast) {
+        Append(drawLastSort, &drawLastSortCount, prop, 0.0f, d->drawPriority, true);
+    } else if (flags & kPropVeryLast) {
+        PushVeryLast(d, prop);
+    } else if (flags & kPropDrawBeforeWater) {
+        if (visibilityFlag)
+            Append(aboveWaterSort, &aboveWaterSortCount, prop, Depth(prop, view), 0, false);
+        else
+            Append(belowWaterSort, &belowWaterSortCount, prop, Depth(prop, view), 0, false);
+    } else {
+        return false;
+    }
+    return true;
+}
+
 void OrnSceneManager::AddToLayer(OrnProp* prop, int viewTest, float d2, float range,
                                  const OrnSceneView& view) {
     float x = 1.0f - d2 / range;
@@ -86,18 +106,10 @@ void OrnSceneManager::AddToLayer(OrnProp* prop, int viewTest, float d2, float ra
     prop->viewTest = u16(viewTest);
     if (f < 0.0f) f = 0.0f;
     prop->alpha = level == kSceneLodBands - 1 ? 1.0f - (f - std::floor(f)) : 1.0f;
+    if (AddToFixedLayer(prop, view)) return;
     OrnPropDescriptor* d = prop->descriptor;
     u32 flags = prop->flags;
-    if (flags & kPropDrawLast) {
-        Append(drawLastSort, &drawLastSortCount, prop, 0.0f, d->drawPriority, true);
-    } else if (flags & kPropVeryLast) {
-        PushVeryLast(d, prop);
-    } else if (flags & kPropDrawBeforeWater) {
-        if (visibilityFlag)
-            Append(aboveWaterSort, &aboveWaterSortCount, prop, Depth(prop, view), 0, false);
-        else
-            Append(belowWaterSort, &belowWaterSortCount, prop, Depth(prop, view), 0, false);
-    } else if (!(flags & (kPropAlpha | kPropCapture)) && prop->alpha == 1.0f) {
+    if (!(flags & (kPropAlpha | kPropCapture)) && prop->alpha == 1.0f) {
         PushSolid(d, prop);
     } else if (flags & kPropBelowWater) {
         Append(belowWaterSort, &belowWaterSortCount, prop, Depth(prop, view), 0, false);
@@ -107,18 +119,10 @@ void OrnSceneManager::AddToLayer(OrnProp* prop, int viewTest, float d2, float ra
 }
 
 void OrnSceneManager::AddGlobalToLayer(OrnProp* prop, const OrnSceneView& view) {
+    if (AddToFixedLayer(prop, view)) return;
     OrnPropDescriptor* d = prop->descriptor;
     u32 flags = prop->flags;
-    if (flags & kPropDrawLast) {
-        Append(drawLastSort, &drawLastSortCount, prop, 0.0f, d->drawPriority, true);
-    } else if (flags & kPropVeryLast) {
-        PushVeryLast(d, prop);
-    } else if (flags & kPropDrawBeforeWater) {
-        if (visibilityFlag)
-            Append(aboveWaterSort, &aboveWaterSortCount, prop, Depth(prop, view), 0, false);
-        else
-            Append(belowWaterSort, &belowWaterSortCount, prop, Depth(prop, view), 0, false);
-    } else if (!(flags & (kPropAlpha | kPropCapture))) {
+    if (!(flags & (kPropAlpha | kPropCapture))) {
         PushSolid(d, prop);
     } else if (flags & kPropSortableGlobal) {
         if (flags & kPropBelowWater)

@@ -1,5 +1,6 @@
 #include "game/framework/creationtable.h"
 
+#include "engine/platform/nyxsoundprop.h"
 #include "engine/scene/prop.h"
 #include "engine/scene/propdescriptor.h"
 
@@ -7,5 +8,7 @@
 OrnPropCreationTable gCreationTable[] = {
     {"CLS_OrnProp", OrnPropCreation_NewDescriptor<OrnPropDescriptor>,
      OrnPropCreation_NewProp<OrnProp>},
+    {"CLS_NyxSoundProp", OrnPropCreation_NewDescriptor<NyxSoundPropDescriptor>,
+     OrnPropCreation_NewProp<NyxSoundProp>},
     {nullptr, nullptr, nullptr},
 };

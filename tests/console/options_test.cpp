@@ -16,8 +16,8 @@ TEST(LauncherOptions, HostOptionsThenGameSwitches) {
     HostSettings s;
     std::vector<std::string> game;
     std::string error;
-    ASSERT_EQ(Parse({"--headless", "--frames", "120", "--fixed-step", "level=w2a", "--mem-mb",
-                     "32", "--screenshot", "59:f59.png", "--", "--dev", "x"},
+    ASSERT_EQ(Parse({"--headless", "--frames", "120", "--fixed-step", "level=w2a", "--mem-mb", "32",
+                     "--screenshot", "59:f59.png", "--", "--dev", "x"},
                     s, game, error),
               kHostOptionsRun);
     EXPECT_TRUE(s.headless);
@@ -61,4 +61,22 @@ TEST(LauncherOptions, ErrorsAreReported) {
     EXPECT_EQ(Parse({"--help"}, s, game, error), kHostOptionsHelp);
 }
 
-}  // namespace
+} // namespace
+
+TEST(LauncherOptions, DiscFaultsByFrame) {
+    HostSettings s;
+    std::vector<std::string> game;
+    std::string error;
+    ASSERT_EQ(Parse({"--disc-fault", "cover@20+30", "--disc-fault", "NODISC@5"}, s, game, error),
+              kHostOptionsRun);
+    ASSERT_EQ(s.discFaults.size(), 2u);
+    EXPECT_EQ(s.discFaults[0].kind, 2);
+    EXPECT_EQ(s.discFaults[0].frame, 20);
+    EXPECT_EQ(s.discFaults[0].frames, 30);
+    EXPECT_EQ(s.discFaults[1].kind, 1);
+    EXPECT_EQ(s.discFaults[1].frames, 0);
+    for (const char* bad : {"cover", "lid@3", "cover@", "cover@x", "retry@3+0", "wrong@-1"}) {
+        HostSettings t;
+        EXPECT_EQ(Parse({"--disc-fault", bad}, t, game, error), kHostOptionsError) << bad;
+    }
+}

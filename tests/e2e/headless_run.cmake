@@ -12,8 +12,8 @@ foreach(run 1 2)
   if(NOT line${run})
     message(FATAL_ERROR "no statistics line in the output:\n${out}\n${err}")
   endif()
-  # The demo level is loaded through the scene manager: 6 types, 11 props.
-  string(FIND "${out}" "demo level: 6 descriptors, 11 props" level_at)
+  # The demo level is loaded through the scene manager: 7 types, 12 props.
+  string(FIND "${out}" "demo level: 7 descriptors, 12 props" level_at)
   if(level_at EQUAL -1)
     message(FATAL_ERROR "the demo level was not loaded:\n${out}\n${err}")
   endif()

@@ -23,6 +23,7 @@ class GLBackend : public GXBackend {
     void InvalidateTextures() override;
     void ReadBack(void* addr, u32 size) override;
     bool ReadDisplay(int which, u8* rgba) override;
+    void LoadDisplay(const u8* rgba) override;
     void Present(bool black) override;
     void Finish() override;
 

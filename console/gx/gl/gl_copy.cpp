@@ -246,6 +246,15 @@ bool GLBackend::ReadDisplay(int which, u8* rgba) {
     return true;
 }
 
+void GLBackend::LoadDisplay(const u8* rgba) {
+    FlushPokes();
+    glBindTexture(GL_TEXTURE_2D, mDisplay[0]);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, GX_EFB_WIDTH, GX_EFB_HEIGHT, GL_RGBA, GL_UNSIGNED_BYTE,
+                    rgba);
+    mHaveDisplay[0] = true;
+}
+
 // The 512 x 448 picture at the television's 4:3 shape, as large as the window allows and
 // centred, with black bars.
 void GLBackend::Present(bool black) {

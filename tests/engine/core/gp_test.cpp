@@ -34,6 +34,8 @@ TEST(GraphicsPipe, PalDisplayData) {
     Host_Settings().tvFormat = old;
     System_SetDisplayMode(1, 512, 448, 0, 24);
     EXPECT_FLOAT_EQ(gDisplay.refreshRate, 60.0f);
+    EXPECT_EQ(gDisplay.renderWidth, 512);
+    EXPECT_EQ(gDisplay.logicalHeight, 512);
 }
 
 TEST(GraphicsPipe, ExtraRetraceWhenNoRetracePassed) {
@@ -46,6 +48,10 @@ TEST(GraphicsPipe, ExtraRetraceWhenNoRetracePassed) {
     u32 before = VIGetRetraceCount();
     GPDoneRender();
     EXPECT_EQ(VIGetRetraceCount() - before, 2u);
+    VI_WaitOneRetrace();  // a long frame: a retrace passed since the copy
+    before = VIGetRetraceCount();
+    GPDoneRender();
+    EXPECT_EQ(VIGetRetraceCount() - before, 1u);
     gOrnDefaults[4].b[0] = 0;
     before = VIGetRetraceCount();
     GPDoneRender();

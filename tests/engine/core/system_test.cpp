@@ -3,10 +3,7 @@
 #include <cstring>
 
 #include "console/os/os.h"
-#include "console/vi/vi.h"
-#include "engine/core/gp.h"
 #include "engine/core/system.h"
-#include "host/host.h"
 
 namespace {
 
@@ -58,36 +55,6 @@ TEST(Defaults, GameValuesOverTheBuiltInOnes) {
     EXPECT_EQ(gOrnDefaults[26].i, 128);
     EXPECT_FLOAT_EQ(gOrnDefaults[13].f, 0.5f);
     EXPECT_EQ(gOrnDefaults[40].i, 256);
-}
-
-TEST(DisplayMode, PalAndNtscValues) {
-    Host_Settings().tvFormat = VI_PAL;
-    System_SetDisplayMode(1, 512, 448, 0, 24);
-    EXPECT_FLOAT_EQ(gDisplay.refreshRate, 50.0f);
-    EXPECT_FLOAT_EQ(gDisplay.frameTime, 0.02f);
-    Host_Settings().tvFormat = VI_NTSC;
-    System_SetDisplayMode(1, 512, 448, 0, 24);
-    EXPECT_FLOAT_EQ(gDisplay.refreshRate, 60.0f);
-    EXPECT_EQ(gDisplay.renderWidth, 512);
-    EXPECT_EQ(gDisplay.logicalHeight, 512);
-}
-
-TEST(DoneRender, ExtraRetraceOnlyAfterAShortFrame) {
-    Host_Settings().fixedStep = true;
-    VIInit();
-    gOrnDefaults[4].b[0] = 1;
-    GPDoneRender();  // the first call takes the current count as its reference
-    u32 start = VIGetRetraceCount();
-    GPDoneRender();  // no retrace since the copy: two retraces
-    EXPECT_EQ(VIGetRetraceCount() - start, 2u);
-    VI_WaitOneRetrace();  // a long frame
-    start = VIGetRetraceCount();
-    GPDoneRender();
-    EXPECT_EQ(VIGetRetraceCount() - start, 1u);
-    gOrnDefaults[4].b[0] = 0;
-    start = VIGetRetraceCount();
-    GPDoneRender();
-    EXPECT_EQ(VIGetRetraceCount() - start, 1u);
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "engine/core/math/matrix.h"
+#include "engine/scene/prop.h"
 #include "engine/core/math/random.h"
 #include "engine/core/math/vector.h"
 #include "engine/core/system.h"
@@ -144,7 +145,7 @@ TEST_F(NyxEventTest, PlayerStopsItsVoiceOutOfRange) {
     EXPECT_FALSE(Sound_IsVoicePlaying(voice));
     player.UpdateSource(101, false, true, &m, 25.0f, nullptr, 0, -1);
     EXPECT_GT(player.voice, 0);
-    player.Message(kOrnMessageLeftUpdate);
+    player.Message(kMsgStopUpdate);
     EXPECT_EQ(player.voice, 0);
     // A sound without position follows the volume it is given.
     player.UpdateSource(101, false, true, nullptr, 0.0f, nullptr, 0, 100);

@@ -1,0 +1,105 @@
+#!/usr/bin/env python3
+"""Draws the demo disc's debug font: a PNG page and its glyph table (data/demo/fonts/).
+
+The capital letters, digits and signs are the frame-buffer text's own 8 x 10 cells (read from
+engine/platform/xfont_glyphs.cpp); the small letters are drawn here. Each cell pixel becomes a
+2 x 2 block of the page. Run it again after changing a glyph; `disctool fnt` turns the two
+files into the disc's ".fnt" page and its texture.
+"""
+import os
+import re
+import struct
+import zlib
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+
+LOWER = {
+    'a': ["........", "........", "........", "..###...", ".....#..", "..####..", ".#...#..", "..####..", "........", "........"],
+    'b': ["........", ".#......", ".#......", ".####...", ".#...#..", ".#...#..", ".#...#..", ".####...", "........", "........"],
+    'c': ["........", "........", "........", "..###...", ".#......", ".#......", ".#......", "..###...", "........", "........"],
+    'd': ["........", ".....#..", ".....#..", "..####..", ".#...#..", ".#...#..", ".#...#..", "..####..", "........", "........"],
+    'e': ["........", "........", "........", "..###...", ".#...#..", ".#####..", ".#......", "..###...", "........", "........"],
+    'f': ["........", "...##...", "..#.....", ".####...", "..#.....", "..#.....", "..#.....", "..#.....", "........", "........"],
+    'g': ["........", "........", "........", "..####..", ".#...#..", ".#...#..", "..####..", ".....#..", "..###...", "........"],
+    'h': ["........", ".#......", ".#......", ".####...", ".#...#..", ".#...#..", ".#...#..", ".#...#..", "........", "........"],
+    'i': ["........", "...#....", "........", "..##....", "...#....", "...#....", "...#....", "..###...", "........", "........"],
+    'j': ["........", "....#...", "........", "...##...", "....#...", "....#...", "....#...", ".#..#...", "..##....", "........"],
+    'k': ["........", ".#......", ".#......", ".#..#...", ".#.#....", ".##.....", ".#.#....", ".#..#...", "........", "........"],
+    'l': ["........", "..##....", "...#....", "...#....", "...#....", "...#....", "...#....", "..###...", "........", "........"],
+    'm': ["........", "........", "........", ".##.#...", ".#.#.#..", ".#.#.#..", ".#.#.#..", ".#...#..", "........", "........"],
+    'n': ["........", "........", "........", ".####...", ".#...#..", ".#...#..", ".#...#..", ".#...#..", "........", "........"],
+    'o': ["........", "........", "........", "..###...", ".#...#..", ".#...#..", ".#...#..", "..###...", "........", "........"],
+    'p': ["........", "........", "........", ".####...", ".#...#..", ".#...#..", ".####...", ".#......", ".#......", "........"],
+    'q': ["........", "........", "........", "..####..", ".#...#..", ".#...#..", "..####..", ".....#..", ".....#..", "........"],
+    'r': ["........", "........", "........", ".#.##...", ".##..#..", ".#......", ".#......", ".#......", "........", "........"],
+    's': ["........", "........", "........", "..####..", ".#......", "..###...", ".....#..", ".####...", "........", "........"],
+    't': ["........", "..#.....", "..#.....", ".####...", "..#.....", "..#.....", "..#..#..", "...##...", "........", "........"],
+    'u': ["........", "........", "........", ".#...#..", ".#...#..", ".#...#..", ".#..##..", "..##.#..", "........", "........"],
+    'v': ["........", "........", "........", ".#...#..", ".#...#..", ".#...#..", "..#.#...", "...#....", "........", "........"],
+    'w': ["........", "........", "........", ".#...#..", ".#.#.#..", ".#.#.#..", ".#.#.#..", "..#.#...", "........", "........"],
+    'x': ["........", "........", "........", ".#...#..", "..#.#...", "...#....", "..#.#...", ".#...#..", "........", "........"],
+    'y': ["........", "........", "........", ".#...#..", ".#...#..", ".#...#..", "..####..", ".....#..", "..###...", "........"],
+    'z': ["........", "........", "........", ".#####..", "....#...", "...#....", "..#.....", ".#####..", "........", "........"],
+}
+
+# The frame-buffer text's accented glyphs 96..102 and the Latin-1 codes they draw.
+ACCENTED = {96: 201, 97: 224, 98: 225, 99: 233, 100: 232, 101: 243, 102: 246}
+
+SCALE = 2
+CELL_W, CELL_H = 8 * SCALE, 12 * SCALE  # two blank rows below the ten
+COLUMNS = 16
+PAGE_W, PAGE_H = 256, 256
+
+
+def read_xfont():
+    text = open(os.path.join(ROOT, "engine/platform/xfont_glyphs.cpp")).read()
+    rows = re.findall(r'"([.#]{8})"', text)
+    assert len(rows) == 71 * 10, len(rows)
+    return {32 + g: rows[g * 10:(g + 1) * 10] for g in range(71)}
+
+
+def write_png(path, width, height, rgba):
+    raw = b"".join(b"\0" + bytes(rgba[y * width * 4:(y + 1) * width * 4]) for y in range(height))
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
+    png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0))
+    png += chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b"")
+    open(path, "wb").write(png)
+
+
+def main():
+    art = read_xfont()
+    glyphs = []  # (code, rows)
+    for code in range(33, 96):
+        glyphs.append((code, art[code]))
+    for ch, rows in sorted(LOWER.items()):
+        glyphs.append((ord(ch), rows))
+    for index, code in ACCENTED.items():
+        glyphs.append((code, art[index]))
+    rgba = bytearray(PAGE_W * PAGE_H * 4)
+    for i in range(0, len(rgba), 4):
+        rgba[i:i + 4] = b"\xff\xff\xff\x00"  # transparent white, so filtering keeps edges white
+    table = ["# The demo debug font: one glyph per line, code x y width height in page pixels.",
+             "# The glyph's layout width is its pixel width.",
+             "spacing 0", "blank 10", "height %d" % CELL_H]
+    assert len(glyphs) <= COLUMNS * (PAGE_H // CELL_H)
+    for n, (code, rows) in enumerate(glyphs):
+        cx, cy = (n % COLUMNS) * CELL_W, (n // COLUMNS) * CELL_H
+        for r, row in enumerate(rows):
+            for c, bit in enumerate(row):
+                if bit != "#":
+                    continue
+                for dy in range(SCALE):
+                    for dx in range(SCALE):
+                        at = ((cy + r * SCALE + dy) * PAGE_W + cx + c * SCALE + dx) * 4
+                        rgba[at:at + 4] = b"\xff\xff\xff\xff"
+        # Columns 0..6 of the cell: the glyphs use 1..5, with a blank column either side.
+        table.append("glyph %d %d %d %d %d" % (code, cx, cy, 7 * SCALE, CELL_H))
+    out = os.path.join(ROOT, "data/demo/fonts")
+    write_png(os.path.join(out, "DebugFont1.png"), PAGE_W, PAGE_H, rgba)
+    open(os.path.join(out, "DebugFont1.glyphs"), "w").write("\n".join(table) + "\n")
+
+
+if __name__ == "__main__":
+    main()

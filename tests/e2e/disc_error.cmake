@@ -1,0 +1,33 @@
+# Opens the disc cover at frame 20 and closes it at frame 40 (--disc-fault): the game stops
+# while the message is shown, then plays on to frame 60. Frame 30 must show the message as
+# stored in tests/data/disc_error_cover.png.
+file(REMOVE_RECURSE ${OUT})
+file(MAKE_DIRECTORY ${OUT})
+execute_process(COMMAND ${DORVIN} --disc ${DISC} --card ${OUT}/card --host-dir ${OUT}/host
+                        --headless --fixed-step --frames 60 --disc-fault cover@20+20
+                        --screenshot 30:${OUT}/cover.png
+                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 300)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "dorvin exited with ${rc}\n${out}\n${err}")
+endif()
+foreach(want "fault 2 injected at frame 20" "fault 2 cleared at frame 40" "frames=60")
+  string(FIND "${out}" "${want}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "missing \"${want}\" in the output:\n${out}")
+  endif()
+endforeach()
+# While the message showed, the game made no updates: fewer updates than frames.
+string(REGEX MATCH "updates=([0-9]+)" m "${out}")
+if(NOT CMAKE_MATCH_1 OR CMAKE_MATCH_1 GREATER 50)
+  message(FATAL_ERROR "the game did not stop during the disc error:\n${out}")
+endif()
+if(out MATCHES "no OpenGL" OR err MATCHES "no OpenGL")
+  message(STATUS "no OpenGL context: no picture to check")
+  return()
+endif()
+execute_process(COMMAND ${CHECK} ${OUT}/cover.png compare ${REF} RESULT_VARIABLE rc
+                OUTPUT_VARIABLE o ERROR_VARIABLE e)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "cover.png does not match ${REF}: ${o}${e}")
+endif()
+message(STATUS "${o}")
