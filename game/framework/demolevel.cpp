@@ -66,6 +66,8 @@ void DemoLevel_Update() {
 
 void DemoLevel_Draw() {
     if (!sScene) return;
+    // The demo screen before it is the backdrop: the level draws in front of it.
+    if (View::pCurrentView) View::pCurrentView->ClearZBuffer();
     // The next update pass measures from the camera.
     if (View::pCurrentView)
         sScene->SetActivePoint(View::pCurrentView->cameraMatrix.GetTranslation());
