@@ -1,10 +1,11 @@
-// The entries the model and animation modules install in the scene's and the collision
-// system's service tables.
+// The entries the model, animation, material and texture modules install in the scene's and
+// the collision system's service tables.
 #include "engine/collision/colservices.h"
 #include "engine/core/str.h"
 #include "engine/render/animation.h"
 #include "engine/render/material.h"
 #include "engine/render/model.h"
+#include "engine/render/texture.h"
 #include "engine/scene/sceneservices.h"
 
 static Model* Create(const char* name, const char* animation) {
@@ -101,6 +102,22 @@ static void SubObjectLocalToWorld(Model* m, int sub, Matrix* out) {
         *out = m->placement;
 }
 
+static const char* TextureName(Texture* t) {
+    return t->name;
+}
+static u32* TextureResidentMarker(Texture* t) {
+    return &t->resident;
+}
+static Material* CreateMaterial(const char* name) {
+    return Material::Create(name);
+}
+static void DestroyMaterial(Material* m) {
+    m->Destroy();
+}
+static const char* MaterialName(Material* m) {
+    return m->name;
+}
+
 void Model_InstallServices() {
     OrnSceneServices s{};
     s.modelCreate = Create;
@@ -123,6 +140,11 @@ void Model_InstallServices() {
     s.modelForEachTexture = ForEachTexture;
     s.animationCreate = CreateAnimation;
     s.animationDestroy = DestroyAnimation;
+    s.textureName = TextureName;
+    s.textureResidentMarker = TextureResidentMarker;
+    s.materialCreate = CreateMaterial;
+    s.materialDestroy = DestroyMaterial;
+    s.materialName = MaterialName;
     s.trivialRejectTest = Model_TrivialRejectTest;
     OrnScene_SetServices(s);
 
