@@ -161,7 +161,9 @@ static void LoadInternal(bool async) {
 static void Remember(const char* name) {
     pHeapToLoadInto = OrnHeap::Current();
     bTempMemBeingUsed = OrnHeap::TempMemOverride() != 0;
-    snprintf(packageName, sizeof(packageName), "%s", name);
+    size_t n = strnlen(name, sizeof(packageName) - 1);  // longer names are cut
+    memcpy(packageName, name, n);
+    packageName[n] = 0;
 }
 
 void OrnPackage_Load(const char* name, bool async) {
