@@ -91,13 +91,15 @@ void OrnCollisionModelItem::ToWorldResult(const OrnCollisionResult& local,
     *world = local;
 }
 
-bool OrnCollisionModelItem::RayCollide(const OrnCollisionRay& ray, OrnCollisionResult* result) {
+bool OrnCollisionModelItem::LocalTest(const OrnCollisionRay& ray, OrnCollisionResult* result,
+                                      bool sweep) {
     if (!model) return false;
     OrnCollisionRay local = LocaliseRay(ray);
     OrnCollisionResult scratch{};
     scratch.Init();
     collisionModel->SetWorldSpace(&placement, &ray);
-    bool hit = collisionModel->RayTest(local, &scratch);
+    bool hit = sweep ? collisionModel->SweepSphereTest(local, &scratch)
+                     : collisionModel->RayTest(local, &scratch);
     collisionModel->SetWorldSpace(nullptr, nullptr);
     if (hit) {
         ToWorldResult(scratch, result);
@@ -107,21 +109,13 @@ bool OrnCollisionModelItem::RayCollide(const OrnCollisionRay& ray, OrnCollisionR
     return hit;
 }
 
+bool OrnCollisionModelItem::RayCollide(const OrnCollisionRay& ray, OrnCollisionResult* result) {
+    return LocalTest(ray, result, false);
+}
+
 bool OrnCollisionModelItem::SweepSphereCollide(const OrnCollisionRay& ray,
                                                OrnCollisionResult* result) {
-    if (!model) return false;
-    OrnCollisionRay local = LocaliseRay(ray);
-    OrnCollisionResult scratch{};
-    scratch.Init();
-    collisionModel->SetWorldSpace(&placement, &ray);
-    bool hit = collisionModel->SweepSphereTest(local, &scratch);
-    collisionModel->SetWorldSpace(nullptr, nullptr);
-    if (hit) {
-        ToWorldResult(scratch, result);
-        result->info = info;
-        result->flags |= flags;
-    }
-    return hit;
+    return LocalTest(ray, result, true);
 }
 
 int OrnCollisionModelItem::SphereCollide(const OrnCollisionRay& ray, OrnCollisionResult* results,

@@ -69,6 +69,9 @@ class OrnCollisionModelItem : public OrnCollisionItem {
 
     void ToWorldResult(const OrnCollisionResult& local, OrnCollisionResult* world);
     OrnCollisionRay LocaliseRay(const OrnCollisionRay& world);
+    // The ray or swept-sphere test of the model in its local space, the hit taken back to
+    // the world.
+    bool LocalTest(const OrnCollisionRay& ray, OrnCollisionResult* result, bool sweep);
 
     Matrix placement;
     Matrix inversePlacement;
