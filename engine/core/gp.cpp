@@ -7,6 +7,7 @@
 #include "console/gx/gx.h"
 #include "console/os/os.h"
 #include "console/vi/vi.h"
+#include "engine/core/heap.h"
 #include "engine/core/package.h"
 #include "engine/core/system.h"
 #include "engine/render/material.h"
@@ -288,7 +289,10 @@ alignas(32) static u8 zCheckCapData[kOrnZRequests * 256];
 void System_CreateZRequestPool() {
     if (zCheckRequests) return;
     // Before any engine heap exists: the system allocator.
-    void* block = std::calloc(1, sizeof(OrnZRequest) * kOrnZRequests + sizeof(OrnZRequest*) * 12);
+    size_t size = sizeof(OrnZRequest) * kOrnZRequests + sizeof(OrnZRequest*) * 12;
+    void* block = Orn_SysAlloc(size);
+    if (!block) return;
+    memset(block, 0, size);
     zCheckRequests = static_cast<OrnZRequest*>(block);
     sQueue = reinterpret_cast<OrnZRequest**>(zCheckRequests + kOrnZRequests);
 }
