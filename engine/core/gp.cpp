@@ -1,6 +1,5 @@
 #include "engine/core/gp.h"
 
-#include <cstdlib>
 #include <cstring>
 
 #include "console/dvd/dvd.h"
