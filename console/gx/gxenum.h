@@ -436,10 +436,40 @@ enum GXTexFmt {
     GX_TF_RGB565 = 0x4,
     GX_TF_RGB5A3 = 0x5,
     GX_TF_RGBA8 = 0x6,
+    GX_TF_C4 = 0x8,
+    GX_TF_C8 = 0x9,
+    GX_TF_C14X2 = 0xA,
     GX_TF_CMPR = 0xE,
     GX_CTF_A8 = 0x27,
     GX_TF_A8 = GX_CTF_A8,
     GX_TF_Z24X8 = 0x16,
+};
+
+// Colour-index textures name their palette (TLUT) by the TMEM slot it was loaded into.
+enum GXCITexFmt { GX_CI_C4 = GX_TF_C4, GX_CI_C8 = GX_TF_C8, GX_CI_C14X2 = GX_TF_C14X2 };
+enum GXTlutFmt { GX_TL_IA8, GX_TL_RGB565, GX_TL_RGB5A3, GX_MAX_TLUTFMT };
+enum GXTlut {
+    GX_TLUT0,
+    GX_TLUT1,
+    GX_TLUT2,
+    GX_TLUT3,
+    GX_TLUT4,
+    GX_TLUT5,
+    GX_TLUT6,
+    GX_TLUT7,
+    GX_TLUT8,
+    GX_TLUT9,
+    GX_TLUT10,
+    GX_TLUT11,
+    GX_TLUT12,
+    GX_TLUT13,
+    GX_TLUT14,
+    GX_TLUT15,
+    GX_BIGTLUT0,
+    GX_BIGTLUT1,
+    GX_BIGTLUT2,
+    GX_BIGTLUT3,
+    GX_MAX_TLUT
 };
 
 enum GXPixelFmt {

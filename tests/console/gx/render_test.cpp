@@ -158,6 +158,42 @@ TEST_F(GXRenderTest, TwoStageTevBlend) {
     RenderTest_Compare(RenderTest_Capture(), "gx_tev_two_stage");
 }
 
+// An 8x8 C4 texture with four palette colours in quarters, drawn, then drawn again beside
+// itself after a new palette is loaded into the same slot (no invalidation between).
+TEST_F(GXRenderTest, PaletteTextureFollowsItsPalette) {
+    static u8 tex[32];
+    for (int y = 0; y < 8; y++)
+        for (int x = 0; x < 8; x += 2) {
+            u8 i = u8((y / 4) * 2 + x / 4);
+            tex[y * 4 + x / 2] = u8(i << 4 | i);
+        }
+    alignas(32) static u8 lutA[8] = {0xF8, 0x00, 0x07, 0xE0, 0x00, 0x1F, 0xFF, 0xFF};
+    alignas(32) static u8 lutB[8] = {0xFF, 0xE0, 0x07, 0xFF, 0xF8, 0x1F, 0x00, 0x00};
+    GXTlutObj tlut;
+    GXInitTlutObj(&tlut, lutA, GX_TL_RGB565, 4);
+    GXLoadTlut(&tlut, GX_TLUT3);
+    GXTexObj obj;
+    GXInitTexObjCI(&obj, tex, 8, 8, GX_CI_C4, GX_CLAMP, GX_CLAMP, GX_FALSE, GX_TLUT3);
+    GXInitTexObjLOD(&obj, GX_NEAR, GX_NEAR, 0, 0, 0, GX_FALSE, GX_FALSE, GX_ANISO_1);
+    GXLoadTexObj(&obj, GX_TEXMAP0);
+    ScreenOrtho();
+    GXSetNumTexGens(1);
+    GXSetNumTevStages(1);
+    GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR0A0);
+    GXSetTevOp(GX_TEVSTAGE0, GX_REPLACE);
+    GXSetZMode(GX_FALSE, GX_ALWAYS, GX_FALSE);
+    Quad(32, 96, 240, 352, 0, 0xFFFFFFFF);
+    GXInitTlutObj(&tlut, lutB, GX_TL_RGB565, 4);
+    GXLoadTlut(&tlut, GX_TLUT3);
+    Quad(272, 96, 480, 352, 0, 0xFFFFFFFF);
+    u32 c;
+    GXPeekARGB(60, 120, &c);
+    EXPECT_EQ(c & 0xFFFFFF, 0xFF0000u); // red
+    GXPeekARGB(300, 120, &c);
+    EXPECT_EQ(c & 0xFFFFFF, 0xFFFF00u); // yellow from the new palette
+    RenderTest_Compare(RenderTest_Capture(), "gx_palette_texture");
+}
+
 // A picture is copied to a texture (box-filtered to half size, with clear) and drawn again;
 // the copy stays on the GPU until the CPU reads it, then its bytes follow the RGBA6 buffer.
 TEST_F(GXRenderTest, EfbCopyDrawnAgainAndReadByTheCpu) {
