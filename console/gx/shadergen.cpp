@@ -1,5 +1,7 @@
 #include "console/gx/shadergen.h"
 
+#include "console/gx/fog.h"
+
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -185,8 +187,10 @@ void GX_FillUniforms(const GXState& s, GXUniforms* u) {
     }
     u->alphaRef[0] = s.alphaRef0;
     u->alphaRef[1] = s.alphaRef1;
-    u->fog[0] = s.fogStart;
-    u->fog[1] = s.fogEnd;
+    GXFogParams fog = GX_FogParams(s.fogType, s.fogStart, s.fogEnd, s.fogNear, s.fogFar);
+    u->fog[0] = fog.a;
+    u->fog[1] = fog.b;
+    u->fog[2] = fog.c;
     Color4(s.fogColor, u->fogColor, 1.0f / 255.0f);
     for (int m = 0; m < 3; m++) {
         f32 scale = std::ldexp(1.0f, s.indScaleExp[m]);
@@ -292,7 +296,7 @@ void GenerateVertex(const GXShaderKey& k, Out& o) {
     o("layout(location = 2) in vec4 aClr0;\nlayout(location = 3) in vec4 aClr1;\n");
     for (int i = 0; i < GX_MAX_TEXCOORD; i++)
         o("layout(location = %d) in vec2 aTex%d;\n", 4 + i, i);
-    o("out vec4 vColor0;\nout vec4 vColor1;\nout float vEyeZ;\n");
+    o("out vec4 vColor0;\nout vec4 vColor1;\n");
     for (int i = 0; i < k.numTexGens; i++)
         o("out vec3 vTex%d;\n", i);
     o("invariant gl_Position;\n");
@@ -306,7 +310,6 @@ void GenerateVertex(const GXShaderKey& k, Out& o) {
     // Rows of the EFB run top first: y is mirrored; the pipe's depth (z/w + 1) becomes GL's.
     o("  gl_Position = vec4(clip.x, -clip.y, 2.0 * clip.z + clip.w, clip.w);\n");
     o("  gl_PointSize = misc.x;\n");
-    o("  vEyeZ = -eye.z;\n");
     o("  vec4 ch0 = vec4(1.0), ch1 = vec4(1.0);\n");
     for (int c = 0; c < 4; c++)
         EmitChannel(o, k.chan[c], c);
@@ -448,7 +451,7 @@ void EmitCompare(Out& o, const GXShaderKey::Stage& st, bool alpha) {
 
 void GenerateFragment(const GXShaderKey& k, Out& o) {
     o("#version 330 core\n%s", kUniforms);
-    o("in vec4 vColor0;\nin vec4 vColor1;\nin float vEyeZ;\n");
+    o("in vec4 vColor0;\nin vec4 vColor1;\n");
     for (int i = 0; i < k.numTexGens; i++)
         o("in vec3 vTex%d;\n", i);
     o("uniform sampler2D uTex[8];\nout vec4 fragColor;\n");
@@ -556,9 +559,14 @@ void GenerateFragment(const GXShaderKey& k, Out& o) {
         o("  if (!(%s)) discard;\n", op[k.alphaOp & 3]);
     }
     o("  fragColor = outc / 255.0;\n");
-    if (k.fogType != GX_FOG_NONE) {
-        o("  float fx = clamp((vEyeZ - fogP.x) / (fogP.y != fogP.x ? fogP.y - fogP.x : 1.0), 0.0, "
-          "1.0);\n");
+    if ((k.fogType & 7) >= (GX_FOG_LIN & 7)) {
+        // The same expressions as GX_FogFactor, on the pixel's frame-buffer depth.
+        o("  float z = gl_FragCoord.z;\n");
+        if (k.fogType & 8)
+            o("  float fx = fogP.x * z - fogP.z;\n");
+        else
+            o("  float fx = fogP.y - z > 0.0 ? fogP.x / (fogP.y - z) - fogP.z : 1.0;\n");
+        o("  fx = clamp(fx, 0.0, 1.0);\n");
         switch (k.fogType & 7) {
         case GX_FOG_EXP & 7:
             o("  float f = 1.0 - exp2(-8.0 * fx);\n");

@@ -57,7 +57,7 @@ struct GXUniforms {
     f32 tevReg[4][4]; // PREV, REG0..2 in 0..255 units, signed
     f32 kColor[4][4]; // 0..255
     f32 alphaRef[4];
-    f32 fog[4]; // start, end
+    f32 fog[4]; // a, b, c of GXFogParams
     f32 fogColor[4];
     f32 indMtx[6][4]; // two rows per matrix, scale folded in
     f32 indScale[4][4];
