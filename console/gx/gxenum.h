@@ -180,6 +180,8 @@ enum GXChannelID {
     GX_COLOR0A0 = 4,
     GX_COLOR1A1 = 5,
     GX_COLOR_ZERO = 6,
+    GX_ALPHA_BUMP = 7,  // the stage's bump alpha
+    GX_ALPHA_BUMPN = 8, // the same, stretched to the full eight bits
     GX_COLOR_NULL = 0xFF
 };
 enum GXColorSrc { GX_SRC_REG = 0, GX_SRC_VTX = 1 };

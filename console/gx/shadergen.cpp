@@ -32,6 +32,13 @@ static bool ValidKSel(u8 k) {
     return k <= 7 || (k >= 0x0C && k <= 0x1F);
 }
 
+// A stage reads its indirect stage when it offsets, wraps, adds the previous coordinate or
+// takes bump alpha; otherwise its indirect fields do not change what it draws.
+static bool UsesIndirect(const GXTevStageState& t) {
+    return t.indMtx != GX_ITM_OFF || t.indBias != GX_ITB_NONE || t.indAddPrev ||
+           t.indWrapS != GX_ITW_OFF || t.indWrapT != GX_ITW_OFF || t.indAlpha != GX_ITBA_OFF;
+}
+
 GXShaderKey GX_MakeShaderKey(const GXState& s) {
     GXShaderKey k;
     memset(&k, 0, sizeof(k));
@@ -81,15 +88,18 @@ GXShaderKey GX_MakeShaderKey(const GXState& s) {
         o.kasel = t.kasel;
         o.rasSwap = t.rasSwap;
         o.texSwap = t.texSwap;
-        if (t.indMtx != GX_ITM_OFF || t.indBias != GX_ITB_NONE || t.indAddPrev) {
+        if (UsesIndirect(t)) {
             o.indStage = t.indStage;
             o.indFormat = t.indFormat;
             o.indBias = t.indBias;
             o.indMtx = t.indMtx;
+            o.indWrapS = t.indWrapS;
+            o.indWrapT = t.indWrapT;
             o.indAddPrev = t.indAddPrev;
+            o.indUtcLod = t.indUtcLod;
             o.indAlpha = t.indAlpha;
-            if (t.indFormat != GX_ITF_8 || t.indMtx > GX_ITM_2 || t.indWrapS != GX_ITW_OFF ||
-                t.indWrapT != GX_ITW_OFF)
+            if (t.indFormat > GX_ITF_3 || t.indBias > GX_ITB_STU || t.indMtx > GX_ITM_2 ||
+                t.indWrapS > GX_ITW_0 || t.indWrapT > GX_ITW_0 || t.indAlpha > GX_ITBA_U)
                 k.fallback = 1;
         }
         for (int j = 0; j < 4; j++)
@@ -100,7 +110,7 @@ GXShaderKey GX_MakeShaderKey(const GXState& s) {
             k.fallback = 1;
         if (o.texMap != GX_TEXMAP_NULL && o.texMap >= GX_MAX_TEXMAP) k.fallback = 1;
         if (o.texCoord != GX_TEXCOORD_NULL && o.texCoord >= GX_MAX_TEXCOORD) k.fallback = 1;
-        if (o.channel != GX_COLOR_NULL && o.channel > GX_COLOR_ZERO) k.fallback = 1;
+        if (o.channel != GX_COLOR_NULL && o.channel > GX_ALPHA_BUMPN) k.fallback = 1;
     }
     for (int i = 0; i < s.numIndStages && i < 4; i++) {
         k.ind[i] = GXShaderKey::Ind{s.ind[i].texCoord, s.ind[i].texMap};
@@ -449,6 +459,39 @@ void EmitCompare(Out& o, const GXShaderKey::Stage& st, bool alpha) {
     }
 }
 
+// The indirect part of a stage: the same arithmetic as GX_IndirectOffset, GX_IndirectWrap
+// and GX_IndirectBumpAlpha on the indirect stage's components (0..255 each).
+void EmitIndirect(Out& o, const GXShaderKey& k, const GXShaderKey::Stage& st) {
+    static const char* kMask[4] = {"256.0", "32.0", "16.0", "8.0"};
+    static const char* kAlphaStep[4] = {"8.0", "32.0", "16.0", "8.0"};
+    int fmt = st.indFormat & 3;
+    if (st.indStage < k.numIndStages)
+        o("    vec3 raw = ind%d;\n", st.indStage);
+    else
+        o("    vec3 raw = vec3(0.0);\n");
+    o("    vec3 iv = mod(raw, %s);\n", kMask[fmt]);
+    const char* bias = fmt == GX_ITF_8 ? "-128.0" : "1.0";
+    for (int c = 0; c < 3; c++)
+        if (st.indBias & (1 << c)) o("    iv.%c += %s;\n", "xyz"[c], bias);
+    if (st.indAlpha >= GX_ITBA_S && st.indAlpha <= GX_ITBA_U)
+        o("    bump = floor(raw.%c / %s) * %s;\n", "xyz"[st.indAlpha - GX_ITBA_S], kAlphaStep[fmt],
+          kAlphaStep[fmt]);
+    o("    vec2 off = vec2(0.0);\n");
+    if (st.indMtx >= GX_ITM_0 && st.indMtx <= GX_ITM_2)
+        o("    off = vec2(dot(indMtx[%d].xyz, iv), dot(indMtx[%d].xyz, iv));\n",
+          (st.indMtx - 1) * 2, (st.indMtx - 1) * 2 + 1);
+    const u8 wraps[2] = {st.indWrapS, st.indWrapT};
+    for (int c = 0; c < 2; c++) {
+        u8 w = wraps[c];
+        if (w == GX_ITW_0)
+            o("    tc.%c = 0.0;\n", "xy"[c]);
+        else if (w >= GX_ITW_256 && w <= GX_ITW_16)
+            o("    tc.%c = mod(tc.%c, %d.0);\n", "xy"[c], "xy"[c], 512 >> w);
+    }
+    o("    tc += off%s;\n", st.indAddPrev ? " + prevTc" : "");
+    o("    uv = tc / size;\n");
+}
+
 void GenerateFragment(const GXShaderKey& k, Out& o) {
     o("#version 330 core\n%s", kUniforms);
     o("in vec4 vColor0;\nin vec4 vColor1;\n");
@@ -466,12 +509,13 @@ void GenerateFragment(const GXShaderKey& k, Out& o) {
     for (int i = 0; i < k.numIndStages; i++) {
         const GXShaderKey::Ind& in = k.ind[i];
         if (in.texCoord < k.numTexGens)
-            o("  vec3 ind%d = texture(uTex[%d], Proj(vTex%d) * indScale[%d].xy).abg * 255.0;\n", i,
-              in.texMap, in.texCoord, i);
+            o("  vec3 ind%d = round(texture(uTex[%d], Proj(vTex%d) * indScale[%d].xy).abg * "
+              "255.0);\n",
+              i, in.texMap, in.texCoord, i);
         else
             o("  vec3 ind%d = vec3(0.0);\n", i);
     }
-    o("  vec2 indPrev = vec2(0.0);\n");
+    o("  vec2 prevTc = vec2(0.0);\n"); // the previous stage's coordinate in texels
     for (int i = 0; i < k.numTevStages; i++) {
         const GXShaderKey::Stage& st = k.stage[i];
         o("  { // stage %d\n", i);
@@ -480,23 +524,19 @@ void GenerateFragment(const GXShaderKey& k, Out& o) {
             o("    vec2 uv = Proj(vTex%d);\n", st.texCoord);
         else
             o("    vec2 uv = vec2(0.0);\n");
-        if (st.indMtx != GX_ITM_OFF || st.indBias != GX_ITB_NONE || st.indAddPrev) {
-            o("    vec3 iv = %s;\n", st.indStage < k.numIndStages
-                                         ? ("ind" + std::to_string(st.indStage)).c_str()
-                                         : "vec3(0.0)");
-            // Eight-bit offsets are signed about 128 in the selected components.
-            if (st.indBias & 1) o("    iv.x -= 128.0;\n");
-            if (st.indBias & 2) o("    iv.y -= 128.0;\n");
-            if (st.indBias & 4) o("    iv.z -= 128.0;\n");
-            o("    vec2 off = vec2(0.0);\n");
-            if (st.indMtx >= GX_ITM_0 && st.indMtx <= GX_ITM_2)
-                o("    off = vec2(dot(indMtx[%d].xyz, iv), dot(indMtx[%d].xyz, iv));\n",
-                  (st.indMtx - 1) * 2, (st.indMtx - 1) * 2 + 1);
-            if (st.indAddPrev) o("    off += indPrev;\n");
-            o("    indPrev = off;\n");
-            if (st.texMap < GX_MAX_TEXMAP) o("    uv += off / texSize[%d].xy;\n", st.texMap);
-        }
         if (st.texMap < GX_MAX_TEXMAP)
+            o("    vec2 size = texSize[%d].xy;\n", st.texMap);
+        else
+            o("    vec2 size = vec2(1.0);\n");
+        o("    vec2 uv0 = uv;\n    vec2 tc = uv * size;\n    float bump = 0.0;\n");
+        if (st.indMtx != GX_ITM_OFF || st.indBias != GX_ITB_NONE || st.indAddPrev ||
+            st.indWrapS != GX_ITW_OFF || st.indWrapT != GX_ITW_OFF || st.indAlpha != GX_ITBA_OFF)
+            EmitIndirect(o, k, st);
+        o("    prevTc = tc;\n");
+        if (st.texMap < GX_MAX_TEXMAP && st.indUtcLod)
+            o("    vec4 tex = (textureGrad(uTex[%d], uv, dFdx(uv0), dFdy(uv0)) * 255.0).%s;\n",
+              st.texMap, Swizzle(k, st.texSwap).c_str());
+        else if (st.texMap < GX_MAX_TEXMAP)
             o("    vec4 tex = (texture(uTex[%d], uv) * 255.0).%s;\n", st.texMap,
               Swizzle(k, st.texSwap).c_str());
         else
@@ -511,6 +551,12 @@ void GenerateFragment(const GXShaderKey& k, Out& o) {
         case GX_ALPHA1:
         case GX_COLOR1A1:
             o("    vec4 ras = c1.%s;\n", Swizzle(k, st.rasSwap).c_str());
+            break;
+        case GX_ALPHA_BUMP:
+            o("    vec4 ras = vec4(bump);\n");
+            break;
+        case GX_ALPHA_BUMPN: // five bits stretched over eight
+            o("    vec4 ras = vec4(bump + floor(bump / 32.0));\n");
             break;
         default:
             o("    vec4 ras = vec4(0.0);\n");

@@ -26,7 +26,8 @@ struct GXShaderKey {
         u8 cop, cbias, cscale, cclamp, cout;
         u8 aop, abias, ascale, aclamp, aout;
         u8 texCoord, texMap, channel, kcsel, kasel, rasSwap, texSwap;
-        u8 indStage, indFormat, indBias, indMtx, indAddPrev, indAlpha;
+        u8 indStage, indFormat, indBias, indMtx, indWrapS, indWrapT, indAddPrev, indUtcLod,
+            indAlpha;
     } stage[GX_MAX_TEVSTAGE];
     struct Ind {
         u8 texCoord, texMap;

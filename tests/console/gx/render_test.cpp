@@ -194,6 +194,53 @@ TEST_F(GXRenderTest, PaletteTextureFollowsItsPalette) {
     RenderTest_Compare(RenderTest_Capture(), "gx_palette_texture");
 }
 
+// A checkerboard warped by an indirect texture whose s offset grows by column (left), and
+// the bump alpha of a four-bit indirect texture drawn as grey levels (right).
+TEST_F(GXRenderTest, IndirectWarpAndBumpAlpha) {
+    static std::vector<u8> checker = Checker(0xFFFF, 0x801F); // white / blue
+    // 4x4 IA8 indirect texture: alpha (s) 128 + 32 per column, intensity (t) 128 + 16 * row.
+    static u8 ind[32];
+    for (int y = 0; y < 4; y++)
+        for (int x = 0; x < 4; x++) {
+            ind[2 * (y * 4 + x)] = u8(128 + 32 * x);
+            ind[2 * (y * 4 + x) + 1] = u8(128 + 16 * y);
+        }
+    GXTexObj base, warp;
+    GXInitTexObj(&base, checker.data(), 8, 8, GX_TF_RGB5A3, GX_REPEAT, GX_REPEAT, GX_FALSE);
+    GXInitTexObjLOD(&base, GX_NEAR, GX_NEAR, 0, 0, 0, GX_FALSE, GX_FALSE, GX_ANISO_1);
+    GXInitTexObj(&warp, ind, 4, 4, GX_TF_IA8, GX_REPEAT, GX_REPEAT, GX_FALSE);
+    GXInitTexObjLOD(&warp, GX_NEAR, GX_NEAR, 0, 0, 0, GX_FALSE, GX_FALSE, GX_ANISO_1);
+    GXLoadTexObj(&base, GX_TEXMAP0);
+    GXLoadTexObj(&warp, GX_TEXMAP1);
+    ScreenOrtho();
+    GXSetZMode(GX_FALSE, GX_ALWAYS, GX_FALSE);
+    GXSetNumTexGens(1);
+    GXSetNumTevStages(1);
+    GXSetNumIndStages(1);
+    GXSetIndTexOrder(GX_INDTEXSTAGE0, GX_TEXCOORD0, GX_TEXMAP1);
+    GXSetIndTexCoordScale(GX_INDTEXSTAGE0, GX_ITS_2, GX_ITS_2); // the warp repeats twice less
+    const f32 m[2][3] = {{0.5f, 0.0f, 0.0f}, {0.0f, 0.25f, 0.0f}};
+    GXSetIndTexMtx(GX_ITM_0, m, -3); // offsets of (s - 128) / 16 and (t - 128) / 32 texels
+    GXSetTevIndirect(GX_TEVSTAGE0, GX_INDTEXSTAGE0, GX_ITF_8, GX_ITB_ST, GX_ITM_0, GX_ITW_OFF,
+                     GX_ITW_OFF, GX_FALSE, GX_FALSE, GX_ITBA_OFF);
+    GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR0A0);
+    GXSetTevOp(GX_TEVSTAGE0, GX_REPLACE);
+    Quad(32, 96, 240, 352, 0, 0xFFFFFFFF, 0, 0, 4, 4);
+    // Bump alpha of the s component in four-bit form: its top four bits, as grey.
+    GXSetTevIndirect(GX_TEVSTAGE0, GX_INDTEXSTAGE0, GX_ITF_4, GX_ITB_NONE, GX_ITM_OFF, GX_ITW_OFF,
+                     GX_ITW_OFF, GX_FALSE, GX_FALSE, GX_ITBA_S);
+    GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, GX_TEXMAP0, GX_ALPHA_BUMP);
+    GXSetTevColorIn(GX_TEVSTAGE0, GX_CC_ZERO, GX_CC_ZERO, GX_CC_ZERO, GX_CC_RASA);
+    GXSetTevColorOp(GX_TEVSTAGE0, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
+    Quad(272, 96, 480, 352, 0, 0xFFFFFFFF, 0, 0, 4, 4);
+    u32 c;
+    GXPeekARGB(272 + 4, 200, &c); // column 0 of the warp: s = 128 -> 0x80
+    EXPECT_NEAR(double(c & 0xFF), 0x80, 4);
+    GXPeekARGB(272 + 3 * 26 + 4, 200, &c); // column 3: s = 224 -> 0xE0
+    EXPECT_NEAR(double(c & 0xFF), 0xE0, 4);
+    RenderTest_Compare(RenderTest_Capture(), "gx_indirect_warp");
+}
+
 // A picture is copied to a texture (box-filtered to half size, with clear) and drawn again;
 // the copy stays on the GPU until the CPU reads it, then its bytes follow the RGBA6 buffer.
 TEST_F(GXRenderTest, EfbCopyDrawnAgainAndReadByTheCpu) {
