@@ -450,7 +450,13 @@ enum GXTexFmt {
     GX_TF_C8 = 0x9,
     GX_TF_C14X2 = 0xA,
     GX_TF_CMPR = 0xE,
+    GX_CTF_R4 = 0x20, // copy-only formats: channels of the EFB into intensity layouts
+    GX_CTF_RA4 = 0x22,
+    GX_CTF_RA8 = 0x23,
     GX_CTF_A8 = 0x27,
+    GX_CTF_R8 = 0x28,
+    GX_CTF_G8 = 0x29,
+    GX_CTF_B8 = 0x2A,
     GX_TF_A8 = GX_CTF_A8,
     GX_TF_Z24X8 = 0x16,
 };

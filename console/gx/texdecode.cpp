@@ -248,9 +248,14 @@ static const u8* At(const u8* rgba, u32 w, u32 h, u32 x, u32 y) {
     return x < w && y < h ? rgba + 4 * (size_t(y) * w + x) : kZero;
 }
 
+static u8 Luma(const u8* c) {
+    return u8((c[0] * 77 + c[1] * 150 + c[2] * 29) >> 8);
+}
+
 bool GX_EncodeTexture(u32 format, const u8* rgba, u32 w, u32 h, u8* dst) {
     if (format != GX_TF_RGBA8 && format != GX_TF_RGB565 && format != GX_TF_RGB5A3 &&
-        format != GX_TF_I8 && format != GX_CTF_A8)
+        format != GX_TF_I8 && format != GX_CTF_A8 && format != GX_TF_I4 && format != GX_TF_IA4 &&
+        format != GX_TF_IA8)
         return false;
     u32 tw, th;
     GX_TileSize(format, &tw, &th);
@@ -284,7 +289,20 @@ bool GX_EncodeTexture(u32 format, const u8* rgba, u32 w, u32 h, u8* dst) {
                     break;
                 }
                 case GX_TF_I8:
-                    p[i] = u8((c[0] * 77 + c[1] * 150 + c[2] * 29) >> 8);
+                    p[i] = Luma(c);
+                    break;
+                case GX_TF_I4:
+                    if (i & 1)
+                        p[i / 2] = u8((p[i / 2] & 0xF0) | (Luma(c) >> 4));
+                    else
+                        p[i / 2] = u8(Luma(c) & 0xF0);
+                    break;
+                case GX_TF_IA4:
+                    p[i] = u8((c[3] & 0xF0) | (Luma(c) >> 4));
+                    break;
+                case GX_TF_IA8:
+                    p[2 * i] = c[3];
+                    p[2 * i + 1] = Luma(c);
                     break;
                 default:
                     p[i] = c[3];

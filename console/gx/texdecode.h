@@ -27,8 +27,9 @@ void GX_PaletteColor(const GXPalette& pal, u32 index, u8* rgba);
 bool GX_DecodeTexture(u32 format, const u8* src, u32 size, u32 width, u32 height, u8* rgba,
                       const GXPalette* pal = nullptr);
 
-// Encodes rgba into the format's tiled layout (the formats EFB copies produce: RGBA8,
-// RGB565, RGB5A3, I8, A8). Returns false for a format it does not write.
+// Encodes rgba into the format's tiled layout (the layouts EFB copies produce: RGBA8,
+// RGB565, RGB5A3, I4, I8, IA4, IA8, A8; intensity is the luma of red, green and blue).
+// Returns false for a format it does not write.
 bool GX_EncodeTexture(u32 format, const u8* rgba, u32 width, u32 height, u8* dst);
 
 // The six-bit expansion of a value stored in an RGBA6 frame buffer: 0x40 reads 65.

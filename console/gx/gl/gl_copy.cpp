@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "console/gx/copyfmt.h"
 #include "console/gx/gl/gl_backend.h"
 #include "console/gx/gx_host.h"
 #include "console/gx/gx_internal.h"
@@ -188,9 +189,12 @@ void GLBackend::CopyDisp(const GXState& s, void*, bool clear) {
 
 void GLBackend::CopyTex(const GXState& s, void* dest, bool clear) {
     FlushPokes();
-    u32 fmt = s.texCopyFmt;
+    // Regions, tiles and read-back follow the layout the copy writes; the shader converts
+    // by the copy format itself.
+    u32 copyFmt = s.texCopyFmt;
+    u32 fmt = GX_CopyStorageFormat(copyFmt);
     u32 w = s.texCopyDst[0], h = s.texCopyDst[1];
-    if (!dest || w == 0 || h == 0 || GX_TexelBytes(fmt, w, h) == 0) {
+    if (!dest || w == 0 || h == 0 || fmt == 0xFFFFFFFFu || GX_TexelBytes(fmt, w, h) == 0) {
         if (clear) ClearRect(s, s.texCopySrc);
         return;
     }
@@ -218,7 +222,7 @@ void GLBackend::CopyTex(const GXState& s, void* dest, bool clear) {
     u32 rowBytes = GX_TexelBytes(fmt, r->width, th);
     int y = int((u32(d - r->base) / rowBytes) * th);
     int hh = std::min<int>(int(h), int(r->height) - y);
-    if (hh > 0) RunCopy(s, s.texCopySrc, r->tex, y, int(w), hh, s.texCopyMip != 0, fmt);
+    if (hh > 0) RunCopy(s, s.texCopySrc, r->tex, y, int(w), hh, s.texCopyMip != 0, copyFmt);
     if (clear) ClearRect(s, s.texCopySrc);
 }
 

@@ -283,6 +283,32 @@ TEST_F(GXRenderTest, EfbCopyDrawnAgainAndReadByTheCpu) {
     RenderTest_Compare(RenderTest_Capture(), "gx_efb_copy");
 }
 
+// Copy-only formats keep single channels: the bytes the CPU reads back after a copy to RA8
+// and R4 (in an RGBA6 EFB, 0x80 and 0x40 read as 0x82 and 65).
+TEST_F(GXRenderTest, ChannelCopiesReadBackInIntensityLayouts) {
+    ScreenOrtho();
+    GXSetNumTevStages(1);
+    GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD_NULL, GX_TEXMAP_NULL, GX_COLOR0A0);
+    GXSetTevOp(GX_TEVSTAGE0, GX_PASSCLR);
+    GXSetZMode(GX_FALSE, GX_ALWAYS, GX_FALSE);
+    GXSetDstAlpha(GX_TRUE, 0x40);
+    Quad(0, 0, 16, 16, 0, 0x804020FF);
+    GXSetDstAlpha(GX_FALSE, 0);
+    alignas(32) static u8 ra8[8 * 8 * 2];
+    alignas(32) static u8 r4[8 * 8 / 2];
+    GXSetTexCopySrc(0, 0, 8, 8);
+    GXSetTexCopyDst(8, 8, GX_CTF_RA8, GX_FALSE);
+    GXCopyTex(ra8, GX_FALSE);
+    GXSetTexCopyDst(8, 8, GX_CTF_R4, GX_FALSE);
+    GXCopyTex(r4, GX_FALSE);
+    DCInvalidateRange(ra8, sizeof(ra8));
+    DCInvalidateRange(r4, sizeof(r4));
+    EXPECT_EQ(ra8[0], 65);   // alpha
+    EXPECT_EQ(ra8[1], 0x82); // red as intensity
+    EXPECT_EQ(r4[0], 0x88);  // two texels of red's top four bits
+    EXPECT_EQ(r4[31], 0x88);
+}
+
 // Depth is tested in the pipe's range: a quad at depth 0.5 hides one behind it, and the
 // peeked depth is the 24-bit value.
 TEST_F(GXRenderTest, DepthAndPokes) {
