@@ -50,6 +50,9 @@ GXShaderKey GX_MakeShaderKey(const GXState& s) {
     k.alphaComp1 = s.alphaComp1;
     k.fogType = s.fogType;
     memcpy(k.swap, s.swapTable, sizeof(k.swap));
+    if (s.vcd[GX_VA_PNMTXIDX] != GX_NONE) k.mtxIdx |= 1;
+    for (int i = 0; i < s.numTexGens && i < GX_MAX_TEXCOORD; i++)
+        if (s.vcd[GX_VA_TEX0MTXIDX + i] != GX_NONE) k.mtxIdx |= u16(2 << i);
     for (int i = 0; i < s.numTexGens && i < GX_MAX_TEXCOORD; i++) {
         const GXTexGenState& t = s.texGen[i];
         k.texGen[i] = GXShaderKey::TexGen{t.type, t.src, t.normalize};
@@ -217,6 +220,10 @@ void GX_FillUniforms(const GXState& s, GXUniforms* u) {
         u->texSize[i][1] = s.texMaps[i].height ? s.texMaps[i].height : 1;
     }
     u->misc[0] = s.pointSize / 6.0f < 1.0f ? 1.0f : s.pointSize / 6.0f;
+    Rows(s.mtxMem, 64, u->mtxMem);
+    Identity(&u->mtxMem[GX_IDENTITY], 3);
+    for (int r = 0; r < 32; r++)
+        memcpy(u->nrmMem[r], s.nrmMem[r], sizeof(f32) * 3);
 }
 
 // ---- Source generation ----
@@ -241,7 +248,7 @@ const char kUniforms[] =
     "  vec4 lightPos[8]; vec4 lightDir[8]; vec4 lightCol[8]; vec4 lightCosAtt[8];\n"
     "  vec4 lightDistAtt[8]; vec4 chanAmb[2]; vec4 chanMat[2]; vec4 tevReg[4]; vec4 kColor[4];\n"
     "  vec4 alphaRef; vec4 fogP; vec4 fogColor; vec4 indMtx[6]; vec4 indScale[4];\n"
-    "  vec4 texSize[8]; vec4 misc;\n"
+    "  vec4 texSize[8]; vec4 misc; vec4 mtxMem[64]; vec4 nrmMem[32];\n"
     "};\n";
 
 // One lit channel value: colour (c = 0, 1) or alpha (c = 2, 3).
@@ -306,15 +313,31 @@ void GenerateVertex(const GXShaderKey& k, Out& o) {
     o("layout(location = 2) in vec4 aClr0;\nlayout(location = 3) in vec4 aClr1;\n");
     for (int i = 0; i < GX_MAX_TEXCOORD; i++)
         o("layout(location = %d) in vec2 aTex%d;\n", 4 + i, i);
+    if (k.mtxIdx)
+        o("layout(location = %d) in vec4 aMtx0;\nlayout(location = %d) in vec4 aMtx1;\n"
+          "layout(location = %d) in vec4 aMtx2;\n",
+          GX_ATTR_MTXIDX, GX_ATTR_MTXIDX + 1, GX_ATTR_MTXIDX + 2);
     o("out vec4 vColor0;\nout vec4 vColor1;\n");
     for (int i = 0; i < k.numTexGens; i++)
         o("out vec3 vTex%d;\n", i);
     o("invariant gl_Position;\n");
     o("void main() {\n");
     o("  vec4 p = vec4(aPos, 1.0);\n");
-    o("  vec3 eye = vec3(dot(posMtx[0], p), dot(posMtx[1], p), dot(posMtx[2], p));\n");
-    o("  vec3 nrm = vec3(dot(nrmMtx[0].xyz, aNrm), dot(nrmMtx[1].xyz, aNrm), dot(nrmMtx[2].xyz, "
-      "aNrm));\n");
+    if (k.mtxIdx)
+        o("  float mIdx[12] = float[12](aMtx0.x, aMtx0.y, aMtx0.z, aMtx0.w, aMtx1.x, aMtx1.y, "
+          "aMtx1.z, aMtx1.w, aMtx2.x, aMtx2.y, aMtx2.z, aMtx2.w);\n");
+    if (k.mtxIdx & 1) {
+        // The vertex's own position matrix and the normal matrix of the same index.
+        o("  int pm = clamp(int(mIdx[0]), 0, 61), nm = min(pm, 29);\n");
+        o("  vec3 eye = vec3(dot(mtxMem[pm], p), dot(mtxMem[pm + 1], p), dot(mtxMem[pm + 2], "
+          "p));\n");
+        o("  vec3 nrm = vec3(dot(nrmMem[nm].xyz, aNrm), dot(nrmMem[nm + 1].xyz, aNrm), "
+          "dot(nrmMem[nm + 2].xyz, aNrm));\n");
+    } else {
+        o("  vec3 eye = vec3(dot(posMtx[0], p), dot(posMtx[1], p), dot(posMtx[2], p));\n");
+        o("  vec3 nrm = vec3(dot(nrmMtx[0].xyz, aNrm), dot(nrmMtx[1].xyz, aNrm), "
+          "dot(nrmMtx[2].xyz, aNrm));\n");
+    }
     o("  vec4 e = vec4(eye, 1.0);\n");
     o("  vec4 clip = vec4(dot(proj[0], e), dot(proj[1], e), dot(proj[2], e), dot(proj[3], e));\n");
     // Rows of the EFB run top first: y is mirrored; the pipe's depth (z/w + 1) becomes GL's.
@@ -351,7 +374,14 @@ void GenerateVertex(const GXShaderKey& k, Out& o) {
             break;
         }
         o("  { vec4 s = %s;\n", src);
-        if (t.type == GX_TG_MTX2x4)
+        if (k.mtxIdx & (2 << i)) {
+            o("    int tm = clamp(int(mIdx[%d]), 0, 61);\n", i + 1);
+            if (t.type == GX_TG_MTX2x4)
+                o("    vec3 t = vec3(dot(mtxMem[tm], s), dot(mtxMem[tm + 1], s), 1.0);\n");
+            else
+                o("    vec3 t = vec3(dot(mtxMem[tm], s), dot(mtxMem[tm + 1], s), "
+                  "dot(mtxMem[tm + 2], s));\n");
+        } else if (t.type == GX_TG_MTX2x4)
             o("    vec3 t = vec3(dot(texMtx[%d], s), dot(texMtx[%d], s), 1.0);\n", i * 3,
               i * 3 + 1);
         else

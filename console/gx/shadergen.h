@@ -14,6 +14,7 @@ struct GXShaderKey {
     u8 fogType;
     u8 noDiscard; // depth pass of a draw whose depth is tested before texturing
     u8 fallback;  // state the generator cannot express: draw magenta
+    u16 mtxIdx;   // bit 0: vertices carry a position matrix index; bit 1 + n: texcoord n's
     u8 swap[4][4];
     struct TexGen {
         u8 type, src, normalize;
@@ -44,7 +45,14 @@ struct GXShaderKeyHash {
 GXShaderKey GX_MakeShaderKey(const GXState& s);
 
 // Vertex attribute locations of the generated vertex shader.
-enum { GX_ATTR_POS = 0, GX_ATTR_NRM = 1, GX_ATTR_CLR0 = 2, GX_ATTR_CLR1 = 3, GX_ATTR_TEX0 = 4 };
+enum {
+    GX_ATTR_POS = 0,
+    GX_ATTR_NRM = 1,
+    GX_ATTR_CLR0 = 2,
+    GX_ATTR_CLR1 = 3,
+    GX_ATTR_TEX0 = 4,
+    GX_ATTR_MTXIDX = 12 // three groups of four matrix indices
+};
 
 // The uniform block "GXU" (std140: every member a vec4 or an array of vec4).
 struct GXUniforms {
@@ -64,6 +72,9 @@ struct GXUniforms {
     f32 indScale[4][4];
     f32 texSize[GX_MAX_TEXMAP][4];
     f32 misc[4]; // point size in pixels
+    // Matrix memory for per-vertex indices: rows 60..62 hold the identity GX_IDENTITY names.
+    f32 mtxMem[64][4];
+    f32 nrmMem[32][4];
 };
 
 void GX_FillUniforms(const GXState& s, GXUniforms* u);

@@ -223,6 +223,11 @@ bool GLBackend::Init(bool headless) {
         glVertexAttribPointer(GX_ATTR_TEX0 + i, 2, GL_FLOAT, GL_FALSE, stride,
                               (void*)(offsetof(GXVertex, tex) + i * 2 * sizeof(f32)));
     }
+    for (int i = 0; i < 3; i++) {
+        glEnableVertexAttribArray(GX_ATTR_MTXIDX + i);
+        glVertexAttribPointer(GX_ATTR_MTXIDX + i, 4, GL_UNSIGNED_BYTE, GL_FALSE, stride,
+                              (void*)(offsetof(GXVertex, mtxIdx) + 4 * i));
+    }
     glGenBuffers(1, &mUbo);
     glBindBuffer(GL_UNIFORM_BUFFER, mUbo);
     glBufferData(GL_UNIFORM_BUFFER, sizeof(GXUniforms), nullptr, GL_STREAM_DRAW);

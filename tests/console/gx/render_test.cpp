@@ -309,6 +309,42 @@ TEST_F(GXRenderTest, ChannelCopiesReadBackInIntensityLayouts) {
     EXPECT_EQ(r4[31], 0x88);
 }
 
+// One primitive whose vertices name different position matrices: the two halves of a quad
+// list land where their own matrices put them.
+TEST_F(GXRenderTest, PerVertexPositionMatrices) {
+    ScreenOrtho();
+    Mtx left, right;
+    MTXTrans(left, 20, 20, 0);
+    MTXTrans(right, 300, 200, 0);
+    GXLoadPosMtxImm(left, GX_PNMTX1);
+    GXLoadPosMtxImm(right, GX_PNMTX2);
+    GXClearVtxDesc();
+    GXSetVtxDesc(GX_VA_PNMTXIDX, GX_DIRECT);
+    GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
+    GXSetVtxDesc(GX_VA_CLR0, GX_DIRECT);
+    GXSetNumTexGens(0);
+    GXSetNumTevStages(1);
+    GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD_NULL, GX_TEXMAP_NULL, GX_COLOR0A0);
+    GXSetTevOp(GX_TEVSTAGE0, GX_PASSCLR);
+    GXSetZMode(GX_FALSE, GX_ALWAYS, GX_FALSE);
+    GXBegin(GX_QUADS, GX_VTXFMT1, 8);
+    const float pts[4][2] = {{0, 0}, {50, 0}, {50, 50}, {0, 50}};
+    for (int q = 0; q < 2; q++)
+        for (const auto& p : pts) {
+            GXMatrixIndex1x8(q ? GX_PNMTX2 : GX_PNMTX1);
+            GXPosition3f32(p[0], p[1], 0);
+            GXColor1u32(q ? 0x00FF00FF : 0xFF0000FF);
+        }
+    GXEnd();
+    u32 c;
+    GXPeekARGB(45, 45, &c);
+    EXPECT_EQ(c & 0xFFFFFF, 0xFF0000u);
+    GXPeekARGB(325, 225, &c);
+    EXPECT_EQ(c & 0xFFFFFF, 0x00FF00u);
+    GXPeekARGB(10, 10, &c); // the untranslated place stays empty
+    EXPECT_EQ(c & 0xFFFFFF, 0u);
+}
+
 // Depth is tested in the pipe's range: a quad at depth 0.5 hides one behind it, and the
 // peeked depth is the 24-bit value.
 TEST_F(GXRenderTest, DepthAndPokes) {
