@@ -4,6 +4,7 @@
 
 #include "console/gx/backend.h"
 #include "console/gx/gx_host.h"
+#include "console/gx/copyfmt.h"
 #include "console/gx/gx_internal.h"
 #include "console/os/os.h"
 
@@ -170,17 +171,8 @@ void GXSetTexCopySrc(u16 left, u16 top, u16 width, u16 height) {
 }
 
 void GXSetTexCopyDst(u16 width, u16 height, GXTexFmt format, GXBool mipmap) {
-    switch (format) {
-    case GX_TF_RGBA8:
-    case GX_TF_RGB565:
-    case GX_TF_RGB5A3:
-    case GX_TF_I8:
-    case GX_CTF_A8:
-        break;
-    default:
+    if (GX_CopyStorageFormat(u32(format)) == 0xFFFFFFFFu)
         GX_ReportUnsupported("copy format", format);
-        break;
-    }
     GXState& s = GX_Modify();
     s.texCopyDst[0] = width;
     s.texCopyDst[1] = height;

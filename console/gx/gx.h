@@ -25,6 +25,14 @@ struct GXTexObj {
     u8 biasClamp, edgeLod, anisotropy;
     f32 minLod, maxLod, lodBias;
     u32 valid;
+    u32 tlut; // GXTlut slot of a colour-index texture
+};
+
+// A palette in main memory: entries of 16 bits, big-endian.
+struct GXTlutObj {
+    void* data;
+    u32 format; // GXTlutFmt
+    u16 entries;
 };
 
 struct GXLightObj {
@@ -175,6 +183,12 @@ void GXInitTexObjLOD(GXTexObj* obj, GXTexFilter minFilt, GXTexFilter magFilt, f3
 void GXInitTexObjWrapMode(GXTexObj* obj, GXTexWrapMode s, GXTexWrapMode t);
 void GXInitTexObjFilter(GXTexObj* obj, GXTexFilter minFilt, GXTexFilter magFilt);
 void GXInitTexObjData(GXTexObj* obj, void* image);
+void GXInitTexObjCI(GXTexObj* obj, void* image, u16 width, u16 height, GXCITexFmt format,
+                    GXTexWrapMode wrapS, GXTexWrapMode wrapT, GXBool mipmap, u32 tlutName);
+void GXInitTexObjTlut(GXTexObj* obj, u32 tlutName);
+void GXInitTlutObj(GXTlutObj* obj, void* lut, GXTlutFmt format, u16 entries);
+// Copies the palette into the TMEM slot: later changes to its memory need another load.
+void GXLoadTlut(const GXTlutObj* obj, u32 tlutName);
 u16 GXGetTexObjWidth(const GXTexObj* obj);
 u16 GXGetTexObjHeight(const GXTexObj* obj);
 void* GXGetTexObjData(const GXTexObj* obj);

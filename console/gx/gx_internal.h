@@ -1,6 +1,7 @@
 // Links between the graphics library's own files.
 #pragma once
 #include "console/gx/gx_state.h"
+#include "console/gx/texdecode.h"
 
 class GXBackend;
 
@@ -27,3 +28,12 @@ struct GXTexLayout {
 };
 // The latest layout whose memory contains addr; false when none does.
 bool GX_FindTextureLayout(const void* addr, GXTexLayout* out);
+
+// Palettes loaded into TMEM (texture.cpp). hash changes whenever a load changes the
+// slot's contents or format, so that decodes made with the old palette are not reused.
+struct GXTlutSlot {
+    GXPalette pal;
+    u64 hash;
+};
+// The slot of a palette name; an empty palette for a name out of range or never loaded.
+GXTlutSlot GX_GetTlut(u32 name);

@@ -106,6 +106,9 @@ struct GXVertex {
     f32 nrm[3];
     f32 clr[2][4];
     f32 tex[GX_MAX_TEXCOORD][2];
+    // Matrix indices the vertex carries (GX_VA_PNMTXIDX, then GX_VA_TEX0MTXIDX..7), read
+    // only when the vertex descriptor has them; the rest pads to a multiple of four.
+    u8 mtxIdx[12];
 };
 
 // What a draw reaches the back end as: every primitive is turned into a list of these.

@@ -180,6 +180,8 @@ enum GXChannelID {
     GX_COLOR0A0 = 4,
     GX_COLOR1A1 = 5,
     GX_COLOR_ZERO = 6,
+    GX_ALPHA_BUMP = 7,  // the stage's bump alpha
+    GX_ALPHA_BUMPN = 8, // the same, stretched to the full eight bits
     GX_COLOR_NULL = 0xFF
 };
 enum GXColorSrc { GX_SRC_REG = 0, GX_SRC_VTX = 1 };
@@ -411,7 +413,15 @@ enum GXFogType {
     GX_FOG_REVEXP = 0x06,
     GX_FOG_REVEXP2 = 0x07,
     GX_FOG_PERSP_LIN = 0x02,
+    GX_FOG_PERSP_EXP = 0x04,
+    GX_FOG_PERSP_EXP2 = 0x05,
+    GX_FOG_PERSP_REVEXP = 0x06,
+    GX_FOG_PERSP_REVEXP2 = 0x07,
     GX_FOG_ORTHO_LIN = 0x0A,
+    GX_FOG_ORTHO_EXP = 0x0C,
+    GX_FOG_ORTHO_EXP2 = 0x0D,
+    GX_FOG_ORTHO_REVEXP = 0x0E,
+    GX_FOG_ORTHO_REVEXP2 = 0x0F,
 };
 
 enum GXCullMode { GX_CULL_NONE, GX_CULL_FRONT, GX_CULL_BACK, GX_CULL_ALL };
@@ -436,10 +446,46 @@ enum GXTexFmt {
     GX_TF_RGB565 = 0x4,
     GX_TF_RGB5A3 = 0x5,
     GX_TF_RGBA8 = 0x6,
+    GX_TF_C4 = 0x8,
+    GX_TF_C8 = 0x9,
+    GX_TF_C14X2 = 0xA,
     GX_TF_CMPR = 0xE,
+    GX_CTF_R4 = 0x20, // copy-only formats: channels of the EFB into intensity layouts
+    GX_CTF_RA4 = 0x22,
+    GX_CTF_RA8 = 0x23,
     GX_CTF_A8 = 0x27,
+    GX_CTF_R8 = 0x28,
+    GX_CTF_G8 = 0x29,
+    GX_CTF_B8 = 0x2A,
     GX_TF_A8 = GX_CTF_A8,
     GX_TF_Z24X8 = 0x16,
+};
+
+// Colour-index textures name their palette (TLUT) by the TMEM slot it was loaded into.
+enum GXCITexFmt { GX_CI_C4 = GX_TF_C4, GX_CI_C8 = GX_TF_C8, GX_CI_C14X2 = GX_TF_C14X2 };
+enum GXTlutFmt { GX_TL_IA8, GX_TL_RGB565, GX_TL_RGB5A3, GX_MAX_TLUTFMT };
+enum GXTlut {
+    GX_TLUT0,
+    GX_TLUT1,
+    GX_TLUT2,
+    GX_TLUT3,
+    GX_TLUT4,
+    GX_TLUT5,
+    GX_TLUT6,
+    GX_TLUT7,
+    GX_TLUT8,
+    GX_TLUT9,
+    GX_TLUT10,
+    GX_TLUT11,
+    GX_TLUT12,
+    GX_TLUT13,
+    GX_TLUT14,
+    GX_TLUT15,
+    GX_BIGTLUT0,
+    GX_BIGTLUT1,
+    GX_BIGTLUT2,
+    GX_BIGTLUT3,
+    GX_MAX_TLUT
 };
 
 enum GXPixelFmt {

@@ -10,6 +10,10 @@ void GXSetFog(GXFogType type, f32 startZ, f32 endZ, f32 nearZ, f32 farZ, GXColor
     case GX_FOG_REVEXP:
     case GX_FOG_REVEXP2:
     case GX_FOG_ORTHO_LIN:
+    case GX_FOG_ORTHO_EXP:
+    case GX_FOG_ORTHO_EXP2:
+    case GX_FOG_ORTHO_REVEXP:
+    case GX_FOG_ORTHO_REVEXP2:
         break;
     default:
         GX_ReportUnsupported("fog type", type);

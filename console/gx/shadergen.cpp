@@ -1,5 +1,7 @@
 #include "console/gx/shadergen.h"
 
+#include "console/gx/fog.h"
+
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -30,6 +32,13 @@ static bool ValidKSel(u8 k) {
     return k <= 7 || (k >= 0x0C && k <= 0x1F);
 }
 
+// A stage reads its indirect stage when it offsets, wraps, adds the previous coordinate or
+// takes bump alpha; otherwise its indirect fields do not change what it draws.
+static bool UsesIndirect(const GXTevStageState& t) {
+    return t.indMtx != GX_ITM_OFF || t.indBias != GX_ITB_NONE || t.indAddPrev ||
+           t.indWrapS != GX_ITW_OFF || t.indWrapT != GX_ITW_OFF || t.indAlpha != GX_ITBA_OFF;
+}
+
 GXShaderKey GX_MakeShaderKey(const GXState& s) {
     GXShaderKey k;
     memset(&k, 0, sizeof(k));
@@ -41,6 +50,9 @@ GXShaderKey GX_MakeShaderKey(const GXState& s) {
     k.alphaComp1 = s.alphaComp1;
     k.fogType = s.fogType;
     memcpy(k.swap, s.swapTable, sizeof(k.swap));
+    if (s.vcd[GX_VA_PNMTXIDX] != GX_NONE) k.mtxIdx |= 1;
+    for (int i = 0; i < s.numTexGens && i < GX_MAX_TEXCOORD; i++)
+        if (s.vcd[GX_VA_TEX0MTXIDX + i] != GX_NONE) k.mtxIdx |= u16(2 << i);
     for (int i = 0; i < s.numTexGens && i < GX_MAX_TEXCOORD; i++) {
         const GXTexGenState& t = s.texGen[i];
         k.texGen[i] = GXShaderKey::TexGen{t.type, t.src, t.normalize};
@@ -79,15 +91,18 @@ GXShaderKey GX_MakeShaderKey(const GXState& s) {
         o.kasel = t.kasel;
         o.rasSwap = t.rasSwap;
         o.texSwap = t.texSwap;
-        if (t.indMtx != GX_ITM_OFF || t.indBias != GX_ITB_NONE || t.indAddPrev) {
+        if (UsesIndirect(t)) {
             o.indStage = t.indStage;
             o.indFormat = t.indFormat;
             o.indBias = t.indBias;
             o.indMtx = t.indMtx;
+            o.indWrapS = t.indWrapS;
+            o.indWrapT = t.indWrapT;
             o.indAddPrev = t.indAddPrev;
+            o.indUtcLod = t.indUtcLod;
             o.indAlpha = t.indAlpha;
-            if (t.indFormat != GX_ITF_8 || t.indMtx > GX_ITM_2 || t.indWrapS != GX_ITW_OFF ||
-                t.indWrapT != GX_ITW_OFF)
+            if (t.indFormat > GX_ITF_3 || t.indBias > GX_ITB_STU || t.indMtx > GX_ITM_2 ||
+                t.indWrapS > GX_ITW_0 || t.indWrapT > GX_ITW_0 || t.indAlpha > GX_ITBA_U)
                 k.fallback = 1;
         }
         for (int j = 0; j < 4; j++)
@@ -98,7 +113,7 @@ GXShaderKey GX_MakeShaderKey(const GXState& s) {
             k.fallback = 1;
         if (o.texMap != GX_TEXMAP_NULL && o.texMap >= GX_MAX_TEXMAP) k.fallback = 1;
         if (o.texCoord != GX_TEXCOORD_NULL && o.texCoord >= GX_MAX_TEXCOORD) k.fallback = 1;
-        if (o.channel != GX_COLOR_NULL && o.channel > GX_COLOR_ZERO) k.fallback = 1;
+        if (o.channel != GX_COLOR_NULL && o.channel > GX_ALPHA_BUMPN) k.fallback = 1;
     }
     for (int i = 0; i < s.numIndStages && i < 4; i++) {
         k.ind[i] = GXShaderKey::Ind{s.ind[i].texCoord, s.ind[i].texMap};
@@ -185,8 +200,10 @@ void GX_FillUniforms(const GXState& s, GXUniforms* u) {
     }
     u->alphaRef[0] = s.alphaRef0;
     u->alphaRef[1] = s.alphaRef1;
-    u->fog[0] = s.fogStart;
-    u->fog[1] = s.fogEnd;
+    GXFogParams fog = GX_FogParams(s.fogType, s.fogStart, s.fogEnd, s.fogNear, s.fogFar);
+    u->fog[0] = fog.a;
+    u->fog[1] = fog.b;
+    u->fog[2] = fog.c;
     Color4(s.fogColor, u->fogColor, 1.0f / 255.0f);
     for (int m = 0; m < 3; m++) {
         f32 scale = std::ldexp(1.0f, s.indScaleExp[m]);
@@ -203,6 +220,10 @@ void GX_FillUniforms(const GXState& s, GXUniforms* u) {
         u->texSize[i][1] = s.texMaps[i].height ? s.texMaps[i].height : 1;
     }
     u->misc[0] = s.pointSize / 6.0f < 1.0f ? 1.0f : s.pointSize / 6.0f;
+    Rows(s.mtxMem, 64, u->mtxMem);
+    Identity(&u->mtxMem[GX_IDENTITY], 3);
+    for (int r = 0; r < 32; r++)
+        memcpy(u->nrmMem[r], s.nrmMem[r], sizeof(f32) * 3);
 }
 
 // ---- Source generation ----
@@ -227,7 +248,7 @@ const char kUniforms[] =
     "  vec4 lightPos[8]; vec4 lightDir[8]; vec4 lightCol[8]; vec4 lightCosAtt[8];\n"
     "  vec4 lightDistAtt[8]; vec4 chanAmb[2]; vec4 chanMat[2]; vec4 tevReg[4]; vec4 kColor[4];\n"
     "  vec4 alphaRef; vec4 fogP; vec4 fogColor; vec4 indMtx[6]; vec4 indScale[4];\n"
-    "  vec4 texSize[8]; vec4 misc;\n"
+    "  vec4 texSize[8]; vec4 misc; vec4 mtxMem[64]; vec4 nrmMem[32];\n"
     "};\n";
 
 // One lit channel value: colour (c = 0, 1) or alpha (c = 2, 3).
@@ -292,21 +313,36 @@ void GenerateVertex(const GXShaderKey& k, Out& o) {
     o("layout(location = 2) in vec4 aClr0;\nlayout(location = 3) in vec4 aClr1;\n");
     for (int i = 0; i < GX_MAX_TEXCOORD; i++)
         o("layout(location = %d) in vec2 aTex%d;\n", 4 + i, i);
-    o("out vec4 vColor0;\nout vec4 vColor1;\nout float vEyeZ;\n");
+    if (k.mtxIdx)
+        o("layout(location = %d) in vec4 aMtx0;\nlayout(location = %d) in vec4 aMtx1;\n"
+          "layout(location = %d) in vec4 aMtx2;\n",
+          GX_ATTR_MTXIDX, GX_ATTR_MTXIDX + 1, GX_ATTR_MTXIDX + 2);
+    o("out vec4 vColor0;\nout vec4 vColor1;\n");
     for (int i = 0; i < k.numTexGens; i++)
         o("out vec3 vTex%d;\n", i);
     o("invariant gl_Position;\n");
     o("void main() {\n");
     o("  vec4 p = vec4(aPos, 1.0);\n");
-    o("  vec3 eye = vec3(dot(posMtx[0], p), dot(posMtx[1], p), dot(posMtx[2], p));\n");
-    o("  vec3 nrm = vec3(dot(nrmMtx[0].xyz, aNrm), dot(nrmMtx[1].xyz, aNrm), dot(nrmMtx[2].xyz, "
-      "aNrm));\n");
+    if (k.mtxIdx)
+        o("  float mIdx[12] = float[12](aMtx0.x, aMtx0.y, aMtx0.z, aMtx0.w, aMtx1.x, aMtx1.y, "
+          "aMtx1.z, aMtx1.w, aMtx2.x, aMtx2.y, aMtx2.z, aMtx2.w);\n");
+    if (k.mtxIdx & 1) {
+        // The vertex's own position matrix and the normal matrix of the same index.
+        o("  int pm = clamp(int(mIdx[0]), 0, 61), nm = min(pm, 29);\n");
+        o("  vec3 eye = vec3(dot(mtxMem[pm], p), dot(mtxMem[pm + 1], p), dot(mtxMem[pm + 2], "
+          "p));\n");
+        o("  vec3 nrm = vec3(dot(nrmMem[nm].xyz, aNrm), dot(nrmMem[nm + 1].xyz, aNrm), "
+          "dot(nrmMem[nm + 2].xyz, aNrm));\n");
+    } else {
+        o("  vec3 eye = vec3(dot(posMtx[0], p), dot(posMtx[1], p), dot(posMtx[2], p));\n");
+        o("  vec3 nrm = vec3(dot(nrmMtx[0].xyz, aNrm), dot(nrmMtx[1].xyz, aNrm), "
+          "dot(nrmMtx[2].xyz, aNrm));\n");
+    }
     o("  vec4 e = vec4(eye, 1.0);\n");
     o("  vec4 clip = vec4(dot(proj[0], e), dot(proj[1], e), dot(proj[2], e), dot(proj[3], e));\n");
     // Rows of the EFB run top first: y is mirrored; the pipe's depth (z/w + 1) becomes GL's.
     o("  gl_Position = vec4(clip.x, -clip.y, 2.0 * clip.z + clip.w, clip.w);\n");
     o("  gl_PointSize = misc.x;\n");
-    o("  vEyeZ = -eye.z;\n");
     o("  vec4 ch0 = vec4(1.0), ch1 = vec4(1.0);\n");
     for (int c = 0; c < 4; c++)
         EmitChannel(o, k.chan[c], c);
@@ -338,7 +374,14 @@ void GenerateVertex(const GXShaderKey& k, Out& o) {
             break;
         }
         o("  { vec4 s = %s;\n", src);
-        if (t.type == GX_TG_MTX2x4)
+        if (k.mtxIdx & (2 << i)) {
+            o("    int tm = clamp(int(mIdx[%d]), 0, 61);\n", i + 1);
+            if (t.type == GX_TG_MTX2x4)
+                o("    vec3 t = vec3(dot(mtxMem[tm], s), dot(mtxMem[tm + 1], s), 1.0);\n");
+            else
+                o("    vec3 t = vec3(dot(mtxMem[tm], s), dot(mtxMem[tm + 1], s), "
+                  "dot(mtxMem[tm + 2], s));\n");
+        } else if (t.type == GX_TG_MTX2x4)
             o("    vec3 t = vec3(dot(texMtx[%d], s), dot(texMtx[%d], s), 1.0);\n", i * 3,
               i * 3 + 1);
         else
@@ -446,9 +489,42 @@ void EmitCompare(Out& o, const GXShaderKey::Stage& st, bool alpha) {
     }
 }
 
+// The indirect part of a stage: the same arithmetic as GX_IndirectOffset, GX_IndirectWrap
+// and GX_IndirectBumpAlpha on the indirect stage's components (0..255 each).
+void EmitIndirect(Out& o, const GXShaderKey& k, const GXShaderKey::Stage& st) {
+    static const char* kMask[4] = {"256.0", "32.0", "16.0", "8.0"};
+    static const char* kAlphaStep[4] = {"8.0", "32.0", "16.0", "8.0"};
+    int fmt = st.indFormat & 3;
+    if (st.indStage < k.numIndStages)
+        o("    vec3 raw = ind%d;\n", st.indStage);
+    else
+        o("    vec3 raw = vec3(0.0);\n");
+    o("    vec3 iv = mod(raw, %s);\n", kMask[fmt]);
+    const char* bias = fmt == GX_ITF_8 ? "-128.0" : "1.0";
+    for (int c = 0; c < 3; c++)
+        if (st.indBias & (1 << c)) o("    iv.%c += %s;\n", "xyz"[c], bias);
+    if (st.indAlpha >= GX_ITBA_S && st.indAlpha <= GX_ITBA_U)
+        o("    bump = floor(raw.%c / %s) * %s;\n", "xyz"[st.indAlpha - GX_ITBA_S], kAlphaStep[fmt],
+          kAlphaStep[fmt]);
+    o("    vec2 off = vec2(0.0);\n");
+    if (st.indMtx >= GX_ITM_0 && st.indMtx <= GX_ITM_2)
+        o("    off = vec2(dot(indMtx[%d].xyz, iv), dot(indMtx[%d].xyz, iv));\n",
+          (st.indMtx - 1) * 2, (st.indMtx - 1) * 2 + 1);
+    const u8 wraps[2] = {st.indWrapS, st.indWrapT};
+    for (int c = 0; c < 2; c++) {
+        u8 w = wraps[c];
+        if (w == GX_ITW_0)
+            o("    tc.%c = 0.0;\n", "xy"[c]);
+        else if (w >= GX_ITW_256 && w <= GX_ITW_16)
+            o("    tc.%c = mod(tc.%c, %d.0);\n", "xy"[c], "xy"[c], 512 >> w);
+    }
+    o("    tc += off%s;\n", st.indAddPrev ? " + prevTc" : "");
+    o("    uv = tc / size;\n");
+}
+
 void GenerateFragment(const GXShaderKey& k, Out& o) {
     o("#version 330 core\n%s", kUniforms);
-    o("in vec4 vColor0;\nin vec4 vColor1;\nin float vEyeZ;\n");
+    o("in vec4 vColor0;\nin vec4 vColor1;\n");
     for (int i = 0; i < k.numTexGens; i++)
         o("in vec3 vTex%d;\n", i);
     o("uniform sampler2D uTex[8];\nout vec4 fragColor;\n");
@@ -463,12 +539,13 @@ void GenerateFragment(const GXShaderKey& k, Out& o) {
     for (int i = 0; i < k.numIndStages; i++) {
         const GXShaderKey::Ind& in = k.ind[i];
         if (in.texCoord < k.numTexGens)
-            o("  vec3 ind%d = texture(uTex[%d], Proj(vTex%d) * indScale[%d].xy).abg * 255.0;\n", i,
-              in.texMap, in.texCoord, i);
+            o("  vec3 ind%d = round(texture(uTex[%d], Proj(vTex%d) * indScale[%d].xy).abg * "
+              "255.0);\n",
+              i, in.texMap, in.texCoord, i);
         else
             o("  vec3 ind%d = vec3(0.0);\n", i);
     }
-    o("  vec2 indPrev = vec2(0.0);\n");
+    o("  vec2 prevTc = vec2(0.0);\n"); // the previous stage's coordinate in texels
     for (int i = 0; i < k.numTevStages; i++) {
         const GXShaderKey::Stage& st = k.stage[i];
         o("  { // stage %d\n", i);
@@ -477,23 +554,19 @@ void GenerateFragment(const GXShaderKey& k, Out& o) {
             o("    vec2 uv = Proj(vTex%d);\n", st.texCoord);
         else
             o("    vec2 uv = vec2(0.0);\n");
-        if (st.indMtx != GX_ITM_OFF || st.indBias != GX_ITB_NONE || st.indAddPrev) {
-            o("    vec3 iv = %s;\n", st.indStage < k.numIndStages
-                                         ? ("ind" + std::to_string(st.indStage)).c_str()
-                                         : "vec3(0.0)");
-            // Eight-bit offsets are signed about 128 in the selected components.
-            if (st.indBias & 1) o("    iv.x -= 128.0;\n");
-            if (st.indBias & 2) o("    iv.y -= 128.0;\n");
-            if (st.indBias & 4) o("    iv.z -= 128.0;\n");
-            o("    vec2 off = vec2(0.0);\n");
-            if (st.indMtx >= GX_ITM_0 && st.indMtx <= GX_ITM_2)
-                o("    off = vec2(dot(indMtx[%d].xyz, iv), dot(indMtx[%d].xyz, iv));\n",
-                  (st.indMtx - 1) * 2, (st.indMtx - 1) * 2 + 1);
-            if (st.indAddPrev) o("    off += indPrev;\n");
-            o("    indPrev = off;\n");
-            if (st.texMap < GX_MAX_TEXMAP) o("    uv += off / texSize[%d].xy;\n", st.texMap);
-        }
         if (st.texMap < GX_MAX_TEXMAP)
+            o("    vec2 size = texSize[%d].xy;\n", st.texMap);
+        else
+            o("    vec2 size = vec2(1.0);\n");
+        o("    vec2 uv0 = uv;\n    vec2 tc = uv * size;\n    float bump = 0.0;\n");
+        if (st.indMtx != GX_ITM_OFF || st.indBias != GX_ITB_NONE || st.indAddPrev ||
+            st.indWrapS != GX_ITW_OFF || st.indWrapT != GX_ITW_OFF || st.indAlpha != GX_ITBA_OFF)
+            EmitIndirect(o, k, st);
+        o("    prevTc = tc;\n");
+        if (st.texMap < GX_MAX_TEXMAP && st.indUtcLod)
+            o("    vec4 tex = (textureGrad(uTex[%d], uv, dFdx(uv0), dFdy(uv0)) * 255.0).%s;\n",
+              st.texMap, Swizzle(k, st.texSwap).c_str());
+        else if (st.texMap < GX_MAX_TEXMAP)
             o("    vec4 tex = (texture(uTex[%d], uv) * 255.0).%s;\n", st.texMap,
               Swizzle(k, st.texSwap).c_str());
         else
@@ -508,6 +581,12 @@ void GenerateFragment(const GXShaderKey& k, Out& o) {
         case GX_ALPHA1:
         case GX_COLOR1A1:
             o("    vec4 ras = c1.%s;\n", Swizzle(k, st.rasSwap).c_str());
+            break;
+        case GX_ALPHA_BUMP:
+            o("    vec4 ras = vec4(bump);\n");
+            break;
+        case GX_ALPHA_BUMPN: // five bits stretched over eight
+            o("    vec4 ras = vec4(bump + floor(bump / 32.0));\n");
             break;
         default:
             o("    vec4 ras = vec4(0.0);\n");
@@ -556,9 +635,14 @@ void GenerateFragment(const GXShaderKey& k, Out& o) {
         o("  if (!(%s)) discard;\n", op[k.alphaOp & 3]);
     }
     o("  fragColor = outc / 255.0;\n");
-    if (k.fogType != GX_FOG_NONE) {
-        o("  float fx = clamp((vEyeZ - fogP.x) / (fogP.y != fogP.x ? fogP.y - fogP.x : 1.0), 0.0, "
-          "1.0);\n");
+    if ((k.fogType & 7) >= (GX_FOG_LIN & 7)) {
+        // The same expressions as GX_FogFactor, on the pixel's frame-buffer depth.
+        o("  float z = gl_FragCoord.z;\n");
+        if (k.fogType & 8)
+            o("  float fx = fogP.x * z - fogP.z;\n");
+        else
+            o("  float fx = fogP.y - z > 0.0 ? fogP.x / (fogP.y - z) - fogP.z : 1.0;\n");
+        o("  fx = clamp(fx, 0.0, 1.0);\n");
         switch (k.fogType & 7) {
         case GX_FOG_EXP & 7:
             o("  float f = 1.0 - exp2(-8.0 * fx);\n");

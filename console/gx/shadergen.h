@@ -14,6 +14,7 @@ struct GXShaderKey {
     u8 fogType;
     u8 noDiscard; // depth pass of a draw whose depth is tested before texturing
     u8 fallback;  // state the generator cannot express: draw magenta
+    u16 mtxIdx;   // bit 0: vertices carry a position matrix index; bit 1 + n: texcoord n's
     u8 swap[4][4];
     struct TexGen {
         u8 type, src, normalize;
@@ -26,7 +27,8 @@ struct GXShaderKey {
         u8 cop, cbias, cscale, cclamp, cout;
         u8 aop, abias, ascale, aclamp, aout;
         u8 texCoord, texMap, channel, kcsel, kasel, rasSwap, texSwap;
-        u8 indStage, indFormat, indBias, indMtx, indAddPrev, indAlpha;
+        u8 indStage, indFormat, indBias, indMtx, indWrapS, indWrapT, indAddPrev, indUtcLod,
+            indAlpha;
     } stage[GX_MAX_TEVSTAGE];
     struct Ind {
         u8 texCoord, texMap;
@@ -43,7 +45,14 @@ struct GXShaderKeyHash {
 GXShaderKey GX_MakeShaderKey(const GXState& s);
 
 // Vertex attribute locations of the generated vertex shader.
-enum { GX_ATTR_POS = 0, GX_ATTR_NRM = 1, GX_ATTR_CLR0 = 2, GX_ATTR_CLR1 = 3, GX_ATTR_TEX0 = 4 };
+enum {
+    GX_ATTR_POS = 0,
+    GX_ATTR_NRM = 1,
+    GX_ATTR_CLR0 = 2,
+    GX_ATTR_CLR1 = 3,
+    GX_ATTR_TEX0 = 4,
+    GX_ATTR_MTXIDX = 12 // three groups of four matrix indices
+};
 
 // The uniform block "GXU" (std140: every member a vec4 or an array of vec4).
 struct GXUniforms {
@@ -57,12 +66,15 @@ struct GXUniforms {
     f32 tevReg[4][4]; // PREV, REG0..2 in 0..255 units, signed
     f32 kColor[4][4]; // 0..255
     f32 alphaRef[4];
-    f32 fog[4]; // start, end
+    f32 fog[4]; // a, b, c of GXFogParams
     f32 fogColor[4];
     f32 indMtx[6][4]; // two rows per matrix, scale folded in
     f32 indScale[4][4];
     f32 texSize[GX_MAX_TEXMAP][4];
     f32 misc[4]; // point size in pixels
+    // Matrix memory for per-vertex indices: rows 60..62 hold the identity GX_IDENTITY names.
+    f32 mtxMem[64][4];
+    f32 nrmMem[32][4];
 };
 
 void GX_FillUniforms(const GXState& s, GXUniforms* u);

@@ -7,12 +7,14 @@
 void GX_TileSize(u32 format, u32* tw, u32* th) {
     switch (format) {
     case GX_TF_I4:
+    case GX_TF_C4:
     case GX_TF_CMPR:
         *tw = 8;
         *th = 8;
         break;
     case GX_TF_I8:
     case GX_TF_IA4:
+    case GX_TF_C8:
     case GX_CTF_A8:
         *tw = 8;
         *th = 4;
@@ -27,13 +29,16 @@ void GX_TileSize(u32 format, u32* tw, u32* th) {
 static u32 BitsPerTexel(u32 format) {
     switch (format) {
     case GX_TF_I4:
+    case GX_TF_C4:
     case GX_TF_CMPR:
         return 4;
     case GX_TF_I8:
     case GX_TF_IA4:
+    case GX_TF_C8:
     case GX_CTF_A8:
         return 8;
     case GX_TF_IA8:
+    case GX_TF_C14X2:
     case GX_TF_RGB565:
     case GX_TF_RGB5A3:
         return 16;
@@ -90,6 +95,33 @@ static void UnpackRGB5A3(u16 v, u32* c) {
     }
 }
 
+bool GX_IsIndexedFormat(u32 format) {
+    return format == GX_TF_C4 || format == GX_TF_C8 || format == GX_TF_C14X2;
+}
+
+static void UnpackEntry(u32 tlutFormat, u16 v, u32* c) {
+    switch (tlutFormat) {
+    case GX_TL_IA8: // alpha in the high byte, intensity in the low one
+        c[0] = c[1] = c[2] = v & 255;
+        c[3] = v >> 8;
+        break;
+    case GX_TL_RGB565:
+        Unpack565(v, c);
+        break;
+    default:
+        UnpackRGB5A3(v, c);
+        break;
+    }
+}
+
+void GX_PaletteColor(const GXPalette& pal, u32 index, u8* rgba) {
+    u16 v = index < pal.entries && pal.data ? BE16(pal.data + 2 * index) : 0;
+    u32 c[4];
+    UnpackEntry(pal.format, v, c);
+    for (int i = 0; i < 4; i++)
+        rgba[i] = u8(c[i]);
+}
+
 // One 4x4 block of CMPR (big-endian colours, two-bit indices most significant first).
 static void DecodeCmprBlock(const u8* p, u8* rgba, u32 w, u32 h, u32 x0, u32 y0) {
     u16 c0 = BE16(p), c1 = BE16(p + 2);
@@ -116,9 +148,11 @@ static void DecodeCmprBlock(const u8* p, u8* rgba, u32 w, u32 h, u32 x0, u32 y0)
     }
 }
 
-bool GX_DecodeTexture(u32 format, const u8* src, u32 size, u32 w, u32 h, u8* rgba) {
+bool GX_DecodeTexture(u32 format, const u8* src, u32 size, u32 w, u32 h, u8* rgba,
+                      const GXPalette* pal) {
     u32 need = GX_TexelBytes(format, w, h);
-    if (need == 0 || size < need || !src) {
+    bool indexed = GX_IsIndexedFormat(format);
+    if (need == 0 || size < need || !src || (indexed && (!pal || pal->format >= GX_MAX_TLUTFMT))) {
         for (size_t i = 0; i < size_t(w) * h; i++) {
             u8* p = rgba + 4 * i;
             p[0] = 255;
@@ -151,6 +185,24 @@ bool GX_DecodeTexture(u32 format, const u8* src, u32 size, u32 w, u32 h, u8* rgb
                     for (u32 x = 0; x < tw; x++) {
                         u32 c[4];
                         switch (format) {
+                        case GX_TF_C4:
+                        case GX_TF_C8:
+                        case GX_TF_C14X2: {
+                            u32 index;
+                            if (format == GX_TF_C4) {
+                                u8 b = p[(y * tw + x) / 2];
+                                index = (x & 1) ? b & 15 : b >> 4;
+                            } else if (format == GX_TF_C8) {
+                                index = p[y * tw + x];
+                            } else {
+                                index = BE16(p + 2 * (y * tw + x)) & 0x3FFF;
+                            }
+                            u8 e[4];
+                            GX_PaletteColor(*pal, index, e);
+                            for (int i = 0; i < 4; i++)
+                                c[i] = e[i];
+                            break;
+                        }
                         case GX_TF_I4: {
                             u8 b = p[(y * tw + x) / 2];
                             u32 i = ((x & 1) ? b & 15 : b >> 4) * 17;
@@ -196,9 +248,14 @@ static const u8* At(const u8* rgba, u32 w, u32 h, u32 x, u32 y) {
     return x < w && y < h ? rgba + 4 * (size_t(y) * w + x) : kZero;
 }
 
+static u8 Luma(const u8* c) {
+    return u8((c[0] * 77 + c[1] * 150 + c[2] * 29) >> 8);
+}
+
 bool GX_EncodeTexture(u32 format, const u8* rgba, u32 w, u32 h, u8* dst) {
     if (format != GX_TF_RGBA8 && format != GX_TF_RGB565 && format != GX_TF_RGB5A3 &&
-        format != GX_TF_I8 && format != GX_CTF_A8)
+        format != GX_TF_I8 && format != GX_CTF_A8 && format != GX_TF_I4 && format != GX_TF_IA4 &&
+        format != GX_TF_IA8)
         return false;
     u32 tw, th;
     GX_TileSize(format, &tw, &th);
@@ -232,7 +289,20 @@ bool GX_EncodeTexture(u32 format, const u8* rgba, u32 w, u32 h, u8* dst) {
                     break;
                 }
                 case GX_TF_I8:
-                    p[i] = u8((c[0] * 77 + c[1] * 150 + c[2] * 29) >> 8);
+                    p[i] = Luma(c);
+                    break;
+                case GX_TF_I4:
+                    if (i & 1)
+                        p[i / 2] = u8((p[i / 2] & 0xF0) | (Luma(c) >> 4));
+                    else
+                        p[i / 2] = u8(Luma(c) & 0xF0);
+                    break;
+                case GX_TF_IA4:
+                    p[i] = u8((c[3] & 0xF0) | (Luma(c) >> 4));
+                    break;
+                case GX_TF_IA8:
+                    p[2 * i] = c[3];
+                    p[2 * i + 1] = Luma(c);
                     break;
                 default:
                     p[i] = c[3];

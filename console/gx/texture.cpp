@@ -53,6 +53,58 @@ void GXInitTexObj(GXTexObj* obj, void* image, u16 width, u16 height, GXTexFmt fo
     RememberLayout(obj);
 }
 
+void GXInitTexObjCI(GXTexObj* obj, void* image, u16 width, u16 height, GXCITexFmt format,
+                    GXTexWrapMode wrapS, GXTexWrapMode wrapT, GXBool mipmap, u32 tlutName) {
+    GXInitTexObj(obj, image, width, height, GXTexFmt(format), wrapS, wrapT, mipmap);
+    obj->tlut = tlutName;
+}
+
+void GXInitTexObjTlut(GXTexObj* obj, u32 tlutName) {
+    obj->tlut = tlutName;
+}
+
+// TMEM's palette slots: sixteen of 256 entries and four large ones; a C14X2 texture may
+// index up to 16384 entries, so every slot takes as many as it is given up to that.
+namespace {
+struct TlutMem {
+    std::vector<u8> bytes;
+    u32 format = 0, entries = 0;
+    u64 hash = 0;
+};
+TlutMem sTluts[GX_MAX_TLUT];
+} // namespace
+
+void GXInitTlutObj(GXTlutObj* obj, void* lut, GXTlutFmt format, u16 entries) {
+    obj->data = lut;
+    obj->format = u32(format);
+    obj->entries = entries > 16384 ? 16384 : entries;
+    if (u32(format) >= GX_MAX_TLUTFMT) GX_ReportUnsupported("palette format", format);
+}
+
+void GXLoadTlut(const GXTlutObj* obj, u32 tlutName) {
+    if (tlutName >= GX_MAX_TLUT) {
+        GX_ReportUnsupported("palette slot", tlutName);
+        return;
+    }
+    GX_Modify(); // draws batched so far still use the old palette
+    TlutMem& m = sTluts[tlutName];
+    u32 n = obj->data ? obj->entries : 0;
+    const u8* src = static_cast<const u8*>(obj->data);
+    m.bytes.assign(src, src + 2 * n);
+    m.format = obj->format;
+    m.entries = n;
+    u64 h = 1469598103934665603ull ^ (u64(m.format) << 32 | n);
+    for (u8 b : m.bytes)
+        h = (h ^ b) * 1099511628211ull;
+    m.hash = h;
+}
+
+GXTlutSlot GX_GetTlut(u32 name) {
+    if (name >= GX_MAX_TLUT) return GXTlutSlot{GXPalette{nullptr, 0, 0}, 0};
+    const TlutMem& m = sTluts[name];
+    return GXTlutSlot{GXPalette{m.bytes.data(), m.format, m.entries}, m.hash};
+}
+
 void GXInitTexObjLOD(GXTexObj* obj, GXTexFilter minFilt, GXTexFilter magFilt, f32 minLod,
                      f32 maxLod, f32 lodBias, GXBool biasClamp, GXBool doEdgeLod,
                      GXAnisotropy maxAniso) {

@@ -314,8 +314,8 @@ void GXMatrixIndex1x8(u8 index) {
     if (a < 0) return;
     if (a >= GX_VA_POS)
         GX_ReportUnsupported("matrix index sent for another attribute", u32(a));
-    else if (a == GX_VA_PNMTXIDX)
-        GX_ReportUnsupported("per-vertex matrix index", index);
+    else
+        sCurrent.mtxIdx[a] = index;
     sIndices[a] = index;
     Advance();
 }

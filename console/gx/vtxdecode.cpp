@@ -179,6 +179,10 @@ int GX_DecodeColor(const u8* p, int type, f32* c) {
 
 // Stores one attribute value read at p into v.
 static void StoreValue(int attr, const GXVtxAttrFmt& f, const u8* p, GXVertex* v) {
+    if (attr < GX_VA_POS) {
+        v->mtxIdx[attr] = p[0];
+        return;
+    }
     if (attr == GX_VA_CLR0 || attr == GX_VA_CLR1) {
         GX_DecodeColor(p, f.type, v->clr[attr - GX_VA_CLR0]);
         return;
@@ -212,7 +216,7 @@ int GX_DecodeVertices(const GXState& s, int fmt, const u8* data, u32 size, int c
         for (int a = 0; a < GX_VA_MAX_ATTR; a++) {
             switch (s.vcd[a]) {
             case GX_DIRECT:
-                if (a >= GX_VA_POS) StoreValue(a, vat[a], p, v);
+                StoreValue(a, vat[a], p, v);
                 p += ValueBytes(a, vat[a]);
                 break;
             case GX_INDEX8:
@@ -300,7 +304,7 @@ void GX_EncodeVertex(const GXState& s, int fmt, const GXVertex& v, const u16* in
                      std::vector<u8>& out) {
     const GXVtxAttrFmt* vat = s.vat[fmt & 7];
     for (int a = 0; a < GX_VA_MAX_ATTR; a++) {
-        u16 index = indices ? indices[a] : 0;
+        u16 index = indices ? indices[a] : a < GX_VA_POS ? v.mtxIdx[a] : 0;
         switch (s.vcd[a]) {
         case GX_INDEX8:
             out.push_back(u8(index));

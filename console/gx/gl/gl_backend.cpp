@@ -59,16 +59,26 @@ static const char kCopyFS[] =
     "  }\n"
     "  if (uFormat.y == 1) c = Quant(c, vec4(6.0));\n" // RGBA6_Z24
     "  else if (uFormat.y == 2) { c = Quant(c, vec4(5.0, 6.0, 5.0, 8.0)); c.a = 1.0; }\n"
-    "  else c.a = 1.0;\n"                                                            // RGB8_Z24
-    "  if (uFormat.x == 4) { c = Quant(c, vec4(5.0, 6.0, 5.0, 8.0)); c.a = 1.0; }\n" // RGB565
-    "  else if (uFormat.x == 5) {\n"                                                 // RGB5A3
+    "  else c.a = 1.0;\n" // RGB8_Z24
+    // The same conversions as GX_CopyTexel.
+    "  vec4 q = floor(c * 255.0 + 0.5);\n"
+    "  float luma = floor((q.r * 77.0 + q.g * 150.0 + q.b * 29.0) / 256.0);\n"
+    "  int f = uFormat.x;\n"
+    "  if (f == 4) { c = Quant(c, vec4(5.0, 6.0, 5.0, 8.0)); c.a = 1.0; }\n" // RGB565
+    "  else if (f == 5) {\n"                                                 // RGB5A3
     "    c = c.a >= 224.0 / 255.0 ? vec4(Quant(c, vec4(5.0)).rgb, 1.0) : Quant(c, vec4(4.0, 4.0, "
     "4.0, 3.0));\n"
-    "  } else if (uFormat.x == 1) {\n" // I8
-    "    float i = floor((c.r * 255.0 * 77.0 + c.g * 255.0 * 150.0 + c.b * 255.0 * 29.0) / 256.0) "
-    "/ 255.0;\n"
-    "    c = vec4(i);\n"
-    "  } else if (uFormat.x == 39) c = vec4(c.a);\n" // A8
+    "  } else if (f == 1) c = vec4(luma / 255.0);\n"                    // I8
+    "  else if (f == 0) c = vec4(floor(luma / 16.0) * 17.0 / 255.0);\n" // I4
+    "  else if (f == 3) c = vec4(vec3(luma), q.a) / 255.0;\n"           // IA8
+    "  else if (f == 2) c = vec4(vec3(floor(luma / 16.0)), floor(q.a / 16.0)) * 17.0 / 255.0;\n"
+    "  else if (f == 39) c = vec4(q.a / 255.0);\n"                      // A8
+    "  else if (f == 32) c = vec4(floor(q.r / 16.0) * 17.0 / 255.0);\n" // R4
+    "  else if (f == 34) c = vec4(vec3(floor(q.r / 16.0)), floor(q.a / 16.0)) * 17.0 / 255.0;\n"
+    "  else if (f == 35) c = vec4(vec3(q.r), q.a) / 255.0;\n" // RA8
+    "  else if (f == 40) c = vec4(q.r / 255.0);\n"            // R8
+    "  else if (f == 41) c = vec4(q.g / 255.0);\n"            // G8
+    "  else if (f == 42) c = vec4(q.b / 255.0);\n"            // B8
     "  fragColor = c;\n"
     "}\n";
 
@@ -212,6 +222,11 @@ bool GLBackend::Init(bool headless) {
         glEnableVertexAttribArray(GX_ATTR_TEX0 + i);
         glVertexAttribPointer(GX_ATTR_TEX0 + i, 2, GL_FLOAT, GL_FALSE, stride,
                               (void*)(offsetof(GXVertex, tex) + i * 2 * sizeof(f32)));
+    }
+    for (int i = 0; i < 3; i++) {
+        glEnableVertexAttribArray(GX_ATTR_MTXIDX + i);
+        glVertexAttribPointer(GX_ATTR_MTXIDX + i, 4, GL_UNSIGNED_BYTE, GL_FALSE, stride,
+                              (void*)(offsetof(GXVertex, mtxIdx) + 4 * i));
     }
     glGenBuffers(1, &mUbo);
     glBindBuffer(GL_UNIFORM_BUFFER, mUbo);

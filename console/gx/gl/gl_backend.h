@@ -31,21 +31,23 @@ class GLBackend : public GXBackend {
     struct TexEntry {
         GLuint tex = 0;
         u64 hash = 0;
+        u64 tlutHash = 0; // palette the texels were decoded with
         bool checked = false;
         int levels = 1;
     };
     struct TexKey {
         const void* data;
-        u32 width, height, format, levels;
+        u32 width, height, format, levels, tlut;
         bool operator==(const TexKey& o) const {
             return data == o.data && width == o.width && height == o.height && format == o.format &&
-                   levels == o.levels;
+                   levels == o.levels && tlut == o.tlut;
         }
     };
     struct TexKeyHash {
         size_t operator()(const TexKey& k) const {
             return std::hash<const void*>()(k.data) ^ (size_t(k.width) << 1) ^
-                   (size_t(k.height) << 17) ^ (size_t(k.format) << 33) ^ (size_t(k.levels) << 41);
+                   (size_t(k.height) << 17) ^ (size_t(k.format) << 33) ^ (size_t(k.levels) << 41) ^
+                   (size_t(k.tlut) << 49);
         }
     };
     // Memory written by EFB copies, kept as a texture on the GPU.

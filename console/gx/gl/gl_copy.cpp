@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "console/gx/copyfmt.h"
 #include "console/gx/gl/gl_backend.h"
 #include "console/gx/gx_host.h"
 #include "console/gx/gx_internal.h"
@@ -54,9 +55,13 @@ GLBackend::Region* GLBackend::RegionForTexture(const GXTexObj& obj) {
 GLuint GLBackend::Texture(const GXTexObj& obj) {
     if (Region* r = RegionForTexture(obj)) return r->tex;
     int levels = LevelCount(obj);
-    TexKey key{obj.data, obj.width, obj.height, obj.format, u32(levels)};
+    // Indexed texels are cached per palette slot and re-decoded when the slot's palette
+    // changes, even without an invalidation (a palette load needs none).
+    bool indexed = GX_IsIndexedFormat(obj.format);
+    GXTlutSlot tlut = indexed ? GX_GetTlut(obj.tlut) : GXTlutSlot{GXPalette{nullptr, 0, 0}, 0};
+    TexKey key{obj.data, obj.width, obj.height, obj.format, u32(levels), indexed ? obj.tlut : 0};
     TexEntry& e = mTextures[key];
-    if (e.tex && e.checked) return e.tex;
+    if (e.tex && e.checked && e.tlutHash == tlut.hash) return e.tex;
     u32 total = 0;
     for (int l = 0; l < levels; l++)
         total +=
@@ -64,8 +69,9 @@ GLuint GLBackend::Texture(const GXTexObj& obj) {
     const u8* data = static_cast<const u8*>(obj.data);
     u64 hash = data && total ? HashBytes(data, total) : 0;
     e.checked = true;
-    if (e.tex && hash == e.hash) return e.tex;
+    if (e.tex && hash == e.hash && e.tlutHash == tlut.hash) return e.tex;
     e.hash = hash;
+    e.tlutHash = tlut.hash;
     if (!e.tex) glGenTextures(1, &e.tex);
     glBindTexture(GL_TEXTURE_2D, e.tex);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -75,7 +81,8 @@ GLuint GLBackend::Texture(const GXTexObj& obj) {
         u32 bytes = GX_TexelBytes(obj.format, w, h);
         mScratch.resize(size_t(w) * h * 4);
         // Unknown formats and missing data decode to magenta.
-        GX_DecodeTexture(obj.format, data ? data + offset : nullptr, bytes, w, h, mScratch.data());
+        GX_DecodeTexture(obj.format, data ? data + offset : nullptr, bytes, w, h, mScratch.data(),
+                         indexed ? &tlut.pal : nullptr);
         glTexImage2D(GL_TEXTURE_2D, l, GL_RGBA8, GLsizei(w), GLsizei(h), 0, GL_RGBA,
                      GL_UNSIGNED_BYTE, mScratch.data());
         offset += bytes;
@@ -182,9 +189,12 @@ void GLBackend::CopyDisp(const GXState& s, void*, bool clear) {
 
 void GLBackend::CopyTex(const GXState& s, void* dest, bool clear) {
     FlushPokes();
-    u32 fmt = s.texCopyFmt;
+    // Regions, tiles and read-back follow the layout the copy writes; the shader converts
+    // by the copy format itself.
+    u32 copyFmt = s.texCopyFmt;
+    u32 fmt = GX_CopyStorageFormat(copyFmt);
     u32 w = s.texCopyDst[0], h = s.texCopyDst[1];
-    if (!dest || w == 0 || h == 0 || GX_TexelBytes(fmt, w, h) == 0) {
+    if (!dest || w == 0 || h == 0 || fmt == 0xFFFFFFFFu || GX_TexelBytes(fmt, w, h) == 0) {
         if (clear) ClearRect(s, s.texCopySrc);
         return;
     }
@@ -212,7 +222,7 @@ void GLBackend::CopyTex(const GXState& s, void* dest, bool clear) {
     u32 rowBytes = GX_TexelBytes(fmt, r->width, th);
     int y = int((u32(d - r->base) / rowBytes) * th);
     int hh = std::min<int>(int(h), int(r->height) - y);
-    if (hh > 0) RunCopy(s, s.texCopySrc, r->tex, y, int(w), hh, s.texCopyMip != 0, fmt);
+    if (hh > 0) RunCopy(s, s.texCopySrc, r->tex, y, int(w), hh, s.texCopyMip != 0, copyFmt);
     if (clear) ClearRect(s, s.texCopySrc);
 }
 

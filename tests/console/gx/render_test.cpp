@@ -158,6 +158,89 @@ TEST_F(GXRenderTest, TwoStageTevBlend) {
     RenderTest_Compare(RenderTest_Capture(), "gx_tev_two_stage");
 }
 
+// An 8x8 C4 texture with four palette colours in quarters, drawn, then drawn again beside
+// itself after a new palette is loaded into the same slot (no invalidation between).
+TEST_F(GXRenderTest, PaletteTextureFollowsItsPalette) {
+    static u8 tex[32];
+    for (int y = 0; y < 8; y++)
+        for (int x = 0; x < 8; x += 2) {
+            u8 i = u8((y / 4) * 2 + x / 4);
+            tex[y * 4 + x / 2] = u8(i << 4 | i);
+        }
+    alignas(32) static u8 lutA[8] = {0xF8, 0x00, 0x07, 0xE0, 0x00, 0x1F, 0xFF, 0xFF};
+    alignas(32) static u8 lutB[8] = {0xFF, 0xE0, 0x07, 0xFF, 0xF8, 0x1F, 0x00, 0x00};
+    GXTlutObj tlut;
+    GXInitTlutObj(&tlut, lutA, GX_TL_RGB565, 4);
+    GXLoadTlut(&tlut, GX_TLUT3);
+    GXTexObj obj;
+    GXInitTexObjCI(&obj, tex, 8, 8, GX_CI_C4, GX_CLAMP, GX_CLAMP, GX_FALSE, GX_TLUT3);
+    GXInitTexObjLOD(&obj, GX_NEAR, GX_NEAR, 0, 0, 0, GX_FALSE, GX_FALSE, GX_ANISO_1);
+    GXLoadTexObj(&obj, GX_TEXMAP0);
+    ScreenOrtho();
+    GXSetNumTexGens(1);
+    GXSetNumTevStages(1);
+    GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR0A0);
+    GXSetTevOp(GX_TEVSTAGE0, GX_REPLACE);
+    GXSetZMode(GX_FALSE, GX_ALWAYS, GX_FALSE);
+    Quad(32, 96, 240, 352, 0, 0xFFFFFFFF);
+    GXInitTlutObj(&tlut, lutB, GX_TL_RGB565, 4);
+    GXLoadTlut(&tlut, GX_TLUT3);
+    Quad(272, 96, 480, 352, 0, 0xFFFFFFFF);
+    u32 c;
+    GXPeekARGB(60, 120, &c);
+    EXPECT_EQ(c & 0xFFFFFF, 0xFF0000u); // red
+    GXPeekARGB(300, 120, &c);
+    EXPECT_EQ(c & 0xFFFFFF, 0xFFFF00u); // yellow from the new palette
+    RenderTest_Compare(RenderTest_Capture(), "gx_palette_texture");
+}
+
+// A checkerboard warped by an indirect texture whose s offset grows by column (left), and
+// the bump alpha of a four-bit indirect texture drawn as grey levels (right).
+TEST_F(GXRenderTest, IndirectWarpAndBumpAlpha) {
+    static std::vector<u8> checker = Checker(0xFFFF, 0x801F); // white / blue
+    // 4x4 IA8 indirect texture: alpha (s) 128 + 32 per column, intensity (t) 128 + 16 * row.
+    static u8 ind[32];
+    for (int y = 0; y < 4; y++)
+        for (int x = 0; x < 4; x++) {
+            ind[2 * (y * 4 + x)] = u8(128 + 32 * x);
+            ind[2 * (y * 4 + x) + 1] = u8(128 + 16 * y);
+        }
+    GXTexObj base, warp;
+    GXInitTexObj(&base, checker.data(), 8, 8, GX_TF_RGB5A3, GX_REPEAT, GX_REPEAT, GX_FALSE);
+    GXInitTexObjLOD(&base, GX_NEAR, GX_NEAR, 0, 0, 0, GX_FALSE, GX_FALSE, GX_ANISO_1);
+    GXInitTexObj(&warp, ind, 4, 4, GX_TF_IA8, GX_REPEAT, GX_REPEAT, GX_FALSE);
+    GXInitTexObjLOD(&warp, GX_NEAR, GX_NEAR, 0, 0, 0, GX_FALSE, GX_FALSE, GX_ANISO_1);
+    GXLoadTexObj(&base, GX_TEXMAP0);
+    GXLoadTexObj(&warp, GX_TEXMAP1);
+    ScreenOrtho();
+    GXSetZMode(GX_FALSE, GX_ALWAYS, GX_FALSE);
+    GXSetNumTexGens(1);
+    GXSetNumTevStages(1);
+    GXSetNumIndStages(1);
+    GXSetIndTexOrder(GX_INDTEXSTAGE0, GX_TEXCOORD0, GX_TEXMAP1);
+    GXSetIndTexCoordScale(GX_INDTEXSTAGE0, GX_ITS_2, GX_ITS_2); // the warp repeats twice less
+    const f32 m[2][3] = {{0.5f, 0.0f, 0.0f}, {0.0f, 0.25f, 0.0f}};
+    GXSetIndTexMtx(GX_ITM_0, m, -3); // offsets of (s - 128) / 16 and (t - 128) / 32 texels
+    GXSetTevIndirect(GX_TEVSTAGE0, GX_INDTEXSTAGE0, GX_ITF_8, GX_ITB_ST, GX_ITM_0, GX_ITW_OFF,
+                     GX_ITW_OFF, GX_FALSE, GX_FALSE, GX_ITBA_OFF);
+    GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR0A0);
+    GXSetTevOp(GX_TEVSTAGE0, GX_REPLACE);
+    Quad(32, 96, 240, 352, 0, 0xFFFFFFFF, 0, 0, 4, 4);
+    // Bump alpha of the s component in four-bit form: its top four bits, as grey.
+    GXSetTevIndirect(GX_TEVSTAGE0, GX_INDTEXSTAGE0, GX_ITF_4, GX_ITB_NONE, GX_ITM_OFF, GX_ITW_OFF,
+                     GX_ITW_OFF, GX_FALSE, GX_FALSE, GX_ITBA_S);
+    GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, GX_TEXMAP0, GX_ALPHA_BUMP);
+    GXSetTevColorIn(GX_TEVSTAGE0, GX_CC_ZERO, GX_CC_ZERO, GX_CC_ZERO, GX_CC_RASA);
+    GXSetTevColorOp(GX_TEVSTAGE0, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
+    Quad(272, 96, 480, 352, 0, 0xFFFFFFFF, 0, 0, 4, 4);
+    u32 c;
+    GXPeekARGB(272 + 4, 200, &c); // column 0 of the warp: s = 128 -> 0x80
+    EXPECT_NEAR(double(c & 0xFF), 0x80, 4);
+    GXPeekARGB(272 + 3 * 26 + 4, 200, &c); // column 3: s = 224 -> 0xE0
+    EXPECT_NEAR(double(c & 0xFF), 0xE0, 4);
+    RenderTest_Compare(RenderTest_Capture(), "gx_indirect_warp");
+}
+
 // A picture is copied to a texture (box-filtered to half size, with clear) and drawn again;
 // the copy stays on the GPU until the CPU reads it, then its bytes follow the RGBA6 buffer.
 TEST_F(GXRenderTest, EfbCopyDrawnAgainAndReadByTheCpu) {
@@ -198,6 +281,68 @@ TEST_F(GXRenderTest, EfbCopyDrawnAgainAndReadByTheCpu) {
     EXPECT_EQ(texels[1], 255); // red
     EXPECT_EQ(texels[32], 0);  // green
     RenderTest_Compare(RenderTest_Capture(), "gx_efb_copy");
+}
+
+// Copy-only formats keep single channels: the bytes the CPU reads back after a copy to RA8
+// and R4 (in an RGBA6 EFB, 0x80 and 0x40 read as 0x82 and 65).
+TEST_F(GXRenderTest, ChannelCopiesReadBackInIntensityLayouts) {
+    ScreenOrtho();
+    GXSetNumTevStages(1);
+    GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD_NULL, GX_TEXMAP_NULL, GX_COLOR0A0);
+    GXSetTevOp(GX_TEVSTAGE0, GX_PASSCLR);
+    GXSetZMode(GX_FALSE, GX_ALWAYS, GX_FALSE);
+    GXSetDstAlpha(GX_TRUE, 0x40);
+    Quad(0, 0, 16, 16, 0, 0x804020FF);
+    GXSetDstAlpha(GX_FALSE, 0);
+    alignas(32) static u8 ra8[8 * 8 * 2];
+    alignas(32) static u8 r4[8 * 8 / 2];
+    GXSetTexCopySrc(0, 0, 8, 8);
+    GXSetTexCopyDst(8, 8, GX_CTF_RA8, GX_FALSE);
+    GXCopyTex(ra8, GX_FALSE);
+    GXSetTexCopyDst(8, 8, GX_CTF_R4, GX_FALSE);
+    GXCopyTex(r4, GX_FALSE);
+    DCInvalidateRange(ra8, sizeof(ra8));
+    DCInvalidateRange(r4, sizeof(r4));
+    EXPECT_EQ(ra8[0], 65);   // alpha
+    EXPECT_EQ(ra8[1], 0x82); // red as intensity
+    EXPECT_EQ(r4[0], 0x88);  // two texels of red's top four bits
+    EXPECT_EQ(r4[31], 0x88);
+}
+
+// One primitive whose vertices name different position matrices: the two halves of a quad
+// list land where their own matrices put them.
+TEST_F(GXRenderTest, PerVertexPositionMatrices) {
+    ScreenOrtho();
+    Mtx left, right;
+    MTXTrans(left, 20, 20, 0);
+    MTXTrans(right, 300, 200, 0);
+    GXLoadPosMtxImm(left, GX_PNMTX1);
+    GXLoadPosMtxImm(right, GX_PNMTX2);
+    GXClearVtxDesc();
+    GXSetVtxDesc(GX_VA_PNMTXIDX, GX_DIRECT);
+    GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
+    GXSetVtxDesc(GX_VA_CLR0, GX_DIRECT);
+    GXSetNumTexGens(0);
+    GXSetNumTevStages(1);
+    GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD_NULL, GX_TEXMAP_NULL, GX_COLOR0A0);
+    GXSetTevOp(GX_TEVSTAGE0, GX_PASSCLR);
+    GXSetZMode(GX_FALSE, GX_ALWAYS, GX_FALSE);
+    GXBegin(GX_QUADS, GX_VTXFMT1, 8);
+    const float pts[4][2] = {{0, 0}, {50, 0}, {50, 50}, {0, 50}};
+    for (int q = 0; q < 2; q++)
+        for (const auto& p : pts) {
+            GXMatrixIndex1x8(q ? GX_PNMTX2 : GX_PNMTX1);
+            GXPosition3f32(p[0], p[1], 0);
+            GXColor1u32(q ? 0x00FF00FF : 0xFF0000FF);
+        }
+    GXEnd();
+    u32 c;
+    GXPeekARGB(45, 45, &c);
+    EXPECT_EQ(c & 0xFFFFFF, 0xFF0000u);
+    GXPeekARGB(325, 225, &c);
+    EXPECT_EQ(c & 0xFFFFFF, 0x00FF00u);
+    GXPeekARGB(10, 10, &c); // the untranslated place stays empty
+    EXPECT_EQ(c & 0xFFFFFF, 0u);
 }
 
 // Depth is tested in the pipe's range: a quad at depth 0.5 hides one behind it, and the

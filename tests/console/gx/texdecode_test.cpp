@@ -114,6 +114,78 @@ TEST(TextureDecode, ShortDataAndUnknownFormatsGiveMagenta) {
     EXPECT_FALSE(ok);
 }
 
+std::vector<u8> Decode(u32 fmt, const std::vector<u8>& src, u32 w, u32 h, const GXPalette& pal) {
+    std::vector<u8> rgba(w * h * 4);
+    EXPECT_TRUE(GX_DecodeTexture(fmt, src.data(), u32(src.size()), w, h, rgba.data(), &pal));
+    return rgba;
+}
+
+void PutBE16(std::vector<u8>& v, size_t at, u16 x) {
+    v[at] = u8(x >> 8);
+    v[at + 1] = u8(x);
+}
+
+void ExpectPx(const std::vector<u8>& rgba, u32 w, u32 x, u32 y, u8 r, u8 g, u8 b, u8 a) {
+    const u8* p = Px(rgba, w, x, y);
+    EXPECT_EQ(p[0], r) << x << "," << y;
+    EXPECT_EQ(p[1], g) << x << "," << y;
+    EXPECT_EQ(p[2], b) << x << "," << y;
+    EXPECT_EQ(p[3], a) << x << "," << y;
+}
+
+// C4: one 8x8 tile, rows of four bytes, the high nibble first; RGB565 palette.
+TEST(TextureDecode, C4WithRGB565Palette) {
+    std::vector<u8> lut(32);
+    PutBE16(lut, 2 * 1, 0xF800);  // red
+    PutBE16(lut, 2 * 2, 0x07E0);  // green
+    PutBE16(lut, 2 * 15, 0x001F); // blue
+    std::vector<u8> tex(32, 0);
+    tex[0] = 0x12;         // (0,0) = 1, (1,0) = 2
+    tex[3] = 0x0F;         // (6,0) = 0, (7,0) = 15
+    tex[7 * 4 + 3] = 0xF1; // (6,7) = 15, (7,7) = 1
+    auto c = Decode(GX_TF_C4, tex, 8, 8, GXPalette{lut.data(), GX_TL_RGB565, 16});
+    ExpectPx(c, 8, 0, 0, 255, 0, 0, 255);
+    ExpectPx(c, 8, 1, 0, 0, 255, 0, 255);
+    ExpectPx(c, 8, 6, 0, 0, 0, 0, 255);
+    ExpectPx(c, 8, 7, 0, 0, 0, 255, 255);
+    ExpectPx(c, 8, 6, 7, 0, 0, 255, 255);
+    ExpectPx(c, 8, 7, 7, 255, 0, 0, 255);
+}
+
+// C8: 8x4 tiles left to right; IA8 palette entries hold alpha high, intensity low.
+TEST(TextureDecode, C8WithIA8PaletteAcrossTiles) {
+    std::vector<u8> lut(2 * 256);
+    PutBE16(lut, 2 * 7, 0x80C0);
+    PutBE16(lut, 2 * 200, 0xFF10);
+    std::vector<u8> tex(GX_TexelBytes(GX_TF_C8, 16, 4), 0);
+    ASSERT_EQ(tex.size(), 64u);
+    tex[3 * 8 + 5] = 7;        // tile 0, (5,3)
+    tex[32 + 0 * 8 + 2] = 200; // tile 1, (10,0)
+    auto c = Decode(GX_TF_C8, tex, 16, 4, GXPalette{lut.data(), GX_TL_IA8, 256});
+    ExpectPx(c, 16, 5, 3, 0xC0, 0xC0, 0xC0, 0x80);
+    ExpectPx(c, 16, 10, 0, 0x10, 0x10, 0x10, 0xFF);
+    ExpectPx(c, 16, 0, 0, 0, 0, 0, 0);
+}
+
+// C14X2: 4x4 tiles of 16-bit indices whose top two bits are ignored; RGB5A3 palette; an
+// index past the loaded entries reads as a zero entry.
+TEST(TextureDecode, C14X2WithRGB5A3PaletteAndShortPalette) {
+    std::vector<u8> lut(2 * 301);
+    PutBE16(lut, 2 * 300, 0xFFE0); // opaque yellow
+    PutBE16(lut, 2 * 5, 0x4F00);   // alpha 4 of 7, red 15
+    std::vector<u8> tex(32, 0);
+    PutBE16(tex, 0, 0xC000 | 300);
+    PutBE16(tex, 2, 5);
+    PutBE16(tex, 2 * 15, 9000);
+    auto c = Decode(GX_TF_C14X2, tex, 4, 4, GXPalette{lut.data(), GX_TL_RGB5A3, 301});
+    ExpectPx(c, 4, 0, 0, 255, 255, 0, 255);
+    ExpectPx(c, 4, 1, 0, 255, 0, 0, 0x92);
+    ExpectPx(c, 4, 3, 3, 0, 0, 0, 0);
+    bool ok = true;
+    Decode(GX_TF_C14X2, tex, 4, 4, &ok); // no palette
+    EXPECT_FALSE(ok);
+}
+
 TEST(TextureDecode, SixBitFrameBufferAlpha) {
     EXPECT_EQ(GX_Expand6(0x40), 65);
     EXPECT_EQ(GX_Expand6(0x7F), 125);
