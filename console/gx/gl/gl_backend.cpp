@@ -40,11 +40,14 @@ static const char kCopyFS[] =
     "447)), 0);\n"
     "  return c;\n"
     "}\n"
+    // Stores c with the given bits per channel and widens it back as the hardware does, by
+    // repeating the stored bits into the low bits (six bits: 0x40 reads 65, 0xC0 reads 195).
     "vec4 Quant(vec4 c, vec4 bits) {\n"
-    "  vec4 levels = exp2(bits) - 1.0;\n"
     "  vec4 q = floor(c * 255.0 + 0.5);\n"
-    "  vec4 s = floor(q / exp2(8.0 - bits));\n" // stored value
-    "  return floor(s * 255.0 / levels + 0.5) / 255.0;\n"
+    "  vec4 r = floor(q / exp2(8.0 - bits)) * exp2(8.0 - bits);\n"
+    "  r += floor(r / exp2(bits));\n"
+    "  r += floor(r / exp2(2.0 * bits));\n" // three bits need a second repeat
+    "  return min(r, 255.0) / 255.0;\n"
     "}\n"
     "void main() {\n"
     "  ivec2 d = ivec2(gl_FragCoord.xy) - ivec2(0, uDst.x);\n"

@@ -284,7 +284,8 @@ TEST_F(GXRenderTest, EfbCopyDrawnAgainAndReadByTheCpu) {
 }
 
 // Copy-only formats keep single channels: the bytes the CPU reads back after a copy to RA8
-// and R4 (in an RGBA6 EFB, 0x80 and 0x40 read as 0x82 and 65).
+// and R4 (in an RGBA6 EFB, 0x80 and 0x40 read as 0x82 and 65). A copy widens six-bit values
+// exactly as a peek does: 0xC0 reads 195 both ways.
 TEST_F(GXRenderTest, ChannelCopiesReadBackInIntensityLayouts) {
     ScreenOrtho();
     GXSetNumTevStages(1);
@@ -307,6 +308,18 @@ TEST_F(GXRenderTest, ChannelCopiesReadBackInIntensityLayouts) {
     EXPECT_EQ(ra8[1], 0x82); // red as intensity
     EXPECT_EQ(r4[0], 0x88);  // two texels of red's top four bits
     EXPECT_EQ(r4[31], 0x88);
+
+    GXSetDstAlpha(GX_TRUE, 0xC0);
+    Quad(0, 0, 16, 16, 0, 0xC0C0C0FF);
+    GXSetDstAlpha(GX_FALSE, 0);
+    u32 peek;
+    GXPeekARGB(4, 4, &peek);
+    EXPECT_EQ(peek >> 24, 195u);
+    GXSetTexCopyDst(8, 8, GX_CTF_RA8, GX_FALSE);
+    GXCopyTex(ra8, GX_FALSE);
+    DCInvalidateRange(ra8, sizeof(ra8));
+    EXPECT_EQ(ra8[0], 195);
+    EXPECT_EQ(ra8[1], 195);
 }
 
 // One primitive whose vertices name different position matrices: the two halves of a quad
