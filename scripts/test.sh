@@ -11,7 +11,4 @@ cmake --build "$build" -j "$jobs"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export SDL_AUDIODRIVER=dummy
-# Mesa's software rasteriser draws on the calling thread: its worker threads can still be
-# running when a test exits, which makes the leak checker's stop-the-world pass crash.
-export LP_NUM_THREADS=0
 ctest --test-dir "$build" --output-on-failure -j "$jobs"

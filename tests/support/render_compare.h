@@ -13,9 +13,13 @@
 #include "host/host.h"
 #include "host/png.h"
 
+// Set once this test process has opened an OpenGL context (sanitizer_hooks.cpp reads it).
+extern bool gRenderTestOpenedGL;
+
 // Opens the GL back end headless; false when no context can be made at all.
 inline bool RenderTest_OpenGL() {
     Host_Settings().headless = true;
+    gRenderTestOpenedGL = true;
     return GX_OpenDefaultBackend();
 }
 
