@@ -31,6 +31,19 @@ void OrnCollision_CalcAABB(Matrix* m, const OrnCollisionAABB& in, OrnCollisionAA
     out->max = hi;
 }
 
+// Records a contact: x, y and z of the normal and the point (their spare words stay as
+// they are) and the hit's ray parameter.
+static void SetContact(OrnCollisionResult* result, const OrnVector3& normal,
+                       const OrnVector3& point, float t) {
+    result->normal.x = normal.x;
+    result->normal.y = normal.y;
+    result->normal.z = normal.z;
+    result->point.x = point.x;
+    result->point.y = point.y;
+    result->point.z = point.z;
+    result->t = t;
+}
+
 static OrnVector3 FaceNormal(const OrnVector3* v, OrnCollisionDirection direction) {
     OrnVector3 e1 = v[1] - v[0], e2 = v[2] - v[0];
     return ColNormalised(direction == ORN_COLLISION_CCW ? ColCross(e1, e2) : ColCross(e2, e1));
@@ -148,26 +161,14 @@ bool SweepToPlane(const OrnVector3& start, const OrnVector3& end, float radius,
     OrnVector3 towards = normal * -s;
     if (std::fabs(dp) < radius) { // already touching
         OrnVector3 p = start + normal * dp;
-        result->normal.x = towards.x;
-        result->normal.y = towards.y;
-        result->normal.z = towards.z;
-        result->point.x = p.x;
-        result->point.y = p.y;
-        result->point.z = p.z;
-        result->t = 0.0f;
+        SetContact(result, towards, p, 0.0f);
         return true;
     }
     if (std::fabs(dv) < 0.00001f) return false;
     float t = (dp - radius * s) / dv;
     if (t <= 0.0f || t > result->t) return false;
     OrnVector3 p = (start + (end - start) * t) - towards * radius;
-    result->normal.x = towards.x;
-    result->normal.y = towards.y;
-    result->normal.z = towards.z;
-    result->point.x = p.x;
-    result->point.y = p.y;
-    result->point.z = p.z;
-    result->t = t;
+    SetContact(result, towards, p, t);
     return true;
 }
 
@@ -220,13 +221,7 @@ bool OrnCollision_SweepSphereTest(const OrnCollisionRay& ray, OrnVector3* v,
         if (t < 0.0f) t = 0.0f;
         if (t <= result->t) {
             OrnVector3 nn = (ray.start - v[i]) + dir * t;
-            result->point.x = v[i].x;
-            result->point.y = v[i].y;
-            result->point.z = v[i].z;
-            result->normal.x = nn.x;
-            result->normal.y = nn.y;
-            result->normal.z = nn.z;
-            result->t = t;
+            SetContact(result, nn, v[i], t);
             any = true;
         }
     }
@@ -255,13 +250,7 @@ bool OrnCollision_SweepSphereToEdge(const OrnCollisionRay& ray, const OrnVector3
     if (u < 0.0f || u > 1.0f) return false;
     OrnVector3 p = a + e * u;
     OrnVector3 nn = (ray.start + ray.direction * temp.t) - p;
-    result->t = temp.t;
-    result->point.x = p.x;
-    result->point.y = p.y;
-    result->point.z = p.z;
-    result->normal.x = nn.x;
-    result->normal.y = nn.y;
-    result->normal.z = nn.z;
+    SetContact(result, nn, p, temp.t);
     return true;
 }
 
@@ -282,12 +271,6 @@ bool OrnCollision_RayToSphere(const OrnCollisionRay& ray, const OrnVector3& cent
     OrnVector3 m = ray.start + dir * t;
     OrnVector3 nn = m - centre;
     OrnVector3 p = big > 0.0f ? m + nn * (-ray.radius / big) : m;
-    result->normal.x = nn.x;
-    result->normal.y = nn.y;
-    result->normal.z = nn.z;
-    result->point.x = p.x;
-    result->point.y = p.y;
-    result->point.z = p.z;
-    result->t = t;
+    SetContact(result, nn, p, t);
     return true;
 }
