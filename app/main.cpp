@@ -7,9 +7,10 @@
 
 #include "console/vi/vi.h"
 #include "engine/core/heap.h"
-#include "engine/core/system.h"
+#include "engine/system/system.h"
+#include "game/framework/game.h"
 #include "host/host.h"
-#include "host/input_script.h"
+#include "host/inputscript.h"
 #include "host/options.h"
 
 static double sTimeSum = 0.0;
@@ -74,6 +75,7 @@ int main(int argc, char** argv) {
     gameArgv.push_back(argv[0]);
     for (std::string& a : gameArgs) gameArgv.push_back(a.data());
     gameArgv.push_back(nullptr);
+    Game_Register();
     int code = System_Main(int(gameArgv.size()) - 1, gameArgv.data());
     Host_Exit(code);
 }

@@ -4,8 +4,8 @@
 #include <benchmark/benchmark.h>
 
 #include "console/gx/gx.h"
-#include "console/gx/gx_host.h"
-#include "console/gx/gx_state.h"
+#include "console/gx/gxhost.h"
+#include "console/gx/gxstate.h"
 #include "host/host.h"
 
 namespace {

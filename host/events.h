@@ -3,8 +3,8 @@
 #pragma once
 #include <SDL2/SDL.h>
 
+#include "host/host.h"
+
 typedef bool (*HostEventHandler)(const SDL_Event& event);
 void Host_AddEventHandler(HostEventHandler handler);
-// Drains the queue (when SDL's event subsystem is running). A quit event asks the program
-// to leave.
-void Host_PollEvents();
+// Host_PollEvents (host.h) drains the queue through these handlers.

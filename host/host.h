@@ -54,6 +54,9 @@ int64_t Host_LocalTimeSeconds();
 // Quit requests (Ctrl+C, window closed). The console layer polls them at its waits.
 void Host_InstallSignalHandlers();
 void Host_RequestQuit();
+// Drains the window system's event queue, handing each event to the handlers registered
+// in events.h. A quit event asks the program to leave.
+void Host_PollEvents();
 bool Host_QuitRequested();
 
 // The console's reset button, as a host event (a key, or scripted input).

@@ -5,7 +5,7 @@
 
 #include "host/events.h"
 #include "host/host.h"
-#include "host/input_script.h"
+#include "host/inputscript.h"
 
 namespace {
 

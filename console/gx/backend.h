@@ -2,7 +2,7 @@
 // The OpenGL back end lives in console/gx/gl/; the recorder (record.cpp) keeps draws for
 // tests. Coordinates are EFB pixels with a top-left origin.
 #pragma once
-#include "console/gx/gx_state.h"
+#include "console/gx/gxstate.h"
 
 class GXBackend {
   public:

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "console/gx/gx_internal.h"
+#include "console/gx/gxinternal.h"
 #include "console/gx/vtxdecode.h"
 
 static bool sRecording = false;

@@ -3,9 +3,9 @@
 #include <cstring>
 
 #include "console/gx/backend.h"
-#include "console/gx/gx_host.h"
+#include "console/gx/gxhost.h"
 #include "console/gx/copyfmt.h"
-#include "console/gx/gx_internal.h"
+#include "console/gx/gxinternal.h"
 #include "console/os/os.h"
 
 GXRenderModeObj GXNtsc480IntDf = {0,

@@ -4,8 +4,8 @@
 #include <utility>
 
 #include "console/gx/backend.h"
-#include "console/gx/gx_host.h"
-#include "console/gx/gx_internal.h"
+#include "console/gx/gxhost.h"
+#include "console/gx/gxinternal.h"
 #include "console/os/os.h"
 
 GXState gGX;

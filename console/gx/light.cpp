@@ -2,7 +2,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "console/gx/gx_internal.h"
+#include "console/gx/gxinternal.h"
 
 void GXSetNumChans(u8 n) {
     GX_Modify().numChans = n > 2 ? 2 : n;

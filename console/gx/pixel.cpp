@@ -1,5 +1,5 @@
 // Pixel state: fog, blending, depth, write masks, destination alpha, dither.
-#include "console/gx/gx_internal.h"
+#include "console/gx/gxinternal.h"
 
 void GXSetFog(GXFogType type, f32 startZ, f32 endZ, f32 nearZ, f32 farZ, GXColor color) {
     switch (type) {

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "console/gx/backend.h"
-#include "console/gx/gx_host.h"
+#include "console/gx/gxhost.h"
 
 namespace {
 

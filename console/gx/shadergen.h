@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <string>
 
-#include "console/gx/gx_state.h"
+#include "console/gx/gxstate.h"
 
 struct GXShaderKey {
     u8 numTexGens, numTevStages, numIndStages;

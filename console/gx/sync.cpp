@@ -5,7 +5,7 @@
 #include <deque>
 
 #include "console/gx/backend.h"
-#include "console/gx/gx_internal.h"
+#include "console/gx/gxinternal.h"
 #include "console/os/os.h"
 
 static std::deque<u16> sTokens;

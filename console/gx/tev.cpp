@@ -2,7 +2,7 @@
 // the indirect stages.
 #include <cstring>
 
-#include "console/gx/gx_internal.h"
+#include "console/gx/gxinternal.h"
 
 static GXTevStageState* Stage(GXTevStageID id) {
     if (unsigned(id) >= GX_MAX_TEVSTAGE) {

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "console/gx/backend.h"
-#include "console/gx/gx_internal.h"
+#include "console/gx/gxinternal.h"
 #include "console/gx/texdecode.h"
 
 static std::vector<GXTexLayout> sLayouts;

@@ -2,7 +2,7 @@
 // generation, line and point sizes.
 #include <cstring>
 
-#include "console/gx/gx_internal.h"
+#include "console/gx/gxinternal.h"
 
 void GXSetProjection(const Mtx44 m, GXProjectionType type) {
     GXState& s = GX_Modify();

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "console/gx/backend.h"
-#include "console/gx/gx_host.h"
-#include "console/gx/gx_internal.h"
+#include "console/gx/gxhost.h"
+#include "console/gx/gxinternal.h"
 #include "console/gx/vtxdecode.h"
 
 static GXDrawKind sBatchKind = GX_DRAW_TRIANGLES;

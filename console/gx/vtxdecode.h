@@ -4,7 +4,7 @@
 #pragma once
 #include <vector>
 
-#include "console/gx/gx_state.h"
+#include "console/gx/gxstate.h"
 
 // Default attribute values of a vertex that does not carry them.
 void GX_DefaultVertex(GXVertex* v);

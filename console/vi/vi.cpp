@@ -3,11 +3,10 @@
 #include <vector>
 
 #include "console/gx/gx.h"
-#include "console/gx/gx_host.h"
+#include "console/gx/gxhost.h"
 #include "console/os/os.h"
 #include "console/vi/xfb.h"
 #include "host/png.h"
-#include "host/events.h"
 #include "host/host.h"
 
 static bool sInitialised = false;

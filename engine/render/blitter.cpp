@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "console/gx/gx.h"
-#include "engine/core/gp.h"
+#include "engine/render/gp.h"
 #include "engine/render/material.h"
 #include "engine/render/renderstate.h"
 #include "engine/render/view.h"

@@ -8,7 +8,7 @@
 #include "console/os/os.h"
 #include "engine/core/heap.h"
 #include "engine/core/str.h"
-#include "engine/core/system.h"
+#include "engine/core/globals.h"
 #include "engine/render/material.h"
 #include "engine/render/texture.h"
 

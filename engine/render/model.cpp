@@ -9,13 +9,13 @@
 #include "console/os/os.h"
 #include "engine/core/filesys.h"
 #include "engine/core/str.h"
-#include "engine/core/system.h"
+#include "engine/core/globals.h"
 #include "engine/core/tempmem.h"
-#include "engine/render/animation.h"
+#include "engine/anim/animation.h"
 #include "engine/render/material.h"
-#include "engine/render/ptrlist.h"
+#include "engine/core/ptrlist.h"
 #include "engine/render/view.h"
-#include "engine/scene/propswapper.h"
+#include "engine/core/swapload.h"
 
 void Model_InstallServices();
 
@@ -93,9 +93,9 @@ static ModelTemplate* LoadTemplate(const char* base) {
     for (int i = 0; i < data->subObjectCount; i++) {
         ModelSubObject& so = data->subObjects[i];
         for (int k = 0; k < so.materialCount; k++) {
-            if (OrnPropSwapper::swapPropMode == 1) OrnPropSwapper::textureMode = 1;
+            if (gSwapLoad.swapPropMode == 1) gSwapLoad.textureMode = 1;
             so.materials[k].material = Material::Create(so.materials[k].materialName);
-            OrnPropSwapper::textureMode = 0;
+            gSwapLoad.textureMode = 0;
         }
     }
     return t;
@@ -134,8 +134,8 @@ static void FreeAtOnce(Model* m) {
 }
 
 Model* Model::Create(const char* name, const char* animName) {
-    int savedMode = OrnPropSwapper::swapPropMode;
-    if (name && OrnPropSwapper::IsPropSwappable(name)) OrnPropSwapper::swapPropMode = 1;
+    int savedMode = gSwapLoad.swapPropMode;
+    if (name && gSwapLoad.isPropSwappable && gSwapLoad.isPropSwappable(name)) gSwapLoad.swapPropMode = 1;
     Model* model = nullptr;
     char base[kModelNameMax], animBase[kModelNameMax];
     BaseName(name, base);
@@ -161,7 +161,7 @@ Model* Model::Create(const char* name, const char* animName) {
     if (t && !block) {
         // Undo the reference taken above.
         if (--t->refCount <= 0) DestroyTemplate(t);
-        OrnPropSwapper::swapPropMode = savedMode;
+        gSwapLoad.swapPropMode = savedMode;
         return nullptr;
     }
     if (block) {
@@ -180,16 +180,16 @@ Model* Model::Create(const char* name, const char* animName) {
         }
         if (created) {
             t->data->geometry = nullptr;
-            if (OrnPropSwapper::swapPropMode != 1) {
+            if (gSwapLoad.swapPropMode != 1) {
                 model->ReloadGuts();
                 if (!t->data->geometry) {
                     // Missing or bad geometry: no model.
                     FreeAtOnce(model);
-                    OrnPropSwapper::swapPropMode = savedMode;
+                    gSwapLoad.swapPropMode = savedMode;
                     return nullptr;
                 }
             }
-        } else if (t->data->geometry && OrnPropSwapper::swapPropMode != 1) {
+        } else if (t->data->geometry && gSwapLoad.swapPropMode != 1) {
             // A further instance of geometry in memory keeps it there while it lives.
             model->flags |= kWantsGuts;
             t->gutsUsers++;
@@ -202,7 +202,7 @@ Model* Model::Create(const char* name, const char* animName) {
         model->placement.SetIdentity();
         model->inverseScale = 1.0f;
     }
-    OrnPropSwapper::swapPropMode = savedMode;
+    gSwapLoad.swapPropMode = savedMode;
     return model;
 }
 
@@ -232,7 +232,7 @@ void Model::Purge() {
         Model* m = modelInstances.slots[i];
         if (m->unloadCountdown && --m->unloadCountdown == 0) {
             ReleaseGuts(m);
-            OrnPropSwapper::InformModelDestroyed(m);
+            if (gSwapLoad.modelDestroyed) gSwapLoad.modelDestroyed(m);
         }
         int countdown = (m->flags & kDestroyCountdownMask) >> kDestroyShift;
         if (!countdown) continue;

@@ -6,9 +6,9 @@
 
 #include "console/gx/gx.h"
 #include "engine/core/endian.h"
-#include "engine/core/gp.h"
-#include "engine/core/system.h"
-#include "engine/render/animation.h"
+#include "engine/render/gp.h"
+#include "engine/core/globals.h"
+#include "engine/anim/animation.h"
 #include "engine/render/material.h"
 #include "engine/render/model.h"
 #include "engine/render/omnilight.h"

@@ -1,7 +1,7 @@
 // The omni-light pool and its searches.
 #include "engine/render/omnilight.h"
 
-#include "engine/render/ptrlist.h"
+#include "engine/core/ptrlist.h"
 #include "engine/render/view.h"
 
 static PtrPool<OmniLight> lightList;

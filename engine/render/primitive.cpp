@@ -1,7 +1,7 @@
 #include "engine/render/primitive.h"
 
 #include "console/gx/gx.h"
-#include "engine/core/gp.h"
+#include "engine/render/gp.h"
 #include "engine/render/view.h"
 
 static const OrnPrimVertex defaultVertex = {0, 0, 0, 0, 1, 0, 255, 255, 255, 255, 0, 0};

@@ -6,7 +6,7 @@
 #include "engine/core/endian.h"
 #include "engine/core/filesys.h"
 #include "engine/core/heap.h"
-#include "engine/scene/propswapper.h"
+#include "engine/core/swapload.h"
 #include "engine/core/str.h"
 
 Texture** Texture::textures = nullptr;
@@ -77,7 +77,7 @@ Texture* Texture::Create(const char* name) {
     if (!t) return nullptr;
     memset(t, 0, sizeof(*t));
     CopyName(t->name, name);
-    if (OrnPropSwapper::textureMode != 1) {
+    if (gSwapLoad.textureMode != 1) {
         t->ReloadGuts();
         t->resident = kTextureResident;
     } else {

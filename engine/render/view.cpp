@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "console/gx/gx.h"
-#include "engine/core/gp.h"
+#include "engine/render/gp.h"
 #include "engine/core/heap.h"
 #include "engine/render/material.h"
 

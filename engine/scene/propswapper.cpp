@@ -2,6 +2,8 @@
 // machine that swaps one group out or in.
 #include "engine/scene/propswapper.h"
 
+#include "engine/core/swapload.h"
+
 #include <cstdio>
 #include <cstring>
 
@@ -40,8 +42,6 @@ int OrnPropSwapper::commandRead = 0;
 int OrnPropSwapper::commandWrite = 0;
 int OrnPropSwapper::swapState = 0;
 void (*OrnPropSwapper::callback)(void*) = nullptr;
-int OrnPropSwapper::swapPropMode = 0;
-int OrnPropSwapper::textureMode = 0;
 
 // ---- the destroy list ----
 
@@ -81,7 +81,9 @@ void OrnPropSwapper::InitModule() {
     memset(groupMemorySizes, 0, sizeof(groupMemorySizes));
     destroyList = OrnSwapDestroyList{nullptr, 0, 0};
     callback = nullptr;
-    swapPropMode = textureMode = 0;
+    gSwapLoad.swapPropMode = gSwapLoad.textureMode = 0;
+    gSwapLoad.isPropSwappable = IsPropSwappable;
+    gSwapLoad.modelDestroyed = InformModelDestroyed;
     commands = static_cast<s32(*)[2]>(Orn_HeapAlloc(int(sizeof(s32) * 2 * kSwapCommandSlots)));
     ClearCommands();
 }
@@ -483,7 +485,7 @@ void OrnPropSwapper::Deinit() {
     swapHeapBlock = nullptr;
     swapHeapFirstMark = nullptr;
     currentGroup = -1;
-    swapPropMode = 0;
+    gSwapLoad.swapPropMode = 0;
     initialised = false;
     swapState = 0;
 }

@@ -84,8 +84,6 @@ class OrnPropSwapper {
     static int commandWrite;
     static int swapState;
     static void (*callback)(void*);
-    static int swapPropMode;
-    static int textureMode;
 
   private:
     static void IssuePackageLoad();

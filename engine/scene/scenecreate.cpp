@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "console/os/os.h"
+#include "engine/core/swapload.h"
 #include "engine/core/ini.h"
 #include "engine/core/str.h"
 #include "engine/core/tempmem.h"
@@ -151,14 +152,14 @@ OrnPropDescriptor* OrnSceneManager::CreateDescriptor(const char* type,
     descriptorList = d;
     d->creationRow = row;
     d->name = name;
-    int savedMode = OrnPropSwapper::swapPropMode;
-    if (OrnPropSwapper::IsPropSwappable(type)) OrnPropSwapper::swapPropMode = 1;
+    int savedMode = gSwapLoad.swapPropMode;
+    if (OrnPropSwapper::IsPropSwappable(type)) gSwapLoad.swapPropMode = 1;
     d->Init();
     for (int i = chain.count - 1; i >= 0; i--)
         if (chain.sections[i]) d->ParseGMSection(info.propTypes, chain.sections[i]);
     d->CreateGeometry();
     d->LoadDone();
-    OrnPropSwapper::swapPropMode = savedMode;
+    gSwapLoad.swapPropMode = savedMode;
     info.lastDescriptor = d;
     info.lastRow = row;
     if (rowOut) *rowOut = row;
@@ -216,9 +217,9 @@ void OrnSceneManager::CreateInstances(OrnIni* file, OrnIniLine* section, bool lv
             continue;
         }
         OrnProp* p = NewProp(row, d);
-        int savedMode = OrnPropSwapper::swapPropMode;
+        int savedMode = gSwapLoad.swapPropMode;
         if (p) {
-            if (swappable) OrnPropSwapper::swapPropMode = 1;
+            if (swappable) gSwapLoad.swapPropMode = 1;
             p->Init();
         }
         for (; inBlock(line) && line->fieldId != kIniNoId; line = file->PeekNextLine(line))
@@ -227,7 +228,7 @@ void OrnSceneManager::CreateInstances(OrnIni* file, OrnIniLine* section, bool lv
         p->CreateGeometry();
         p->LoadDone();
         p->OnPropSwapIn();
-        OrnPropSwapper::swapPropMode = savedMode;
+        gSwapLoad.swapPropMode = savedMode;
         d->instanceCount++;
         AddProp(p);
     }

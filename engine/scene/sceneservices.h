@@ -84,6 +84,8 @@ void OrnScene_SetServices(const OrnSceneServices& services);
 void OrnScene_ResetServices();
 // Installs the view entries (the current view's camera and matrices).
 void OrnScene_InstallViewServices();
+// Installs the entries served by the model, animation, material and texture modules.
+void OrnScene_InstallModelServices();
 // The table itself; entries may be null (use the wrappers below).
 const OrnSceneServices& OrnScene_Services();
 

@@ -1,6 +1,6 @@
 #include "game/framework/creationtable.h"
 
-#include "engine/platform/nyxsoundprop.h"
+#include "engine/sound/nyxsoundprop.h"
 #include "engine/scene/prop.h"
 #include "engine/scene/propdescriptor.h"
 

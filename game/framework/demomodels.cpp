@@ -1,7 +1,7 @@
 #include "game/framework/demomodels.h"
 
-#include "engine/core/system.h"
-#include "engine/render/animation.h"
+#include "engine/system/system.h"
+#include "engine/anim/animation.h"
 #include "engine/render/model.h"
 #include "engine/render/omnilight.h"
 

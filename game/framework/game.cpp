@@ -2,12 +2,15 @@
 
 #include "console/os/os.h"
 #include "engine/core/math/random.h"
-#include "engine/core/system.h"
-#include "engine/platform/controls.h"
-#include "engine/platform/nyxsound.h"
+#include "engine/system/system.h"
+#include "engine/core/gameentry.h"
+#include "engine/input/nyxinput.h"
+#include "engine/sound/nyxsound.h"
 #include "game/framework/demolevel.h"
+#include "game/framework/controlsetup.h"
 #include "game/framework/demoscreen.h"
 #include "game/framework/gameglobals.h"
+#include "game/framework/trelliplayer.h"
 
 void Game_InitSystem() {
     gOrnDefaults[4].b[0] = 1;  // wait a second retrace after a short frame
@@ -48,4 +51,19 @@ void Game_Deinit() {
     DemoLevel_Unload();
     NyxSound_DeinitModule();
     NyxDebug_DeinitModule();
+}
+
+static bool TrelliPlayerIsActive(const NyxTrelliPlayer* player) {
+    return player->IsActive();
+}
+
+void Game_Register() {
+    OrnGameEntryPoints game{};
+    game.initSystem = Game_InitSystem;
+    game.init = Game_Init;
+    game.update = Game_Update;
+    game.draw = Game_Draw;
+    game.deinit = Game_Deinit;
+    game.trelliPlayerIsActive = TrelliPlayerIsActive;
+    Orn_RegisterGame(game);
 }

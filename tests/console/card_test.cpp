@@ -9,7 +9,7 @@
 
 #include "console/os/os.h"
 #include "host/host.h"
-#include "support/temp_folder.h"
+#include "support/tempfolder.h"
 
 namespace {
 

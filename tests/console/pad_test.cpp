@@ -6,8 +6,8 @@
 #include "console/vi/vi.h"
 #include "host/host.h"
 #include "host/input.h"
-#include "host/input_script.h"
-#include "support/pad_script.h"
+#include "host/inputscript.h"
+#include "support/padscript.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "console/gx/fog.h"
-#include "console/gx/gx_fixture.h"
+#include "console/gx/gxfixture.h"
 #include "console/gx/shadergen.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // how they reach the pipeline key and the generated code.
 #include <gtest/gtest.h>
 
-#include "console/gx/gx_fixture.h"
+#include "console/gx/gxfixture.h"
 #include "console/gx/indirect.h"
 #include "console/gx/shadergen.h"
 

@@ -4,7 +4,7 @@
 
 #include "console/gx/shadergen.h"
 #include "console/gx/vtxdecode.h"
-#include "gx_fixture.h"
+#include "gxfixture.h"
 
 namespace {
 

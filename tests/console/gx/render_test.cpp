@@ -3,7 +3,7 @@
 
 #include "console/gx/texdecode.h"
 #include "console/os/os.h"
-#include "support/render_compare.h"
+#include "support/rendercompare.h"
 
 namespace {
 

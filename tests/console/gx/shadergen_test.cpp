@@ -1,7 +1,7 @@
 #include <cstring>
 
 #include "console/gx/shadergen.h"
-#include "gx_fixture.h"
+#include "gxfixture.h"
 
 namespace {
 

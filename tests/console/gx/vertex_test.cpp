@@ -1,7 +1,7 @@
 #include <cstring>
 
 #include "console/gx/vtxdecode.h"
-#include "gx_fixture.h"
+#include "gxfixture.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "engine/core/ini.h"
 #include "tests/engine/collision/colfixture.h"
-#include "tests/engine/core/disc_fixture.h"
+#include "tests/engine/core/discfixture.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "engine/core/filesys.h"
 #include "engine/core/heap.h"
 #include "engine/core/str.h"
-#include "tools/cgr/cgr_writer.h"
+#include "tools/cgr/cgrwriter.h"
 
 namespace coltest {
 

@@ -3,7 +3,7 @@
 #include <random>
 
 #include "engine/core/filesys.h"
-#include "tests/engine/core/disc_fixture.h"
+#include "tests/engine/core/discfixture.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "engine/core/file.h"
 
-#include "tests/engine/core/disc_fixture.h"
+#include "tests/engine/core/discfixture.h"
 
 namespace {
 

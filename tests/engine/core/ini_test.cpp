@@ -2,7 +2,7 @@
 
 #include <random>
 
-#include "tests/engine/core/disc_fixture.h"
+#include "tests/engine/core/discfixture.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "engine/core/package.h"
 
 #include "engine/core/cmdline.h"
-#include "tests/engine/core/disc_fixture.h"
+#include "tests/engine/core/discfixture.h"
 
 namespace {
 

@@ -1,8 +1,9 @@
 // Model templates and instances: sharing and reference counts, deferred destruction and
 // geometry unloading, sub-object switching and queries, reference points, node lookup, and
 // files that must be refused.
-#include "engine/core/endian.h"
-#include "tests/engine/render/model_fixture.h"
+#include "engine/core/swapload.h"
+#include "engine//core/endian.h"
+#include "tests/engine/render/modelfixture.h"
 
 namespace {
 
@@ -39,9 +40,9 @@ TEST_F(ModelTest, GeometryUnloadsAfterThreePurgesAndReloadsWithTextures) {
     AddModel("quads", "o A\nusemtl tex\nv 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n");
     Start();
     // Created as a swappable model: no geometry, textures without pixels until reloaded.
-    OrnPropSwapper::swapPropMode = 1;
+    gSwapLoad.swapPropMode = 1;
     Model* m = Model::Create("quads", nullptr);
-    OrnPropSwapper::swapPropMode = 0;
+    gSwapLoad.swapPropMode = 0;
     ASSERT_NE(m, nullptr);
     EXPECT_TRUE(m->IsGutted());
     Texture* t = m->GetSubObjectMaterial(0, 0)->texture;

@@ -1,9 +1,9 @@
 // Model drawing through the recording back end: sub-object lists and skips, the mixed colour,
 // lighting types and the shock-wave path, omni lights per sub-object, the clip-space box
 // test, CPU skinning and the triangle explorer.
-#include "console/gx/gx_state.h"
+#include "console/gx/gxstate.h"
 #include "engine/core/endian.h"
-#include "tests/engine/render/model_fixture.h"
+#include "tests/engine/render/modelfixture.h"
 
 namespace {
 

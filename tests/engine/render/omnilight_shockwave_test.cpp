@@ -1,5 +1,5 @@
 // Omni-light pool and searches, the light's colour at a point, and the shock-wave queries.
-#include "tests/engine/render/model_fixture.h"
+#include "tests/engine/render/modelfixture.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "console/gx/gx_host.h"
-#include "console/gx/gx_state.h"
-#include "engine/core/gp.h"
+#include "console/gx/gxhost.h"
+#include "console/gx/gxstate.h"
+#include "engine/render/gp.h"
 #include "engine/render/blitter.h"
 #include "engine/render/primitive.h"
 #include "engine/render/renderstate.h"

@@ -1,12 +1,12 @@
 // Primitives and blitters drawn through OpenGL headless, compared with stored pictures.
-#include "console/gx/gx_state.h"
+#include "console/gx/gxstate.h"
 #include "console/gx/texdecode.h"
-#include "engine/core/gp.h"
+#include "engine/render/gp.h"
 #include "engine/render/blitter.h"
 #include "engine/render/material.h"
 #include "engine/render/primitive.h"
 #include "engine/render/view.h"
-#include "support/render_compare.h"
+#include "support/rendercompare.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Textures: sharing and reference counts, the record pool, ".tex" loading with its mipmap
 // settings, unloading and reloading, raw and movie textures, and rejected files.
-#include "tests/engine/render/material_fixture.h"
+#include "tests/engine/render/materialfixture.h"
 
 namespace {
 
@@ -87,9 +87,9 @@ TEST_F(TextureTest, UnloadAndReloadOnlyWhatMayBeUnloaded) {
     capture->ReloadGuts();
     EXPECT_EQ(capture->pixels, captured);
     // Created for the prop swapper: nothing loaded until asked, and unloadable.
-    OrnPropSwapper::textureMode = 1;
+    gSwapLoad.textureMode = 1;
     Texture* late = Texture::Create("late");
-    OrnPropSwapper::textureMode = 0;
+    gSwapLoad.textureMode = 0;
     EXPECT_EQ(late->pixels, nullptr);
     EXPECT_EQ(late->resident, 0u);
     EXPECT_FALSE(late->hasTexObj);

@@ -2,7 +2,7 @@
 // type's geometry.
 #include <cmath>
 
-#include "tests/engine/scene/scene_fixture.h"
+#include "tests/engine/scene/scenefixture.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <map>
 
 #include "engine/core/package.h"
-#include "tests/engine/scene/scene_fixture.h"
+#include "tests/engine/scene/scenefixture.h"
 
 namespace {
 

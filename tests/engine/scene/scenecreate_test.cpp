@@ -1,6 +1,6 @@
 // Scene manager creation: alias chains to factory rows, the creation order, pools, instance
 // runs, lookups, the resolver, Resolve and Reset, lists and tear-down.
-#include "tests/engine/scene/scene_fixture.h"
+#include "tests/engine/scene/scenefixture.h"
 
 namespace {
 

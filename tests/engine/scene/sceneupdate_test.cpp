@@ -1,5 +1,5 @@
 // The update pass: groups, distances, start and stop messages; area messages.
-#include "tests/engine/scene/scene_fixture.h"
+#include "tests/engine/scene/scenefixture.h"
 
 namespace {
 

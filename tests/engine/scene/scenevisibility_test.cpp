@@ -4,7 +4,7 @@
 #include <functional>
 #include <set>
 
-#include "tests/engine/scene/scene_fixture.h"
+#include "tests/engine/scene/scenefixture.h"
 
 namespace {
 

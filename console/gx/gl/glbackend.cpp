@@ -1,0 +1,419 @@
+// The OpenGL back end: start-up, programs per pipeline key, and draws.
+#include "console/gx/gl/glbackend.h"
+
+#include <cstddef>
+#include <cstdio>
+#include <cstring>
+
+#include "console/gx/gxhost.h"
+#include "console/os/os.h"
+#include "host/host.h"
+#include "host/video.h"
+
+using namespace gl;
+
+static const char kCopyVS[] =
+    "#version 330 core\n"
+    "void main() {\n"
+    "  vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);\n"
+    "  gl_Position = vec4(p, 0.0, 1.0);\n"
+    "}\n";
+
+// EFB copy: source rectangle to destination pixels, optional 2:1 box filter and vertical
+// filter, the frame buffer's storage precision, then the copy format's precision.
+static const char kCopyFS[] =
+    "#version 330 core\n"
+    "uniform sampler2D uEfb;\n"
+    "uniform ivec4 uSrc;\n"    // x, y, w, h
+    "uniform ivec4 uDst;\n"    // y offset in the target, w, h, box
+    "uniform vec4 uFilter;\n"  // weights of the lines above, at, below; filter on
+    "uniform ivec4 uFormat;\n" // copy format, pixel format
+    "out vec4 fragColor;\n"
+    "vec4 Fetch(int x, int y) {\n"
+    "  x = clamp(x, uSrc.x, uSrc.x + uSrc.z - 1); y = clamp(y, uSrc.y, uSrc.y + uSrc.w - 1);\n"
+    "  x = clamp(x, 0, 511); y = clamp(y, 0, 447);\n"
+    "  vec4 c = texelFetch(uEfb, ivec2(x, y), 0);\n"
+    "  if (uFilter.w > 0.5)\n"
+    "    c = uFilter.x * texelFetch(uEfb, ivec2(x, clamp(max(y - 1, uSrc.y), 0, 447)), 0) + "
+    "uFilter.y * c +\n"
+    "        uFilter.z * texelFetch(uEfb, ivec2(x, clamp(min(y + 1, uSrc.y + uSrc.w - 1), 0, "
+    "447)), 0);\n"
+    "  return c;\n"
+    "}\n"
+    // Stores c with the given bits per channel and widens it back as the hardware does, by
+    // repeating the stored bits into the low bits (six bits: 0x40 reads 65, 0xC0 reads 195).
+    "vec4 Quant(vec4 c, vec4 bits) {\n"
+    "  vec4 q = floor(c * 255.0 + 0.5);\n"
+    "  vec4 r = floor(q / exp2(8.0 - bits)) * exp2(8.0 - bits);\n"
+    "  r += floor(r / exp2(bits));\n"
+    "  r += floor(r / exp2(2.0 * bits));\n" // three bits need a second repeat
+    "  return min(r, 255.0) / 255.0;\n"
+    "}\n"
+    "void main() {\n"
+    "  ivec2 d = ivec2(gl_FragCoord.xy) - ivec2(0, uDst.x);\n"
+    "  vec4 c;\n"
+    "  if (uDst.w != 0) {\n"
+    "    int x = uSrc.x + 2 * d.x, y = uSrc.y + 2 * d.y;\n"
+    "    c = 0.25 * (Fetch(x, y) + Fetch(x + 1, y) + Fetch(x, y + 1) + Fetch(x + 1, y + 1));\n"
+    "  } else {\n"
+    "    int x = uSrc.x + d.x * uSrc.z / max(uDst.y, 1), y = uSrc.y + d.y * uSrc.w / max(uDst.z, "
+    "1);\n"
+    "    c = Fetch(x, y);\n"
+    "  }\n"
+    "  if (uFormat.y == 1) c = Quant(c, vec4(6.0));\n" // RGBA6_Z24
+    "  else if (uFormat.y == 2) { c = Quant(c, vec4(5.0, 6.0, 5.0, 8.0)); c.a = 1.0; }\n"
+    "  else c.a = 1.0;\n" // RGB8_Z24
+    // The same conversions as GX_CopyTexel.
+    "  vec4 q = floor(c * 255.0 + 0.5);\n"
+    "  float luma = floor((q.r * 77.0 + q.g * 150.0 + q.b * 29.0) / 256.0);\n"
+    "  int f = uFormat.x;\n"
+    "  if (f == 4) { c = Quant(c, vec4(5.0, 6.0, 5.0, 8.0)); c.a = 1.0; }\n" // RGB565
+    "  else if (f == 5) {\n"                                                 // RGB5A3
+    "    c = c.a >= 224.0 / 255.0 ? vec4(Quant(c, vec4(5.0)).rgb, 1.0) : Quant(c, vec4(4.0, 4.0, "
+    "4.0, 3.0));\n"
+    "  } else if (f == 1) c = vec4(luma / 255.0);\n"                    // I8
+    "  else if (f == 0) c = vec4(floor(luma / 16.0) * 17.0 / 255.0);\n" // I4
+    "  else if (f == 3) c = vec4(vec3(luma), q.a) / 255.0;\n"           // IA8
+    "  else if (f == 2) c = vec4(vec3(floor(luma / 16.0)), floor(q.a / 16.0)) * 17.0 / 255.0;\n"
+    "  else if (f == 39) c = vec4(q.a / 255.0);\n"                      // A8
+    "  else if (f == 32) c = vec4(floor(q.r / 16.0) * 17.0 / 255.0);\n" // R4
+    "  else if (f == 34) c = vec4(vec3(floor(q.r / 16.0)), floor(q.a / 16.0)) * 17.0 / 255.0;\n"
+    "  else if (f == 35) c = vec4(vec3(q.r), q.a) / 255.0;\n" // RA8
+    "  else if (f == 40) c = vec4(q.r / 255.0);\n"            // R8
+    "  else if (f == 41) c = vec4(q.g / 255.0);\n"            // G8
+    "  else if (f == 42) c = vec4(q.b / 255.0);\n"            // B8
+    "  fragColor = c;\n"
+    "}\n";
+
+static const char kPresentVS[] =
+    "#version 330 core\n"
+    "out vec2 vUV;\n"
+    "void main() {\n"
+    "  vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);\n"
+    "  vUV = vec2(p.x * 0.5 + 0.5, 0.5 - p.y * 0.5);\n"
+    "  gl_Position = vec4(p, 0.0, 1.0);\n"
+    "}\n";
+
+static const char kPresentFS[] = "#version 330 core\n"
+                                 "uniform sampler2D uPic;\n"
+                                 "in vec2 vUV;\n"
+                                 "out vec4 fragColor;\n"
+                                 "void main() { fragColor = vec4(texture(uPic, vUV).rgb, 1.0); }\n";
+
+// Direct frame-buffer writes: one point per pixel.
+static const char kPokeVS[] = "#version 330 core\n"
+                              "layout(location = 0) in vec3 aPos;\n"
+                              "layout(location = 2) in vec4 aClr;\n"
+                              "out vec4 vClr;\n"
+                              "void main() {\n"
+                              "  gl_Position = vec4((aPos.x + 0.5) / 256.0 - 1.0, (aPos.y + 0.5) / "
+                              "224.0 - 1.0, aPos.z * 2.0 - 1.0, 1.0);\n"
+                              "  gl_PointSize = 1.0;\n"
+                              "  vClr = aClr;\n"
+                              "}\n";
+static const char kPokeFS[] = "#version 330 core\n"
+                              "in vec4 vClr;\nout vec4 fragColor;\n"
+                              "void main() { fragColor = vClr; }\n";
+
+GXBackend* GX_CreateGLBackend() {
+    static GLBackend backend;
+    static bool tried = false, ok = false;
+    if (!tried) {
+        tried = true;
+        ok = backend.Init(Host_Settings().headless);
+    }
+    return ok ? &backend : nullptr;
+}
+
+GLuint GLBackend::Compile(const char* vs, const char* fs, const char* what) {
+    GLuint sh[2] = {glCreateShader(GL_VERTEX_SHADER), glCreateShader(GL_FRAGMENT_SHADER)};
+    const char* src[2] = {vs, fs};
+    for (int i = 0; i < 2; i++) {
+        glShaderSource(sh[i], 1, &src[i], nullptr);
+        glCompileShader(sh[i]);
+        GLint ok = 0;
+        glGetShaderiv(sh[i], GL_COMPILE_STATUS, &ok);
+        if (!ok) {
+            char log[2048];
+            glGetShaderInfoLog(sh[i], sizeof(log), nullptr, log);
+            OSReport("GX: %s %s shader does not compile:\n%s\n%s\n", what,
+                     i ? "fragment" : "vertex", log, src[i]);
+            glDeleteShader(sh[0]);
+            glDeleteShader(sh[1]);
+            return 0;
+        }
+    }
+    GLuint prog = glCreateProgram();
+    glAttachShader(prog, sh[0]);
+    glAttachShader(prog, sh[1]);
+    glLinkProgram(prog);
+    glDeleteShader(sh[0]);
+    glDeleteShader(sh[1]);
+    GLint ok = 0;
+    glGetProgramiv(prog, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[2048];
+        glGetProgramInfoLog(prog, sizeof(log), nullptr, log);
+        OSReport("GX: %s program does not link: %s\n", what, log);
+        return 0;
+    }
+    return prog;
+}
+
+bool GLBackend::Init(bool headless) {
+    mHeadless = headless;
+    if (!Host_VideoOpen("Dorvin", headless) || !gl::Load()) return false;
+    mCopyProgram = Compile(kCopyVS, kCopyFS, "copy");
+    mPresentProgram = Compile(kPresentVS, kPresentFS, "present");
+    mPokeProgram = Compile(kPokeVS, kPokeFS, "poke");
+    if (!mCopyProgram || !mPresentProgram || !mPokeProgram) return false;
+
+    glGenTextures(1, &mEfbColor);
+    glBindTexture(GL_TEXTURE_2D, mEfbColor);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, GX_EFB_WIDTH, GX_EFB_HEIGHT, 0, GL_RGBA,
+                 GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    glGenRenderbuffers(1, &mEfbDepth);
+    glBindRenderbuffer(GL_RENDERBUFFER, mEfbDepth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, GX_EFB_WIDTH, GX_EFB_HEIGHT);
+    glGenFramebuffers(1, &mEfbFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, mEfbFbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, mEfbColor, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                              mEfbDepth);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        OSReport("GX: the EFB frame-buffer object is incomplete\n");
+        return false;
+    }
+    glClearColor(0, 0, 0, 0);
+    glClearDepth(1.0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glGenFramebuffers(1, &mScratchFbo);
+
+    for (int i = 0; i < 2; i++) {
+        glGenTextures(1, &mDisplay[i]);
+        glBindTexture(GL_TEXTURE_2D, mDisplay[i]);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, GX_EFB_WIDTH, GX_EFB_HEIGHT, 0, GL_RGBA,
+                     GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    }
+
+    glGenVertexArrays(1, &mVao);
+    glBindVertexArray(mVao);
+    glGenBuffers(1, &mVbo);
+    glBindBuffer(GL_ARRAY_BUFFER, mVbo);
+    const GLsizei stride = sizeof(GXVertex);
+    glEnableVertexAttribArray(GX_ATTR_POS);
+    glVertexAttribPointer(GX_ATTR_POS, 3, GL_FLOAT, GL_FALSE, stride,
+                          (void*)offsetof(GXVertex, pos));
+    glEnableVertexAttribArray(GX_ATTR_NRM);
+    glVertexAttribPointer(GX_ATTR_NRM, 3, GL_FLOAT, GL_FALSE, stride,
+                          (void*)offsetof(GXVertex, nrm));
+    glEnableVertexAttribArray(GX_ATTR_CLR0);
+    glVertexAttribPointer(GX_ATTR_CLR0, 4, GL_FLOAT, GL_FALSE, stride,
+                          (void*)offsetof(GXVertex, clr));
+    glEnableVertexAttribArray(GX_ATTR_CLR1);
+    glVertexAttribPointer(GX_ATTR_CLR1, 4, GL_FLOAT, GL_FALSE, stride,
+                          (void*)(offsetof(GXVertex, clr) + 4 * sizeof(f32)));
+    for (int i = 0; i < GX_MAX_TEXCOORD; i++) {
+        glEnableVertexAttribArray(GX_ATTR_TEX0 + i);
+        glVertexAttribPointer(GX_ATTR_TEX0 + i, 2, GL_FLOAT, GL_FALSE, stride,
+                              (void*)(offsetof(GXVertex, tex) + i * 2 * sizeof(f32)));
+    }
+    for (int i = 0; i < 3; i++) {
+        glEnableVertexAttribArray(GX_ATTR_MTXIDX + i);
+        glVertexAttribPointer(GX_ATTR_MTXIDX + i, 4, GL_UNSIGNED_BYTE, GL_FALSE, stride,
+                              (void*)(offsetof(GXVertex, mtxIdx) + 4 * i));
+    }
+    glGenBuffers(1, &mUbo);
+    glBindBuffer(GL_UNIFORM_BUFFER, mUbo);
+    glBufferData(GL_UNIFORM_BUFFER, sizeof(GXUniforms), nullptr, GL_STREAM_DRAW);
+    glBindBufferBase(GL_UNIFORM_BUFFER, 0, mUbo);
+    glEnable(GL_PROGRAM_POINT_SIZE);
+    OSReport("GX: OpenGL %s on %s%s\n", (const char*)glGetString(GL_VERSION),
+             (const char*)glGetString(GL_RENDERER), headless ? " (headless)" : "");
+    return true;
+}
+
+GLuint GLBackend::Program(const GXShaderKey& key) {
+    auto it = mPrograms.find(key);
+    if (it != mPrograms.end()) return it->second;
+    std::string vs, fs;
+    GX_GenerateShader(key, &vs, &fs);
+    GLuint prog = Compile(vs.c_str(), fs.c_str(), "pipeline");
+    if (!prog && !key.fallback) {
+        GXShaderKey fallback = key;
+        fallback.fallback = 1;
+        prog = Program(fallback);
+    }
+    if (prog) {
+        glUseProgram(prog);
+        GLuint block = glGetUniformBlockIndex(prog, "GXU");
+        if (block != GL_INVALID_INDEX) glUniformBlockBinding(prog, block, 0);
+        GLint units[8] = {0, 1, 2, 3, 4, 5, 6, 7};
+        GLint loc = glGetUniformLocation(prog, "uTex");
+        if (loc >= 0) glUniform1iv(loc, 8, units);
+    }
+    mPrograms[key] = prog;
+    return prog;
+}
+
+static GLenum Compare(u8 c) {
+    static const GLenum k[8] = {GL_NEVER,   GL_LESS,     GL_EQUAL,  GL_LEQUAL,
+                                GL_GREATER, GL_NOTEQUAL, GL_GEQUAL, GL_ALWAYS};
+    return k[c & 7];
+}
+
+static GLenum Factor(u8 f, bool src) {
+    switch (f) {
+    case GX_BL_ZERO:
+        return GL_ZERO;
+    case GX_BL_ONE:
+        return GL_ONE;
+    case GX_BL_SRCCLR:
+        return src ? GL_DST_COLOR : GL_SRC_COLOR;
+    case GX_BL_INVSRCCLR:
+        return src ? GL_ONE_MINUS_DST_COLOR : GL_ONE_MINUS_SRC_COLOR;
+    case GX_BL_SRCALPHA:
+        return GL_SRC_ALPHA;
+    case GX_BL_INVSRCALPHA:
+        return GL_ONE_MINUS_SRC_ALPHA;
+    case GX_BL_DSTALPHA:
+        return GL_DST_ALPHA;
+    default:
+        return GL_ONE_MINUS_DST_ALPHA;
+    }
+}
+
+static GLenum LogicOp(u8 op) {
+    static const GLenum k[16] = {GL_CLEAR,         GL_AND,         GL_AND_REVERSE, GL_COPY,
+                                 GL_AND_INVERTED,  GL_NOOP,        GL_XOR,         GL_OR,
+                                 GL_NOR,           GL_EQUIV,       GL_INVERT,      GL_OR_REVERSE,
+                                 GL_COPY_INVERTED, GL_OR_INVERTED, GL_NAND,        GL_SET};
+    return k[op & 15];
+}
+
+// Blending, depth, masks, culling, viewport and scissor of a draw.
+void GLBackend::ApplyPixelState(const GXState& s) {
+    glBindFramebuffer(GL_FRAMEBUFFER, mEfbFbo);
+    const f32* vp = s.viewport;
+    glViewport(GLint(vp[0] + 0.5f), GLint(vp[1] + 0.5f), GLsizei(vp[2] + 0.5f),
+               GLsizei(vp[3] + 0.5f));
+    glDepthRange(vp[4], vp[5]);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(GLint(s.scissor[0]), GLint(s.scissor[1]), GLsizei(s.scissor[2]),
+              GLsizei(s.scissor[3]));
+    // The pipe's front faces wind counter-clockwise with y up; the EFB's mirrored y makes
+    // them clockwise here.
+    glFrontFace(GL_CW);
+    if (s.cullMode == GX_CULL_NONE)
+        glDisable(GL_CULL_FACE);
+    else {
+        glEnable(GL_CULL_FACE);
+        glCullFace(s.cullMode == GX_CULL_BACK    ? GL_BACK
+                   : s.cullMode == GX_CULL_FRONT ? GL_FRONT
+                                                 : GL_FRONT_AND_BACK);
+    }
+    if (s.zEnable) {
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(Compare(s.zFunc));
+    } else {
+        glDisable(GL_DEPTH_TEST);
+    }
+    glDepthMask(s.zEnable && s.zUpdate ? GL_TRUE : GL_FALSE);
+    bool hasAlpha = s.pixelFmt == GX_PF_RGBA6_Z24;
+    glColorMask(s.colorUpdate, s.colorUpdate, s.colorUpdate, s.alphaUpdate && hasAlpha);
+    glDisable(GL_COLOR_LOGIC_OP);
+    if (s.blendMode == GX_BM_LOGIC) {
+        glDisable(GL_BLEND);
+        glEnable(GL_COLOR_LOGIC_OP);
+        glLogicOp(LogicOp(s.logicOp));
+        return;
+    }
+    // Destination alpha replaces the stored alpha by a constant; blending still uses the
+    // TEV alpha for the colour. The stored alpha is otherwise the TEV alpha itself.
+    glEnable(GL_BLEND);
+    glBlendColor(0, 0, 0, s.dstAlpha / 255.0f);
+    GLenum srcA = s.dstAlphaEnable ? GL_CONSTANT_ALPHA : GL_ONE;
+    switch (s.blendMode) {
+    case GX_BM_BLEND:
+        glBlendEquationSeparate(GL_FUNC_ADD, GL_FUNC_ADD);
+        glBlendFuncSeparate(Factor(s.blendSrc, true), Factor(s.blendDst, false), srcA, GL_ZERO);
+        break;
+    case GX_BM_SUBTRACT:
+        glBlendEquationSeparate(GL_FUNC_REVERSE_SUBTRACT, GL_FUNC_ADD);
+        glBlendFuncSeparate(GL_ONE, GL_ONE, srcA, GL_ZERO);
+        break;
+    default:
+        glBlendEquationSeparate(GL_FUNC_ADD, GL_FUNC_ADD);
+        glBlendFuncSeparate(GL_ONE, GL_ZERO, srcA, GL_ZERO);
+        break;
+    }
+}
+
+void GLBackend::Draw(const GXState& s, GXDrawKind kind, const GXVertex* v, int count) {
+    if (count <= 0) return;
+    FlushPokes();
+    GXShaderKey key = GX_MakeShaderKey(s);
+    static GXUniforms u;
+    GX_FillUniforms(s, &u);
+    glBindBuffer(GL_UNIFORM_BUFFER, mUbo);
+    glBufferData(GL_UNIFORM_BUFFER, sizeof(u), &u, GL_STREAM_DRAW);
+    glBindBufferBase(GL_UNIFORM_BUFFER, 0, mUbo);
+
+    // Texture maps read by the stages and the indirect stages.
+    u32 used = 0;
+    for (int i = 0; i < key.numTevStages; i++)
+        if (key.stage[i].texMap < GX_MAX_TEXMAP) used |= 1u << key.stage[i].texMap;
+    for (int i = 0; i < key.numIndStages; i++)
+        if (key.ind[i].texMap < GX_MAX_TEXMAP) used |= 1u << key.ind[i].texMap;
+    for (int m = 0; m < GX_MAX_TEXMAP; m++) {
+        if (!(used & (1u << m))) continue;
+        glActiveTexture(GL_TEXTURE0 + m);
+        glBindTexture(GL_TEXTURE_2D, Texture(s.texMaps[m]));
+        glBindSampler(m, Sampler(s.texMaps[m]));
+    }
+    glActiveTexture(GL_TEXTURE0);
+
+    glBindVertexArray(mVao);
+    glBindBuffer(GL_ARRAY_BUFFER, mVbo);
+    size_t bytes = sizeof(GXVertex) * size_t(count);
+    if (bytes > mVboSize) mVboSize = bytes * 2;
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(mVboSize), nullptr, GL_STREAM_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), v);
+    ApplyPixelState(s);
+    float width = s.lineWidth / 6.0f;
+    glLineWidth(width < 1.0f ? 1.0f : width);
+    glGetError(); // wide lines may be refused by a core context: they stay one pixel
+    GLenum mode = kind == GX_DRAW_TRIANGLES ? GL_TRIANGLES
+                  : kind == GX_DRAW_LINES   ? GL_LINES
+                                            : GL_POINTS;
+
+    bool alphaTest = !(s.alphaComp0 == GX_ALWAYS && s.alphaComp1 == GX_ALWAYS &&
+                       (s.alphaOp == GX_AOP_AND || s.alphaOp == GX_AOP_OR));
+    if (s.zBeforeTex && s.zEnable && s.zUpdate && alphaTest && !key.fallback) {
+        // Depth tested before texturing: the depth is written even where the alpha test
+        // later rejects the pixel. First the depth alone, then the colour without depth writes.
+        GXShaderKey depthKey = key;
+        depthKey.noDiscard = 1;
+        glUseProgram(Program(depthKey));
+        glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+        glDrawArrays(mode, 0, count);
+        ApplyPixelState(s);
+        glDepthMask(GL_FALSE);
+        glDepthFunc(GL_EQUAL);
+    }
+    glUseProgram(Program(key));
+    glDrawArrays(mode, 0, count);
+}
+
+void GLBackend::Finish() {
+    FlushPokes();
+    glFinish();
+}

@@ -1,0 +1,3 @@
+#include "engine/core/ptrlist.h"
+
+void* gPtrListEmpty[1] = {nullptr};

@@ -1,0 +1,3 @@
+#include "engine/core/swapload.h"
+
+OrnSwapLoadState gSwapLoad = {};

@@ -1,0 +1,27 @@
+// The game's two input objects and the four control schemes: the game input on port 0, an
+// input that always reads as untouched, and the glyph maps that make on-screen prompts show
+// the buttons of the active scheme.
+#pragma once
+#include "engine/input/nyxinput.h"
+
+enum { kControlSchemes = 4 };
+
+extern NyxInput currentControl;
+extern NyxInput nullControl;
+// Scheme n is inputMapping[n]; the front end's menus use their own mapping.
+extern NyxInputMapping inputMapping[kControlSchemes];
+extern NyxInputMapping FrontEndControlsMapping;
+extern char pAsciiMaps[kControlSchemes][18];
+
+// Initialises the game input on port 0 (radial stick, scheme 0) and the null input, which
+// is disabled and never updated, so it reads 0 everywhere. The game's Controls_Setup hands
+// both to the game globals.
+void Controls_InitInputs();
+// Installs scheme n on the game input, with its glyph map (n must be 0..3).
+void Controls_InstallScheme(int n);
+// n when it is a scheme number, else 0.
+int Controls_ValidScheme(int n);
+// Installs scheme 0 unless it is installed already.
+void Controls_SetDefaultMapping();
+// Scheme n (scheme 0 for a number outside 0..3).
+NyxInputMapping* Controls_GetMapping(int n);

@@ -1,3 +1,0 @@
-#include "engine/render/ptrlist.h"
-
-void* gPtrListEmpty[1] = {nullptr};

@@ -1,0 +1,211 @@
+#include "engine/system/system.h"
+
+#include <cstring>
+
+#include "console/ar/ar.h"
+#include "console/dvd/dvd.h"
+#include "console/gx/gx.h"
+#include "console/os/os.h"
+#include "engine/collision/collision.h"
+#include "engine/core/cmdline.h"
+#include "engine/core/file.h"
+#include "engine/core/filesys.h"
+#include "engine/render/gp.h"
+#include "engine/core/heap.h"
+#include "engine/core/package.h"
+#include "engine/system/reset.h"
+#include "engine/text/font.h"
+#include "engine/input/input.h"
+#include "engine/card/memorycard.h"
+#include "engine/sound/sound.h"
+#include "engine/text/translation.h"
+#include "engine/text/xfont.h"
+#include "engine/render/blitter.h"
+#include "engine/anim/animation.h"
+#include "engine/render/material.h"
+#include "engine/render/model.h"
+#include "engine/render/omnilight.h"
+#include "engine/render/renderstate.h"
+#include "engine/render/texture.h"
+#include "engine/render/view.h"
+#include "engine/scene/propswapper.h"
+#include "engine/scene/scenemanager.h"
+#include "engine/scene/sceneservices.h"
+#include "engine/core/gameentry.h"
+
+static OrnHeap sMainHeap;
+static char cmdLine[256];
+static u8 IdleThreadStack[32 * 1024];
+static float sDebugCameraSpeed = 1.0f;
+static u32 sLastTick = 0;  // 0 before the first update
+
+void Debug_InitModule() { gpDebugFont = nullptr; }
+void Debug_SetFont(Font* font) { gpDebugFont = font; }
+void NyxDebug_InitModule() {}
+void NyxDebug_DeinitModule() {}
+
+void System_SetDebugCameraSpeedMultiplier(float multiplier) { sDebugCameraSpeed = multiplier; }
+float System_GetDebugCameraSpeedMultiplier() { return sDebugCameraSpeed; }
+
+void System_JoinCommandLine(int argc, char** argv, char* buffer, int size) {
+    if (size <= 0) return;
+    buffer[0] = '\0';
+    int used = 0;
+    for (int i = 1; i < argc; i++) {
+        if (i > 1) {
+            if (used + 1 >= size) break;
+            buffer[used++] = ' ';
+        }
+        for (const char* s = argv[i]; *s && used + 1 < size; s++) buffer[used++] = *s;
+        buffer[used] = '\0';
+    }
+}
+
+// Calls a game entry point when the game registered one.
+static void CallGame(void (*entry)()) {
+    if (entry) entry();
+}
+
+int System_Main(int argc, char** argv) {
+    // The drive shows its own messages for fatal disc errors.
+    DVDSetAutoFatalMessaging(TRUE);
+    // The graphics pipe brings up the OS, the disc, video and the OS heap over the arena.
+    GPInit(nullptr);
+    // The depth-visibility requests come from the OS heap: the main heap does not exist yet.
+    System_CreateZRequestPool();
+    System_SetDisplayMode(1, 512, 448, 0, 24);
+    // Frame-buffer debug text draws into the render mode's frame buffer, in white.
+    GXRenderModeObj* mode = GPGetRenderModeObj();
+    XFONTInit(640, ((mode->fbWidth + 15u) & ~15u) * mode->xfbHeight * 2u);
+    XFONTSetFrameBuffer(GPGetCurrentBuffer());
+    XFONTSetFgColor(0);
+    GP_SetDefaultGraphicsState();
+    System_JoinCommandLine(argc, argv, cmdLine, sizeof(cmdLine));
+    System_InitModule(nullptr, cmdLine);
+    // 2D drawing uses the television's logical 640 x 512 space.
+    System_SetOrthoSize(640, 512);
+    CallGame(Orn_Game().init);
+    System_DoGameLoop();
+    CallGame(Orn_Game().deinit);
+    System_DeinitModule();
+    return 0;
+}
+
+void System_InitModule(void* unused, char* commandLine) {
+    (void)unused;
+    // Audio memory first: the sound engine and the movie player take their blocks from it.
+    ARInit(nullptr, 0);
+    // The idle function runs inside every blocking wait, on its own stack.
+    pMainThread = OSGetCurrentThread();
+    OSSetIdleFunction(System_IdleFunction, nullptr, IdleThreadStack + sizeof(IdleThreadStack),
+                      sizeof(IdleThreadStack));
+    // Shared render state starts cleared, with no destination-alpha override.
+    memset(&gRenderState, 0, sizeof(gRenderState));
+    gRenderState.destinationAlpha = -1;
+    // Development switches from the command line, then the game's engine defaults, which
+    // size the heaps and pools below.
+    if (commandLine) System_InitCommandLineArgs(commandLine);
+    CallGame(Orn_Game().initSystem);
+    OrnHeap::InitModule();
+    OrnPropSwapper::InitModule();
+    // The main heap takes the OS heap's free memory less what the OS keeps for itself.
+    long freeBytes = OSCheckHeap(__OSCurrHeap);
+    int slots = gOrnDefaults[26].i;
+    int dataSize = int(freeBytes) - (int(sizeof(OrnHeapSlot)) * slots + 256) - 2144;
+    sMainHeap.Init(dataSize, slots, "Main", nullptr);
+    sMainHeap.Push();
+    Debug_InitModule();
+    File_InitModule();
+    FileSys_InitModule();
+    // Archives are searched in this order, so a patch or update archive overrides the data
+    // archive; a missing one is skipped.
+    FileSys_RegisterArchive(File_FileServerFilename("Patch_GC.zfa"), false);
+    FileSys_RegisterArchive(File_FileServerFilename("Update_GC.zfa"), false);
+    FileSys_RegisterArchive(File_FileServerFilename("Data_GC.zfa"), false);
+    // The idle function seeks on the data archive to notice an opened cover or a missing disc.
+    DVDOpen(File_FileServerFilename("Data_GC.zfa"), &seekHack);
+    seekFinished = true;
+    // The engine modules, in order: packages before anything that loads; fonts, views and
+    // input before the textures and materials that fonts and models use; models before their
+    // animations; translations before the collision and scene modules that report by name;
+    // the sound engine last, once everything that loads a bank exists. The animation scripts
+    // start after the animations, and the visibility tests, water, screen warp and movie
+    // player after the sound engine, when those modules exist.
+    OrnPackage_InitModule();
+    Font::InitModule();
+    View::InitModule();
+    Input_InitModule();
+    Texture::InitModule();
+    Material::InitModule();
+    OrnMemoryCard_InitModule();
+    Model::InitModule();
+    // The scene reaches models, animations, materials and textures through its table.
+    OrnScene_InstallModelServices();
+    Animation::InitModule();
+    Blitter_InitModule();
+    Translation_InitModule();
+    Camera::InitModule();
+    OrnCollision_InitModule();
+    OrnSceneManager::InitModule();
+    Sound_InitModule();
+    soundInitialised = true;
+    gFrameCounter = 0;
+    debugCamera.Init();
+    Debug_SetFont(Font::Create("DebugFont1", 1));
+    // Shadows and grass start before the omni lights once they exist.
+    OmniLight_InitModule();
+}
+
+int System_DoGameLoop() {
+    bool keyMapping = Input_IsKeyMappingEnabled(); // read once, before the first frame
+    for (;;) {
+        // Models whose last user went away are destroyed before anything else runs.
+        Model::Purge();
+        Input_Update(true);
+        // Disc reads finish and their callbacks run before the sound engine streams.
+        FileSys_Update();
+        Sound_Update();
+        // Water animates here once it exists.
+        OrnPropSwapper::Update();
+        OrnPackage_Update();
+        OrnMemoryCard_Update();
+        Input_EnableKeyMapping(keyMapping);
+        int stop = System_Update_Normal();
+        if (stop) return stop;
+        // Present the last frame's picture, then draw the next; the movie player is told
+        // the frame was drawn here once it exists.
+        GPDoneRender();
+        System_GameDraw();
+    }
+}
+
+float System_FrameTimeFromTicks(u32 last, u32 now, u32 busClock, float nominalFrameTime) {
+    u32 elapsed = now >= last ? now - last : 0xFFFFFFFFu - (last - now);
+    u32 ticksPerMs = (busClock / 4) / 1000;
+    u32 ms = elapsed / ticksPerMs;
+    float dt = 0.001f * float(ms);
+    float cap = 4.0f * nominalFrameTime;
+    return dt > cap ? cap : dt;
+}
+
+void System_ResetFrameClock() { sLastTick = 0; }
+
+int System_Update_Normal() {
+    u32 now = OSGetTick();
+    gUpdateTimeDelta = System_FrameTimeFromTicks(sLastTick, now, OS_BUS_CLOCK, gDisplay.frameTime);
+    sLastTick = now;
+    Material::Update();
+    if (Orn_Game().update && Orn_Game().update() != 0) return 1;
+    gFrameCounter++;
+    return 0;
+}
+
+void System_GameDraw() {
+    View::pDefaultView->Use();
+    CallGame(Orn_Game().draw);
+    System_CheckZRequests();
+    Material::UseNone(-1);
+    OrnCollision_Draw();
+}
+
+void System_DeinitModule() {}

@@ -1,0 +1,59 @@
+// Checks a screenshot: "pngcheck FILE logo" wants a 512 x 448 picture whose non-black
+// pixels fill exactly x 192..319, y 161..288 (the logo, centred); "pngcheck FILE any"
+// wants a readable 512 x 448 picture; "pngcheck FILE compare REF.png" wants it to match a
+// stored picture within 6 per channel (DORVIN_UPDATE_PICTURES=1 stores it instead).
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "host/png.h"
+
+static int Compare(const char* file, const std::vector<uint8_t>& rgba, const char* ref) {
+    const char* update = std::getenv("DORVIN_UPDATE_PICTURES");
+    int w = 0, h = 0;
+    std::vector<uint8_t> stored;
+    if ((update && *update == '1') || !Host_ReadPng(ref, &w, &h, &stored)) {
+        if (!Host_WritePng(ref, 512, 448, rgba.data())) return 1;
+        std::printf("stored %s as %s\n", file, ref);
+        return update && *update == '1' ? 0 : 1;
+    }
+    if (w != 512 || h != 448) return 1;
+    int bad = 0, worst = 0;
+    for (size_t i = 0; i < rgba.size(); i++) {
+        int d = std::abs(int(rgba[i]) - int(stored[i]));
+        if (d > worst) worst = d;
+        if (d > 6) bad++;
+    }
+    std::printf("%s: %d channel values differ by more than 6 (worst %d)\n", file, bad, worst);
+    return bad == 0 ? 0 : 1;
+}
+
+int main(int argc, char** argv) {
+    if (argc != 3 && !(argc == 4 && std::strcmp(argv[2], "compare") == 0)) return 2;
+    int w, h;
+    std::vector<uint8_t> rgba;
+    if (!Host_ReadPng(argv[1], &w, &h, &rgba) || w != 512 || h != 448) {
+        std::fprintf(stderr, "%s: not a 512 x 448 picture\n", argv[1]);
+        return 1;
+    }
+    if (argc == 4) return Compare(argv[1], rgba, argv[3]);
+    if (std::strcmp(argv[2], "logo") != 0) return 0;
+    int x0 = w, y0 = h, x1 = -1, y1 = -1;
+    for (int y = 0; y < h; y++)
+        for (int x = 0; x < w; x++) {
+            const uint8_t* p = &rgba[4 * (y * w + x)];
+            if (p[0] > 8 || p[1] > 8 || p[2] > 8) {
+                if (x < x0) x0 = x;
+                if (x > x1) x1 = x;
+                if (y < y0) y0 = y;
+                if (y > y1) y1 = y;
+            }
+        }
+    std::printf("logo spans x %d..%d, y %d..%d\n", x0, x1, y0, y1);
+    // The logo's own corners are rounded and dark: its lit part lies inside the 128 x 128
+    // square and is centred on it.
+    bool inside = x0 >= 192 && x1 <= 319 && y0 >= 161 && y1 <= 288;
+    bool centred = (x0 - 192) == (319 - x1) && (y0 - 161) == (288 - y1) && x1 - x0 > 100;
+    return inside && centred ? 0 : 1;
+}

@@ -1,0 +1,60 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "console/os/os.h"
+#include "engine/system/system.h"
+
+namespace {
+
+const u32 kTicksPerMs = (OS_BUS_CLOCK / 4) / 1000;
+
+TEST(FrameTime, WholeMillisecondsCappedAtFourFrames) {
+    struct Case {
+        u32 last, now;
+        float nominal;
+        float expected;
+    } cases[] = {
+        {0, 16900 * kTicksPerMs / 1000, 1 / 60.0f, 0.016f},  // 16.9 ms gives 0.016 s
+        {1000, 1000, 1 / 60.0f, 0.0f},
+        {0, kTicksPerMs - 1, 1 / 60.0f, 0.0f},          // under a millisecond
+        {0, 0x7FFFFFFF, 1 / 60.0f, 4 / 60.0f},           // capped at 60 Hz
+        {0, 0x7FFFFFFF, 1 / 50.0f, 4 / 50.0f},           // and at 50 Hz
+        {0xFFFFFFF0u, 33 * kTicksPerMs, 1 / 60.0f, 0.033f},  // wrapped counter
+    };
+    for (const Case& c : cases)
+        EXPECT_FLOAT_EQ(System_FrameTimeFromTicks(c.last, c.now, OS_BUS_CLOCK, c.nominal),
+                        c.expected)
+            << c.last << " -> " << c.now;
+}
+
+TEST(FrameTime, WrapCountsOneTickShortOfTheModularDifference) {
+    // 0xFFFFFFFF - (last - now) elapsed ticks: exactly one millisecond of ticks after a
+    // wrap is one tick short and truncates to 0 ms.
+    u32 last = 0xFFFFFFFFu - 10;
+    u32 now = kTicksPerMs - 11;
+    EXPECT_FLOAT_EQ(System_FrameTimeFromTicks(last, now, OS_BUS_CLOCK, 1 / 60.0f), 0.0f);
+    EXPECT_FLOAT_EQ(System_FrameTimeFromTicks(last, now + 1, OS_BUS_CLOCK, 1 / 60.0f), 0.001f);
+}
+
+TEST(CommandLineJoin, JoinsWithBlanksAndCutsAtTheBuffer) {
+    char a0[] = "dorvin", a1[] = "level=w2a", a2[] = "dev";
+    char* argv[] = {a0, a1, a2};
+    char buffer[256];
+    System_JoinCommandLine(3, argv, buffer, sizeof(buffer));
+    EXPECT_STREQ(buffer, "level=w2a dev");
+    System_JoinCommandLine(1, argv, buffer, sizeof(buffer));
+    EXPECT_STREQ(buffer, "");
+    char small[8];
+    System_JoinCommandLine(3, argv, small, sizeof(small));
+    EXPECT_STREQ(small, "level=w");
+}
+
+TEST(Defaults, GameValuesOverTheBuiltInOnes) {
+    EXPECT_EQ(gOrnDefaults[17].i, 2500);
+    EXPECT_EQ(gOrnDefaults[26].i, 128);
+    EXPECT_FLOAT_EQ(gOrnDefaults[13].f, 0.5f);
+    EXPECT_EQ(gOrnDefaults[40].i, 256);
+}
+
+}  // namespace

@@ -1,0 +1,63 @@
+// Text drawn with the demo disc's debug font through OpenGL headless, compared with a stored
+// picture: the font's page material with its texture, through the module's own renderer.
+#include "console/gx/gxstate.h"
+#include "engine/render/gp.h"
+#include "engine/text/font.h"
+#include "engine/render/material.h"
+#include "engine/render/texture.h"
+#include "engine/render/view.h"
+#include "support/rendercompare.h"
+#include "tests/engine/core/discfixture.h"
+
+namespace {
+
+alignas(32) u8 gFifo[4096];
+class FontRender : public DiscTest {};
+
+TEST_F(FontRender, DemoFontTextWithColoursAndWrapping) {
+    if (!RenderTest_OpenGL()) GTEST_SKIP() << "no OpenGL 3.3 context can be created";
+    GX_SetBackend(nullptr);
+    GXInit(gFifo, sizeof(gFifo));
+    Host_Settings().discDir = std::string(DORVIN_BINARY_DIR) + "/disc";
+    FileSys_InitModule();
+    ASSERT_TRUE(FileSys_RegisterArchive("Data_GC.zfa", false)) << "the demo disc is not built";
+    Texture::InitModule();
+    Material::InitModule();
+    Font::bInitialised = false;
+    Font::InitModule();
+    Font* font = Font::Create("DebugFont1", 1);
+    ASSERT_NE(font, nullptr);
+    ASSERT_GT(font->GetHeight(), 0.0f);
+    ASSERT_NE(font->pageMaterials[0], nullptr);
+    ASSERT_NE(font->pageMaterials[0]->texture, nullptr);
+
+    GXSetPixelFmt(GX_PF_RGBA6_Z24, GX_ZC_LINEAR);
+    GXSetCopyClear(GXColor{0, 0, 40, 0}, GX_MAX_Z24);
+    RenderTest_Capture();
+    Orn_ResetVDMode();
+    GP_SetDefaultGraphicsState();
+    System_SetDisplayMode(1, 512, 448, 0, 24);
+    System_SetOrthoSize(640, 512);
+    View view;
+    view.Init();
+    view.Use();
+    Material::UseNone(-1);
+    GXSetZMode(GX_FALSE, GX_ALWAYS, GX_FALSE);
+    view.SetOrtho(true, 640.0f, 512.0f);
+    Matrix m;
+    m.SetIdentity();
+    m.SetTranslation(OrnVector3(320, 120, 0));
+    // Word wrap in a 560-wide box, centred, with a coloured stretch and accented letters.
+    font->DrawString("Dorvin and Rusko: <COLOUR=1,0.8,0.2,1>press Start</COLOUR> to play. "
+                     "R\xE9glages \xE0 la carte!",
+                     560, 120, &m, 5, 0x80808080u, 1.0f, 1.0f, nullptr);
+    // Text that does not fit shrinks; a line break escape; right alignment.
+    m.SetTranslation(OrnVector3(320, 330, 0));
+    font->DrawString("0123456789 ABCDEFGHIJKLMNOPQRSTUVWXYZ\\nabcdefghijklmnopqrstuvwxyz", 400, 60,
+                     &m, 6, 0x8040C040u, 1.0f, 1.0f, nullptr);
+    view.SetOrtho(false, 640.0f, 512.0f);
+    RenderTest_Compare(RenderTest_Capture(), "engine_font_text");
+    font->Destroy();
+}
+
+} // namespace

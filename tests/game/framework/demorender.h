@@ -1,0 +1,34 @@
+// Headless drawing from the built demo disc: the graphics state as the engine's start-up
+// leaves it, a view in use, textures and materials started. Call after RenderTest_OpenGL().
+#pragma once
+#include <cstring>
+
+#include "console/gx/gxstate.h"
+#include "engine/render/gp.h"
+#include "engine/system/system.h"
+#include "engine/render/material.h"
+#include "engine/render/renderstate.h"
+#include "engine/render/texture.h"
+#include "engine/render/view.h"
+#include "support/rendercompare.h"
+
+inline View& DemoRender_Start(GXColor clear) {
+    alignas(32) static u8 fifo[4096];
+    static View view;
+    GX_SetBackend(nullptr);
+    GXInit(fifo, sizeof(fifo));
+    GXSetPixelFmt(GX_PF_RGB8_Z24, GX_ZC_LINEAR);
+    GXSetCopyClear(clear, GX_MAX_Z24);
+    RenderTest_Capture();
+    Orn_ResetVDMode();
+    GP_SetDefaultGraphicsState();
+    System_SetDisplayMode(1, 512, 448, 0, 24);
+    System_SetOrthoSize(640, 512);
+    memset(&gRenderState, 0, sizeof(gRenderState));
+    gRenderState.destinationAlpha = -1;
+    view.Init();
+    view.Use();
+    Texture::InitModule();
+    Material::InitModule();
+    return view;
+}

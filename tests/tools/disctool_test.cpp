@@ -1,0 +1,153 @@
+// Runs the disc tool on a disc made here by an archive writer of the tests' own (another
+// program writing the same format), and on its own output.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <string>
+
+#include "tests/engine/core/discfixture.h"
+
+namespace {
+
+const std::string kTool = std::string(DORVIN_BINARY_DIR) + "/tools/disctool";
+
+struct ToolRun {
+    int status;
+    std::string out;
+};
+
+ToolRun Exec(const std::string& args) {
+    std::string cmd = kTool + " " + args + " 2>/dev/null";
+    FILE* p = popen(cmd.c_str(), "r");
+    ToolRun r{-1, ""};
+    if (!p) return r;
+    std::array<char, 4096> buf;
+    size_t n;
+    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0)
+        r.out.append(buf.data(), n);
+    int status = pclose(p);
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+class DiscToolTest : public DiscTest {
+  protected:
+    void SetUp() override {
+        DiscTest::SetUp();
+        FILE* f = fopen(kTool.c_str(), "rb");
+        if (!f) GTEST_SKIP() << "disctool not built";
+        fclose(f);
+    }
+};
+
+TEST_F(DiscToolTest, ListsCatsAndParsesWhatTheEngineSees) {
+    // Unaligned data, 256-byte records and an unused value: written by another program.
+    WriteArchive("Patch_GC.zfa", {{"same.txt", "same", 7}, {"fix.ini", "[A]\nk = 1\n", 1}}, 1);
+    WriteArchive("Data_GC.zfa",
+                 {{"same.txt", "same", 7},
+                  {"Fix.ini", "[A]\nk = 0\n", 2},
+                  {"data/Level.ini", "<pal>t = p\nb\n{\nx = #255 on\n}\n"}},
+                 3);
+    ToolRun ls = Exec("ls " + disc);
+    EXPECT_EQ(ls.status, 0);
+    EXPECT_NE(ls.out.find("archive 0 Patch_GC.zfa 2 entries"), std::string::npos) << ls.out;
+    EXPECT_NE(ls.out.find("archive 1 Data_GC.zfa 3 entries"), std::string::npos) << ls.out;
+    EXPECT_NE(ls.out.find("Data_GC.zfa\nfix.ini"), std::string::npos) << ls.out; // same: Data
+    EXPECT_NE(ls.out.find("Patch_GC.zfa\nsame.txt"), std::string::npos) << ls.out;
+
+    ToolRun cat = Exec("cat " + disc + " FIX.INI");
+    EXPECT_EQ(cat.status, 0);
+    EXPECT_EQ(cat.out, "[A]\nk = 1\n");
+    EXPECT_EQ(Exec("cat " + disc + " none.txt").status, 1);
+
+    ToolRun ini = Exec("ini " + disc + " data/level.ini --mask ntsc");
+    EXPECT_EQ(ini.status, 0);
+    EXPECT_NE(ini.out.find("field=\"t\" mask=\"pal\" (masked out)"), std::string::npos) << ini.out;
+    EXPECT_NE(ini.out.find(
+                  "1   field=\"x\" [\"#255\" int=0 float=1 flag=0] [\"on\" int=0 float=0 flag=1]"),
+              std::string::npos)
+        << ini.out;
+}
+
+TEST_F(DiscToolTest, PacksArchivesAndPackagesTheEngineReads) {
+    WriteDiscFile("src/Sub/File.TXT", "hello");
+    WriteDiscFile("src/a.ini", "x = 1\n");
+    ASSERT_EQ(Exec("pack " + disc + "/Data_GC.zfa " + disc + "/src").status, 0);
+    WriteDiscFile("lvl/one.txt", "1");
+    WriteDiscFile("lvl/two.txt", "22");
+    WriteDiscFile("list.txt", "+two.txt\r\none.txt\r\n");
+    ASSERT_EQ(Exec("pkg " + disc + "/w1a " + disc + "/lvl " + disc + "/list.txt").status, 0);
+    EXPECT_EQ(ReadHostFile(disc + "/w1a.pkg"), "+two.txt\r\none.txt\r\n");
+    EXPECT_EQ(Exec("cat " + disc + " sub/file.txt").out, "hello");
+
+    ASSERT_TRUE(FileSys_RegisterArchive("Data_GC.zfa", false));
+    ASSERT_TRUE(FileSys_RegisterArchive("w1a.bpk", false));
+    EXPECT_TRUE(FileSys_Exists("A.INI", nullptr));
+    int size = 0;
+    char* two = static_cast<char*>(FileSys_Load("two.txt", &size, nullptr, 0));
+    ASSERT_NE(two, nullptr);
+    EXPECT_EQ(std::string(two, size_t(size)), "22");
+    EXPECT_EQ(FileSys_GetArchive(1)->entries[0].stamp != FileSys_GetArchive(1)->entries[1].stamp,
+              true);
+    EXPECT_NE(Exec("pack " + disc + "/x.zfa " + disc + "/nothing").status, 0);
+}
+
+TEST_F(DiscToolTest, WritesCollisionFilesAndAnswersRaysThroughTheDisc) {
+    // A floor of two materials at height 0 and a wall at x = 50 that never counts as ground.
+    WriteDiscFile("src/room.txt", "cellsize 40\n"
+                                  "v 0 0 0\nv 100 0 0\nv 100 0 100\nv 0 0 100 10 20 30 40\n"
+                                  "f 1 2 3 0x1\nf 1 3 4 0x2\n"
+                                  "v 50 0 0\nv 50 0 100\nv 50 80 100\nv 50 80 0\n"
+                                  "f -4 -3 -2 0x40000000\nf -4 -2 -1 0x40000000\n");
+    ToolRun made = Exec("cgr " + disc + "/pack/Room_07b.cgr " + disc + "/src/room.txt");
+    EXPECT_EQ(made.status, 1) << "no folder to write into";
+    WriteDiscFile("pack/readme.txt", "x");
+    made = Exec("cgr " + disc + "/pack/Room_07b.cgr " + disc + "/src/room.txt");
+    ASSERT_EQ(made.status, 0) << made.out;
+    EXPECT_NE(made.out.find("4 triangles, 8 vertices"), std::string::npos) << made.out;
+    ASSERT_EQ(Exec("pack " + disc + "/Data_GC.zfa " + disc + "/pack").status, 0);
+
+    struct Case {
+        const char* args;
+        int status;
+        const char* out; // expected start of the output
+    } cases[] = {
+        // Down onto each material of the floor, names compared without regard to case.
+        {"room_07B.CGR 80 50 20 80 -50 20", 0,
+         "hit point 80 0 20 normal 0 1 0 flags 0x00000001 t 0.5"},
+        {"Room_07b.cgr 20 50 80 20 -50 80", 0,
+         "hit point 20 0 80 normal 0 1 0 flags 0x00000002 t 0.5"},
+        // From below the floor the normal turns towards the start.
+        {"Room_07b.cgr 80 -50 20 80 50 20", 0, "hit point 80 0 20 normal 0 -1 0"},
+        // Across the wall from either side: the nearer face, facing the start.
+        {"Room_07b.cgr 10 40 70 90 40 70", 0,
+         "hit point 50 40 70 normal -1 0 0 flags 0x40000000 t 0.5"},
+        {"Room_07b.cgr 90 40 70 10 40 70", 0, "hit point 50 40 70 normal 1 0 0"},
+        {"Room_07b.cgr 10 40 70 50 40 70", 0, "hit point 50 40 70 normal -1 0 0"}, // t = 1
+        {"Room_07b.cgr 200 50 20 200 -50 20", 0, "no hit"},
+        {"Room_08b.cgr 80 50 20 80 -50 20", 1, ""},  // not on the disc
+        {"readme_allb.cgr 0 1 0 0 -1 0", 1, ""},     // not on the disc either
+        {"room.cgr 80 50 20 80 -50 20", 1, ""},      // not a name the game gives a file
+        {"Room_07b.cgr 80 50 20 80 -50 2x", 1, ""},  // not a number
+        {"Room_07b.cgr 80 50 20 80 -50 nan", 1, ""}, // not a finite number
+    };
+    for (const Case& c : cases) {
+        ToolRun r = Exec("ray " + disc + " " + c.args);
+        EXPECT_EQ(r.status, c.status) << c.args << "\n" << r.out;
+        if (*c.out) {
+            EXPECT_EQ(r.out.find(c.out), 0u) << c.args << "\n" << r.out;
+        }
+    }
+
+    // A file the engine refuses is reported, and a source with an error writes nothing.
+    WriteDiscFile("pack/bad_allb.cgr", std::string(0xcf, '\0')); // shorter than its header
+    ASSERT_EQ(Exec("pack " + disc + "/Data_GC.zfa " + disc + "/pack").status, 0);
+    EXPECT_EQ(Exec("ray " + disc + " bad_allb.cgr 0 1 0 0 -1 0").status, 1);
+    WriteDiscFile("src/broken.txt", "v 0 0 0\nf 1 2 3\n");
+    EXPECT_EQ(Exec("cgr " + disc + "/broken.cgr " + disc + "/src/broken.txt").status, 1);
+    EXPECT_EQ(ReadHostFile(disc + "/broken.cgr"), "<missing>");
+    EXPECT_EQ(Exec("cgr " + disc + "/x.cgr " + disc + "/src/none.txt").status, 1);
+}
+
+} // namespace
