@@ -59,9 +59,14 @@ int main(int argc, char** argv) {
     std::vector<std::string> gameArgs;
     std::string error;
     switch (Host_ParseOptions(argc, argv, settings, gameArgs, error)) {
-    case kHostOptionsHelp: std::fputs(Host_OptionsHelp(), stdout); return 0;
-    case kHostOptionsError: std::fprintf(stderr, "dorvin: %s\n", error.c_str()); return 2;
-    case kHostOptionsRun: break;
+    case kHostOptionsHelp:
+        std::fputs(Host_OptionsHelp(), stdout);
+        return 0;
+    case kHostOptionsError:
+        std::fprintf(stderr, "dorvin: %s\n", error.c_str());
+        return 2;
+    case kHostOptionsRun:
+        break;
     }
     if (!settings.inputFile.empty() && !Host_LoadInputScript(settings.inputFile, error)) {
         std::fprintf(stderr, "dorvin: --input %s\n", error.c_str());
@@ -73,7 +78,8 @@ int main(int argc, char** argv) {
 
     std::vector<char*> gameArgv;
     gameArgv.push_back(argv[0]);
-    for (std::string& a : gameArgs) gameArgv.push_back(a.data());
+    for (std::string& a : gameArgs)
+        gameArgv.push_back(a.data());
     gameArgv.push_back(nullptr);
     Game_Register();
     int code = System_Main(int(gameArgv.size()) - 1, gameArgv.data());

@@ -26,6 +26,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ini.GotoLine("a", "b");
     ini.GotoLine(nullptr, "b");
     ini.Deinit();
-    if (heap->tempUsed != 0) __builtin_trap();  // a temporary block was lost
+    if (heap->tempUsed != 0) __builtin_trap(); // a temporary block was lost
     return 0;
 }

@@ -59,6 +59,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     OrnHeap::FreeFromAnyHeap(model, nullptr, 0);
     OrnPackage_Free();
     heap->Release(mark);
-    if (heap->tempUsed != 0) __builtin_trap();  // a temporary block was lost
+    if (heap->tempUsed != 0) __builtin_trap(); // a temporary block was lost
     return 0;
 }

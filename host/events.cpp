@@ -16,7 +16,8 @@ void Host_PollEvents() {
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         bool consumed = false;
-        for (int i = 0; i < sHandlerCount && !consumed; i++) consumed = sHandlers[i](event);
+        for (int i = 0; i < sHandlerCount && !consumed; i++)
+            consumed = sHandlers[i](event);
         if (!consumed && event.type == SDL_QUIT) Host_RequestQuit();
     }
 }

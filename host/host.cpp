@@ -44,25 +44,39 @@ static HostResetHook sResetHook = nullptr;
 static HostShutdownHook sShutdownHooks[16];
 static int sShutdownHookCount = 0;
 
-static void OnSignal(int) { sQuit = true; }
+static void OnSignal(int) {
+    sQuit = true;
+}
 
 void Host_InstallSignalHandlers() {
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
 }
 
-void Host_RequestQuit() { sQuit = true; }
-bool Host_QuitRequested() { return sQuit; }
+void Host_RequestQuit() {
+    sQuit = true;
+}
+bool Host_QuitRequested() {
+    return sQuit;
+}
 
-void Host_SetResetButton(bool pressed) { sResetButton = pressed; }
-bool Host_ResetButton() { return sResetButton; }
+void Host_SetResetButton(bool pressed) {
+    sResetButton = pressed;
+}
+bool Host_ResetButton() {
+    return sResetButton;
+}
 
-void Host_SetFrameHook(HostFrameHook hook) { sFrameHook = hook; }
+void Host_SetFrameHook(HostFrameHook hook) {
+    sFrameHook = hook;
+}
 void Host_FrameDone() {
     if (sFrameHook) sFrameHook();
 }
 
-void Host_SetResetHook(HostResetHook hook) { sResetHook = hook; }
+void Host_SetResetHook(HostResetHook hook) {
+    sResetHook = hook;
+}
 void Host_Reset(bool toMenu) {
     if (sResetHook) sResetHook(toMenu);
     Host_Exit(0);

@@ -20,19 +20,19 @@ struct HostDiscFault {
 };
 
 struct HostSettings {
-    std::string discDir;      // the disc: a host directory
-    std::string cardDir;      // memory-card slot A: a folder of card files
-    std::string cardDirB;     // memory-card slot B; empty: no card in slot B
-    std::string hostDir;      // development "home\" output files
-    bool headless = false;    // no window, no audio device
-    bool fixedStep = false;   // the tick counter advances exactly one retrace per retrace wait
-    int frames = 0;           // stop after this many presented frames (0: run until quit)
-    int memMB = 24;           // size of the emulated main memory
-    int language = 0;         // console language setting (0 English .. 5 Dutch)
-    int soundMode = 1;        // console sound mode: 0 mono, 1 stereo
-    int tvFormat = 0;         // 0 NTSC, 1 PAL, 2 MPAL
-    std::string inputFile;    // scripted pad input
-    std::string audioOut;     // WAV file receiving the mixed audio
+    std::string discDir;    // the disc: a host directory
+    std::string cardDir;    // memory-card slot A: a folder of card files
+    std::string cardDirB;   // memory-card slot B; empty: no card in slot B
+    std::string hostDir;    // development "home\" output files
+    bool headless = false;  // no window, no audio device
+    bool fixedStep = false; // the tick counter advances exactly one retrace per retrace wait
+    int frames = 0;         // stop after this many presented frames (0: run until quit)
+    int memMB = 24;         // size of the emulated main memory
+    int language = 0;       // console language setting (0 English .. 5 Dutch)
+    int soundMode = 1;      // console sound mode: 0 mono, 1 stereo
+    int tvFormat = 0;       // 0 NTSC, 1 PAL, 2 MPAL
+    std::string inputFile;  // scripted pad input
+    std::string audioOut;   // WAV file receiving the mixed audio
     std::vector<HostScreenshot> screenshots;
     std::vector<HostDiscFault> discFaults;
     // Presented frames before this run: a reset re-starts the program, and frame numbers

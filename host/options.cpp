@@ -33,7 +33,9 @@ static const char kHelp[] =
     "\n"
     "Game switches are words such as level=w2a or dev, passed to the game as its command line.\n";
 
-const char* Host_OptionsHelp() { return kHelp; }
+const char* Host_OptionsHelp() {
+    return kHelp;
+}
 
 static bool ParseInt(const char* text, int lo, int hi, int* out) {
     if (!text || !*text) return false;
@@ -94,9 +96,9 @@ HostOptionsResult Host_ParseOptions(int argc, const char* const* argv, HostSetti
             continue;
         }
         static const char* const kWithValue[] = {
-            "--disc", "--card",  "--host-dir",   "--frames",   "--screenshot", "--input",
-            "--audio-out", "--mem-mb", "--language", "--sound-mode", "--tv", "--card-b",
-            "--disc-fault"};
+            "--disc",  "--card",      "--host-dir",  "--frames",   "--screenshot",
+            "--input", "--audio-out", "--mem-mb",    "--language", "--sound-mode",
+            "--tv",    "--card-b",    "--disc-fault"};
         int which = IndexOf(a, kWithValue, int(sizeof(kWithValue) / sizeof(kWithValue[0])));
         if (which < 0) {
             error = std::string("unknown option ") + a + " (see --help)";
@@ -109,10 +111,18 @@ HostOptionsResult Host_ParseOptions(int argc, const char* const* argv, HostSetti
         const char* v = argv[++i];
         bool ok = true;
         switch (which) {
-        case 0: s.discDir = v; break;
-        case 1: s.cardDir = v; break;
-        case 2: s.hostDir = v; break;
-        case 3: ok = ParseInt(v, 1, 1 << 30, &s.frames); break;
+        case 0:
+            s.discDir = v;
+            break;
+        case 1:
+            s.cardDir = v;
+            break;
+        case 2:
+            s.hostDir = v;
+            break;
+        case 3:
+            ok = ParseInt(v, 1, 1 << 30, &s.frames);
+            break;
         case 4: {
             const char* colon = strchr(v, ':');
             int frame = 0;
@@ -120,14 +130,30 @@ HostOptionsResult Host_ParseOptions(int argc, const char* const* argv, HostSetti
             if (ok) s.screenshots.push_back(HostScreenshot{frame, colon + 1});
             break;
         }
-        case 5: s.inputFile = v; break;
-        case 6: s.audioOut = v; break;
-        case 7: ok = ParseInt(v, 4, 1024, &s.memMB); break;
-        case 8: ok = (s.language = IndexOf(v, kLanguages, 6)) >= 0; break;
-        case 9: ok = (s.soundMode = IndexOf(v, kSoundModes, 2)) >= 0; break;
-        case 10: ok = (s.tvFormat = IndexOf(v, kTv, 3)) >= 0; break;
-        case 11: s.cardDirB = v; break;
-        case 12: ok = ParseDiscFault(v, &s.discFaults); break;
+        case 5:
+            s.inputFile = v;
+            break;
+        case 6:
+            s.audioOut = v;
+            break;
+        case 7:
+            ok = ParseInt(v, 4, 1024, &s.memMB);
+            break;
+        case 8:
+            ok = (s.language = IndexOf(v, kLanguages, 6)) >= 0;
+            break;
+        case 9:
+            ok = (s.soundMode = IndexOf(v, kSoundModes, 2)) >= 0;
+            break;
+        case 10:
+            ok = (s.tvFormat = IndexOf(v, kTv, 3)) >= 0;
+            break;
+        case 11:
+            s.cardDirB = v;
+            break;
+        case 12:
+            ok = ParseDiscFault(v, &s.discFaults);
+            break;
         }
         if (!ok) {
             error = std::string("bad value for ") + a + ": " + v;
@@ -143,10 +169,12 @@ void Host_DefaultSettings(HostSettings& s, const char* programPath) {
     dir = slash == std::string::npos ? "." : dir.substr(0, slash);
     s.discDir = dir + "/disc";
     std::string data;
-    if (const char* xdg = getenv("XDG_DATA_HOME"); xdg && *xdg) data = std::string(xdg) + "/dorvin";
+    if (const char* xdg = getenv("XDG_DATA_HOME"); xdg && *xdg)
+        data = std::string(xdg) + "/dorvin";
     else if (const char* home = getenv("HOME"); home && *home)
         data = std::string(home) + "/.local/share/dorvin";
-    else data = dir + "/userdata";
+    else
+        data = dir + "/userdata";
     s.cardDir = data + "/card";
     s.hostDir = data + "/host";
     const char* x11 = getenv("DISPLAY");

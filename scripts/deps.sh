@@ -3,7 +3,7 @@
 set -euo pipefail
 pkgs=(build-essential cmake ninja-build pkg-config libsdl2-dev libgtest-dev libgmock-dev
       libbenchmark-dev libjpeg62-turbo-dev libpng-dev libegl-dev libgl-dev libgl1-mesa-dri
-      libegl-mesa0)
+      libegl-mesa0 clang-format)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")

@@ -4,6 +4,10 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/deps.sh"
+# Every source is formatted with the repository's .clang-format, and no folder includes a
+# higher one.
+"$root/scripts/check_format.sh" "$root"
+"$root/scripts/check_layers.sh" "$root"
 build="$root/build/asan"
 jobs="$(nproc)"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDORVIN_SANITIZE=ON

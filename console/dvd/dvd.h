@@ -70,8 +70,8 @@ inline s32 DVDGetFileInfoStatus(const DVDFileInfo* fileInfo) {
     return DVDGetCommandBlockStatus(&fileInfo->cb);
 }
 // 0 idle, 1 busy; while commands wait and a fault holds, the fault's state (4 no disc,
-// 5 cover open, 6 wrong disc, 11 retrying an unreadable disc). An idle drive does not report a fault: a command (a seek)
-// makes it look at the disc.
+// 5 cover open, 6 wrong disc, 11 retrying an unreadable disc). An idle drive does not report a
+// fault: a command (a seek) makes it look at the disc.
 s32 DVDGetDriveStatus();
 // Whether a readable disc is in the drive.
 BOOL DVDCheckDisk();

@@ -53,18 +53,30 @@ void OSPanic(const char* file, int line, const char* fmt, ...) {
 // Memory: the arena and a first-fit allocator over it. Every block starts with a 32-byte
 // cell header so that the memory handed out stays 32-byte aligned.
 
-u32 OSGetPhysicalMemSize() { return sArenaSize; }
-u32 OSGetConsoleSimulatedMemSize() { return sArenaSize; }
-void* OSGetArenaLo() { return sArenaLo; }
-void* OSGetArenaHi() { return sArenaHi; }
-void OSSetArenaLo(void* lo) { sArenaLo = static_cast<u8*>(lo); }
-void OSSetArenaHi(void* hi) { sArenaHi = static_cast<u8*>(hi); }
+u32 OSGetPhysicalMemSize() {
+    return sArenaSize;
+}
+u32 OSGetConsoleSimulatedMemSize() {
+    return sArenaSize;
+}
+void* OSGetArenaLo() {
+    return sArenaLo;
+}
+void* OSGetArenaHi() {
+    return sArenaHi;
+}
+void OSSetArenaLo(void* lo) {
+    sArenaLo = static_cast<u8*>(lo);
+}
+void OSSetArenaHi(void* hi) {
+    sArenaHi = static_cast<u8*>(hi);
+}
 
 namespace {
 struct Cell {
     Cell* prev;
     Cell* next;
-    u64 size;  // whole cell, header included
+    u64 size; // whole cell, header included
     u64 magic;
 };
 static_assert(sizeof(Cell) == 32, "cell header keeps blocks 32-byte aligned");
@@ -74,27 +86,32 @@ const u64 kUsedMagic = 0x55534544434c4c31ull;
 const u64 kMinCell = 64;
 
 struct HeapDesc {
-    s64 size;  // -1: not in use
-    Cell* free;       // sorted by address
-    Cell* allocated;  // unsorted
+    s64 size;        // -1: not in use
+    Cell* free;      // sorted by address
+    Cell* allocated; // unsorted
     u8* start;
     u8* end;
 };
 
 HeapDesc* gHeaps = nullptr;
 int gMaxHeaps = 0;
-}  // namespace
+} // namespace
 
 volatile OSHeapHandle __OSCurrHeap = -1;
 
-static u8* AlignUp(u8* p) { return reinterpret_cast<u8*>((uintptr_t(p) + 31) & ~uintptr_t(31)); }
-static u8* AlignDown(u8* p) { return reinterpret_cast<u8*>(uintptr_t(p) & ~uintptr_t(31)); }
+static u8* AlignUp(u8* p) {
+    return reinterpret_cast<u8*>((uintptr_t(p) + 31) & ~uintptr_t(31));
+}
+static u8* AlignDown(u8* p) {
+    return reinterpret_cast<u8*>(uintptr_t(p) & ~uintptr_t(31));
+}
 
 void* OSInitAlloc(void* lo, void* hi, int maxHeaps) {
     u8* start = AlignUp(static_cast<u8*>(lo));
     gHeaps = reinterpret_cast<HeapDesc*>(start);
     gMaxHeaps = maxHeaps;
-    for (int i = 0; i < maxHeaps; i++) gHeaps[i] = HeapDesc{-1, nullptr, nullptr, nullptr, nullptr};
+    for (int i = 0; i < maxHeaps; i++)
+        gHeaps[i] = HeapDesc{-1, nullptr, nullptr, nullptr, nullptr};
     __OSCurrHeap = -1;
     (void)hi;
     return AlignUp(start + sizeof(HeapDesc) * maxHeaps);
@@ -128,8 +145,10 @@ static HeapDesc* GetHeap(OSHeapHandle heap) {
 }
 
 static void Unlink(Cell*& list, Cell* cell) {
-    if (cell->prev) cell->prev->next = cell->next;
-    else list = cell->next;
+    if (cell->prev)
+        cell->prev->next = cell->next;
+    else
+        list = cell->next;
     if (cell->next) cell->next->prev = cell->prev;
     cell->prev = cell->next = nullptr;
 }
@@ -154,8 +173,10 @@ void* OSAllocFromHeap(OSHeapHandle heap, u32 size) {
             rest->magic = kFreeMagic;
             rest->prev = cell->prev;
             rest->next = cell->next;
-            if (rest->prev) rest->prev->next = rest;
-            else h->free = rest;
+            if (rest->prev)
+                rest->prev->next = rest;
+            else
+                h->free = rest;
             if (rest->next) rest->next->prev = rest;
             cell->size = need;
         } else {
@@ -189,8 +210,10 @@ void OSFreeToHeap(OSHeapHandle heap, void* ptr) {
     }
     cell->prev = before;
     cell->next = after;
-    if (before) before->next = cell;
-    else h->free = cell;
+    if (before)
+        before->next = cell;
+    else
+        h->free = cell;
     if (after) after->prev = cell;
     if (after && reinterpret_cast<u8*>(cell) + cell->size == reinterpret_cast<u8*>(after)) {
         cell->size += after->size;
@@ -241,8 +264,8 @@ BOOL OSRestoreInterrupts(BOOL level) {
 // date and time at start-up; in fixed-step runs it starts at a fixed date and moves only
 // when the video interface passes a retrace, so every run sees the same times.
 
-static OSTime sTimeBase = 0;     // OSTime at start-up
-static OSTime sTimeOffset = 0;   // moved by OS_AdvanceTime / OS_SetTime
+static OSTime sTimeBase = 0;   // OSTime at start-up
+static OSTime sTimeOffset = 0; // moved by OS_AdvanceTime / OS_SetTime
 static bool sTimeInitialised = false;
 
 static const s64 kSeconds1970To2000 = 946684800;
@@ -269,9 +292,13 @@ OSTime OSGetTime() {
     return t;
 }
 
-OSTick OSGetTick() { return OSTick(u64(OSGetTime())); }
+OSTick OSGetTick() {
+    return OSTick(u64(OSGetTime()));
+}
 
-void OS_AdvanceTime(OSTime ticks) { sTimeOffset += ticks; }
+void OS_AdvanceTime(OSTime ticks) {
+    sTimeOffset += ticks;
+}
 void OS_SetTime(OSTime ticks) {
     InitTimeBase();
     sTimeOffset += ticks - OSGetTime();
@@ -325,7 +352,7 @@ void OSTicksToCalendarTime(OSTime ticks, OSCalendarTime* td) {
     td->year = y;
     td->mon = m - 1;
     td->mday = d;
-    td->wday = int(((unixDays % 7) + 7 + 4) % 7);  // 1970-01-01 was a Thursday
+    td->wday = int(((unixDays % 7) + 7 + 4) % 7); // 1970-01-01 was a Thursday
     td->yday = int(unixDays - DaysFromCivil(y, 1, 1));
 }
 
@@ -347,13 +374,17 @@ u8 OSGetLanguage() {
 
 u32 OSGetSoundMode() {
     return Host_Settings().soundMode == OS_SOUND_MODE_MONO ? OS_SOUND_MODE_MONO
-                                                          : OS_SOUND_MODE_STEREO;
+                                                           : OS_SOUND_MODE_STEREO;
 }
 
 // Development hardware: host output files are available.
-u32 OSGetConsoleType() { return OS_CONSOLE_DEVHW; }
+u32 OSGetConsoleType() {
+    return OS_CONSOLE_DEVHW;
+}
 
-BOOL OSGetResetButtonState() { return Host_ResetButton() ? TRUE : FALSE; }
+BOOL OSGetResetButtonState() {
+    return Host_ResetButton() ? TRUE : FALSE;
+}
 
 void OSResetSystem(int reset, u32 resetCode, BOOL forceMenu) {
     (void)resetCode;
@@ -370,9 +401,13 @@ static OSIdleFunction sIdleFunction = nullptr;
 static void* sIdleParam = nullptr;
 static bool sInIdle = false;
 
-OSThread* OSGetCurrentThread() { return sInIdle ? &sIdleThread : &sMainThread; }
+OSThread* OSGetCurrentThread() {
+    return sInIdle ? &sIdleThread : &sMainThread;
+}
 
-BOOL OSIsThreadSuspended(OSThread* thread) { return thread && thread->suspend > 0; }
+BOOL OSIsThreadSuspended(OSThread* thread) {
+    return thread && thread->suspend > 0;
+}
 
 static OSWaitPoller sPollers[16];
 static int sPollerCount = 0;
@@ -384,7 +419,8 @@ void OS_AddWaitPoller(OSWaitPoller poller) {
 }
 
 void OS_RunWaitPollers() {
-    for (int i = 0; i < sPollerCount; i++) sPollers[i]();
+    for (int i = 0; i < sPollerCount; i++)
+        sPollers[i]();
 }
 
 static void RunIdleOnce() {
@@ -418,7 +454,9 @@ s32 OSResumeThread(OSThread* thread) {
     return old;
 }
 
-void OSYieldThread() { OS_WaitPoint(); }
+void OSYieldThread() {
+    OS_WaitPoint();
+}
 
 OSThread* OSSetIdleFunction(OSIdleFunction fn, void* param, void* stack, u32 stackSize) {
     (void)stack;
@@ -437,11 +475,15 @@ void OS_WaitPoint() {
     WaitWhileMainSuspended();
 }
 
-BOOL OS_InIdle() { return sInIdle ? TRUE : FALSE; }
+BOOL OS_InIdle() {
+    return sInIdle ? TRUE : FALSE;
+}
 
 static OSInvalidateHook sInvalidateHook = nullptr;
 
-void OS_SetInvalidateHook(OSInvalidateHook hook) { sInvalidateHook = hook; }
+void OS_SetInvalidateHook(OSInvalidateHook hook) {
+    sInvalidateHook = hook;
+}
 
 void DCInvalidateRange(void* addr, u32 size) {
     if (sInvalidateHook) sInvalidateHook(addr, size);
@@ -449,7 +491,9 @@ void DCInvalidateRange(void* addr, u32 size) {
 
 static OSFlushHook sFlushHook = nullptr;
 
-void OS_SetFlushHook(OSFlushHook hook) { sFlushHook = hook; }
+void OS_SetFlushHook(OSFlushHook hook) {
+    sFlushHook = hook;
+}
 
 void DCFlushRange(void* addr, u32 size) {
     if (sFlushHook) sFlushHook(addr, size);

@@ -35,8 +35,12 @@ void OSFreeToHeap(OSHeapHandle heap, void* ptr);
 // Free bytes of the heap, or -1 when its bookkeeping is damaged.
 long OSCheckHeap(OSHeapHandle heap);
 
-inline void* OSAlloc(u32 size) { return OSAllocFromHeap(__OSCurrHeap, size); }
-inline void OSFree(void* ptr) { OSFreeToHeap(__OSCurrHeap, ptr); }
+inline void* OSAlloc(u32 size) {
+    return OSAllocFromHeap(__OSCurrHeap, size);
+}
+inline void OSFree(void* ptr) {
+    OSFreeToHeap(__OSCurrHeap, ptr);
+}
 
 // Data and locked caches: host memory is coherent, so these keep no state. Invalidating a
 // range is how the CPU announces that it will read what the GPU wrote there: the graphics
@@ -68,21 +72,21 @@ OSTick OSGetTick();
 OSTime OSGetTime();
 
 struct OSCalendarTime {
-    int sec;   // 0-59
-    int min;   // 0-59
-    int hour;  // 0-23
-    int mday;  // 1-31
-    int mon;   // 0-11
-    int year;  // full year
-    int wday;  // 0-6, Sunday 0
-    int yday;  // 0-365
-    int msec;  // 0-999
-    int usec;  // 0-999
+    int sec;  // 0-59
+    int min;  // 0-59
+    int hour; // 0-23
+    int mday; // 1-31
+    int mon;  // 0-11
+    int year; // full year
+    int wday; // 0-6, Sunday 0
+    int yday; // 0-365
+    int msec; // 0-999
+    int usec; // 0-999
 };
 void OSTicksToCalendarTime(OSTime ticks, OSCalendarTime* td);
 OSTime OSCalendarTimeToTicks(const OSCalendarTime* td);
 
-#define OSSecondsToTicks(s) ((OSTime)(s) * OS_TIMER_CLOCK)
+#define OSSecondsToTicks(s) ((OSTime)(s)*OS_TIMER_CLOCK)
 #define OSTicksToSeconds(t) ((t) / OS_TIMER_CLOCK)
 #define OSMillisecondsToTicks(ms) ((OSTime)(ms) * (OS_TIMER_CLOCK / 1000))
 
@@ -118,14 +122,14 @@ BOOL OSGetResetButtonState();
 
 // ---- Threads ----
 struct OSThread {
-    s32 suspend;  // suspension count; the thread runs while it is 0
+    s32 suspend; // suspension count; the thread runs while it is 0
     const char* name;
 };
 typedef void (*OSIdleFunction)(void* param);
 
 OSThread* OSGetCurrentThread();
-s32 OSSuspendThread(OSThread* thread);  // returns the previous count
-s32 OSResumeThread(OSThread* thread);   // returns the previous count
+s32 OSSuspendThread(OSThread* thread); // returns the previous count
+s32 OSResumeThread(OSThread* thread);  // returns the previous count
 BOOL OSIsThreadSuspended(OSThread* thread);
 void OSYieldThread();
 // Installs the function run at blocking waits. Stack and size are accepted for the record

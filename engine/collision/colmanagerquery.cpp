@@ -124,14 +124,16 @@ bool OrnCollisionManager::NearestCollide(const OrnCollisionRay& ray, OrnCollisio
                 found = true;
         }
     }
-    VisitGridItems(ray, mode, [&](OrnCollisionItem* item, OrnCollisionModel* zone, int cell,
-                                  int kind, int slot) {
-        bool hit = Sweep ? item->SweepSphereCollide(ray, &scratch) : item->RayCollide(ray, &scratch);
-        if (UpdateBestResult(zone, hit, scratch, &best, bestModel, cell, OrnCollisionMode(kind),
-                             slot))
-            found = true;
-        return false;
-    });
+    VisitGridItems(
+        ray, mode,
+        [&](OrnCollisionItem* item, OrnCollisionModel* zone, int cell, int kind, int slot) {
+            bool hit =
+                Sweep ? item->SweepSphereCollide(ray, &scratch) : item->RayCollide(ray, &scratch);
+            if (UpdateBestResult(zone, hit, scratch, &best, bestModel, cell, OrnCollisionMode(kind),
+                                 slot))
+                found = true;
+            return false;
+        });
     if (found && result) {
         *result = best;
         result->hit = true;
@@ -175,12 +177,14 @@ int OrnCollisionManager::SphereCollide(const OrnVector3& centre, float radius,
             if (count >= room) return count;
         }
     }
-    VisitGridItems(ray, mode, [&](OrnCollisionItem* item, OrnCollisionModel* zone, int cell,
-                                  int kind, int slot) {
-        int n = item->SphereCollide(ray, results + count, room - count);
-        count += UpdateSphereResults(zone, n, results + count, cell, OrnCollisionMode(kind), slot);
-        return count >= room;
-    });
+    VisitGridItems(
+        ray, mode,
+        [&](OrnCollisionItem* item, OrnCollisionModel* zone, int cell, int kind, int slot) {
+            int n = item->SphereCollide(ray, results + count, room - count);
+            count +=
+                UpdateSphereResults(zone, n, results + count, cell, OrnCollisionMode(kind), slot);
+            return count >= room;
+        });
     return count;
 }
 

@@ -11,7 +11,8 @@ static char sOff[] = "-";
 
 void OrnCommandLine::InitFromString(char* line) {
     count = 0;
-    for (auto& p : params) p = OrnCommandLineParam{nullptr, nullptr};
+    for (auto& p : params)
+        p = OrnCommandLineParam{nullptr, nullptr};
     if (!line) return;
     char* slash = strchr(line, '/');
     if (slash && slash[1] == '/') *slash = '\0';
@@ -33,7 +34,7 @@ void OrnCommandLine::ParseArgument(char* text) {
             break;
         }
     }
-    if (!slot) return;  // a seventeenth parameter is dropped
+    if (!slot) return; // a seventeenth parameter is dropped
     char* sep = strpbrk(text, "-+= ");
     if (!sep) {
         slot->value = text;
@@ -58,7 +59,9 @@ const char* OrnCommandLine::GetParameter(const char* name, bool defaultOn) const
     return defaultOn ? sOn : nullptr;
 }
 
-void System_InitCommandLineArgs(char* line) { gCommandLine.InitFromString(line); }
+void System_InitCommandLineArgs(char* line) {
+    gCommandLine.InitFromString(line);
+}
 
 const char* System_GetCommandLineParameter(const char* name, bool defaultOn) {
     return gCommandLine.GetParameter(name, defaultOn);

@@ -2,12 +2,12 @@
 #pragma once
 
 struct OrnCommandLineParam {
-    char* name;  // null: free
+    char* name; // null: free
     char* value;
 };
 
 class OrnCommandLine {
-public:
+  public:
     enum { kMaxParams = 16 };
     void InitFromString(char* line);
     void ParseArgument(char* text);

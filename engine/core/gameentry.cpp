@@ -2,6 +2,10 @@
 
 static OrnGameEntryPoints sGame{};
 
-void Orn_RegisterGame(const OrnGameEntryPoints& entryPoints) { sGame = entryPoints; }
+void Orn_RegisterGame(const OrnGameEntryPoints& entryPoints) {
+    sGame = entryPoints;
+}
 
-const OrnGameEntryPoints& Orn_Game() { return sGame; }
+const OrnGameEntryPoints& Orn_Game() {
+    return sGame;
+}

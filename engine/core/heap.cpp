@@ -9,13 +9,20 @@ OrnHeap* OrnHeap::heapObjects[kStackSize];
 int OrnHeap::currentHeap = -1;
 int OrnHeap::tempMemOverride = 0;
 
-static u8* AlignDown32(u8* p) { return (u8*)(uintptr_t(p) & ~uintptr_t(31)); }
+static u8* AlignDown32(u8* p) {
+    return (u8*)(uintptr_t(p) & ~uintptr_t(31));
+}
 
-void* Orn_SysAlloc(size_t size) { return OSAlloc(u32(size)); }
-void Orn_SysFree(void* ptr) { OSFree(ptr); }
+void* Orn_SysAlloc(size_t size) {
+    return OSAlloc(u32(size));
+}
+void Orn_SysFree(void* ptr) {
+    OSFree(ptr);
+}
 
 void OrnHeap::InitModule() {
-    for (auto& h : heapList) h = nullptr;
+    for (auto& h : heapList)
+        h = nullptr;
     currentHeap = -1;
 }
 
@@ -27,8 +34,12 @@ OrnHeap* OrnHeap::Pop() {
     return heapObjects[currentHeap--];
 }
 
-OrnHeap* OrnHeap::Current() { return currentHeap < 0 ? nullptr : heapObjects[currentHeap]; }
-OrnHeap* OrnHeap::Main() { return heapList[0]; }
+OrnHeap* OrnHeap::Current() {
+    return currentHeap < 0 ? nullptr : heapObjects[currentHeap];
+}
+OrnHeap* OrnHeap::Main() {
+    return heapList[0];
+}
 
 void OrnHeap::FreeFromAnyHeap(void* ptr, const char* file, int line) {
     if (!ptr) return;
@@ -87,7 +98,8 @@ void OrnHeap::Init(int size, int nSlots, const char* heapName, void* memory) {
     tempUsed = 0;
     peakUsed = 0;
     reportedFull = false;
-    for (int i = 0; i < slotCount; i++) slots[i] = OrnHeapSlot{(u8*)-1, -1, nullptr, 0};
+    for (int i = 0; i < slotCount; i++)
+        slots[i] = OrnHeapSlot{(u8*)-1, -1, nullptr, 0};
     for (auto& h : heapList) {
         if (!h) {
             h = this;
@@ -232,7 +244,7 @@ void* OrnHeap::TReAlloc(void* ptr, int newSize, const char* file, int line) {
         if (slots[i].size == -1 || slots[i].address != ptr) continue;
         int oldSize = slots[i].size;
         void* block = TAlloc(newSize, file, line, false);
-        if (!block) return nullptr;  // the old block stays as it was
+        if (!block) return nullptr; // the old block stays as it was
         memmove(block, ptr, size_t(oldSize < newSize ? oldSize : newSize));
         TFree(ptr, file, line);
         return block;
@@ -281,5 +293,9 @@ void* operator new[](size_t size, const char* file, int line) noexcept {
     return operator new(size, file, line);
 }
 
-void operator delete(void* ptr, const char*, int) noexcept { OrnHeap::FreeFromAnyHeap(ptr, nullptr, 0); }
-void operator delete[](void* ptr, const char*, int) noexcept { OrnHeap::FreeFromAnyHeap(ptr, nullptr, 0); }
+void operator delete(void* ptr, const char*, int) noexcept {
+    OrnHeap::FreeFromAnyHeap(ptr, nullptr, 0);
+}
+void operator delete[](void* ptr, const char*, int) noexcept {
+    OrnHeap::FreeFromAnyHeap(ptr, nullptr, 0);
+}

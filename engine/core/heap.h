@@ -11,13 +11,13 @@
 // pointers a record takes 32 bytes (16 on the console).
 struct OrnHeapSlot {
     u8* address;
-    int size;  // -1: free
+    int size; // -1: free
     const char* file;
     int line;
 };
 
 class OrnHeap {
-public:
+  public:
     enum { kMaxMarks = 8, kMaxListed = 4, kStackSize = 808 };
 
     // ---- module ----
@@ -44,7 +44,9 @@ public:
     void TFree(void* ptr, const char* file, int line);
     u8* Mark();
     u8* Release(u8* mark);
-    bool ExistsInHeap(const void* ptr) const { return (const u8*)ptr >= base && (const u8*)ptr < end; }
+    bool ExistsInHeap(const void* ptr) const {
+        return (const u8*)ptr >= base && (const u8*)ptr < end;
+    }
     void GetMemoryStatistics(int* bump, int* temp, int* free) const;
     bool IsWithinAHeap() const;
     void DumpFragmentation() {}
@@ -66,7 +68,7 @@ public:
     int tempUsed;
     char name[16];
 
-private:
+  private:
     void NoteUse();
     void ReportFull(int size);
     int peakUsed;
@@ -92,8 +94,7 @@ void operator delete[](void* ptr, const char* file, int line) noexcept;
 #define ORN_NEW new (static_cast<const char*>(nullptr), 0)
 
 // Destroys an object made with ORN_NEW and gives its memory back to whichever heap holds it.
-template <typename T>
-void Orn_Delete(T* obj) {
+template <typename T> void Orn_Delete(T* obj) {
     if (!obj) return;
     obj->~T();
     OrnHeap::FreeFromAnyHeap(obj, nullptr, 0);

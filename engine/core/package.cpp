@@ -161,7 +161,7 @@ static void LoadInternal(bool async) {
 static void Remember(const char* name) {
     pHeapToLoadInto = OrnHeap::Current();
     bTempMemBeingUsed = OrnHeap::TempMemOverride() != 0;
-    size_t n = strnlen(name, sizeof(packageName) - 1);  // longer names are cut
+    size_t n = strnlen(name, sizeof(packageName) - 1); // longer names are cut
     memcpy(packageName, name, n);
     packageName[n] = 0;
 }

@@ -34,7 +34,8 @@ void OrnStringCache::Init(int bytes) {
 int OrnStringCache::GetUsedLength() const {
     const char* data = Data();
     int p = 1;
-    while (p < size && data[p] != 0) p += int(strlen(data + p)) + 1;
+    while (p < size && data[p] != 0)
+        p += int(strlen(data + p)) + 1;
     return p;
 }
 
@@ -79,8 +80,10 @@ OrnStringCache* OrnStringCache::Optimise() {
 
 void OrnStringCache::Destroy() {
     OrnHeap* heap = OrnHeap::Current();
-    if (heap) heap->Free(this, nullptr, 0);
-    else Orn_SysFree(this);
+    if (heap)
+        heap->Free(this, nullptr, 0);
+    else
+        Orn_SysFree(this);
 }
 
 // ---- scratch buffer ----
@@ -110,7 +113,8 @@ const char* Str_CopyString(const char* text, int n) {
     char* out = sBuffer + sBufferIndex;
     if (n > 1023) n = 1023;
     int i = 0;
-    for (; text && i < n && text[i]; i++) out[i] = text[i];
+    for (; text && i < n && text[i]; i++)
+        out[i] = text[i];
     out[i] = 0;
     return AdvanceScratch(i);
 }
@@ -122,7 +126,9 @@ const char* Str_FindChar(const char* text, int c) {
     return nullptr;
 }
 
-static inline unsigned char Lower(unsigned char c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; }
+static inline unsigned char Lower(unsigned char c) {
+    return c >= 'A' && c <= 'Z' ? c + 32 : c;
+}
 
 int Str_CompareIgnoreCase(const char* a, const char* b) {
     const unsigned char* pa = (const unsigned char*)a;
@@ -151,8 +157,10 @@ void* Util_BinarySearch(const void* key, const void* array, int count, int eleme
         const char* element = (const char*)array + size_t(middle) * size_t(elementSize);
         int c = compare(key, element);
         if (c == 0) return (void*)element;
-        if (c < 0) high = middle - 1;
-        else low = middle + 1;
+        if (c < 0)
+            high = middle - 1;
+        else
+            low = middle + 1;
     }
     return nullptr;
 }
@@ -170,7 +178,8 @@ bool Util_WildcardPatternMatch(const char* name, const char* patterns) {
     const char* p = patterns;
     while (true) {
         const char* headEnd = p;
-        while (*headEnd && *headEnd != '*' && *headEnd != ';') headEnd++;
+        while (*headEnd && *headEnd != '*' && *headEnd != ';')
+            headEnd++;
         size_t headLen = size_t(headEnd - p);
         const char* tail = headEnd;
         size_t tailLen = 0;
@@ -178,7 +187,8 @@ bool Util_WildcardPatternMatch(const char* name, const char* patterns) {
         if (*headEnd == '*') {
             tail = headEnd + 1;
             next = tail;
-            while (*next && *next != ';') next++;
+            while (*next && *next != ';')
+                next++;
             tailLen = size_t(next - tail);
         }
         bool headOk = headLen <= nameLen && EqualNoCase(name, p, headLen);
@@ -207,8 +217,10 @@ void BitStream_Write(void* buffer, int* position, int bits, u32 value) {
     for (int i = 0; i < bits; i++) {
         int p = *position + i;
         u8 mask = u8(1u << (p & 7));
-        if ((value >> i) & 1) bytes[p >> 3] |= mask;
-        else bytes[p >> 3] &= u8(~mask);
+        if ((value >> i) & 1)
+            bytes[p >> 3] |= mask;
+        else
+            bytes[p >> 3] &= u8(~mask);
     }
     *position += bits;
 }

@@ -8,7 +8,7 @@
 // A fixed block of NUL-separated names, each stored once regardless of letter case. Byte 0
 // of the data is the empty string; the list ends with an empty string.
 class OrnStringCache {
-public:
+  public:
     static OrnStringCache* Create(int size);
     void Init(int size);
     const char* Find(const char* s) const;
@@ -22,8 +22,8 @@ public:
     const char* Data() const { return reinterpret_cast<const char*>(this + 1); }
     int Size() const { return size; }
 
-private:
-    int size;  // bytes of data following this header
+  private:
+    int size; // bytes of data following this header
     int pad[3];
 };
 

@@ -1,6 +1,5 @@
 #include "engine/input/controls.h"
 
-
 NyxInput currentControl;
 NyxInput nullControl;
 

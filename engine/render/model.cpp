@@ -135,7 +135,8 @@ static void FreeAtOnce(Model* m) {
 
 Model* Model::Create(const char* name, const char* animName) {
     int savedMode = gSwapLoad.swapPropMode;
-    if (name && gSwapLoad.isPropSwappable && gSwapLoad.isPropSwappable(name)) gSwapLoad.swapPropMode = 1;
+    if (name && gSwapLoad.isPropSwappable && gSwapLoad.isPropSwappable(name))
+        gSwapLoad.swapPropMode = 1;
     Model* model = nullptr;
     char base[kModelNameMax], animBase[kModelNameMax];
     BaseName(name, base);

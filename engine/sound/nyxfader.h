@@ -71,4 +71,3 @@ class NyxSoundFader : public NyxSoundPlayer {
     void Update(int event, bool refresh, bool play, OrnProp* prop, OrnVector3* pos, unsigned mask,
                 int volume);
 };
-

@@ -37,15 +37,23 @@ static OrnHeap sMainHeap;
 static char cmdLine[256];
 static u8 IdleThreadStack[32 * 1024];
 static float sDebugCameraSpeed = 1.0f;
-static u32 sLastTick = 0;  // 0 before the first update
+static u32 sLastTick = 0; // 0 before the first update
 
-void Debug_InitModule() { gpDebugFont = nullptr; }
-void Debug_SetFont(Font* font) { gpDebugFont = font; }
+void Debug_InitModule() {
+    gpDebugFont = nullptr;
+}
+void Debug_SetFont(Font* font) {
+    gpDebugFont = font;
+}
 void NyxDebug_InitModule() {}
 void NyxDebug_DeinitModule() {}
 
-void System_SetDebugCameraSpeedMultiplier(float multiplier) { sDebugCameraSpeed = multiplier; }
-float System_GetDebugCameraSpeedMultiplier() { return sDebugCameraSpeed; }
+void System_SetDebugCameraSpeedMultiplier(float multiplier) {
+    sDebugCameraSpeed = multiplier;
+}
+float System_GetDebugCameraSpeedMultiplier() {
+    return sDebugCameraSpeed;
+}
 
 void System_JoinCommandLine(int argc, char** argv, char* buffer, int size) {
     if (size <= 0) return;
@@ -56,7 +64,8 @@ void System_JoinCommandLine(int argc, char** argv, char* buffer, int size) {
             if (used + 1 >= size) break;
             buffer[used++] = ' ';
         }
-        for (const char* s = argv[i]; *s && used + 1 < size; s++) buffer[used++] = *s;
+        for (const char* s = argv[i]; *s && used + 1 < size; s++)
+            buffer[used++] = *s;
         buffer[used] = '\0';
     }
 }
@@ -188,7 +197,9 @@ float System_FrameTimeFromTicks(u32 last, u32 now, u32 busClock, float nominalFr
     return dt > cap ? cap : dt;
 }
 
-void System_ResetFrameClock() { sLastTick = 0; }
+void System_ResetFrameClock() {
+    sLastTick = 0;
+}
 
 int System_Update_Normal() {
     u32 now = OSGetTick();

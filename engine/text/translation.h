@@ -46,5 +46,6 @@ bool Translation_IsLanguageAvailable(TranslationLanguage language);
 const char* Translation_GetLanguageCode(TranslationLanguage language);
 
 // Parses a translation file's text in place (size bytes, a zero after them; any line ends)
-// into the string table; returns the number of strings. Used by Translation_SetLanguage; tests call it too.
+// into the string table; returns the number of strings. Used by Translation_SetLanguage; tests call
+// it too.
 int Translation_Parse(char* text, int size);

@@ -49,7 +49,7 @@ TEST_F(OsHeapFixture, DoubleFreeIsRefusedAndTheHeapStaysSound) {
 }
 
 TEST(OsTime, CalendarRoundTrip) {
-    OSCalendarTime td = {5, 4, 3, 29, 1, 2024, 0, 0, 250, 0};  // 2024-02-29 03:04:05.250
+    OSCalendarTime td = {5, 4, 3, 29, 1, 2024, 0, 0, 250, 0}; // 2024-02-29 03:04:05.250
     OSTime t = OSCalendarTimeToTicks(&td);
     OSCalendarTime back;
     OSTicksToCalendarTime(t, &back);
@@ -60,14 +60,14 @@ TEST(OsTime, CalendarRoundTrip) {
     EXPECT_EQ(back.min, 4);
     EXPECT_EQ(back.sec, 5);
     EXPECT_EQ(back.msec, 250);
-    EXPECT_EQ(back.wday, 4);  // a Thursday
+    EXPECT_EQ(back.wday, 4); // a Thursday
     EXPECT_EQ(back.yday, 59);
 
     OSTicksToCalendarTime(0, &back);
     EXPECT_EQ(back.year, 2000);
     EXPECT_EQ(back.mon, 0);
     EXPECT_EQ(back.mday, 1);
-    EXPECT_EQ(back.wday, 6);  // 2000-01-01 was a Saturday
+    EXPECT_EQ(back.wday, 6); // 2000-01-01 was a Saturday
 }
 
 TEST(OsTime, FixedStepRetraceMovesTheTickByOneRetrace) {
@@ -94,8 +94,10 @@ static IdleState sIdle;
 
 static void SuspendingIdle(void*) {
     sIdleCalls++;
-    if (sIdleCalls == 1) OSSuspendThread(sIdle.main);
-    else if (sIdleCalls == sResumeAt) OSResumeThread(sIdle.main);
+    if (sIdleCalls == 1)
+        OSSuspendThread(sIdle.main);
+    else if (sIdleCalls == sResumeAt)
+        OSResumeThread(sIdle.main);
 }
 
 TEST(OsThreads, SuspendedMainThreadWaitsInsideTheIdleLoop) {
@@ -115,17 +117,19 @@ TEST(OsThreads, SuspendedMainThreadWaitsInsideTheIdleLoop) {
 }
 
 static int sPolls = 0;
-static void CountPoll() { sPolls++; }
+static void CountPoll() {
+    sPolls++;
+}
 
 TEST(OsThreads, PollersRunAtEveryWait) {
     Host_Settings().fixedStep = true;
     VIInit();
     OS_AddWaitPoller(CountPoll);
-    OS_AddWaitPoller(CountPoll);  // registered once
+    OS_AddWaitPoller(CountPoll); // registered once
     sPolls = 0;
     VIWaitForRetrace();
     OSYieldThread();
     EXPECT_EQ(sPolls, 2);
 }
 
-}  // namespace
+} // namespace

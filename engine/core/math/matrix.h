@@ -5,7 +5,7 @@
 #include "engine/core/math/vector.h"
 
 class Matrix {
-public:
+  public:
     float m[4][4];
 
     static const Matrix identity;

@@ -15,21 +15,44 @@ class Matrix;
 // Three floats in a 16-byte slot: copies carry the fourth float along, arrays have a 16-byte
 // stride. Arithmetic results leave the fourth float without meaning.
 class OrnVector3 {
-public:
+  public:
     float x, y, z;
-    float w;  // carried along by copies
+    float w; // carried along by copies
 
     OrnVector3() = default;
     OrnVector3(float ax, float ay, float az) : x(ax), y(ay), z(az), w(0.0f) {}
 
-    OrnVector3 operator+(const OrnVector3& v) const { return OrnVector3(x + v.x, y + v.y, z + v.z); }
-    OrnVector3 operator-(const OrnVector3& v) const { return OrnVector3(x - v.x, y - v.y, z - v.z); }
+    OrnVector3 operator+(const OrnVector3& v) const {
+        return OrnVector3(x + v.x, y + v.y, z + v.z);
+    }
+    OrnVector3 operator-(const OrnVector3& v) const {
+        return OrnVector3(x - v.x, y - v.y, z - v.z);
+    }
     OrnVector3 operator-() const { return OrnVector3(-x, -y, -z); }
     OrnVector3 operator*(float s) const { return OrnVector3(x * s, y * s, z * s); }
-    OrnVector3& operator+=(const OrnVector3& v) { x += v.x; y += v.y; z += v.z; return *this; }
-    OrnVector3& operator-=(const OrnVector3& v) { x -= v.x; y -= v.y; z -= v.z; return *this; }
-    OrnVector3& operator*=(float s) { x *= s; y *= s; z *= s; return *this; }
-    void Set(float ax, float ay, float az) { x = ax; y = ay; z = az; }
+    OrnVector3& operator+=(const OrnVector3& v) {
+        x += v.x;
+        y += v.y;
+        z += v.z;
+        return *this;
+    }
+    OrnVector3& operator-=(const OrnVector3& v) {
+        x -= v.x;
+        y -= v.y;
+        z -= v.z;
+        return *this;
+    }
+    OrnVector3& operator*=(float s) {
+        x *= s;
+        y *= s;
+        z *= s;
+        return *this;
+    }
+    void Set(float ax, float ay, float az) {
+        x = ax;
+        y = ay;
+        z = az;
+    }
 
     float Magnitude() const { return std::sqrt(x * x + y * y + z * z); }
     float MagnitudeSquared() const { return x * x + y * y + z * z; }
@@ -43,8 +66,12 @@ public:
 };
 static_assert(sizeof(OrnVector3) == 16, "OrnVector3 keeps its 16-byte slot");
 
-inline OrnVector3 operator*(float s, const OrnVector3& v) { return v * s; }
-inline float Dot(const OrnVector3& a, const OrnVector3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+inline OrnVector3 operator*(float s, const OrnVector3& v) {
+    return v * s;
+}
+inline float Dot(const OrnVector3& a, const OrnVector3& b) {
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
 
 // The unit vector, or (0, 0, 0) for a vector too short to normalise.
 OrnVector3 Normalise(const OrnVector3& v);
@@ -56,12 +83,17 @@ OrnVector3 Min(const OrnVector3& a, const OrnVector3& b);
 OrnVector3 Max(const OrnVector3& a, const OrnVector3& b);
 
 class OrnVector4 {
-public:
-    float x, y, z, w;  // as a colour: red, green, blue, alpha
+  public:
+    float x, y, z, w; // as a colour: red, green, blue, alpha
 
     OrnVector4() = default;
     OrnVector4(float ax, float ay, float az, float aw) : x(ax), y(ay), z(az), w(aw) {}
-    void Set(float ax, float ay, float az, float aw) { x = ax; y = ay; z = az; w = aw; }
+    void Set(float ax, float ay, float az, float aw) {
+        x = ax;
+        y = ay;
+        z = az;
+        w = aw;
+    }
 
     static const OrnVector4 zero;
     static const OrnVector4 one;
@@ -69,7 +101,7 @@ public:
 
 // Four floats with matrix transforms; w is the homogeneous coordinate.
 class Vector {
-public:
+  public:
     float x, y, z, w;
 
     OrnVector3 ToVector3() const { return OrnVector3(x, y, z); }
@@ -85,7 +117,7 @@ public:
 
 // A rotation quaternion: vector part x, y, z, scalar w; identity (0, 0, 0, 1).
 class QuatRotation {
-public:
+  public:
     float x, y, z, w;
     // From a rotation vector (axis times angle).
     void ConvertVector(const OrnVector3& r);

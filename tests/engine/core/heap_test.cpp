@@ -36,7 +36,8 @@ TEST_F(HeapFixture, ReleaseReturnsToTheMark) {
     heap.Alloc(100, nullptr, 0);
     u8* mark = heap.Mark();
     EXPECT_EQ(heap.lastAlloc, nullptr);
-    for (int i = 0; i < 10; i++) heap.Alloc(50, nullptr, 0);
+    for (int i = 0; i < 10; i++)
+        heap.Alloc(50, nullptr, 0);
     EXPECT_EQ(heap.Release(mark), mark);
     EXPECT_EQ(heap.top, mark);
     EXPECT_EQ(heap.lastAlloc, nullptr);
@@ -100,7 +101,7 @@ TEST_F(HeapFixture, BumpAndTemporaryRegionsNeverOverlap) {
 }
 
 TEST_F(HeapFixture, OverrideTurnsAllocationsIntoTemporaryBlocksOfTheMainHeap) {
-    Make(0x1000, 8);  // the first listed heap is the main heap
+    Make(0x1000, 8); // the first listed heap is the main heap
     OrnHeap::ActivateTempMemOverride();
     u8* p = (u8*)heap.Alloc(16, nullptr, 0);
     OrnHeap::DeactivateTempMemOverride();
@@ -127,9 +128,10 @@ TEST_F(HeapFixture, StackAndListLimits) {
     EXPECT_EQ(OrnHeap::Current(), &heap);
     EXPECT_EQ(OrnHeap::Pop(), &heap);
     EXPECT_EQ(OrnHeap::Current(), nullptr);
-    EXPECT_EQ(OrnHeap::Pop(), nullptr);  // guarded, not an underflow
+    EXPECT_EQ(OrnHeap::Pop(), nullptr); // guarded, not an underflow
 
-    for (int i = 0; i < OrnHeap::kMaxMarks + 2; i++) heap.Mark();
+    for (int i = 0; i < OrnHeap::kMaxMarks + 2; i++)
+        heap.Mark();
     EXPECT_EQ(heap.markCount, int(OrnHeap::kMaxMarks));
 }
 
@@ -169,4 +171,4 @@ TEST_F(HeapFixture, OrnNewUsesTheCurrentHeapAndFailsWithNull) {
     OrnHeap::Pop();
 }
 
-}  // namespace
+} // namespace

@@ -34,8 +34,8 @@ TEST(StringCache, AFullBlockRefusesInsteadOfOverrunning) {
     CacheBlock block;
     OrnStringCache* cache = block.Cache();
     cache->Init(16);
-    EXPECT_NE(cache->Add("abcdefgh"), nullptr);  // ends at byte 10, marker at 10
-    EXPECT_EQ(cache->Add("abcdef"), nullptr);    // would need bytes 10..17
+    EXPECT_NE(cache->Add("abcdefgh"), nullptr); // ends at byte 10, marker at 10
+    EXPECT_EQ(cache->Add("abcdef"), nullptr);   // would need bytes 10..17
     EXPECT_EQ(block.bytes[sizeof(OrnStringCache) + 15], 0);
 }
 
@@ -61,7 +61,7 @@ TEST(StrCompare, CaseInsensitiveOrder) {
     EXPECT_EQ(strnicmp("HELLO there", "hello world", 5), 0);
     EXPECT_EQ(strnicmp("abc", "abd", 3), -1);
     EXPECT_EQ(strnicmp("abd", "abc", 3), 1);
-    EXPECT_EQ(strnicmp("\xff", "a", 1), -1);  // 0xFF compares as -1
+    EXPECT_EQ(strnicmp("\xff", "a", 1), -1); // 0xFF compares as -1
     EXPECT_EQ(Str_FindChar("a/b", '/'), strchr("a/b", '/') ? Str_FindChar("a/b", '/') : nullptr);
     EXPECT_EQ(Str_FindChar("abc", 0), nullptr);
 }
@@ -95,11 +95,11 @@ TEST(Wildcard, PatternTable) {
         {"a.gs", "*.gsb;*.qsm", false},
         {"water.QSM", "*.gsb;*.qsm", true},
         {"level1.lv3", "level*", true},
-        {"level1.lv3", "lev", true},  // no star: a prefix
-        {"le", "level*", false},      // head longer than the name
+        {"level1.lv3", "lev", true}, // no star: a prefix
+        {"le", "level*", false},     // head longer than the name
         {"x.gsb", "", false},
         {"x.gsb", nullptr, false},
-        {"abc", "a*c*", false},  // a second star is an ordinary character
+        {"abc", "a*c*", false}, // a second star is an ordinary character
         {"abc*", "a*c*", true},
     };
     for (const Case& c : cases)
@@ -112,7 +112,7 @@ TEST(BitStream, BitsAcrossBytes) {
     int pos = 6;
     BitStream_Write(buffer, &pos, 3, 5);
     EXPECT_EQ(pos, 9);
-    EXPECT_EQ(buffer[0], 0x40);  // bit 6 set, bit 7 clear
+    EXPECT_EQ(buffer[0], 0x40); // bit 6 set, bit 7 clear
     EXPECT_EQ(buffer[1], 0x01);
     pos = 6;
     EXPECT_EQ(BitStream_Read(buffer, &pos, 3), 5u);
@@ -150,7 +150,7 @@ struct CmdCase {
     const char* line;
     const char* name;
     bool defaultOn;
-    const char* expected;  // null: off
+    const char* expected; // null: off
 };
 
 TEST(CommandLine, ParameterTable) {
@@ -176,8 +176,10 @@ TEST(CommandLine, ParameterTable) {
         std::vector<char> line(c.line, c.line + strlen(c.line) + 1);
         System_InitCommandLineArgs(line.data());
         const char* got = System_GetCommandLineParameter(c.name, c.defaultOn);
-        if (!c.expected) EXPECT_EQ(got, nullptr) << c.line << " : " << c.name;
-        else EXPECT_STREQ(got, c.expected) << c.line << " : " << c.name;
+        if (!c.expected)
+            EXPECT_EQ(got, nullptr) << c.line << " : " << c.name;
+        else
+            EXPECT_STREQ(got, c.expected) << c.line << " : " << c.name;
     }
 }
 
@@ -193,7 +195,8 @@ TEST(CommandLine, CommentCutsTheLineAndOnlyTheFirstSlashCounts) {
 
 TEST(CommandLine, SeventeenthParameterIsDropped) {
     std::string text;
-    for (int i = 0; i < 17; i++) text += (i ? " p" : "p") + std::to_string(i);
+    for (int i = 0; i < 17; i++)
+        text += (i ? " p" : "p") + std::to_string(i);
     std::vector<char> line(text.begin(), text.end());
     line.push_back(0);
     OrnCommandLine cl;
@@ -250,4 +253,4 @@ TEST(Timer, Differences) {
     EXPECT_EQ(d.seconds, -45);
 }
 
-}  // namespace
+} // namespace

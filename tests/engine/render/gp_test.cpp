@@ -48,7 +48,7 @@ TEST(GraphicsPipe, ExtraRetraceWhenNoRetracePassed) {
     u32 before = VIGetRetraceCount();
     GPDoneRender();
     EXPECT_EQ(VIGetRetraceCount() - before, 2u);
-    VI_WaitOneRetrace();  // a long frame: a retrace passed since the copy
+    VI_WaitOneRetrace(); // a long frame: a retrace passed since the copy
     before = VIGetRetraceCount();
     GPDoneRender();
     EXPECT_EQ(VIGetRetraceCount() - before, 1u);

@@ -15,12 +15,12 @@ TEST(FrameTime, WholeMillisecondsCappedAtFourFrames) {
         float nominal;
         float expected;
     } cases[] = {
-        {0, 16900 * kTicksPerMs / 1000, 1 / 60.0f, 0.016f},  // 16.9 ms gives 0.016 s
+        {0, 16900 * kTicksPerMs / 1000, 1 / 60.0f, 0.016f}, // 16.9 ms gives 0.016 s
         {1000, 1000, 1 / 60.0f, 0.0f},
-        {0, kTicksPerMs - 1, 1 / 60.0f, 0.0f},          // under a millisecond
-        {0, 0x7FFFFFFF, 1 / 60.0f, 4 / 60.0f},           // capped at 60 Hz
-        {0, 0x7FFFFFFF, 1 / 50.0f, 4 / 50.0f},           // and at 50 Hz
-        {0xFFFFFFF0u, 33 * kTicksPerMs, 1 / 60.0f, 0.033f},  // wrapped counter
+        {0, kTicksPerMs - 1, 1 / 60.0f, 0.0f},              // under a millisecond
+        {0, 0x7FFFFFFF, 1 / 60.0f, 4 / 60.0f},              // capped at 60 Hz
+        {0, 0x7FFFFFFF, 1 / 50.0f, 4 / 50.0f},              // and at 50 Hz
+        {0xFFFFFFF0u, 33 * kTicksPerMs, 1 / 60.0f, 0.033f}, // wrapped counter
     };
     for (const Case& c : cases)
         EXPECT_FLOAT_EQ(System_FrameTimeFromTicks(c.last, c.now, OS_BUS_CLOCK, c.nominal),
@@ -57,4 +57,4 @@ TEST(Defaults, GameValuesOverTheBuiltInOnes) {
     EXPECT_EQ(gOrnDefaults[40].i, 256);
 }
 
-}  // namespace
+} // namespace
