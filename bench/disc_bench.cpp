@@ -26,14 +26,8 @@ void StartMemory() {
     started = true;
     Host_Settings().memMB = 128;
     OSInit();
-    void* lo = OSInitAlloc(OSGetArenaLo(), OSGetArenaHi(), 1);
-    lo = (void*)((uintptr_t(lo) + 31) & ~uintptr_t(31));
-    void* hi = (void*)(uintptr_t(OSGetArenaHi()) & ~uintptr_t(31));
-    OSSetCurrentHeap(OSCreateHeap(lo, hi));
-    OSSetArenaLo(hi);
-    OrnHeap::InitModule();
-    sHeap.Init(96 * 1024 * 1024, 64, "Main", nullptr);
-    sHeap.Push();
+    Orn_CreateOSHeapOverArena();
+    Orn_StartMainHeap(&sHeap, 96 * 1024 * 1024, 64);
 }
 
 // A 20,000-entry archive table parsed by the engine, then looked up by name.

@@ -13,14 +13,8 @@ inline OrnHeap* Fuzz_Start() {
     started = true;
     Host_Settings().memMB = 64;
     OSInit();
-    void* lo = OSInitAlloc(OSGetArenaLo(), OSGetArenaHi(), 1);
-    lo = (void*)((uintptr_t(lo) + 31) & ~uintptr_t(31));
-    void* hi = (void*)(uintptr_t(OSGetArenaHi()) & ~uintptr_t(31));
-    OSSetCurrentHeap(OSCreateHeap(lo, hi));
-    OSSetArenaLo(hi);
-    OrnHeap::InitModule();
-    heap.Init(48 * 1024 * 1024, 64, "Main", nullptr);
-    heap.Push();
+    Orn_CreateOSHeapOverArena();
+    Orn_StartMainHeap(&heap, 48 * 1024 * 1024, 64);
     File_InitModule();
     FileSys_InitModule();
     return &heap;

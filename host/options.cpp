@@ -4,39 +4,6 @@
 #include <cstring>
 #include <strings.h>
 
-static const char kHelp[] =
-    "usage: dorvin [options] [--] [game switches...]\n"
-    "\n"
-    "  --disc DIR             the disc: a folder holding the game's files (default: the demo\n"
-    "                         disc beside the program)\n"
-    "  --card DIR             memory-card folder of slot A (default:\n"
-    "                         ~/.local/share/dorvin/card); created when first used\n"
-    "  --card-b DIR           memory-card folder of slot B (default: no card in slot B)\n"
-    "  --host-dir DIR         folder for development output files (default: beside the card)\n"
-    "  --headless             no window and no sound device (default when no display exists)\n"
-    "  --frames N             leave after N frames and print the run's statistics\n"
-    "  --fixed-step           every retrace wait advances the clock by exactly one retrace and\n"
-    "                         the clock starts at a fixed date: runs repeat exactly\n"
-    "  --screenshot F:FILE    write frame F as a PNG file (may be repeated)\n"
-    "  --input FILE           scripted pad input instead of the controllers\n"
-    "  --audio-out FILE       write the mixed sound to a WAV file\n"
-    "  --mem-mb N             size of the emulated main memory in MiB (default 24)\n"
-    "  --language NAME        console language: english, german, french, spanish, italian,\n"
-    "                         dutch (default english)\n"
-    "  --sound-mode MODE      console sound mode: stereo or mono (default stereo)\n"
-    "  --tv FORMAT            television format: ntsc (60 Hz), pal (50 Hz) or mpal\n"
-    "  --disc-fault KIND@F[+N]\n"
-    "                         from frame F on (for N frames; without N for good) the drive\n"
-    "                         reports a fault: nodisc, cover (open), wrong (disc) or retry\n"
-    "                         (unreadable); may be repeated\n"
-    "  --help                 this text\n"
-    "\n"
-    "Game switches are words such as level=w2a or dev, passed to the game as its command line.\n";
-
-const char* Host_OptionsHelp() {
-    return kHelp;
-}
-
 static bool ParseInt(const char* text, int lo, int hi, int* out) {
     if (!text || !*text) return false;
     char* end = nullptr;
@@ -69,12 +36,99 @@ static bool ParseDiscFault(const char* text, std::vector<HostDiscFault>* out) {
     return true;
 }
 
+// F:FILE
+static bool ParseScreenshot(const char* v, std::vector<HostScreenshot>* out) {
+    const char* colon = strchr(v, ':');
+    int frame = 0;
+    if (!colon || !colon[1] || !ParseInt(std::string(v, colon).c_str(), 0, 1 << 30, &frame))
+        return false;
+    out->push_back(HostScreenshot{frame, colon + 1});
+    return true;
+}
+
+static const char* const kLanguages[] = {"english", "german",  "french",
+                                         "spanish", "italian", "dutch"};
+static const char* const kSoundModes[] = {"mono", "stereo"};
+static const char* const kTvFormats[] = {"ntsc", "pal", "mpal"};
+
+// One host option: its name, the name of its value (null: it takes none), its help text
+// (lines after the first are indented under it) and what it does to the settings; false
+// means the value was bad.
+struct HostOption {
+    const char* name;
+    const char* value;
+    const char* help;
+    bool (*apply)(const char* value, HostSettings& s);
+};
+
+static const HostOption kOptions[] = {
+    {"--disc", "DIR",
+     "the disc: a folder holding the game's files (default: the demo\ndisc beside the program)",
+     [](const char* v, HostSettings& s) { return s.discDir = v, true; }},
+    {"--card", "DIR",
+     "memory-card folder of slot A (default:\n~/.local/share/dorvin/card); created when first used",
+     [](const char* v, HostSettings& s) { return s.cardDir = v, true; }},
+    {"--card-b", "DIR", "memory-card folder of slot B (default: no card in slot B)",
+     [](const char* v, HostSettings& s) { return s.cardDirB = v, true; }},
+    {"--host-dir", "DIR", "folder for development output files (default: beside the card)",
+     [](const char* v, HostSettings& s) { return s.hostDir = v, true; }},
+    {"--headless", nullptr, "no window and no sound device (default when no display exists)",
+     [](const char*, HostSettings& s) { return s.headless = true; }},
+    {"--frames", "N", "leave after N frames and print the run's statistics",
+     [](const char* v, HostSettings& s) { return ParseInt(v, 1, 1 << 30, &s.frames); }},
+    {"--fixed-step", nullptr,
+     "every retrace wait advances the clock by exactly one retrace and\nthe clock starts at a "
+     "fixed date: runs repeat exactly",
+     [](const char*, HostSettings& s) { return s.fixedStep = true; }},
+    {"--screenshot", "F:FILE", "write frame F as a PNG file (may be repeated)",
+     [](const char* v, HostSettings& s) { return ParseScreenshot(v, &s.screenshots); }},
+    {"--input", "FILE", "scripted pad input instead of the controllers",
+     [](const char* v, HostSettings& s) { return s.inputFile = v, true; }},
+    {"--audio-out", "FILE", "write the mixed sound to a WAV file",
+     [](const char* v, HostSettings& s) { return s.audioOut = v, true; }},
+    {"--mem-mb", "N", "size of the emulated main memory in MiB, 4 to 1024 (default 24)",
+     [](const char* v, HostSettings& s) { return ParseInt(v, 4, 1024, &s.memMB); }},
+    {"--language", "NAME",
+     "console language: english, german, french, spanish, italian,\ndutch (default english)",
+     [](const char* v, HostSettings& s) { return (s.language = IndexOf(v, kLanguages, 6)) >= 0; }},
+    {"--sound-mode", "MODE", "console sound mode: stereo or mono (default stereo)",
+     [](const char* v, HostSettings& s) {
+         return (s.soundMode = IndexOf(v, kSoundModes, 2)) >= 0;
+     }},
+    {"--tv", "FORMAT", "television format: ntsc (60 Hz), pal (50 Hz) or mpal",
+     [](const char* v, HostSettings& s) { return (s.tvFormat = IndexOf(v, kTvFormats, 3)) >= 0; }},
+    {"--disc-fault", "KIND@F[+N]",
+     "from frame F on (for N frames; without N for good) the drive\nreports a fault: nodisc, "
+     "cover (open), wrong (disc) or retry\n(unreadable); may be repeated",
+     [](const char* v, HostSettings& s) { return ParseDiscFault(v, &s.discFaults); }},
+    {"--help", nullptr, "this text", nullptr},
+};
+
+const char* Host_OptionsHelp() {
+    static std::string help;
+    if (!help.empty()) return help.c_str();
+    const size_t column = 25; // where the help texts start
+    help = "usage: dorvin [options] [--] [game switches...]\n\n";
+    for (const HostOption& o : kOptions) {
+        std::string head = std::string("  ") + o.name + (o.value ? std::string(" ") + o.value : "");
+        help += head;
+        if (head.size() + 1 > column)
+            help += "\n" + std::string(column, ' ');
+        else
+            help += std::string(column - head.size(), ' ');
+        for (const char* p = o.help; *p; p++) {
+            help += *p;
+            if (*p == '\n') help += std::string(column, ' ');
+        }
+        help += "\n";
+    }
+    help += "\nGame switches are words such as level=w2a or dev, passed to the game as its "
+            "command line.\n";
+    return help.c_str();
+}
+
 HostOptionsResult Host_ParseOptions(int argc, const char* const* argv, HostSettings& s,
                                     std::vector<std::string>& gameArgs, std::string& error) {
-    static const char* const kLanguages[] = {"english", "german",  "french",
-                                             "spanish", "italian", "dutch"};
-    static const char* const kSoundModes[] = {"mono", "stereo"};
-    static const char* const kTv[] = {"ntsc", "pal", "mpal"};
     bool gameOnly = false;
     for (int i = 1; i < argc; i++) {
         const char* a = argv[i];
@@ -86,76 +140,23 @@ HostOptionsResult Host_ParseOptions(int argc, const char* const* argv, HostSetti
             gameOnly = true;
             continue;
         }
-        if (strcmp(a, "--help") == 0) return kHostOptionsHelp;
-        if (strcmp(a, "--headless") == 0) {
-            s.headless = true;
-            continue;
-        }
-        if (strcmp(a, "--fixed-step") == 0) {
-            s.fixedStep = true;
-            continue;
-        }
-        static const char* const kWithValue[] = {
-            "--disc",  "--card",      "--host-dir",  "--frames",   "--screenshot",
-            "--input", "--audio-out", "--mem-mb",    "--language", "--sound-mode",
-            "--tv",    "--card-b",    "--disc-fault"};
-        int which = IndexOf(a, kWithValue, int(sizeof(kWithValue) / sizeof(kWithValue[0])));
-        if (which < 0) {
+        const HostOption* option = nullptr;
+        for (const HostOption& o : kOptions)
+            if (strcasecmp(a, o.name) == 0) option = &o;
+        if (!option) {
             error = std::string("unknown option ") + a + " (see --help)";
             return kHostOptionsError;
         }
-        if (i + 1 >= argc) {
-            error = std::string("option ") + a + " needs a value";
-            return kHostOptionsError;
+        if (!option->apply) return kHostOptionsHelp;
+        const char* v = nullptr;
+        if (option->value) {
+            if (i + 1 >= argc) {
+                error = std::string("option ") + a + " needs a value";
+                return kHostOptionsError;
+            }
+            v = argv[++i];
         }
-        const char* v = argv[++i];
-        bool ok = true;
-        switch (which) {
-        case 0:
-            s.discDir = v;
-            break;
-        case 1:
-            s.cardDir = v;
-            break;
-        case 2:
-            s.hostDir = v;
-            break;
-        case 3:
-            ok = ParseInt(v, 1, 1 << 30, &s.frames);
-            break;
-        case 4: {
-            const char* colon = strchr(v, ':');
-            int frame = 0;
-            ok = colon && colon[1] && ParseInt(std::string(v, colon).c_str(), 0, 1 << 30, &frame);
-            if (ok) s.screenshots.push_back(HostScreenshot{frame, colon + 1});
-            break;
-        }
-        case 5:
-            s.inputFile = v;
-            break;
-        case 6:
-            s.audioOut = v;
-            break;
-        case 7:
-            ok = ParseInt(v, 4, 1024, &s.memMB);
-            break;
-        case 8:
-            ok = (s.language = IndexOf(v, kLanguages, 6)) >= 0;
-            break;
-        case 9:
-            ok = (s.soundMode = IndexOf(v, kSoundModes, 2)) >= 0;
-            break;
-        case 10:
-            ok = (s.tvFormat = IndexOf(v, kTv, 3)) >= 0;
-            break;
-        case 11:
-            s.cardDirB = v;
-            break;
-        case 12:
-            ok = ParseDiscFault(v, &s.discFaults);
-            break;
-        }
-        if (!ok) {
+        if (!option->apply(v, s)) {
             error = std::string("bad value for ") + a + ": " + v;
             return kHostOptionsError;
         }

@@ -74,17 +74,10 @@ static void StartEngine(const char* discDir) {
     s.hostDir.clear(); // no host-file fallback: only the disc counts
     s.memMB = 512;
     OSInit();
-    void* lo = OSInitAlloc(OSGetArenaLo(), OSGetArenaHi(), 1);
-    lo = (void*)((uintptr_t(lo) + 31) & ~uintptr_t(31));
-    void* hi = (void*)(uintptr_t(OSGetArenaHi()) & ~uintptr_t(31));
-    OSSetCurrentHeap(OSCreateHeap(lo, hi));
-    OSSetArenaLo(hi);
-    OrnHeap::InitModule();
+    Orn_CreateOSHeapOverArena();
     int slots = 256;
     long freeBytes = OSCheckHeap(__OSCurrHeap);
-    sMainHeap.Init(int(freeBytes) - int(sizeof(OrnHeapSlot)) * slots - 4096, slots, "Main",
-                   nullptr);
-    sMainHeap.Push();
+    Orn_StartMainHeap(&sMainHeap, int(freeBytes) - int(sizeof(OrnHeapSlot)) * slots - 4096, slots);
     File_InitModule();
     FileSys_InitModule();
     FileSys_RegisterArchive(File_FileServerFilename("Patch_GC.zfa"), false);
@@ -409,6 +402,9 @@ int main(int argc, char** argv) {
         fputs(kUsage, stderr);
         return 2;
     }
+    // The engine's own warnings go to standard error, so that a command's standard output
+    // holds only its result (the bytes of "cat", the listing of "ls").
+    OS_SetReportToStandardError(true);
     std::string cmd = argv[1];
     if (cmd == "pack" && argc == 4) return Pack(argv[2], argv[3]);
     if (cmd == "fnt" && argc == 6) return MakeFont(argv[2], argv[3], argv[4], argv[5]);

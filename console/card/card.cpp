@@ -1,5 +1,7 @@
 #include "console/card/card.h"
 
+#include "console/bigendian.h"
+
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -66,23 +68,6 @@ struct Slot {
 Slot sSlots[CARD_NUM_SLOTS];
 u8 sGame[4];
 u8 sCompany[2];
-
-u16 BE16(const u8* p) {
-    return u16(p[0] << 8 | p[1]);
-}
-u32 BE32(const u8* p) {
-    return u32(p[0]) << 24 | u32(p[1]) << 16 | u32(p[2]) << 8 | p[3];
-}
-void PutBE16(u8* p, u16 v) {
-    p[0] = u8(v >> 8);
-    p[1] = u8(v);
-}
-void PutBE32(u8* p, u32 v) {
-    p[0] = u8(v >> 24);
-    p[1] = u8(v >> 16);
-    p[2] = u8(v >> 8);
-    p[3] = u8(v);
-}
 
 Slot* GetSlot(s32 chan) {
     return chan >= 0 && chan < CARD_NUM_SLOTS ? &sSlots[chan] : nullptr;
@@ -189,16 +174,16 @@ void EncodeEntry(const Entry& e, u8* h) {
     h[0x06] = 0xFF;
     h[0x07] = e.bannerFormat;
     memcpy(h + 0x08, e.fileName, CARD_FILENAME_MAX);
-    PutBE32(h + 0x28, e.time);
-    PutBE32(h + 0x2C, e.iconAddr);
-    PutBE16(h + 0x30, e.iconFormat);
-    PutBE16(h + 0x32, e.iconSpeed);
+    Console_PutBE32(h + 0x28, e.time);
+    Console_PutBE32(h + 0x2C, e.iconAddr);
+    Console_PutBE16(h + 0x30, e.iconFormat);
+    Console_PutBE16(h + 0x32, e.iconSpeed);
     h[0x34] = e.permission;
     h[0x35] = e.copyTimes;
-    PutBE16(h + 0x36, e.startBlock);
-    PutBE16(h + 0x38, e.blockCount);
-    PutBE16(h + 0x3A, 0xFFFF);
-    PutBE32(h + 0x3C, e.commentAddr);
+    Console_PutBE16(h + 0x36, e.startBlock);
+    Console_PutBE16(h + 0x38, e.blockCount);
+    Console_PutBE16(h + 0x3A, 0xFFFF);
+    Console_PutBE32(h + 0x3C, e.commentAddr);
 }
 
 void DecodeEntry(const u8* h, Entry& e) {
@@ -206,15 +191,15 @@ void DecodeEntry(const u8* h, Entry& e) {
     memcpy(e.company, h + 0x04, 2);
     e.bannerFormat = h[0x07];
     memcpy(e.fileName, h + 0x08, CARD_FILENAME_MAX);
-    e.time = BE32(h + 0x28);
-    e.iconAddr = BE32(h + 0x2C);
-    e.iconFormat = BE16(h + 0x30);
-    e.iconSpeed = BE16(h + 0x32);
+    e.time = Console_BE32(h + 0x28);
+    e.iconAddr = Console_BE32(h + 0x2C);
+    e.iconFormat = Console_BE16(h + 0x30);
+    e.iconSpeed = Console_BE16(h + 0x32);
     e.permission = h[0x34];
     e.copyTimes = h[0x35];
-    e.startBlock = BE16(h + 0x36);
-    e.blockCount = BE16(h + 0x38);
-    e.commentAddr = BE32(h + 0x3C);
+    e.startBlock = Console_BE16(h + 0x36);
+    e.blockCount = Console_BE16(h + 0x38);
+    e.commentAddr = Console_BE32(h + 0x3C);
 }
 
 // Reads the slot's folder into the directory. Files that do not hold a whole GCI image, and

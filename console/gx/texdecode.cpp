@@ -1,5 +1,7 @@
 #include "console/gx/texdecode.h"
 
+#include "console/bigendian.h"
+
 #include <cstring>
 
 #include "console/gx/gxenum.h"
@@ -67,10 +69,6 @@ static void Put(u8* rgba, u32 w, u32 h, u32 x, u32 y, u32 r, u32 g, u32 b, u32 a
     p[3] = u8(a);
 }
 
-static u16 BE16(const u8* p) {
-    return u16(p[0] << 8 | p[1]);
-}
-
 static void Unpack565(u16 v, u32* c) {
     u32 r = (v >> 11) & 31, g = (v >> 5) & 63, b = v & 31;
     c[0] = (r << 3) | (r >> 2);
@@ -115,7 +113,7 @@ static void UnpackEntry(u32 tlutFormat, u16 v, u32* c) {
 }
 
 void GX_PaletteColor(const GXPalette& pal, u32 index, u8* rgba) {
-    u16 v = index < pal.entries && pal.data ? BE16(pal.data + 2 * index) : 0;
+    u16 v = index < pal.entries && pal.data ? Console_BE16(pal.data + 2 * index) : 0;
     u32 c[4];
     UnpackEntry(pal.format, v, c);
     for (int i = 0; i < 4; i++)
@@ -124,7 +122,7 @@ void GX_PaletteColor(const GXPalette& pal, u32 index, u8* rgba) {
 
 // One 4x4 block of CMPR (big-endian colours, two-bit indices most significant first).
 static void DecodeCmprBlock(const u8* p, u8* rgba, u32 w, u32 h, u32 x0, u32 y0) {
-    u16 c0 = BE16(p), c1 = BE16(p + 2);
+    u16 c0 = Console_BE16(p), c1 = Console_BE16(p + 2);
     u32 pal[4][4];
     Unpack565(c0, pal[0]);
     Unpack565(c1, pal[1]);
@@ -195,7 +193,7 @@ bool GX_DecodeTexture(u32 format, const u8* src, u32 size, u32 w, u32 h, u8* rgb
                             } else if (format == GX_TF_C8) {
                                 index = p[y * tw + x];
                             } else {
-                                index = BE16(p + 2 * (y * tw + x)) & 0x3FFF;
+                                index = Console_BE16(p + 2 * (y * tw + x)) & 0x3FFF;
                             }
                             u8 e[4];
                             GX_PaletteColor(*pal, index, e);
@@ -226,10 +224,10 @@ bool GX_DecodeTexture(u32 format, const u8* src, u32 size, u32 w, u32 h, u8* rgb
                             break;
                         }
                         case GX_TF_RGB565:
-                            Unpack565(BE16(p + 2 * (y * tw + x)), c);
+                            Unpack565(Console_BE16(p + 2 * (y * tw + x)), c);
                             break;
                         default:
-                            UnpackRGB5A3(BE16(p + 2 * (y * tw + x)), c);
+                            UnpackRGB5A3(Console_BE16(p + 2 * (y * tw + x)), c);
                             break;
                         }
                         Put(rgba, w, h, tx + x, ty + y, c[0], c[1], c[2], c[3]);

@@ -1,13 +1,8 @@
 #include "console/gx/vtxdecode.h"
 
-#include <cstring>
+#include "console/bigendian.h"
 
-static u16 BE16(const u8* p) {
-    return u16(p[0] << 8 | p[1]);
-}
-static u32 BE32(const u8* p) {
-    return u32(p[0]) << 24 | u32(p[1]) << 16 | u32(p[2]) << 8 | p[3];
-}
+#include <cstring>
 
 void GX_DefaultVertex(GXVertex* v) {
     memset(v, 0, sizeof(*v));
@@ -105,13 +100,13 @@ void GX_DecodeComponents(const u8* p, int type, int count, int frac, f32* out) {
             out[i] = float(s8(p[i])) * scale;
             break;
         case GX_U16:
-            out[i] = float(BE16(p + 2 * i)) * scale;
+            out[i] = float(Console_BE16(p + 2 * i)) * scale;
             break;
         case GX_S16:
-            out[i] = float(s16(BE16(p + 2 * i))) * scale;
+            out[i] = float(s16(Console_BE16(p + 2 * i))) * scale;
             break;
         case GX_F32: {
-            u32 bits = BE32(p + 4 * i);
+            u32 bits = Console_BE32(p + 4 * i);
             memcpy(&out[i], &bits, 4);
             break;
         }
@@ -126,7 +121,7 @@ int GX_DecodeColor(const u8* p, int type, f32* c) {
     u32 r = 255, g = 255, b = 255, a = 255;
     switch (type) {
     case GX_RGB565: {
-        u16 v = BE16(p);
+        u16 v = Console_BE16(p);
         r = (v >> 11) & 31;
         g = (v >> 5) & 63;
         b = v & 31;
@@ -142,7 +137,7 @@ int GX_DecodeColor(const u8* p, int type, f32* c) {
         b = p[2];
         break;
     case GX_RGBA4: {
-        u16 v = BE16(p);
+        u16 v = Console_BE16(p);
         r = ((v >> 12) & 15) * 17;
         g = ((v >> 8) & 15) * 17;
         b = ((v >> 4) & 15) * 17;
@@ -221,7 +216,7 @@ int GX_DecodeVertices(const GXState& s, int fmt, const u8* data, u32 size, int c
                 break;
             case GX_INDEX8:
             case GX_INDEX16: {
-                u32 index = s.vcd[a] == GX_INDEX8 ? p[0] : BE16(p);
+                u32 index = s.vcd[a] == GX_INDEX8 ? p[0] : Console_BE16(p);
                 p += s.vcd[a] == GX_INDEX8 ? 1 : 2;
                 // Indexed attributes without an array carry nothing the pipe reads.
                 if (a >= GX_VA_POS && s.arrayBase[a] && ValueBytes(a, vat[a]) > 0)

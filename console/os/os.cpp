@@ -31,12 +31,19 @@ void OSInit() {
     InitTimeBase();
 }
 
+static bool sReportToStderr = false;
+
+void OS_SetReportToStandardError(bool toStderr) {
+    sReportToStderr = toStderr;
+}
+
 void OSReport(const char* fmt, ...) {
+    FILE* out = sReportToStderr ? stderr : stdout;
     va_list args;
     va_start(args, fmt);
-    std::vprintf(fmt, args);
+    std::vfprintf(out, fmt, args);
     va_end(args);
-    std::fflush(stdout);
+    std::fflush(out);
 }
 
 void OSPanic(const char* file, int line, const char* fmt, ...) {

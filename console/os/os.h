@@ -10,6 +10,9 @@
 
 // ---- Start-up and reports ----
 void OSInit();
+// Sends OSReport to standard error instead of standard output, for tools whose standard
+// output carries data.
+void OS_SetReportToStandardError(bool toStderr);
 void OSReport(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 [[noreturn]] void OSPanic(const char* file, int line, const char* fmt, ...)
     __attribute__((format(printf, 3, 4)));

@@ -1,13 +1,8 @@
 #include "console/tpl/tpl.h"
 
-#include <cstring>
+#include "console/bigendian.h"
 
-static u16 BE16(const u8* p) {
-    return u16(p[0] << 8 | p[1]);
-}
-static u32 BE32(const u8* p) {
-    return u32(p[0]) << 24 | u32(p[1]) << 16 | u32(p[2]) << 8 | p[3];
-}
+#include <cstring>
 
 static bool Fits(u32 offset, u64 bytes, u32 size) {
     return u64(offset) + bytes <= size;
@@ -43,9 +38,9 @@ u32 TPL_TextureSize(u32 format, u32 width, u32 height) {
 
 int TPL_ImageCount(const void* file, u32 size) {
     const u8* p = static_cast<const u8*>(file);
-    if (!p || size < 12 || BE32(p) != TPL_VERSION) return -1;
-    u32 count = BE32(p + 4);
-    u32 table = BE32(p + 8);
+    if (!p || size < 12 || Console_BE32(p) != TPL_VERSION) return -1;
+    u32 count = Console_BE32(p + 4);
+    u32 table = Console_BE32(p + 8);
     if (count > 0x10000 || !Fits(table, u64(count) * 8, size)) return -1;
     return int(count);
 }
@@ -54,21 +49,21 @@ BOOL TPL_GetImage(const void* file, u32 size, u32 id, TPLHeader* header, TPLClut
     int count = TPL_ImageCount(file, size);
     if (count < 0 || id >= u32(count) || !header) return FALSE;
     const u8* p = static_cast<const u8*>(file);
-    const u8* entry = p + BE32(p + 8) + 8 * id;
-    u32 headerAt = BE32(entry);
-    u32 clutAt = BE32(entry + 4);
+    const u8* entry = p + Console_BE32(p + 8) + 8 * id;
+    u32 headerAt = Console_BE32(entry);
+    u32 clutAt = Console_BE32(entry + 4);
     if (!Fits(headerAt, 36, size)) return FALSE;
     const u8* h = p + headerAt;
     TPLHeader out;
-    out.height = BE16(h);
-    out.width = BE16(h + 2);
-    out.format = BE32(h + 4);
-    u32 dataAt = BE32(h + 8);
-    out.wrapS = BE32(h + 12);
-    out.wrapT = BE32(h + 16);
-    out.minFilter = BE32(h + 20);
-    out.magFilter = BE32(h + 24);
-    u32 bias = BE32(h + 28);
+    out.height = Console_BE16(h);
+    out.width = Console_BE16(h + 2);
+    out.format = Console_BE32(h + 4);
+    u32 dataAt = Console_BE32(h + 8);
+    out.wrapS = Console_BE32(h + 12);
+    out.wrapT = Console_BE32(h + 16);
+    out.minFilter = Console_BE32(h + 20);
+    out.magFilter = Console_BE32(h + 24);
+    u32 bias = Console_BE32(h + 28);
     memcpy(&out.LODBias, &bias, 4);
     out.edgeLODEnable = h[32];
     out.minLOD = h[33];
@@ -83,10 +78,10 @@ BOOL TPL_GetImage(const void* file, u32 size, u32 id, TPLHeader* header, TPLClut
         if (clutAt != 0) {
             if (!Fits(clutAt, 12, size)) return FALSE;
             const u8* c = p + clutAt;
-            clut->numEntries = BE16(c);
+            clut->numEntries = Console_BE16(c);
             clut->unpacked = c[2];
-            clut->format = BE32(c + 4);
-            u32 clutData = BE32(c + 8);
+            clut->format = Console_BE32(c + 4);
+            u32 clutData = Console_BE32(c + 8);
             if (!Fits(clutData, u64(clut->numEntries) * 2, size)) return FALSE;
             clut->data = p + clutData;
         }

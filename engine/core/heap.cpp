@@ -1,5 +1,6 @@
 #include "engine/core/heap.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "console/os/os.h"
@@ -298,4 +299,18 @@ void operator delete(void* ptr, const char*, int) noexcept {
 }
 void operator delete[](void* ptr, const char*, int) noexcept {
     OrnHeap::FreeFromAnyHeap(ptr, nullptr, 0);
+}
+
+void Orn_CreateOSHeapOverArena() {
+    void* lo = OSInitAlloc(OSGetArenaLo(), OSGetArenaHi(), 1);
+    lo = (void*)((uintptr_t(lo) + 31) & ~uintptr_t(31));
+    void* hi = (void*)(uintptr_t(OSGetArenaHi()) & ~uintptr_t(31));
+    OSSetCurrentHeap(OSCreateHeap(lo, hi));
+    OSSetArenaLo(hi);
+}
+
+void Orn_StartMainHeap(OrnHeap* heap, int bytes, int slots) {
+    OrnHeap::InitModule();
+    heap->Init(bytes, slots, "Main", nullptr);
+    heap->Push();
 }

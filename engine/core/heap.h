@@ -80,6 +80,14 @@ class OrnHeap {
     static int tempMemOverride;
 };
 
+// Makes the OS heap the whole arena (32-byte aligned), as the console's start-up does after
+// OSInit; everything else is allocated from it.
+void Orn_CreateOSHeapOverArena();
+// Starts the heap module and `heap` as the main heap of `bytes` bytes and `slots` temporary
+// slots taken from the OS heap, with its first mark pushed. The start-up of the game, the
+// disc tool, the fuzz targets, the benchmarks and the tests share it.
+void Orn_StartMainHeap(OrnHeap* heap, int bytes, int slots);
+
 // The system allocator: the console's OS heap, used before any engine heap exists.
 void* Orn_SysAlloc(size_t size);
 void Orn_SysFree(void* ptr);

@@ -281,22 +281,24 @@ class Parser {
     // Reads the mask list; false when the line belongs to another platform.
     bool ReadMask() {
         const char* p = pos + 1;
-        bool platform = false, gamecube = false;
+        // A line tagged with platforms is kept only when one of its tags is this build's.
+        bool platformTagged = false, thisPlatform = false;
         while (p < end && *p != '>') {
             const char* start = p;
             while (p < end && *p != ':' && *p != '>')
                 p++;
             int n = int(p - start);
-            static const char* const kPlatforms[] = {"P2", "XB", "GC", "PC"};
+            static const char* const kPlatformTags[] = {"P2", "XB", "GC", "PC"};
+            static const char* const kBuildPlatformTag = "GC";
             bool tag = false;
-            for (const char* t : kPlatforms) {
+            for (const char* t : kPlatformTags) {
                 if (n == 2 && strnicmp(start, t, 2) == 0) {
                     tag = true;
-                    if (t[0] == 'G') gamecube = true;
+                    if (strcmp(t, kBuildPlatformTag) == 0) thisPlatform = true;
                 }
             }
             if (tag)
-                platform = true;
+                platformTagged = true;
             else if (n > 0) {
                 maskStart = start;
                 maskStop = p;
@@ -306,7 +308,7 @@ class Parser {
         while (p < end && *p == '>')
             p++;
         pos = p;
-        return !platform || gamecube;
+        return !platformTagged || thisPlatform;
     }
 
     bool ParseSection(const char** nameStart, const char** nameStop) {

@@ -22,11 +22,10 @@ static u8 LogoImage[kGPLogoImageSize];
 static bool sHaveLastCopy = false;
 static u32 sLastCopyRetrace = 0;
 
-// Tokens 0x8000 to 0xA710 belong to the visibility tests; the others are ignored.
+// Tokens 0x8000 to 0xA710 belong to the visibility tests, which will take them here once
+// they exist; the others are ignored.
 static void DrawSyncHandler(u16 token) {
-    if (token >= 0x8000 && token <= 0xA710) {
-        // OrnVisibilityTest_HandleDrawSync(token);
-    }
+    (void)token;
 }
 
 bool GP_DefaultRenderMode(u32 tv, GXRenderModeObj* out) {
@@ -83,37 +82,31 @@ void GP_DrawLogo(const u8* bmp, u32 size) {
 }
 
 void GPInit(GXRenderModeObj* mode) {
-    // 1.
+    // The OS first, then the locked cache, the disc and video.
     OSInit();
     LCEnable();
     DVDInit();
     VIInit();
-    // 2.
+    // The render mode: the caller's, or the one for the console's television format.
     u32 tv = VIGetTvFormat();
     if (mode)
         sRenderMode = *mode;
     else if (!GP_DefaultRenderMode(tv, &sRenderMode))
         OSPanic("GPInit", 210, "GPInit: invalid TV format\n");
-    // 3.
+    // The OS heap takes the whole arena, 32-byte aligned; the frame buffer starts black.
     OSReport("Simulated Memory Size = %dMB\nPhysical Memory Size = %dMB\n",
              int(OSGetConsoleSimulatedMemSize() / (1024 * 1024)),
              int(OSGetPhysicalMemSize() / (1024 * 1024)));
-    void* lo = OSInitAlloc(OSGetArenaLo(), OSGetArenaHi(), 1);
-    OSSetArenaLo(lo);
-    lo = (void*)((uintptr_t(lo) + 31) & ~uintptr_t(31));
-    void* hi = (void*)(uintptr_t(OSGetArenaHi()) & ~uintptr_t(31));
-    OSSetCurrentHeap(OSCreateHeap(lo, hi));
-    OSSetArenaLo(hi);
+    Orn_CreateOSHeapOverArena();
     ClearFrameBuffer();
-    // 4.
     VIConfigure(rmode);
     VIConfigurePan(0, 0, 512, rmode->viHeight);
-    // 5.
+    // The graphics FIFO starts cleared, with no indirect stages.
     memset(DefaultFifo, 0, sizeof(DefaultFifo));
     DCFlushRange(DefaultFifo, sizeof(DefaultFifo));
     GXInit(DefaultFifo, kGPFifoSize);
     GXSetNumIndStages(0);
-    // 6.
+    // Viewport, scissor, display copy and pixel format for the render mode.
     GXSetViewport(0.0f, 0.0f, 512.0f, f32(rmode->efbHeight), 0.0f, 1.0f);
     GXSetScissor(0, 0, 512, rmode->efbHeight);
     f32 yScale = GXGetYScaleFactor(rmode->efbHeight, rmode->xfbHeight);
@@ -130,15 +123,15 @@ void GPInit(GXRenderModeObj* mode) {
     GXCopyDisp(pBuffer, GX_TRUE);
     GXSetDispCopyGamma(GX_GM_1_0);
     GXSetDrawSyncCallback(DrawSyncHandler);
-    // 7. Video register changes take effect at once here; VIFlush marks presented frames, so
-    //    the start-up does not call it.
+    // Two black retraces while the first frame buffer goes in. Video register changes take
+    // effect at once here; VIFlush marks presented frames, so the start-up does not call it.
     VISetBlack(TRUE);
     VISetNextFrameBuffer(pBuffer);
     VIWaitForRetrace();
     VIWaitForRetrace();
     VISetBlack(FALSE);
     GXDrawDone();
-    // 8.
+    // The boot logo shows until the game draws its first frame.
     GP_MakeLogoImage(LogoImage);
     GP_DrawLogo(LogoImage, sizeof(LogoImage));
     GXCopyDisp(pBuffer, GX_TRUE);

@@ -276,7 +276,7 @@ static void LoadTextureMatrix(Material* m) {
 }
 
 void Material::Use() {
-    // 1. Change tracking of the mixed colour and the lights.
+    // A change of the mixed colour or of lit against unlit marks the material dirty.
     bool litChanged = (OrnLight_LightMask != 0) != (sSeenLightMask != 0);
     // Lights switch to the stages that read constant colour 0, so it must then hold the
     // mixed colour even when that stayed neutral.
@@ -289,32 +289,33 @@ void Material::Use() {
     if (litChanged) flags |= kMaterialDirty;
     sSeenMixedColour = OrnMaterial_MixedColor;
     sSeenLightMask = OrnLight_LightMask;
-    // 2. Nothing to do for the current, clean material.
+    // Nothing to do for the current, clean material.
     if (pCurrMat == this && !(flags & kMaterialDirty)) return;
     flags &= ~kMaterialDirty;
     pCurrMat = this;
-    // 3-4. The texture and the counts.
+    // The texture: a render override, then the alias, then the material's own.
     Texture* tex = gRenderState.textureOverride ? gRenderState.textureOverride
                    : aliasTexture               ? aliasTexture
                                                 : texture;
     // A texture that cannot be sampled (rejected, unloaded or data only) counts as none.
     if (tex && !tex->movieTarget && !tex->hasTexObj) tex = nullptr;
     bool capture = tex && tex->IsCapture();
+    // One coordinate and one texture unless the render type below adds a second.
     OrnMaterial_NumTexGens = 1;
     OrnMaterial_NumTexObjects = 1;
-    // 5-6. Stages and destination alpha.
+    // The colour stages, then the destination-alpha state the render state asks for.
     OrnMaterial_NumTevStages = BuildStages(this, capture);
     SetDestinationAlpha();
-    // 7. Without a texture: the plain state.
+    // Without a texture: the plain state.
     if (!tex) {
         UseNone(-1);
         return;
     }
     if (tex->movieTarget) {
-        // 8. Movies: their own stages, no blending and no alpha test.
+        // Movies: their own stages, no blending and no alpha test.
         MPGStateChanges(tex);
     } else {
-        // 9. Texture coordinates by render type.
+        // Texture coordinates by render type.
         switch (type) {
         case kMaterialTypeSphereEnvMap:
         case kMaterialTypeReflectionEnvMap:
@@ -353,20 +354,21 @@ void Material::Use() {
             break;
         }
         tex->Use();
-        // 10. Blending.
+        // Blending: additive, subtractive, or by source alpha.
         if (blend == kMaterialBlendAdditive)
             GXSetBlendMode(GX_BM_BLEND, GX_BL_ONE, GX_BL_ONE, GX_LO_CLEAR);
         else if (blend == kMaterialBlendSubtractive)
             GXSetBlendMode(GX_BM_SUBTRACT, GX_BL_ONE, GX_BL_ONE, GX_LO_CLEAR);
         else
             GXSetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_CLEAR);
-        // 11. Depth.
+        // Depth: opaque unmasked materials test before texturing.
         bool viewForbidsWrites = View::pCurrentView && View::pCurrentView->depthWriteDisabled;
         GXSetZMode((flags & kMaterialNoZTest) ? GX_FALSE : GX_TRUE, GX_LEQUAL,
                    (flags & kMaterialNoZWrite) || viewForbidsWrites ? GX_FALSE : GX_TRUE);
         GXSetZCompLoc(blend == kMaterialBlendOpaque && !(flags & kMaterialMasked) ? GX_TRUE
                                                                                   : GX_FALSE);
-        // 12. Alpha test.
+        // Alpha test: off, masked (any alpha), or the material's reference scaled by the
+        // mixed colour's alpha.
         if (gRenderState.alphaTestOff) {
             GXSetAlphaCompare(GX_ALWAYS, 0, GX_AOP_AND, GX_ALWAYS, 0);
         } else if (flags & kMaterialMasked) {
@@ -377,7 +379,7 @@ void Material::Use() {
             GXSetAlphaCompare(GX_GREATER, u8(ref & 0xFF), GX_AOP_AND, GX_ALWAYS, 0);
         }
     }
-    // 13. The counts.
+    // Tell the pipe how many coordinates and stages this material uses.
     GXSetNumTexGens(u8(OrnMaterial_NumTexGens));
     GXSetNumTevStages(u8(OrnMaterial_NumTevStages));
 }

@@ -132,7 +132,7 @@ void System_DoReset(bool discNotReady, bool toMenu, bool soundReady) {
     VISetBlack(TRUE);
     VIFlush();
     VIWaitForRetrace();
-    // Video_DeinitModule();  MOVIES: the movie player is not in the engine yet.
+    // The movie player stops here, before the sound engine, once the engine has one.
     // With the disc in the drive the music stream can be stopped and flushed, so it is not
     // skipped here (resetSoundDeinit stays clear).
     if (soundReady) Sound_DeinitModule();

@@ -115,14 +115,12 @@ void System_InitModule(void* unused, char* commandLine) {
     // size the heaps and pools below.
     if (commandLine) System_InitCommandLineArgs(commandLine);
     CallGame(Orn_Game().initSystem);
-    OrnHeap::InitModule();
     OrnPropSwapper::InitModule();
     // The main heap takes the OS heap's free memory less what the OS keeps for itself.
     long freeBytes = OSCheckHeap(__OSCurrHeap);
     int slots = gOrnDefaults[26].i;
     int dataSize = int(freeBytes) - (int(sizeof(OrnHeapSlot)) * slots + 256) - 2144;
-    sMainHeap.Init(dataSize, slots, "Main", nullptr);
-    sMainHeap.Push();
+    Orn_StartMainHeap(&sMainHeap, dataSize, slots);
     Debug_InitModule();
     File_InitModule();
     FileSys_InitModule();

@@ -70,6 +70,17 @@ TEST_F(DiscToolTest, ListsCatsAndParsesWhatTheEngineSees) {
         << ini.out;
 }
 
+// A damaged archive draws a warning from the engine; "cat" still writes exactly the file's
+// bytes to standard output, so its output can be redirected into a file.
+TEST_F(DiscToolTest, CatWritesOnlyTheFileBytesWhenAnArchiveDrawsAWarning) {
+    std::string bytes("bin\0ary\xff\n", 9);
+    WriteArchive("Data_GC.zfa", {{"blob.bin", bytes, 1}}, 1);
+    WriteDiscFile("Update_GC.zfa", std::string(64, '\xff'));
+    ToolRun cat = Exec("cat " + disc + " blob.bin");
+    EXPECT_EQ(cat.status, 0);
+    EXPECT_EQ(cat.out, bytes);
+}
+
 TEST_F(DiscToolTest, PacksArchivesAndPackagesTheEngineReads) {
     WriteDiscFile("src/Sub/File.TXT", "hello");
     WriteDiscFile("src/a.ini", "x = 1\n");

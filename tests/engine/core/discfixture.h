@@ -85,11 +85,7 @@ class DiscTest : public ::testing::Test {
             arena = true;
             Host_Settings().memMB = 64;
             OSInit();
-            void* lo = OSInitAlloc(OSGetArenaLo(), OSGetArenaHi(), 1);
-            lo = (void*)((uintptr_t(lo) + 31) & ~uintptr_t(31));
-            void* hi = (void*)(uintptr_t(OSGetArenaHi()) & ~uintptr_t(31));
-            OSSetCurrentHeap(OSCreateHeap(lo, hi));
-            OSSetArenaLo(hi);
+            Orn_CreateOSHeapOverArena();
         }
         char pattern[] = "/tmp/dorvin_disc_XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
