@@ -278,19 +278,22 @@ void NyxProp::TakeGroundColour() {
     OrnVector3 end = start - OrnVector3(0.0f, 10000.0f, 0.0f);
     OrnCollisionResult hit{};
     hit.Init();
-    if (OrnCollision_RayCollide(start, end, &hit, ORN_COLLISION_GROUND, int(sModule.rayWord))) {
-        OrnVector4 c = hit.colour;
-        OrnProp* owner = hit.info ? hit.info->owner : nullptr;
-        if (owner && owner->model) {
-            const OrnVector4& m = owner->model->colour;
-            c = OrnVector4(c.x * m.x, c.y * m.y, c.z * m.z, c.w * m.w);
-        } else {
-            c = OrnVector4(c.x + 0.2f, c.y + 0.2f, c.z + 0.2f, c.w + 0.2f);
-        }
-        model->colour = OrnVector4(c.x > 1.0f ? 1.0f : c.x, c.y > 1.0f ? 1.0f : c.y,
-                                   c.z > 1.0f ? 1.0f : c.z, 1.0f);
-    }
+    if (OrnCollision_RayCollide(start, end, &hit, ORN_COLLISION_GROUND, int(sModule.rayWord)))
+        model->colour = NyxProp_GroundColour(hit);
     collisionInfo.enabled = wasEnabled;
+}
+
+OrnVector4 NyxProp_GroundColour(const OrnCollisionResult& hit) {
+    OrnVector4 c = hit.colour;
+    OrnProp* owner = hit.info ? hit.info->owner : nullptr;
+    if (owner && owner->model) {
+        const OrnVector4& m = owner->model->colour;
+        c = OrnVector4(c.x * m.x, c.y * m.y, c.z * m.z, 1.0f);
+    } else {
+        c = OrnVector4(c.x + 0.2f, c.y + 0.2f, c.z + 0.2f, 1.0f);
+    }
+    return OrnVector4(c.x > 1.0f ? 1.0f : c.x, c.y > 1.0f ? 1.0f : c.y, c.z > 1.0f ? 1.0f : c.z,
+                      1.0f);
 }
 
 void NyxProp::OnPropSwapOut() {

@@ -65,6 +65,10 @@ enum { kLodBands = 8, kLodTableMax = 255, kLodMaxSubObject = 126 };
 // would pass 255 bytes is not built. Returns the table's size, or 0 for none.
 int NyxProp_BuildLodTable(const char* const* names, int count, u8* out);
 
+// The colour a prop takes from a ground hit: the hit's vertex colour times the hit prop's
+// model colour, or plus 0.2 for level geometry; each channel at most 1, alpha 1.
+OrnVector4 NyxProp_GroundColour(const OrnCollisionResult& hit);
+
 class NyxPropDescriptor : public OrnPropDescriptor {
   public:
     u8* lodTable; // on the heap; none without level of detail

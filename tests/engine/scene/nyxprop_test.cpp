@@ -335,13 +335,28 @@ TEST_F(NyxPropTest, GroundColourFromTheFloorAPropOrNothing) {
     EXPECT_EQ(away->model->colour.x, 0.25f);
     EXPECT_EQ(away->model->colour.w, 0.5f);
 
-    // On top of another crate: the box's orange times that crate's model colour.
-    green->model->colour = OrnVector4(0.5f, 0.5f, 0.5f, 1.0f);
+    // A ground ray tests the zone models only, so the crate standing on another one takes
+    // the floor's colour through it: its own and the other's boxes are not hit.
     NyxProp* stacked = Place(OrnVector3(-50, 10, 0));
-    EXPECT_NEAR(stacked->model->colour.x, 0.5f, 1e-5f);
-    EXPECT_NEAR(stacked->model->colour.y, 0.2f, 1e-5f);
-    EXPECT_NEAR(stacked->model->colour.z, 0.0f, 1e-5f);
+    EXPECT_NEAR(stacked->model->colour.y, 0.6f, 1e-5f);
     EXPECT_TRUE(stacked->collisionInfo.enabled); // restored after the cast
+
+    // The colour rule for a hit on a prop's item: the product with that prop's model colour.
+    green->model->colour = OrnVector4(0.5f, 0.5f, 0.5f, 0.5f);
+    OrnCollisionResult hit{};
+    hit.colour = OrnVector4(1.0f, 0.4f, 0.0f, 1.0f);
+    hit.info = &green->collisionInfo;
+    OrnVector4 c = NyxProp_GroundColour(hit);
+    EXPECT_NEAR(c.x, 0.5f, 1e-6f);
+    EXPECT_NEAR(c.y, 0.2f, 1e-6f);
+    EXPECT_NEAR(c.z, 0.0f, 1e-6f);
+    EXPECT_EQ(c.w, 1.0f);
+    // Level geometry: plus 0.2, clamped.
+    hit.info = nullptr;
+    c = NyxProp_GroundColour(hit);
+    EXPECT_EQ(c.x, 1.0f);
+    EXPECT_NEAR(c.y, 0.6f, 1e-6f);
+    EXPECT_NEAR(c.z, 0.2f, 1e-6f);
 }
 
 TEST_F(NyxPropTest, CameraFadeAndRecovery) {

@@ -2,11 +2,30 @@
 
 #include <vector>
 
+#include "engine/core/heap.h"
 #include "engine/core/math/spline.h"
 
 namespace {
 
 const float kTol = 1e-6f;
+
+// Node arrays come from the current engine heap.
+class SplineTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        OrnHeap::InitModule();
+        memory.assign((1 << 20) + 64, 0);
+        u8* aligned = (u8*)((uintptr_t(memory.data()) + 31) & ~uintptr_t(31));
+        heap.Init(1 << 20, 16, "Splines", aligned);
+        heap.Push();
+    }
+    void TearDown() override {
+        OrnHeap::Pop();
+        heap.DeInit();
+    }
+    std::vector<u8> memory;
+    OrnHeap heap;
+};
 
 void ExpectVec(const OrnVector3& v, float x, float y, float z, float tol = kTol) {
     EXPECT_NEAR(v.x, x, tol);
@@ -28,9 +47,12 @@ const std::vector<OrnVector3> kStraight3 = {{0, 0, 0}, {10, 0, 0}, {20, 0, 0}};
 const std::vector<OrnVector3> kCorner = {{0, 0, 0}, {10, 0, 0}, {10, 0, 10}};
 const std::vector<OrnVector3> kSquare = {{0, 0, 0}, {10, 0, 0}, {10, 0, 10}, {0, 0, 10}, {0, 0, 0}};
 
+class NyxUniformSplineTest : public SplineTest {};
+class NyxSplineTest : public SplineTest {};
+
 } // namespace
 
-TEST(NyxUniformSpline, StraightPathLengthsTangentsAndMeasures) {
+TEST_F(NyxUniformSplineTest, StraightPathLengthsTangentsAndMeasures) {
     Uniform u(kStraight3, false);
     EXPECT_FLOAT_EQ(u.s.nodes[0].length, 10.0f);
     EXPECT_FLOAT_EQ(u.s.nodes[1].length, 10.0f);
@@ -47,7 +69,7 @@ TEST(NyxUniformSpline, StraightPathLengthsTangentsAndMeasures) {
     ExpectVec(u.s.GetMeasure(1.0f, &NyxSpline_PositionMixer, &inv), 20, 0, 0, 1e-5f);
 }
 
-TEST(NyxUniformSpline, TangentsAtACornerWithAndWithoutNormalising) {
+TEST_F(NyxUniformSplineTest, TangentsAtACornerWithAndWithoutNormalising) {
     struct Case {
         bool normalise;
         float t[3][3];
@@ -64,7 +86,7 @@ TEST(NyxUniformSpline, TangentsAtACornerWithAndWithoutNormalising) {
     }
 }
 
-TEST(NyxUniformSpline, PastTheEndContinuesTheLastCubicAndALoneNodeStaysPut) {
+TEST_F(NyxUniformSplineTest, PastTheEndContinuesTheLastCubicAndALoneNodeStaysPut) {
     Uniform line({{0, 0, 0}, {10, 0, 0}, {20, 0, 0}, {30, 0, 0}}, false);
     float inv = 0.0f;
     ExpectVec(line.s.GetMeasure(1.5f, &NyxSpline_PositionMixer, &inv), 45, 0, 0, 1e-5f);
@@ -76,7 +98,7 @@ TEST(NyxUniformSpline, PastTheEndContinuesTheLastCubicAndALoneNodeStaysPut) {
     }
 }
 
-TEST(NyxUniformSpline, EmptyAndFullSplines) {
+TEST_F(NyxUniformSplineTest, EmptyAndFullSplines) {
     // No nodes: a neutral answer instead of reading nodes that do not exist.
     Uniform none({}, false);
     float inv = 0.0f;
@@ -99,7 +121,7 @@ TEST(NyxUniformSpline, EmptyAndFullSplines) {
     EXPECT_FLOAT_EQ(full.s.length, 20.0f);
 }
 
-TEST(NyxUniformSpline, MergeEndsClosesOnlyALoop) {
+TEST_F(NyxUniformSplineTest, MergeEndsClosesOnlyALoop) {
     Uniform square(kSquare, false);
     EXPECT_TRUE(square.s.MergeEnds());
     ExpectVec(square.s.nodes[0].tangent, 0.5f, 0, -0.5f);
@@ -111,7 +133,7 @@ TEST(NyxUniformSpline, MergeEndsClosesOnlyALoop) {
     ExpectVec(open.s.nodes[2].tangent, -0.25f, 0, 1.25f);
 }
 
-TEST(NyxUniformSpline, SmoothOpenAndClosedPaths) {
+TEST_F(NyxUniformSplineTest, SmoothOpenAndClosedPaths) {
     // Open, uneven segments (10 then 20): the inner tangent from the continuity formula,
     // ((3 (P2 - P1) / 20 - T2) 10 - (3 (P0 - P1) / 10 + T0) 20) 0.5 / 30 = (0.625, 0, 0.375);
     // the ends keep their natural-end values.
@@ -142,7 +164,7 @@ TEST(NyxUniformSpline, SmoothOpenAndClosedPaths) {
     ExpectVec(lone.s.nodes[0].tangent, 0, 0, 0);
 }
 
-TEST(NyxUniformSpline, RegulateSpeedKeepsAnEvenStraightPath) {
+TEST_F(NyxUniformSplineTest, RegulateSpeedKeepsAnEvenStraightPath) {
     Uniform u({{0, 0, 0}, {10, 0, 0}, {20, 0, 0}, {30, 0, 0}}, true);
     u.s.RegulateSpeed();
     for (int i = 0; i < 3; i++)
@@ -150,7 +172,7 @@ TEST(NyxUniformSpline, RegulateSpeedKeepsAnEvenStraightPath) {
     EXPECT_NEAR(u.s.length, 30.0f, 1e-4f);
 }
 
-TEST(NyxSpline, TangentsAndMeasures) {
+TEST_F(NyxSplineTest, TangentsAndMeasures) {
     NyxSpline s;
     s.Init(3, false);
     ASSERT_TRUE(s.AddNode(OrnVector3(0, 0, 0)));
@@ -165,7 +187,7 @@ TEST(NyxSpline, TangentsAndMeasures) {
     s.Deinit();
 }
 
-TEST(NyxSpline, EmptySplinesAndParametersFarBeforeTheStart) {
+TEST_F(NyxSplineTest, EmptySplinesAndParametersFarBeforeTheStart) {
     NyxSpline none;
     none.Init(4, false);
     ExpectVec(none.GetMeasure(0.5f, &NyxSpline_PositionMixer), 0, 0, 0);
