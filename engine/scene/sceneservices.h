@@ -14,6 +14,7 @@ class Material;
 class Model;
 class OrnAnimScript;
 class Texture;
+struct OrnAnimScriptEntry;
 struct BoundingVolume;
 
 // The current view as the visibility pass reads it.
@@ -63,6 +64,17 @@ struct OrnSceneServices {
     OrnAnimScript* (*animScriptCreate)(const char* name);
     void (*animScriptDestroy)(OrnAnimScript* script); // also destroys its model and animation
     Model* (*animScriptModel)(OrnAnimScript* script);
+    // The script's name, from which a prop creates its own player.
+    const char* (*animScriptName)(OrnAnimScript* script);
+    // The script's animation of this name, or none.
+    OrnAnimScriptEntry* (*animScriptFindEntry)(OrnAnimScript* script, const char* name);
+    // Starts an animation at a speed, with a blend time and flags.
+    void (*animScriptSetAnim)(OrnAnimScript* script, OrnAnimScriptEntry* entry, float speed,
+                              float blend, int flags);
+    // Moves the running animation to a fraction of its length.
+    void (*animScriptJumpToPos)(OrnAnimScript* script, float position);
+    // Advances the player by the frame time into its model's animation.
+    void (*animScriptAnimate)(OrnAnimScript* script);
     Material* (*materialCreate)(const char* name);
     void (*materialDestroy)(Material* material);
     const char* (*materialName)(Material* material);

@@ -1,11 +1,14 @@
 #include "game/framework/creationtable.h"
 
-#include "engine/sound/nyxsoundprop.h"
+#include "engine/scene/nyxprop.h"
 #include "engine/scene/prop.h"
+#include "engine/sound/nyxsoundprop.h"
 #include "engine/scene/propdescriptor.h"
 
 // Rows of the classes that exist; each later prop class adds its row before the end.
 OrnPropCreationTable gCreationTable[] = {
+    {"CLS_NyxProp", OrnPropCreation_NewDescriptor<NyxPropDescriptor>,
+     OrnPropCreation_NewProp<NyxProp>},
     {"CLS_OrnProp", OrnPropCreation_NewDescriptor<OrnPropDescriptor>,
      OrnPropCreation_NewProp<OrnProp>},
     {"CLS_NyxSoundProp", OrnPropCreation_NewDescriptor<NyxSoundPropDescriptor>,

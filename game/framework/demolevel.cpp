@@ -3,13 +3,17 @@
 #include <cstdio>
 
 #include "console/os/os.h"
+#include "engine/collision/collision.h"
 #include "engine/core/heap.h"
 #include "engine/core/ini.h"
 #include "engine/render/view.h"
+#include "engine/scene/linemanager.h"
+#include "engine/scene/nyxprop.h"
 #include "engine/scene/propdescriptor.h"
 #include "engine/scene/scenemanager.h"
 #include "game/framework/creationtable.h"
 #include "game/framework/demomodels.h"
+#include "game/framework/gameglobals.h"
 
 static OrnSceneManager* sScene = nullptr;
 
@@ -23,6 +27,14 @@ bool DemoLevel_Load(const char* name) {
     if (!sScene) return false;
     OrnSceneManagerInit init{0.0f, 1.0f};
     sScene->Init(&init);
+    // The level's collision world (the zone "demo") and lines, before any prop swaps in.
+    OrnCollision_Init();
+    if (gb.collisionManager) {
+        char* zones[] = {const_cast<char*>("demo")};
+        gb.collisionManager->Init(zones, -1, 256, sScene, 1);
+        OrnCollision_AddManager(gb.collisionManager);
+    }
+    if (gb.lineManager) gb.lineManager->Init(nullptr, sScene);
 
     char levelName[64];
     snprintf(levelName, sizeof(levelName), "%s.lv3", name);
@@ -55,11 +67,21 @@ bool DemoLevel_Load(const char* name) {
     int props = OrnSceneManager::staticPropArray.count + OrnSceneManager::dynamicPropArray.count +
                 OrnSceneManager::globalPropArray.count;
     OSReport("demo level: %d descriptors, %d props\n", descriptors, props);
+    if (gb.lineManager) {
+        int sets = 0, lines = 0;
+        for (NyxLineSet* s = gb.lineManager->setHead.next; s != &gb.lineManager->setHead;
+             s = s->next) {
+            sets++;
+            lines += s->lineCount;
+        }
+        OSReport("demo lines: %d sets, %d lines\n", sets, lines);
+    }
     DemoModels_Create();
     return true;
 }
 
 void DemoLevel_Update() {
+    OrnCollision_Update();
     if (sScene) sScene->UpdateProps();
     DemoModels_Update();
 }
@@ -87,6 +109,9 @@ void DemoLevel_Unload() {
     if (!sScene) return;
     DemoModels_Destroy();
     sScene->Deinit();
+    if (gb.lineManager) gb.lineManager->Deinit();
+    if (gb.collisionManager) gb.collisionManager->Deinit();
+    OrnCollision_Deinit();
     Orn_Delete(sScene);
     sScene = nullptr;
 }

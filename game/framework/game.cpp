@@ -3,7 +3,11 @@
 #include "console/os/os.h"
 #include "engine/core/math/random.h"
 #include "engine/system/system.h"
+#include "engine/collision/colmanager.h"
 #include "engine/core/gameentry.h"
+#include "engine/core/heap.h"
+#include "engine/scene/linemanager.h"
+#include "engine/scene/nyxprop.h"
 #include "engine/input/nyxinput.h"
 #include "engine/sound/nyxsound.h"
 #include "game/framework/demolevel.h"
@@ -28,6 +32,13 @@ void Game_Init() {
     Controls_Setup();
     System_SetDebugCameraSpeedMultiplier(1.0f);
     OrnRand_SetSeed(int(OSTicksToSeconds(OSGetTime())));
+    // The collision and line managers live for the whole run; each level initialises them.
+    gb.collisionManager = ORN_NEW OrnCollisionManager();
+    gb.lineManager = ORN_NEW NyxLineManager();
+    if (gb.lineManager) gb.lineManager->Init(nullptr, nullptr);
+    NyxPropModuleInfo nyxProps{
+        256, &gb.collisionManager, &gb.lineManager, &gb.minCameraAlpha, nullptr, 0};
+    NyxProp_InitModule(&nyxProps);
     sDemoChime = NyxSound_ResolveSound("FE_Chime");
     NyxSound_PlayMusic(kNyxMusicMainMenu, 0.0f, 0.0f, -1);
     DemoLevel_Load("demo01");
@@ -49,6 +60,11 @@ void Game_Draw() {
 
 void Game_Deinit() {
     DemoLevel_Unload();
+    NyxProp_InitModule(nullptr);
+    Orn_Delete(gb.lineManager);
+    gb.lineManager = nullptr;
+    Orn_Delete(gb.collisionManager);
+    gb.collisionManager = nullptr;
     NyxSound_DeinitModule();
     NyxDebug_DeinitModule();
 }

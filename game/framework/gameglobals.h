@@ -3,11 +3,18 @@
 #include "game/framework/gamestatedata.h"
 
 class NyxInput;
+class NyxLineManager;
+class OrnCollisionManager;
 
 struct GameGlobals {
     NyxInput* input;     // the player's pad input (set by Controls_Setup)
     NyxInput* nullInput; // an input that reports nothing
     GameStateData gameStateData;
+    OrnCollisionManager* collisionManager; // the level's collision world (made at start-up)
+    NyxLineManager* lineManager;           // the level's lines (made at start-up)
+    // The lowest alpha the camera fades a prop in its way to; 0.3 until the game camera
+    // sets its own.
+    float minCameraAlpha = 0.3f;
 };
 
 extern GameGlobals gb;

@@ -89,6 +89,7 @@ struct Corner {
 struct Entry {
     std::string material;
     std::vector<std::vector<Corner>> faces;
+    std::vector<bool> asAuthored; // per face: a strip kept in the order it was written
 };
 
 struct SubObject {
@@ -208,7 +209,7 @@ bool WriteModel(const std::string& source, std::vector<u8>* mdl, std::vector<u8>
             subs.push_back(s);
         } else if (k == "usemtl" && w.size() == 2) {
             if (subs.empty()) return fail("usemtl before o");
-            subs.back().entries.push_back({w[1], {}});
+            subs.back().entries.push_back({w[1], {}, {}});
         } else if (k == "v" && (w.size() == 4 || w.size() == 8) && Numbers(w, 1, 3, f)) {
             Vertex v;
             memcpy(v.pos, f, sizeof(v.pos));
@@ -232,8 +233,9 @@ bool WriteModel(const std::string& source, std::vector<u8>* mdl, std::vector<u8>
             uvs.push_back({f[0], f[1]});
         } else if (k == "vn" && w.size() == 4 && Numbers(w, 1, 3, f)) {
             normals.push_back({f[0], f[1], f[2]});
-        } else if (k == "f" && (w.size() == 4 || w.size() == 5)) {
-            if (subs.empty() || subs.back().entries.empty()) return fail("f before usemtl");
+        } else if ((k == "f" && (w.size() == 4 || w.size() == 5)) ||
+                   (k == "strip" && w.size() >= 4 && w.size() <= 0x10000)) {
+            if (subs.empty() || subs.back().entries.empty()) return fail(k + " before usemtl");
             std::vector<Corner> face;
             for (size_t i = 1; i < w.size(); i++) {
                 std::string parts[3];
@@ -249,6 +251,7 @@ bool WriteModel(const std::string& source, std::vector<u8>* mdl, std::vector<u8>
                 face.push_back(c);
             }
             subs.back().entries.back().faces.push_back(face);
+            subs.back().entries.back().asAuthored.push_back(k == "strip");
         } else if (k == "ref" && (w.size() == 6 || w.size() == 7) && Numbers(w, 2, 4, f)) {
             RefPoint r;
             r.name = w[1];
@@ -277,7 +280,8 @@ bool WriteModel(const std::string& source, std::vector<u8>* mdl, std::vector<u8>
         std::vector<std::array<u32, 3>> info;
         for (Entry& e : s.entries) {
             size_t start = mdg->size();
-            for (auto& face : e.faces) {
+            for (size_t fi = 0; fi < e.faces.size(); fi++) {
+                const std::vector<Corner>& face = e.faces[fi];
                 const Vertex& a = vertices[face[0].v];
                 const Vertex& b = vertices[face[1].v];
                 const Vertex& c = vertices[face[2].v];
@@ -293,7 +297,8 @@ bool WriteModel(const std::string& source, std::vector<u8>* mdl, std::vector<u8>
                 for (float& x : n)
                     x = len > 0 ? x / len : 0;
                 std::vector<Corner> order = face;
-                if (face.size() == 4) order = {face[0], face[1], face[3], face[2]};
+                if (face.size() == 4 && !e.asAuthored[fi])
+                    order = {face[0], face[1], face[3], face[2]};
                 g.U8(0x00);
                 g.U8(0x9B);
                 g.U16(u16(order.size()));

@@ -23,6 +23,9 @@ namespace mdl {
 //                              from the last backwards), each A, A/T, A//N or A/T/N; faces
 //                              without normals get their flat normal; front faces wind
 //                              counter-clockwise
+//   strip A B C ...            one triangle strip of three or more vertices (numbered as
+//                              for f), kept in the order written; the flat normal of its
+//                              first triangle goes to vertices without a normal
 //   ref NAME X Y Z RADIUS [NODE]  a reference point
 // A sub-object whose vertices carry weights is skinned.
 bool WriteModel(const std::string& source, std::vector<u8>* mdl, std::vector<u8>* mdg,
