@@ -9,6 +9,7 @@
 #include "engine/core/heap.h"
 #include "engine/system/system.h"
 #include "game/framework/game.h"
+#include "host/cpustats.h"
 #include "host/host.h"
 #include "host/inputscript.h"
 #include "host/options.h"
@@ -16,8 +17,24 @@
 static double sTimeSum = 0.0;
 static int sLastCounted = 0;
 
+// The main thread's CPU time per presented frame: what it used since the previous frame,
+// less what it used inside the retrace waits' sleeps. Frames of the first second (start-up,
+// first loads) are left out; kept only for a run of --frames N.
+static std::vector<double> sFrameCpuMs;
+static uint64_t sLastCpuNs = 0, sLastSleepCpuNs = 0;
+
+static void NoteFrameCpu() {
+    uint64_t cpu = Host_ThreadCpuNs(), sleep = Host_SleepCpuNs();
+    uint64_t used = (cpu - sLastCpuNs) - (sleep - sLastSleepCpuNs);
+    sLastCpuNs = cpu;
+    sLastSleepCpuNs = sleep;
+    if (Host_Settings().frames > 0 && VIGetRetraceCount() >= VI_RetraceRate())
+        sFrameCpuMs.push_back(double(used) / 1e6);
+}
+
 // Once per presented frame: add up the frame times and leave after --frames N.
 static void OnFrame() {
+    NoteFrameCpu();
     if (gFrameCounter != sLastCounted) {
         sLastCounted = gFrameCounter;
         sTimeSum += gUpdateTimeDelta;
@@ -26,8 +43,11 @@ static void OnFrame() {
     const HostSettings& s = Host_Settings();
     if (s.frames > 0 && frames >= s.frames) {
         OrnHeap* mainHeap = OrnHeap::Main();
-        std::printf("frames=%d updates=%d time=%.6f heap_peak=%d\n", frames, gFrameCounter,
-                    sTimeSum, mainHeap ? mainHeap->PeakUsed() : 0);
+        HostCpuSummary cpu = Host_SummariseFrameCpu(sFrameCpuMs);
+        std::printf("frames=%d updates=%d time=%.6f heap_peak=%d cpu_ms_mean=%.3f "
+                    "cpu_ms_p99=%.3f cpu_ms_max=%.3f\n",
+                    frames, gFrameCounter, sTimeSum, mainHeap ? mainHeap->PeakUsed() : 0,
+                    cpu.meanMs, cpu.p99Ms, cpu.maxMs);
         Host_Exit(0);
     }
 }
@@ -74,6 +94,7 @@ int main(int argc, char** argv) {
     }
     Host_InstallSignalHandlers();
     Host_SetFrameHook(OnFrame);
+    if (settings.frames > 0) sFrameCpuMs.reserve(size_t(settings.frames));
     Host_SetResetHook(OnReset);
 
     std::vector<char*> gameArgv;

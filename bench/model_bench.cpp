@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "backend.h"
 #include "console/gx/backend.h"
 #include "console/gx/gxhost.h"
 #include "engine/core/filesys.h"
@@ -121,7 +122,7 @@ struct Scene {
         gFiles["wave.anm"] = a;
         gFiles["wave.ang"] = b;
         FileSys_SetLoadInterceptHandler(ServeFile);
-        GX_SetBackend(&backend);
+        BenchBackend discard(&backend);
         GP_SetDefaultGraphicsState();
         memset(&gRenderState, 0, sizeof(gRenderState));
         view.Init();
@@ -150,6 +151,7 @@ Scene& TheScene() {
 
 void BM_SkinAndDraw200(benchmark::State& state) {
     Scene& s = TheScene();
+    BenchBackend discard(&s.backend);
     float frame = 0.0f;
     for (auto _ : state) {
         frame = frame >= 39.0f ? 0.0f : frame + 0.5f;

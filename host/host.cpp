@@ -25,9 +25,24 @@ uint64_t Host_NowNs() {
     return MonotonicNs() - start;
 }
 
+static thread_local uint64_t tSleepCpuNs = 0;
+
 void Host_SleepUntilNs(uint64_t ns) {
     uint64_t now = Host_NowNs();
-    if (ns > now) std::this_thread::sleep_for(std::chrono::nanoseconds(ns - now));
+    if (ns <= now) return;
+    uint64_t cpu = Host_ThreadCpuNs();
+    std::this_thread::sleep_for(std::chrono::nanoseconds(ns - now));
+    tSleepCpuNs += Host_ThreadCpuNs() - cpu;
+}
+
+uint64_t Host_ThreadCpuNs() {
+    timespec ts;
+    if (clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts) != 0) return 0;
+    return uint64_t(ts.tv_sec) * 1000000000ull + uint64_t(ts.tv_nsec);
+}
+
+uint64_t Host_SleepCpuNs() {
+    return tSleepCpuNs;
 }
 
 int64_t Host_LocalTimeSeconds() {

@@ -47,6 +47,11 @@ HostSettings& Host_Settings();
 uint64_t Host_NowNs();
 void Host_SleepUntilNs(uint64_t ns);
 
+// CPU time used by the calling thread, in nanoseconds, and the part of it spent inside
+// Host_SleepUntilNs (the retrace waits): their difference is the thread's own work.
+uint64_t Host_ThreadCpuNs();
+uint64_t Host_SleepCpuNs();
+
 // Wall-clock seconds since 1970-01-01 00:00:00 in local time (the console clock shows the
 // local time of day).
 int64_t Host_LocalTimeSeconds();

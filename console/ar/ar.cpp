@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "console/os/os.h"
+#include "host/memory.h"
 
 namespace {
 
@@ -15,7 +16,7 @@ struct Transfer {
     u32 length;
 };
 
-std::vector<u8> sMemory;
+u8* sMemory = nullptr; // AR_SIZE bytes, mapped on first use
 bool sInitialised = false;
 std::deque<Transfer> sQueue;
 ARCallback sCallback = nullptr;
@@ -24,8 +25,10 @@ u32* sBlockList = nullptr;
 u32 sBlockCapacity = 0;
 u32 sBlockCount = 0;
 
+// Zero pages that become resident when written: the game fills a small part of ARAM.
 void EnsureMemory() {
-    if (sMemory.empty()) sMemory.assign(AR_SIZE, 0);
+    if (!sMemory) sMemory = static_cast<u8*>(Host_MapZeroed(AR_SIZE));
+    if (!sMemory) OSPanic(__FILE__, __LINE__, "AR: cannot reserve %u bytes\n", AR_SIZE);
 }
 
 // Moves one transfer's bytes, cut at the end of ARAM.
@@ -42,9 +45,9 @@ void Perform(const Transfer& t) {
     }
     u8* main = reinterpret_cast<u8*>(t.mainmem);
     if (t.type == ARAM_DIR_MRAM_TO_ARAM)
-        memcpy(sMemory.data() + t.aram, main, length);
+        memcpy(sMemory + t.aram, main, length);
     else
-        memcpy(main, sMemory.data() + t.aram, length);
+        memcpy(main, sMemory + t.aram, length);
 }
 
 } // namespace
@@ -128,12 +131,12 @@ ARCallback ARRegisterDMACallback(ARCallback callback) {
 
 const u8* AR_Memory() {
     EnsureMemory();
-    return sMemory.data();
+    return sMemory;
 }
 
 u8* AR_MutableMemory() {
     EnsureMemory();
-    return sMemory.data();
+    return sMemory;
 }
 
 // ---------------------------------------------------------------------------------------

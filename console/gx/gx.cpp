@@ -61,6 +61,10 @@ GXBackend* GX_GetBackend() {
     return GX_Backend();
 }
 
+GXBackend* GX_InstalledBackend() {
+    return sBackend;
+}
+
 bool GX_ReadDisplay(int which, u8* rgba) {
     GX_FlushBatch();
     return GX_Backend()->ReadDisplay(which, rgba);

@@ -16,6 +16,8 @@ bool GX_HasGL();
 // Installs a back end (the library does not own it); null restores the default.
 void GX_SetBackend(GXBackend* backend);
 GXBackend* GX_GetBackend();
+// The back end GX_SetBackend installed (null: the default), without opening the default.
+GXBackend* GX_InstalledBackend();
 
 // The picture the video interface shows (which 0) or the one before it (which 1).
 bool GX_ReadDisplay(int which, u8* rgba);

@@ -16,8 +16,12 @@ class RecordingBackend : public GXBackend {
     std::vector<u8> display;
     bool haveDisplay = false;
 
+    // The newest draws are kept, at most kMaxDraws (each holds a copy of the whole state).
+    // A full list drops its older half at once, so a long run without GL (the launcher's
+    // fallback) spends neither time moving the list on every draw nor much memory on it.
+    enum { kMaxDraws = 1024 };
     void Draw(const GXState& s, GXDrawKind kind, const GXVertex* v, int count) override {
-        if (draws.size() >= 4096) draws.erase(draws.begin());
+        if (draws.size() >= kMaxDraws) draws.erase(draws.begin(), draws.end() - kMaxDraws / 2);
         draws.push_back(GXRecordedDraw{kind, std::vector<GXVertex>(v, v + count), s});
     }
     void CopyDisp(const GXState& s, void*, bool clear) override {

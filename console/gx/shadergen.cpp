@@ -11,10 +11,18 @@ bool operator==(const GXShaderKey& a, const GXShaderKey& b) {
     return memcmp(&a, &b, sizeof(a)) == 0;
 }
 
+// Eight bytes a step: the key is some 600 bytes and is hashed whenever the draws' key changes.
 size_t GXShaderKeyHash::operator()(const GXShaderKey& k) const {
     const u8* p = reinterpret_cast<const u8*>(&k);
     u64 h = 1469598103934665603ull;
-    for (size_t i = 0; i < sizeof(k); i++)
+    size_t i = 0;
+    for (; i + 8 <= sizeof(k); i += 8) {
+        u64 w;
+        memcpy(&w, p + i, 8);
+        h = (h ^ w) * 1099511628211ull;
+        h ^= h >> 29;
+    }
+    for (; i < sizeof(k); i++)
         h = (h ^ p[i]) * 1099511628211ull;
     return size_t(h);
 }

@@ -7,6 +7,7 @@
 
 #include "console/vi/vi.h"
 #include "host/host.h"
+#include "host/memory.h"
 
 // ---------------------------------------------------------------------------------------
 // Start-up and reports
@@ -24,7 +25,9 @@ void OSInit() {
     if (mb < 4) mb = 4;
     if (mb > 1024) mb = 1024;
     sArenaSize = u32(mb) * 1024u * 1024u;
-    sArenaBlock = std::aligned_alloc(32, sArenaSize);
+    // Zero pages that become resident as the game touches them: the main heap spans most of
+    // the arena but uses a small part of it.
+    sArenaBlock = Host_MapZeroed(sArenaSize);
     if (!sArenaBlock) OSPanic(__FILE__, __LINE__, "OSInit: cannot reserve %u bytes\n", sArenaSize);
     sArenaLo = static_cast<u8*>(sArenaBlock);
     sArenaHi = sArenaLo + sArenaSize;

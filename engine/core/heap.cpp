@@ -10,6 +10,19 @@ OrnHeap* OrnHeap::heapObjects[kStackSize];
 int OrnHeap::currentHeap = -1;
 int OrnHeap::tempMemOverride = 0;
 
+// Debug and sanitizer builds fill a new heap with 0xCD so that a read of memory nobody wrote
+// shows as a recognisable pattern. Release builds leave the heap as the arena gives it (zero
+// pages, resident only once used), so the start-up neither pays for the fill nor keeps the
+// whole heap resident.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ORN_HEAP_FILL 1
+#endif
+#endif
+#if !defined(ORN_HEAP_FILL) && (!defined(NDEBUG) || defined(__SANITIZE_ADDRESS__))
+#define ORN_HEAP_FILL 1
+#endif
+
 static u8* AlignDown32(u8* p) {
     return (u8*)(uintptr_t(p) & ~uintptr_t(31));
 }
@@ -78,7 +91,9 @@ void OrnHeap::Init(int size, int nSlots, const char* heapName, void* memory) {
         base = (u8*)Orn_SysAlloc(size_t(size) + sizeof(OrnHeapSlot) * size_t(nSlots));
         end = base ? base + size : nullptr;
         externalMemory = false;
+#ifdef ORN_HEAP_FILL
         if (base) memset(base, 0xCD, size_t(size));
+#endif
     }
     // The temporary region's fit test assumes a 32-byte aligned end; an unaligned end
     // would let the first temporary block reach below the bump top.

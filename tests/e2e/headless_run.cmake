@@ -12,6 +12,10 @@ foreach(run 1 2)
   if(NOT line${run})
     message(FATAL_ERROR "no statistics line in the output:\n${out}\n${err}")
   endif()
+  # The main thread's CPU per frame follows the statistics (its values vary from run to run).
+  if(NOT out MATCHES "heap_peak=[0-9]+ cpu_ms_mean=[0-9]+\\.[0-9]+ cpu_ms_p99=[0-9]+\\.[0-9]+ cpu_ms_max=[0-9]+\\.[0-9]+\n")
+    message(FATAL_ERROR "no CPU fields after the statistics:\n${out}")
+  endif()
   # The demo level is loaded through the scene manager: 7 types, 12 props.
   string(FIND "${out}" "demo level: 7 descriptors, 12 props" level_at)
   if(level_at EQUAL -1)

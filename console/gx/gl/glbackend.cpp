@@ -231,11 +231,24 @@ bool GLBackend::Init(bool headless) {
         glVertexAttribPointer(GX_ATTR_MTXIDX + i, 4, GL_UNSIGNED_BYTE, GL_FALSE, stride,
                               (void*)(offsetof(GXVertex, mtxIdx) + 4 * i));
     }
+    ResizeStream(kStreamBytes);
     glGenBuffers(1, &mUbo);
     glBindBuffer(GL_UNIFORM_BUFFER, mUbo);
     glBufferData(GL_UNIFORM_BUFFER, sizeof(GXUniforms), nullptr, GL_STREAM_DRAW);
     glBindBufferBase(GL_UNIFORM_BUFFER, 0, mUbo);
     glEnable(GL_PROGRAM_POINT_SIZE);
+    // The copy and present programs read the texture on unit 0; their other uniforms are set
+    // per copy through locations looked up once here.
+    glUseProgram(mCopyProgram);
+    glUniform1i(glGetUniformLocation(mCopyProgram, "uEfb"), 0);
+    mCopySrcLoc = glGetUniformLocation(mCopyProgram, "uSrc");
+    mCopyDstLoc = glGetUniformLocation(mCopyProgram, "uDst");
+    mCopyFilterLoc = glGetUniformLocation(mCopyProgram, "uFilter");
+    mCopyFormatLoc = glGetUniformLocation(mCopyProgram, "uFormat");
+    glUseProgram(mPresentProgram);
+    glUniform1i(glGetUniformLocation(mPresentProgram, "uPic"), 0);
+    // Everything above changed GL state without the cache.
+    mGL.Invalidate();
     OSReport("GX: OpenGL %s on %s%s\n", (const char*)glGetString(GL_VERSION),
              (const char*)glGetString(GL_RENDERER), headless ? " (headless)" : "");
     return true;
@@ -253,7 +266,7 @@ GLuint GLBackend::Program(const GXShaderKey& key) {
         prog = Program(fallback);
     }
     if (prog) {
-        glUseProgram(prog);
+        mGL.UseProgram(prog);
         GLuint block = glGetUniformBlockIndex(prog, "GXU");
         if (block != GL_INVALID_INDEX) glUniformBlockBinding(prog, block, 0);
         GLint units[8] = {0, 1, 2, 3, 4, 5, 6, 7};
@@ -299,98 +312,181 @@ static GLenum LogicOp(u8 op) {
     return k[op & 15];
 }
 
-// Blending, depth, masks, culling, viewport and scissor of a draw.
+// Blending, depth, masks, culling, viewport and scissor of a draw, through the state cache:
+// only the values that differ from the last draw's reach GL.
 void GLBackend::ApplyPixelState(const GXState& s) {
-    glBindFramebuffer(GL_FRAMEBUFFER, mEfbFbo);
+    mGL.BindFramebuffer(mEfbFbo);
     const f32* vp = s.viewport;
-    glViewport(GLint(vp[0] + 0.5f), GLint(vp[1] + 0.5f), GLsizei(vp[2] + 0.5f),
-               GLsizei(vp[3] + 0.5f));
-    glDepthRange(vp[4], vp[5]);
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(GLint(s.scissor[0]), GLint(s.scissor[1]), GLsizei(s.scissor[2]),
-              GLsizei(s.scissor[3]));
+    mGL.Viewport(GLint(vp[0] + 0.5f), GLint(vp[1] + 0.5f), GLsizei(vp[2] + 0.5f),
+                 GLsizei(vp[3] + 0.5f));
+    mGL.DepthRange(vp[4], vp[5]);
+    mGL.Enable(GLStateCache::kScissorTest, true);
+    mGL.Scissor(GLint(s.scissor[0]), GLint(s.scissor[1]), GLsizei(s.scissor[2]),
+                GLsizei(s.scissor[3]));
     // The pipe's front faces wind counter-clockwise with y up; the EFB's mirrored y makes
     // them clockwise here.
-    glFrontFace(GL_CW);
-    if (s.cullMode == GX_CULL_NONE)
-        glDisable(GL_CULL_FACE);
-    else {
-        glEnable(GL_CULL_FACE);
-        glCullFace(s.cullMode == GX_CULL_BACK    ? GL_BACK
-                   : s.cullMode == GX_CULL_FRONT ? GL_FRONT
-                                                 : GL_FRONT_AND_BACK);
-    }
-    if (s.zEnable) {
-        glEnable(GL_DEPTH_TEST);
-        glDepthFunc(Compare(s.zFunc));
-    } else {
-        glDisable(GL_DEPTH_TEST);
-    }
-    glDepthMask(s.zEnable && s.zUpdate ? GL_TRUE : GL_FALSE);
+    mGL.FrontFace(GL_CW);
+    mGL.Enable(GLStateCache::kCullFace, s.cullMode != GX_CULL_NONE);
+    if (s.cullMode != GX_CULL_NONE)
+        mGL.CullFace(s.cullMode == GX_CULL_BACK    ? GL_BACK
+                     : s.cullMode == GX_CULL_FRONT ? GL_FRONT
+                                                   : GL_FRONT_AND_BACK);
+    mGL.Enable(GLStateCache::kDepthTest, s.zEnable);
+    if (s.zEnable) mGL.DepthFunc(Compare(s.zFunc));
+    mGL.DepthMask(s.zEnable && s.zUpdate);
     bool hasAlpha = s.pixelFmt == GX_PF_RGBA6_Z24;
-    glColorMask(s.colorUpdate, s.colorUpdate, s.colorUpdate, s.alphaUpdate && hasAlpha);
-    glDisable(GL_COLOR_LOGIC_OP);
+    mGL.ColorMask(s.colorUpdate, s.colorUpdate, s.colorUpdate, s.alphaUpdate && hasAlpha);
     if (s.blendMode == GX_BM_LOGIC) {
-        glDisable(GL_BLEND);
-        glEnable(GL_COLOR_LOGIC_OP);
-        glLogicOp(LogicOp(s.logicOp));
+        mGL.Enable(GLStateCache::kBlend, false);
+        mGL.Enable(GLStateCache::kColorLogicOp, true);
+        mGL.LogicOp(LogicOp(s.logicOp));
         return;
     }
     // Destination alpha replaces the stored alpha by a constant; blending still uses the
     // TEV alpha for the colour. The stored alpha is otherwise the TEV alpha itself.
-    glEnable(GL_BLEND);
-    glBlendColor(0, 0, 0, s.dstAlpha / 255.0f);
+    mGL.Enable(GLStateCache::kColorLogicOp, false);
+    mGL.Enable(GLStateCache::kBlend, true);
+    mGL.BlendColor(0, 0, 0, s.dstAlpha / 255.0f);
     GLenum srcA = s.dstAlphaEnable ? GL_CONSTANT_ALPHA : GL_ONE;
     switch (s.blendMode) {
     case GX_BM_BLEND:
-        glBlendEquationSeparate(GL_FUNC_ADD, GL_FUNC_ADD);
-        glBlendFuncSeparate(Factor(s.blendSrc, true), Factor(s.blendDst, false), srcA, GL_ZERO);
+        mGL.BlendEquation(GL_FUNC_ADD, GL_FUNC_ADD);
+        mGL.BlendFunc(Factor(s.blendSrc, true), Factor(s.blendDst, false), srcA, GL_ZERO);
         break;
     case GX_BM_SUBTRACT:
-        glBlendEquationSeparate(GL_FUNC_REVERSE_SUBTRACT, GL_FUNC_ADD);
-        glBlendFuncSeparate(GL_ONE, GL_ONE, srcA, GL_ZERO);
+        mGL.BlendEquation(GL_FUNC_REVERSE_SUBTRACT, GL_FUNC_ADD);
+        mGL.BlendFunc(GL_ONE, GL_ONE, srcA, GL_ZERO);
         break;
     default:
-        glBlendEquationSeparate(GL_FUNC_ADD, GL_FUNC_ADD);
-        glBlendFuncSeparate(GL_ONE, GL_ZERO, srcA, GL_ZERO);
+        mGL.BlendEquation(GL_FUNC_ADD, GL_FUNC_ADD);
+        mGL.BlendFunc(GL_ONE, GL_ZERO, srcA, GL_ZERO);
         break;
     }
+}
+
+// New storage for the stream buffer (the driver keeps the old one while queued draws read
+// it); the fences of the old storage are dropped.
+void GLBackend::ResizeStream(size_t bytes) {
+    for (GLsync& f : mSegmentFence) {
+        if (f) glDeleteSync(f);
+        f = nullptr;
+    }
+    mGL.BindBuffer(GL_ARRAY_BUFFER, mVbo);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(bytes), nullptr, GL_STREAM_DRAW);
+    mVboSize = bytes;
+    mSegmentBytes = bytes / kStreamSegments / sizeof(GXVertex) * sizeof(GXVertex);
+    mSegment = 0;
+    mVboUsed = 0;
+}
+
+int GLBackend::StreamCapacity() const {
+    return int(mSegmentBytes / sizeof(GXVertex));
+}
+
+// Copies vertices into the stream buffer and returns the index of the first. The buffer is
+// written front to back through unsynchronised maps, so neither the driver's copy of a whole
+// buffer nor a wait for queued draws is paid per draw. It is cut into segments: when a draw
+// does not fit in the rest of its segment, a fence marks the segment's draws and writing
+// moves to the next segment once the draws that last read it are done (normally long ago).
+// The buffer is only re-made when one draw is larger than a segment.
+GLint GLBackend::UploadVertices(const GXVertex* v, int count) {
+    size_t bytes = sizeof(GXVertex) * size_t(count);
+    mGL.BindBuffer(GL_ARRAY_BUFFER, mVbo);
+    if (bytes > mSegmentBytes) {
+        size_t size = mVboSize ? mVboSize : kStreamBytes;
+        while (size / kStreamSegments < bytes + sizeof(GXVertex))
+            size *= 2;
+        ResizeStream(size);
+    } else if (mVboUsed + bytes > size_t(mSegment + 1) * mSegmentBytes) {
+        mSegmentFence[mSegment] = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+        mSegment = (mSegment + 1) % kStreamSegments;
+        mVboUsed = size_t(mSegment) * mSegmentBytes;
+        if (GLsync fence = mSegmentFence[mSegment]) {
+            GLenum r = glClientWaitSync(fence, GL_SYNC_FLUSH_COMMANDS_BIT, 1000000000ull);
+            glDeleteSync(fence);
+            mSegmentFence[mSegment] = nullptr;
+            // A fence that does not signal within a second: fresh storage instead.
+            if (r != GL_ALREADY_SIGNALED && r != GL_CONDITION_SATISFIED) ResizeStream(mVboSize);
+        }
+    }
+    void* dst = glMapBufferRange(GL_ARRAY_BUFFER, GLintptr(mVboUsed), GLsizeiptr(bytes),
+                                 GL_MAP_WRITE_BIT | GL_MAP_UNSYNCHRONIZED_BIT |
+                                     GL_MAP_INVALIDATE_RANGE_BIT);
+    if (dst) {
+        memcpy(dst, v, bytes);
+        glUnmapBuffer(GL_ARRAY_BUFFER);
+    } else {
+        glBufferSubData(GL_ARRAY_BUFFER, GLintptr(mVboUsed), GLsizeiptr(bytes), v);
+    }
+    GLint first = GLint(mVboUsed / sizeof(GXVertex));
+    mVboUsed += bytes;
+    return first;
+}
+
+// The uniform block of a draw: only the 16-byte rows from the first to the last one that
+// differ from the block last uploaded are sent, and nothing when none differs.
+void GLBackend::UploadUniforms(const GXState& s) {
+    GX_FillUniforms(s, &mUniformsNext);
+    const u8* next = reinterpret_cast<const u8*>(&mUniformsNext);
+    const u8* sent = reinterpret_cast<const u8*>(&mUniformsSent);
+    const size_t kRow = 16, rows = sizeof(GXUniforms) / kRow;
+    size_t first = 0, last = rows;
+    if (mUniformsValid) {
+        while (first < rows && memcmp(next + first * kRow, sent + first * kRow, kRow) == 0)
+            first++;
+        if (first == rows) return;
+        while (last > first &&
+               memcmp(next + (last - 1) * kRow, sent + (last - 1) * kRow, kRow) == 0)
+            last--;
+    }
+    size_t offset = first * kRow, bytes = (last - first) * kRow;
+    mGL.BindBuffer(GL_UNIFORM_BUFFER, mUbo);
+    glBufferSubData(GL_UNIFORM_BUFFER, GLintptr(offset), GLsizeiptr(bytes), next + offset);
+    memcpy(reinterpret_cast<u8*>(&mUniformsSent) + offset, next + offset, bytes);
+    mUniformsValid = true;
+}
+
+// The program of a key; the last key asked for is remembered, so a run of draws with one
+// key neither hashes it nor searches the program table.
+GLuint GLBackend::CachedProgram(const GXShaderKey& key, int slot) {
+    LastProgram& last = mLastProgram[slot];
+    if (last.valid && last.key == key) return last.program;
+    last.key = key;
+    last.program = Program(key);
+    last.valid = true;
+    return last.program;
 }
 
 void GLBackend::Draw(const GXState& s, GXDrawKind kind, const GXVertex* v, int count) {
     if (count <= 0) return;
     FlushPokes();
     GXShaderKey key = GX_MakeShaderKey(s);
-    static GXUniforms u;
-    GX_FillUniforms(s, &u);
-    glBindBuffer(GL_UNIFORM_BUFFER, mUbo);
-    glBufferData(GL_UNIFORM_BUFFER, sizeof(u), &u, GL_STREAM_DRAW);
-    glBindBufferBase(GL_UNIFORM_BUFFER, 0, mUbo);
+    UploadUniforms(s);
 
-    // Texture maps read by the stages and the indirect stages.
+    // Texture maps read by the stages and the indirect stages. Textures are looked up (and
+    // decoded, which binds them) before any unit is bound for this draw.
     u32 used = 0;
     for (int i = 0; i < key.numTevStages; i++)
         if (key.stage[i].texMap < GX_MAX_TEXMAP) used |= 1u << key.stage[i].texMap;
     for (int i = 0; i < key.numIndStages; i++)
         if (key.ind[i].texMap < GX_MAX_TEXMAP) used |= 1u << key.ind[i].texMap;
+    GLuint tex[GX_MAX_TEXMAP], smp[GX_MAX_TEXMAP];
     for (int m = 0; m < GX_MAX_TEXMAP; m++) {
         if (!(used & (1u << m))) continue;
-        glActiveTexture(GL_TEXTURE0 + m);
-        glBindTexture(GL_TEXTURE_2D, Texture(s.texMaps[m]));
-        glBindSampler(m, Sampler(s.texMaps[m]));
+        tex[m] = Texture(s.texMaps[m]);
+        smp[m] = Sampler(s.texMaps[m]);
     }
-    glActiveTexture(GL_TEXTURE0);
+    for (int m = 0; m < GX_MAX_TEXMAP; m++) {
+        if (!(used & (1u << m))) continue;
+        mGL.BindTexture(m, tex[m]);
+        mGL.BindSampler(m, smp[m]);
+    }
 
-    glBindVertexArray(mVao);
-    glBindBuffer(GL_ARRAY_BUFFER, mVbo);
-    size_t bytes = sizeof(GXVertex) * size_t(count);
-    if (bytes > mVboSize) mVboSize = bytes * 2;
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(mVboSize), nullptr, GL_STREAM_DRAW);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), v);
+    mGL.BindVertexArray(mVao);
+    GLint first = UploadVertices(v, count);
     ApplyPixelState(s);
     float width = s.lineWidth / 6.0f;
-    glLineWidth(width < 1.0f ? 1.0f : width);
-    glGetError(); // wide lines may be refused by a core context: they stay one pixel
+    mGL.LineWidth(width < 1.0f ? 1.0f : width);
     GLenum mode = kind == GX_DRAW_TRIANGLES ? GL_TRIANGLES
                   : kind == GX_DRAW_LINES   ? GL_LINES
                                             : GL_POINTS;
@@ -402,18 +498,21 @@ void GLBackend::Draw(const GXState& s, GXDrawKind kind, const GXVertex* v, int c
         // later rejects the pixel. First the depth alone, then the colour without depth writes.
         GXShaderKey depthKey = key;
         depthKey.noDiscard = 1;
-        glUseProgram(Program(depthKey));
-        glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-        glDrawArrays(mode, 0, count);
+        mGL.UseProgram(CachedProgram(depthKey, 1));
+        mGL.ColorMask(false, false, false, false);
+        glDrawArrays(mode, first, count);
         ApplyPixelState(s);
-        glDepthMask(GL_FALSE);
-        glDepthFunc(GL_EQUAL);
+        mGL.DepthMask(false);
+        mGL.DepthFunc(GL_EQUAL);
     }
-    glUseProgram(Program(key));
-    glDrawArrays(mode, 0, count);
+    mGL.UseProgram(CachedProgram(key, 0));
+    glDrawArrays(mode, first, count);
 }
 
+// The pipe's "draw done": the GPU reads no CPU memory after a draw returns (vertices and
+// texels are copied into GL by then) and every read of GPU results waits for them, so the
+// queued work is only sent off here, not waited for.
 void GLBackend::Finish() {
     FlushPokes();
-    glFinish();
+    glFlush();
 }

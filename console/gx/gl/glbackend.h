@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "console/gx/backend.h"
+#include "console/gx/gl/glstate.h"
 #include "console/gx/gl/glfuncs.h"
 #include "console/gx/shadergen.h"
 
@@ -63,7 +64,23 @@ class GLBackend : public GXBackend {
         bool z;
     };
 
+    // A program remembered with the key it was asked for: slot 0 the colour pass, slot 1
+    // the depth pass of draws whose depth is tested before texturing.
+    struct LastProgram {
+        GXShaderKey key;
+        GLuint program = 0;
+        bool valid = false;
+    };
+    // The vertex stream buffer: four segments, each fenced when writing leaves it.
+    static constexpr size_t kStreamBytes = size_t(4) << 20;
+    enum { kStreamSegments = 4 };
+
     GLuint Program(const GXShaderKey& key);
+    GLuint CachedProgram(const GXShaderKey& key, int slot);
+    void ResizeStream(size_t bytes);
+    int StreamCapacity() const; // vertices one upload may hold
+    GLint UploadVertices(const GXVertex* v, int count);
+    void UploadUniforms(const GXState& s);
     GLuint Compile(const char* vs, const char* fs, const char* what);
     GLuint Texture(const GXTexObj& obj);
     GLuint Sampler(const GXTexObj& obj);
@@ -78,9 +95,17 @@ class GLBackend : public GXBackend {
     bool mHeadless = false;
     GLuint mEfbFbo = 0, mEfbColor = 0, mEfbDepth = 0;
     GLuint mScratchFbo = 0;
+    GLStateCache mGL;
     GLuint mVao = 0, mVbo = 0, mUbo = 0;
-    size_t mVboSize = 0;
+    size_t mVboSize = 0, mVboUsed = 0; // stream buffer's storage, the write position in it
+    size_t mSegmentBytes = 0;          // a whole number of vertices
+    int mSegment = 0;                  // the segment being written
+    GLsync mSegmentFence[kStreamSegments] = {};
+    GXUniforms mUniformsNext, mUniformsSent;
+    bool mUniformsValid = false;
+    LastProgram mLastProgram[2];
     GLuint mCopyProgram = 0, mPresentProgram = 0, mPokeProgram = 0;
+    GLint mCopySrcLoc = -1, mCopyDstLoc = -1, mCopyFilterLoc = -1, mCopyFormatLoc = -1;
     GLuint mDisplay[2] = {0, 0};
     bool mHaveDisplay[2] = {false, false};
     std::unordered_map<GXShaderKey, GLuint, GXShaderKeyHash> mPrograms;

@@ -73,7 +73,7 @@ GLuint GLBackend::Texture(const GXTexObj& obj) {
     e.hash = hash;
     e.tlutHash = tlut.hash;
     if (!e.tex) glGenTextures(1, &e.tex);
-    glBindTexture(GL_TEXTURE_2D, e.tex);
+    mGL.BindTextureToEdit(e.tex);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     u32 offset = 0;
     for (int l = 0; l < levels; l++) {
@@ -136,38 +136,35 @@ static int PixelFormatCode(const GXState& s) {
 
 void GLBackend::RunCopy(const GXState& s, const u16* src, GLuint dstTex, int dstY, int dstW,
                         int dstH, bool box, u32 format) {
-    glBindFramebuffer(GL_FRAMEBUFFER, mScratchFbo);
+    mGL.BindFramebuffer(mScratchFbo);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, dstTex, 0);
-    glDisable(GL_BLEND);
-    glDisable(GL_COLOR_LOGIC_OP);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
-    glDisable(GL_SCISSOR_TEST);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glViewport(0, dstY, dstW, dstH);
-    glUseProgram(mCopyProgram);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, mEfbColor);
-    glBindSampler(0, 0);
-    glUniform1i(glGetUniformLocation(mCopyProgram, "uEfb"), 0);
-    glUniform4i(glGetUniformLocation(mCopyProgram, "uSrc"), src[0], src[1], src[2], src[3]);
-    glUniform4i(glGetUniformLocation(mCopyProgram, "uDst"), dstY, dstW, dstH, box ? 1 : 0);
+    mGL.Enable(GLStateCache::kBlend, false);
+    mGL.Enable(GLStateCache::kColorLogicOp, false);
+    mGL.Enable(GLStateCache::kDepthTest, false);
+    mGL.Enable(GLStateCache::kCullFace, false);
+    mGL.Enable(GLStateCache::kScissorTest, false);
+    mGL.ColorMask(true, true, true, true);
+    mGL.Viewport(0, dstY, dstW, dstH);
+    mGL.UseProgram(mCopyProgram);
+    mGL.BindTexture(0, mEfbColor);
+    mGL.BindSampler(0, 0);
+    glUniform4i(mCopySrcLoc, src[0], src[1], src[2], src[3]);
+    glUniform4i(mCopyDstLoc, dstY, dstW, dstH, box ? 1 : 0);
     // The vertical filter's seven taps fall on the lines above, at and below each line.
     const u8* f = s.copyVFilter;
-    glUniform4f(glGetUniformLocation(mCopyProgram, "uFilter"), (f[0] + f[1]) / 64.0f,
-                (f[2] + f[3] + f[4]) / 64.0f, (f[5] + f[6]) / 64.0f, s.copyVF ? 1.0f : 0.0f);
-    glUniform4i(glGetUniformLocation(mCopyProgram, "uFormat"), GLint(format), PixelFormatCode(s), 0,
-                0);
-    glBindVertexArray(mVao);
+    glUniform4f(mCopyFilterLoc, (f[0] + f[1]) / 64.0f, (f[2] + f[3] + f[4]) / 64.0f,
+                (f[5] + f[6]) / 64.0f, s.copyVF ? 1.0f : 0.0f);
+    glUniform4i(mCopyFormatLoc, GLint(format), PixelFormatCode(s), 0, 0);
+    mGL.BindVertexArray(mVao);
     glDrawArrays(GL_TRIANGLES, 0, 3);
 }
 
 void GLBackend::ClearRect(const GXState& s, const u16* r) {
-    glBindFramebuffer(GL_FRAMEBUFFER, mEfbFbo);
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(r[0], r[1], r[2], r[3]);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glDepthMask(GL_TRUE);
+    mGL.BindFramebuffer(mEfbFbo);
+    mGL.Enable(GLStateCache::kScissorTest, true);
+    mGL.Scissor(r[0], r[1], r[2], r[3]);
+    mGL.ColorMask(true, true, true, true);
+    mGL.DepthMask(true);
     glClearColor(s.clearColor.r / 255.0f, s.clearColor.g / 255.0f, s.clearColor.b / 255.0f,
                  s.clearColor.a / 255.0f);
     glClearDepth(double(s.clearZ) / double(GX_MAX_Z24));
@@ -181,7 +178,6 @@ void GLBackend::CopyDisp(const GXState& s, void*, bool clear) {
     std::swap(mHaveDisplay[0], mHaveDisplay[1]);
     u16 src[4] = {s.dispSrc[0], s.dispSrc[1], std::min<u16>(s.dispSrc[2], GX_EFB_WIDTH),
                   std::min<u16>(s.dispSrc[3], GX_EFB_HEIGHT)};
-    glBindTexture(GL_TEXTURE_2D, mDisplay[0]);
     RunCopy(s, src, mDisplay[0], 0, src[2], src[3], false, GX_TF_RGBA8);
     mHaveDisplay[0] = true;
     if (clear) ClearRect(s, s.dispSrc);
@@ -210,7 +206,7 @@ void GLBackend::CopyTex(const GXState& s, void* dest, bool clear) {
         else
             nr = Region{d, GX_TexelBytes(fmt, w, h), w, h, fmt, 0};
         glGenTextures(1, &nr.tex);
-        glBindTexture(GL_TEXTURE_2D, nr.tex);
+        mGL.BindTextureToEdit(nr.tex);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, GLsizei(nr.width), GLsizei(nr.height), 0, GL_RGBA,
                      GL_UNSIGNED_BYTE, nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
@@ -233,7 +229,7 @@ void GLBackend::ReadBack(void* addr, u32 size) {
     for (Region& r : mRegions) {
         if (r.base >= hi || r.base + r.size <= lo) continue;
         std::vector<u8> rgba(size_t(r.width) * r.height * 4);
-        glBindTexture(GL_TEXTURE_2D, r.tex);
+        mGL.BindTextureToEdit(r.tex);
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
         glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
         std::vector<u8> bytes(r.size);
@@ -248,7 +244,7 @@ bool GLBackend::ReadDisplay(int which, u8* rgba) {
     FlushPokes();
     which &= 1;
     if (!mHaveDisplay[which]) return false;
-    glBindTexture(GL_TEXTURE_2D, mDisplay[which]);
+    mGL.BindTextureToEdit(mDisplay[which]);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
     for (int i = 0; i < GX_EFB_WIDTH * GX_EFB_HEIGHT; i++)
@@ -258,7 +254,7 @@ bool GLBackend::ReadDisplay(int which, u8* rgba) {
 
 void GLBackend::LoadDisplay(const u8* rgba) {
     FlushPokes();
-    glBindTexture(GL_TEXTURE_2D, mDisplay[0]);
+    mGL.BindTextureToEdit(mDisplay[0]);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, GX_EFB_WIDTH, GX_EFB_HEIGHT, GL_RGBA, GL_UNSIGNED_BYTE,
                     rgba);
@@ -271,10 +267,10 @@ void GLBackend::Present(bool black) {
     if (mHeadless) return;
     int w, h;
     Host_VideoDrawableSize(&w, &h);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glDisable(GL_SCISSOR_TEST);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glViewport(0, 0, w, h);
+    mGL.BindFramebuffer(0);
+    mGL.Enable(GLStateCache::kScissorTest, false);
+    mGL.ColorMask(true, true, true, true);
+    mGL.Viewport(0, 0, w, h);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
     if (!black && mHaveDisplay[0] && w > 0 && h > 0) {
@@ -283,17 +279,15 @@ void GLBackend::Present(bool black) {
             vh = h;
             vw = h * 4 / 3;
         }
-        glViewport((w - vw) / 2, (h - vh) / 2, vw, vh);
-        glDisable(GL_BLEND);
-        glDisable(GL_COLOR_LOGIC_OP);
-        glDisable(GL_DEPTH_TEST);
-        glDisable(GL_CULL_FACE);
-        glUseProgram(mPresentProgram);
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, mDisplay[0]);
-        glBindSampler(0, 0);
-        glUniform1i(glGetUniformLocation(mPresentProgram, "uPic"), 0);
-        glBindVertexArray(mVao);
+        mGL.Viewport((w - vw) / 2, (h - vh) / 2, vw, vh);
+        mGL.Enable(GLStateCache::kBlend, false);
+        mGL.Enable(GLStateCache::kColorLogicOp, false);
+        mGL.Enable(GLStateCache::kDepthTest, false);
+        mGL.Enable(GLStateCache::kCullFace, false);
+        mGL.UseProgram(mPresentProgram);
+        mGL.BindTexture(0, mDisplay[0]);
+        mGL.BindSampler(0, 0);
+        mGL.BindVertexArray(mVao);
         glDrawArrays(GL_TRIANGLES, 0, 3);
     }
     Host_VideoSwap();
@@ -332,41 +326,42 @@ void GLBackend::FlushPokes() {
         }
     }
     mPokes.clear();
-    glBindFramebuffer(GL_FRAMEBUFFER, mEfbFbo);
-    glViewport(0, 0, GX_EFB_WIDTH, GX_EFB_HEIGHT);
-    glDepthRange(0.0, 1.0);
-    glDisable(GL_SCISSOR_TEST);
-    glDisable(GL_CULL_FACE);
-    glDisable(GL_BLEND);
-    glDisable(GL_COLOR_LOGIC_OP);
-    glUseProgram(mPokeProgram);
-    glBindVertexArray(mVao);
-    glBindBuffer(GL_ARRAY_BUFFER, mVbo);
+    mGL.BindFramebuffer(mEfbFbo);
+    mGL.Viewport(0, 0, GX_EFB_WIDTH, GX_EFB_HEIGHT);
+    mGL.DepthRange(0.0, 1.0);
+    mGL.Enable(GLStateCache::kScissorTest, false);
+    mGL.Enable(GLStateCache::kCullFace, false);
+    mGL.Enable(GLStateCache::kBlend, false);
+    mGL.Enable(GLStateCache::kColorLogicOp, false);
+    mGL.UseProgram(mPokeProgram);
+    mGL.BindVertexArray(mVao);
     for (int pass = 0; pass < 2; pass++) {
         std::vector<GXVertex>& list = pass ? depth : colour;
         if (list.empty()) continue;
         if (pass == 0) {
             bool alpha = s.pokeAlphaUpdate && s.pixelFmt == GX_PF_RGBA6_Z24;
-            glColorMask(s.pokeColorUpdate, s.pokeColorUpdate, s.pokeColorUpdate, alpha);
-            glDisable(GL_DEPTH_TEST);
-            glDepthMask(GL_FALSE);
+            mGL.ColorMask(s.pokeColorUpdate, s.pokeColorUpdate, s.pokeColorUpdate, alpha);
+            mGL.Enable(GLStateCache::kDepthTest, false);
+            mGL.DepthMask(false);
         } else {
-            glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-            glEnable(GL_DEPTH_TEST);
-            glDepthFunc(GL_ALWAYS);
-            glDepthMask(GL_TRUE);
+            mGL.ColorMask(false, false, false, false);
+            mGL.Enable(GLStateCache::kDepthTest, true);
+            mGL.DepthFunc(GL_ALWAYS);
+            mGL.DepthMask(true);
         }
-        size_t bytes = list.size() * sizeof(GXVertex);
-        if (bytes > mVboSize) mVboSize = bytes * 2;
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(mVboSize), nullptr, GL_STREAM_DRAW);
-        glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), list.data());
-        glDrawArrays(GL_POINTS, 0, GLsizei(list.size()));
+        // Points are independent: a long list is drawn in pieces that fit the stream buffer.
+        int total = int(list.size()), piece = StreamCapacity();
+        for (int done = 0; done < total; done += piece) {
+            int n = std::min(piece, total - done);
+            GLint first = UploadVertices(list.data() + done, n);
+            glDrawArrays(GL_POINTS, first, n);
+        }
     }
 }
 
 u32 GLBackend::PeekARGB(u16 x, u16 y) {
     FlushPokes();
-    glBindFramebuffer(GL_FRAMEBUFFER, mEfbFbo);
+    mGL.BindFramebuffer(mEfbFbo);
     u8 px[4] = {0, 0, 0, 0};
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px);
@@ -381,7 +376,7 @@ u32 GLBackend::PeekARGB(u16 x, u16 y) {
 
 u32 GLBackend::PeekZ(u16 x, u16 y) {
     FlushPokes();
-    glBindFramebuffer(GL_FRAMEBUFFER, mEfbFbo);
+    mGL.BindFramebuffer(mEfbFbo);
     GLuint z = 0;
     glReadPixels(x, y, 1, 1, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, &z);
     return z >> 8;

@@ -79,7 +79,12 @@
     X(PFNGLFINISHPROC, glFinish) \
     X(PFNGLFLUSHPROC, glFlush) \
     X(PFNGLREADBUFFERPROC, glReadBuffer) \
-    X(PFNGLDRAWBUFFERPROC, glDrawBuffer)
+    X(PFNGLDRAWBUFFERPROC, glDrawBuffer) \
+    X(PFNGLMAPBUFFERRANGEPROC, glMapBufferRange) \
+    X(PFNGLUNMAPBUFFERPROC, glUnmapBuffer) \
+    X(PFNGLFENCESYNCPROC, glFenceSync) \
+    X(PFNGLCLIENTWAITSYNCPROC, glClientWaitSync) \
+    X(PFNGLDELETESYNCPROC, glDeleteSync)
 // clang-format on
 
 #define DORVIN_GL_DECLARE(type, name) extern type name;

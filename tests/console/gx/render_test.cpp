@@ -358,6 +358,47 @@ TEST_F(GXRenderTest, PerVertexPositionMatrices) {
     EXPECT_EQ(c & 0xFFFFFF, 0u);
 }
 
+// The back end sends GL only the state that changed between draws. An EFB copy between two
+// draws changes GL's blending, scissor, viewport and program for its own pass; the draw after
+// it must still blend and clip as set. Draws that change only one TEV register between them
+// each show their own colour.
+TEST_F(GXRenderTest, DrawStateHoldsAcrossCopiesAndRegisterChanges) {
+    GXSetPixelFmt(GX_PF_RGB8_Z24, GX_ZC_LINEAR);
+    ScreenOrtho();
+    GXSetNumTexGens(0);
+    GXSetNumTevStages(1);
+    GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD_NULL, GX_TEXMAP_NULL, GX_COLOR0A0);
+    GXSetTevColorIn(GX_TEVSTAGE0, GX_CC_ZERO, GX_CC_ZERO, GX_CC_ZERO, GX_CC_C0);
+    GXSetTevAlphaIn(GX_TEVSTAGE0, GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_A0);
+    GXSetTevColorOp(GX_TEVSTAGE0, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
+    GXSetTevAlphaOp(GX_TEVSTAGE0, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
+    GXSetZMode(GX_FALSE, GX_ALWAYS, GX_FALSE);
+    GXSetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_CLEAR);
+    GXSetScissor(0, 0, 256, 448);
+    GXSetTevColor(GX_TEVREG0, GXColor{255, 0, 0, 255});
+    Quad(0, 0, 100, 100, 0, 0xFFFFFFFF);
+    GXSetTevColor(GX_TEVREG0, GXColor{0, 255, 0, 255});
+    Quad(100, 0, 200, 100, 0, 0xFFFFFFFF);
+    alignas(32) static u8 copy[32 * 32 * 4];
+    GXSetTexCopySrc(0, 0, 32, 32);
+    GXSetTexCopyDst(32, 32, GX_TF_RGBA8, GX_FALSE);
+    GXCopyTex(copy, GX_FALSE);
+    // Half-transparent blue over red, green and the cleared black; cut at the scissor's edge.
+    GXSetTevColor(GX_TEVREG0, GXColor{0, 0, 255, 128});
+    Quad(50, 0, 300, 100, 0, 0xFFFFFFFF);
+    struct Case {
+        u16 x;
+        u32 rgb;
+    } cases[] = {{25, 0xFF0000}, {75, 0x7F0080}, {150, 0x007F80}, {230, 0x000080}, {280, 0}};
+    for (const Case& c : cases) {
+        u32 got;
+        GXPeekARGB(c.x, 50, &got);
+        for (int shift = 0; shift < 24; shift += 8)
+            EXPECT_NEAR(double((got >> shift) & 0xFF), double((c.rgb >> shift) & 0xFF), 2.0)
+                << "x " << c.x << ": 0x" << std::hex << (got & 0xFFFFFF);
+    }
+}
+
 // Depth is tested in the pipe's range: a quad at depth 0.5 hides one behind it, and the
 // peeked depth is the 24-bit value.
 TEST_F(GXRenderTest, DepthAndPokes) {
