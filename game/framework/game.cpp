@@ -6,6 +6,7 @@
 #include "engine/core/gameentry.h"
 #include "engine/input/nyxinput.h"
 #include "engine/sound/nyxsound.h"
+#include "engine/sound/sound.h"
 #include "game/framework/demolevel.h"
 #include "game/framework/controlsetup.h"
 #include "game/framework/demoscreen.h"
@@ -24,6 +25,11 @@ static int sDemoChime = 0;
 
 void Game_Init() {
     NyxSound_InitModule();
+    // The progress and save block lives for the whole run; its volumes become the sound
+    // layer's masters and it records the console's audio mode as the sound type.
+    gb.gameStateData.Init();
+    NyxSound_SetMasterVolume(gb.gameStateData.GetSoundVolume(), gb.gameStateData.GetMusicVolume());
+    gb.gameStateData.SetSoundType(Sound_GetSystemAudioMode());
     NyxDebug_InitModule();
     Controls_Setup();
     System_SetDebugCameraSpeedMultiplier(1.0f);
@@ -49,6 +55,7 @@ void Game_Draw() {
 
 void Game_Deinit() {
     DemoLevel_Unload();
+    gb.gameStateData.Deinit();
     NyxSound_DeinitModule();
     NyxDebug_DeinitModule();
 }
