@@ -10,6 +10,7 @@
 #include "engine/scene/nyxprop.h"
 #include "engine/input/nyxinput.h"
 #include "engine/sound/nyxsound.h"
+#include "engine/sound/sound.h"
 #include "game/framework/demolevel.h"
 #include "game/framework/controlsetup.h"
 #include "game/framework/demoscreen.h"
@@ -28,6 +29,11 @@ static int sDemoChime = 0;
 
 void Game_Init() {
     NyxSound_InitModule();
+    // The progress and save block lives for the whole run; its volumes become the sound
+    // layer's masters and it records the console's audio mode as the sound type.
+    gb.gameStateData.Init();
+    NyxSound_SetMasterVolume(gb.gameStateData.GetSoundVolume(), gb.gameStateData.GetMusicVolume());
+    gb.gameStateData.SetSoundType(Sound_GetSystemAudioMode());
     NyxDebug_InitModule();
     Controls_Setup();
     System_SetDebugCameraSpeedMultiplier(1.0f);
@@ -65,6 +71,7 @@ void Game_Deinit() {
     gb.lineManager = nullptr;
     Orn_Delete(gb.collisionManager);
     gb.collisionManager = nullptr;
+    gb.gameStateData.Deinit();
     NyxSound_DeinitModule();
     NyxDebug_DeinitModule();
 }

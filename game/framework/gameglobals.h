@@ -9,6 +9,9 @@ class OrnCollisionManager;
 struct GameGlobals {
     NyxInput* input;     // the player's pad input (set by Controls_Setup)
     NyxInput* nullInput; // an input that reports nothing
+    bool unlimitedPower; // the battery always reads 100
+    bool invincible;     // the hero takes no damage
+    bool invulnerable;   // the hero takes no health loss
     GameStateData gameStateData;
     OrnCollisionManager* collisionManager; // the level's collision world (made at start-up)
     NyxLineManager* lineManager;           // the level's lines (made at start-up)

@@ -5,19 +5,24 @@
 #include "engine/input/controls.h"
 #include "game/framework/controlsetup.h"
 #include "game/framework/gameglobals.h"
+#include "savefixture.h"
 #include "support/padscript.h"
 
 namespace {
 
-class ControlsTest : public ::testing::Test {
+class ControlsTest : public SaveBlockTest {
   protected:
     void SetUp() override {
+        SaveBlockTest::SetUp();
         TestPads_Script("0");
         Input_InitModule();
         gb.gameStateData.SetControlConfig(0);
         Controls_Setup();
     }
-    void TearDown() override { Host_ClearInputScript(); }
+    void TearDown() override {
+        Host_ClearInputScript();
+        SaveBlockTest::TearDown();
+    }
     void Step(const std::string& pad) {
         TestPads_Hold(pad);
         Input_Update(true);
