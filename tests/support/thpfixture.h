@@ -11,8 +11,11 @@
 
 #include "tools/thp/thpwriter.h"
 
+enum TestJpegKind { kJpeg420, kJpegProgressive, kJpeg444 };
+
 // A width x height picture whose colours depend on x, y and `seed`.
-inline std::vector<uint8_t> TestJpeg(int width, int height, int seed, int quality = 90) {
+inline std::vector<uint8_t> TestJpeg(int width, int height, int seed, int quality = 90,
+                                     TestJpegKind kind = kJpeg420) {
     std::vector<uint8_t> rgb(size_t(width) * size_t(height) * 3);
     for (int y = 0; y < height; y++)
         for (int x = 0; x < width; x++) {
@@ -34,6 +37,8 @@ inline std::vector<uint8_t> TestJpeg(int width, int height, int seed, int qualit
     c.in_color_space = JCS_RGB;
     jpeg_set_defaults(&c); // 2 x 2 luminance, 1 x 1 colour: 4:2:0
     jpeg_set_quality(&c, quality, TRUE);
+    if (kind == kJpegProgressive) jpeg_simple_progression(&c);
+    if (kind == kJpeg444) c.comp_info[0].h_samp_factor = c.comp_info[0].v_samp_factor = 1;
     jpeg_start_compress(&c, TRUE);
     while (c.next_scanline < c.image_height) {
         JSAMPROW row = &rgb[size_t(c.next_scanline) * size_t(width) * 3];
