@@ -53,8 +53,9 @@ struct Player {
     bool staleRead; // a read of a stopped playback is still queued on the file
     bool readFailed;
     u32 playRetraces;
-    int shown;  // set on display, or -1
-    f32 volume; // 0..127
+    u32 playStart; // the retrace count when the first frame went on display
+    int shown;     // set on display, or -1
+    f32 volume;    // 0..127
     f32 volumeTarget, volumeStep;
     // Sound resampling: position between two movie samples, 16.16.
     u32 frac;
@@ -420,18 +421,20 @@ void THP_Poll() {
     }
 }
 
-void THP_OnRetrace(u32) {
+void THP_OnRetrace(u32 retraceCount) {
     if (!P.initialised || !Active()) return;
     if (P.state == THP_PLAYER_PREPARE) {
         DecodeSet* first = QueuedFrame(0);
         if (!P.playRequested || !first) return;
         Show(first);
         P.playRetraces = 0;
+        P.playStart = retraceCount;
         P.primed = false;
         P.state = THP_PLAYER_PLAY;
         return;
     }
-    P.playRetraces++;
+    // Counted from the retrace count, so that retraces a slow frame let pass still count.
+    P.playRetraces = retraceCount - P.playStart;
     double rate = VI_RetraceRate();
     u32 target = u32(std::floor(double(P.playRetraces) * double(P.info.header.frameRate) / rate));
     if (target >= P.info.header.numFrames) {

@@ -60,7 +60,7 @@ void THPPlayerDrawDone();
 // ---- Host side ----
 // Reads and decodes what it can (registered as a wait poller; tests call it directly).
 void THP_Poll();
-// Advances the picture clock by one retrace (registered as a retrace listener).
+// Advances the picture clock to the retrace count (registered as a retrace listener).
 void THP_OnRetrace(u32 retraceCount);
 // Adds one audio frame of the movie's sound (registered with the audio interface).
 void THP_MixAudio(s16* out);

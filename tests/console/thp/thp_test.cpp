@@ -180,10 +180,10 @@ class ThpPlayerTest : public ::testing::Test {
     }
     // One retrace as the frame loop sees it: the wait point (disc, then reads and decoding),
     // the retrace, then the frame's draw.
-    static void Retrace() {
+    void Retrace() {
         DVD_Poll();
         THP_Poll();
-        THP_OnRetrace(0);
+        THP_OnRetrace(++retraces);
         THPPlayerDrawDone();
     }
     static int Shown() {
@@ -192,6 +192,7 @@ class ThpPlayerTest : public ::testing::Test {
     }
     std::string root;
     std::vector<u8> buffer;
+    u32 retraces = 1000;
 };
 
 TEST_F(ThpPlayerTest, FramesFollowTheRetraceClock) {
