@@ -19,6 +19,7 @@ rules=(
   "engine/sound:console engine/core engine/anim engine/collision engine/render engine/scene engine/text"
   "engine/input:console engine/core"
   "engine/card:console engine/core"
+  "engine/movie:console engine/core engine/anim engine/collision engine/render engine/scene engine/text engine/sound"
   "engine/system:console engine"
   "game:console engine"
 )

@@ -27,6 +27,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fstream>
 #include <iterator>
 #include <set>
@@ -47,6 +48,7 @@
 #include "tools/fntwriter.h"
 #include "tools/model/modelwriter.h"
 #include "tools/tex/texwriter.h"
+#include "tools/thp/thpwriter.h"
 #include "tools/zfawriter.h"
 
 static const char kUsage[] = "usage: disctool pack OUT.zfa DIR\n"
@@ -62,7 +64,8 @@ static const char kUsage[] = "usage: disctool pack OUT.zfa DIR\n"
                              "       disctool tex OUT.tex IN.png [rgb5a3|cmpr]\n"
                              "       disctool tpl OUT.tpl IN.png\n"
                              "       disctool mdl OUT.mdl OUT.mdg SOURCE.txt\n"
-                             "       disctool anm OUT.anm OUT.ang SOURCE.txt\n";
+                             "       disctool anm OUT.anm OUT.ang SOURCE.txt\n"
+                             "       disctool thp OUT.thp FRAMESDIR IN.wav [FPS]\n";
 
 static OrnHeap sMainHeap;
 
@@ -287,6 +290,60 @@ static int Adp(const char* out, const char* in) {
     return WriteFile(out, Adp_Encode(Wav_Resample(stereo, 2, wav.rate, 48000)));
 }
 
+// A movie from the JPEG pictures of a folder (in name order, all of one size) and a WAV.
+static int Thp(const char* out, const char* framesDir, const char* wavPath, const char* fps) {
+    ThpMovieSource movie;
+    if (fps) {
+        char* end = nullptr;
+        movie.frameRate = strtof(fps, &end);
+        if (!end || *end) return Fail(std::string("not a frame rate: ") + fps);
+    }
+    std::vector<std::string> names;
+    if (DIR* dir = opendir(framesDir)) {
+        while (dirent* e = readdir(dir)) {
+            std::string n = e->d_name;
+            std::string lower = n;
+            for (char& c : lower)
+                c = char(tolower(static_cast<unsigned char>(c)));
+            if (lower.size() > 4 &&
+                (lower.rfind(".jpg") == lower.size() - 4 ||
+                 (lower.size() > 5 && lower.rfind(".jpeg") == lower.size() - 5)))
+                names.push_back(n);
+        }
+        closedir(dir);
+    } else {
+        return Fail(std::string("cannot read the folder ") + framesDir);
+    }
+    std::sort(names.begin(), names.end());
+    if (names.empty()) return Fail(std::string("no JPEG pictures in ") + framesDir);
+    for (const std::string& n : names) {
+        std::string path = std::string(framesDir) + "/" + n;
+        std::ifstream in(path, std::ios::binary);
+        std::vector<uint8_t> jpeg((std::istreambuf_iterator<char>(in)),
+                                  std::istreambuf_iterator<char>());
+        int w = 0, h = 0;
+        std::string error;
+        if (!Thp_CheckJpeg(jpeg, &w, &h, &error)) return Fail(path + ": " + error);
+        if (movie.jpegs.empty()) {
+            movie.width = w;
+            movie.height = h;
+        } else if (w != movie.width || h != movie.height) {
+            return Fail(path + ": not the size of the first picture");
+        }
+        movie.jpegs.push_back(std::move(jpeg));
+    }
+    WavData wav;
+    std::string error;
+    if (!Wav_Read(wavPath, wav, error)) return Fail(error);
+    if (wav.channels < 1 || wav.channels > 2) return Fail("the sound must be mono or stereo");
+    movie.audioChannels = wav.channels;
+    movie.audioRate = wav.rate;
+    movie.audio = wav.samples;
+    std::vector<uint8_t> bytes;
+    if (!Thp_Write(movie, &bytes, &error)) return Fail(error);
+    return WriteFile(out, bytes);
+}
+
 static int Cgr(const char* out, const char* sourcePath) {
     std::ifstream in(sourcePath, std::ios::binary);
     if (!in) return Fail(std::string("cannot read ") + sourcePath);
@@ -418,6 +475,8 @@ int main(int argc, char** argv) {
     if (cmd == "adp" && argc == 4) return Adp(argv[2], argv[3]);
     if (cmd == "cat" && argc == 4) return Cat(argv[2], argv[3]);
     if (cmd == "cgr" && argc == 4) return Cgr(argv[2], argv[3]);
+    if (cmd == "thp" && (argc == 5 || argc == 6))
+        return Thp(argv[2], argv[3], argv[4], argc == 6 ? argv[5] : nullptr);
     if ((cmd == "mdl" || cmd == "anm") && argc == 5) return ModelFiles(cmd == "mdl", argv + 2);
     if (cmd == "ray" && argc == 10) return Ray(argv[2], argv[3], argv + 4);
     if (cmd == "ini" && argc >= 4) {

@@ -19,6 +19,7 @@ u32 sStreamCount = 0;
 u32 sTrigger = 0;
 AIStreamCallback sStreamCallback = nullptr;
 AIStreamSource sSource = nullptr;
+AIMovieMixer sMovieMixer = nullptr;
 
 // Stream resampling state: position between two stream samples, 16.16.
 u32 sStreamFrac = 0;
@@ -218,9 +219,14 @@ void AI_SetStreamSource(AIStreamSource source) {
     sStreamPrimed = false;
 }
 
+void AI_SetMovieMixer(AIMovieMixer mixer) {
+    sMovieMixer = mixer;
+}
+
 void AI_MixFrame(s16* out) {
     AX_RunFrame(out);
     MixStream(out);
+    if (sMovieMixer) sMovieMixer(out);
 }
 
 void AI_Produce(u32 frames) {

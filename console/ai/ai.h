@@ -42,7 +42,12 @@ AIStreamCallback AIRegisterStreamCallback(AIStreamCallback callback);
 // returns how many it had (the rest is silence).
 typedef u32 (*AIStreamSource)(s16* out, u32 frames);
 void AI_SetStreamSource(AIStreamSource source);
-// Mixes one audio frame: the voices (AXRunFrame) plus the stream at its volume.
+// The movie player's sound: adds one audio frame (AX_FRAME_SAMPLES stereo samples) of its
+// own into `out`. Null removes it.
+typedef void (*AIMovieMixer)(s16* out);
+void AI_SetMovieMixer(AIMovieMixer mixer);
+// Mixes one audio frame: the voices (AXRunFrame), the stream at its volume and a movie's
+// sound.
 void AI_MixFrame(s16* out);
 // Produces exactly `frames` stereo samples of output (whole audio frames are mixed as
 // needed; the rest waits for the next call) and hands them to the device and the WAV file.

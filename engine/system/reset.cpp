@@ -6,6 +6,7 @@
 #include "engine/system/discerr.h"
 #include "engine/system/system.h"
 #include "engine/input/input.h"
+#include "engine/movie/video.h"
 #include "engine/card/memorycard.h"
 #include "engine/sound/sound.h"
 
@@ -132,7 +133,8 @@ void System_DoReset(bool discNotReady, bool toMenu, bool soundReady) {
     VISetBlack(TRUE);
     VIFlush();
     VIWaitForRetrace();
-    // The movie player stops here, before the sound engine, once the engine has one.
+    // A movie playing is stopped and the movie player shut down.
+    Video_DeinitModule();
     // With the disc in the drive the music stream can be stopped and flushed, so it is not
     // skipped here (resetSoundDeinit stays clear).
     if (soundReady) Sound_DeinitModule();

@@ -32,6 +32,7 @@
 #include "engine/scene/scenemanager.h"
 #include "engine/scene/sceneservices.h"
 #include "engine/core/gameentry.h"
+#include "engine/movie/video.h"
 
 static OrnHeap sMainHeap;
 static char cmdLine[256];
@@ -136,8 +137,8 @@ void System_InitModule(void* unused, char* commandLine) {
     // input before the textures and materials that fonts and models use; models before their
     // animations; translations before the collision and scene modules that report by name;
     // the sound engine last, once everything that loads a bank exists. The animation scripts
-    // start after the animations, and the visibility tests, water, screen warp and movie
-    // player after the sound engine, when those modules exist.
+    // start after the animations, and the visibility tests, water and screen warp after the
+    // sound engine, when those modules exist; movies come last.
     OrnPackage_InitModule();
     Font::InitModule();
     View::InitModule();
@@ -156,6 +157,8 @@ void System_InitModule(void* unused, char* commandLine) {
     OrnSceneManager::InitModule();
     Sound_InitModule();
     soundInitialised = true;
+    // The movie module comes last: no movie is open at start.
+    Video_InitModule();
     gFrameCounter = 0;
     debugCamera.Init();
     Debug_SetFont(Font::Create("DebugFont1", 1));
@@ -179,10 +182,11 @@ int System_DoGameLoop() {
         Input_EnableKeyMapping(keyMapping);
         int stop = System_Update_Normal();
         if (stop) return stop;
-        // Present the last frame's picture, then draw the next; the movie player is told
-        // the frame was drawn here once it exists.
+        // Present the last frame's picture, then draw the next, then tell the movie player
+        // that the frame on display was drawn (its replaced frames may be reused).
         GPDoneRender();
         System_GameDraw();
+        THPPlayerDrawDone();
     }
 }
 

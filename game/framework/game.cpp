@@ -9,6 +9,7 @@
 #include "engine/scene/linemanager.h"
 #include "engine/scene/nyxprop.h"
 #include "engine/input/nyxinput.h"
+#include "engine/movie/video.h"
 #include "engine/sound/nyxsound.h"
 #include "engine/sound/sound.h"
 #include "game/framework/demolevel.h"
@@ -26,6 +27,9 @@ void Game_InitSystem() {
 // Until the front end exists, the demo plays the main-menu music and a chime now and then,
 // so that a run is heard (and its sound output can be checked).
 static int sDemoChime = 0;
+// The demo's intro movie, shown full screen before the level as the front end shows its logo
+// movie; null once it has ended (or could not play).
+static Video* sIntro = nullptr;
 
 void Game_Init() {
     NyxSound_InitModule();
@@ -48,10 +52,15 @@ void Game_Init() {
     sDemoChime = NyxSound_ResolveSound("FE_Chime");
     NyxSound_PlayMusic(kNyxMusicMainMenu, 0.0f, 0.0f, -1);
     DemoLevel_Load("demo01");
+    sIntro = Video_CreateStreaming("demo_intro", nullptr, true, 0);
 }
 
 int Game_Update() {
     gb.input->Update();
+    if (sIntro && !Video_Update(sIntro)) {
+        Video_Destroy(sIntro);
+        sIntro = nullptr;
+    }
     if (sDemoChime && gFrameCounter % 90 == 30) NyxSound_Play(sDemoChime, 0, -1);
     DemoLevel_Update();
     NyxSound_Update();
@@ -60,11 +69,17 @@ int Game_Update() {
 }
 
 void Game_Draw() {
+    if (sIntro) {
+        Video_Draw(sIntro, 0.5f, 0.0f);
+        return;
+    }
     DemoScreen_Draw();
     DemoLevel_Draw();
 }
 
 void Game_Deinit() {
+    Video_Destroy(sIntro);
+    sIntro = nullptr;
     DemoLevel_Unload();
     NyxProp_InitModule(nullptr);
     Orn_Delete(gb.lineManager);

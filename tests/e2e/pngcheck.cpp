@@ -1,7 +1,9 @@
 // Checks a screenshot: "pngcheck FILE logo" wants a 512 x 448 picture whose non-black
 // pixels fill exactly x 192..319, y 161..288 (the logo, centred); "pngcheck FILE any"
 // wants a readable 512 x 448 picture; "pngcheck FILE compare REF.png" wants it to match a
-// stored picture within 6 per channel (DORVIN_UPDATE_PICTURES=1 stores it instead).
+// stored picture within 6 per channel (DORVIN_UPDATE_PICTURES=1 stores it instead);
+// "pngcheck FILE movie" wants the demo's intro movie (a picture whose mean blue exceeds its
+// mean red by more than 60), "pngcheck FILE level" anything else.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -38,6 +40,18 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (argc == 4) return Compare(argv[1], rgba, argv[3]);
+    if (std::strcmp(argv[2], "movie") == 0 || std::strcmp(argv[2], "level") == 0) {
+        double red = 0, blue = 0;
+        for (size_t i = 0; i < rgba.size(); i += 4) {
+            red += rgba[i];
+            blue += rgba[i + 2];
+        }
+        red /= double(w * h);
+        blue /= double(w * h);
+        bool movie = blue > red + 60.0;
+        std::printf("mean red %.1f, blue %.1f: %s\n", red, blue, movie ? "movie" : "level");
+        return movie == (std::strcmp(argv[2], "movie") == 0) ? 0 : 1;
+    }
     if (std::strcmp(argv[2], "logo") != 0) return 0;
     int x0 = w, y0 = h, x1 = -1, y1 = -1;
     for (int y = 0; y < h; y++)

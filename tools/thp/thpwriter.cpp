@@ -1,0 +1,193 @@
+#include "tools/thp/thpwriter.h"
+
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+
+#include <jpeglib.h>
+
+#include "tools/soundenc.h"
+
+namespace {
+
+struct JpegError {
+    jpeg_error_mgr mgr;
+    jmp_buf jump;
+    char message[JMSG_LENGTH_MAX];
+};
+
+void OnError(j_common_ptr cinfo) {
+    JpegError* e = reinterpret_cast<JpegError*>(cinfo->err);
+    cinfo->err->format_message(cinfo, e->message);
+    longjmp(e->jump, 1);
+}
+
+void Put32(std::vector<uint8_t>& v, size_t at, uint32_t x) {
+    v[at] = uint8_t(x >> 24);
+    v[at + 1] = uint8_t(x >> 16);
+    v[at + 2] = uint8_t(x >> 8);
+    v[at + 3] = uint8_t(x);
+}
+void Put16(std::vector<uint8_t>& v, size_t at, int16_t x) {
+    v[at] = uint8_t(uint16_t(x) >> 8);
+    v[at + 1] = uint8_t(x);
+}
+size_t Round(size_t n, size_t to) {
+    return (n + to - 1) / to * to;
+}
+
+bool ReadHeader(jpeg_decompress_struct* cinfo, JpegError* err, const std::vector<uint8_t>& jpeg) {
+    if (setjmp(err->jump)) return false;
+    jpeg_mem_src(cinfo, jpeg.data(), (unsigned long)jpeg.size());
+    return jpeg_read_header(cinfo, TRUE) == JPEG_HEADER_OK;
+}
+
+} // namespace
+
+bool Thp_CheckJpeg(const std::vector<uint8_t>& jpeg, int* width, int* height, std::string* error) {
+    if (jpeg.size() < 4) {
+        *error = "not a JPEG file";
+        return false;
+    }
+    jpeg_decompress_struct cinfo;
+    JpegError err;
+    err.message[0] = 0;
+    cinfo.err = jpeg_std_error(&err.mgr);
+    err.mgr.error_exit = OnError;
+    jpeg_create_decompress(&cinfo);
+    bool ok = ReadHeader(&cinfo, &err, jpeg);
+    if (!ok) {
+        *error = err.message[0] ? err.message : "not a JPEG file";
+    } else if (cinfo.progressive_mode || cinfo.arith_code || cinfo.data_precision != 8) {
+        *error = "not a baseline JPEG";
+        ok = false;
+    } else if (cinfo.num_components != 3 || cinfo.comp_info[0].h_samp_factor != 2 ||
+               cinfo.comp_info[0].v_samp_factor != 2 || cinfo.comp_info[1].h_samp_factor != 1 ||
+               cinfo.comp_info[1].v_samp_factor != 1 || cinfo.comp_info[2].h_samp_factor != 1 ||
+               cinfo.comp_info[2].v_samp_factor != 1) {
+        *error = "not 4:2:0 colour";
+        ok = false;
+    } else if (cinfo.image_width % 16 || cinfo.image_height % 16 || cinfo.image_width > 4096 ||
+               cinfo.image_height > 4096) {
+        *error = "width and height must be multiples of 16 (at most 4096)";
+        ok = false;
+    } else {
+        *width = int(cinfo.image_width);
+        *height = int(cinfo.image_height);
+    }
+    jpeg_destroy_decompress(&cinfo);
+    return ok;
+}
+
+void Thp_FrameSamples(const ThpMovieSource& movie, int frame, size_t* first, size_t* count) {
+    size_t total = movie.audioChannels ? movie.audio.size() / size_t(movie.audioChannels) : 0;
+    auto at = [&](int f) {
+        size_t n = size_t(double(f) * movie.audioRate / movie.frameRate + 0.5);
+        return n < total ? n : total;
+    };
+    *first = at(frame);
+    // The last frame carries whatever sound is left.
+    size_t end = frame + 1 == int(movie.jpegs.size()) ? total : at(frame + 1);
+    *count = end > *first ? end - *first : 0;
+}
+
+bool Thp_Write(const ThpMovieSource& movie, std::vector<uint8_t>* out, std::string* error) {
+    if (movie.jpegs.empty()) {
+        *error = "no frames";
+        return false;
+    }
+    if (!(movie.frameRate >= 1.0f && movie.frameRate <= 120.0f)) {
+        *error = "frame rate out of range (1 to 120)";
+        return false;
+    }
+    bool sound = movie.audioChannels > 0;
+    if (sound && (movie.audioChannels > 2 || movie.audioRate < 4000 || movie.audioRate > 96000)) {
+        *error = "sound must be mono or stereo at 4000 to 96000 Hz";
+        return false;
+    }
+    const uint32_t components = sound ? 2 : 1;
+    // Header, component list (count, 16 types, video information, sound information).
+    const size_t compInfo = 48;
+    const size_t movieData = Round(compInfo + 4 + 16 + 12 + (sound ? 16 : 0), 32);
+    std::vector<std::vector<uint8_t>> records;
+    uint32_t maxSamples = 0;
+    for (size_t f = 0; f < movie.jpegs.size(); f++) {
+        const std::vector<uint8_t>& jpeg = movie.jpegs[f];
+        size_t head = 8 + 4 * components;
+        size_t videoSize = Round(jpeg.size(), 4);
+        std::vector<uint8_t> audio;
+        if (sound) {
+            size_t first, count;
+            Thp_FrameSamples(movie, int(f), &first, &count);
+            if (count > 16384) {
+                *error = "too many sound samples for one frame";
+                return false;
+            }
+            maxSamples = count > maxSamples ? uint32_t(count) : maxSamples;
+            size_t channelSize = (count + 13) / 14 * 8;
+            audio.assign(80 + channelSize * size_t(movie.audioChannels), 0);
+            Put32(audio, 0, uint32_t(channelSize));
+            Put32(audio, 4, uint32_t(count));
+            for (int c = 0; c < 2; c++)
+                for (int k = 0; k < 16; k++)
+                    Put16(audio, size_t(8 + c * 32 + k * 2), kDspAdpcmCoefs[k]);
+            // Each frame's sound starts from a silent history (the words at 72 stay 0).
+            for (int c = 0; c < movie.audioChannels; c++) {
+                std::vector<int16_t> pcm(count);
+                for (size_t i = 0; i < count; i++)
+                    pcm[i] = movie.audio[(first + i) * size_t(movie.audioChannels) + size_t(c)];
+                uint8_t ps = 0;
+                std::vector<uint8_t> adpcm = DspAdpcm_Encode(pcm, &ps);
+                memcpy(audio.data() + 80 + size_t(c) * channelSize, adpcm.data(), adpcm.size());
+            }
+        }
+        std::vector<uint8_t> rec(Round(head + videoSize + audio.size(), 32), 0);
+        Put32(rec, 8, uint32_t(videoSize));
+        if (sound) Put32(rec, 12, uint32_t(audio.size()));
+        memcpy(rec.data() + head, jpeg.data(), jpeg.size());
+        if (!audio.empty()) memcpy(rec.data() + head + videoSize, audio.data(), audio.size());
+        records.push_back(std::move(rec));
+    }
+    size_t n = records.size();
+    size_t bufSize = 0, total = 0;
+    for (size_t f = 0; f < n; f++) {
+        Put32(records[f], 0, uint32_t(records[(f + 1) % n].size()));
+        Put32(records[f], 4, uint32_t(records[(f + n - 1) % n].size()));
+        bufSize = records[f].size() > bufSize ? records[f].size() : bufSize;
+        total += records[f].size();
+    }
+    std::vector<uint8_t>& o = *out;
+    o.assign(movieData, 0);
+    memcpy(o.data(), "THP\0", 4);
+    Put32(o, 4, 0x00011000u);
+    Put32(o, 8, uint32_t(bufSize));
+    Put32(o, 12, maxSamples);
+    uint32_t rateBits;
+    memcpy(&rateBits, &movie.frameRate, 4);
+    Put32(o, 16, rateBits);
+    Put32(o, 20, uint32_t(n));
+    Put32(o, 24, uint32_t(records[0].size()));
+    Put32(o, 28, uint32_t(total));
+    Put32(o, 32, uint32_t(compInfo));
+    Put32(o, 36, 0);
+    Put32(o, 40, uint32_t(movieData));
+    Put32(o, 44, uint32_t(movieData + total - records[n - 1].size()));
+    Put32(o, compInfo, components);
+    memset(o.data() + compInfo + 4, 0xFF, 16);
+    o[compInfo + 4] = 0; // video
+    if (sound) o[compInfo + 5] = 1;
+    size_t at = compInfo + 20;
+    Put32(o, at, uint32_t(movie.width));
+    Put32(o, at + 4, uint32_t(movie.height));
+    Put32(o, at + 8, 0); // progressive pictures
+    if (sound) {
+        size_t samples = movie.audio.size() / size_t(movie.audioChannels);
+        Put32(o, at + 12, uint32_t(movie.audioChannels));
+        Put32(o, at + 16, uint32_t(movie.audioRate));
+        Put32(o, at + 20, uint32_t(samples));
+        Put32(o, at + 24, 1); // one track
+    }
+    for (const std::vector<uint8_t>& r : records)
+        o.insert(o.end(), r.begin(), r.end());
+    return true;
+}
