@@ -1,0 +1,298 @@
+// The movement collision response on small worlds built in the test.
+#include <functional>
+
+#include "movefixture.h"
+
+using namespace movetest;
+
+struct MoveCollide : movetest::MoveTest {
+    movetest::Recorder prop;
+};
+
+namespace {
+
+// A plane through the origin rising along +x at the given angle.
+MeshBuilder Slope(float degrees) {
+    MeshBuilder b;
+    float t = std::tan(degrees * ORN_PI / 180.0f);
+    b.Tri(V(-500, -500 * t, -500), V(500, 500 * t, -500), V(500, 500 * t, 700));
+    b.Tri(V(-500, -500 * t, -500), V(500, 500 * t, 700), V(-500, -500 * t, 700));
+    return b;
+}
+
+struct Scenario {
+    const char* name;
+    std::function<void(MoveCollide&)> setUp; // builds the world and places the object
+    OrnVector3 d;                            // the displacement handed in
+    bool result;
+    OrnVector3 expected; // the displacement handed back
+    u32 contacts;        // contact flags 0x1..0x8 afterwards
+    bool ground;         // whether ground points at groundResult
+};
+
+} // namespace
+
+TEST_F(MoveCollide, ScenarioTable) {
+    const float k = 1e-3f;
+    Scenario cases[] = {
+        {"flat ground sets the object down",
+         [](MoveCollide& t) {
+             t.FlatWorld(0);
+             t.Start(V(0, 2, 0));
+             t.mo.vel = V(0, -50, 0);
+         },
+         V(0, -1, 0), true, V(0, -1.9f, 0), 0x1, true},
+        {"step of 40 accepted",
+         [](MoveCollide& t) {
+             t.desc.centreHeight = 100;
+             t.FlatWorld(40);
+             t.Start(V(0, 0, 0));
+         },
+         V(10, 0, 0), true, V(10, 40.1f, 0), 0x1, true},
+        {"step of 60 left to the wall test",
+         [](MoveCollide& t) {
+             t.desc.centreHeight = 100;
+             t.desc.slideIterations = 0;
+             t.desc.unstickIterations = 0;
+             t.FlatWorld(60);
+             t.Start(V(0, 0, 0));
+         },
+         V(10, 0, 0), false, V(0, 0, 0), 0x2, false},
+        {"rising past a ledge is not set down",
+         [](MoveCollide& t) {
+             t.FlatWorld(-3);
+             t.Start(V(0, 0, 0));
+         },
+         V(0, 5, 0), true, V(0, 5, 0), 0x0, false},
+        {"rising with 0x800 takes the hit",
+         [](MoveCollide& t) {
+             t.desc.collisionFlags = 0x813;
+             t.FlatWorld(-3);
+             t.Start(V(0, 0, 0));
+         },
+         V(0, 5, 0), true, V(0, -2.9f, 0), 0x1, true},
+        {"45-degree slope is ground",
+         [](MoveCollide& t) {
+             t.desc.collisionFlags = 0x3;
+             t.World(Slope(45));
+             t.Start(V(0, 0, 0));
+         },
+         V(0, 0, 0), true, V(0, 0.1f, 0), 0x1, true},
+        {"60-degree slope is ground but not stood on",
+         [](MoveCollide& t) {
+             t.desc.collisionFlags = 0x3;
+             t.World(Slope(60));
+             t.Start(V(0, 0, 0));
+         },
+         V(0, 0, 0), true, V(0, 0, 0), 0x0, true},
+        {"a never-ground surface is not stood on",
+         [](MoveCollide& t) {
+             t.desc.collisionFlags = 0x3;
+             t.FlatWorld(0, 0x40000000);
+             t.Start(V(0, 2, 0));
+         },
+         V(0, -1, 0), true, V(0, -1, 0), 0x0, true},
+        {"bounce 0.7 from 20 down",
+         [](MoveCollide& t) {
+             t.desc.collisionFlags = 0x1;
+             t.desc.centreHeight = 45;
+             t.FlatWorld(0);
+             t.Start(V(0, 4, 0));
+             t.mo.bounce = 0.7f;
+         },
+         V(0, -20, 0), true, V(0, 14, 0), 0x9, true},
+        {"bounce 0.7 from 8 down keeps no vertical motion",
+         [](MoveCollide& t) {
+             t.desc.collisionFlags = 0x1;
+             t.desc.centreHeight = 45;
+             t.FlatWorld(0);
+             t.Start(V(0, 4, 0));
+             t.mo.bounce = 0.7f;
+         },
+         V(0, -8, 0), true, V(0, 0, 0), 0x1, true},
+        {"slideIterations 0 goes straight to the push-out part",
+         [](MoveCollide& t) {
+             t.desc.collisionFlags = 0x11;
+             t.desc.slideIterations = 0;
+             t.FlatWorld(-500);
+             t.Sphere(V(100, 55, 0), 20, &t.prop);
+             t.Start(V(0, 0, 0));
+         },
+         V(50, 0, 0), false, V(0, 0, 0), 0x2, false},
+        {"one sliding pass backs out of the same contact",
+         [](MoveCollide& t) {
+             t.desc.collisionFlags = 0x11;
+             t.FlatWorld(-500);
+             t.Sphere(V(100, 55, 0), 20, &t.prop);
+             t.Start(V(0, 0, 0));
+         },
+         // The contact lies at x 80: 1 unit clear of it the centre stops at x 34.
+         V(50, 0, 0), true, V(34, 0, 0), 0x2, false},
+        {"stuck inside an item with unstickIterations 0",
+         [](MoveCollide& t) {
+             t.desc.collisionFlags = 0x11;
+             t.FlatWorld(-500);
+             t.Sphere(V(20, 55, 0), 30, &t.prop);
+             t.Start(V(0, 0, 0));
+         },
+         V(10, 0, 0), false, V(0, 0, 0), 0x2, false},
+    };
+    for (Scenario& c : cases) {
+        SCOPED_TRACE(c.name);
+        desc = CharacterValues();
+        c.setUp(*this);
+        mo.contactFlags = 0xF0; // the owner's bits survive
+        OrnVector3 d = c.d;
+        EXPECT_EQ(mo.UpdateCollisions(d), c.result);
+        EXPECT_NEAR(d.x, c.expected.x, k);
+        EXPECT_NEAR(d.y, c.expected.y, k);
+        EXPECT_NEAR(d.z, c.expected.z, k);
+        EXPECT_EQ(mo.contactFlags, 0xF0u | c.contacts);
+        EXPECT_EQ(mo.ground, c.ground ? &mo.groundResult : nullptr);
+        if (c.contacts & 0x1) {
+            EXPECT_EQ(mo.vel.y, 0.0f) << "landing stops the fall";
+        }
+        if (!c.result) {
+            EXPECT_EQ(mo.blockedFrames, 2);
+        }
+    }
+}
+
+TEST_F(MoveCollide, GroundHitRecordsItsSurfaceFlags) {
+    desc.collisionFlags = 0x3;
+    FlatWorld(0, 0x40000000);
+    Start(V(0, 2, 0));
+    OrnVector3 d = V(0, -1, 0);
+    mo.UpdateCollisions(d);
+    EXPECT_EQ(mo.surfaceFlags, 0x40000000u);
+    EXPECT_NEAR(mo.groundResult.point.y, 0.0f, 1e-3f);
+}
+
+TEST_F(MoveCollide, WallAndCeilingContactsRecordTheirOwners) {
+    desc.collisionFlags = 0x11;
+    desc.slideIterations = 1;
+    struct Case {
+        OrnVector3 centre;
+        u32 contacts;
+        bool ceiling;
+    } cases[] = {{V(100, 55, 0), 0x2, false}, {V(90, 100, 0), 0x6, true}};
+    for (const Case& c : cases) {
+        FlatWorld(-500);
+        Sphere(c.centre, 20, &prop, 0x2);
+        Start(V(0, 0, 0));
+        OrnVector3 d = V(50, 0, 0);
+        EXPECT_TRUE(mo.UpdateCollisions(d));
+        EXPECT_EQ(mo.contactFlags, c.contacts);
+        EXPECT_EQ(mo.wallProp, &prop);
+        EXPECT_EQ(mo.surfaceFlags, 0x2u);
+        EXPECT_EQ(mo.ceilingProp, c.ceiling ? &prop : nullptr);
+    }
+}
+
+TEST_F(MoveCollide, CollisionOffChangesNothing) {
+    desc.collisionFlags = 0x12;
+    FlatWorld(0);
+    Start(V(0, 2, 0));
+    mo.contactFlags = 0x1F;
+    mo.wallProp = &prop;
+    OrnVector3 d = V(3, -1, 0);
+    EXPECT_FALSE(mo.UpdateCollisions(d));
+    EXPECT_EQ(d.x, 3.0f);
+    EXPECT_EQ(d.y, -1.0f);
+    EXPECT_EQ(mo.contactFlags, 0x10u);
+    EXPECT_EQ(mo.wallProp, nullptr);
+}
+
+TEST_F(MoveCollide, BlockedFramesCountDownOncePerResponse) {
+    desc.collisionFlags = 0x1;
+    FlatWorld(-500);
+    Start(V(0, 0, 0));
+    mo.blockedFrames = 2;
+    int seen[4];
+    for (int& s : seen) {
+        OrnVector3 d = V(1, 0, 0);
+        mo.UpdateCollisions(d);
+        s = mo.blockedFrames;
+    }
+    EXPECT_EQ(seen[0], 1);
+    EXPECT_EQ(seen[1], 0);
+    EXPECT_EQ(seen[2], 0);
+    EXPECT_EQ(seen[3], 0);
+}
+
+TEST_F(MoveCollide, DegenerateDirectionsChangeNothing) {
+    // A zero displacement with nothing near, and a contact whose point is the sphere centre
+    // (zero contact direction): neither may produce NaN.
+    desc.collisionFlags = 0x11;
+    FlatWorld(-500);
+    Start(V(0, 0, 0));
+    OrnVector3 d = V(0, 0, 0);
+    EXPECT_TRUE(mo.UpdateCollisions(d));
+    EXPECT_EQ(d.MagnitudeSquared(), 0.0f);
+
+    FlatWorld(-500);
+    // The item's surface passes through the object's centre.
+    Sphere(V(20, 55, 0), 20, &prop);
+    Start(V(0, 0, 0));
+    desc.unstickIterations = 3;
+    d = V(0, 0, 0);
+    mo.UpdateCollisions(d);
+    EXPECT_TRUE(Finite(d));
+    EXPECT_TRUE(Finite(mo.vel));
+}
+
+// Falling onto another character's sphere: it is not ground (the ray probe misses it below the
+// step window), so the fall is blocked; while blocked, sliding against it pushes it away.
+TEST_F(MoveCollide, LandingOnAnEnemyPushesItOnLaterFrames) {
+    desc.collisionFlags = 0x413;
+    desc.centreHeight = 0;
+    FlatWorld(-1000);
+    // 0.5 below the object's sphere at the start, a little to the side.
+    const OrnVector3 enemy = V(8, 100 - 45 - 20 - 0.5f, 0);
+    Sphere(enemy, 20, &prop, 0x40000000);
+    Start(V(0, 100, 0));
+    OrnVector3 d = V(0, -4, 0);
+    mo.UpdateCollisions(d);
+    EXPECT_EQ(mo.blockedFrames, 2) << "blocked fall";
+    EXPECT_FALSE(mo.contactFlags & 0x1);
+    EXPECT_TRUE(prop.moves.empty()) << "no push before the fall was blocked";
+
+    d = V(0, -4, 0);
+    mo.UpdateCollisions(d);
+    ASSERT_EQ(prop.moves.size(), 1u);
+    // Expected from the contact the overlap test reports: the point on the enemy's surface
+    // towards the object's sphere at the end of the move.
+    const OrnVector3 q = V(0, 100, 0);
+    OrnVector3 point = enemy + Normalise(q + V(0, -4, 0) - enemy) * 20;
+    float depth = 45 - (q - point).Magnitude();
+    OrnVector3 move = prop.moves[0];
+    EXPECT_NEAR(move.Magnitude(), depth + 5, 1e-3f);
+    EXPECT_EQ(move.y, 0.0f);
+    EXPECT_GT(move.x, 0.0f) << "into the enemy";
+}
+
+// The fallback probe sets a blocked object on what it stands on when the slide contacts face
+// upward enough and the surface may be stood on.
+TEST_F(MoveCollide, FallbackProbeSetsTheObjectOnStandableGround) {
+    desc.collisionFlags = 0x413;
+    desc.centreHeight = 0;
+    struct Case {
+        u32 flags;   // the surface flags of what it rests on
+        bool ground; // whether the fallback sets the object down
+    } cases[] = {{0, true}, {0x40000000, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.flags);
+        FlatWorld(-1000);
+        Sphere(V(0, 34.5f, 0), 20, &prop, c.flags);
+        Start(V(0, 100, 0));
+        mo.vel = V(0, -400, 0);
+        OrnVector3 d = V(0, -4, 0);
+        mo.UpdateCollisions(d);
+        EXPECT_EQ(mo.contactFlags & 0x1, c.ground ? 0x1u : 0u);
+        if (c.ground) {
+            EXPECT_EQ(mo.ground, &mo.groundResult);
+            EXPECT_EQ(mo.groundResult.info, &infos[0]);
+            EXPECT_EQ(mo.vel.y, -100.0f);
+        }
+    }
+}
