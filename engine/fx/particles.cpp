@@ -107,6 +107,7 @@ void OrnBaseParticleSystemDescriptor::Init() {
     boundingVolume = &bounds;
     frameCount = 1;
     frameStep = 1.0f;
+    frameCountWarned = false;
 }
 
 // ---- base system ----
@@ -316,6 +317,11 @@ void OrnBaseParticleSystem::Draw(Matrix* m, OrnVector4* tint) {
     View* view = View::pCurrentView;
     if (view) view->SetLocalToWorldMatrix(nullptr);
     OrnBaseParticleSystemDescriptor* d = Descriptor();
+    // Frames are chosen by masking with frameCount - 1, which needs a power of two.
+    if (d && d->frameCount > 1 && (d->frameCount & (d->frameCount - 1)) && !d->frameCountWarned) {
+        d->frameCountWarned = true;
+        OSReport("OrnParticleSystem: a frame count of %d is no power of two\n", d->frameCount);
+    }
     int blend = kMaterialBlendOpaque;
     if (d && d->material) {
         d->material->Use();

@@ -50,6 +50,7 @@ class OrnBaseParticleSystemDescriptor : public OrnPropDescriptor {
     BoundingVolume bounds; // origin and extent, both -100000 in x, y and z
     int frameCount;
     float frameStep;
+    bool frameCountWarned; // a frame count that is no power of two was reported
 
     void Init() override;
 };
