@@ -56,7 +56,8 @@ struct Scene {
         view.Init();
         view.Use();
         gUpdateTimeDelta = 1.0f / 60.0f;
-        OrnParticleSystem_InitModule(kSystems * kPerSystem);
+        // Room for each system's last, partly filled chunk.
+        OrnParticleSystem_InitModule(kSystems * (kPerSystem + int(kParticlesPerChunk)));
         desc.Init();
         desc.frameCount = 4;
         desc.frameStep = 0.25f;

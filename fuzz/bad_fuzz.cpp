@@ -23,7 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             for (int k = 0; k < a.soundEventCount; k++)
                 sum += strlen(a.soundEvents[k].name);
         }
-        if (sum == size_t(-1)) __builtin_trap();
+        static volatile size_t sink;
+        sink = sum; // every name was read
     }
     heap->Release(mark);
     if (heap->tempUsed != 0) __builtin_trap(); // a temporary block was lost
