@@ -19,7 +19,10 @@
 
 namespace {
 
-OrnAnimScriptTemplate* sTemplatePool = nullptr;
+// The template records live for the whole program; only their parsed blocks come from the
+// heaps.
+OrnAnimScriptTemplate sTemplatePool[kAnimScriptTemplates];
+bool sModuleReady = false;
 // Free templates below the head, those in use from the head up to the terminating null.
 OrnAnimScriptTemplate* sTemplateList[kAnimScriptTemplates + 1];
 int sHead = kAnimScriptTemplates;
@@ -296,10 +299,8 @@ OrnAnimScriptData* OrnAnimScript_Parse(const char* text, int length, const char*
 }
 
 void OrnAnimScript_InitModule() {
-    if (!sTemplatePool)
-        sTemplatePool = static_cast<OrnAnimScriptTemplate*>(
-            Orn_SysAlloc(sizeof(OrnAnimScriptTemplate) * kAnimScriptTemplates));
-    memset(sTemplatePool, 0, sizeof(OrnAnimScriptTemplate) * kAnimScriptTemplates);
+    memset(sTemplatePool, 0, sizeof(sTemplatePool));
+    sModuleReady = true;
     for (int i = 0; i < kAnimScriptTemplates; i++)
         sTemplateList[i] = &sTemplatePool[i];
     sTemplateList[kAnimScriptTemplates] = nullptr;
@@ -319,12 +320,12 @@ int OrnAnimScript_TemplateCount() {
 bool OrnAnimScript::Init(const char* name) {
     char base[kAnimScriptNameMax];
     BaseName(name, base, sizeof(base));
-    OrnAnimScriptTemplate* t = sTemplatePool ? FindTemplate(base) : nullptr;
+    OrnAnimScriptTemplate* t = sModuleReady ? FindTemplate(base) : nullptr;
     if (t) {
         t->refCount++;
     } else {
         const char* path = Str_Printf("%s.bad", base);
-        if (!sTemplatePool || !FileSys_Exists(path, nullptr)) return false;
+        if (!sModuleReady || !FileSys_Exists(path, nullptr)) return false;
         if (sHead == 0) {
             OSReport("OrnAnimScript: more than %d scripts in use; %s not loaded\n",
                      kAnimScriptTemplates, base);
