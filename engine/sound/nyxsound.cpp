@@ -5,6 +5,7 @@
 #include "engine/core/math/random.h"
 #include "engine/core/math/vector.h"
 #include "engine/core/str.h"
+#include "engine/fx/animscript.h"
 #include "engine/sound/sound.h"
 
 GlobalSoundData gsData;
@@ -104,6 +105,17 @@ int NyxSound_Play3d(int index, const OrnVector3* pos, unsigned mask, int volume,
     float r = range > 0.0f ? range : float(e->range);
     if (NyxSound_DistanceSquaredToListener(*pos) > r * r) return 0;
     return e->Play(pos, mask, volume, range);
+}
+
+int NyxSound_Play3d(OrnAnimScript* script, OrnVector3* pos, unsigned mask, float, float range) {
+    if (!script) return -1;
+    for (int n = 0;; n++) {
+        const char* name = script->GetSoundEvent(n);
+        if (!name) break;
+        int index = NyxSound_ResolveSound(name);
+        if (index) NyxSound_Play3d(index, pos, mask, -1, 0.0f, range);
+    }
+    return -1;
 }
 
 int NyxSound_GetEventRange(int index) {

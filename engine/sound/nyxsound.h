@@ -5,6 +5,7 @@
 #include "console/types.h"
 #include "engine/sound/nyxfader.h"
 
+class OrnAnimScript;
 class OrnVector3;
 class OrnStringCache;
 class OrnIni;
@@ -110,6 +111,10 @@ int NyxSound_ResolveSound(const char* name);
 bool NyxSound_LoadLine(OrnIniLine* line, const char* key, unsigned* index);
 int NyxSound_Play(int index, unsigned mask, int volume);
 int NyxSound_Play3d(int index, const OrnVector3* pos, unsigned mask, int volume, float unused,
+                    float range);
+// Plays each sound event the script crossed during its last update once at pos (volume -1);
+// the result is -1.
+int NyxSound_Play3d(OrnAnimScript* script, OrnVector3* pos, unsigned mask, float unused,
                     float range);
 void NyxSound_Stop(int* handle);
 void NyxSound_SetPitch(int handle, float pitch);

@@ -22,6 +22,7 @@
 #include "engine/text/xfont.h"
 #include "engine/render/blitter.h"
 #include "engine/anim/animation.h"
+#include "engine/fx/animscript.h"
 #include "engine/render/material.h"
 #include "engine/render/model.h"
 #include "engine/render/omnilight.h"
@@ -150,6 +151,8 @@ void System_InitModule(void* unused, char* commandLine) {
     // The scene reaches models, animations, materials and textures through its table.
     OrnScene_InstallModelServices();
     Animation::InitModule();
+    // Animation scripts share their parsed templates from one pool made here.
+    OrnAnimScript_InitModule();
     Blitter_InitModule();
     Translation_InitModule();
     Camera::InitModule();

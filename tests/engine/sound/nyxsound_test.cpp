@@ -1,4 +1,5 @@
 #include "engine/core/math/matrix.h"
+#include "engine/fx/animscript.h"
 #include "engine/scene/prop.h"
 #include "engine/core/math/random.h"
 #include "engine/core/math/vector.h"
@@ -129,6 +130,32 @@ TEST_F(NyxEventTest, Play3dChecksTheRangeFromTheListener) {
     EXPECT_EQ(stopped, 0);
     EXPECT_FALSE(NyxSound_IsVoicePlaying(h));
     EXPECT_FALSE(NyxSound_IsVoicePlaying(0));
+}
+
+TEST_F(NyxEventTest, Play3dOfAScriptPlaysEachCrossedSoundEventOnce) {
+    // Frames 10 and 20 are crossed by the step 5 -> 25; 30 is not; an unknown name plays
+    // nothing.
+    OrnAnimSoundEvent sounds[4] = {{const_cast<char*>("Step"), 10},
+                                   {const_cast<char*>("unknown"), 15},
+                                   {const_cast<char*>("Step"), 20},
+                                   {const_cast<char*>("Step"), 30}};
+    OrnAnim entry = {};
+    entry.start = 0;
+    entry.end = 40;
+    entry.soundEventCount = 4;
+    entry.soundEvents = sounds;
+    OrnAnimScript script;
+    script.current.anim = &entry;
+    script.lastFrame = 5;
+    script.frame = 25;
+    OrnVector3 at(0, 0, 1);
+    EXPECT_EQ(NyxSound_Play3d(&script, &at, 0, 0.0f, 0.0f), -1);
+    EXPECT_EQ(soundList[1].playing, 2); // "Step" chooses step_grass with mask 0
+    // Nothing crossed: nothing more plays.
+    script.lastFrame = 25;
+    EXPECT_EQ(NyxSound_Play3d(&script, &at, 0, 0.0f, 0.0f), -1);
+    EXPECT_EQ(soundList[1].playing, 2);
+    EXPECT_EQ(NyxSound_Play3d(static_cast<OrnAnimScript*>(nullptr), &at, 0, 0.0f, 0.0f), -1);
 }
 
 TEST_F(NyxEventTest, PlayerStopsItsVoiceOutOfRange) {
