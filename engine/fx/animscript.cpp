@@ -310,6 +310,15 @@ void OrnAnimScript_InitModule() {
     services.animScriptCreate = OrnAnimScript_SceneCreate;
     services.animScriptDestroy = OrnAnimScript_SceneDestroy;
     services.animScriptModel = OrnAnimScript_SceneModel;
+    services.animScriptName = OrnAnimScript_SceneName;
+    services.animScriptFindEntry = OrnAnimScript_SceneGetAnim;
+    services.animScriptSetAnim = OrnAnimScript_SceneSetAnim;
+    services.animScriptJumpToPos = OrnAnimScript_SceneJumpToPos;
+    // A prop's player advances into its model's animation, every node.
+    services.animScriptAnimate = [](OrnAnimScript* script) {
+        Model* model = OrnAnimScript_SceneModel(script);
+        OrnAnimScript_SceneAnimate(script, model ? model->animation : nullptr, -1);
+    };
     OrnScene_SetServices(services);
 }
 

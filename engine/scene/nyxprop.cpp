@@ -206,7 +206,7 @@ void NyxProp::CreateGeometry() {
         if (name && s.animScriptCreate) animScript = s.animScriptCreate(name);
         if (animScript) {
             model = s.animScriptModel ? s.animScriptModel(animScript) : nullptr;
-            OrnAnimScriptEntry* idle = nullptr;
+            OrnAnim* idle = nullptr;
             if (s.animScriptFindEntry) {
                 idle = s.animScriptFindEntry(animScript, "idle01");
                 if (!idle) idle = s.animScriptFindEntry(animScript, "idle");

@@ -14,7 +14,7 @@ class Material;
 class Model;
 class OrnAnimScript;
 class Texture;
-struct OrnAnimScriptEntry;
+struct OrnAnim;
 struct BoundingVolume;
 
 // The current view as the visibility pass reads it.
@@ -67,10 +67,10 @@ struct OrnSceneServices {
     // The script's name, from which a prop creates its own player.
     const char* (*animScriptName)(OrnAnimScript* script);
     // The script's animation of this name, or none.
-    OrnAnimScriptEntry* (*animScriptFindEntry)(OrnAnimScript* script, const char* name);
+    OrnAnim* (*animScriptFindEntry)(OrnAnimScript* script, const char* name);
     // Starts an animation at a speed, with a blend time and flags.
-    void (*animScriptSetAnim)(OrnAnimScript* script, OrnAnimScriptEntry* entry, float speed,
-                              float blend, int flags);
+    void (*animScriptSetAnim)(OrnAnimScript* script, OrnAnim* entry, float speed, float blend,
+                              int flags);
     // Moves the running animation to a fraction of its length.
     void (*animScriptJumpToPos)(OrnAnimScript* script, float position);
     // Advances the player by the frame time into its model's animation.

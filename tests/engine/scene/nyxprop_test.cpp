@@ -148,7 +148,7 @@ struct StubScript {
     Model* model;
     std::vector<std::string> anims;
     std::vector<std::string> asked;
-    OrnAnimScriptEntry* started = nullptr;
+    OrnAnim* started = nullptr;
     float speed = -1, blend = -1;
     int flags = -1;
     float jumpedTo = -1;
@@ -479,16 +479,14 @@ TEST_F(NyxPropTest, ScriptBranchStartsIdle01BeforeIdle) {
         return AsScript(gStub);
     };
     s.animScriptModel = [](OrnAnimScript* sc) { return AsStub(sc)->model; };
-    s.animScriptFindEntry = [](OrnAnimScript* sc, const char* name) -> OrnAnimScriptEntry* {
+    s.animScriptFindEntry = [](OrnAnimScript* sc, const char* name) -> OrnAnim* {
         StubScript* st = AsStub(sc);
         st->asked.push_back(name);
         for (const std::string& a : st->anims)
-            if (a == name)
-                return reinterpret_cast<OrnAnimScriptEntry*>(const_cast<char*>(a.c_str()));
+            if (a == name) return reinterpret_cast<OrnAnim*>(const_cast<char*>(a.c_str()));
         return nullptr;
     };
-    s.animScriptSetAnim = [](OrnAnimScript* sc, OrnAnimScriptEntry* e, float speed, float blend,
-                             int flags) {
+    s.animScriptSetAnim = [](OrnAnimScript* sc, OrnAnim* e, float speed, float blend, int flags) {
         StubScript* st = AsStub(sc);
         st->started = e;
         st->speed = speed;
