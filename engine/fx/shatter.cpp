@@ -28,18 +28,6 @@ int sBoundary = 0;
 NyxShatter** sLive = nullptr;
 int sTop = kShatterLiveMax;
 
-OrnVector3 XformPoint(const Matrix& m, const OrnVector3& p) {
-    return OrnVector3(p.x * m.m[0][0] + p.y * m.m[1][0] + p.z * m.m[2][0] + m.m[3][0],
-                      p.x * m.m[0][1] + p.y * m.m[1][1] + p.z * m.m[2][1] + m.m[3][1],
-                      p.x * m.m[0][2] + p.y * m.m[1][2] + p.z * m.m[2][2] + m.m[3][2]);
-}
-
-OrnVector3 XformDir(const Matrix& m, const OrnVector3& p) {
-    return OrnVector3(p.x * m.m[0][0] + p.y * m.m[1][0] + p.z * m.m[2][0],
-                      p.x * m.m[0][1] + p.y * m.m[1][1] + p.z * m.m[2][1],
-                      p.x * m.m[0][2] + p.y * m.m[1][2] + p.z * m.m[2][2]);
-}
-
 // World to model space: the inverse of the placement with the origin as its translation.
 void WorldToModel(const NyxShatter* s, Matrix* out) {
     Matrix m = s->model->placement;
@@ -236,7 +224,7 @@ bool NyxShatter::Activate() {
     origin = model->placement.GetTranslation();
     Matrix inverse;
     WorldToModel(this, &inverse);
-    gravity = XformDir(inverse, OrnVector3(0, -gravityMagnitude, 0));
+    gravity = inverse.TransformDirection(OrnVector3(0, -gravityMagnitude, 0));
     if (useLiveList && sLive && !listed) sLive[--sTop] = this;
     active = 1;
     return true;
@@ -246,7 +234,7 @@ void NyxShatter::Explode(OrnVector3* push, float spinAmount, float speed) {
     if (!Activate()) return;
     Matrix inverse;
     WorldToModel(this, &inverse);
-    OrnVector3 localPush = push ? XformDir(inverse, *push) : OrnVector3(0, 0, 0);
+    OrnVector3 localPush = push ? inverse.TransformDirection(*push) : OrnVector3(0, 0, 0);
     for (PieceStruct* p = firstPiece; p < piecesEnd; p++) {
         p->state = kPieceFlying;
         p->velocity = OrnRand_Box(speed) + localPush;
@@ -275,11 +263,11 @@ void NyxShatter::SetInitialGroundPlane() {
     bool sinks = false;
     if (OrnCollision_RayCollide(centre, centre - OrnVector3(0, kFarDistance, 0), &hit,
                                 ORN_COLLISION_ALL, queryTag)) {
-        point = XformPoint(inverse, hit.point);
-        normal = Normalise(XformDir(inverse, hit.normal));
+        point = inverse.TransformPoint(hit.point);
+        normal = Normalise(inverse.TransformDirection(hit.normal));
         sinks = (hit.flags & sinkMask) != 0;
     }
-    OrnVector3 up = Normalise(XformDir(inverse, OrnVector3(0, 1, 0)));
+    OrnVector3 up = Normalise(inverse.TransformDirection(OrnVector3(0, 1, 0)));
     for (PieceStruct* p = firstPiece; p < piecesEnd; p++) {
         if (sinks) p->state |= kPieceSinks;
         p->planeNormal = normal;
@@ -290,8 +278,9 @@ void NyxShatter::SetInitialGroundPlane() {
 void NyxShatter::SetHitPlane(PieceStruct* piece) {
     Matrix placement = model->placement;
     placement.SetTranslation(OrnVector3(0, 0, 0));
-    OrnVector3 start = XformDir(placement, SubOrigin(this, piece) + piece->offset) + origin;
-    OrnVector3 v = XformDir(placement, piece->velocity);
+    OrnVector3 start =
+        placement.TransformDirection(SubOrigin(this, piece) + piece->offset) + origin;
+    OrnVector3 v = placement.TransformDirection(piece->velocity);
     float dt = gUpdateTimeDelta;
     OrnVector3 end = start;
     for (int i = 0; i < PieceCount() + 1; i++) {
@@ -313,8 +302,8 @@ void NyxShatter::SetHitPlane(PieceStruct* piece) {
     Matrix inverse;
     WorldToModel(this, &inverse);
     piece->planePoint =
-        XformPoint(inverse, hit.point + OrnVector3(0, radius, 0)) - SubOrigin(this, piece);
-    piece->planeNormal = Normalise(XformDir(inverse, hit.normal));
+        inverse.TransformPoint(hit.point + OrnVector3(0, radius, 0)) - SubOrigin(this, piece);
+    piece->planeNormal = Normalise(inverse.TransformDirection(hit.normal));
 }
 
 void NyxShatter::Update() {

@@ -388,21 +388,15 @@ void Model::GetSubObjectLocalToWorldMatrix(int i, Matrix* out) {
     }
 }
 
-static OrnVector3 TransformPoint(const OrnVector3& p, const Matrix& m) {
-    return OrnVector3(p.x * m.m[0][0] + p.y * m.m[1][0] + p.z * m.m[2][0] + m.m[3][0],
-                      p.x * m.m[0][1] + p.y * m.m[1][1] + p.z * m.m[2][1] + m.m[3][1],
-                      p.x * m.m[0][2] + p.y * m.m[1][2] + p.z * m.m[2][2] + m.m[3][2]);
-}
-
 OrnVector3 Model::GetRefPointWorldPosition(int i) {
     const ModelRefPoint& r = Data()->refPoints[i];
     int node = r.node - 1;
     if (r.node > 0 && animation && node < animation->GetNmbrOfNodes()) {
         Matrix world;
         NodeWorldMatrix(this, node, &world);
-        return TransformPoint(r.origin, world);
+        return world.TransformPoint(r.origin);
     }
-    return TransformPoint(r.origin, placement);
+    return placement.TransformPoint(r.origin);
 }
 
 OrnVector3 Model::GetNodeWorldPosition(int node) {
@@ -411,7 +405,7 @@ OrnVector3 Model::GetNodeWorldPosition(int node) {
     OrnVector4 o = animation->GetNodeOrigin(node);
     Matrix world;
     NodeWorldMatrix(this, node, &world);
-    return TransformPoint(OrnVector3(o.x, o.y, o.z), world);
+    return world.TransformPoint(OrnVector3(o.x, o.y, o.z));
 }
 
 bool Model::IsSubObjectPrefixed(int i, char c) const {

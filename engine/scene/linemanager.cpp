@@ -32,18 +32,6 @@ const Matrix& MatrixOf(const NyxLineProp* record) {
     return record->matrix ? *record->matrix : Matrix::identity;
 }
 
-OrnVector3 ToWorld(const Matrix& m, const OrnVector3& p) {
-    return OrnVector3(p.x * m.m[0][0] + p.y * m.m[1][0] + p.z * m.m[2][0] + m.m[3][0],
-                      p.x * m.m[0][1] + p.y * m.m[1][1] + p.z * m.m[2][1] + m.m[3][1],
-                      p.x * m.m[0][2] + p.y * m.m[1][2] + p.z * m.m[2][2] + m.m[3][2]);
-}
-
-OrnVector3 Rotate(const Matrix& m, const OrnVector3& n) {
-    return OrnVector3(n.x * m.m[0][0] + n.y * m.m[1][0] + n.z * m.m[2][0],
-                      n.x * m.m[0][1] + n.y * m.m[1][1] + n.z * m.m[2][1],
-                      n.x * m.m[0][2] + n.y * m.m[1][2] + n.z * m.m[2][2]);
-}
-
 bool SamePos(const OrnVector3& a, const OrnVector3& b) {
     return a.x == b.x && a.y == b.y && a.z == b.z;
 }
@@ -62,8 +50,8 @@ float ClampParameter(float t) {
 // World ends of segment i of the traverser's line.
 void SegmentEnds(const NyxLineTraverser* t, OrnVector3* a, OrnVector3* b) {
     const Matrix& m = MatrixOf(t->prop);
-    *a = ToWorld(m, t->line->points[t->segment].position);
-    *b = ToWorld(m, t->line->points[t->segment + 1].position);
+    *a = m.TransformPoint(t->line->points[t->segment].position);
+    *b = m.TransformPoint(t->line->points[t->segment + 1].position);
 }
 
 } // namespace
@@ -330,15 +318,15 @@ bool NyxLineManager::FindLine(const OrnVector3& pos, float maxDistanceSquared,
             for (int i = 0; i + 1 < line->pointCount; i++) {
                 u8 flipped = 0;
                 if (minFacing > -1.0f) {
-                    float d = Dot(facing, Rotate(m, line->points[i].faceNormal));
+                    float d = Dot(facing, m.TransformDirection(line->points[i].faceNormal));
                     if (d < 0.0f && (line->types & kLineDoubleSided)) {
                         d = -d;
                         flipped = 1;
                     }
                     if (!(d > minFacing)) continue;
                 }
-                OrnVector3 a = ToWorld(m, line->points[i].position);
-                OrnVector3 ab = ToWorld(m, line->points[i + 1].position) - a;
+                OrnVector3 a = m.TransformPoint(line->points[i].position);
+                OrnVector3 ab = m.TransformPoint(line->points[i + 1].position) - a;
                 float l2 = ab.MagnitudeSquared();
                 if (l2 == 0.0f) continue;
                 float t = ClampParameter(Dot(pos - a, ab) / l2);
@@ -364,8 +352,8 @@ void NyxLineManager::FindNearestPoint(const OrnVector3& pos, NyxLineTraverser* t
     bool found = false;
     float best = 0.0f;
     for (int i = 0; i + 1 < line->pointCount; i++) {
-        OrnVector3 a = ToWorld(m, line->points[i].position);
-        OrnVector3 ab = ToWorld(m, line->points[i + 1].position) - a;
+        OrnVector3 a = m.TransformPoint(line->points[i].position);
+        OrnVector3 ab = m.TransformPoint(line->points[i + 1].position) - a;
         float l2 = ab.MagnitudeSquared();
         if (l2 == 0.0f) continue;
         float t = ClampParameter(Dot(pos - a, ab) / l2);
@@ -455,14 +443,14 @@ OrnVector3 NyxLineTraverser::GetDir() const {
 
 OrnVector3 NyxLineTraverser::GetNormal() const {
     const Matrix& m = MatrixOf(prop);
-    OrnVector3 n0 = Rotate(m, line->points[segment].normal);
-    OrnVector3 n1 = Rotate(m, line->points[segment + 1].normal);
+    OrnVector3 n0 = m.TransformDirection(line->points[segment].normal);
+    OrnVector3 n1 = m.TransformDirection(line->points[segment + 1].normal);
     OrnVector3 n = Normalise(n0 + (n1 - n0) * fraction);
     return flipped ? -n : n;
 }
 
 OrnVector3 NyxLineTraverser::GetFaceNormal() const {
-    OrnVector3 n = Rotate(MatrixOf(prop), line->points[segment].faceNormal);
+    OrnVector3 n = (MatrixOf(prop)).TransformDirection(line->points[segment].faceNormal);
     return flipped ? -n : n;
 }
 

@@ -19,6 +19,18 @@ class Matrix {
     OrnVector3 GetYAxis() const { return OrnVector3(m[1][0], m[1][1], m[1][2]); }
     OrnVector3 GetZAxis() const { return OrnVector3(m[2][0], m[2][1], m[2][2]); }
     OrnVector3 GetTranslation() const { return OrnVector3(m[3][0], m[3][1], m[3][2]); }
+    // A point, as a row vector, moved by this matrix: rotation and translation.
+    OrnVector3 TransformPoint(const OrnVector3& p) const {
+        return OrnVector3(p.x * m[0][0] + p.y * m[1][0] + p.z * m[2][0] + m[3][0],
+                          p.x * m[0][1] + p.y * m[1][1] + p.z * m[2][1] + m[3][1],
+                          p.x * m[0][2] + p.y * m[1][2] + p.z * m[2][2] + m[3][2]);
+    }
+    // A direction turned by this matrix's rotation only.
+    OrnVector3 TransformDirection(const OrnVector3& d) const {
+        return OrnVector3(d.x * m[0][0] + d.y * m[1][0] + d.z * m[2][0],
+                          d.x * m[0][1] + d.y * m[1][1] + d.z * m[2][1],
+                          d.x * m[0][2] + d.y * m[1][2] + d.z * m[2][2]);
+    }
     void SetRotationToNone();
     void CopyRotation(Matrix* src);
     void CopyTranslation(Matrix* src);
