@@ -16,6 +16,7 @@ rules=(
   "engine/render:console engine/core engine/anim engine/collision"
   "engine/scene:console engine/core engine/anim engine/collision engine/render"
   "engine/text:console engine/core engine/anim engine/collision engine/render"
+  "engine/fx:console engine/core engine/anim engine/collision engine/render engine/scene"
   "engine/sound:console engine/core engine/anim engine/collision engine/render engine/scene engine/text"
   "engine/input:console engine/core"
   "engine/card:console engine/core"

@@ -11,6 +11,7 @@
 #include "engine/core/globals.h"
 #include "engine/render/material.h"
 #include "engine/render/view.h"
+#include "engine/render/visibilitytest.h"
 
 OrnDisplay gDisplay;
 
@@ -25,7 +26,7 @@ static u32 sLastCopyRetrace = 0;
 // Tokens 0x8000 to 0xA710 belong to the visibility tests; the others are ignored.
 static void DrawSyncHandler(u16 token) {
     if (token >= 0x8000 && token <= 0xA710) {
-        // OrnVisibilityTest_HandleDrawSync(token);
+        OrnVisibilityTest_HandleDrawSync(token);
     }
 }
 

@@ -32,6 +32,9 @@
 #include "engine/scene/scenemanager.h"
 #include "engine/scene/sceneservices.h"
 #include "engine/core/gameentry.h"
+#include "engine/fx/screenwarp.h"
+#include "engine/fx/water.h"
+#include "engine/render/visibilitytest.h"
 
 static OrnHeap sMainHeap;
 static char cmdLine[256];
@@ -158,10 +161,16 @@ void System_InitModule(void* unused, char* commandLine) {
     OrnSceneManager::InitModule();
     Sound_InitModule();
     soundInitialised = true;
+    // After the sound engine: the visibility tests, the water's warp texture and the screen
+    // warp with its capture material.
+    OrnVisibilityTest_InitModule();
+    Water_InitModule();
+    OrnScreenWarp_InitModule();
     gFrameCounter = 0;
     debugCamera.Init();
     Debug_SetFont(Font::Create("DebugFont1", 1));
-    // Shadows and grass start before the omni lights once they exist.
+    // Shadows start before the omni lights, and grass once it exists.
+    OrnShadow_InitModule();
     OmniLight_InitModule();
 }
 
@@ -174,7 +183,8 @@ int System_DoGameLoop() {
         // Disc reads finish and their callbacks run before the sound engine streams.
         FileSys_Update();
         Sound_Update();
-        // Water animates here once it exists.
+        // The water's warp texture advances after a frame that drew the warp map.
+        Water_Update();
         OrnPropSwapper::Update();
         OrnPackage_Update();
         OrnMemoryCard_Update();
