@@ -4,6 +4,7 @@
 #include "engine/core/math/random.h"
 #include "engine/system/system.h"
 #include "engine/core/gameentry.h"
+#include "engine/fx/water.h"
 #include "engine/input/nyxinput.h"
 #include "engine/sound/nyxsound.h"
 #include "game/framework/demolevel.h"
@@ -30,6 +31,8 @@ void Game_Init() {
     OrnRand_SetSeed(int(OSTicksToSeconds(OSGetTime())));
     sDemoChime = NyxSound_ResolveSound("FE_Chime");
     NyxSound_PlayMusic(kNyxMusicMainMenu, 0.0f, 0.0f, -1);
+    // The level module's water types, shared by every level.
+    OrnWater_InitModule(32);
     DemoLevel_Load("demo01");
 }
 
@@ -43,12 +46,14 @@ int Game_Update() {
 }
 
 void Game_Draw() {
+    DemoLevel_BeginFrame();
     DemoScreen_Draw();
     DemoLevel_Draw();
 }
 
 void Game_Deinit() {
     DemoLevel_Unload();
+    OrnWater_DeinitModule();
     NyxSound_DeinitModule();
     NyxDebug_DeinitModule();
 }
