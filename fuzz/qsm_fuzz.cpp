@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "engine/core/heap.h"
+#include "engine/core/tempmem.h"
 #include "engine/fx/water.h"
 #include "engine/render/material.h"
 #include "engine/render/texture.h"
