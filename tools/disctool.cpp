@@ -41,12 +41,16 @@
 #include "engine/core/heap.h"
 #include "engine/core/ini.h"
 #include "engine/core/str.h"
+#include "engine/fx/water.h"
+#include "engine/render/material.h"
+#include "engine/render/texture.h"
 #include "host/host.h"
 #include "tools/cgr/cgrwriter.h"
 #include "tools/soundenc.h"
 #include "host/png.h"
 #include "tools/fntwriter.h"
 #include "tools/model/modelwriter.h"
+#include "tools/qsm/qsmwriter.h"
 #include "tools/tex/texwriter.h"
 #include "tools/thp/thpwriter.h"
 #include "tools/zfawriter.h"
@@ -65,7 +69,9 @@ static const char kUsage[] = "usage: disctool pack OUT.zfa DIR\n"
                              "       disctool tpl OUT.tpl IN.png\n"
                              "       disctool mdl OUT.mdl OUT.mdg SOURCE.txt\n"
                              "       disctool anm OUT.anm OUT.ang SOURCE.txt\n"
-                             "       disctool thp OUT.thp FRAMESDIR IN.wav [FPS]\n";
+                             "       disctool thp OUT.thp FRAMESDIR IN.wav [FPS]\n"
+                             "       disctool qsm OUT.qsm SOURCE.txt\n"
+                             "       disctool water DISCDIR NAME X Y Z [ABOVE BELOW]\n";
 
 static OrnHeap sMainHeap;
 
@@ -454,6 +460,55 @@ static int ModelFiles(bool model, char** args) {
     return 0;
 }
 
+// A ".qsm" water file from its text source.
+static int Qsm(const char* out, const char* sourcePath) {
+    std::ifstream in(sourcePath, std::ios::binary);
+    if (!in) return Fail(std::string("cannot read ") + sourcePath);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    qsm::Surface surface;
+    std::vector<u8> bytes;
+    std::string error;
+    if (!qsm::ParseSource(text, &surface, &error) || !qsm::Write(surface, &bytes, &error))
+        return Fail(std::string(sourcePath) + ": " + error);
+    if (WriteFile(out, bytes) != 0) return 1;
+    printf("%s: %zu pieces, %zu bytes\n", out, surface.pieces.size(), bytes.size());
+    return 0;
+}
+
+// The water piece and height the engine's query finds at a point of the disc's "NAME.qsm".
+static int Water(const char* disc, const char* name, char** args, int count) {
+    float c[5] = {0, 0, 0, 0, 0};
+    for (int i = 0; i < count; i++)
+        if (!ParseCoordinate(args[i], &c[i])) return Fail(std::string("not a number: ") + args[i]);
+    StartEngine(disc);
+    // The pieces' materials and the drawing module's capture material are made as in a level.
+    Texture::InitModule();
+    Material::InitModule();
+    OrnWater_InitModule(32);
+    OrnWater_Init(1);
+    OrnWater* water = OrnWater::Create(name);
+    if (!water) {
+        OrnWater_Deinit();
+        OrnWater_DeinitModule();
+        return Fail(std::string(name) + ".qsm: missing or refused");
+    }
+    OrnVector3 p(c[0], c[1], c[2]);
+    float height = 0.0f;
+    BoundingVolume box;
+    u64 handle = OrnWater_GetHandle(p, c[3], c[4]);
+    if (handle && OrnWater_GetHeight(p, &height, c[3], c[4], &box)) {
+        int piece = int(handle >> 32);
+        const WaterSurfaceSubObject& s = water->data->subObjects[piece];
+        printf("water piece %d %s type %s height %g\n", piece, s.name,
+               s.type ? s.type->name : "(none)", double(height) + 0.0);
+    } else {
+        printf("no water\n");
+    }
+    OrnWater_Deinit();
+    OrnWater_DeinitModule();
+    return 0;
+}
+
 int main(int argc, char** argv) {
     if (argc < 2) {
         fputs(kUsage, stderr);
@@ -479,6 +534,9 @@ int main(int argc, char** argv) {
         return Thp(argv[2], argv[3], argv[4], argc == 6 ? argv[5] : nullptr);
     if ((cmd == "mdl" || cmd == "anm") && argc == 5) return ModelFiles(cmd == "mdl", argv + 2);
     if (cmd == "ray" && argc == 10) return Ray(argv[2], argv[3], argv + 4);
+    if (cmd == "qsm" && argc == 4) return Qsm(argv[2], argv[3]);
+    if (cmd == "water" && (argc == 7 || argc == 9))
+        return Water(argv[2], argv[3], argv + 4, argc - 4);
     if (cmd == "ini" && argc >= 4) {
         int flags = 0;
         const char* mask = nullptr;

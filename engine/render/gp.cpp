@@ -11,6 +11,7 @@
 #include "engine/core/globals.h"
 #include "engine/render/material.h"
 #include "engine/render/view.h"
+#include "engine/render/visibilitytest.h"
 
 OrnDisplay gDisplay;
 
@@ -22,10 +23,11 @@ static u8 LogoImage[kGPLogoImageSize];
 static bool sHaveLastCopy = false;
 static u32 sLastCopyRetrace = 0;
 
-// Tokens 0x8000 to 0xA710 belong to the visibility tests, which will take them here once
-// they exist; the others are ignored.
+// Tokens 0x8000 to 0xA710 belong to the visibility tests; the others are ignored.
 static void DrawSyncHandler(u16 token) {
-    (void)token;
+    if (token >= 0x8000 && token <= 0xA710) {
+        OrnVisibilityTest_HandleDrawSync(token);
+    }
 }
 
 bool GP_DefaultRenderMode(u32 tv, GXRenderModeObj* out) {

@@ -34,6 +34,9 @@
 #include "engine/scene/sceneservices.h"
 #include "engine/core/gameentry.h"
 #include "engine/movie/video.h"
+#include "engine/fx/screenwarp.h"
+#include "engine/fx/water.h"
+#include "engine/render/visibilitytest.h"
 
 static OrnHeap sMainHeap;
 static char cmdLine[256];
@@ -137,9 +140,9 @@ void System_InitModule(void* unused, char* commandLine) {
     // The engine modules, in order: packages before anything that loads; fonts, views and
     // input before the textures and materials that fonts and models use; models before their
     // animations; translations before the collision and scene modules that report by name;
-    // the sound engine last, once everything that loads a bank exists. The animation scripts
-    // start after the animations, and the visibility tests, water and screen warp after the
-    // sound engine, when those modules exist; movies come last.
+    // the sound engine once everything that loads a bank exists; animation scripts after the
+    // animations; the visibility tests, water and screen warp after the sound engine; movies
+    // last.
     OrnPackage_InitModule();
     Font::InitModule();
     View::InitModule();
@@ -160,12 +163,18 @@ void System_InitModule(void* unused, char* commandLine) {
     OrnSceneManager::InitModule();
     Sound_InitModule();
     soundInitialised = true;
+    // After the sound engine: the visibility tests, the water's warp texture and the screen
+    // warp with its capture material.
+    OrnVisibilityTest_InitModule();
+    Water_InitModule();
+    OrnScreenWarp_InitModule();
     // The movie module comes last: no movie is open at start.
     Video_InitModule();
     gFrameCounter = 0;
     debugCamera.Init();
     Debug_SetFont(Font::Create("DebugFont1", 1));
-    // Shadows and grass start before the omni lights once they exist.
+    // Shadows start before the omni lights, and grass once it exists.
+    OrnShadow_InitModule();
     OmniLight_InitModule();
 }
 
@@ -178,7 +187,8 @@ int System_DoGameLoop() {
         // Disc reads finish and their callbacks run before the sound engine streams.
         FileSys_Update();
         Sound_Update();
-        // Water animates here once it exists.
+        // The water's warp texture advances after a frame that drew the warp map.
+        Water_Update();
         OrnPropSwapper::Update();
         OrnPackage_Update();
         OrnMemoryCard_Update();

@@ -1,11 +1,15 @@
 #include "game/framework/demolevel.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include "console/os/os.h"
 #include "engine/collision/collision.h"
 #include "engine/core/heap.h"
 #include "engine/core/ini.h"
+#include "engine/fx/screenwarp.h"
+#include "engine/fx/water.h"
+#include "engine/render/material.h"
 #include "engine/render/view.h"
 #include "engine/scene/linemanager.h"
 #include "engine/scene/nyxprop.h"
@@ -16,6 +20,10 @@
 #include "game/framework/gameglobals.h"
 
 static OrnSceneManager* sScene = nullptr;
+// The pool's small piece, raised and lowered through its handle; 0 when the level has none.
+static u64 sPoolHandle = 0;
+static float sPoolBase = 0.0f;
+static int sPoolFrame = 0;
 
 OrnSceneManager* DemoLevel_Scene() {
     return sScene;
@@ -61,6 +69,21 @@ bool DemoLevel_Load(const char* name) {
     sScene->Optimise();
     sScene->ResetAll();
 
+    // The level's water: at most one surface, named after the level.
+    OrnWater_SetSceneManager(sScene);
+    OrnWater_Init(1);
+    OrnWater::Create(name);
+    const OrnVector3 poolPiece(2.75f, -2.4f, 7.0f);
+    BoundingVolume box;
+    sPoolHandle = OrnWater_GetHandle(poolPiece, 0.0f, 0.0f);
+    sPoolBase = 0.0f;
+    sPoolFrame = 0;
+    if (sPoolHandle && OrnWater_GetHeight(sPoolHandle, poolPiece, &sPoolBase, &box)) {
+        float h = 0.0f;
+        OrnWater_GetHeight(poolPiece, &h, 0.0f, 0.0f, nullptr);
+        OSReport("demo level: water at %.2f\n", double(h));
+    }
+
     int descriptors = 0;
     for (OrnPropDescriptor* d = sScene->descriptorList; d; d = d->nextDescriptor)
         descriptors++;
@@ -83,7 +106,20 @@ bool DemoLevel_Load(const char* name) {
 void DemoLevel_Update() {
     OrnCollision_Update();
     if (sScene) sScene->UpdateProps();
+    OrnWater_Update();
+    // The small pool piece rises and falls by a tenth of a unit, as a boss moves its water.
+    if (sPoolHandle) {
+        sPoolFrame++;
+        OrnWater_SetHeight(sPoolHandle, sPoolBase + 0.1f * std::sin(float(sPoolFrame) * 0.05f));
+    }
     DemoModels_Update();
+}
+
+void DemoLevel_BeginFrame() {
+    if (!sScene) return;
+    // The warp map is drawn into a corner of the frame before anything else is drawn.
+    OrnWater_StartFrame();
+    OrnScreenWarp_GenerateMap();
 }
 
 void DemoLevel_Draw() {
@@ -99,14 +135,23 @@ void DemoLevel_Draw() {
     DemoModels_Draw();
     sScene->DrawTerrain(2);
     sScene->DrawProps(kLayerBelowWater);
+    OrnWater_Draw();
     sScene->DrawTerrain(1);
     sScene->DrawProps(kLayerAboveWater);
     sScene->DrawProps(kLayerDrawLast);
     sScene->DrawProps(kLayerVeryLast);
+    // The refraction over the water's pixels, from a capture of the finished picture.
+    if (gbEnableWater && OrnScreenWarp_CaptureMaterial) {
+        OrnScreenWarp_CaptureMaterial->CaptureDrawBuffer(0, 0, 640, 512);
+        OrnScreenWarp_Draw();
+    }
 }
 
 void DemoLevel_Unload() {
     if (!sScene) return;
+    OrnWater_SetReflectionOverlay(nullptr);
+    OrnWater_Deinit();
+    sPoolHandle = 0;
     DemoModels_Destroy();
     sScene->Deinit();
     if (gb.lineManager) gb.lineManager->Deinit();

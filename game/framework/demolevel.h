@@ -9,6 +9,8 @@ class OrnSceneManager;
 // the numbers of descriptors and props.
 bool DemoLevel_Load(const char* name);
 void DemoLevel_Update();
+// Before anything of the frame is drawn: the water's frame start and the warp map.
+void DemoLevel_BeginFrame();
 void DemoLevel_Draw();
 void DemoLevel_Unload();
 OrnSceneManager* DemoLevel_Scene();

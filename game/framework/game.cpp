@@ -8,6 +8,7 @@
 #include "engine/core/heap.h"
 #include "engine/scene/linemanager.h"
 #include "engine/scene/nyxprop.h"
+#include "engine/fx/water.h"
 #include "engine/input/nyxinput.h"
 #include "engine/movie/video.h"
 #include "engine/sound/nyxsound.h"
@@ -51,6 +52,8 @@ void Game_Init() {
     NyxProp_InitModule(&nyxProps);
     sDemoChime = NyxSound_ResolveSound("FE_Chime");
     NyxSound_PlayMusic(kNyxMusicMainMenu, 0.0f, 0.0f, -1);
+    // The level module's water types, shared by every level.
+    OrnWater_InitModule(32);
     DemoLevel_Load("demo01");
     sIntro = Video_CreateStreaming("demo_intro", nullptr, true, 0);
 }
@@ -73,6 +76,7 @@ void Game_Draw() {
         Video_Draw(sIntro, 0.5f, 0.0f);
         return;
     }
+    DemoLevel_BeginFrame();
     DemoScreen_Draw();
     DemoLevel_Draw();
 }
@@ -87,6 +91,7 @@ void Game_Deinit() {
     Orn_Delete(gb.collisionManager);
     gb.collisionManager = nullptr;
     gb.gameStateData.Deinit();
+    OrnWater_DeinitModule();
     NyxSound_DeinitModule();
     NyxDebug_DeinitModule();
 }

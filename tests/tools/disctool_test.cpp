@@ -162,3 +162,45 @@ TEST_F(DiscToolTest, WritesCollisionFilesAndAnswersRaysThroughTheDisc) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DiscToolTest, WritesWaterFilesAndFindsTheirHeightThroughTheDisc) {
+    WriteDiscFile("src/pond.txt", "# two pieces, the second over the first's corner\n"
+                                  "piece pond\nmaterial water\nstrip\n"
+                                  "v 0 10 0 0 0\nv 100 10 0 1 0\nv 0 10 100 0 1\nv 100 10 100 1 1\n"
+                                  "piece pond_2\nmaterial water\nstrip\n"
+                                  "v 80 12 80 0 0 64 64 128 128\nv 200 12 80 1 0\n"
+                                  "v 80 12 200 0 1\nv 200 12 200 1 1\n");
+    WriteDiscFile("src/bad.txt", "piece p\nv 0 0 0 0 0\n");
+    WriteDiscFile("pack/water_types.ini", "[default]\n[pond]\ncolor 0 0 1 1\n");
+    ToolRun made = Exec("qsm " + disc + "/pack/pond.qsm " + disc + "/src/pond.txt");
+    ASSERT_EQ(made.status, 0) << made.out;
+    EXPECT_NE(made.out.find("2 pieces"), std::string::npos) << made.out;
+    EXPECT_EQ(Exec("qsm " + disc + "/pack/bad.qsm " + disc + "/src/bad.txt").status, 1);
+    ASSERT_EQ(Exec("pack " + disc + "/Data_GC.zfa " + disc + "/pack").status, 0);
+
+    const struct {
+        const char* args;
+        int status;
+        const char* out;
+    } cases[] = {
+        {"pond 50 10 50", 0, "water piece 0 pond type pond height 10"},
+        {"pond 90 10 90", 0, "water piece 0 pond type pond height 10"}, // the first piece
+        {"pond 150 12 150", 0, "water piece 1 pond type pond height 12"},
+        {"pond 150 11 150", 0, "no water"},
+        {"pond 150 11 150 0 1", 0, "water piece 1 pond type pond height 12"},
+        {"pond 300 12 300", 0, "no water"},
+        {"lake 50 10 50", 1, ""},
+        {"pond 50 x 50", 1, ""},
+    };
+    for (const auto& c : cases) {
+        ToolRun r = Exec("water " + disc + " " + c.args);
+        EXPECT_EQ(r.status, c.status) << c.args << "\n" << r.out;
+        if (*c.out) {
+            EXPECT_EQ(r.out.find(c.out), 0u) << c.args << "\n" << r.out;
+        }
+    }
+}
+
+} // namespace
