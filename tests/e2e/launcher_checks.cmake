@@ -60,3 +60,22 @@ endif()
 if(NOT EXISTS ${OUT}/last.png)
   message(FATAL_ERROR "the screenshot at the last frame was not written")
 endif()
+
+# Headless without --frames: the run says how to stop it, shows a status line every few
+# seconds, and prints its statistics when stopped with Ctrl+C (SIGINT), ending with status 0.
+execute_process(COMMAND timeout --preserve-status -s INT 15 ${DORVIN} --disc ${DISC}
+                        --card ${OUT}/card --host-dir ${OUT}/host --headless
+                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "a headless run stopped with Ctrl+C ended with ${rc}\n${out}\n${err}")
+endif()
+foreach(words "dorvin: no display: running headless until stopped (Ctrl+C"
+              "running: " "frames/s" "cpu_ms_max=")
+  string(FIND "${out}" "${words}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "a headless run stopped with Ctrl+C did not say \"${words}\":\n${out}")
+  endif()
+endforeach()
+if(NOT out MATCHES "\nframes=[0-9]+ updates=[0-9]+ time=[0-9.]+ heap_peak=[0-9]+ cpu_ms_mean=")
+  message(FATAL_ERROR "no statistics line after Ctrl+C:\n${out}")
+endif()
