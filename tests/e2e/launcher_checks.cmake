@@ -79,3 +79,22 @@ endforeach()
 if(NOT out MATCHES "\nframes=[0-9]+ updates=[0-9]+ time=[0-9.]+ heap_peak=[0-9]+ cpu_ms_mean=")
   message(FATAL_ERROR "no statistics line after Ctrl+C:\n${out}")
 endif()
+
+# A disc folder without the data archive runs, after one line saying so; a damaged archive
+# is skipped with a warning naming it and what is wrong.
+file(MAKE_DIRECTORY ${OUT}/emptydisc ${OUT}/baddisc)
+string(REPEAT "zzzzzzzz" 512 junk)
+file(WRITE ${OUT}/baddisc/Data_GC.zfa "${junk}")
+foreach(case "emptydisc|dorvin: no game data in ${OUT}/emptydisc: Data_GC.zfa missing"
+             "baddisc|Data_GC.zfa: its table is damaged (entry count")
+  string(REPLACE "|" ";" fields "${case}")
+  list(GET fields 0 disc)
+  list(GET fields 1 words)
+  execute_process(COMMAND ${DORVIN} --disc ${OUT}/${disc} --card ${OUT}/card
+                          --host-dir ${OUT}/host --headless --fixed-step --frames 10
+                  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 300)
+  string(FIND "${out}${err}" "${words}" at)
+  if(NOT rc EQUAL 0 OR at EQUAL -1)
+    message(FATAL_ERROR "disc ${disc} ended with ${rc}, expected 0 and \"${words}\":\n${out}\n${err}")
+  endif()
+endforeach()
