@@ -19,7 +19,8 @@ static int sLastCounted = 0;
 
 // The main thread's CPU time per presented frame: what it used since the previous frame,
 // less what it used inside the retrace waits' sleeps. Frames of the first second (start-up,
-// first loads) are left out; kept only for a run of --frames N.
+// first loads) are left out; kept for a run of --frames N and for a headless run (up to a
+// bound, so that a run left going for days does not grow without end).
 static std::vector<double> sFrameCpuMs;
 static uint64_t sLastCpuNs = 0, sLastSleepCpuNs = 0;
 
@@ -28,8 +29,43 @@ static void NoteFrameCpu() {
     uint64_t used = (cpu - sLastCpuNs) - (sleep - sLastSleepCpuNs);
     sLastCpuNs = cpu;
     sLastSleepCpuNs = sleep;
-    if (Host_Settings().frames > 0 && VIGetRetraceCount() >= VI_RetraceRate())
-        sFrameCpuMs.push_back(double(used) / 1e6);
+    const HostSettings& s = Host_Settings();
+    bool keep = s.frames > 0 || (s.headless && sFrameCpuMs.size() < (size_t(1) << 22));
+    if (keep && VIGetRetraceCount() >= VI_RetraceRate()) sFrameCpuMs.push_back(double(used) / 1e6);
+}
+
+// The run's statistics: printed at the end of --frames N, and when a headless run is stopped.
+static void PrintStatistics() {
+    OrnHeap* mainHeap = OrnHeap::Main();
+    HostCpuSummary cpu = Host_SummariseFrameCpu(sFrameCpuMs);
+    std::printf("frames=%d updates=%d time=%.6f heap_peak=%d cpu_ms_mean=%.3f "
+                "cpu_ms_p99=%.3f cpu_ms_max=%.3f\n",
+                int(VI_FrameCount()), gFrameCounter, sTimeSum, mainHeap ? mainHeap->PeakUsed() : 0,
+                cpu.meanMs, cpu.p99Ms, cpu.maxMs);
+}
+
+static void OnQuit() {
+    if (Host_Settings().headless) PrintStatistics();
+}
+
+// A headless run without --frames shows every few seconds that it is alive and how fast.
+static uint64_t sStatusAtNs = 0;
+static int sStatusFrames = 0;
+
+static void NoteStatus(int frames) {
+    uint64_t now = Host_NowNs();
+    if (sStatusAtNs == 0) {
+        sStatusAtNs = now;
+        sStatusFrames = frames;
+        return;
+    }
+    const uint64_t kEvery = 5000000000ull;
+    if (now - sStatusAtNs < kEvery) return;
+    double fps = double(frames - sStatusFrames) * 1e9 / double(now - sStatusAtNs);
+    std::printf("running: %d frames, %.1f frames/s (Ctrl+C stops)\n", frames, fps);
+    std::fflush(stdout);
+    sStatusAtNs = now;
+    sStatusFrames = frames;
 }
 
 // Once per presented frame: add up the frame times and leave after --frames N.
@@ -42,14 +78,10 @@ static void OnFrame() {
     int frames = int(VI_FrameCount());
     const HostSettings& s = Host_Settings();
     if (s.frames > 0 && frames >= s.frames) {
-        OrnHeap* mainHeap = OrnHeap::Main();
-        HostCpuSummary cpu = Host_SummariseFrameCpu(sFrameCpuMs);
-        std::printf("frames=%d updates=%d time=%.6f heap_peak=%d cpu_ms_mean=%.3f "
-                    "cpu_ms_p99=%.3f cpu_ms_max=%.3f\n",
-                    frames, gFrameCounter, sTimeSum, mainHeap ? mainHeap->PeakUsed() : 0,
-                    cpu.meanMs, cpu.p99Ms, cpu.maxMs);
+        PrintStatistics();
         Host_Exit(0);
     }
+    if (s.frames == 0 && s.headless) NoteStatus(frames);
 }
 
 static char** sArgv = nullptr;
@@ -88,11 +120,28 @@ int main(int argc, char** argv) {
     case kHostOptionsRun:
         break;
     }
+    if (!Host_CheckSettings(settings, error)) {
+        std::fprintf(stderr, "dorvin: %s\n", error.c_str());
+        return 2;
+    }
+    // A disc without its data archive still runs, as the console would with a bad disc; one
+    // line says what is missing where.
+    if (access((settings.discDir + "/Data_GC.zfa").c_str(), R_OK) != 0 &&
+        access((settings.discDir + "/Patch_GC.zfa").c_str(), R_OK) != 0 &&
+        access((settings.discDir + "/Update_GC.zfa").c_str(), R_OK) != 0)
+        std::fprintf(stderr, "dorvin: no game data in %s: Data_GC.zfa missing\n",
+                     settings.discDir.c_str());
     if (!settings.inputFile.empty() && !Host_LoadInputScript(settings.inputFile, error)) {
         std::fprintf(stderr, "dorvin: --input %s\n", error.c_str());
         return 2;
     }
+    if (settings.headless && settings.frames == 0) {
+        std::printf("dorvin: no display: running headless until stopped (Ctrl+C stops the run "
+                    "and prints its statistics; --frames N ends it after N frames)\n");
+        std::fflush(stdout);
+    }
     Host_InstallSignalHandlers();
+    Host_SetQuitHook(OnQuit);
     Host_SetFrameHook(OnFrame);
     if (settings.frames > 0) sFrameCpuMs.reserve(size_t(settings.frames));
     Host_SetResetHook(OnReset);

@@ -4,8 +4,12 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
+
+#include "host/host.h"
 
 static SDL_AudioDeviceID sDevice = 0;
+static std::string sWavPath;
 
 bool Host_AudioOpenDevice(int rate) {
     if (sDevice) return true;
@@ -94,8 +98,10 @@ bool Host_WavOpen(const char* path, int rate) {
     sWav = std::fopen(path, "wb");
     if (!sWav) {
         std::fprintf(stderr, "audio: cannot write %s\n", path);
+        Host_NoteWriteFailure(path);
         return false;
     }
+    sWavPath = path;
     sWavFrames = 0;
     sWavRate = rate;
     WriteHeader();
@@ -109,20 +115,22 @@ bool Host_WavIsOpen() {
 void Host_WavWrite(const int16_t* samples, int frames) {
     if (!sWav || frames <= 0) return;
     // WAV data are little-endian, as the host is.
-    std::fwrite(samples, 4, size_t(frames), sWav);
+    if (std::fwrite(samples, 4, size_t(frames), sWav) != size_t(frames))
+        Host_NoteWriteFailure(sWavPath);
     sWavFrames += uint64_t(frames);
 }
 
 void Host_WavFlush() {
     if (!sWav) return;
     WriteHeader();
-    std::fflush(sWav);
+    if (std::fflush(sWav) != 0) Host_NoteWriteFailure(sWavPath);
 }
 
 void Host_WavClose() {
     if (!sWav) return;
     WriteHeader();
-    std::fclose(sWav);
+    bool failed = std::ferror(sWav) != 0;
+    if (std::fclose(sWav) != 0 || failed) Host_NoteWriteFailure(sWavPath);
     sWav = nullptr;
 }
 

@@ -108,8 +108,32 @@ void Host_RunShutdownHooks() {
     }
 }
 
+static HostQuitHook sQuitHook = nullptr;
+
+void Host_SetQuitHook(HostQuitHook hook) {
+    sQuitHook = hook;
+}
+
+void Host_Quit() {
+    if (sQuitHook) sQuitHook();
+    Host_Exit(0);
+}
+
+static bool sWriteFailed = false;
+
+void Host_NoteWriteFailure(const std::string& file) {
+    static std::vector<std::string> reported;
+    sWriteFailed = true;
+    for (const std::string& f : reported)
+        if (f == file) return;
+    reported.push_back(file);
+    std::fprintf(stderr, "dorvin: could not write %s; the run will end with status 1\n",
+                 file.c_str());
+}
+
 void Host_Exit(int code) {
     Host_RunShutdownHooks();
+    if (code == 0 && sWriteFailed) code = 1;
     std::fflush(nullptr);
     std::exit(code);
 }

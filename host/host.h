@@ -20,19 +20,20 @@ struct HostDiscFault {
 };
 
 struct HostSettings {
-    std::string discDir;    // the disc: a host directory
-    std::string cardDir;    // memory-card slot A: a folder of card files
-    std::string cardDirB;   // memory-card slot B; empty: no card in slot B
-    std::string hostDir;    // development "home\" output files
-    bool headless = false;  // no window, no audio device
-    bool fixedStep = false; // the tick counter advances exactly one retrace per retrace wait
-    int frames = 0;         // stop after this many presented frames (0: run until quit)
-    int memMB = 24;         // size of the emulated main memory
-    int language = 0;       // console language setting (0 English .. 5 Dutch)
-    int soundMode = 1;      // console sound mode: 0 mono, 1 stereo
-    int tvFormat = 0;       // 0 NTSC, 1 PAL, 2 MPAL
-    std::string inputFile;  // scripted pad input
-    std::string audioOut;   // WAV file receiving the mixed audio
+    std::string discDir;         // the disc: a host directory
+    std::string cardDir;         // memory-card slot A: a folder of card files
+    std::string cardDirB;        // memory-card slot B; empty: no card in slot B
+    std::string hostDir;         // development "home\" output files
+    bool headless = false;       // no window, no audio device
+    bool fixedStep = false;      // the tick counter advances exactly one retrace per retrace wait
+    int frames = 0;              // stop after this many presented frames (0: run until quit)
+    int memMB = 24;              // size of the emulated main memory
+    int language = 0;            // console language setting (0 English .. 5 Dutch)
+    int soundMode = 1;           // console sound mode: 0 mono, 1 stereo
+    int tvFormat = 0;            // 0 NTSC, 1 PAL, 2 MPAL
+    std::string inputFile;       // scripted pad input
+    bool inputFileGiven = false; // --input was given (an empty name is refused)
+    std::string audioOut;        // WAV file receiving the mixed audio
     std::vector<HostScreenshot> screenshots;
     std::vector<HostDiscFault> discFaults;
     // Presented frames before this run: a reset re-starts the program, and frame numbers
@@ -78,9 +79,19 @@ typedef void (*HostResetHook)(bool toMenu);
 void Host_SetResetHook(HostResetHook hook);
 void Host_Reset(bool toMenu);
 
+// A quit asked for by the user (Ctrl+C, closing the window) leaves through Host_Quit: it
+// calls the quit hook (the launcher prints the run's statistics there), then exits with 0.
+typedef void (*HostQuitHook)();
+void Host_SetQuitHook(HostQuitHook hook);
+[[noreturn]] void Host_Quit();
+
 // Leaves the program: runs the shutdown hooks (newest first), then exits with the code.
 typedef void (*HostShutdownHook)();
 void Host_AddShutdownHook(HostShutdownHook hook);
 // Runs the shutdown hooks (newest first) and forgets them, without leaving.
 void Host_RunShutdownHooks();
+// A status of 0 becomes 1 when an output file failed to be written during the run.
 [[noreturn]] void Host_Exit(int code);
+// An output file asked for on the command line (a screenshot, the WAV file) could not be
+// written: says which, once per file, and makes the run's final status non-zero.
+void Host_NoteWriteFailure(const std::string& file);

@@ -109,6 +109,23 @@ std::string ParseItems(std::istringstream& in, int* port, HostScriptLine& line) 
     return "";
 }
 
+// A message shown on the terminal: bytes outside printable ASCII are shown as \xNN, so that
+// a binary file given as a script cannot write control sequences to the terminal.
+std::string Printable(const std::string& text) {
+    static const char kHex[] = "0123456789abcdef";
+    std::string out;
+    for (unsigned char c : text) {
+        if (c >= 0x20 && c < 0x7F) {
+            out += char(c);
+        } else {
+            out += "\\x";
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        }
+    }
+    return out;
+}
+
 } // namespace
 
 bool Host_ParseInputScript(const std::string& text, HostInputScript& script, std::string& error) {
@@ -143,7 +160,7 @@ bool Host_ParseInputScript(const std::string& text, HostInputScript& script, std
             }
         }
         if (!problem.empty()) {
-            error = "line " + std::to_string(number) + ": " + problem;
+            error = "line " + std::to_string(number) + ": " + Printable(problem);
             return false;
         }
     }

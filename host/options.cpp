@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 static bool ParseInt(const char* text, int lo, int hi, int* out) {
     if (!text || !*text) return false;
@@ -83,7 +85,7 @@ static const HostOption kOptions[] = {
     {"--screenshot", "F:FILE", "write frame F as a PNG file (may be repeated)",
      [](const char* v, HostSettings& s) { return ParseScreenshot(v, &s.screenshots); }},
     {"--input", "FILE", "scripted pad input instead of the controllers",
-     [](const char* v, HostSettings& s) { return s.inputFile = v, true; }},
+     [](const char* v, HostSettings& s) { return s.inputFile = v, s.inputFileGiven = true; }},
     {"--audio-out", "FILE", "write the mixed sound to a WAV file",
      [](const char* v, HostSettings& s) { return s.audioOut = v, true; }},
     {"--mem-mb", "N", "size of the emulated main memory in MiB, 4 to 1024 (default 24)",
@@ -158,6 +160,7 @@ HostOptionsResult Host_ParseOptions(int argc, const char* const* argv, HostSetti
         }
         if (!option->apply(v, s)) {
             error = std::string("bad value for ") + a + ": " + v;
+            if (strcasecmp(a, "--mem-mb") == 0) error += " (4 to 1024)";
             return kHostOptionsError;
         }
     }
@@ -181,4 +184,90 @@ void Host_DefaultSettings(HostSettings& s, const char* programPath) {
     const char* x11 = getenv("DISPLAY");
     const char* wayland = getenv("WAYLAND_DISPLAY");
     s.headless = !((x11 && *x11) || (wayland && *wayland));
+}
+
+static bool IsFolder(const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+static bool Exists(const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0;
+}
+
+static std::string ParentOf(const std::string& path) {
+    size_t slash = path.find_last_not_of('/');
+    slash = slash == std::string::npos ? std::string::npos : path.rfind('/', slash);
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// A file the run will write: not a folder, and its folder exists and takes new files.
+static bool CheckOutputFile(const char* option, const std::string& path, std::string& error) {
+    std::string why;
+    std::string parent = ParentOf(path);
+    if (path.empty() || path.back() == '/')
+        why = "no file name";
+    else if (IsFolder(path))
+        why = "is a folder";
+    else if (!IsFolder(parent))
+        why = "folder " + parent + " not found";
+    else if (Exists(path) ? access(path.c_str(), W_OK) != 0 : access(parent.c_str(), W_OK) != 0)
+        why = "cannot be written";
+    if (why.empty()) return true;
+    error = std::string(option) + " " + path + ": " + why;
+    return false;
+}
+
+// A card folder is created when first used: it must be a folder already, or the nearest
+// existing folder above it must take new folders.
+static bool CheckCardFolder(const char* option, const std::string& path, std::string& error) {
+    std::string why;
+    if (path.empty())
+        why = "no folder name";
+    else if (Exists(path) && !IsFolder(path))
+        why = "is a file, not a folder";
+    else if (!Exists(path)) {
+        std::string up = ParentOf(path);
+        while (!Exists(up) && up != "/" && up != ".")
+            up = ParentOf(up);
+        if (!IsFolder(up))
+            why = "cannot be created: " + up + " is not a folder";
+        else if (access(up.c_str(), W_OK | X_OK) != 0)
+            why = "cannot be created in " + up;
+    }
+    if (why.empty()) return true;
+    error = std::string(option) + " " + path + ": " + why;
+    return false;
+}
+
+bool Host_CheckSettings(const HostSettings& s, std::string& error) {
+    if (!IsFolder(s.discDir)) {
+        error = "disc folder not found: " + s.discDir;
+        return false;
+    }
+    if (!s.inputFile.empty() || s.inputFileGiven) {
+        if (s.inputFile.empty()) {
+            error = "--input: no file name";
+            return false;
+        }
+        if (IsFolder(s.inputFile)) {
+            error = "--input " + s.inputFile + ": is a folder";
+            return false;
+        }
+    }
+    for (const HostScreenshot& shot : s.screenshots) {
+        if (s.frames > 0 && shot.frame > s.frames) {
+            error = "--screenshot " + std::to_string(shot.frame) + ":" + shot.file + ": frame " +
+                    std::to_string(shot.frame) + " comes after --frames " +
+                    std::to_string(s.frames);
+            return false;
+        }
+        if (!CheckOutputFile("--screenshot", shot.file, error)) return false;
+    }
+    if (!s.audioOut.empty() && !CheckOutputFile("--audio-out", s.audioOut, error)) return false;
+    if (!CheckCardFolder("--card", s.cardDir, error)) return false;
+    if (!s.cardDirB.empty() && !CheckCardFolder("--card-b", s.cardDirB, error)) return false;
+    return true;
 }

@@ -14,3 +14,8 @@ const char* Host_OptionsHelp();
 // Fills the defaults that depend on the machine: the disc beside the program, the card and
 // host folders in the user's data folder, headless when no display exists.
 void Host_DefaultSettings(HostSettings& settings, const char* programPath);
+// Checks, before the first frame, that what the options name can be used: the disc folder
+// exists, the output files can be written, the input script is a file, the card folders are
+// or can become folders, and screenshots fall inside --frames. False with the reason in
+// `error` (the launcher then leaves with status 2).
+bool Host_CheckSettings(const HostSettings& settings, std::string& error);

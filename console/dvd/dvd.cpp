@@ -148,6 +148,12 @@ bool Queue(DVDFileInfo* fileInfo, int command, void* addr, s32 length, s32 offse
 // The faults of the host settings, by presented frame: each is set when its first frame is
 // reached and cleared after its length (when it has one), so that faults set by hand in
 // between are left alone.
+// The fault's name as --disc-fault takes it.
+static const char* FaultName(int kind) {
+    static const char* const kNames[] = {"none", "nodisc", "cover", "wrong", "retry"};
+    return kind >= 0 && kind <= 4 ? kNames[kind] : "unknown";
+}
+
 static void ApplyScheduledFaults(u32) {
     static std::vector<int> state; // per scheduled fault: 0 waiting, 1 set, 2 over
     const std::vector<HostDiscFault>& faults = Host_Settings().discFaults;
@@ -158,12 +164,12 @@ static void ApplyScheduledFaults(u32) {
         if (state[i] == 0 && frame >= u32(f.frame)) {
             state[i] = 1;
             sFault = DVDFault(f.kind);
-            OSReport("DVD: fault %d injected at frame %u\n", f.kind, frame);
+            OSReport("DVD: fault %s injected at frame %u\n", FaultName(f.kind), frame);
         }
         if (state[i] == 1 && f.frames > 0 && frame >= u32(f.frame + f.frames)) {
             state[i] = 2;
             if (sFault == DVDFault(f.kind)) sFault = DVD_FAULT_NONE;
-            OSReport("DVD: fault %d cleared at frame %u\n", f.kind, frame);
+            OSReport("DVD: fault %s cleared at frame %u\n", FaultName(f.kind), frame);
         }
     }
 }

@@ -59,7 +59,7 @@ u32 VI_TicksPerRetrace() {
 void VI_WaitOneRetrace() {
     ScanOutCpuPicture();
     Host_PollEvents();
-    if (Host_QuitRequested()) Host_Exit(0);
+    if (Host_QuitRequested()) Host_Quit();
     if (sPreCallback) sPreCallback(sRetraceCount + 1);
     if (Host_Settings().fixedStep) {
         OS_AdvanceTime(VI_TicksPerRetrace());
@@ -161,7 +161,7 @@ void VI_WriteScreenshots(u32 n) {
                     rgba[i] = rgba[i + 1] = rgba[i + 2] = 0;
         }
         if (!Host_WritePng(shot.file, GX_EFB_WIDTH, GX_EFB_HEIGHT, rgba.data()))
-            OSReport("VI: cannot write screenshot %s\n", shot.file.c_str());
+            Host_NoteWriteFailure(shot.file);
     }
 }
 

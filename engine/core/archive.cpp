@@ -10,12 +10,15 @@ bool Zfa_ParseTrailer(const u8* trailer, int archiveSize, const char* archiveNam
     s32 n = s32(ReadLE32(trailer + kZfaTrailerBytes - 8));
     s32 m = s32(ReadLE32(trailer + kZfaTrailerBytes - 4));
     if (n <= 0 || n > kZfaMaxEntries) {
-        OSReport("FileSys: %s: entry count %d outside 1..%d\n", archiveName, n, kZfaMaxEntries);
+        OSReport("FileSys: %s: its table is damaged (entry count %d out of range 1..%d); "
+                 "archive skipped\n",
+                 archiveName, n, kZfaMaxEntries);
         return false;
     }
     s64 t = s64(kZfaEntryBytes) * n + s64(kZfaRecordBytes) * m;
     if (m < 0 || t + 8 > s64(archiveSize)) {
-        OSReport("FileSys: %s: tables of %d entries and %d records do not fit %d bytes\n",
+        OSReport("FileSys: %s: its table is damaged (%d entries and %d records do not fit "
+                 "%d bytes); archive skipped\n",
                  archiveName, n, m, archiveSize);
         return false;
     }
@@ -51,6 +54,8 @@ int Zfa_ParseEntries(const u8* table, int tableBytes, int entryCount, int baseOf
         }
         kept++;
     }
-    if (damaged) OSReport("FileSys: %s: %d damaged entries skipped\n", archiveName, damaged);
+    if (damaged)
+        OSReport("FileSys: %s: %d damaged table entries skipped; the rest are kept\n", archiveName,
+                 damaged);
     return kept;
 }

@@ -27,6 +27,8 @@ static void ParseLv3(OrnSceneManager* scene, OrnIni* ini) {
             break;
         }
     }
+    // A level file that was not found was reported by its loader under its own name.
+    if (!section && strcmp(ini->fileName, "(NULL).") == 0) return;
     if (!section) {
         OSReport("OrnPropSwapper: %.31s has no SWAP_GROUP_INFO section; nothing is swappable\n",
                  ini->fileName);

@@ -47,7 +47,8 @@ bool DemoLevel_Load(const char* name) {
     char levelName[64];
     snprintf(levelName, sizeof(levelName), "%s.lv3", name);
     OrnIni level, global, propTypes;
-    level.Init(levelName, kIniFlagNoEmptyLines);
+    if (!level.Init(levelName, kIniFlagNoEmptyLines))
+        OSReport("demo level: %s not found; the level has no props\n", levelName);
     global.Init("global.lv3", 0);
     propTypes.Init("global.model", kIniFlagNoEmptyLines);
 

@@ -10,7 +10,7 @@ execute_process(COMMAND ${DORVIN} --disc ${DISC} --card ${OUT}/card --host-dir $
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "dorvin exited with ${rc}\n${out}\n${err}")
 endif()
-foreach(want "fault 2 injected at frame 20" "fault 2 cleared at frame 40" "frames=60")
+foreach(want "fault cover injected at frame 20" "fault cover cleared at frame 40" "frames=60")
   string(FIND "${out}" "${want}" at)
   if(at EQUAL -1)
     message(FATAL_ERROR "missing \"${want}\" in the output:\n${out}")

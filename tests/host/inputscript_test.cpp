@@ -89,6 +89,8 @@ TEST(InputScript, BadLinesAreReportedWithTheirLineNumber) {
         {"0 speed=3\n", "line 1: unknown item 'speed=3'"},
         {"0\n1 unplugged A\n", "line 2: an unplugged pad"},
         {"0 A B\n1 Start Jump\n", "line 2: unknown button 'Jump'"},
+        // Control bytes of a binary file are shown escaped, never sent to the terminal raw.
+        {"0 \x1b[2J\x07\n", "line 1: unknown button '\\x1b[2J\\x07'"},
     };
     for (const Case& c : cases) {
         HostInputScript script;
