@@ -42,25 +42,6 @@ void* ServeFile(const char* name, int* size, void* buffer, int copySize, int* fl
     return p;
 }
 
-class NullBackend : public GXBackend {
-  public:
-    long vertices = 0;
-    void Draw(const GXState&, GXDrawKind, const GXVertex*, int count) override {
-        vertices += count;
-    }
-    void CopyDisp(const GXState&, void*, bool) override {}
-    void CopyTex(const GXState&, void*, bool) override {}
-    void PokeARGB(const GXState&, u16, u16, u32) override {}
-    u32 PeekARGB(u16, u16) override { return 0; }
-    void PokeZ(const GXState&, u16, u16, u32) override {}
-    u32 PeekZ(u16, u16) override { return 0; }
-    void InvalidateTextures() override {}
-    void ReadBack(void*, u32) override {}
-    bool ReadDisplay(int, u8*) override { return false; }
-    void Present(bool) override {}
-    void Finish() override {}
-};
-
 // 500 quads in a 25 x 20 sheet, each row's vertices blended between two nodes.
 std::string SheetSource() {
     std::string s;
@@ -102,7 +83,7 @@ std::string WaveSource() {
 struct Scene {
     std::vector<u8> memory;
     OrnHeap heap;
-    NullBackend backend;
+    BenchNullBackend backend;
     View view;
     std::vector<Model*> models;
 

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "backend.h"
 #include "console/gx/backend.h"
 #include "console/gx/gxhost.h"
 #include "engine/core/globals.h"
@@ -18,28 +19,13 @@
 
 namespace {
 
-class NullBackend : public GXBackend {
-  public:
-    void Draw(const GXState&, GXDrawKind, const GXVertex*, int) override {}
-    void CopyDisp(const GXState&, void*, bool) override {}
-    void CopyTex(const GXState&, void*, bool) override {}
-    void PokeARGB(const GXState&, u16, u16, u32) override {}
-    u32 PeekARGB(u16, u16) override { return 0; }
-    void PokeZ(const GXState&, u16, u16, u32) override {}
-    u32 PeekZ(u16, u16) override { return 0; }
-    void InvalidateTextures() override {}
-    void ReadBack(void*, u32) override {}
-    bool ReadDisplay(int, u8*) override { return false; }
-    void Present(bool) override {}
-    void Finish() override {}
-};
-
 enum { kSystems = 4, kPerSystem = 2500 };
 
 struct Scene {
     std::vector<u8> memory;
     OrnHeap heap;
-    NullBackend backend;
+    BenchNullBackend backend;
+    BenchBackend installed{&backend}; // put back when the scene goes
     View view;
     OrnBaseParticleSystemDescriptor desc;
     OrnParticleSystem systems[kSystems];
@@ -50,7 +36,6 @@ struct Scene {
         u8* aligned = (u8*)((uintptr_t(memory.data()) + 31) & ~uintptr_t(31));
         heap.Init(int(memory.size()) - 64, 16, "Bench", aligned);
         heap.Push();
-        GX_SetBackend(&backend);
         GP_SetDefaultGraphicsState();
         memset(&gRenderState, 0, sizeof(gRenderState));
         view.Init();
