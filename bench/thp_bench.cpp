@@ -8,7 +8,7 @@
 #include "tests/support/thpfixture.h"
 
 static void BM_DecodeMoviePicture640x448(benchmark::State& state) {
-    std::vector<uint8_t> jpeg = TestJpeg(640, 448, 5, 85);
+    std::vector<uint8_t> jpeg = MoviePicture(TestJpeg(640, 448, 5, 85));
     std::vector<u8> y(THP_YPlaneBytes(640, 448)), u(THP_UVPlaneBytes(640, 448)),
         v(THP_UVPlaneBytes(640, 448));
     for (auto _ : state) {

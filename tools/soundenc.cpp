@@ -91,9 +91,16 @@ const int16_t kDspAdpcmCoefs[16] = {0,    0,     2048, 0,     4096, -2048, 3072,
                                     3584, -1536, 3840, -1792, 1024, 0,     3968, -1920};
 
 std::vector<uint8_t> DspAdpcm_Encode(const std::vector<int16_t>& samples, uint8_t* firstPredScale) {
+    int16_t history[2] = {0, 0};
+    std::vector<uint8_t> out = DspAdpcm_EncodeFrom(samples, history);
+    if (firstPredScale) *firstPredScale = out.empty() ? 0 : out[0];
+    return out;
+}
+
+std::vector<uint8_t> DspAdpcm_EncodeFrom(const std::vector<int16_t>& samples, int16_t history[2]) {
     size_t frames = (samples.size() + 13) / 14;
     std::vector<uint8_t> out(frames * 8, 0);
-    int16_t h1 = 0, h2 = 0;
+    int16_t h1 = history[0], h2 = history[1];
     for (size_t f = 0; f < frames; f++) {
         int16_t target[14] = {};
         for (int i = 0; i < 14 && f * 14 + i < samples.size(); i++)
@@ -129,7 +136,8 @@ std::vector<uint8_t> DspAdpcm_Encode(const std::vector<int16_t>& samples, uint8_
         h1 = bestH1;
         h2 = bestH2;
     }
-    if (firstPredScale) *firstPredScale = frames ? out[0] : 0;
+    history[0] = h1;
+    history[1] = h2;
     return out;
 }
 

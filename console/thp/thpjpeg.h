@@ -12,7 +12,9 @@ inline u32 THP_UVPlaneBytes(u32 width, u32 height) {
     return (width / 2) * (height / 2);
 }
 
-// Decodes `size` bytes of JPEG into the planes. The picture must be exactly width x height
+// Decodes `size` bytes of JPEG into the planes. The picture is as the console's movies hold
+// it: its scan's entropy-coded bytes without byte stuffing, closed by an end-of-image marker
+// (padding may follow). The picture must be exactly width x height
 // (multiples of 16) with 4:2:0 sampling. False, planes unspecified, on anything else or on
 // damaged data.
 bool THP_DecodeJpeg(const u8* jpeg, u32 size, u32 width, u32 height, u8* y, u8* u, u8* v);

@@ -11,18 +11,22 @@
 
 #include "tools/thp/thpwriter.h"
 
-enum TestJpegKind { kJpeg420, kJpegProgressive, kJpeg444 };
+enum TestJpegKind { kJpeg420, kJpegProgressive, kJpeg444, kJpegRestarts };
 
-// A width x height picture whose colours depend on x, y and `seed`.
+// A width x height picture whose colours depend on x, y and `seed`, with a grain of noise so
+// that its scan holds 0xFF bytes (stuffed in the JPEG, raw in a movie).
 inline std::vector<uint8_t> TestJpeg(int width, int height, int seed, int quality = 90,
                                      TestJpegKind kind = kJpeg420) {
     std::vector<uint8_t> rgb(size_t(width) * size_t(height) * 3);
     for (int y = 0; y < height; y++)
         for (int x = 0; x < width; x++) {
             uint8_t* p = &rgb[(size_t(y) * size_t(width) + size_t(x)) * 3];
-            p[0] = uint8_t(x * 3 + seed * 17);
-            p[1] = uint8_t(y * 5 + seed * 29);
-            p[2] = uint8_t((x + y) * 2 + seed * 7);
+            int grain =
+                int((uint32_t(x) * 7919u + uint32_t(y) * 104729u + uint32_t(seed) * 31u) % 61u) -
+                30;
+            p[0] = uint8_t(x * 3 + seed * 17 + grain);
+            p[1] = uint8_t(y * 5 + seed * 29 - grain);
+            p[2] = uint8_t((x + y) * 2 + seed * 7 + grain / 2);
         }
     jpeg_compress_struct c;
     jpeg_error_mgr err;
@@ -39,6 +43,7 @@ inline std::vector<uint8_t> TestJpeg(int width, int height, int seed, int qualit
     jpeg_set_quality(&c, quality, TRUE);
     if (kind == kJpegProgressive) jpeg_simple_progression(&c);
     if (kind == kJpeg444) c.comp_info[0].h_samp_factor = c.comp_info[0].v_samp_factor = 1;
+    if (kind == kJpegRestarts) c.restart_interval = 1;
     jpeg_start_compress(&c, TRUE);
     while (c.next_scanline < c.image_height) {
         JSAMPROW row = &rgb[size_t(c.next_scanline) * size_t(width) * 3];
@@ -69,6 +74,14 @@ inline ThpMovieSource TestMovieSource(int frames, float fps, int width = 32, int
                 m.audio.push_back(int16_t(8000.0 * std::sin(double(i) * (c ? 0.031 : 0.057))));
     }
     return m;
+}
+
+// A picture as a movie holds it (its scan unstuffed), or empty when the writer refuses it.
+inline std::vector<uint8_t> MoviePicture(const std::vector<uint8_t>& jpeg) {
+    std::vector<uint8_t> out;
+    std::string error;
+    if (!Thp_UnstuffJpeg(jpeg, &out, &error)) out.clear();
+    return out;
 }
 
 inline std::string TestMovieFile(const ThpMovieSource& m) {

@@ -92,7 +92,8 @@ TEST_F(ThpToolTest, PicturesInNameOrderAndTheSound) {
     THPFrameLayout layout;
     ASSERT_TRUE(THP_ParseFrame(info, bytes.data() + info.header.movieDataOffset,
                                info.header.firstFrameSize, &layout));
-    std::vector<uint8_t> first = TestJpeg(48, 32, 1);
+    std::vector<uint8_t> first = MoviePicture(TestJpeg(48, 32, 1));
+    ASSERT_FALSE(first.empty());
     EXPECT_EQ(std::vector<uint8_t>(layout.video, layout.video + first.size()), first);
 }
 
@@ -104,6 +105,7 @@ TEST_F(ThpToolTest, RefusesPicturesThePlayerCannotShow) {
     } cases[] = {
         {"progressive", {{"a.jpg", TestJpeg(32, 32, 1, 90, kJpegProgressive)}}, ""},
         {"4:4:4", {{"a.jpg", TestJpeg(32, 32, 1, 90, kJpeg444)}}, ""},
+        {"restart markers", {{"a.jpg", TestJpeg(32, 32, 1, 90, kJpegRestarts)}}, ""},
         {"width not a multiple of 16", {{"a.jpg", TestJpeg(40, 32, 1)}}, ""},
         {"sizes differ", {{"a.jpg", TestJpeg(32, 32, 1)}, {"b.jpg", TestJpeg(48, 32, 1)}}, ""},
         {"not a JPEG", {{"a.jpg", {'n', 'o', 'p', 'e', '!'}}}, ""},
@@ -120,6 +122,52 @@ TEST_F(ThpToolTest, RefusesPicturesThePlayerCannotShow) {
     }
     Frame("a.jpg", TestJpeg(32, 32, 1));
     EXPECT_NE(RunTool("thp " + root + "/out.thp " + root + "/frames " + root + "/missing.wav"), 0);
+}
+
+// The scan loses its byte stuffing and fill bytes; what cannot be read unstuffed is refused.
+TEST(ThpUnstuff, ScanBytesAsTheConsoleReadsThem) {
+    // SOI, one short segment, a scan header of 4 bytes, the scan, EOI.
+    const std::vector<uint8_t> head = {0xFF, 0xD8, 0xFF, 0xFE, 0x00, 0x03, 0x41,
+                                       0xFF, 0xDA, 0x00, 0x04, 0x01, 0x02};
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> scan; // after the scan header
+        std::vector<uint8_t> want; // the scan written, empty when refused
+    } cases[] = {
+        {"stuffed bytes",
+         {0x12, 0xFF, 0x00, 0xFF, 0x00, 0x34, 0xFF, 0xD9},
+         {0x12, 0xFF, 0xFF, 0x34}},
+        {"fill bytes before EOI", {0x12, 0xFF, 0xFF, 0xFF, 0xD9}, {0x12}},
+        {"bytes after EOI are dropped", {0x56, 0xFF, 0xD9, 0x00, 0x77}, {0x56}},
+        {"restart marker", {0x12, 0xFF, 0xD0, 0x34, 0xFF, 0xD9}, {}},
+        {"a second scan", {0x12, 0xFF, 0xC4, 0x00, 0x02, 0xFF, 0xD9}, {}},
+        {"ends inside the scan", {0x12, 0x34}, {}},
+        {"ends on 0xFF", {0x12, 0xFF}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<uint8_t> jpeg = head;
+        jpeg.insert(jpeg.end(), c.scan.begin(), c.scan.end());
+        std::vector<uint8_t> out;
+        std::string error;
+        bool ok = Thp_UnstuffJpeg(jpeg, &out, &error);
+        EXPECT_EQ(ok, !c.want.empty());
+        if (!ok) {
+            EXPECT_FALSE(error.empty());
+            continue;
+        }
+        std::vector<uint8_t> want = head;
+        want.insert(want.end(), c.want.begin(), c.want.end());
+        want.push_back(0xFF);
+        want.push_back(0xD9);
+        EXPECT_EQ(out, want);
+    }
+    // Segments that overrun the file, or no scan at all.
+    std::vector<uint8_t> out;
+    std::string error;
+    EXPECT_FALSE(Thp_UnstuffJpeg({0xFF, 0xD8, 0xFF, 0xFE, 0x00, 0x09, 0x41}, &out, &error));
+    EXPECT_FALSE(Thp_UnstuffJpeg({0xFF, 0xD8, 0xFF, 0xD9}, &out, &error));
+    EXPECT_FALSE(Thp_UnstuffJpeg({'n', 'o', 'p', 'e'}, &out, &error));
 }
 
 } // namespace

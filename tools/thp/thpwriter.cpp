@@ -61,6 +61,9 @@ bool Thp_CheckJpeg(const std::vector<uint8_t>& jpeg, int* width, int* height, st
     } else if (cinfo.progressive_mode || cinfo.arith_code || cinfo.data_precision != 8) {
         *error = "not a baseline JPEG";
         ok = false;
+    } else if (cinfo.restart_interval != 0) {
+        *error = "restart markers are not supported";
+        ok = false;
     } else if (cinfo.num_components != 3 || cinfo.comp_info[0].h_samp_factor != 2 ||
                cinfo.comp_info[0].v_samp_factor != 2 || cinfo.comp_info[1].h_samp_factor != 1 ||
                cinfo.comp_info[1].v_samp_factor != 1 || cinfo.comp_info[2].h_samp_factor != 1 ||
@@ -82,13 +85,78 @@ bool Thp_CheckJpeg(const std::vector<uint8_t>& jpeg, int* width, int* height, st
 void Thp_FrameSamples(const ThpMovieSource& movie, int frame, size_t* first, size_t* count) {
     size_t total = movie.audioChannels ? movie.audio.size() / size_t(movie.audioChannels) : 0;
     auto at = [&](int f) {
-        size_t n = size_t(double(f) * movie.audioRate / movie.frameRate + 0.5);
+        size_t frames = size_t(double(f) * movie.audioRate / movie.frameRate / 14.0 + 0.5);
+        size_t n = frames * 14;
         return n < total ? n : total;
     };
     *first = at(frame);
     // The last frame carries whatever sound is left.
     size_t end = frame + 1 == int(movie.jpegs.size()) ? total : at(frame + 1);
     *count = end > *first ? end - *first : 0;
+}
+
+bool Thp_UnstuffJpeg(const std::vector<uint8_t>& jpeg, std::vector<uint8_t>* out,
+                     std::string* error) {
+    const size_t size = jpeg.size();
+    if (size < 4 || jpeg[0] != 0xFF || jpeg[1] != 0xD8) {
+        *error = "not a JPEG file";
+        return false;
+    }
+    // The marker segments up to and including the scan header.
+    size_t at = 2;
+    for (;;) {
+        while (at + 1 < size && jpeg[at] == 0xFF && jpeg[at + 1] == 0xFF)
+            at++; // fill bytes before a marker
+        if (at + 4 > size || jpeg[at] != 0xFF || jpeg[at + 1] == 0xD9) {
+            *error = "no picture data";
+            return false;
+        }
+        uint8_t marker = jpeg[at + 1];
+        size_t length = size_t(jpeg[at + 2]) << 8 | jpeg[at + 3];
+        bool standalone = marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8);
+        if (standalone || length < 2 || at + 2 + length > size) {
+            *error = "a damaged segment";
+            return false;
+        }
+        at += 2 + length;
+        if (marker == 0xDA) break;
+    }
+    out->assign(jpeg.begin(), jpeg.begin() + long(at));
+    // The scan, up to the end-of-image marker.
+    for (;;) {
+        if (at >= size) {
+            *error = "the picture ends inside its scan";
+            return false;
+        }
+        uint8_t b = jpeg[at];
+        if (b != 0xFF) {
+            out->push_back(b);
+            at++;
+            continue;
+        }
+        if (at + 1 >= size) {
+            *error = "the picture ends inside its scan";
+            return false;
+        }
+        uint8_t next = jpeg[at + 1];
+        if (next == 0x00) {
+            out->push_back(0xFF);
+            at += 2;
+        } else if (next == 0xFF) {
+            at++;
+        } else if (next >= 0xD0 && next <= 0xD7) {
+            *error = "restart markers are not supported";
+            return false;
+        } else if (next == 0xD9) {
+            break;
+        } else {
+            *error = "more than one scan";
+            return false;
+        }
+    }
+    out->push_back(0xFF);
+    out->push_back(0xD9);
+    return true;
 }
 
 bool Thp_Write(const ThpMovieSource& movie, std::vector<uint8_t>* out, std::string* error) {
@@ -111,33 +179,43 @@ bool Thp_Write(const ThpMovieSource& movie, std::vector<uint8_t>* out, std::stri
     const size_t movieData = Round(compInfo + 4 + 16 + 12 + (sound ? 16 : 0), 32);
     std::vector<std::vector<uint8_t>> records;
     uint32_t maxSamples = 0;
+    // Each channel's decoder history at the start of the next frame's sound: the blocks
+    // decode one after another as one sound.
+    int16_t history[2][2] = {};
+    std::vector<uint8_t> jpeg;
     for (size_t f = 0; f < movie.jpegs.size(); f++) {
-        const std::vector<uint8_t>& jpeg = movie.jpegs[f];
+        std::string why;
+        if (!Thp_UnstuffJpeg(movie.jpegs[f], &jpeg, &why)) {
+            *error = "frame " + std::to_string(f) + ": " + why;
+            return false;
+        }
         size_t head = 8 + 4 * components;
         size_t videoSize = Round(jpeg.size(), 4);
         std::vector<uint8_t> audio;
         if (sound) {
             size_t first, count;
             Thp_FrameSamples(movie, int(f), &first, &count);
-            if (count > 16384) {
+            size_t coded = (count + 13) / 14 * 14; // the last frame's rest, padded
+            if (coded > 16384) {
                 *error = "too many sound samples for one frame";
                 return false;
             }
-            maxSamples = count > maxSamples ? uint32_t(count) : maxSamples;
-            size_t channelSize = (count + 13) / 14 * 8;
+            maxSamples = coded > maxSamples ? uint32_t(coded) : maxSamples;
+            size_t channelSize = coded / 14 * 8;
             audio.assign(80 + channelSize * size_t(movie.audioChannels), 0);
             Put32(audio, 0, uint32_t(channelSize));
-            Put32(audio, 4, uint32_t(count));
+            Put32(audio, 4, uint32_t(coded));
             for (int c = 0; c < 2; c++)
                 for (int k = 0; k < 16; k++)
                     Put16(audio, size_t(8 + c * 32 + k * 2), kDspAdpcmCoefs[k]);
-            // Each frame's sound starts from a silent history (the words at 72 stay 0).
             for (int c = 0; c < movie.audioChannels; c++) {
-                std::vector<int16_t> pcm(count);
+                // The history the block starts from: the last two samples before it.
+                Put16(audio, size_t(72 + c * 4), history[c][0]);
+                Put16(audio, size_t(74 + c * 4), history[c][1]);
+                std::vector<int16_t> pcm(coded, 0);
                 for (size_t i = 0; i < count; i++)
                     pcm[i] = movie.audio[(first + i) * size_t(movie.audioChannels) + size_t(c)];
-                uint8_t ps = 0;
-                std::vector<uint8_t> adpcm = DspAdpcm_Encode(pcm, &ps);
+                std::vector<uint8_t> adpcm = DspAdpcm_EncodeFrom(pcm, history[c]);
                 memcpy(audio.data() + 80 + size_t(c) * channelSize, adpcm.data(), adpcm.size());
             }
         }

@@ -44,18 +44,36 @@ TEST(ThpFile, HeaderComponentsAndFrameRecords) {
     EXPECT_EQ(info.audio.sndChannels, 2u);
     EXPECT_EQ(info.audio.sndFrequency, 32000u);
     EXPECT_EQ(info.audio.sndNumTracks, 1u);
-    // Walk the records by their sizes: each holds its picture and its sound.
+    // Walk the records by their sizes: each holds its picture, its scan unstuffed as the
+    // console's decoder reads it, and its sound in whole ADPCM frames, each block starting
+    // from the history the previous one ended with.
     u32 at = info.header.movieDataOffset, size = info.header.firstFrameSize;
+    s16 last[2][2] = {};
     for (int f = 0; f < 3; f++) {
+        SCOPED_TRACE(f);
         std::vector<u8> rec(file.begin() + at, file.begin() + at + size);
         THPFrameLayout layout;
-        ASSERT_TRUE(THP_ParseFrame(info, rec.data(), u32(rec.size()), &layout)) << f;
-        EXPECT_EQ(std::vector<u8>(layout.video, layout.video + src.jpegs[f].size()), src.jpegs[f]);
+        ASSERT_TRUE(THP_ParseFrame(info, rec.data(), u32(rec.size()), &layout));
+        std::vector<u8> picture = MoviePicture(src.jpegs[f]);
+        ASSERT_LT(picture.size(), src.jpegs[f].size()); // the source had stuffing to remove
+        ASSERT_GE(layout.videoSize, picture.size());
+        EXPECT_EQ(std::vector<u8>(layout.video, layout.video + picture.size()), picture);
         THPAudioBlock block;
         ASSERT_TRUE(THP_ParseAudioBlock(info, layout.audio, layout.audioSize, 0, &block));
         size_t first, count;
         Thp_FrameSamples(src, f, &first, &count);
-        EXPECT_EQ(block.numSamples, count);
+        EXPECT_EQ(block.numSamples, (count + 13) / 14 * 14);
+        if (f < 2) {
+            EXPECT_EQ(count % 14, 0u);
+        }
+        for (int c = 0; c < 2; c++) {
+            EXPECT_EQ(block.hist1[c], last[c][0]);
+            EXPECT_EQ(block.hist2[c], last[c][1]);
+            std::vector<s16> pcm(block.numSamples);
+            THP_DecodeAudioChannel(block, c, pcm.data(), block.numSamples, 1);
+            last[c][0] = pcm[pcm.size() - 1];
+            last[c][1] = pcm[pcm.size() - 2];
+        }
         EXPECT_FALSE(THP_ParseAudioBlock(info, layout.audio, layout.audioSize, 1, &block));
         at += size;
         size = layout.nextTotalSize;
@@ -380,16 +398,60 @@ TEST_F(ThpPlayerTest, PrepareWithoutABufferIsAnError) {
     EXPECT_EQ(THPPlayerGetState(), THP_PLAYER_ERROR);
 }
 
+// Pictures in the movie's form (scan unstuffed) decode to libjpeg's own decoding of the
+// source, whatever follows the end marker and however large the picture.
+TEST(ThpJpeg, UnstuffedPicturesDecodeAsTheirSource) {
+    struct Case {
+        int width, height, seed, quality;
+        size_t padding;
+    } cases[] = {{32, 16, 3, 90, 0}, {48, 32, 1, 100, 3}, {320, 240, 7, 95, 29}};
+    bool stuffed = false; // some source had stuffing to remove
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.width);
+        std::vector<u8> jpeg = TestJpeg(c.width, c.height, c.seed, c.quality);
+        std::vector<u8> picture = MoviePicture(jpeg);
+        ASSERT_FALSE(picture.empty());
+        stuffed = stuffed || picture.size() < jpeg.size();
+        picture.resize(picture.size() + c.padding, 0);
+        u32 w = u32(c.width), h = u32(c.height);
+        std::vector<u8> y(w * h), u(w * h / 4), v(w * h / 4), rows(w * h);
+        ASSERT_TRUE(THP_DecodeJpeg(picture.data(), u32(picture.size()), w, h, y.data(), u.data(),
+                                   v.data()));
+        std::vector<uint8_t> ry, ru, rv;
+        ReferenceDecode(jpeg, &ry, &ru, &rv);
+        THP_UntileI8(y.data(), w, h, rows.data());
+        EXPECT_EQ(rows, ry);
+        rows.resize(w * h / 4);
+        THP_UntileI8(u.data(), w / 2, h / 2, rows.data());
+        EXPECT_EQ(rows, ru);
+        THP_UntileI8(v.data(), w / 2, h / 2, rows.data());
+        EXPECT_EQ(rows, rv);
+    }
+    EXPECT_TRUE(stuffed);
+}
+
 TEST(ThpJpeg, RefusesPicturesOfAnotherSizeOrDamagedData) {
-    std::vector<u8> jpeg = TestJpeg(32, 16, 3);
+    std::vector<u8> jpeg = MoviePicture(TestJpeg(32, 16, 3));
     std::vector<u8> y(32 * 16), u(16 * 8), v(16 * 8);
-    EXPECT_TRUE(
-        THP_DecodeJpeg(jpeg.data(), u32(jpeg.size()), 32, 16, y.data(), u.data(), v.data()));
-    EXPECT_FALSE(
-        THP_DecodeJpeg(jpeg.data(), u32(jpeg.size()), 16, 16, y.data(), u.data(), v.data()));
-    EXPECT_FALSE(
-        THP_DecodeJpeg(jpeg.data(), u32(jpeg.size() / 2), 32, 16, y.data(), u.data(), v.data()));
-    EXPECT_FALSE(THP_DecodeJpeg(jpeg.data(), 3, 32, 16, y.data(), u.data(), v.data()));
+    auto decode = [&](const std::vector<u8>& p, u32 size, u32 w) {
+        return THP_DecodeJpeg(p.data(), size, w, 16, y.data(), u.data(), v.data());
+    };
+    EXPECT_TRUE(decode(jpeg, u32(jpeg.size()), 32));
+    EXPECT_FALSE(decode(jpeg, u32(jpeg.size()), 16));
+    EXPECT_FALSE(decode(jpeg, u32(jpeg.size() / 2), 32)); // no end marker
+    EXPECT_FALSE(decode(jpeg, 3, 32));
+    // The segments before the scan run past the picture, or there is no scan header.
+    std::vector<u8> cut(jpeg.begin(), jpeg.begin() + 40);
+    cut.push_back(0xFF);
+    cut.push_back(0xD9);
+    EXPECT_FALSE(decode(cut, u32(cut.size()), 32));
+    std::vector<u8> bad = jpeg;
+    bad[4] = 0xFF; // the first segment's length reaches past the end
+    bad[5] = 0xF0;
+    EXPECT_FALSE(decode(bad, u32(bad.size()), 32));
+    // A picture with restart markers cannot be read unstuffed.
+    std::vector<u8> restarts = TestJpeg(32, 16, 3, 90, kJpegRestarts);
+    EXPECT_FALSE(decode(restarts, u32(restarts.size()), 32));
 }
 
 } // namespace
