@@ -1,9 +1,11 @@
 // The input is a movie file: its header and component list, then every frame record the
-// sizes lead to, each split into its picture and sound and the sound decoded.
+// sizes lead to, each split into its picture and sound, the sound decoded and (for pictures
+// up to 256 x 256) the picture decoded, its stuffing put back on the way to libjpeg.
 #include <cstdint>
 #include <vector>
 
 #include "console/thp/thpfile.h"
+#include "console/thp/thpjpeg.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > 0x400000) return 0;
@@ -19,6 +21,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::vector<uint8_t> record(file.begin() + at, file.begin() + at + recordSize);
         THPFrameLayout layout;
         if (!THP_ParseFrame(info, record.data(), recordSize, &layout)) return 0;
+        const THPVideoInfo& v = info.video;
+        if (info.videoComponent >= 0 && v.xSize <= 256 && v.ySize <= 256) {
+            static u8 y[256 * 256], u[128 * 128], vv[128 * 128];
+            THP_DecodeJpeg(layout.video, layout.videoSize, v.xSize, v.ySize, y, u, vv);
+        }
         for (u32 t = 0; t < 2; t++) {
             THPAudioBlock block;
             if (!THP_ParseAudioBlock(info, layout.audio, layout.audioSize, t, &block)) continue;

@@ -3,7 +3,9 @@
 set -euo pipefail
 pkgs=(build-essential cmake ninja-build pkg-config libsdl2-dev libgtest-dev libgmock-dev
       libbenchmark-dev libjpeg62-turbo-dev libpng-dev libegl-dev libgl-dev libgl1-mesa-dri
-      libegl-mesa0 clang-format)
+      libegl-mesa0 clang-format
+      # Tests only: an independent decoder reads the demo's movie.
+      ffmpeg)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")

@@ -92,12 +92,13 @@ const int16_t kDspAdpcmCoefs[16] = {0,    0,     2048, 0,     4096, -2048, 3072,
 
 std::vector<uint8_t> DspAdpcm_Encode(const std::vector<int16_t>& samples, uint8_t* firstPredScale) {
     int16_t history[2] = {0, 0};
-    std::vector<uint8_t> out = DspAdpcm_EncodeFrom(samples, history);
+    std::vector<uint8_t> out = DspAdpcm_EncodeFrom(samples, kDspAdpcmCoefs, history);
     if (firstPredScale) *firstPredScale = out.empty() ? 0 : out[0];
     return out;
 }
 
-std::vector<uint8_t> DspAdpcm_EncodeFrom(const std::vector<int16_t>& samples, int16_t history[2]) {
+std::vector<uint8_t> DspAdpcm_EncodeFrom(const std::vector<int16_t>& samples,
+                                         const int16_t coefs[16], int16_t history[2]) {
     size_t frames = (samples.size() + 13) / 14;
     std::vector<uint8_t> out(frames * 8, 0);
     int16_t h1 = history[0], h2 = history[1];
@@ -114,14 +115,14 @@ std::vector<uint8_t> DspAdpcm_EncodeFrom(const std::vector<int16_t>& samples, in
                 int16_t a = h1, b = h2;
                 double err = 0;
                 for (int i = 0; i < 14; i++) {
-                    int c1 = kDspAdpcmCoefs[pred * 2], c2 = kDspAdpcmCoefs[pred * 2 + 1];
+                    int c1 = coefs[pred * 2], c2 = coefs[pred * 2 + 1];
                     double predicted = (double(c1) * a + double(c2) * b) / 2048.0;
                     long n = std::lround((target[i] - predicted) / double(1 << scale));
                     if (n > 7) n = 7;
                     if (n < -8) n = -8;
                     int nibble = int(n) & 0xF;
                     frame[1 + i / 2] |= uint8_t(i & 1 ? nibble : nibble << 4);
-                    int16_t v = DSPADPCM_DecodeNibble(nibble, frame[0], kDspAdpcmCoefs, &a, &b);
+                    int16_t v = DSPADPCM_DecodeNibble(nibble, frame[0], coefs, &a, &b);
                     err += double(v - target[i]) * double(v - target[i]);
                 }
                 if (bestErr < 0 || err < bestErr) {

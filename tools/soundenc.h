@@ -26,10 +26,11 @@ extern const int16_t kDspAdpcmCoefs[16];
 // DSP-ADPCM: whole 8-byte frames for the samples; the predictor/scale of the first frame is
 // returned for the sound record (its history starts at 0).
 std::vector<uint8_t> DspAdpcm_Encode(const std::vector<int16_t>& samples, uint8_t* firstPredScale);
-// The same from a decoder history (history[0] the last sample, history[1] the one before),
-// left as the decoder has it after the last whole frame: a sound cut into blocks that decode
-// one after another without a click at the joins.
-std::vector<uint8_t> DspAdpcm_EncodeFrom(const std::vector<int16_t>& samples, int16_t history[2]);
+// The same with a predictor table of one's own, from a decoder history (history[0] the last
+// sample, history[1] the one before) that it leaves as the decoder has it after the last
+// whole frame: a sound cut into blocks that decode one after another without a click.
+std::vector<uint8_t> DspAdpcm_EncodeFrom(const std::vector<int16_t>& samples,
+                                         const int16_t coefs[16], int16_t history[2]);
 
 // The disc's streamed format from interleaved stereo samples at the stream's rate.
 std::vector<uint8_t> Adp_Encode(const std::vector<int16_t>& stereo);

@@ -32,6 +32,13 @@ void Put16(std::vector<uint8_t>& v, size_t at, int16_t x) {
     v[at] = uint8_t(uint16_t(x) >> 8);
     v[at + 1] = uint8_t(x);
 }
+// The movie's predictor pairs (1.11 fixed point). Each pair's sum is 31/32, not 1 as in the
+// sound banks' table: a decoder that rounds its predictions a fraction differently (ffmpeg
+// floors where the console rounds) then stays within a few steps of the console's sound
+// instead of drifting without bound over a long block.
+const int16_t kMovieCoefs[16] = {1984, 0,     3968, -1984, 3072, -1088, 3584, -1600,
+                                 3840, -1856, 1024, 0,     3904, -1920, 0,    0};
+
 size_t Round(size_t n, size_t to) {
     return (n + to - 1) / to * to;
 }
@@ -207,7 +214,7 @@ bool Thp_Write(const ThpMovieSource& movie, std::vector<uint8_t>* out, std::stri
             Put32(audio, 4, uint32_t(coded));
             for (int c = 0; c < 2; c++)
                 for (int k = 0; k < 16; k++)
-                    Put16(audio, size_t(8 + c * 32 + k * 2), kDspAdpcmCoefs[k]);
+                    Put16(audio, size_t(8 + c * 32 + k * 2), kMovieCoefs[k]);
             for (int c = 0; c < movie.audioChannels; c++) {
                 // The history the block starts from: the last two samples before it.
                 Put16(audio, size_t(72 + c * 4), history[c][0]);
@@ -215,7 +222,7 @@ bool Thp_Write(const ThpMovieSource& movie, std::vector<uint8_t>* out, std::stri
                 std::vector<int16_t> pcm(coded, 0);
                 for (size_t i = 0; i < count; i++)
                     pcm[i] = movie.audio[(first + i) * size_t(movie.audioChannels) + size_t(c)];
-                std::vector<uint8_t> adpcm = DspAdpcm_EncodeFrom(pcm, history[c]);
+                std::vector<uint8_t> adpcm = DspAdpcm_EncodeFrom(pcm, kMovieCoefs, history[c]);
                 memcpy(audio.data() + 80 + size_t(c) * channelSize, adpcm.data(), adpcm.size());
             }
         }
