@@ -30,18 +30,18 @@ void GX_FlushBatch() {
 }
 
 void GX_SubmitPrimitive(u8 primitive, const GXVertex* v, int count) {
-    static std::vector<GXVertex> list;
-    list.clear();
     GXDrawKind kind;
-    if (!GX_ToList(primitive, v, count, &kind, list)) {
+    int size = GX_ListSize(primitive, count, &kind);
+    if (size < 0) {
         GX_ReportUnsupported("primitive", primitive);
         return;
     }
-    if (list.empty()) return;
-    if (!sBatch.empty() && (kind != sBatchKind || sBatch.size() + list.size() > kMaxBatchVertices))
+    if (size == 0) return;
+    if (!sBatch.empty() && (kind != sBatchKind || sBatch.size() + size_t(size) > kMaxBatchVertices))
         GX_FlushBatch();
     sBatchKind = kind;
-    sBatch.insert(sBatch.end(), list.begin(), list.end());
+    // Converted straight into the batch.
+    GX_ToList(primitive, v, count, &kind, sBatch);
 }
 
 void GXClearVtxDesc() {

@@ -327,46 +327,76 @@ void GX_EncodeVertex(const GXState& s, int fmt, const GXVertex& v, const u16* in
     }
 }
 
-bool GX_ToList(u8 prim, const GXVertex* v, int n, GXDrawKind* kind, std::vector<GXVertex>& out) {
+int GX_ListSize(u8 prim, int n, GXDrawKind* kind) {
+    if (n < 0) n = 0;
+    auto atLeast0 = [](int v) { return v > 0 ? v : 0; };
     switch (prim & 0xF8) {
     case GX_TRIANGLES:
         *kind = GX_DRAW_TRIANGLES;
-        out.insert(out.end(), v, v + (n / 3) * 3);
-        return true;
+        return (n / 3) * 3;
     case GX_TRIANGLESTRIP:
-        *kind = GX_DRAW_TRIANGLES;
-        // Alternate triangles swap two vertices so that all keep the strip's winding.
-        for (int i = 2; i < n; i++) {
-            if (i & 1)
-                out.insert(out.end(), {v[i - 1], v[i - 2], v[i]});
-            else
-                out.insert(out.end(), {v[i - 2], v[i - 1], v[i]});
-        }
-        return true;
     case GX_TRIANGLEFAN:
         *kind = GX_DRAW_TRIANGLES;
-        for (int i = 2; i < n; i++)
-            out.insert(out.end(), {v[0], v[i - 1], v[i]});
-        return true;
+        return 3 * atLeast0(n - 2);
     case GX_QUADS:
         *kind = GX_DRAW_TRIANGLES;
-        for (int i = 0; i + 3 < n; i += 4)
-            out.insert(out.end(), {v[i], v[i + 1], v[i + 2], v[i], v[i + 2], v[i + 3]});
-        return true;
+        return (n / 4) * 6;
     case GX_LINES:
         *kind = GX_DRAW_LINES;
-        out.insert(out.end(), v, v + (n / 2) * 2);
-        return true;
+        return (n / 2) * 2;
     case GX_LINESTRIP:
         *kind = GX_DRAW_LINES;
-        for (int i = 1; i < n; i++)
-            out.insert(out.end(), {v[i - 1], v[i]});
-        return true;
+        return 2 * atLeast0(n - 1);
     case GX_POINTS:
         *kind = GX_DRAW_POINTS;
-        out.insert(out.end(), v, v + n);
-        return true;
+        return n;
     default:
-        return false;
+        return -1;
     }
+}
+
+bool GX_ToList(u8 prim, const GXVertex* v, int n, GXDrawKind* kind, std::vector<GXVertex>& out) {
+    int size = GX_ListSize(prim, n, kind);
+    if (size < 0) return false;
+    // Each vertex is copied once, straight into the list.
+    switch (prim & 0xF8) {
+    case GX_TRIANGLES:
+    case GX_LINES:
+    case GX_POINTS:
+        out.insert(out.end(), v, v + size);
+        break;
+    case GX_TRIANGLESTRIP:
+        // Alternate triangles swap two vertices so that all keep the strip's winding.
+        for (int i = 2; i < n; i++) {
+            bool odd = (i & 1) != 0;
+            out.push_back(odd ? v[i - 1] : v[i - 2]);
+            out.push_back(odd ? v[i - 2] : v[i - 1]);
+            out.push_back(v[i]);
+        }
+        break;
+    case GX_TRIANGLEFAN:
+        for (int i = 2; i < n; i++) {
+            out.push_back(v[0]);
+            out.push_back(v[i - 1]);
+            out.push_back(v[i]);
+        }
+        break;
+    case GX_QUADS:
+        for (int i = 0; i + 3 < n; i += 4) {
+            out.push_back(v[i]);
+            out.push_back(v[i + 1]);
+            out.push_back(v[i + 2]);
+            out.push_back(v[i]);
+            out.push_back(v[i + 2]);
+            out.push_back(v[i + 3]);
+        }
+        break;
+    case GX_LINESTRIP:
+        for (int i = 1; i < n; i++) {
+            out.push_back(v[i - 1]);
+            out.push_back(v[i]);
+        }
+        break;
+    }
+    return true;
 }

@@ -27,6 +27,9 @@ void GX_DecodeComponents(const u8* p, int type, int count, int frac, f32* out);
 // Colour of the given colour type at p, as 0..1 RGBA. Returns the bytes read.
 int GX_DecodeColor(const u8* p, int type, f32* rgba);
 
+// The number of list vertices a primitive of count vertices becomes, and their kind; -1 for
+// an unknown primitive.
+int GX_ListSize(u8 primitive, int count, GXDrawKind* kind);
 // Turns a primitive into a list: strips, fans and quads into triangles, line strips into
 // lines. Returns false (and appends nothing) for an unknown primitive.
 bool GX_ToList(u8 primitive, const GXVertex* v, int count, GXDrawKind* kind,

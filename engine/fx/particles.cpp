@@ -335,6 +335,7 @@ void OrnBaseParticleSystem::Draw(Matrix* m, OrnVector4* tint) {
 
 void OrnBaseParticleSystem::DrawChunk(OrnParticleChunk* chunk, Matrix* m, const OrnVector4& tint,
                                       int blend) {
+    if (chunk->count <= 0) return;
     View* view = View::pCurrentView;
     OrnVector3 x = view ? view->cameraMatrix.GetXAxis() : OrnVector3(1, 0, 0);
     OrnVector3 y = view ? view->cameraMatrix.GetYAxis() : OrnVector3(0, 1, 0);
@@ -342,16 +343,21 @@ void OrnBaseParticleSystem::DrawChunk(OrnParticleChunk* chunk, Matrix* m, const 
     int frameCount = d && d->frameCount > 0 ? d->frameCount : 1;
     float frameStep = d ? d->frameStep : 1.0f;
     bool premultiply = blend == kMaterialBlendAdditive || blend == kMaterialBlendSubtractive;
+    OrnVector3 hx = x * halfWidth, hy = y * halfHeight;
+    // One primitive for the whole chunk: a quad a particle, its corners in the order that
+    // splits it along the same diagonal as a strip of (A, B, -B, -A) would.
+    GXBegin(GX_QUADS, GX_VTXFMT1, u16(4 * chunk->count));
     for (int i = 0; i < chunk->count; i++) {
         const OrnParticle& p = chunk->particles[i];
         OrnVector4 c(tint.x * p.colour.x, tint.y * p.colour.y, tint.z * p.colour.z,
                      tint.w * p.colour.w);
         if (premultiply) c = OrnVector4(c.x * c.w, c.y * c.w, c.z * c.w, 1.0f);
         u32 packed = OrnParticle_PackColour(c);
-        OrnVector3 u = x * p.cosAngle + y * p.sinAngle;
-        OrnVector3 v = y * p.cosAngle - x * p.sinAngle;
-        OrnVector3 a = (v * halfHeight - u * halfWidth) * p.size;
-        OrnVector3 b = (v * halfHeight + u * halfWidth) * p.size;
+        // u = x cos + y sin and v = y cos - x sin, scaled by the half sizes.
+        OrnVector3 hu = hx * p.cosAngle + y * (halfWidth * p.sinAngle);
+        OrnVector3 hv = hy * p.cosAngle - x * (halfHeight * p.sinAngle);
+        OrnVector3 a = (hv - hu) * p.size;
+        OrnVector3 b = (hv + hu) * p.size;
         OrnVector3 pos(p.position.x, p.position.y, p.position.z);
         if (m) {
             pos = OrnVector3(
@@ -361,17 +367,21 @@ void OrnBaseParticleSystem::DrawChunk(OrnParticleChunk* chunk, Matrix* m, const 
         }
         int f = (int(p.frame + frameOffset)) & (frameCount - 1);
         float u0 = float(f) * frameStep, u1 = u0 + frameStep;
-        const OrnVector3 corners[4] = {pos + a, pos + b, pos - b, pos - a};
-        const float us[4] = {u0, u1, u0, u1};
-        const float vs[4] = {0, 0, 1, 1};
-        GXBegin(GX_TRIANGLESTRIP, GX_VTXFMT1, 4);
-        for (int k = 0; k < 4; k++) {
-            GXPosition3f32(corners[k].x, corners[k].y, corners[k].z);
-            GXColor1u32(packed);
-            GXTexCoord2f32(us[k], vs[k]);
-        }
-        GXEnd();
+        // B, -A, -B, A.
+        GXPosition3f32(pos.x + b.x, pos.y + b.y, pos.z + b.z);
+        GXColor1u32(packed);
+        GXTexCoord2f32(u1, 0.0f);
+        GXPosition3f32(pos.x - a.x, pos.y - a.y, pos.z - a.z);
+        GXColor1u32(packed);
+        GXTexCoord2f32(u1, 1.0f);
+        GXPosition3f32(pos.x - b.x, pos.y - b.y, pos.z - b.z);
+        GXColor1u32(packed);
+        GXTexCoord2f32(u0, 1.0f);
+        GXPosition3f32(pos.x + a.x, pos.y + a.y, pos.z + a.z);
+        GXColor1u32(packed);
+        GXTexCoord2f32(u0, 0.0f);
     }
+    GXEnd();
 }
 
 // ---- general-purpose system ----

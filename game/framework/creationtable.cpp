@@ -4,6 +4,7 @@
 #include "engine/scene/prop.h"
 #include "engine/sound/nyxsoundprop.h"
 #include "engine/scene/propdescriptor.h"
+#include "game/framework/demoeffects.h"
 
 // Rows of the classes that exist; each later prop class adds its row before the end.
 OrnPropCreationTable gCreationTable[] = {
@@ -11,6 +12,9 @@ OrnPropCreationTable gCreationTable[] = {
      OrnPropCreation_NewProp<NyxProp>},
     {"CLS_OrnProp", OrnPropCreation_NewDescriptor<OrnPropDescriptor>,
      OrnPropCreation_NewProp<OrnProp>},
+    // Demo only: the demo level's sparks, until the game's effect classes have rows.
+    {"CLS_DemoSparks", OrnPropCreation_NewDescriptor<DemoSparksDescriptor>,
+     OrnPropCreation_NewProp<DemoSparks>},
     {"CLS_NyxSoundProp", OrnPropCreation_NewDescriptor<NyxSoundPropDescriptor>,
      OrnPropCreation_NewProp<NyxSoundProp>},
     {nullptr, nullptr, nullptr},

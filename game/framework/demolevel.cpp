@@ -16,6 +16,7 @@
 #include "engine/scene/propdescriptor.h"
 #include "engine/scene/scenemanager.h"
 #include "game/framework/creationtable.h"
+#include "game/framework/demoeffects.h"
 #include "game/framework/demomodels.h"
 #include "game/framework/gameglobals.h"
 
@@ -101,6 +102,8 @@ bool DemoLevel_Load(const char* name) {
         OSReport("demo lines: %d sets, %d lines\n", sets, lines);
     }
     DemoModels_Create();
+    // The particle and shatter pools, the dust and the breakable crate.
+    DemoEffects_Load();
     return true;
 }
 
@@ -114,6 +117,7 @@ void DemoLevel_Update() {
         OrnWater_SetHeight(sPoolHandle, sPoolBase + 0.1f * std::sin(float(sPoolFrame) * 0.05f));
     }
     DemoModels_Update();
+    DemoEffects_Update();
 }
 
 void DemoLevel_BeginFrame() {
@@ -134,6 +138,7 @@ void DemoLevel_Draw() {
     sScene->DrawTerrain(0);
     sScene->DrawProps(kLayerSolid);
     DemoModels_Draw();
+    DemoEffects_Draw();
     sScene->DrawTerrain(2);
     sScene->DrawProps(kLayerBelowWater);
     OrnWater_Draw();
@@ -155,6 +160,8 @@ void DemoLevel_Unload() {
     sPoolHandle = 0;
     DemoModels_Destroy();
     sScene->Deinit();
+    // After the props, which give their particle chunks back to the pool.
+    DemoEffects_Unload();
     if (gb.lineManager) gb.lineManager->Deinit();
     if (gb.collisionManager) gb.collisionManager->Deinit();
     OrnCollision_Deinit();

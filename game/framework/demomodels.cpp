@@ -1,22 +1,25 @@
 #include "game/framework/demomodels.h"
 
-#include "engine/system/system.h"
 #include "engine/anim/animation.h"
+#include "engine/fx/animscript.h"
 #include "engine/render/model.h"
 #include "engine/render/omnilight.h"
+#include "engine/sound/nyxsound.h"
 
 namespace {
 
-const float kWalkFrames = 40.0f; // the walk's loop, at 30 frames a second
+// The walker's animation script plays its looping walk at 30 frames a second and names the
+// footstep sounds; the model is the script's.
+OrnAnimScript* sWalkerScript = nullptr;
 Model* sWalker = nullptr;
 OmniLight* sLight = nullptr;
-float sFrame = 0.0f;
 
 } // namespace
 
 void DemoModels_Create() {
     DemoModels_Destroy();
-    sWalker = Model::Create("demo_walker", "demo_walk");
+    sWalkerScript = OrnAnimScript::Create("demo_walker");
+    sWalker = sWalkerScript ? sWalkerScript->model : nullptr;
     if (sWalker) {
         sWalker->SetPosition(OrnVector3(3.0f, -2.5f, 9.0f));
         sWalker->SetRotation(OrnVector3(0.0f, 0.4f, 0.0f));
@@ -31,15 +34,15 @@ void DemoModels_Create() {
         sLight->inverseRangeSquared = 1.0f / sLight->rangeSquared;
         sLight->enabled = true;
     }
-    sFrame = 0.0f;
+    if (sWalkerScript) sWalkerScript->SetAnim(sWalkerScript->GetAnim("walk"), 1.0f, 0.0f, 0);
 }
 
 void DemoModels_Update() {
-    if (!sWalker || !sWalker->animation) return;
-    sFrame += 30.0f * gUpdateTimeDelta;
-    while (sFrame >= kWalkFrames)
-        sFrame -= kWalkFrames;
-    sWalker->animation->Tween(sFrame, 1.0f);
+    if (!sWalkerScript || !sWalker) return;
+    sWalkerScript->Animate(sWalker->animation, -1);
+    // The steps crossed by this update sound at the walker.
+    OrnVector3 at = sWalker->placement.GetTranslation();
+    NyxSound_Play3d(sWalkerScript, &at, 0, 0.0f, 0.0f);
 }
 
 void DemoModels_Draw() {
@@ -47,8 +50,10 @@ void DemoModels_Draw() {
 }
 
 void DemoModels_Destroy() {
-    if (sWalker) sWalker->Destroy();
+    // The script destroys its model with it.
+    if (sWalkerScript) sWalkerScript->Destroy();
     if (sLight) OmniLight_Destroy(sLight);
+    sWalkerScript = nullptr;
     sWalker = nullptr;
     sLight = nullptr;
 }

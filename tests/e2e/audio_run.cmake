@@ -1,7 +1,8 @@
 # Runs the launcher headless with a fixed step for 300 frames, writing its sound to a WAV
 # file, and checks the file's length (one retrace's worth of sound per retrace: at least two
-# retraces per frame) and that music and effects are heard; then that a second run writes
-# the same bytes.
+# retraces per frame) and that music and effects are heard, the walker's footsteps among them
+# (the footstep sound's 6 kHz knock, once every two thirds of a second); then that a second
+# run writes the same bytes.
 file(MAKE_DIRECTORY ${OUT})
 foreach(run 1 2)
   execute_process(COMMAND ${DORVIN} --disc ${DISC} --card ${OUT}/card --host-dir ${OUT}/host
@@ -11,7 +12,7 @@ foreach(run 1 2)
     message(FATAL_ERROR "dorvin exited with ${rc}\n${out}\n${err}")
   endif()
 endforeach()
-execute_process(COMMAND ${WAVCHECK} ${OUT}/out1.wav 9.9 15.1 500
+execute_process(COMMAND ${WAVCHECK} ${OUT}/out1.wav 9.9 15.1 500 6000 10
                 RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "the sound output failed its check:\n${out}\n${err}")

@@ -16,10 +16,15 @@ foreach(run 1 2)
   if(NOT out MATCHES "heap_peak=[0-9]+ cpu_ms_mean=[0-9]+\\.[0-9]+ cpu_ms_p99=[0-9]+\\.[0-9]+ cpu_ms_max=[0-9]+\\.[0-9]+\n")
     message(FATAL_ERROR "no CPU fields after the statistics:\n${out}")
   endif()
-  # The demo level is loaded through the scene manager: 7 types, 12 props.
-  string(FIND "${out}" "demo level: 7 descriptors, 12 props" level_at)
+  # The demo level is loaded through the scene manager: 8 types, 13 props (the sparks).
+  string(FIND "${out}" "demo level: 8 descriptors, 13 props" level_at)
   if(level_at EQUAL -1)
     message(FATAL_ERROR "the demo level was not loaded:\n${out}\n${err}")
+  endif()
+  # Its effects: the particle pool for its budget, and the crate that shatters.
+  string(FIND "${out}" "demo effects: 20 particle chunks, crate of 8 pieces" effects_at)
+  if(effects_at EQUAL -1)
+    message(FATAL_ERROR "the demo level's effects are missing:\n${out}\n${err}")
   endif()
   # Its pool: the water surface a little above the floor.
   string(FIND "${out}" "demo level: water at -2.40" water_at)

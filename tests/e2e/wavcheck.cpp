@@ -1,6 +1,7 @@
 // Checks a WAV file written by the launcher: 16-bit stereo at 32 kHz, its length within
-// bounds and its loudness (RMS over the whole file, and in each second) above a floor.
-//   wavcheck FILE MIN_SECONDS MAX_SECONDS MIN_RMS
+// bounds and its loudness (RMS over the whole file, and in each second) above a floor; with a
+// tone, also that short bursts of that tone (the walker's footsteps) are heard often enough.
+//   wavcheck FILE MIN_SECONDS MAX_SECONDS MIN_RMS [TONE_HZ MIN_BURSTS]
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -14,9 +15,42 @@ static unsigned Le16(const unsigned char* p) {
     return p[0] | p[1] << 8;
 }
 
+// The strength of one frequency in a block of mono samples at 32 kHz (Goertzel).
+static double ToneLevel(const std::vector<double>& x, size_t at, size_t n, double hz) {
+    double k = 2.0 * std::cos(2.0 * M_PI * hz / 32000.0), s1 = 0, s2 = 0;
+    for (size_t i = at; i < at + n; i++) {
+        double s0 = x[i] + k * s1 - s2;
+        s2 = s1;
+        s1 = s0;
+    }
+    double p = s1 * s1 + s2 * s2 - k * s1 * s2;
+    return p > 0 ? std::sqrt(p) / double(n) : 0.0;
+}
+
+// Bursts of the tone: 50 ms blocks where it stands well above its neighbours a kilohertz
+// either side, counted once per run of such blocks.
+static int CountBursts(const std::vector<unsigned char>& d, size_t frames, double hz) {
+    std::vector<double> mono(frames);
+    for (size_t i = 0; i < frames; i++)
+        mono[i] = (short(Le16(&d[44 + i * 4])) + short(Le16(&d[46 + i * 4]))) / 2.0;
+    const size_t block = 1600;
+    int bursts = 0;
+    bool inBurst = false;
+    for (size_t at = 0; at + block <= frames; at += block) {
+        double tone = ToneLevel(mono, at, block, hz);
+        double around =
+            (ToneLevel(mono, at, block, hz - 1000) + ToneLevel(mono, at, block, hz + 1000)) / 2;
+        bool heard = tone > 50.0 && tone > 10.0 * around;
+        if (heard && !inBurst) bursts++;
+        inBurst = heard;
+    }
+    return bursts;
+}
+
 int main(int argc, char** argv) {
-    if (argc != 5) {
-        fprintf(stderr, "usage: wavcheck FILE MIN_SECONDS MAX_SECONDS MIN_RMS\n");
+    if (argc != 5 && argc != 7) {
+        fprintf(stderr,
+                "usage: wavcheck FILE MIN_SECONDS MAX_SECONDS MIN_RMS [TONE_HZ MIN_BURSTS]\n");
         return 2;
     }
     FILE* f = fopen(argv[1], "rb");
@@ -66,6 +100,15 @@ int main(int argc, char** argv) {
     if (rms < atof(argv[4]) || quietSeconds > int(seconds / 4)) {
         fprintf(stderr, "wavcheck: too quiet (rms %.1f, %d quiet seconds)\n", rms, quietSeconds);
         return 1;
+    }
+    if (argc == 7) {
+        int bursts = CountBursts(d, frames, atof(argv[5]));
+        printf("wav bursts of %s Hz: %d\n", argv[5], bursts);
+        if (bursts < atoi(argv[6])) {
+            fprintf(stderr, "wavcheck: %d bursts of %s Hz, fewer than %s\n", bursts, argv[5],
+                    argv[6]);
+            return 1;
+        }
     }
     return 0;
 }

@@ -240,3 +240,47 @@ TEST_F(GXRecordTest, DrawSyncTokensArriveInOrder) {
 }
 
 } // namespace
+
+// Every primitive's list, vertex by vertex (the x of vertex i is i), and the size that is
+// announced before converting matches what is appended, for short and odd counts too.
+TEST(GXToList, EachPrimitiveGivesItsListAndAnnouncedSize) {
+    struct Case {
+        u8 primitive;
+        int count;
+        GXDrawKind kind;
+        std::vector<int> order;
+    } cases[] = {
+        {GX_TRIANGLES, 7, GX_DRAW_TRIANGLES, {0, 1, 2, 3, 4, 5}},
+        {GX_TRIANGLESTRIP, 5, GX_DRAW_TRIANGLES, {0, 1, 2, 2, 1, 3, 2, 3, 4}},
+        {GX_TRIANGLEFAN, 5, GX_DRAW_TRIANGLES, {0, 1, 2, 0, 2, 3, 0, 3, 4}},
+        {GX_QUADS, 9, GX_DRAW_TRIANGLES, {0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7}},
+        {GX_LINES, 5, GX_DRAW_LINES, {0, 1, 2, 3}},
+        {GX_LINESTRIP, 4, GX_DRAW_LINES, {0, 1, 1, 2, 2, 3}},
+        {GX_POINTS, 3, GX_DRAW_POINTS, {0, 1, 2}},
+        {GX_TRIANGLESTRIP, 2, GX_DRAW_TRIANGLES, {}},
+        {GX_LINESTRIP, 1, GX_DRAW_LINES, {}},
+        {GX_QUADS, 0, GX_DRAW_TRIANGLES, {}},
+    };
+    GXVertex in[9];
+    for (int i = 0; i < 9; i++) {
+        GX_DefaultVertex(&in[i]);
+        in[i].pos[0] = float(i);
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "primitive " << int(c.primitive) << " of " << c.count);
+        GXDrawKind announced = GX_DRAW_POINTS, kind = GX_DRAW_POINTS;
+        EXPECT_EQ(GX_ListSize(c.primitive, c.count, &announced), int(c.order.size()));
+        std::vector<GXVertex> out(1); // appended after what is there
+        ASSERT_TRUE(GX_ToList(c.primitive, in, c.count, &kind, out));
+        EXPECT_EQ(kind, c.kind);
+        EXPECT_EQ(announced, c.kind);
+        ASSERT_EQ(out.size(), c.order.size() + 1);
+        for (size_t i = 0; i < c.order.size(); i++)
+            EXPECT_EQ(out[i + 1].pos[0], float(c.order[i])) << i;
+    }
+    GXDrawKind kind;
+    std::vector<GXVertex> out;
+    EXPECT_EQ(GX_ListSize(0x00, 3, &kind), -1); // no such primitive
+    EXPECT_FALSE(GX_ToList(0x00, in, 3, &kind, out));
+    EXPECT_TRUE(out.empty());
+}

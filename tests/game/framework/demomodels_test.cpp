@@ -1,8 +1,9 @@
 // The demo disc's models drawn headless: the statue (static, drawn as terrain is, prelit) and
-// the skinned walker at two frames of its walk, lit by the view's lights and the demo's omni
-// light, compared with stored pictures.
+// the skinned walker at two frames of its walk (played by its animation script), lit by the view's
+// lights and the demo's omni light, compared with stored pictures.
 #include "engine/core/swapload.h"
-#include "engine//anim/animation.h"
+#include "engine/anim/animation.h"
+#include "engine/fx/animscript.h"
 #include "engine/render/model.h"
 #include "engine/render/omnilight.h"
 #include "game/framework/demomodels.h"
@@ -22,6 +23,7 @@ TEST_F(DemoModelsTest, StatueAndWalkerAtTwoFrames) {
     Model::InitModule();
     Animation::InitModule();
     OmniLight_InitModule();
+    OrnAnimScript_InitModule(); // the walker plays its script "demo_walker.bad"
 
     Model* statue = Model::Create("demo_statue", nullptr);
     ASSERT_NE(statue, nullptr);

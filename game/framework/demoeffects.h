@@ -1,0 +1,49 @@
+// The demo level's effects, kept by the temporary demo loader until the game's effect props
+// and level module exist: sparks (a small particle class placed from the level file), a field
+// of dust lines around the camera, and a crate that shatters every few seconds and whose
+// pieces bounce on the floor of the collision zone. Loading also makes the level's particle
+// chunk pool and the shatter pool; unloading frees them.
+#pragma once
+#include "engine/fx/particles.h"
+
+class Model;
+class NyxShatter;
+
+// The sparks' type: four texture frames side by side.
+class DemoSparksDescriptor : public OrnBaseParticleSystemDescriptor {
+  public:
+    void Init() override;
+};
+
+// A fountain of sparks at the prop's place: thrown up with a spread, pulled down by gravity,
+// spinning, cycling their texture frames, fading and shrinking along an envelope and
+// bouncing on the floor. A stand-in for the game's own effects.
+class DemoSparks : public OrnParticleSystem {
+  public:
+    OrnVector4 source;
+    float emitCarry; // part of a particle left over from the last update's emission
+    int seed;        // its own random sequence, so the sparks do not depend on the game's
+
+    static Envelope gEnvelope[4];
+
+    void Init() override;
+    void LoadDone() override;
+    const char* GetName() override { return "DemoSparks"; }
+    void EmitParticles() override;
+    OrnParticle* CreateParticle() override;
+};
+
+// The level's particle budget (the chunk pool holds it, rounded up to whole chunks).
+enum { kDemoParticleBudget = 480 };
+
+// At level start, after the props exist: the pools, the dust and the crate.
+void DemoEffects_Load();
+// Each frame in play: the dust's drift, the crate's timer and the running shatters.
+void DemoEffects_Update();
+// The crate (whole, or its flying pieces) and the dust.
+void DemoEffects_Draw();
+// At level end, after the props are gone: the crate before the shatter pool whose piece
+// matrices it points at, then both pools.
+void DemoEffects_Unload();
+Model* DemoEffects_Crate();
+NyxShatter* DemoEffects_CrateShatter();
