@@ -5,6 +5,7 @@
 #include "engine/sound/nyxsoundprop.h"
 #include "engine/scene/propdescriptor.h"
 #include "game/framework/demoeffects.h"
+#include "game/physics/watervolume.h"
 
 // Rows of the classes that exist; each later prop class adds its row before the end.
 OrnPropCreationTable gCreationTable[] = {
@@ -17,5 +18,8 @@ OrnPropCreationTable gCreationTable[] = {
      OrnPropCreation_NewProp<DemoSparks>},
     {"CLS_NyxSoundProp", OrnPropCreation_NewDescriptor<NyxSoundPropDescriptor>,
      OrnPropCreation_NewProp<NyxSoundProp>},
+    // Water as invisible boxes placed in the level; plain per-type data.
+    {"CLS_WaterVolume", OrnPropCreation_NewDescriptor<OrnPropDescriptor>,
+     OrnPropCreation_NewProp<WaterVolume>},
     {nullptr, nullptr, nullptr},
 };

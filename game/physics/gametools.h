@@ -1,0 +1,85 @@
+// The questions game objects share about the world and about simple shapes: a collision hit
+// with its owning prop, a segment against a sphere, the floor or water surface under a
+// point, an animation node by the end of its name, a coarse clock; and the geometry tools:
+// splines through waypoint lists, closest points, two spheres colliding on the ground plane,
+// rotation about a pivot and model placement. None of them keeps state between calls.
+#pragma once
+#include "console/types.h"
+#include "engine/collision/colrecords.h"
+#include "engine/core/math/matrix.h"
+#include "engine/core/math/vector.h"
+
+class Model;
+class NyxUniformSpline;
+class OrnProp;
+class WaypointInfo;
+
+// The game's copy of a collision hit, with the owning prop looked up.
+struct GameCollisionResult {
+    OrnProp* owner; // the owner of the hit's owner record; null for level geometry
+    OrnVector3 point;
+    OrnVector3 normal;
+    u32 flags;
+    OrnVector4 colour;
+    float t;
+    OrnCollisionInfo* info; // may be null
+    u32 extra;
+
+    // Copies the hit (all four words of point and normal). With null: everything zero
+    // except the fourth words of point and normal, which are left as they are.
+    void Init(const OrnCollisionResult* hit);
+};
+
+// Results of the floor probes.
+enum { kFloorNone = 0, kFloorWater = 1, kFloorSolid = 2 };
+// A floor surface carrying this flag counts as water.
+enum : u32 { kSurfaceWaterFloor = 0x100 };
+
+// A segment from start to end against a sphere. When out is given it is always filled from
+// the query's record, so a miss leaves a fresh record's values there (colour 0, 0, 0, 1 and
+// the largest float as t).
+bool Tools_RayToSphere(const OrnVector3& start, const OrnVector3& end, OrnVector3 centre,
+                       float radius, GameCollisionResult* out);
+
+// The height of the floor or water surface under pos within depth: kFloorWater for water (or
+// a floor flagged as water), kFloorSolid for solid floor, kFloorNone for nothing. height is
+// written only for a non-zero result.
+int Tools_GetFloor(const OrnVector3& pos, float depth, float* height, OrnCollisionMode mode,
+                   bool ignoreWater);
+// The same with a sphere swept down; the height is the contact point's, not the centre's.
+int Tools_SweepSphereFloor(const OrnVector3& pos, float depth, float radius, float* height,
+                           OrnCollisionMode mode, bool ignoreWater);
+
+// The lowest index of the model's animation nodes whose name ends with text (case ignored);
+// 0xFFFF when none does, or when the model has no animation.
+u16 Tools_GetMatchingNodeIndex(Model* model, const char* text);
+
+// Seconds of the calendar clock counting every month as 30 days, without the year: a
+// varying seed, not a measure of elapsed time.
+u32 Tools_GetTimeInSeconds();
+
+// ---- geometry and model tools ----
+
+// Builds the spline through the list's points; returns whether the path is closed (its first
+// and last points are equal), in which case the ends are merged.
+bool Tools_CreateSplineFromWaypoints(WaypointInfo* list, NyxUniformSpline* spline);
+// The point of segment a-b closest to p; param receives its position 0..1.
+OrnVector3 Tools_GetClosestPointOnLine(const OrnVector3& a, const OrnVector3& b,
+                                       const OrnVector3& p, float* param);
+// The point of the spline's node polyline closest to p; param receives its distance along
+// the spline over the spline's length (0 for a spline of length 0).
+OrnVector3 Tools_GetClosestPointOnSpline(NyxUniformSpline* spline, const OrnVector3& p,
+                                         float* param);
+// Two bodies bouncing off each other on the ground plane; minDistance is the sum of their
+// radii, 0 to resolve only their velocities. Returns whether they collided.
+bool Tools_SphereCollideXZ(OrnVector3& posA, OrnVector3& posB, OrnVector3& velA, OrnVector3& velB,
+                           float restitution, float minDistance, float massA, float massB);
+// out = the rotation applied about pivot.
+void Tools_RotateAroundPivot(Matrix* out, Matrix* rotation, OrnVector3 pivot);
+// Places the model: uniform scale, rotation by pitch, yaw and roll, then position.
+void Tools_ModelSetPosRotScale(Model* model, const OrnVector3& pos, const OrnVector3& rot,
+                               float scale);
+void Tools_ModelSetPosScale(Model* model, const OrnVector3& pos, float scale);
+
+// Normalises v; a vector of squared length at most 0.000001 becomes zero.
+OrnVector3 Tools_NormaliseOrZero(const OrnVector3& v);
