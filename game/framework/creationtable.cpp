@@ -4,6 +4,7 @@
 #include "engine/scene/prop.h"
 #include "engine/sound/nyxsoundprop.h"
 #include "engine/scene/propdescriptor.h"
+#include "game/framework/demophysics.h"
 
 // Rows of the classes that exist; each later prop class adds its row before the end.
 OrnPropCreationTable gCreationTable[] = {
@@ -11,6 +12,11 @@ OrnPropCreationTable gCreationTable[] = {
      OrnPropCreation_NewProp<NyxProp>},
     {"CLS_OrnProp", OrnPropCreation_NewDescriptor<OrnPropDescriptor>,
      OrnPropCreation_NewProp<OrnProp>},
+    // Demo only: the rolling ball and the sliding box of the demo level.
+    {"CLS_DemoBall", OrnPropCreation_NewDescriptor<NyxPropDescriptor>,
+     OrnPropCreation_NewProp<DemoBall>},
+    {"CLS_DemoBox", OrnPropCreation_NewDescriptor<NyxPropDescriptor>,
+     OrnPropCreation_NewProp<DemoBox>},
     {"CLS_NyxSoundProp", OrnPropCreation_NewDescriptor<NyxSoundPropDescriptor>,
      OrnPropCreation_NewProp<NyxSoundProp>},
     {nullptr, nullptr, nullptr},
