@@ -270,8 +270,10 @@ bool OrnCollision_SweepSphereToEdge(const OrnCollisionRay& ray, const OrnVector3
     float hh = r * r - dist * dist / kk;
     float h = std::sqrt(hh > 0.0f ? hh : 0.0f);
     OrnVector3 nrm = ColNormalised(ColCross(e, k));
-    OrnCollisionResult temp{};
-    temp.Init();
+    // Only the plane contact's t, point and normal are read back, and SweepToPlane reads only
+    // its t: the rest of the record stays unset.
+    OrnCollisionResult temp;
+    temp.t = FLT_MAX;
     if (!SweepToPlane(ray.start, ray.end, h, nrm, a, &temp) || temp.t > result->t) return false;
     float u = Dot(temp.point - a, e) / Dot(e, e);
     *edgeParam = u;
