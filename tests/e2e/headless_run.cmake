@@ -16,8 +16,9 @@ foreach(run 1 2)
   if(NOT out MATCHES "heap_peak=[0-9]+ cpu_ms_mean=[0-9]+\\.[0-9]+ cpu_ms_p99=[0-9]+\\.[0-9]+ cpu_ms_max=[0-9]+\\.[0-9]+\n")
     message(FATAL_ERROR "no CPU fields after the statistics:\n${out}")
   endif()
-  # The demo level is loaded through the scene manager: 7 types, 12 props.
-  string(FIND "${out}" "demo level: 7 descriptors, 12 props" level_at)
+  # The demo level is loaded through the scene manager: 9 types (the ball and the box among
+  # them), 14 props.
+  string(FIND "${out}" "demo level: 9 descriptors, 14 props" level_at)
   if(level_at EQUAL -1)
     message(FATAL_ERROR "the demo level was not loaded:\n${out}\n${err}")
   endif()
