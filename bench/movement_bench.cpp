@@ -49,7 +49,9 @@ struct DemoWorld {
             return;
         }
         OrnHeap::InitModule();
-        memory.assign(size_t(64) << 20, 0);
+        // The zone and the manager's cells need well under a megabyte; a small arena keeps
+        // the one-time clearing of its pages out of the profile of the frames.
+        memory.assign(size_t(4) << 20, 0);
         u8* aligned = (u8*)((uintptr_t(memory.data()) + 31) & ~uintptr_t(31));
         heap.Init(int(memory.size()) - 64, 8, "Bench", aligned);
         heap.Push();

@@ -307,6 +307,12 @@ bool OrnCollisionGridModel::IterateGrid(const OrnCollisionRay& ray, OrnCollision
                         if (r[4] < box[1]) break; // runs are sorted by high Y, highest first
                         u8 material = r[12];
                         if (skip & (1u << material)) continue;
+                        // The triangle's box in the cell's bytes against the query's: a
+                        // triangle wholly outside it can be met by neither the segment nor
+                        // the swept sphere, so its vertices are not even read.
+                        if (r[3] < box[0] || r[0] > box[3] || r[1] > box[4] || r[5] < box[2] ||
+                            r[2] > box[5])
+                            continue;
                         result->t = FLT_MAX;
                         u16 idx[3] = {ReadBE16(r + 6), ReadBE16(r + 8), ReadBE16(r + 10)};
                         GetVerts(verts, idx);

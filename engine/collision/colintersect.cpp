@@ -2,6 +2,7 @@
 // unnormalised wherever the collision manager normalises the final contact.
 #include <cfloat>
 #include <cmath>
+#include <utility>
 
 #include "engine/collision/colmath.h"
 #include "engine/collision/colray.h"
@@ -49,6 +50,18 @@ static OrnVector3 FaceNormal(const OrnVector3* v, OrnCollisionDirection directio
     return ColNormalised(direction == ORN_COLLISION_CCW ? ColCross(e1, e2) : ColCross(e2, e1));
 }
 
+// Of the two triangles that share an edge, the one whose third vertex lies to the left of the
+// edge taken from its lower to its higher end (lower by the first axis, then the second) owns
+// the points on that edge. The rule depends on the edge alone, not on either triangle's
+// winding, so exactly one of the two claims a point on it.
+static bool OwnsEdge(float ax, float ay, float bx, float by, float ox, float oy) {
+    if (bx < ax || (bx == ax && by < ay)) {
+        std::swap(ax, bx);
+        std::swap(ay, by);
+    }
+    return (bx - ax) * (oy - ay) - (by - ay) * (ox - ax) > 0.0f;
+}
+
 bool OrnCollision_InsideTri2D(const OrnVector3& n, const OrnVector3* v, const OrnVector3& p) {
     // Keep the two axes the largest normal component leaves, in cyclic order.
     float ax = std::fabs(n.x), ay = std::fabs(n.y), az = std::fabs(n.z);
@@ -63,7 +76,21 @@ bool OrnCollision_InsideTri2D(const OrnVector3& n, const OrnVector3* v, const Or
     float d = cross2(e1, e2);
     float sd = cross2(q, e2) * d;
     float rd = cross2(e1, q) * d;
-    return sd > 0.0f && rd > 0.0f && std::fabs(sd) + std::fabs(rd) < std::fabs(d * d);
+    if (sd > 0.0f && rd > 0.0f && std::fabs(sd) + std::fabs(rd) < std::fabs(d * d)) return true;
+    // Outside, or exactly on the outline. A point on an edge two triangles share would
+    // otherwise fall between them (a ray straight down a floor's diagonal would miss the
+    // floor), so a point on an edge counts for the one triangle that owns the edge.
+    if (d == 0.0f || sd < 0.0f || rd < 0.0f) return false;
+    float far = cross2(v[2] - v[1], p - v[1]) * d; // zero on the edge V1-V2, positive inside
+    if (far < 0.0f || (sd > 0.0f && rd > 0.0f && far > 0.0f)) return false;
+    auto owns = [&](int i, int j, int k) {
+        return OwnsEdge(comp(v[i], a), comp(v[i], b), comp(v[j], a), comp(v[j], b), comp(v[k], a),
+                        comp(v[k], b));
+    };
+    if (sd == 0.0f && !owns(0, 2, 1)) return false;
+    if (rd == 0.0f && !owns(0, 1, 2)) return false;
+    if (far == 0.0f && !owns(1, 2, 0)) return false;
+    return true;
 }
 
 bool OrnCollision_RayTest(const OrnCollisionRay& ray, OrnVector3* v, OrnCollisionResult* result,
@@ -166,7 +193,8 @@ bool SweepToPlane(const OrnVector3& start, const OrnVector3& end, float radius,
     }
     if (std::fabs(dv) < 0.00001f) return false;
     float t = (dp - radius * s) / dv;
-    if (t <= 0.0f || t > result->t) return false;
+    // A contact beyond the end of the sweep is no contact of this sweep.
+    if (t <= 0.0f || t > 1.0f || t > result->t) return false;
     OrnVector3 p = (start + (end - start) * t) - towards * radius;
     SetContact(result, towards, p, t);
     return true;
@@ -242,8 +270,10 @@ bool OrnCollision_SweepSphereToEdge(const OrnCollisionRay& ray, const OrnVector3
     float hh = r * r - dist * dist / kk;
     float h = std::sqrt(hh > 0.0f ? hh : 0.0f);
     OrnVector3 nrm = ColNormalised(ColCross(e, k));
-    OrnCollisionResult temp{};
-    temp.Init();
+    // Only the plane contact's t, point and normal are read back, and SweepToPlane reads only
+    // its t: the rest of the record stays unset.
+    OrnCollisionResult temp;
+    temp.t = FLT_MAX;
     if (!SweepToPlane(ray.start, ray.end, h, nrm, a, &temp) || temp.t > result->t) return false;
     float u = Dot(temp.point - a, e) / Dot(e, e);
     *edgeParam = u;

@@ -1,5 +1,6 @@
 #include "engine/collision/collision.h"
 
+#include <cfloat>
 #include <cstdio>
 #include <cstring>
 
@@ -51,9 +52,10 @@ void OrnCollision_Draw() {}
 
 template <typename Ask>
 static bool Nearest(const OrnCollisionAABB& box, OrnCollisionResult* result, Ask ask) {
-    OrnCollisionResult best{}, scratch{};
-    best.Init();
-    scratch.Init();
+    // A manager writes the whole record on a contact, and best is handed on only after one:
+    // of the initial values only best's t is ever read.
+    OrnCollisionResult best, scratch;
+    best.t = FLT_MAX;
     bool found = false;
     for (int i = 0; sManagers && sManagers[i]; i++) {
         if (!box.Overlaps(sManagers[i]->GetBounds())) continue;

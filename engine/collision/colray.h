@@ -29,7 +29,8 @@ enum OrnCollisionDirection { ORN_COLLISION_CCW = 0, ORN_COLLISION_CW = 1 };
 void OrnCollision_CalcAABB(Matrix* m, const OrnCollisionAABB& in, OrnCollisionAABB* out);
 
 // A sphere swept from start to end against an infinite plane; the normal faces the side the
-// sphere comes from.
+// sphere comes from. A contact beyond the end of the sweep (t > 1) is none: the face and edge
+// tests of a sweep built on it never report a surface the sphere does not reach.
 bool SweepToPlane(const OrnVector3& start, const OrnVector3& end, float radius,
                   const OrnVector3& normal, const OrnVector3& planePoint,
                   OrnCollisionResult* result);
@@ -60,6 +61,9 @@ bool OrnCollision_SweepSphereToEdge(const OrnCollisionRay& ray, const OrnVector3
 bool OrnCollision_RayToSphere(const OrnCollisionRay& ray, const OrnVector3& centre, float radius,
                               OrnCollisionResult* result);
 
-// The strict inside test of a point on a triangle's plane, in the two axes that the normal's
-// largest component leaves: points on an edge or a vertex are outside.
+// The inside test of a point on a triangle's plane, in the two axes that the normal's largest
+// component leaves. A point on an edge counts only for the triangle that owns the edge: of two
+// triangles sharing an edge, the one whose third vertex lies left of the edge taken from its
+// lower end to its higher end. So a point on a shared edge is inside exactly one of them, and
+// a point on a lone triangle's edge is inside for about half of its edges.
 bool OrnCollision_InsideTri2D(const OrnVector3& n, const OrnVector3* v, const OrnVector3& p);

@@ -1,6 +1,8 @@
 // The small records every collision query shares: the contact record, the query mode, the
 // owner record a prop hands to its collision items, and the axis-aligned box.
 #pragma once
+#include <cfloat>
+
 #include "console/types.h"
 #include "engine/core/math/vector.h"
 
@@ -67,5 +69,20 @@ struct OrnCollisionResult {
     bool hit;
 
     // Every field to its default; the fourth words of point and normal are left as they are.
-    void Init();
+    // Inline: every query level starts its records with it.
+    void Init() {
+        point.x = point.y = point.z = 0.0f;
+        normal.x = normal.y = normal.z = 0.0f;
+        colour.Set(0.0f, 0.0f, 0.0f, 1.0f);
+        spare[0] = spare[1] = 0.0f;
+        cell = 0;
+        slot = 0;
+        kind = 0;
+        tri = 0;
+        t = FLT_MAX;
+        flags = 0;
+        info = nullptr;
+        spareWord = -1;
+        hit = false;
+    }
 };

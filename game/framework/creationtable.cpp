@@ -6,6 +6,7 @@
 #include "engine/scene/propdescriptor.h"
 #include "game/framework/demoeffects.h"
 #include "game/physics/watervolume.h"
+#include "game/framework/demophysics.h"
 
 // Rows of the classes that exist; each later prop class adds its row before the end.
 OrnPropCreationTable gCreationTable[] = {
@@ -16,6 +17,11 @@ OrnPropCreationTable gCreationTable[] = {
     // Demo only: the demo level's sparks, until the game's effect classes have rows.
     {"CLS_DemoSparks", OrnPropCreation_NewDescriptor<DemoSparksDescriptor>,
      OrnPropCreation_NewProp<DemoSparks>},
+    // Demo only: the rolling ball and the sliding box of the demo level.
+    {"CLS_DemoBall", OrnPropCreation_NewDescriptor<NyxPropDescriptor>,
+     OrnPropCreation_NewProp<DemoBall>},
+    {"CLS_DemoBox", OrnPropCreation_NewDescriptor<NyxPropDescriptor>,
+     OrnPropCreation_NewProp<DemoBox>},
     {"CLS_NyxSoundProp", OrnPropCreation_NewDescriptor<NyxSoundPropDescriptor>,
      OrnPropCreation_NewProp<NyxSoundProp>},
     // Water as invisible boxes placed in the level; plain per-type data.

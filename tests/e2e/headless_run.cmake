@@ -16,9 +16,9 @@ foreach(run 1 2)
   if(NOT out MATCHES "heap_peak=[0-9]+ cpu_ms_mean=[0-9]+\\.[0-9]+ cpu_ms_p99=[0-9]+\\.[0-9]+ cpu_ms_max=[0-9]+\\.[0-9]+\n")
     message(FATAL_ERROR "no CPU fields after the statistics:\n${out}")
   endif()
-  # The demo level is loaded through the scene manager: 9 types, 15 props (among them the
-  # sparks and the two water volumes over the pool).
-  string(FIND "${out}" "demo level: 9 descriptors, 15 props" level_at)
+  # The demo level is loaded through the scene manager: 11 types, 17 props (among them the
+  # sparks, the two water volumes over the pool, the ball and the box).
+  string(FIND "${out}" "demo level: 11 descriptors, 17 props" level_at)
   if(level_at EQUAL -1)
     message(FATAL_ERROR "the demo level was not loaded:\n${out}\n${err}")
   endif()

@@ -227,3 +227,31 @@ TEST_F(GridModel, Version2NamesMustLieInsideTheFile) {
 }
 
 } // namespace
+
+// The demo zone's floor: a 2000 x 2000 square of two triangles, with a wall at its north side.
+// A ray straight down its shared diagonal must land on the floor, not fall between the two
+// triangles; a short sweep far from the wall must not meet the wall ahead.
+TEST_F(GridModel, RayDownTheSharedDiagonalLandsOnTheFloor) {
+    MeshBuilder b;
+    b.Floor(-1000, -1000, 1000, 1000, 0);
+    u32 w0 = b.Vertex(-1000, 0, -1000), w1 = b.Vertex(-1000, 300, -1000),
+        w2 = b.Vertex(1000, 300, -1000), w3 = b.Vertex(1000, 0, -1000);
+    b.Tri(w0, w1, w2, 0x40000002);
+    b.Tri(w0, w2, w3, 0x40000002);
+    OrnCollisionGridModel* m = Load(b.Bytes());
+    ASSERT_NE(m, nullptr);
+    for (float x : {-999.0f, -250.0f, 0.0f, 1.0f, 333.0f, 640.0f}) {
+        OrnCollisionResult r = Fresh();
+        EXPECT_TRUE(m->RayTest(Ray(V(x, 55, x), V(x, -90, x)), &r)) << x;
+        EXPECT_EQ(r.point.y, 0.0f) << x;
+        EXPECT_GT(r.normal.y, 0.0f) << x;
+    }
+    // 1000 units from the wall, stepping 10 towards it.
+    OrnCollisionResult r = Fresh();
+    EXPECT_FALSE(m->SweepSphereTest(Ray(V(0, 55, 0), V(0, 55, -10), 45), &r));
+    // Within reach of it, the same step meets it.
+    r = Fresh();
+    ASSERT_TRUE(m->SweepSphereTest(Ray(V(0, 55, -940), V(0, 55, -960), 45), &r));
+    EXPECT_NEAR(r.t, 0.75f, 1e-3f);
+    m->Deinit();
+}

@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "colfixture.h"
+#include "engine/collision/colmath.h"
 #include "engine/collision/colray.h"
 
 using namespace coltest;
@@ -54,9 +55,11 @@ TEST(CollisionIntersect, RayTestTriEdgesBackFacesAndEnds) {
         {"from below: normal turned to the start", V(2, -5, 2), V(2, 5, 2), true, 0.5f, -1},
         {"ending on the plane, t = 1", V(2, 5, 2), V(2, 0, 2), true, 1.0f, 1},
         {"stopping short", V(2, 5, 2), V(2, 1, 2), false, 0, 0},
-        {"exactly on the edge x = 0", V(0, 5, 3), V(0, -5, 3), false, 0, 0},
+        // A point on an edge belongs to the triangle that owns the edge: this one owns x = 0,
+        // its neighbour across the long edge would own that one.
+        {"exactly on the edge x = 0, which it owns", V(0, 5, 3), V(0, -5, 3), true, 0.5f, 1},
         {"exactly on the corner", V(0, 5, 0), V(0, -5, 0), false, 0, 0},
-        {"on the long edge", V(5, 5, 5), V(5, -5, 5), false, 0, 0},
+        {"on the long edge, which it does not own", V(5, 5, 5), V(5, -5, 5), false, 0, 0},
         {"parallel", V(-1, 0.001f, 2), V(20, 0.001f, 2), false, 0, 0},
         {"outside", V(8, 5, 8), V(8, -5, 8), false, 0, 0},
     };
@@ -67,6 +70,47 @@ TEST(CollisionIntersect, RayTestTriEdgesBackFacesAndEnds) {
         if (!hit || !c.hit) continue;
         EXPECT_FLOAT_EQ(r.t, c.t) << c.what;
         EXPECT_GT(r.normal.y * c.ny, 0.0f) << c.what;
+    }
+}
+
+// Two triangles sharing an edge, in either winding and either order of the edge's ends: a
+// point exactly on the shared edge is inside exactly one of them, so a ray straight down the
+// edge cannot fall between them.
+TEST(CollisionIntersect, APointOnASharedEdgeIsInsideExactlyOneTriangle) {
+    const OrnVector3 up = V(0, 1, 0);
+    struct Pair {
+        const char* what;
+        OrnVector3 a[3], b[3];
+        OrnVector3 onEdge[3];
+    } pairs[] = {
+        {"a square's diagonal",
+         {V(0, 0, 0), V(10, 0, 0), V(10, 0, 10)},
+         {V(0, 0, 0), V(10, 0, 10), V(0, 0, 10)},
+         {V(5, 0, 5), V(0.5f, 0, 0.5f), V(9.75f, 0, 9.75f)}},
+        {"the same, wound the other way",
+         {V(0, 0, 0), V(10, 0, 10), V(10, 0, 0)},
+         {V(0, 0, 10), V(10, 0, 10), V(0, 0, 0)},
+         {V(5, 0, 5), V(0.5f, 0, 0.5f), V(9.75f, 0, 9.75f)}},
+        {"an edge along z",
+         {V(0, 0, 0), V(0, 0, 10), V(-5, 0, 3)},
+         {V(0, 0, 10), V(0, 0, 0), V(7, 0, 4)},
+         {V(0, 0, 5), V(0, 0, 0.25f), V(0, 0, 9.5f)}},
+        {"a wall's diagonal, projected on x and y",
+         {V(0, 0, 0), V(10, 10, 0), V(10, 0, 0)},
+         {V(0, 0, 0), V(0, 10, 0), V(10, 10, 0)},
+         {V(5, 5, 0), V(1, 1, 0), V(9, 9, 0)}},
+    };
+    for (const Pair& pr : pairs) {
+        OrnVector3 n = ColCross(pr.a[1] - pr.a[0], pr.a[2] - pr.a[0]);
+        if (std::fabs(n.y) < 0.5f)
+            n = V(0, 0, 1);
+        else
+            n = up;
+        for (const OrnVector3& p : pr.onEdge) {
+            int inside = (OrnCollision_InsideTri2D(n, pr.a, p) ? 1 : 0) +
+                         (OrnCollision_InsideTri2D(n, pr.b, p) ? 1 : 0);
+            EXPECT_EQ(inside, 1) << pr.what << " at " << p.x << ", " << p.y << ", " << p.z;
+        }
     }
 }
 
@@ -209,6 +253,36 @@ TEST(CollisionIntersect, SweepSphereTestFaceEdgeCornerAndRest) {
         EXPECT_NEAR(r.point.x, c.point.x, 1e-3f) << c.what;
         EXPECT_NEAR(r.point.z, c.point.z, 1e-3f) << c.what;
     }
+}
+
+// A sweep that ends short of a surface does not meet it, however large the bound the caller
+// passes in t: the grid walk passes the largest float, and a wall far ahead of a short step
+// would otherwise stop a walker where it stands.
+TEST(CollisionIntersect, ASweepEndingShortOfASurfaceMissesIt) {
+    struct Case {
+        const char* what;
+        OrnVector3 s, e;
+        float r;
+        bool planeMissed; // false: the sphere already touches the plane
+    } cases[] = {
+        {"face far below the end", V(2, 100, 2), V(2, 90, 2), 1, true},
+        {"face just beyond the end", V(2, 10, 2), V(2, 1.01f, 2), 1, true},
+        {"edge far ahead, along the plane", V(5, 0.5f, -100), V(5, 0.5f, -90), 1, false},
+    };
+    for (const Case& c : cases) {
+        OrnCollisionResult r = Fresh();
+        EXPECT_FALSE(
+            OrnCollision_SweepSphereTest(Ray(c.s, c.e, c.r), gTri, &r, 3, ORN_COLLISION_CW))
+            << c.what;
+        r = Fresh();
+        EXPECT_EQ(SweepToPlane(c.s, c.e, c.r, V(0, 1, 0), V(0, 0, 0), &r), !c.planeMissed)
+            << c.what;
+    }
+    // Reaching the plane exactly at the end still counts.
+    OrnCollisionResult r = Fresh();
+    ASSERT_TRUE(OrnCollision_SweepSphereTest(Ray(V(2, 10, 2), V(2, 1, 2), 1), gTri, &r, 3,
+                                             ORN_COLLISION_CW));
+    EXPECT_NEAR(r.t, 1.0f, 1e-6f);
 }
 
 TEST(CollisionIntersect, SweptSphereHitsACornerWithNormalFromCornerToCentre) {

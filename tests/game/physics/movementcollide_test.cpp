@@ -220,6 +220,36 @@ TEST_F(MoveCollide, BlockedFramesCountDownOncePerResponse) {
     EXPECT_EQ(seen[3], 0);
 }
 
+// A steered walker with swept walls on open ground, a wall 400 units ahead: its steps do not
+// reach the wall, so they are neither cut short nor recorded as wall contacts, until it gets
+// there.
+TEST_F(MoveCollide, ASweptWallFarAheadDoesNotStopAWalker) {
+    desc.collisionFlags = 0x8B;
+    desc.mode = 1;
+    desc.slideIterations = 2;
+    desc.unstickIterations = 1;
+    MeshBuilder b;
+    b.Floor(-1000, -1000, 1000, 1300, 0);
+    u32 w0 = b.Vertex(-1000, 0, -400), w1 = b.Vertex(-1000, 300, -400),
+        w2 = b.Vertex(1000, 300, -400), w3 = b.Vertex(1000, 0, -400);
+    b.Tri(w0, w1, w2, 0x40000002);
+    b.Tri(w0, w2, w3, 0x40000002);
+    World(b);
+    Start(V(0, 0.1f, 0));
+    int frame = 0;
+    for (; frame < 100 && !(mo.contactFlags & kContactWall); frame++) {
+        mo.vel.x = 0;
+        mo.vel.z = -300;
+        mo.Update();
+        ASSERT_EQ(mo.blockedFrames, 0) << "frame " << frame;
+    }
+    // 300 units per second at 0.02 s a frame: 6 units a frame until the sphere (radius 45)
+    // meets the wall at z = -400 + 45.
+    EXPECT_GE(frame, 55);
+    EXPECT_LT(frame, 62);
+    EXPECT_NEAR(mo.pos.z, -355.0f, 6.5f);
+}
+
 TEST_F(MoveCollide, DegenerateDirectionsChangeNothing) {
     // A zero displacement with nothing near, and a contact whose point is the sphere centre
     // (zero contact direction): neither may produce NaN.
