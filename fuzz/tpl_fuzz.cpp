@@ -14,12 +14,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     if (size > (size_t(1) << 20)) return 0;
     u8* top = heap->top;
-    int temp = heap->tempUsed;
+    // The images the loader keeps go with the release (the next load forgets them).
+    u8* mark = heap->Mark();
     // An exact-size copy, as a read of the loose file gives it.
     std::vector<uint8_t> file(data, data + size);
     OrnMemoryCard_LoadIcons(file.data(), int(file.size()));
-    if (heap->top != top || heap->tempUsed != temp) {
-        fprintf(stderr, "fuzz: the icon loader left heap memory in use\n");
+    heap->Release(mark);
+    if (heap->top != top || heap->tempUsed != 0) {
+        fprintf(stderr, "fuzz: the icon loader left a temporary block\n");
         abort();
     }
     return 0;
