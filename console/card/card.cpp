@@ -2,6 +2,7 @@
 
 #include "console/bigendian.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -28,6 +29,10 @@ struct Entry {
     bool used = false;
     bool ours = false;   // carries our game and maker codes
     bool onHost = false; // false for a created file whose first write is still to come
+    // The host file was shorter than its entry and blocks, or its entry could not be read:
+    // it is listed, but reads and writes of it end BROKEN; only deleting it, which the
+    // caller asks for explicitly, replaces it.
+    bool damaged = false;
     u8 gameName[4] = {};
     u8 company[2] = {};
     u8 bannerFormat = 0;
@@ -50,7 +55,6 @@ struct Slot {
     bool inserted = true;
     bool prepared = false; // the folder was looked at (and created) once
     bool usable = false;   // the folder exists
-    bool writable = false;
     bool mounted = false;
     CARDFault fault = CARD_FAULT_NONE;
     s32 result = CARD_RESULT_READY;
@@ -89,7 +93,8 @@ void Report(s32 chan, const std::string& text) {
 }
 
 // The first use of a slot creates its folder; a folder that cannot be created leaves the
-// slot empty, one that cannot be written to is used for reading and fails every write.
+// slot empty. Whether it can be written to is found out at each write, so a folder made
+// writable later accepts the next save.
 bool PrepareFolder(Slot& s, s32 chan) {
     if (s.prepared) return s.usable;
     s.prepared = true;
@@ -101,8 +106,7 @@ bool PrepareFolder(Slot& s, s32 chan) {
         return false;
     }
     s.usable = true;
-    s.writable = Host_FolderWritable(s.folder, &error);
-    if (!s.writable) Report(chan, error + "; saving will fail");
+    if (!Host_FolderWritable(s.folder, &error)) Report(chan, error + "; saving will fail");
     return true;
 }
 
@@ -202,9 +206,83 @@ void DecodeEntry(const u8* h, Entry& e) {
     e.commentAddr = Console_BE32(h + 0x3C);
 }
 
-// Reads the slot's folder into the directory. Files that do not hold a whole GCI image, and
-// files beyond what one card holds, are left out with a warning; temporary files left by a
-// write that never finished are removed.
+// The card file name of a host file of this game ("<maker>-<game>-<name>.gci", as
+// CARD_HostFileName writes it), for a file whose own entry cannot be read. False for a
+// name of another game or one that does not decode.
+bool NameFromHostFile(const std::string& hostName, char out[CARD_FILENAME_MAX]) {
+    char prefix[16];
+    CARD_HostFileName(sGame, sCompany, "", prefix, sizeof(prefix));
+    size_t head = strlen(prefix) - 4; // without ".gci"
+    if (hostName.size() <= head + 4 || hostName.compare(0, head, prefix, head) != 0) return false;
+    std::string name;
+    for (size_t i = head; i < hostName.size() - 4; i++) {
+        char c = hostName[i];
+        if (c == '%') {
+            if (i + 2 >= hostName.size() - 4 || !isxdigit(u8(hostName[i + 1])) ||
+                !isxdigit(u8(hostName[i + 2])))
+                return false;
+            c = char(std::stoi(hostName.substr(i + 1, 2), nullptr, 16));
+            i += 2;
+        }
+        name += c;
+    }
+    if (name.empty() || name.size() > CARD_FILENAME_MAX || name.find('\0') != std::string::npos)
+        return false;
+    memset(out, 0, CARD_FILENAME_MAX);
+    memcpy(out, name.data(), name.size());
+    return true;
+}
+
+// Makes the directory entry of one host file. A file of exactly its entry and whole blocks
+// is read as it is; one padded after whole blocks is read without its padding (a copy
+// tool's doing; the blocks decide whether it is sound). One of ours that is shorter than
+// its entry says, or whose entry cannot be read, is listed as damaged, so the program finds
+// it, cannot read it and asks the player, instead of taking its name for a free one and
+// writing over it. Such a file of another game is left out, as it is never touched anyway.
+// False: not listed (reported).
+bool EntryFromHostFile(s32 chan, const std::string& name, const std::string& path,
+                       const std::vector<u8>& bytes, Entry& e) {
+    const int maxBlocks = kTotalBlocks - CARD_SYSTEM_BLOCKS;
+    if (bytes.size() >= size_t(kEntrySize)) DecodeEntry(bytes.data(), e);
+    bool entryReadable =
+        bytes.size() >= size_t(kEntrySize) && e.blockCount > 0 && e.blockCount <= maxBlocks;
+    if (!entryReadable) {
+        char fileName[CARD_FILENAME_MAX];
+        if (!NameFromHostFile(name, fileName)) {
+            Report(chan, "skipping " + path + ": not a card file");
+            return false;
+        }
+        e = Entry();
+        memcpy(e.gameName, sGame, 4);
+        memcpy(e.company, sCompany, 2);
+        memcpy(e.fileName, fileName, CARD_FILENAME_MAX);
+        size_t body = bytes.size() > size_t(kEntrySize) ? bytes.size() - kEntrySize : 0;
+        size_t blocks = (body + CARD_SECTOR_SIZE - 1) / CARD_SECTOR_SIZE;
+        e.blockCount = u16(blocks < 1 ? 1 : blocks > size_t(maxBlocks) ? maxBlocks : blocks);
+        e.damaged = true;
+        Report(chan, path + ": its directory entry is damaged; listed as a damaged file");
+        return true;
+    }
+    size_t whole = size_t(kEntrySize) + size_t(e.blockCount) * CARD_SECTOR_SIZE;
+    bool ours = memcmp(e.gameName, sGame, 4) == 0 && memcmp(e.company, sCompany, 2) == 0;
+    if (bytes.size() < whole && !ours) {
+        Report(chan, "skipping " + path + ": its size does not match its block count");
+        return false;
+    }
+    if (bytes.size() < whole) {
+        e.damaged = true;
+        Report(chan, path + ": shorter than its " + std::to_string(e.blockCount) +
+                         " blocks; listed as a damaged file");
+    } else if (bytes.size() > whole) {
+        Report(chan, path + ": " + std::to_string(bytes.size() - whole) +
+                         " bytes after its blocks are ignored");
+    }
+    return true;
+}
+
+// Reads the slot's folder into the directory. Files beyond what one card holds are left
+// out with a warning; temporary files left by a write that never finished are removed.
+// False when the folder cannot be read.
 bool Scan(Slot& s, s32 chan) {
     ClearDirectory(s);
     std::vector<std::string> names;
@@ -222,21 +300,14 @@ bool Scan(Slot& s, s32 chan) {
         if (!IsSuffix(name, ".gci")) continue;
         std::vector<u8> bytes;
         std::string error;
+        // A file that cannot be read (or is larger than a card) still holds its name:
+        // it is listed as damaged when it is one of ours.
         if (!Host_ReadFile(path, bytes, maxSize, &error)) {
-            Report(chan, "skipping " + error);
-            continue;
+            Report(chan, error);
+            bytes.clear();
         }
         Entry e;
-        if (bytes.size() < size_t(kEntrySize) + CARD_SECTOR_SIZE) {
-            Report(chan, "skipping " + path + ": not a card file");
-            continue;
-        }
-        DecodeEntry(bytes.data(), e);
-        if (e.blockCount == 0 ||
-            bytes.size() != size_t(kEntrySize) + size_t(e.blockCount) * CARD_SECTOR_SIZE) {
-            Report(chan, "skipping " + path + ": its size does not match its block count");
-            continue;
-        }
+        if (!EntryFromHostFile(chan, name, path, bytes, e)) continue;
         e.ours = memcmp(e.gameName, sGame, 4) == 0 && memcmp(e.company, sCompany, 2) == 0;
         char fileName[CARD_FILENAME_MAX + 1] = {};
         memcpy(fileName, e.fileName, CARD_FILENAME_MAX);
@@ -257,7 +328,10 @@ bool Scan(Slot& s, s32 chan) {
         e.used = true;
         e.onHost = true;
         e.hostPath = path;
-        if (e.ours) e.data.assign(bytes.begin() + kEntrySize, bytes.end());
+        if (e.ours && !e.damaged)
+            e.data.assign(bytes.begin() + kEntrySize,
+                          bytes.begin() + kEntrySize + long(e.blockCount) * CARD_SECTOR_SIZE);
+        if (e.damaged) e.data.assign(size_t(e.blockCount) * CARD_SECTOR_SIZE, 0);
         e.startBlock = AllocateBlocks(s, e.blockCount, e.startBlock);
         *slot = std::move(e);
     }
@@ -277,9 +351,22 @@ bool CrashHere(Slot& s) {
     return true;
 }
 
-// Replaces the entry's host file by the entry as given (header and blocks).
+// Whether the slot's folder takes writes now (looked at afresh each time).
+bool FolderWritable(Slot& s, s32 chan) {
+    std::string error;
+    if (Host_FolderWritable(s.folder, &error)) return true;
+    Report(chan, error);
+    return false;
+}
+
+// Replaces the entry's host file by the entry as given (header and blocks). A damaged file
+// is never written over: the caller deletes it first when the player says so.
 s32 WriteHostFile(Slot& s, s32 chan, Entry& e) {
-    if (!s.writable) return CARD_RESULT_IOERROR;
+    if (e.damaged) {
+        Report(chan, "not writing over the damaged file " + e.hostPath);
+        return CARD_RESULT_BROKEN;
+    }
+    if (!FolderWritable(s, chan)) return CARD_RESULT_IOERROR;
     if (e.hostPath.empty()) {
         char name[256];
         CARD_HostFileName(e.gameName, e.company, e.fileName, name, sizeof(name));
@@ -305,7 +392,7 @@ s32 WriteHostFile(Slot& s, s32 chan, Entry& e) {
 
 s32 RemoveHostFile(Slot& s, s32 chan, Entry& e) {
     if (!e.onHost) return CARD_RESULT_READY;
-    if (!s.writable) return CARD_RESULT_IOERROR;
+    if (!FolderWritable(s, chan)) return CARD_RESULT_IOERROR;
     if (CrashHere(s)) return CARD_RESULT_NOCARD;
     std::string error;
     if (!Host_RemoveFile(e.hostPath, &error)) {
@@ -649,6 +736,7 @@ s32 CARDReadAsync(CARDFileInfo* fileInfo, void* buffer, s32 length, s32 offset,
     return StartAsync(*s, CARD_CALL_READ, callback, [s, e, buffer, length, offset]() -> s32 {
         if (IoFault(*s)) return CARD_RESULT_IOERROR;
         if (!e->used) return CARD_RESULT_NOFILE;
+        if (e->damaged) return CARD_RESULT_BROKEN;
         memcpy(buffer, e->data.data() + offset, size_t(length));
         return CARD_RESULT_READY;
     });

@@ -77,8 +77,9 @@ const CardResultMap kDeleteMap[] = {{0, kNext}, {-4, kNext}, {-3, -2},
                                     {-5, -18},  {-10, -1},   {-128, -1}};
 const CardResultMap kOpenMap[] = {{-3, -2}, {-4, -9}, {-6, -7}, {-10, -1}, {-128, -1}};
 const CardResultMap kLoadStatusMap[] = {{-3, -2}, {-4, -9}, {-10, -1}, {-128, -1}};
-const CardResultMap kLoadReadMap[] = {{0, kNext}, {-3, -2},  {-4, -9},  {-10, -1},
-                                      {-11, -1},  {-14, -1}, {-128, -1}};
+// A damaged file (BROKEN) does not check out, like one whose CRC fails.
+const CardResultMap kLoadReadMap[] = {{0, kNext}, {-3, -2},  {-4, -9},  {-6, -16},
+                                      {-10, -1},  {-11, -1}, {-14, -1}, {-128, -1}};
 const CardResultMap kCloseMap[] = {{0, kNext}, {-3, -2}, {-128, -1}};
 const CardResultMap kCreateMap[] = {{-3, -2},  {-5, -18}, {-7, -8},
                                     {-8, -10}, {-9, -11}, {-128, -1}};
@@ -461,8 +462,10 @@ void Step_GetDirInfo() {
                 nextFile = true;
                 continue;
             }
-            if (r != CARD_RESULT_READY) return Finish(Outcome(kScanReadMap, r));
-            if (!FileMatches(ct.fileLength)) {
+            if (r != CARD_RESULT_READY && r != CARD_RESULT_BROKEN)
+                return Finish(Outcome(kScanReadMap, r));
+            // A file the card cannot read is listed as damaged, never as free.
+            if (r == CARD_RESULT_BROKEN || !FileMatches(ct.fileLength)) {
                 info->exists = 1;
                 info->corrupt = 1;
             } else {

@@ -27,6 +27,13 @@ static u8* AlignDown32(u8* p) {
     return (u8*)(uintptr_t(p) & ~uintptr_t(31));
 }
 
+static void Poison(const u8* from, const u8* to) {
+    if (from && to > from) Orn_PoisonMemory(from, size_t(to - from));
+}
+static void Unpoison(const u8* from, const u8* to) {
+    if (from && to > from) Orn_UnpoisonMemory(from, size_t(to - from));
+}
+
 void* Orn_SysAlloc(size_t size) {
     return OSAlloc(u32(size));
 }
@@ -91,6 +98,8 @@ void OrnHeap::Init(int size, int nSlots, const char* heapName, void* memory) {
         base = (u8*)Orn_SysAlloc(size_t(size) + sizeof(OrnHeapSlot) * size_t(nSlots));
         end = base ? base + size : nullptr;
         externalMemory = false;
+        // The block may hold poison left by an earlier heap that was never taken down.
+        if (base) Orn_UnpoisonMemory(base, size_t(size) + sizeof(OrnHeapSlot) * size_t(nSlots));
 #ifdef ORN_HEAP_FILL
         if (base) memset(base, 0xCD, size_t(size));
 #endif
@@ -103,6 +112,9 @@ void OrnHeap::Init(int size, int nSlots, const char* heapName, void* memory) {
         base = end = nullptr;
         nSlots = 0;
     }
+    // The slot table is the heap's own; everything else waits to be handed out.
+    Unpoison(end, end + sizeof(OrnHeapSlot) * size_t(nSlots));
+    Poison(base, end);
     lastAlloc = nullptr;
     top = base;
     markCount = 0;
@@ -133,6 +145,8 @@ void OrnHeap::Push() {
 }
 
 void OrnHeap::DeInit() {
+    // The memory goes back whole to whoever gave it.
+    Unpoison(base, end);
     if (!externalMemory && base) Orn_SysFree(base);
     for (auto& h : heapList)
         if (h == this) h = nullptr;
@@ -161,7 +175,8 @@ void* OrnHeap::Alloc(int size, const char* file, int line) {
         if (block) memset(block, 0, size_t(size));
         return block;
     }
-    u8* address = AlignDown32(top + 31);
+    // Blocks after the first keep a redzone from the one before (sanitizer builds).
+    u8* address = AlignDown32(top + 31 + (top > base ? int(kRedzone) : 0));
     // The bump region may never grow into the temporary blocks.
     if (size < 0 || !base || address > tempLow || tempLow - address < size) {
         ReportFull(size);
@@ -170,6 +185,7 @@ void* OrnHeap::Alloc(int size, const char* file, int line) {
     lastAlloc = address;
     top = address + size;
     NoteUse();
+    Unpoison(address, top);
     memset(address, 0, size_t(size));
     return address;
 }
@@ -185,7 +201,9 @@ void* OrnHeap::ReAlloc(void* ptr, int newSize, const char* file, int line) {
         ReportFull(newSize);
         return nullptr;
     }
+    Poison(lastAlloc + newSize, top);
     top = lastAlloc + newSize;
+    Unpoison(lastAlloc, top);
     NoteUse();
     return ptr;
 }
@@ -226,6 +244,7 @@ void* OrnHeap::TAlloc(int size, const char* file, int line, bool quiet) {
         u8* block = AlignDown32(upper - size - 1);
         if (block < lower) continue;
         slots[i] = OrnHeapSlot{block, size, file, line};
+        Unpoison(block, block + size);
         if (block < tempLow) tempLow = block;
         tempUsed += size;
         NoteUse();
@@ -244,6 +263,7 @@ void OrnHeap::TFree(void* ptr, const char* file, int line) {
     for (int i = 0; i < slotCount; i++) {
         if (slots[i].size == -1 || slots[i].address != ptr) continue;
         tempUsed -= slots[i].size;
+        Poison(slots[i].address, slots[i].address + slots[i].size);
         slots[i] = OrnHeapSlot{(u8*)-1, -1, nullptr, 0};
         if (tempLow == (u8*)ptr) {
             tempLow = end;
@@ -281,7 +301,10 @@ u8* OrnHeap::Mark() {
 u8* OrnHeap::Release(u8* mark) {
     if (markCount > 0) markCount--;
     // A mark from outside the bump region would move the top anywhere: ignore it.
-    if (mark >= base && mark <= tempLow) top = mark;
+    if (mark >= base && mark <= tempLow) {
+        Poison(mark, top);
+        top = mark;
+    }
     lastAlloc = nullptr;
     return top;
 }
@@ -317,6 +340,8 @@ void operator delete[](void* ptr, const char*, int) noexcept {
 }
 
 void Orn_CreateOSHeapOverArena() {
+    // The OS heap's records go anywhere in the arena: no poison of old engine heaps stays.
+    Unpoison((u8*)OSGetArenaLo(), (u8*)OSGetArenaHi());
     void* lo = OSInitAlloc(OSGetArenaLo(), OSGetArenaHi(), 1);
     lo = (void*)((uintptr_t(lo) + 31) & ~uintptr_t(31));
     void* hi = (void*)(uintptr_t(OSGetArenaHi()) & ~uintptr_t(31));

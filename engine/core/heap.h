@@ -7,6 +7,31 @@
 
 #include "console/types.h"
 
+// Under AddressSanitizer the heaps poison what is not handed out (the free space, the gaps
+// between temporary blocks, freed temporary blocks and a redzone after each bump block), so
+// that a read past a block inside a heap is reported like one past a malloc'd block. Code
+// that touches heap memory wholesale unpoisons it first with Orn_UnpoisonMemory.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ORN_HEAP_POISON 1
+#endif
+#endif
+#if !defined(ORN_HEAP_POISON) && defined(__SANITIZE_ADDRESS__)
+#define ORN_HEAP_POISON 1
+#endif
+#ifdef ORN_HEAP_POISON
+#include <sanitizer/asan_interface.h>
+inline void Orn_PoisonMemory(const void* p, size_t n) {
+    if (p && n) ASAN_POISON_MEMORY_REGION(p, n);
+}
+inline void Orn_UnpoisonMemory(const void* p, size_t n) {
+    if (p && n) ASAN_UNPOISON_MEMORY_REGION(p, n);
+}
+#else
+inline void Orn_PoisonMemory(const void*, size_t) {}
+inline void Orn_UnpoisonMemory(const void*, size_t) {}
+#endif
+
 // One temporary block's record. The slot table follows a heap's data region; with 64-bit
 // pointers a record takes 32 bytes (16 on the console).
 struct OrnHeapSlot {
@@ -19,6 +44,12 @@ struct OrnHeapSlot {
 class OrnHeap {
   public:
     enum { kMaxMarks = 8, kMaxListed = 4, kStackSize = 808 };
+#ifdef ORN_HEAP_POISON
+    // Least poisoned space after a bump block before the next one starts.
+    enum { kRedzone = 16 };
+#else
+    enum { kRedzone = 0 };
+#endif
 
     // ---- module ----
     static void InitModule();
@@ -27,10 +58,18 @@ class OrnHeap {
     static OrnHeap* Main();
     static void FreeFromAnyHeap(void* ptr, const char* file, int line);
     static void GetHeapStatistics(int* count, int* total, int* bump, int* temp, int* fifth);
-    static void ActivateTempMemOverride() { tempMemOverride++; }
-    static void DeactivateTempMemOverride() { tempMemOverride--; }
-    static void SetTempMemOverrideStatus(bool on) { tempMemOverride = on ? 1 : 0; }
-    static int TempMemOverride() { return tempMemOverride; }
+    static void ActivateTempMemOverride() {
+        tempMemOverride++;
+    }
+    static void DeactivateTempMemOverride() {
+        tempMemOverride--;
+    }
+    static void SetTempMemOverrideStatus(bool on) {
+        tempMemOverride = on ? 1 : 0;
+    }
+    static int TempMemOverride() {
+        return tempMemOverride;
+    }
 
     // ---- one heap ----
     void Init(int size, int slotCount, const char* name, void* memory);
@@ -52,8 +91,12 @@ class OrnHeap {
     void DumpFragmentation() {}
 
     // Largest number of bytes in use (bump plus temporary region) seen so far.
-    int PeakUsed() const { return peakUsed; }
-    const char* Name() const { return name; }
+    int PeakUsed() const {
+        return peakUsed;
+    }
+    const char* Name() const {
+        return name;
+    }
 
     u8* base;
     u8* end;

@@ -12,27 +12,40 @@
 
 enum { kBankHeaderSize = 32, kBankRecordSize = 96 };
 
-// Checks that a record's samples lie inside the bank's sample data and that it can play.
-static bool RecordIsPlayable(const SoundInfo& info, u32 offset, u32 sampleSize) {
-    if (info.rate == 0) return false;
+// Checks that a record's samples lie inside the bank's sample data: a record reaching out
+// of it would have a voice read audio memory the bank does not own.
+static bool RecordIsInside(u32 offset, u8 format, u32 length, u32 samples, u32 sampleSize) {
+    if (offset > sampleSize) return false;
     u64 last; // the last byte the voice reads, relative to the sample data
-    switch (info.format) {
+    switch (format) {
     case kSoundFormatPcm8:
-        if (info.length == 0) return false;
-        last = u64(offset) + info.length - 1;
-        break;
     case kSoundFormatPcm16:
-        if (info.length < 2 || (offset & 1)) return false;
-        last = u64(offset) + info.length - 1;
+        if (length == 0) return true; // nothing to read; refused as unplayable
+        last = u64(offset) + length - 1;
         break;
     case kSoundFormatAdpcm:
-        if (info.samples == 0) return false;
-        last = u64(offset) + (info.samples - 1) / 14 * 8 + 1 + ((info.samples - 1) % 14) / 2;
+        if (samples == 0) return true;
+        last = u64(offset) + (samples - 1) / 14 * 8 + 1 + ((samples - 1) % 14) / 2;
         break;
+    default:
+        return true; // never played
+    }
+    return last < sampleSize;
+}
+
+// Checks that a record inside its bank can play.
+static bool RecordIsPlayable(const SoundInfo& info, u32 offset) {
+    if (info.rate == 0) return false;
+    switch (info.format) {
+    case kSoundFormatPcm8:
+        return info.length != 0;
+    case kSoundFormatPcm16:
+        return info.length >= 2 && !(offset & 1);
+    case kSoundFormatAdpcm:
+        return info.samples != 0;
     default:
         return false;
     }
-    return last < sampleSize;
 }
 
 static void ReadAdpcm(const u8* p, SoundInfo& info) {
@@ -74,7 +87,26 @@ int Sound_LoadBankFromMemory(const void* bank, int, u32 size) {
         return 0;
     }
 
+    // Samples without sounds could never be unloaded (no sound id names the bank).
+    if (count == 0 && sampleSize != 0) {
+        OSReport("Sound: bank of %u sample bytes and no sounds refused\n", sampleSize);
+        return 0;
+    }
+    // A record whose samples leave the bank refuses the whole bank before anything changes.
+    for (u32 i = 0; i < count; i++) {
+        const u8* r = b + kBankHeaderSize + i * kBankRecordSize;
+        if (!RecordIsInside(ReadBE32(r + 32), r[48], ReadBE32(r + 40), ReadBE32(r + 36),
+                            sampleSize)) {
+            char name[32];
+            memcpy(name, r, 31);
+            name[31] = '\0';
+            OSReport("Sound: sound \"%s\" lies outside its bank's samples; bank refused\n", name);
+            return 0;
+        }
+    }
+
     int bankId = numSoundsLoaded + 1;
+    u32 bankStart = soundMemoryCurrentAddress;
     const u8* samples = b + kBankHeaderSize + count * kBankRecordSize;
     for (u32 i = 0; i < count; i++) {
         const u8* r = b + kBankHeaderSize + i * kBankRecordSize;
@@ -89,9 +121,10 @@ int Sound_LoadBankFromMemory(const void* bank, int, u32 size) {
         info.format = r[48];
         info.loop = r[49];
         ReadAdpcm(r + 50, info);
-        info.aramAddress = soundMemoryCurrentAddress + offset;
+        info.aramAddress = bankStart + offset;
+        info.bankStart = bankStart;
         info.playing = 0;
-        if (!RecordIsPlayable(info, offset, sampleSize)) {
+        if (!RecordIsPlayable(info, offset)) {
             OSReport("Sound: sound \"%s\" has no playable samples inside its bank\n", info.name);
             info.format = 0;
         }
@@ -113,7 +146,8 @@ int Sound_LoadBankFromMemory(const void* bank, int, u32 size) {
 int Sound_UnloadBank(int bank) {
     if (bank < 1 || bank > numSoundsLoaded) return 0;
     for (int id = 1; id <= numSoundsLoaded; id++) {
-        if (id == bank) soundMemoryCurrentAddress = soundList[id].aramAddress;
+        // Back to where the bank's samples began, never to an address taken from the file.
+        if (id == bank) soundMemoryCurrentAddress = soundList[id].bankStart;
         if (id < bank) continue;
         for (SoundVoice& s : voiceList)
             if (s.voice && s.soundId == id) Sound_Stop(s.handle);

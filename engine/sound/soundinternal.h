@@ -7,7 +7,8 @@
 
 struct SoundInfo {
     u32 aramAddress;
-    u32 length; // bytes of sample data (uncompressed formats)
+    u32 bankStart; // where its bank's samples begin in audio memory (recorded at load)
+    u32 length;    // bytes of sample data (uncompressed formats)
     char name[32];
     int playing; // voices playing it now
     u16 rate;

@@ -6,6 +6,8 @@
 
 #include <cstring>
 #include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "console/os/os.h"
 #include "host/host.h"
@@ -370,6 +372,99 @@ TEST_F(CardTest, ACreatedFileNeverWrittenLeavesNothingOnTheHost) {
     ASSERT_EQ(CARDCreate(0, "Data3", CARD_SECTOR_SIZE, &fi), CARD_RESULT_READY);
     ASSERT_EQ(CARDClose(&fi), CARD_RESULT_READY);
     EXPECT_EQ(TempFolder::List(SlotA()), std::vector<std::string>{"00-DRVE-Data3.gci"});
+}
+
+// A host file that is not exactly its entry and whole blocks is listed, never taken for a
+// free name: a short or unreadable one as damaged (neither read nor written over until
+// deleted), a padded one without its padding.
+TEST_F(CardTest, FilesOfADamagedSizeAreListedAndNotWrittenOver) {
+    ASSERT_EQ(CARDMount(0, gWork, nullptr), CARD_RESULT_READY);
+    MakeFile("Data0", 1, 0x5A);
+    const std::vector<unsigned char> good = TempFolder::Read(OurFile("Data0"));
+    ASSERT_EQ(CARDUnmount(0), CARD_RESULT_READY);
+    struct Case {
+        const char* what;
+        size_t keep;  // bytes of the good file kept
+        size_t extra; // bytes of padding added
+        bool damaged;
+    } cases[] = {
+        {"cut inside its block", 64 + 4000, 0, true},
+        {"cut inside its entry", 40, 0, true},
+        {"empty", 0, 0, true},
+        {"padded after its block", good.size(), 300, false},
+        {"padded by a whole block", good.size(), CARD_SECTOR_SIZE, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<unsigned char> file(good.begin(), good.begin() + long(c.keep));
+        file.resize(c.keep + c.extra, 0xEE);
+        TempFolder::Write(OurFile("Data0"), file);
+        testing::internal::CaptureStderr();
+        ASSERT_EQ(CARDMount(0, gWork, nullptr), CARD_RESULT_READY);
+        std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find("00-DRVE-Data0.gci"), std::string::npos) << said;
+
+        CARDFileInfo fi;
+        ASSERT_EQ(CARDOpen(0, "Data0", &fi), CARD_RESULT_READY);
+        EXPECT_EQ(fi.length, CARD_SECTOR_SIZE);
+        std::vector<u8> back(CARD_SECTOR_SIZE, 0x11);
+        if (c.damaged) {
+            EXPECT_EQ(CARDRead(&fi, back.data(), CARD_SECTOR_SIZE, 0), CARD_RESULT_BROKEN);
+        } else {
+            ASSERT_EQ(CARDRead(&fi, back.data(), CARD_SECTOR_SIZE, 0), CARD_RESULT_READY);
+            EXPECT_EQ(back, std::vector<u8>(CARD_SECTOR_SIZE, 0x5A));
+        }
+
+        std::vector<u8> data(CARD_SECTOR_SIZE, 0x77);
+        CARDFileInfo other;
+        EXPECT_EQ(CARDCreate(0, "Data0", CARD_SECTOR_SIZE, &other), CARD_RESULT_EXIST);
+        if (c.damaged) {
+            EXPECT_EQ(CARDWrite(&fi, data.data(), CARD_SECTOR_SIZE, 0), CARD_RESULT_BROKEN);
+            CARDStat st;
+            ASSERT_EQ(CARDGetStatus(0, fi.fileNo, &st), CARD_RESULT_READY);
+            EXPECT_EQ(CARDSetStatus(0, fi.fileNo, &st), CARD_RESULT_BROKEN);
+            EXPECT_EQ(TempFolder::Read(OurFile("Data0")), file);
+            // Deleting is the caller's explicit choice; a new file may then take the name.
+            EXPECT_EQ(CARDClose(&fi), CARD_RESULT_READY);
+            ASSERT_EQ(CARDDelete(0, "Data0"), CARD_RESULT_READY);
+            EXPECT_FALSE(std::filesystem::exists(OurFile("Data0")));
+            MakeFile("Data0", 1, 0x77);
+        } else {
+            EXPECT_EQ(CARDWrite(&fi, data.data(), CARD_SECTOR_SIZE, 0), CARD_RESULT_READY);
+            EXPECT_EQ(CARDClose(&fi), CARD_RESULT_READY);
+        }
+        std::vector<unsigned char> now = TempFolder::Read(OurFile("Data0"));
+        ASSERT_EQ(now.size(), size_t(64 + CARD_SECTOR_SIZE));
+        EXPECT_EQ(now[64], 0x77);
+        ASSERT_EQ(CARDUnmount(0), CARD_RESULT_READY);
+    }
+    // A damaged file of another game stays out of the directory and untouched.
+    TempFolder::Write(SlotA() + "/01-ABCD-Other.gci", {1, 2, 3});
+    ASSERT_EQ(CARDMount(0, gWork, nullptr), CARD_RESULT_READY);
+    EXPECT_EQ(TempFolder::Read(SlotA() + "/01-ABCD-Other.gci"),
+              (std::vector<unsigned char>{1, 2, 3}));
+}
+
+// Whether the folder takes writes is found out at each write: a save that failed because
+// the folder could not be written to succeeds once it can.
+TEST_F(CardTest, AFolderThatBecomesWritableAcceptsTheNextSave) {
+    ASSERT_EQ(CARDMount(0, gWork, nullptr), CARD_RESULT_READY);
+    MakeFile("Data0", 1, 0x10);
+    CARDFileInfo fi;
+    ASSERT_EQ(CARDOpen(0, "Data0", &fi), CARD_RESULT_READY);
+    std::vector<u8> data(CARD_SECTOR_SIZE, 0x20);
+    // Without write permission (not enforced for the superuser), and with the temporary
+    // file's place taken, which stops every user.
+    const bool enforced = geteuid() != 0;
+    if (enforced) chmod(SlotA().c_str(), 0555);
+    std::filesystem::create_directory(SlotA() + "/.00-DRVE-Data0.gci.tmp");
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(CARDWrite(&fi, data.data(), CARD_SECTOR_SIZE, 0), CARD_RESULT_IOERROR);
+    testing::internal::GetCapturedStderr();
+    if (enforced) chmod(SlotA().c_str(), 0755);
+    std::filesystem::remove(SlotA() + "/.00-DRVE-Data0.gci.tmp");
+    EXPECT_EQ(CARDWrite(&fi, data.data(), CARD_SECTOR_SIZE, 0), CARD_RESULT_READY);
+    EXPECT_EQ(TempFolder::Read(OurFile("Data0"))[64], 0x20);
 }
 
 } // namespace

@@ -214,6 +214,48 @@ TEST_F(MemoryCardTest, AFileLongerThanOneBlockIsDamagedNotCopied) {
     EXPECT_EQ(info[1].corrupt, 1);
 }
 
+// A save cut short or padded by a copy tool is never taken for an empty slot: cut, it is
+// listed as corrupt and a save onto it fails until the player has it deleted; padded after
+// whole blocks with its checksum intact, it loads as it is.
+TEST_F(MemoryCardTest, ACutOrPaddedSaveIsNeverTakenForAnEmptySlot) {
+    std::vector<uint8_t> data = SaveBlock(7);
+    ASSERT_EQ(SaveNow(1, data), kOrnMemCardOk);
+    const std::vector<uint8_t> good = TempFolder::Read(CardFile(1));
+    OrnMemoryCardFileInfo info[kOrnMemoryCardFiles];
+
+    std::vector<uint8_t> padded = good;
+    padded.resize(good.size() + 512, 0);
+    TempFolder::Write(CardFile(1), padded);
+    OrnMemoryCard_GetDirInfo(0, info);
+    ASSERT_EQ(Finish(), kOrnMemCardOk);
+    EXPECT_EQ(info[1].exists, 1);
+    EXPECT_EQ(info[1].corrupt, 0);
+    std::vector<uint8_t> buffer(1712, 0);
+    OrnMemoryCard_Load(0, 1, buffer.data(), 1712);
+    ASSERT_EQ(Finish(), kOrnMemCardOk);
+    EXPECT_EQ(buffer, data);
+
+    std::vector<uint8_t> cut(good.begin(), good.begin() + 64 + 4096);
+    for (const std::vector<uint8_t>& damaged : {cut, std::vector<uint8_t>(20, 0)}) {
+        TempFolder::Write(CardFile(1), damaged);
+        OrnMemoryCard_GetDirInfo(0, info);
+        ASSERT_EQ(Finish(), kOrnMemCardOk);
+        EXPECT_EQ(info[1].exists, 1);
+        EXPECT_EQ(info[1].corrupt, 1);
+        OrnMemoryCard_Load(0, 1, buffer.data(), 1712);
+        EXPECT_EQ(Finish(), kOrnMemCardMismatch);
+        EXPECT_NE(SaveNow(1, SaveBlock(9)), kOrnMemCardOk);
+        EXPECT_EQ(TempFolder::Read(CardFile(1)), damaged);
+    }
+    // The corrupt-file path: deleted on the player's word, then the slot saves again.
+    OrnMemoryCard_Delete(0, 1);
+    ASSERT_EQ(Finish(), kOrnMemCardOk);
+    ASSERT_EQ(SaveNow(1, SaveBlock(9)), kOrnMemCardOk);
+    OrnMemoryCard_Load(0, 1, buffer.data(), 1712);
+    ASSERT_EQ(Finish(), kOrnMemCardOk);
+    EXPECT_EQ(buffer, SaveBlock(9));
+}
+
 TEST_F(MemoryCardTest, DirectoryScanListsFilesByNumber) {
     std::vector<uint8_t> zero = SaveBlock(10), two = SaveBlock(20, 1000), five = SaveBlock(50);
     TimerInfo stamp = {};

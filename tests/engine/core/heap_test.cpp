@@ -9,7 +9,12 @@ namespace {
 // A heap over a buffer of ours, so that addresses relative to base are known.
 struct HeapFixture : ::testing::Test {
     std::vector<u8> memory;
-    OrnHeap heap;
+    OrnHeap heap{};
+
+    // The buffer goes back to the vector without the heap's poison.
+    void TearDown() override {
+        if (heap.base) heap.DeInit();
+    }
 
     void Make(int dataSize, int slots) {
         OrnHeap::InitModule();
@@ -22,6 +27,7 @@ struct HeapFixture : ::testing::Test {
 
 TEST_F(HeapFixture, BumpBlocksAre32ByteAlignedAndZeroed) {
     Make(0x1000, 8);
+    Orn_UnpoisonMemory(heap.base, 0x1000);
     memset(heap.base, 0xAB, 0x1000);
     u8* a = (u8*)heap.Alloc(1, nullptr, 0);
     u8* b = (u8*)heap.Alloc(1, nullptr, 0);
@@ -170,5 +176,61 @@ TEST_F(HeapFixture, OrnNewUsesTheCurrentHeapAndFailsWithNull) {
     EXPECT_EQ(ORN_NEW Big, nullptr);
     OrnHeap::Pop();
 }
+
+#ifdef ORN_HEAP_POISON
+// Reads of heap memory nobody holds are reported by the sanitizer: one byte past a bump
+// block (inside its alignment padding or its redzone), past a temporary block, in a freed
+// temporary block, above the bump top and in a block released to its mark.
+TEST_F(HeapFixture, ReadsOfMemoryNobodyHoldsAreReported) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    struct Case {
+        const char* what;
+        u8* (*touch)(OrnHeap& heap); // returns the byte to read
+    } cases[] = {
+        {"past a bump block of 20 bytes", [](OrnHeap& h) { return (u8*)h.Alloc(20, 0, 0) + 20; }},
+        {"past a bump block of 64 bytes",
+         [](OrnHeap& h) {
+             u8* a = (u8*)h.Alloc(64, 0, 0);
+             h.Alloc(8, 0, 0); // the next block keeps the redzone free
+             return a + 64;
+         }},
+        {"past a temporary block", [](OrnHeap& h) { return (u8*)h.TAlloc(40, 0, 0, true) + 40; }},
+        {"in a freed temporary block",
+         [](OrnHeap& h) {
+             u8* t = (u8*)h.TAlloc(40, 0, 0, true);
+             h.TFree(t, 0, 0);
+             return t;
+         }},
+        {"above the bump top", [](OrnHeap& h) { return h.top + 100; }},
+        {"in a released block",
+         [](OrnHeap& h) {
+             u8* mark = h.Mark();
+             u8* a = (u8*)h.Alloc(40, 0, 0);
+             h.Release(mark);
+             return a;
+         }},
+    };
+    for (const Case& c : cases) {
+        Make(0x1000, 8);
+        u8* p = c.touch(heap);
+        EXPECT_DEATH(
+            {
+                volatile u8 v = *p;
+                (void)v;
+            },
+            "use-after-poison")
+            << c.what;
+        // The block itself stays readable.
+        heap.DeInit();
+    }
+    // Blocks handed out again are readable and zeroed.
+    Make(0x1000, 8);
+    u8* mark = heap.Mark();
+    heap.Alloc(40, nullptr, 0);
+    heap.Release(mark);
+    u8* again = (u8*)heap.Alloc(40, nullptr, 0);
+    EXPECT_EQ(again[39], 0);
+}
+#endif
 
 } // namespace

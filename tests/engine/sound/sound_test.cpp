@@ -288,21 +288,64 @@ TEST_F(SoundTest, DamagedBanksWarnAndPlayNothing) {
     EXPECT_EQ(Sound_LoadBankFromMemory(big.data(), 0, u32(big.size())), 0);
     EXPECT_EQ(Sound_NumSoundsLoaded(), 0);
 
-    // Records whose samples leave the bank, ADPCM without samples, unknown format, no rate,
-    // and a name without its terminator.
-    TestSound outside = Pcm16("outside", 16, 1);
+    // ADPCM without samples, unknown format, no rate, and a name without its terminator.
     TestSound adpcm0{"adpcm0", 3, 0, 32000, std::vector<u8>(8), 0};
     TestSound format9{"format9", 9, 0, 32000, std::vector<u8>(8), 0};
     TestSound norate = Pcm16("norate", 16, 1, false, 0);
     TestSound longname = Pcm16(std::string(40, 'x'), 16, 1);
-    std::vector<u8> b2 = MakeBank({outside, adpcm0, format9, norate, longname});
-    WriteBE32(&b2[32 + 40], 0x10000); // the first sound claims 64 KiB
+    std::vector<u8> b2 = MakeBank({adpcm0, format9, norate, longname});
     int id = Sound_LoadBankFromMemory(b2.data(), 0, u32(b2.size()));
     ASSERT_EQ(id, 1);
-    for (int i = 0; i < 4; i++)
+    for (int i = 0; i < 3; i++)
         EXPECT_EQ(Sound_Play(id + i), -1) << i;
-    EXPECT_GE(Sound_Play(id + 4), 0);
-    EXPECT_EQ(strlen(soundList[id + 4].name), 31u);
+    EXPECT_GE(Sound_Play(id + 3), 0);
+    EXPECT_EQ(strlen(soundList[id + 3].name), 31u);
+}
+
+// A bank whose records reach outside its own samples is refused whole, and unloading puts
+// the audio-memory top back where the bank began, whatever its records say.
+TEST_F(SoundTest, BanksReachingOutsideTheirSamplesAreRefused) {
+    const u32 start = soundMemoryCurrentAddress;
+    struct Case {
+        const char* what;
+        u32 field; // byte offset in the second record
+        u32 value;
+    } cases[] = {
+        {"an offset past audio memory", 32, 0x5B5B5B5B},
+        {"an offset just past the samples", 32, 64 + 1},
+        {"a length running past the samples", 40, 64 + 2},
+        {"ADPCM samples running past the samples", 36, 0x7FFFFFFF},
+    };
+    for (const Case& c : cases) {
+        TestSound second = Pcm16("second", 16, 1);
+        if (c.field == 36) second = TestSound{"second", 3, 0, 32000, std::vector<u8>(32), 1};
+        std::vector<u8> bank = MakeBank({Pcm16("first", 16, 1), second});
+        WriteBE32(&bank[32 + 96 + c.field], c.value);
+        EXPECT_EQ(Sound_LoadBankFromMemory(bank.data(), 0, u32(bank.size())), 0) << c.what;
+        EXPECT_EQ(Sound_NumSoundsLoaded(), 0) << c.what;
+        EXPECT_EQ(soundMemoryCurrentAddress, start) << c.what;
+    }
+    // Samples with no sound to name the bank could never be given back.
+    std::vector<u8> empty = MakeBank({});
+    WriteBE32(&empty[8], 64);
+    empty.resize(empty.size() + 64);
+    EXPECT_EQ(Sound_LoadBankFromMemory(empty.data(), 0, u32(empty.size())), 0);
+    EXPECT_EQ(soundMemoryCurrentAddress, start);
+
+    // Two banks; the second's first sound sits at the end of its samples. Unloading it
+    // returns the top to the end of the first bank, not to that sound's address.
+    int a = Load({Pcm16("a", 16, 1)});
+    const u32 afterA = soundMemoryCurrentAddress;
+    std::vector<u8> b = MakeBank({Pcm16("b1", 16, 1), Pcm16("b2", 16, 1)});
+    u32 b2Offset = ReadBE32(&b[32 + 96 + 32]);
+    WriteBE32(&b[32 + 32], b2Offset);
+    int idB = Sound_LoadBankFromMemory(b.data(), 0, u32(b.size()));
+    ASSERT_EQ(idB, 2);
+    EXPECT_EQ(soundList[idB].aramAddress, afterA + b2Offset);
+    Sound_UnloadBank(idB);
+    EXPECT_EQ(soundMemoryCurrentAddress, afterA);
+    Sound_UnloadBank(a);
+    EXPECT_EQ(soundMemoryCurrentAddress, start);
 }
 
 TEST_F(SoundTest, VideoVolumeIsTheLargerMasterHalved) {
