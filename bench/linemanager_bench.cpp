@@ -2,9 +2,11 @@
 // walks every line and transforms every segment, so this is its whole cost.
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
+#include "engine/core/heap.h"
 #include "engine/scene/linemanager.h"
 #include "engine/scene/prop.h"
 
@@ -18,6 +20,14 @@ struct BenchProp : OrnProp {
 };
 
 void BM_FindLine10000Segments(benchmark::State& state) {
+    // The manager takes its records from the current engine heap; without one it would ask
+    // the console's arena, which a benchmark never starts.
+    std::vector<u8> memory(size_t(8) << 20, 0);
+    u8* aligned = (u8*)((uintptr_t(memory.data()) + 31) & ~uintptr_t(31));
+    OrnHeap::InitModule();
+    OrnHeap heap;
+    heap.Init(int(memory.size()) - 64, 16, "Bench", aligned);
+    heap.Push();
     NyxLineManager lines;
     lines.Init(nullptr, nullptr);
     std::vector<std::unique_ptr<BenchProp>> props;
@@ -42,6 +52,8 @@ void BM_FindLine10000Segments(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(found);
     lines.Deinit();
+    OrnHeap::Pop();
+    heap.DeInit();
 }
 BENCHMARK(BM_FindLine10000Segments)->Unit(benchmark::kMicrosecond);
 

@@ -311,22 +311,30 @@ bool NyxLineManager::FindLine(const OrnVector3& pos, float maxDistanceSquared,
         if (!r->prop) continue;
         if (scene && !scene->IsActive(r->prop->groupMask)) continue;
         const Matrix& m = MatrixOf(r);
+        // facing . (M n) is (facing taken back through M's rotation) . n: one turn per record
+        // instead of one per segment.
+        const OrnVector3 localFacing(Dot(facing, m.GetXAxis()), Dot(facing, m.GetYAxis()),
+                                     Dot(facing, m.GetZAxis()));
         NyxLineSet* set = r->set;
         for (int l = 0; l < set->lineCount; l++) {
             NyxLine* line = &set->lines[l];
             if (line == exclude || (line->types & u32(typeMask)) == 0) continue;
+            // Each point is taken to the world once: a segment's end is the next one's start.
+            OrnVector3 next;
+            if (line->pointCount > 1) next = m.TransformPoint(line->points[0].position);
             for (int i = 0; i + 1 < line->pointCount; i++) {
+                OrnVector3 a = next;
+                next = m.TransformPoint(line->points[i + 1].position);
                 u8 flipped = 0;
                 if (minFacing > -1.0f) {
-                    float d = Dot(facing, m.TransformDirection(line->points[i].faceNormal));
+                    float d = Dot(localFacing, line->points[i].faceNormal);
                     if (d < 0.0f && (line->types & kLineDoubleSided)) {
                         d = -d;
                         flipped = 1;
                     }
                     if (!(d > minFacing)) continue;
                 }
-                OrnVector3 a = m.TransformPoint(line->points[i].position);
-                OrnVector3 ab = m.TransformPoint(line->points[i + 1].position) - a;
+                OrnVector3 ab = next - a;
                 float l2 = ab.MagnitudeSquared();
                 if (l2 == 0.0f) continue;
                 float t = ClampParameter(Dot(pos - a, ab) / l2);

@@ -12,8 +12,8 @@ namespace {
 
 // Where the effects stand, at the game's scale on the floor of the zone "demo" (floor at
 // y 0, 2000 x 2000, the ramp and platform between x -200 and 200): the crate to the left of
-// the ramp. The sparks' place is their prop's in the level file.
-const OrnVector3 kCrateAt(-450.0f, 0.0f, 300.0f);
+// the ramp, in front of the pool. The sparks' place is their prop's in the level file.
+const OrnVector3 kCrateAt(-290.0f, 0.0f, 110.0f);
 const float kCrateYaw = 0.5f;
 // The crate shatters this often; its pieces fly for kShatterLifetime seconds, the last of
 // them fading, and it stands whole again for the rest of the period.
@@ -128,7 +128,7 @@ void DemoEffects_Load() {
     NyxShatter_Init();
     sDust.Init(&sDustType, nullptr);
     sDustReady = true;
-    sCrate = Model::Create("demo_crate", nullptr);
+    sCrate = Model::Create("demo_breakable", nullptr);
     if (sCrate) {
         sCrate->SetPosition(kCrateAt);
         sCrate->SetRotation(OrnVector3(0.0f, kCrateYaw, 0.0f));

@@ -10,6 +10,7 @@
 #include "engine/fx/screenwarp.h"
 #include "engine/fx/water.h"
 #include "engine/render/material.h"
+#include "engine/render/model.h"
 #include "engine/render/view.h"
 #include "engine/scene/linemanager.h"
 #include "engine/scene/nyxprop.h"
@@ -18,7 +19,29 @@
 #include "game/framework/creationtable.h"
 #include "game/framework/demoeffects.h"
 #include "game/framework/demomodels.h"
+#include "game/framework/demonyx.h"
 #include "game/framework/gameglobals.h"
+
+// The level's layout at the game's scale (a character is about 110 units tall): the zone
+// "demo" is a 2000 x 2000 floor at height 0 with a ramp (x -200 to 200, z 0 to 600) up to a
+// platform at height 200 (z 600 to 900). The statue and the pool stand west of the ramp, the
+// walker and the crates on the floor in front of it.
+namespace {
+// The camera looks over the floor, the ramp and the platform from above the floor's
+// north-east part.
+const OrnVector3 kCameraPosition(400.0f, 430.0f, -860.0f);
+const OrnVector3 kCameraTarget(-60.0f, 40.0f, 250.0f);
+const float kCameraFieldOfView = 1.5707964f;
+const float kCameraNear = 5.0f;
+const float kCameraFar = 4000.0f;
+// Fog only beyond the level's far walls.
+const float kFogNear = 2500.0f;
+const float kFogFar = 4000.0f;
+// A point inside the pool's small piece (see demo01.qsm.txt) and how far it rises and falls.
+const OrnVector3 kPoolPiece(-387.5f, 5.0f, 250.0f);
+const float kPoolSwell = 4.0f;
+const float kTerrainDrawDistance = 4000.0f;
+} // namespace
 
 static OrnSceneManager* sScene = nullptr;
 // The pool's small piece, raised and lowered through its handle; 0 when the level has none.
@@ -57,7 +80,8 @@ bool DemoLevel_Load(const char* name) {
     sScene->BeginCreateProps();
     sScene->CreatePropDescriptors(gCreationTable, &global, &propTypes, 1);
     sScene->CreatePropDescriptors(gCreationTable, &level, &propTypes, 1);
-    sScene->AddTerrainModel("demo_statue", 0, 600.0f);
+    sScene->AddTerrainModel("demo_terrain", 0, kTerrainDrawDistance);
+    sScene->AddTerrainModel("demo_statue", 0, kTerrainDrawDistance);
     sScene->CreatePropDescriptors(gCreationTable, &global, &propTypes, 2);
     sScene->CreatePropDescriptors(gCreationTable, &level, &propTypes, 2);
     sScene->CreatePropInstances(gCreationTable, &global, &propTypes);
@@ -75,14 +99,13 @@ bool DemoLevel_Load(const char* name) {
     OrnWater_SetSceneManager(sScene);
     OrnWater_Init(1);
     OrnWater::Create(name);
-    const OrnVector3 poolPiece(2.75f, -2.4f, 7.0f);
     BoundingVolume box;
-    sPoolHandle = OrnWater_GetHandle(poolPiece, 0.0f, 0.0f);
+    sPoolHandle = OrnWater_GetHandle(kPoolPiece, 0.0f, 0.0f);
     sPoolBase = 0.0f;
     sPoolFrame = 0;
-    if (sPoolHandle && OrnWater_GetHeight(sPoolHandle, poolPiece, &sPoolBase, &box)) {
+    if (sPoolHandle && OrnWater_GetHeight(sPoolHandle, kPoolPiece, &sPoolBase, &box)) {
         float h = 0.0f;
-        OrnWater_GetHeight(poolPiece, &h, 0.0f, 0.0f, nullptr);
+        OrnWater_GetHeight(kPoolPiece, &h, 0.0f, 0.0f, nullptr);
         OSReport("demo level: water at %.2f\n", double(h));
     }
 
@@ -104,20 +127,33 @@ bool DemoLevel_Load(const char* name) {
     DemoModels_Create();
     // The particle and shatter pools, the dust and the breakable crate.
     DemoEffects_Load();
+    DemoNyx_Create(sScene);
+    DemoLevel_SetCamera(View::pDefaultView);
     return true;
+}
+
+void DemoLevel_SetCamera(View* view) {
+    if (!view) return;
+    view->SetProjection(kCameraFieldOfView, kCameraNear, kCameraFar);
+    view->SetFogPlanes(kFogNear, kFogFar);
+    view->SetCameraLookAt(kCameraPosition, kCameraTarget);
 }
 
 void DemoLevel_Update() {
     OrnCollision_Update();
     if (sScene) sScene->UpdateProps();
     OrnWater_Update();
-    // The small pool piece rises and falls by a tenth of a unit, as a boss moves its water.
+    // The small pool piece rises and falls a little, as a boss moves its water.
     if (sPoolHandle) {
         sPoolFrame++;
-        OrnWater_SetHeight(sPoolHandle, sPoolBase + 0.1f * std::sin(float(sPoolFrame) * 0.05f));
+        OrnWater_SetHeight(sPoolHandle,
+                           sPoolBase + kPoolSwell * std::sin(float(sPoolFrame) * 0.05f));
     }
     DemoModels_Update();
     DemoEffects_Update();
+    // The camera's stand-in watches the walker: props in between fade.
+    Model* walker = DemoModels_Walker();
+    DemoNyx_Update(kCameraPosition, walker ? walker->GetCentre() : kCameraTarget);
 }
 
 void DemoLevel_BeginFrame() {
@@ -146,6 +182,8 @@ void DemoLevel_Draw() {
     sScene->DrawProps(kLayerAboveWater);
     sScene->DrawProps(kLayerDrawLast);
     sScene->DrawProps(kLayerVeryLast);
+    // The debug view of the line manager's lines.
+    DemoNyx_Draw();
     // The refraction over the water's pixels, from a capture of the finished picture.
     if (gbEnableWater && OrnScreenWarp_CaptureMaterial) {
         OrnScreenWarp_CaptureMaterial->CaptureDrawBuffer(0, 0, 640, 512);
@@ -158,6 +196,7 @@ void DemoLevel_Unload() {
     OrnWater_SetReflectionOverlay(nullptr);
     OrnWater_Deinit();
     sPoolHandle = 0;
+    DemoNyx_Destroy();
     DemoModels_Destroy();
     sScene->Deinit();
     // After the props, which give their particle chunks back to the pool.

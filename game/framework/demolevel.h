@@ -4,11 +4,15 @@
 #pragma once
 
 class OrnSceneManager;
+class View;
 
 // Loads the level "<name>.lv3"; false when the scene could not be made. Prints one line with
 // the numbers of descriptors and props.
 bool DemoLevel_Load(const char* name);
 void DemoLevel_Update();
+// Points the view from the level's camera place at its target, with depth and fog ranges for
+// the level's size. Loading does it for the default view.
+void DemoLevel_SetCamera(View* view);
 // Before anything of the frame is drawn: the water's frame start and the warp map.
 void DemoLevel_BeginFrame();
 void DemoLevel_Draw();

@@ -11,6 +11,10 @@ namespace {
 // The walker's animation script plays its looping walk at 30 frames a second and names the
 // footstep sounds; the model is the script's.
 OrnAnimScript* sWalkerScript = nullptr;
+// The walker stands on the floor about 800 units in front of the camera, left of its line
+// of sight.
+const OrnVector3 kWalkerPosition(-180.0f, 0.0f, -480.0f);
+const float kWalkerYaw = 2.3f;
 Model* sWalker = nullptr;
 OmniLight* sLight = nullptr;
 
@@ -21,14 +25,14 @@ void DemoModels_Create() {
     sWalkerScript = OrnAnimScript::Create("demo_walker");
     sWalker = sWalkerScript ? sWalkerScript->model : nullptr;
     if (sWalker) {
-        sWalker->SetPosition(OrnVector3(3.0f, -2.5f, 9.0f));
-        sWalker->SetRotation(OrnVector3(0.0f, 0.4f, 0.0f));
+        sWalker->SetPosition(kWalkerPosition);
+        sWalker->SetRotation(OrnVector3(0.0f, kWalkerYaw, 0.0f));
     }
     sLight = OmniLight_Create();
     if (sLight) {
         sLight->colour = OrnVector4(1.0f, 0.55f, 0.2f, 1.0f);
-        sLight->position = OrnVector3(2.0f, -1.0f, 7.8f);
-        sLight->range = 10.0f;
+        sLight->position = kWalkerPosition + OrnVector3(-50.0f, 75.0f, -60.0f);
+        sLight->range = 500.0f;
         sLight->rangeSquared = sLight->range * sLight->range;
         sLight->inverseRange = 1.0f / sLight->range;
         sLight->inverseRangeSquared = 1.0f / sLight->rangeSquared;

@@ -16,9 +16,10 @@ foreach(run 1 2)
   if(NOT out MATCHES "heap_peak=[0-9]+ cpu_ms_mean=[0-9]+\\.[0-9]+ cpu_ms_p99=[0-9]+\\.[0-9]+ cpu_ms_max=[0-9]+\\.[0-9]+\n")
     message(FATAL_ERROR "no CPU fields after the statistics:\n${out}")
   endif()
-  # The demo level is loaded through the scene manager: 11 types, 17 props (among them the
-  # sparks, the two water volumes over the pool, the ball and the box).
-  string(FIND "${out}" "demo level: 11 descriptors, 17 props" level_at)
+  # The demo level is loaded through the scene manager (among its props the crates, the
+  # sparks, the two water volumes over the pool, the ball and the box); the three crates
+  # share one set of lines, the crate model's ledge.
+  string(FIND "${out}" "demo level: 12 descriptors, 18 props" level_at)
   if(level_at EQUAL -1)
     message(FATAL_ERROR "the demo level was not loaded:\n${out}\n${err}")
   endif()
@@ -27,8 +28,12 @@ foreach(run 1 2)
   if(effects_at EQUAL -1)
     message(FATAL_ERROR "the demo level's effects are missing:\n${out}\n${err}")
   endif()
+  string(FIND "${out}" "demo lines: 1 sets, 1 lines" lines_at)
+  if(lines_at EQUAL -1)
+    message(FATAL_ERROR "the demo level's lines are missing:\n${out}\n${err}")
+  endif()
   # Its pool: the water surface a little above the floor.
-  string(FIND "${out}" "demo level: water at -2.40" water_at)
+  string(FIND "${out}" "demo level: water at 5.00" water_at)
   if(water_at EQUAL -1)
     message(FATAL_ERROR "the demo level has no water:\n${out}\n${err}")
   endif()

@@ -20,6 +20,10 @@ TEST_F(DemoModelsTest, StatueAndWalkerAtTwoFrames) {
     if (!RenderTest_OpenGL()) GTEST_SKIP() << "no OpenGL 3.3 context can be created";
     gSwapLoad.swapPropMode = 0;
     View& view = DemoRender_Start(GXColor{20, 24, 40, 0});
+    // Beside the walker at the game's scale, with the statue far off beyond it.
+    view.SetProjection(1.5707964f, 5.0f, 4000.0f);
+    view.SetFogPlanes(2500.0f, 4000.0f);
+    view.SetCameraLookAt(OrnVector3(70.0f, 120.0f, -640.0f), OrnVector3(-400.0f, 60.0f, -50.0f));
     Model::InitModule();
     Animation::InitModule();
     OmniLight_InitModule();

@@ -1,0 +1,30 @@
+// The demo level's NyxProps at work: one crate moved each frame round a closed loop, the
+// camera's stand-in sending "in the way" to the props between it and the walker (as the
+// game's camera will), and a debug view of the line manager's lines with a marker that walks
+// back and forth along a crate's ledge.
+#pragma once
+#include "engine/core/math/vector.h"
+
+class NyxLineTraverser;
+class NyxProp;
+class OrnSceneManager;
+
+// After the level's props exist: finds the moving crate and the ledge, builds the loop.
+void DemoNyx_Create(OrnSceneManager* scene);
+// Moves the crate and the marker by the frame's time and sends message 215 to every NyxProp
+// whose bounding sphere meets the segment from the camera to its target.
+void DemoNyx_Update(const OrnVector3& camera, const OrnVector3& target);
+// The lines and the marker, as 3D lines through the current view.
+void DemoNyx_Draw();
+void DemoNyx_Destroy();
+
+NyxProp* DemoNyx_MovingProp();
+// The moving crate's place on its loop, as the fraction 0 .. 1 of the loop's length.
+float DemoNyx_LoopPosition();
+void DemoNyx_SetLoopPosition(float fraction);
+// The marker on the ledge; its prop is null when the level has no line.
+const NyxLineTraverser& DemoNyx_Marker();
+
+// Whether the segment from a to b passes within radius of centre (touching does not count).
+bool DemoNyx_SegmentMeetsSphere(const OrnVector3& a, const OrnVector3& b, const OrnVector3& centre,
+                                float radius);
