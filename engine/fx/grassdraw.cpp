@@ -25,10 +25,6 @@ void DrawBlobs(Model* clump, int count, Model::Blob* records) {
     clump->Blob_Draw(count, records);
 }
 
-OrnVector3 Textbook(const OrnVector3& a, const OrnVector3& b) {
-    return OrnVector3(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);
-}
-
 OrnVector3 Centre(const BoundingVolume& bv) {
     return OrnVector3(bv.min[0] + 0.5f * bv.size[0], bv.min[1] + 0.5f * bv.size[1],
                       bv.min[2] + 0.5f * bv.size[2]);
@@ -82,7 +78,9 @@ void DrawTriangle(View* view, GrassTypeLevelData* d, const OrnVector3 P[3], cons
     if (!(L > 0.0f)) return;
     if (L > 1.0f) L = 1.0f;
     if (!view->frustum.IsVisible(P[2], maxEdge)) return;
-    OrnVector3 n = Textbook(P[2] - P[0], P[1] - P[0]);
+    // The engine's cross product (the negated textbook one): with the winding's sign the
+    // normal leaves the front of every triangle of the strip.
+    OrnVector3 n = Cross(P[2] - P[0], P[1] - P[0]);
     if (n.MagnitudeSquared() > ORN_NORMALISE_EPSILON)
         n.Normalise();
     else
@@ -100,8 +98,10 @@ void DrawTriangle(View* view, GrassTypeLevelData* d, const OrnVector3 P[3], cons
     if (total <= 0) return;
     if (total > kGrassQueue) total = kGrassQueue; // the level reading keeps it within 64
     if (blobCount + total > kGrassQueue) Flush(d);
+    // B is the textbook (1, 0, 0) x u; A = Cross(B, u) makes X, Y, Z a turn (no mirror):
+    // the identity for up (0, 1, 0) and no turn.
     OrnVector3 B(0.0f, -u.z, u.y);
-    OrnVector3 A = Textbook(B, u);
+    OrnVector3 A = Cross(B, u);
     OrnVector3 camX = view->cameraMatrix.GetXAxis();
     for (int j = 0; j < total; j++) {
         int m = ((h & 63) + j) & 63;

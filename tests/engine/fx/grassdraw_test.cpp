@@ -16,7 +16,7 @@ class GrassDrawTest : public GrassTest {
         AddModel("tuft", ClumpModel());
         AddModel("flower", "o p\nusemtl petal\nv -1 0 0\nv 1 0 0\nv 0 2 0\nf 1 2 3\n");
         // One triangle facing up whose newest corner is the origin.
-        AddModel("tri", "o g\nusemtl lawn\nv -10 0 0\nv -10 0 10\nv 0 0 0\nstrip 1 2 3\n");
+        AddModel("tri", "o g\nusemtl lawn\nv -10 0 10\nv -10 0 0\nv 0 0 0\nstrip 1 2 3\n");
         AddModel("square", UpStrip("g", "lawn", 0, 0, 10, false));
         AddModel("both",
                  UpStrip("a", "lawn", 0, 0, 10, false) + UpStrip("b", "lawn", 20, 0, 10, true));
@@ -110,10 +110,11 @@ TEST_F(GrassDrawTest, ClumpsStandUpOnStripsOfBothParitiesOrAlongTheUpVector) {
             EXPECT_NEAR(M.m[1][0], c.up.x, 1e-5f) << c.lines;
             EXPECT_NEAR(M.m[1][1], c.up.y, 1e-5f) << c.lines;
             EXPECT_NEAR(M.m[1][2], c.up.z, 1e-5f) << c.lines;
-            // X, Y and Z stay a turned frame around the up direction.
-            OrnVector3 X = M.GetXAxis(), Z = M.GetZAxis();
-            EXPECT_NEAR(Dot(X, M.GetYAxis()), 0.0f, 1e-5f);
-            EXPECT_NEAR(Dot(Z, M.GetYAxis()), 0.0f, 1e-5f);
+            // X, Y and Z stay a turned frame around the up direction, never a mirror.
+            OrnVector3 X = M.GetXAxis(), Y = M.GetYAxis(), Z = M.GetZAxis();
+            EXPECT_NEAR(Dot(X, Y), 0.0f, 1e-5f);
+            EXPECT_NEAR(Dot(Z, Y), 0.0f, 1e-5f);
+            EXPECT_NEAR(Dot(Cross(Y, X), Z), 1.0f, 1e-5f); // the textbook X x Y is Z
         }
         OrnGrass_DeinitModule();
         m->Destroy();
@@ -146,7 +147,7 @@ TEST_F(GrassDrawTest, TheSameCameraGivesTheSameClumpsAndTheSwayOnlyBends) {
 TEST_F(GrassDrawTest, PushAwaySpheresBendClumpsBetweenCentreAndSurface) {
     std::string mix = "MixTable";
     for (int i = 0; i < 64; i++)
-        mix += " 1 0 0"; // every clump stands on the triangle's first corner, (-10, 0, 0)
+        mix += " 1 0 0"; // every clump stands on the triangle's first corner, (-10, 0, 10)
     Model* m = Begin("tri", std::string(kFlat) + mix + "\ndensity 2\nclumpSize 1\n");
     struct Case {
         float centreX, radius;
@@ -158,7 +159,7 @@ TEST_F(GrassDrawTest, PushAwaySpheresBendClumpsBetweenCentreAndSurface) {
         {-12.5f, 10.0f, 1.5f}, // a quarter of the radius away
     };
     for (const Case& c : cases) {
-        OrnGrass_SetPushAwaySphere(OrnVector4(c.centreX, 0, 0, c.radius), 0);
+        OrnGrass_SetPushAwaySphere(OrnVector4(c.centreX, 0, 10, c.radius), 0);
         std::vector<Model::Blob> blobs = All(Draw(m));
         ASSERT_EQ(blobs.size(), 2u);
         for (const Model::Blob& b : blobs) {

@@ -25,9 +25,9 @@ inline void CatchGrassBlobs(Model* clump, int count, Model::Blob* blobs) {
     GrassBatches().push_back({clump, std::vector<Model::Blob>(blobs, blobs + count)});
 }
 
-// A flat triangle strip on y = 0 whose every triangle faces up: A B C D with A B C turning
-// counter-clockwise seen from above. With a leading duplicate the first triangle must turn
-// the other way, so the points are given as A C B D.
+// A flat triangle strip on y = 0 whose every triangle shows its front from above (the
+// drawing culls the other side): its first triangle's textbook normal points down. With a
+// leading duplicate the first drawn triangle turns the other way, so two points swap.
 inline std::string UpStrip(const char* name, const char* material, float x, float z, float size,
                            bool leadingDuplicate) {
     char v[512];
@@ -35,12 +35,12 @@ inline std::string UpStrip(const char* name, const char* material, float x, floa
     if (!leadingDuplicate)
         snprintf(v, sizeof(v),
                  "o %s\nusemtl %s\nv %g 0 %g\nv %g 0 %g\nv %g 0 %g\nv %g 0 %g\nstrip -4 -3 -2 -1\n",
-                 name, material, x, z, x, z1, x1, z, x1, z1);
+                 name, material, x, z, x1, z, x, z1, x1, z1);
     else
         snprintf(v, sizeof(v),
                  "o %s\nusemtl %s\nv %g 0 %g\nv %g 0 %g\nv %g 0 %g\nv %g 0 %g\n"
                  "strip -4 -4 -3 -2 -1\n",
-                 name, material, x, z, x1, z, x, z1, x1, z1);
+                 name, material, x, z, x, z1, x1, z, x1, z1);
     return v;
 }
 
