@@ -16,6 +16,7 @@
 #include "engine/scene/propdescriptor.h"
 #include "engine/scene/scenemanager.h"
 #include "game/framework/creationtable.h"
+#include "game/framework/demograss.h"
 #include "game/framework/demomodels.h"
 #include "game/framework/gameglobals.h"
 
@@ -101,6 +102,8 @@ bool DemoLevel_Load(const char* name) {
         OSReport("demo lines: %d sets, %d lines\n", sets, lines);
     }
     DemoModels_Create();
+    // The meadow's grass, the curtain and the cable, once the props and models exist.
+    DemoGrass_Create();
     return true;
 }
 
@@ -114,6 +117,7 @@ void DemoLevel_Update() {
         OrnWater_SetHeight(sPoolHandle, sPoolBase + 0.1f * std::sin(float(sPoolFrame) * 0.05f));
     }
     DemoModels_Update();
+    DemoGrass_Update();
 }
 
 void DemoLevel_BeginFrame() {
@@ -134,6 +138,7 @@ void DemoLevel_Draw() {
     sScene->DrawTerrain(0);
     sScene->DrawProps(kLayerSolid);
     DemoModels_Draw();
+    DemoGrass_Draw();
     sScene->DrawTerrain(2);
     sScene->DrawProps(kLayerBelowWater);
     OrnWater_Draw();
@@ -153,6 +158,7 @@ void DemoLevel_Unload() {
     OrnWater_SetReflectionOverlay(nullptr);
     OrnWater_Deinit();
     sPoolHandle = 0;
+    DemoGrass_Destroy();
     DemoModels_Destroy();
     sScene->Deinit();
     if (gb.lineManager) gb.lineManager->Deinit();
