@@ -44,10 +44,67 @@ u32 GXEndDisplayList() {
     return u32(sList.size());
 }
 
+// Lists called again and again (many copies of one small model, each with its own matrix
+// and constant colour) are decoded once: a few recent lists keep their decoded primitives,
+// found again by address, bytes and the vertex layout they were decoded under. A list whose
+// indexed attributes read arrays is not kept (the arrays may change under it).
+namespace {
+
+struct DecodedPrimitive {
+    u8 primitive;
+    std::vector<GXVertex> vertices;
+};
+
+struct DecodedList {
+    const void* address = nullptr;
+    std::vector<u8> bytes;
+    u8 vcd[GX_VA_MAX_ATTR];
+    GXVtxAttrFmt vat[GX_MAX_VTXFMT][GX_VA_MAX_ATTR];
+    std::vector<DecodedPrimitive> primitives;
+};
+
+enum { kDecodedLists = 8, kDecodedListMaxBytes = 64 * 1024 };
+
+DecodedList sDecoded[kDecodedLists];
+int sNextDecoded = 0;
+
+bool SameLayout(const DecodedList& d, const GXState& s) {
+    return memcmp(d.vcd, s.vcd, sizeof(d.vcd)) == 0 && memcmp(d.vat, s.vat, sizeof(d.vat)) == 0;
+}
+
+DecodedList* FindDecoded(const u8* p, u32 nbytes) {
+    for (DecodedList& d : sDecoded)
+        if (d.address == p && d.bytes.size() == nbytes && SameLayout(d, gGX) &&
+            memcmp(d.bytes.data(), p, nbytes) == 0)
+            return &d;
+    return nullptr;
+}
+
+bool ReadsArrays(const GXState& s) {
+    for (int a = 0; a < GX_VA_MAX_ATTR; a++)
+        if ((s.vcd[a] == GX_INDEX8 || s.vcd[a] == GX_INDEX16) && s.arrayBase[a]) return true;
+    return false;
+}
+
+} // namespace
+
 void GXCallDisplayList(const void* list, u32 nbytes) {
     static std::vector<GXVertex> verts;
     const u8* p = static_cast<const u8*>(list);
     if (!p) return;
+    if (DecodedList* d = FindDecoded(p, nbytes)) {
+        for (const DecodedPrimitive& prim : d->primitives)
+            GX_SubmitPrimitive(prim.primitive, prim.vertices.data(), int(prim.vertices.size()));
+        return;
+    }
+    // Kept only when it holds nothing but primitives and no-operations.
+    DecodedList* keep = nullptr;
+    if (nbytes <= kDecodedListMaxBytes && !ReadsArrays(gGX)) {
+        keep = &sDecoded[sNextDecoded];
+        sNextDecoded = (sNextDecoded + 1) % kDecodedLists;
+        keep->address = nullptr;
+        keep->primitives.clear();
+    }
     u32 i = 0;
     while (i < nbytes) {
         u8 cmd = p[i];
@@ -64,6 +121,7 @@ void GXCallDisplayList(const void* list, u32 nbytes) {
                 return;
             }
             GX_SubmitPrimitive(cmd & 0xF8, verts.data(), count);
+            if (keep) keep->primitives.push_back({u8(cmd & 0xF8), verts});
             i += u32(used);
         } else {
             // Register loads are not produced by this library's recording; skip the known
@@ -92,8 +150,15 @@ void GXCallDisplayList(const void* list, u32 nbytes) {
                 break;
             }
             GX_ReportUnsupported("display list command", cmd);
+            keep = nullptr;
             if (len == 0) return;
             i += len;
         }
+    }
+    if (keep) {
+        keep->address = p;
+        keep->bytes.assign(p, p + nbytes);
+        memcpy(keep->vcd, gGX.vcd, sizeof(keep->vcd));
+        memcpy(keep->vat, gGX.vat, sizeof(keep->vat));
     }
 }

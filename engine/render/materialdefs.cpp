@@ -2,6 +2,7 @@
 // animators and the unloading and reloading of a material's textures.
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -9,6 +10,7 @@
 #include "engine/core/heap.h"
 #include "engine/core/str.h"
 #include "engine/core/globals.h"
+#include "engine/render/grasshooks.h"
 #include "engine/render/material.h"
 #include "engine/render/texture.h"
 
@@ -18,10 +20,9 @@ MaterialUpdaterNode* Material::pUpdaterList = nullptr;
 OrnIni Material::materialIni;
 OrnIni Material::materialIDIni;
 
-// Grass types arrive with the grass module; until then no name names one.
+// The grass module names the types; before it starts no name names one.
 static int GrassTypeId(const char* name) {
-    (void)name;
-    return -1;
+    return gOrnGrassHooks.typeId && name ? gOrnGrassHooks.typeId(name) : -1;
 }
 
 static void Warn(const char* text) {
@@ -239,8 +240,18 @@ static void ReadLine(Material* m, OrnIniLine* l, DefinitionState* st) {
     } else if (Str_CompareIgnoreCase(key, "effect") == 0) {
         const char* s = l->GetString(0);
         if (s && Str_CompareIgnoreCase(s, "grass") == 0) {
-            m->effect = 1;
-            m->grassType = GrassTypeId(l->GetString(1));
+            // A type name that names no type would index the type tables at -1: such a
+            // material grows no grass.
+            int type = GrassTypeId(l->GetString(1));
+            if (type >= 0) {
+                m->effect = 1;
+                m->grassType = type;
+            } else {
+                char text[96];
+                snprintf(text, sizeof(text), "Material %s: no grass type %s; no grass", m->name,
+                         l->GetString(1) ? l->GetString(1) : "(none)");
+                Warn(text);
+            }
         }
     } else if (Str_CompareIgnoreCase(key, "masked") == 0) {
         if (l->GetFlag(0) != 0) {

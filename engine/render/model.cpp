@@ -12,6 +12,7 @@
 #include "engine/core/globals.h"
 #include "engine/core/tempmem.h"
 #include "engine/anim/animation.h"
+#include "engine/render/grasshooks.h"
 #include "engine/render/material.h"
 #include "engine/core/ptrlist.h"
 #include "engine/render/view.h"
@@ -109,8 +110,17 @@ static void FreeGeometry(ModelTemplate* t) {
     d->geometrySize = 0;
 }
 
+// The grass module frees a template's grass data; it needs the name of any model of it.
+static void DestroyGrassData(ModelTemplate* t) {
+    if (!t->grassData || !gOrnGrassHooks.destroyData) return;
+    Model stand{};
+    stand.modelTemplate = t;
+    gOrnGrassHooks.destroyData(&stand);
+}
+
 static void DestroyTemplate(ModelTemplate* t) {
     FreeGeometry(t);
+    DestroyGrassData(t);
     ForEachEntry(t->data, [](ModelMaterialEntry* e) {
         if (e->material) e->material->Destroy();
         e->material = nullptr;
@@ -131,6 +141,20 @@ static void FreeAtOnce(Model* m) {
     if (--t->refCount <= 0) DestroyTemplate(t);
     modelInstances.Destroy(m);
     OrnHeap::FreeFromAnyHeap(m, nullptr, 0);
+}
+
+// A model with a grass material anywhere registers with the grass module once.
+static void RegisterGrass(Model* model) {
+    if (!gOrnGrassHooks.addModel) return;
+    ModelData* d = model->Data();
+    for (int i = 0; i < d->subObjectCount; i++)
+        for (int k = 0; k < d->subObjects[i].materialCount; k++) {
+            Material* m = d->subObjects[i].materials[k].material;
+            if (m && m->effect == 1) {
+                gOrnGrassHooks.addModel(model);
+                return;
+            }
+        }
 }
 
 Model* Model::Create(const char* name, const char* animName) {
@@ -202,6 +226,7 @@ Model* Model::Create(const char* name, const char* animName) {
         model->colour = OrnVector4(1.0f, 1.0f, 1.0f, 1.0f);
         model->placement.SetIdentity();
         model->inverseScale = 1.0f;
+        RegisterGrass(model);
     }
     gSwapLoad.swapPropMode = savedMode;
     return model;

@@ -9,6 +9,7 @@
 #include "engine/render/gp.h"
 #include "engine/core/globals.h"
 #include "engine/anim/animation.h"
+#include "engine/render/grasshooks.h"
 #include "engine/render/material.h"
 #include "engine/render/model.h"
 #include "engine/render/omnilight.h"
@@ -333,6 +334,8 @@ bool Model::Draw(const unsigned short* list) {
     OrnLight_LightMask = 0;
     SetFog(s, false);
     GXSetCullMode(GX_CULL_NONE);
+    // The grass grown on this model comes last.
+    if (modelTemplate->grassData && gOrnGrassHooks.draw) gOrnGrassHooks.draw(this);
     s.view->SetLocalToWorldMatrix(nullptr);
     return true;
 }

@@ -1,7 +1,10 @@
 // The entries the model module installs in the collision system's service table, so that
 // collision items on models can name them and find their sub-objects' placement.
 #include "engine/collision/colservices.h"
+#include "engine/render/grasshooks.h"
 #include "engine/render/model.h"
+
+OrnGrassHooks gOrnGrassHooks;
 
 static const char* Name(Model* m) {
     return m->GetName();

@@ -80,7 +80,9 @@ struct OrnSceneServices {
     const char* (*materialName)(Material* material);
 
     // ---- grass ----
-    // Switches grass generation for models created from now on; returns the previous state.
+    // The grass switch (OrnGrass_Enable): while off, the sway and the drawing of grass do
+    // nothing. Models created meanwhile still register their grass. Returns the previous
+    // state.
     bool (*grassSetGeneration)(bool on);
 
     // ---- the view ----

@@ -22,6 +22,7 @@
 #include "engine/text/xfont.h"
 #include "engine/render/blitter.h"
 #include "engine/anim/animation.h"
+#include "engine/fx/grass.h"
 #include "engine/fx/animscript.h"
 #include "engine/render/material.h"
 #include "engine/render/model.h"
@@ -173,8 +174,10 @@ void System_InitModule(void* unused, char* commandLine) {
     gFrameCounter = 0;
     debugCamera.Init();
     Debug_SetFont(Font::Create("DebugFont1", 1));
-    // Shadows start before the omni lights, and grass once it exists.
+    // Shadows, then grass (its types and its place in the model and material code), then the
+    // omni lights.
     OrnShadow_InitModule();
+    OrnGrass_InitModule();
     OmniLight_InitModule();
 }
 

@@ -18,6 +18,7 @@
 #include "engine/scene/scenemanager.h"
 #include "game/framework/creationtable.h"
 #include "game/framework/demoeffects.h"
+#include "game/framework/demograss.h"
 #include "game/framework/demomodels.h"
 #include "game/framework/demonyx.h"
 #include "game/framework/gameglobals.h"
@@ -129,6 +130,8 @@ bool DemoLevel_Load(const char* name) {
     DemoEffects_Load();
     DemoNyx_Create(sScene);
     DemoLevel_SetCamera(View::pDefaultView);
+    // The meadow's grass, the curtain and the cable, once the props and models exist.
+    DemoGrass_Create();
     return true;
 }
 
@@ -154,6 +157,7 @@ void DemoLevel_Update() {
     // The camera's stand-in watches the walker: props in between fade.
     Model* walker = DemoModels_Walker();
     DemoNyx_Update(kCameraPosition, walker ? walker->GetCentre() : kCameraTarget);
+    DemoGrass_Update();
 }
 
 void DemoLevel_BeginFrame() {
@@ -175,6 +179,7 @@ void DemoLevel_Draw() {
     sScene->DrawProps(kLayerSolid);
     DemoModels_Draw();
     DemoEffects_Draw();
+    DemoGrass_Draw();
     sScene->DrawTerrain(2);
     sScene->DrawProps(kLayerBelowWater);
     OrnWater_Draw();
@@ -197,6 +202,7 @@ void DemoLevel_Unload() {
     OrnWater_Deinit();
     sPoolHandle = 0;
     DemoNyx_Destroy();
+    DemoGrass_Destroy();
     DemoModels_Destroy();
     sScene->Deinit();
     // After the props, which give their particle chunks back to the pool.

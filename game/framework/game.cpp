@@ -8,6 +8,7 @@
 #include "engine/core/heap.h"
 #include "engine/scene/linemanager.h"
 #include "engine/scene/nyxprop.h"
+#include "engine/fx/splinetube.h"
 #include "engine/fx/water.h"
 #include "engine/input/nyxinput.h"
 #include "engine/movie/video.h"
@@ -54,6 +55,9 @@ void Game_Init() {
     NyxSound_PlayMusic(kNyxMusicMainMenu, 0.0f, 0.0f, -1);
     // The level module's water types, shared by every level.
     OrnWater_InitModule(32);
+    // Rope and cable tubes: full detail at 3000 units, 20 sections per unit of parameter
+    // at most, 1.5 times coarser each time the distance doubles.
+    OrnSplineTube_InitModule(3000.0f, 20.0f, 1.5f);
     DemoLevel_Load("demo01");
     sIntro = Video_CreateStreaming("demo_intro", nullptr, true, 0);
 }

@@ -221,6 +221,34 @@ TEST_F(GXRecordTest, RecordedDisplayListsReplayTheSameVertices) {
     EXPECT_EQ(GXEndDisplayList(), 0u);
 }
 
+// A list called again is replayed from its decoded vertices; the same address with other
+// bytes, or another vertex layout, is decoded afresh.
+TEST_F(GXRecordTest, DisplayListsCalledAgainFollowTheirBytesAndLayout) {
+    GXClearVtxDesc();
+    // Three vertices of three big-endian 16-bit components: vertex 2's x is at byte 15.
+    std::vector<u8> list = {0x9A, 0x00, 0x03};
+    for (int i = 0; i < 3; i++)
+        list.insert(list.end(), {0, u8(2 * i), 0, 4, 0, 0});
+    while (list.size() % 32)
+        list.push_back(0);
+    struct Step {
+        u8 x2;    // written into vertex 2's x before the call
+        int frac; // fraction bits of the layout
+        float drawn;
+    } steps[] = {{4, 0, 4.0f}, {4, 0, 4.0f}, {10, 0, 10.0f}, {10, 1, 5.0f}, {10, 0, 10.0f}};
+    for (const Step& st : steps) {
+        list[16] = st.x2;
+        GXSetVtxAttrFmt(GX_VTXFMT2, GX_VA_POS, GX_POS_XYZ, GX_S16, u8(st.frac));
+        Draws().clear();
+        GXCallDisplayList(list.data(), u32(list.size()));
+        auto& d = Draws();
+        ASSERT_EQ(d.size(), 1u);
+        ASSERT_EQ(d[0].vertices.size(), 3u);
+        EXPECT_FLOAT_EQ(d[0].vertices[2].pos[0], st.drawn) << int(st.x2) << " " << st.frac;
+        EXPECT_FLOAT_EQ(d[0].vertices[2].pos[1], st.frac ? 2.0f : 4.0f);
+    }
+}
+
 std::vector<u16> gTokens;
 void OnToken(u16 t) {
     gTokens.push_back(t);

@@ -134,8 +134,10 @@ TEST_F(MaterialDefsTest, TypesMasksAndOtherKeys) {
     EXPECT_EQ(misc->filter, 2);
     EXPECT_EQ(misc->idMask, 0x9u);
     Material* grassy = Material::Create("grassy");
-    EXPECT_EQ(grassy->effect, 1);
-    EXPECT_EQ(grassy->grassType, -1); // no grass types exist yet
+    // No grass type has the name "tall": the material grows no grass rather than keeping
+    // the type -1, which would index the type tables out of bounds.
+    EXPECT_EQ(grassy->effect, 0);
+    EXPECT_EQ(grassy->grassType, 0);
 }
 
 TEST_F(MaterialDefsTest, MaterialIds) {
