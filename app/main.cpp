@@ -124,13 +124,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "dorvin: %s\n", error.c_str());
         return 2;
     }
-    // A disc without its data archive still runs, as the console would with a bad disc; one
-    // line says what is missing where.
-    if (access((settings.discDir + "/Data_GC.zfa").c_str(), R_OK) != 0 &&
-        access((settings.discDir + "/Patch_GC.zfa").c_str(), R_OK) != 0 &&
-        access((settings.discDir + "/Update_GC.zfa").c_str(), R_OK) != 0)
+    // A disc folder without the game's data still runs, as the console would with a disc that
+    // is not the game's: one line says what is missing where, the drive reports a wrong disc
+    // (the game shows its disc-error message) and the run ends with status 1.
+    if (!Host_DiscHasGameData(settings.discDir)) {
         std::fprintf(stderr, "dorvin: no game data in %s: Data_GC.zfa missing\n",
                      settings.discDir.c_str());
+        settings.noGameData = true;
+    }
     if (!settings.inputFile.empty() && !Host_LoadInputScript(settings.inputFile, error)) {
         std::fprintf(stderr, "dorvin: --input %s\n", error.c_str());
         return 2;

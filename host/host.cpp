@@ -133,7 +133,7 @@ void Host_NoteWriteFailure(const std::string& file) {
 
 void Host_Exit(int code) {
     Host_RunShutdownHooks();
-    if (code == 0 && sWriteFailed) code = 1;
+    if (code == 0 && (sWriteFailed || Host_Settings().noGameData)) code = 1;
     std::fflush(nullptr);
     std::exit(code);
 }

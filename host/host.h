@@ -39,6 +39,9 @@ struct HostSettings {
     // Presented frames before this run: a reset re-starts the program, and frame numbers
     // (screenshots, scripted input, disc faults, --frames) go on counting through it.
     int frameBase = 0;
+    // The disc folder holds none of the game's data (Host_DiscHasGameData): the drive reports
+    // a wrong disc from the start, and the run ends with status 1.
+    bool noGameData = false;
 };
 
 // The one settings record; the launcher fills it before the game starts.
@@ -90,7 +93,8 @@ typedef void (*HostShutdownHook)();
 void Host_AddShutdownHook(HostShutdownHook hook);
 // Runs the shutdown hooks (newest first) and forgets them, without leaving.
 void Host_RunShutdownHooks();
-// A status of 0 becomes 1 when an output file failed to be written during the run.
+// A status of 0 becomes 1 when an output file failed to be written during the run, or when
+// the disc held no game data (the run could not do what was asked).
 [[noreturn]] void Host_Exit(int code);
 // An output file asked for on the command line (a screenshot, the WAV file) could not be
 // written: says which, once per file, and makes the run's final status non-zero.

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -270,4 +271,24 @@ bool Host_CheckSettings(const HostSettings& s, std::string& error) {
     if (!CheckCardFolder("--card", s.cardDir, error)) return false;
     if (!s.cardDirB.empty() && !CheckCardFolder("--card-b", s.cardDirB, error)) return false;
     return true;
+}
+
+bool Host_DiscHasGameData(const std::string& discDir) {
+    static const char* const kArchives[] = {"Data_GC.zfa", "Patch_GC.zfa", "Update_GC.zfa"};
+    DIR* d = opendir(discDir.c_str());
+    if (!d) return false;
+    bool found = false;
+    while (dirent* e = readdir(d)) {
+        for (const char* name : kArchives) {
+            if (strcasecmp(e->d_name, name) != 0) continue;
+            std::string path = discDir + "/" + e->d_name;
+            struct stat st;
+            if (stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+                access(path.c_str(), R_OK) == 0)
+                found = true;
+        }
+        if (found) break;
+    }
+    closedir(d);
+    return found;
 }

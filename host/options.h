@@ -19,3 +19,8 @@ void Host_DefaultSettings(HostSettings& settings, const char* programPath);
 // or can become folders, and screenshots fall inside --frames. False with the reason in
 // `error` (the launcher then leaves with status 2).
 bool Host_CheckSettings(const HostSettings& settings, std::string& error);
+
+// Whether the disc folder holds the game's data: one of the archives the game starts from
+// (Data_GC.zfa, Patch_GC.zfa, Update_GC.zfa, letter case ignored) as a readable file. A
+// folder without any is not the game's disc.
+bool Host_DiscHasGameData(const std::string& discDir);

@@ -31,6 +31,13 @@ std::vector<DVDCommandBlock*> sQueue; // in priority, then sequence order
 std::set<std::string> sReadErrors;    // host paths
 u32 sSequence = 0;
 
+// The fault the drive is in: an injected one, else a wrong disc for a disc folder that holds
+// none of the game's data (noted by the launcher), which holds from the start for good.
+DVDFault CurrentFault() {
+    if (sFault != DVD_FAULT_NONE) return sFault;
+    return Host_Settings().noGameData ? DVD_FAULT_WRONG_DISK : DVD_FAULT_NONE;
+}
+
 bool IsFinished(s32 state) {
     return state == DVD_STATE_END || state == DVD_STATE_FATAL_ERROR || state == DVD_STATE_CANCELED;
 }
@@ -267,7 +274,7 @@ s32 DVDReadPrio(DVDFileInfo* fileInfo, void* addr, s32 length, s32 offset, s32 p
     while (!IsFinished(block->state)) {
         OS_WaitPoint();
         // While a fault holds the drive, wait a retrace between looks instead of spinning.
-        if (!IsFinished(block->state) && sFault != DVD_FAULT_NONE) VI_WaitOneRetrace();
+        if (!IsFinished(block->state) && CurrentFault() != DVD_FAULT_NONE) VI_WaitOneRetrace();
     }
     return block->state == DVD_STATE_END ? s32(block->transferredSize) : -1;
 }
@@ -283,13 +290,16 @@ BOOL DVDSeekAsyncPrio(DVDFileInfo* fileInfo, s32 offset, DVDCallback callback, s
 
 s32 DVDGetCommandBlockStatus(const DVDCommandBlock* block) {
     if (!block) return DVD_STATE_FATAL_ERROR;
-    if (!IsFinished(block->state) && sFault != DVD_FAULT_NONE) return DVDGetDriveStatus();
+    if (!IsFinished(block->state) && CurrentFault() != DVD_FAULT_NONE) return DVDGetDriveStatus();
     return block->state;
 }
 
 s32 DVDGetDriveStatus() {
-    if (sQueue.empty()) return DVD_STATE_END;
-    switch (sFault) {
+    DVDFault fault = CurrentFault();
+    // A disc folder without the game's data is reported even with nothing queued: the game
+    // has no file on it to queue a command for.
+    if (sQueue.empty() && !Host_Settings().noGameData) return DVD_STATE_END;
+    switch (fault) {
     case DVD_FAULT_NO_DISK:
         return DVD_STATE_NO_DISK;
     case DVD_FAULT_COVER_OPEN:
@@ -304,7 +314,7 @@ s32 DVDGetDriveStatus() {
 }
 
 BOOL DVDCheckDisk() {
-    return sFault == DVD_FAULT_NONE ? TRUE : FALSE;
+    return CurrentFault() == DVD_FAULT_NONE ? TRUE : FALSE;
 }
 
 void DVDSetAutoFatalMessaging(BOOL enable) {
@@ -312,12 +322,12 @@ void DVDSetAutoFatalMessaging(BOOL enable) {
 }
 
 void DVD_Poll() {
-    if (sFault != DVD_FAULT_NONE) return;
+    if (CurrentFault() != DVD_FAULT_NONE) return;
     // Only commands queued before this poll run now, so that a callback that queues the next
     // read does not keep the poll going for ever.
     u32 limit = sSequence;
     for (;;) {
-        if (sFault != DVD_FAULT_NONE) return;
+        if (CurrentFault() != DVD_FAULT_NONE) return;
         auto it = sQueue.begin();
         while (it != sQueue.end() && s32((*it)->sequence - limit) >= 0)
             ++it;

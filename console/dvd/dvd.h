@@ -71,7 +71,9 @@ inline s32 DVDGetFileInfoStatus(const DVDFileInfo* fileInfo) {
 }
 // 0 idle, 1 busy; while commands wait and a fault holds, the fault's state (4 no disc,
 // 5 cover open, 6 wrong disc, 11 retrying an unreadable disc). An idle drive does not report a
-// fault: a command (a seek) makes it look at the disc.
+// fault: a command (a seek) makes it look at the disc. A disc folder that holds none of the
+// game's data (HostSettings::noGameData) is a wrong disc from the start, reported also while
+// nothing is queued; its commands never run.
 s32 DVDGetDriveStatus();
 // Whether a readable disc is in the drive.
 BOOL DVDCheckDisk();

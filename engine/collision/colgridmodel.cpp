@@ -2,6 +2,7 @@
 // query's box covers.
 #include <cfloat>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "console/os/os.h"
@@ -10,6 +11,7 @@
 #include "engine/collision/colmodel.h"
 #include "engine/collision/colservices.h"
 #include "engine/core/endian.h"
+#include "engine/core/filesys.h"
 #include "engine/core/heap.h"
 
 typedef OrnCollisionModel* (*OrnCollisionCreator)();
@@ -22,11 +24,29 @@ OrnCollisionModel* OrnCollisionGridModel_Create() {
     return ORN_NEW OrnCollisionGridModel();
 }
 
+// The name of the collision file being loaded by name, for the refusal messages; null for an
+// image handed over in memory.
+static const char* sLoadingName = nullptr;
+
+// Says why an image is refused, naming its file when it was loaded by name.
+static void ReportRefused(const char* why) {
+    if (sLoadingName) {
+        char file[256];
+        snprintf(file, sizeof(file), "%s.cgr", sLoadingName);
+        FileSys_WarnUnusable(file, why, "no collision from it");
+    } else {
+        OSReport("Collision: refusing a collision file: %s\n", why);
+    }
+}
+
 OrnCollisionModel* OrnCollisionModel::Create(const char* name, Model*) {
     int size = 0;
     void* image = OrnCollision_ReadCgrFile(name, &size);
     if (!image) return nullptr;
-    return Create(image, size);
+    sLoadingName = name;
+    OrnCollisionModel* model = Create(image, size);
+    sLoadingName = nullptr;
+    return model;
 }
 
 OrnCollisionModel* OrnCollisionModel::Create(void* image, int size) {
@@ -35,7 +55,11 @@ OrnCollisionModel* OrnCollisionModel::Create(void* image, int size) {
     OrnCollisionCreator creator = version < 3 ? creatorTable[version] : nullptr;
     OrnCollisionModel* model = creator ? creator() : nullptr;
     if (!model) {
-        if (!creator) OSReport("Collision: no model type for a file of version %u\n", version);
+        if (!creator) {
+            char why[64];
+            snprintf(why, sizeof(why), "it is not a collision file (version word %u)", version);
+            ReportRefused(why);
+        }
         OrnHeap::FreeFromAnyHeap(image, nullptr, 0);
         return nullptr;
     }
@@ -50,7 +74,10 @@ bool OrnCollisionModel::Load(const char* name) {
     int size = 0;
     void* image = OrnCollision_ReadCgrFile(name, &size);
     if (!image) return false;
-    return Load(image, size);
+    sLoadingName = name;
+    bool loaded = Load(image, size);
+    sLoadingName = nullptr;
+    return loaded;
 }
 
 // ---- loading ----
@@ -130,7 +157,7 @@ bool OrnCollisionGridModel::Load(void* image, int size) {
     const char* why =
         image && size > 0 ? CheckImage((const u8*)image, u32(size), &layout) : "empty";
     if (why) {
-        OSReport("Collision: refusing a collision file: %s\n", why);
+        ReportRefused(why);
         OrnHeap::FreeFromAnyHeap(image, nullptr, 0);
         return false;
     }

@@ -398,3 +398,19 @@ void FileSys_SetOrder(ZfaFileEntry* entry) {
 }
 
 void FileSys_Update() {}
+
+bool FileSys_IsText(const void* data, int size) {
+    if (!data || size <= 0) return true;
+    const u8* p = static_cast<const u8*>(data);
+    int control = 0;
+    for (int i = 0; i < size; i++) {
+        u8 c = p[i];
+        if (c == 0) return false;
+        if ((c < 32 && c != '\t' && c != '\n' && c != '\r' && c != '\f') || c == 127) control++;
+    }
+    return control <= size / 16;
+}
+
+void FileSys_WarnUnusable(const char* name, const char* what, const char* result) {
+    OSReport("%s is unusable: %s; %s\n", name ? name : "(no name)", what, result);
+}

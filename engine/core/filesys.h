@@ -42,6 +42,14 @@ FileSysLoadInterceptHandler FileSys_SetLoadInterceptHandler(FileSysLoadIntercept
 void FileSys_SetOrder(ZfaFileEntry* entry);
 void FileSys_Update();
 
+// Whether loaded bytes read as text: no NUL byte, and control characters other than tab,
+// line feed, carriage return and form feed at most one byte in 16 (Latin-1 letters count as
+// text).
+bool FileSys_IsText(const void* data, int size);
+// The one warning for a data file that gives the game nothing it can use:
+// "NAME is unusable: WHAT; RESULT". Not a failure: the reader goes on as without the file.
+void FileSys_WarnUnusable(const char* name, const char* what, const char* result);
+
 // The lookup itself, for tools: the entry that serves a name and its archive's index.
 ZfaFileEntry* FileSys_FindBestEntry(const char* name, int* archiveIndex);
 int FileSys_GetArchiveCount();

@@ -19,6 +19,7 @@ bool OrnIni::Init(const char* name, int flags, const char* maskName) {
     dataIndices = nullptr;
     size = 0;
     mask = maskName;
+    binary = false;
     int length = 0;
     void* text = nullptr;
     if (name && FileSys_Exists(name, nullptr)) {
@@ -36,6 +37,7 @@ bool OrnIni::Init(const char* name, int flags, const char* maskName) {
     memset(fileName, 0, sizeof(fileName));
     strncpy(fileName, from, sizeof(fileName) - 1);
     ParseData(static_cast<const char*>(text), length, flags);
+    binary = !FileSys_IsText(text, length);
     Orn_TempFree(text);
     return true;
 }

@@ -67,6 +67,7 @@ class OrnIni {
     int size;
     OrnIniLine* currentLine;
     const char* mask;
+    bool binary; // the loaded file is not text (FileSys_IsText); its lines are what parsed
 
     // Loads and parses a file through the archives; false (and no lines) when it is missing.
     bool Init(const char* name, int flags = 0, const char* maskName = nullptr);

@@ -501,6 +501,7 @@ void OrnIni::Warning(const char* text) {
 }
 
 void OrnIni::ParseData(const char* text, int length, int flags) {
+    binary = false;
     strings = nullptr;
     dataIndices = nullptr;
     lines = nullptr;

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "console/os/os.h"
+#include "engine/core/filesys.h"
 #include "engine/core/heap.h"
 #include "engine/core/str.h"
 #include "engine/core/globals.h"
@@ -361,7 +362,19 @@ Material* Material::Find(const char* findName) {
 // ---- material ids ----
 
 void Material::InitMaterialIDs() {
-    materialIDIni.Init("MaterialID.ini", kIniFlagNoEmptyLines);
+    if (!materialIDIni.Init("MaterialID.ini", kIniFlagNoEmptyLines)) return;
+    // A file without one "#define MID_<NAME> MIDBIT<n>" line names no id: said once.
+    bool define = false;
+    for (OrnIniLine* l = materialIDIni.GetFirstLine(); l && !define;
+         l = materialIDIni.GetNextLine()) {
+        const char* id = l->IsField("#define") ? l->GetString(0) : nullptr;
+        define = id && strnicmp(id, "MID_", 4) == 0;
+    }
+    if (materialIDIni.binary)
+        FileSys_WarnUnusable("MaterialID.ini", "it is not text", "no material ids");
+    else if (!define)
+        FileSys_WarnUnusable("MaterialID.ini", "it has no \"#define MID_<NAME> MIDBIT<n>\" line",
+                             "no material ids");
 }
 
 u32 Material::GetMaterialIDMask(const char* idName) {

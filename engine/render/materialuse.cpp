@@ -84,6 +84,20 @@ static void BuildEdgeFadeTexels() {
             }
 }
 
+// A definitions file that yields no material section is said once: every material then takes
+// the defaults, as without the file.
+static void WarnIfNoDefinitions() {
+    OrnIni& ini = Material::materialIni;
+    bool section = false;
+    for (OrnIniLine* l = ini.GetFirstLine(); l && !section; l = ini.GetNextLine())
+        section = l->GetSectionName() != nullptr;
+    if (ini.binary)
+        FileSys_WarnUnusable("global.mad", "it is not text", "materials take their defaults");
+    else if (!section)
+        FileSys_WarnUnusable("global.mad", "it has no [material] section",
+                             "materials take their defaults");
+}
+
 void Material::InitModule() {
     sCapacity = gOrnDefaults[7].i;
     if (sCapacity > 0) {
@@ -98,10 +112,12 @@ void Material::InitModule() {
     } else {
         materials = &sEmptyList[0];
     }
-    if (FileSys_Exists("global.mad", nullptr))
+    if (FileSys_Exists("global.mad", nullptr)) {
         materialIni.Init("global.mad");
-    else
+        WarnIfNoDefinitions();
+    } else {
         materialIni.ParseData("", 0, 0);
+    }
     InitMaterialIDs();
     pCurrMat = nullptr;
     pUpdaterList = nullptr;

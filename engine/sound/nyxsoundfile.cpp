@@ -290,7 +290,16 @@ void NyxSound_InitModule() {
         OSReport("NyxSound: no global.sound; no sound events\n");
         return;
     }
-    gsData.Parse(&ini);
+    // A file that yields no event is said once; the game then plays no sound events, as
+    // without it.
+    bool parsed = gsData.Parse(&ini);
+    if (ini.binary)
+        FileSys_WarnUnusable("global.sound", "it is not text", "no sound events");
+    else if (!parsed && !FirstLine(&ini))
+        FileSys_WarnUnusable("global.sound", "it has no [setup] section followed by events",
+                             "no sound events");
+    else if (!parsed)
+        FileSys_WarnUnusable("global.sound", "it has no SoundEvent entry", "no sound events");
     ini.Deinit();
     NyxSound_ResolveSoundIDs();
 }

@@ -209,7 +209,15 @@ void Translation_SetLanguage(TranslationLanguage language) {
         return;
     }
     gpTranslationBuffer[size] = 0;
-    Translation_Parse(gpTranslationBuffer, size);
+    // A table that is not text or holds no entry is said once; what parsed is used as it is.
+    bool text = FileSys_IsText(gpTranslationBuffer, size);
+    int entries = Translation_Parse(gpTranslationBuffer, size);
+    if (!text)
+        FileSys_WarnUnusable(gLanguageInfo[language].fileName, "it is not text",
+                             "its texts are not readable");
+    else if (entries == 0)
+        FileSys_WarnUnusable(gLanguageInfo[language].fileName,
+                             "it has no entry (a tag and its text)", "no texts in that language");
 }
 
 TranslationLanguage Translation_GetLanguage() {

@@ -34,6 +34,7 @@ class DvdTest : public ::testing::Test {
     }
     void TearDown() override {
         OSSetIdleFunction(nullptr, nullptr, nullptr, 0);
+        Host_Settings().noGameData = false;
         DVD_SetFault(DVD_FAULT_NONE);
         while (DVD_PendingCommands() > 0)
             DVD_Poll();
@@ -139,6 +140,33 @@ TEST_F(DvdTest, FaultsHoldCommandsUntilCleared) {
         DVD_Poll();
         EXPECT_EQ(sOrder.size(), 1u);
     }
+    DVDClose(&fi);
+}
+
+// A disc folder without the game's data is a wrong disc from the start: the drive says so
+// with nothing queued (the engine's disc watch has nothing to seek on), and commands never
+// run; a disc with data behaves as before.
+TEST_F(DvdTest, DiscWithoutGameDataIsAWrongDisc) {
+    DVDFileInfo fi;
+    ASSERT_TRUE(DVDOpen("Music/Track.ADP", &fi));
+    Host_Settings().noGameData = true;
+    EXPECT_FALSE(DVDCheckDisk());
+    EXPECT_EQ(DVDGetDriveStatus(), DVD_STATE_WRONG_DISK);
+    sOrder.clear();
+    fi.cb.userData = nullptr;
+    ASSERT_TRUE(DVDSeekAsyncPrio(&fi, 0, Note, 2));
+    EXPECT_EQ(DVDGetCommandBlockStatus(&fi.cb), DVD_STATE_WRONG_DISK);
+    DVD_Poll();
+    EXPECT_TRUE(sOrder.empty());
+    // An injected fault still shows as itself.
+    DVD_SetFault(DVD_FAULT_COVER_OPEN);
+    EXPECT_EQ(DVDGetDriveStatus(), DVD_STATE_COVER_OPEN);
+    DVD_SetFault(DVD_FAULT_NONE);
+    Host_Settings().noGameData = false;
+    EXPECT_TRUE(DVDCheckDisk());
+    DVD_Poll();
+    EXPECT_EQ(sOrder.size(), 1u);
+    EXPECT_EQ(DVDGetDriveStatus(), DVD_STATE_END);
     DVDClose(&fi);
 }
 

@@ -1,6 +1,8 @@
 # Opens the disc cover at frame 20 and closes it at frame 40 (--disc-fault): the game stops
 # while the message is shown, then plays on to frame 60. Frame 30 must show the message as
-# stored in tests/data/disc_error_cover.png.
+# stored in tests/data/disc_error_cover.png. A disc folder without the game's data is a disc
+# that is not the game's: the drive says so from the start, the game shows the wrong-disc
+# message (tests/data/disc_error_wrong.png beside it) until the run ends, with status 1.
 file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT})
 execute_process(COMMAND ${DORVIN} --disc ${DISC} --card ${OUT}/card --host-dir ${OUT}/host
@@ -21,6 +23,15 @@ string(REGEX MATCH "updates=([0-9]+)" m "${out}")
 if(NOT CMAKE_MATCH_1 OR CMAKE_MATCH_1 GREATER 50)
   message(FATAL_ERROR "the game did not stop during the disc error:\n${out}")
 endif()
+file(MAKE_DIRECTORY ${OUT}/empty)
+execute_process(COMMAND ${DORVIN} --disc ${OUT}/empty --card ${OUT}/card --host-dir ${OUT}/host
+                        --headless --fixed-step --frames 30 --screenshot 20:${OUT}/wrong.png
+                RESULT_VARIABLE rc OUTPUT_VARIABLE wout ERROR_VARIABLE werr TIMEOUT 300)
+if(NOT rc EQUAL 1 OR NOT werr MATCHES "no game data in ${OUT}/empty: Data_GC.zfa missing"
+   OR NOT wout MATCHES "frames=30 updates=0 ")
+  message(FATAL_ERROR "an empty disc folder ended with ${rc} (not 1), or did not say so, or the "
+                      "game went on:\n${wout}\n${werr}")
+endif()
 if(out MATCHES "no OpenGL" OR err MATCHES "no OpenGL")
   message(STATUS "no OpenGL context: no picture to check")
   return()
@@ -29,5 +40,12 @@ execute_process(COMMAND ${CHECK} ${OUT}/cover.png compare ${REF} RESULT_VARIABLE
                 OUTPUT_VARIABLE o ERROR_VARIABLE e)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "cover.png does not match ${REF}: ${o}${e}")
+endif()
+message(STATUS "${o}")
+get_filename_component(refdir ${REF} DIRECTORY)
+execute_process(COMMAND ${CHECK} ${OUT}/wrong.png compare ${refdir}/disc_error_wrong.png
+                RESULT_VARIABLE rc OUTPUT_VARIABLE o ERROR_VARIABLE e)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "wrong.png does not match ${refdir}/disc_error_wrong.png: ${o}${e}")
 endif()
 message(STATUS "${o}")

@@ -32,6 +32,10 @@ function(run_case status words)
   if(NOT rc STREQUAL status)
     message(FATAL_ERROR "[${ARGN}] ended with ${rc}, not ${status}\n${out}\n${err}")
   endif()
+  # The demo disc's own data files are all usable: none is reported as unusable.
+  if("${out}${err}" MATCHES " is unusable: ")
+    message(FATAL_ERROR "[${ARGN}] called a demo disc file unusable:\n${out}\n${err}")
+  endif()
   if(words)
     string(FIND "${err}" "${words}" at)
     if(at EQUAL -1)
@@ -80,21 +84,62 @@ if(NOT out MATCHES "\nframes=[0-9]+ updates=[0-9]+ time=[0-9.]+ heap_peak=[0-9]+
   message(FATAL_ERROR "no statistics line after Ctrl+C:\n${out}")
 endif()
 
-# A disc folder without the data archive runs, after one line saying so; a damaged archive
-# is skipped with a warning naming it and what is wrong.
+# A disc folder without the game's data runs as a disc that is not the game's, after one line
+# saying so, and ends with status 1; a damaged archive is skipped with a warning naming it and
+# what is wrong, and the run goes on.
 file(MAKE_DIRECTORY ${OUT}/emptydisc ${OUT}/baddisc)
 string(REPEAT "zzzzzzzz" 512 junk)
 file(WRITE ${OUT}/baddisc/Data_GC.zfa "${junk}")
-foreach(case "emptydisc|dorvin: no game data in ${OUT}/emptydisc: Data_GC.zfa missing"
-             "baddisc|Data_GC.zfa: its table is damaged (entry count")
+foreach(case "emptydisc|1|dorvin: no game data in ${OUT}/emptydisc: Data_GC.zfa missing"
+             "baddisc|0|Data_GC.zfa: its table is damaged (entry count")
   string(REPLACE "|" ";" fields "${case}")
   list(GET fields 0 disc)
-  list(GET fields 1 words)
+  list(GET fields 1 status)
+  list(GET fields 2 words)
   execute_process(COMMAND ${DORVIN} --disc ${OUT}/${disc} --card ${OUT}/card
                           --host-dir ${OUT}/host --headless --fixed-step --frames 10
                   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 300)
   string(FIND "${out}${err}" "${words}" at)
+  if(NOT rc STREQUAL status OR at EQUAL -1)
+    message(FATAL_ERROR "disc ${disc} ended with ${rc}, expected ${status} and \"${words}\":\n${out}\n${err}")
+  endif()
+endforeach()
+
+# Data files that are random bytes: a copy of the demo disc whose patch archive holds the one
+# file replaced (the patch archive serves a name before the data archive) runs to the end
+# with status 0 and one warning naming the file and what is wrong with it. (The demo loads no
+# translation table; the tables' warning is checked where they are loaded, in the text tests.)
+# FILE IN THE ARCHIVE|FIRST WORDS OF ITS WARNING
+set(junk_cases
+  "global.mad|global.mad is unusable: it is not text"
+  "global.sound|global.sound is unusable: it is not text"
+  "MaterialID.ini|MaterialID.ini is unusable: it is not text"
+  "demo_allb.cgr|demo_allb.cgr is unusable: it is not a collision file"
+)
+foreach(case IN LISTS junk_cases)
+  string(REPLACE "|" ";" fields "${case}")
+  list(GET fields 0 name)
+  list(GET fields 1 words)
+  set(disc ${OUT}/junk/${name})
+  file(REMOVE_RECURSE ${disc} ${OUT}/junkstage)
+  file(MAKE_DIRECTORY ${disc} ${OUT}/junkstage)
+  file(COPY ${DISC}/ DESTINATION ${disc})
+  configure_file(${JUNK} ${OUT}/junkstage/${name} COPYONLY)
+  execute_process(COMMAND ${DISCTOOL} pack ${disc}/Patch_GC.zfa ${OUT}/junkstage
+                  RESULT_VARIABLE rc OUTPUT_QUIET ERROR_VARIABLE err)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "could not pack the patch archive for ${name}: ${err}")
+  endif()
+  execute_process(COMMAND ${DORVIN} --disc ${disc} --card ${OUT}/card --host-dir ${OUT}/host
+                          --headless --fixed-step --frames 30
+                  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 300)
+  string(FIND "${out}${err}" "${words}" at)
   if(NOT rc EQUAL 0 OR at EQUAL -1)
-    message(FATAL_ERROR "disc ${disc} ended with ${rc}, expected 0 and \"${words}\":\n${out}\n${err}")
+    message(FATAL_ERROR "${name} as random bytes ended with ${rc}, expected 0 and \"${words}\":\n${out}\n${err}")
+  endif()
+  string(REGEX MATCHALL " is unusable: " said "${out}${err}")
+  list(LENGTH said times)
+  if(NOT times EQUAL 1)
+    message(FATAL_ERROR "${name} as random bytes: ${times} warnings, not one:\n${out}\n${err}")
   endif()
 endforeach()

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "host/options.h"
@@ -79,4 +83,41 @@ TEST(LauncherOptions, DiscFaultsByFrame) {
         HostSettings t;
         EXPECT_EQ(Parse({"--disc-fault", bad}, t, game, error), kHostOptionsError) << bad;
     }
+}
+
+// A disc folder holds the game's data when one of the start archives is a readable file,
+// whatever its letter case; anything else there does not count.
+TEST(LauncherOptions, DiscHasGameDataOnlyWithAnArchive) {
+    char pattern[] = "/tmp/dorvin_discdata_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    std::string root = pattern;
+    struct Case {
+        const char* file; // made in the folder; a name ending in '/' is a folder
+        bool hasData;
+    };
+    const Case cases[] = {
+        {nullptr, false},        {"global.mad", false},   {"music/", false},
+        {"Data_GC.zfa/", false}, {"Data_GC.zfa", true},   {"data_gc.ZFA", true},
+        {"Patch_GC.zfa", true},  {"Update_GC.zfa", true}, {"Data_GC.zfa.bak", false},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        std::string dir = root + "/" + std::to_string(n++);
+        ASSERT_EQ(mkdir(dir.c_str(), 0755), 0);
+        if (c.file) {
+            std::string path = dir + "/" + c.file;
+            if (path.back() == '/') {
+                ASSERT_EQ(mkdir(path.c_str(), 0755), 0);
+            } else {
+                FILE* f = fopen(path.c_str(), "wb");
+                ASSERT_NE(f, nullptr);
+                fputs("x", f);
+                fclose(f);
+            }
+        }
+        EXPECT_EQ(Host_DiscHasGameData(dir), c.hasData) << (c.file ? c.file : "(empty)");
+    }
+    EXPECT_FALSE(Host_DiscHasGameData(root + "/nowhere"));
+    std::string cmd = "rm -rf '" + root + "'";
+    EXPECT_EQ(system(cmd.c_str()), 0);
 }

@@ -1,6 +1,7 @@
 #include "engine/core/archive.h"
 
 #include <random>
+#include <string>
 
 #include "engine/core/filesys.h"
 #include "tests/engine/core/discfixture.h"
@@ -258,3 +259,29 @@ TEST_F(ArchiveTest, RandomArchivesRegisterOrFailCleanly) {
 }
 
 } // namespace
+
+// Data files read as text are told from binary ones: a NUL byte, or control characters in
+// more than one byte in 16, make a file binary; tabs, line ends, form feeds and Latin-1
+// letters are text.
+TEST(FileSysText, BinaryBytesAreNotText) {
+    struct Case {
+        std::string bytes;
+        bool text;
+    };
+    std::string controls(2, '\x01');
+    const Case cases[] = {
+        {"", true},
+        {"[section]\r\nkey 1\tvalue\n\f", true},
+        {"caf\xE9 \xFC\xDF", true},
+        {std::string("text\0more", 9), false},
+        {std::string(30, 'a') + controls, true},           // 2 in 32: at the limit
+        {std::string(29, 'a') + controls + "\x7F", false}, // 3 in 32
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FileSys_IsText(c.bytes.data(), int(c.bytes.size())), c.text) << c.bytes;
+    std::mt19937 random(31);
+    std::string noise(4096, ' ');
+    for (char& b : noise)
+        b = char(random() & 0xFF);
+    EXPECT_FALSE(FileSys_IsText(noise.data(), int(noise.size())));
+}

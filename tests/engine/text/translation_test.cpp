@@ -151,3 +151,33 @@ TEST_F(TranslationDiscTest, LoadsPresentLanguagesAndPicksTheDefault) {
     Host_Settings().language = savedLanguage;
     gDisplay.region = savedRegion;
 }
+
+// A table that is not text, or holds no entry, is said once when it is loaded, naming it; a
+// good table is loaded without a word.
+TEST_F(TranslationDiscTest, UnusableTablesAreNamed) {
+    std::string binary("A \x01\x02\0\x03 b\0\x7F\x05\x06", 12);
+    WriteArchive("Data_GC.zfa", {{"Translations.English.txt", binary},
+                                 {"Translations.Spanish.txt", "# only a comment\n\n"},
+                                 {"Translations.French.txt", "A bonjour\n"}});
+    ASSERT_TRUE(FileSys_RegisterArchive("Data_GC.zfa", false));
+    Translation_InitModule();
+    struct Case {
+        TranslationLanguage language;
+        const char* said; // null: nothing
+    };
+    const Case cases[] = {
+        {kLanguageEnglish, "Translations.English.txt is unusable: it is not text"},
+        {kLanguageSpanish, "Translations.Spanish.txt is unusable: it has no entry"},
+        {kLanguageFrench, nullptr},
+    };
+    for (const Case& c : cases) {
+        testing::internal::CaptureStdout();
+        Translation_SetLanguage(c.language);
+        std::string out = testing::internal::GetCapturedStdout();
+        if (c.said)
+            EXPECT_NE(out.find(c.said), std::string::npos) << out;
+        else
+            EXPECT_EQ(out.find("unusable"), std::string::npos) << out;
+        EXPECT_EQ(Translation_GetLanguage(), c.language);
+    }
+}
