@@ -45,6 +45,9 @@ const float kTerrainDrawDistance = 4000.0f;
 } // namespace
 
 static OrnSceneManager* sScene = nullptr;
+// Whether sScene was made here (no game scene manager exists, as in tests) and is deleted by
+// the unload.
+static bool sOwnScene = false;
 // The pool's small piece, raised and lowered through its handle; 0 when the level has none.
 static u64 sPoolHandle = 0;
 static float sPoolBase = 0.0f;
@@ -56,7 +59,8 @@ OrnSceneManager* DemoLevel_Scene() {
 
 bool DemoLevel_Load(const char* name) {
     if (sScene) DemoLevel_Unload();
-    sScene = ORN_NEW OrnSceneManager();
+    sOwnScene = gb.sceneManager == nullptr;
+    sScene = sOwnScene ? ORN_NEW OrnSceneManager() : gb.sceneManager;
     if (!sScene) return false;
     OrnSceneManagerInit init{0.0f, 1.0f};
     sScene->Init(&init);
@@ -210,6 +214,7 @@ void DemoLevel_Unload() {
     if (gb.lineManager) gb.lineManager->Deinit();
     if (gb.collisionManager) gb.collisionManager->Deinit();
     OrnCollision_Deinit();
-    Orn_Delete(sScene);
+    if (sOwnScene) Orn_Delete(sScene);
     sScene = nullptr;
+    sOwnScene = false;
 }

@@ -1,6 +1,7 @@
 // A temporary level loader for the demo disc until the game's level module exists: loads
-// "global.model", "global.lv3" and one level file through the scene manager in the level
-// module's order, then updates and draws it once per frame.
+// "global.model", "global.lv3" and one level file through the game's scene manager (one of
+// its own when there is none) in the level module's order, then updates and draws it once
+// per frame.
 #pragma once
 
 class OrnSceneManager;

@@ -1,9 +1,183 @@
 #include "game/framework/standins.h"
 
+#include "console/os/os.h"
+#include "engine/card/memorycard.h"
+#include "engine/card/nyxmemorycard.h"
 #include "engine/collision/colmanager.h"
+#include "engine/core/cmdline.h"
+#include "engine/core/globals.h"
+#include "engine/core/str.h"
+#include "engine/fx/water.h"
+#include "engine/input/input.h"
+#include "engine/input/nyxinput.h"
+#include "engine/movie/video.h"
+#include "engine/render/view.h"
+#include "engine/sound/nyxsound.h"
+#include "engine/text/font.h"
+#include "engine/text/translation.h"
+#include "game/framework/demolevel.h"
+#include "game/framework/demoscreen.h"
 #include "game/framework/gameglobals.h"
+#include "game/framework/gamestatemachine.h"
 
 float Level_GetWorldMinY() {
     if (!gb.collisionManager) return 0.0f;
     return gb.collisionManager->GetBounds().min.y;
+}
+
+// ---- Game shell ----
+
+const char* const Level::pLevelNames[kLevelCount] = {
+    "w1a", "w2a", "w2b", "w2c", "w3a", "w3b", "w3c", "w5a", "w5b", "w5c", "w6a", "w6b", "w6c"};
+
+int Level::GetLevelNmbrFromName(const char* name) {
+    if (!name) return -1;
+    for (int i = 0; i < kLevelCount; i++)
+        if (Str_CompareIgnoreCase(pLevelNames[i], name) == 0) return i;
+    return -1;
+}
+
+void Level::InitModule() {
+    OrnWater_InitModule(32);
+}
+
+void Level::DeinitModule() {
+    OrnWater_DeinitModule();
+}
+
+// Start or A pressed on the player's pad in this frame.
+static bool ConfirmPressed() {
+    InputDevices device = gb.input ? gb.input->device : 0;
+    return Input_WasButtonPressed(device, kInputButtonStart, nullptr) ||
+           Input_WasButtonPressed(device, kInputButtonA, nullptr);
+}
+
+// One line of text near the top of the screen in the front end's font.
+static void DrawCaption(const char* text) {
+    Font* font = gb.frontEndFont ? gb.frontEndFont : gpDebugFont;
+    if (!font || !View::pCurrentView) return;
+    bool was2D = View::pCurrentView->SetOrtho(true, 640.0f, 512.0f);
+    font->DrawString2dWrapped(text, 40.0f, 24.0f, 560.0f, 40.0f, 1.0f, 0, 0xFFFFFFFFu);
+    View::pCurrentView->SetOrtho(was2D, 640.0f, 512.0f);
+}
+
+// The front end's logo movie (the demo's intro), shown full screen before the demo screen;
+// null once it has ended or could not play.
+static Video* sIntro = nullptr;
+
+void FrontEnd_Init() {
+    if (!NyxSound_IsMusicPlaying()) NyxSound_PlayMusic(kNyxMusicMainMenu, 0.0f, 0.0f, -1);
+    DemoScreen_Update();
+    sIntro = Video_CreateStreaming("demo_intro", nullptr, true, 0);
+}
+
+void FrontEnd_Update() {
+    if (sIntro && !Video_Update(sIntro)) {
+        Video_Destroy(sIntro);
+        sIntro = nullptr;
+    }
+    DemoScreen_Update();
+    if (!ConfirmPressed()) return;
+    // The main menu's new game: a fresh progress block that keeps the player's settings.
+    u8 settings[16] = {};
+    if (u8* s = gb.gameStateData.GetGameSettingsData()) {
+        for (int i = 0; i < 16; i++)
+            settings[i] = s[i];
+        gb.gameStateData.ReleaseGameSettingsData();
+    }
+    gb.gameStateData.Reset();
+    if (u8* s = gb.gameStateData.GetGameSettingsData()) {
+        for (int i = 0; i < 16; i++)
+            s[i] = settings[i];
+        gb.gameStateData.ReleaseGameSettingsData();
+    }
+    Cheat_EnableWeapons();
+    gb.continuesLeft = 5;
+    gGMState.SwitchState(gb.allLevels ? kGameStateLevelSelect : kGameStateLoading, kGameSwitchNow,
+                         0);
+}
+
+void FrontEnd_Draw() {
+    if (sIntro) {
+        Video_Draw(sIntro, 0.5f, 0.0f);
+        return;
+    }
+    DemoScreen_Draw();
+    DrawCaption("Front end (stand-in): press Start");
+}
+
+void FrontEnd_Deinit() {
+    Video_Destroy(sIntro);
+    sIntro = nullptr;
+    DemoScreen_Destroy();
+}
+
+void LevelSelect_Init() {}
+
+void LevelSelect_Update() {
+    InputDevices device = gb.input ? gb.input->device : 0;
+    if (Input_WasButtonPressed(device, kInputButtonA, nullptr))
+        gGMState.SwitchState(kGameStateLoading, kGameSwitchNow, 0);
+    else if (Input_WasButtonPressed(device, kInputButtonB, nullptr))
+        gGMState.SwitchState(kGameStateFrontEnd, kGameSwitchNow, 0);
+}
+
+void LevelSelect_Draw() {
+    if (View::pCurrentView) View::pCurrentView->ClearBuffer(24, 32, 64, 255);
+    DrawCaption("Level select (stand-in): A loads the level, B returns");
+}
+
+void LevelSelect_Deinit() {}
+
+// The demo disc's one level, loaded whatever level the progress data names.
+static const char kDemoLevelFile[] = "demo01";
+
+void LoadLevel_Init() {
+    gb.level.levelNumber = gb.gameStateData.GetCurrentLevel();
+    DemoLevel_Load(kDemoLevelFile);
+}
+
+void LoadLevel_Update() {
+    gGMState.SwitchState(kGameStateInGame, kGameSwitchCut, 0);
+}
+
+void LoadLevel_Draw() {}
+
+void LoadLevel_Deinit() {}
+
+// The final level's controller asks for the credits this long after the level started.
+static const float kEndOfGameDelay = 2.0f;
+static bool sEndOfGameRequested = false;
+
+void InGame_Init() {
+    gb.levelOnEntry = gb.gameStateData.GetCurrentLevel();
+    sEndOfGameRequested = false;
+}
+
+void InGame_Update() {
+    gb.levelTime += gUpdateTimeDelta;
+    DemoLevel_Update();
+    if (!sEndOfGameRequested && gGMState.timeInState >= kEndOfGameDelay &&
+        System_GetCommandLineParameter("endofgame", false)) {
+        sEndOfGameRequested = true;
+        gGMState.SwitchState(kGameStateEndOfGame, kGameSwitchNow, 0);
+    }
+}
+
+void InGame_Draw() {
+    DemoLevel_BeginFrame();
+    DemoScreen_Draw();
+    DemoLevel_Draw();
+}
+
+void InGame_Deinit() {
+    DemoLevel_Unload();
+}
+
+void Autosave_Update() {}
+
+void MemoryCard_InitModule() {
+    const char* title = gNmbrOfStrings > 45 ? gpTranslation_StringArray[45] : nullptr;
+    OrnMemoryCard_SetAppInfo(nullptr, title, nullptr);
+    NyxMemoryCard::InitModule();
 }

@@ -67,7 +67,7 @@ class DemoNyxTest : public DiscTest {
         gb.lineManager = ORN_NEW NyxLineManager();
         gb.lineManager->Init(nullptr, nullptr);
         NyxPropModuleInfo info{
-            256, &gb.collisionManager, &gb.lineManager, &gb.minCameraAlpha, nullptr, 0};
+            256, &gb.collisionManager, &gb.lineManager, &gb.level.minFadingPropAlpha, nullptr, 0};
         NyxProp_InitModule(&info);
         return DemoLevel_Load("demo01");
     }
