@@ -341,3 +341,62 @@ TEST_F(GameStateHeapTest, NinthPushIsRefusedAndEmptyPopIgnored) {
 }
 
 } // namespace
+
+namespace {
+
+// The program's table with its flags and names, each state allocating in its Init.
+u8* gStateBlock[6];
+template <int N> void AllocatingInit() {
+    gStateBlock[N] = ORN_NEW u8[1000 + 100 * N];
+}
+void Nothing() {}
+
+TEST_F(GameStateHeapTest, StatesReleaseTheirMemoryAsAWhole) {
+    GameStateMachineState table[7];
+    for (int i = 0; i < 7; i++)
+        table[i] = gameStates[i];
+    GameStateFunc inits[6] = {AllocatingInit<0>, AllocatingInit<1>, AllocatingInit<2>,
+                              AllocatingInit<3>, AllocatingInit<4>, AllocatingInit<5>};
+    for (int i = 0; i < 6; i++) {
+        table[i].Init = inits[i];
+        table[i].Update = table[i].Draw = table[i].Deinit = Nothing;
+    }
+    record.initialState = kGameStateFrontEnd;
+    int base = 0, bump = 0;
+    heap.GetMemoryStatistics(&base, nullptr, nullptr);
+    sm.Init(table, &record);
+    ASSERT_EQ(sm.heapMarks.Count(), 1);
+    u8* loadingMark = nullptr;
+    const int walk[] = {kGameStateLoading,   kGameStateInGame,  kGameStateLevelSelect,
+                        kGameStateLoading,   kGameStateInGame,  kGameStateFrontEnd,
+                        kGameStateEndOfGame, kGameStateFrontEnd};
+    for (int next : walk) {
+        sm.SwitchState(next, kGameSwitchNow, 0);
+        sm.Update();
+        while (sm.phase != GameStateMachine::kPhaseRunning)
+            sm.Update();
+        ASSERT_EQ(sm.currentState, next);
+        heap.GetMemoryStatistics(&bump, nullptr, nullptr);
+        if (next == kGameStateLoading) loadingMark = sm.heapMarks.marks[0];
+        if (next == kGameStateInGame) {
+            // Only the mark pushed when loading was entered; the level's bytes stay.
+            EXPECT_EQ(sm.heapMarks.Count(), 1);
+            EXPECT_EQ(sm.heapMarks.marks[0], loadingMark);
+            EXPECT_GT(bump, base + 1000);
+        } else {
+            // Everything of the states before is gone; only this state's block is in use.
+            EXPECT_EQ(sm.heapMarks.Count(), 1) << next;
+            EXPECT_EQ(sm.heapMarks.marks[0], heap.base + base) << next;
+            EXPECT_LE(bump - base, 1000 + 100 * next + 64) << next;
+            EXPECT_GE(bump - base, 1000 + 100 * next) << next;
+        }
+    }
+    // Shut-down leaves the marks alone; popping them returns the heap to where it began.
+    sm.Deinit();
+    EXPECT_EQ(sm.heapMarks.Count(), 1);
+    sm.heapMarks.HeapMarkPopAll();
+    heap.GetMemoryStatistics(&bump, nullptr, nullptr);
+    EXPECT_EQ(bump, base);
+}
+
+} // namespace
