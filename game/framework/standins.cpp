@@ -19,6 +19,9 @@
 #include "game/framework/demoscreen.h"
 #include "game/framework/gameglobals.h"
 #include "game/framework/gamestatemachine.h"
+#include "ui/framework/uiobject.h"
+#include "ui/framework/uiscreen.h"
+#include "ui/framework/uisystem.h"
 
 float Level_GetWorldMinY() {
     if (!gb.collisionManager) return 0.0f;
@@ -180,4 +183,20 @@ void MemoryCard_InitModule() {
     const char* title = gNmbrOfStrings > 45 ? gpTranslation_StringArray[45] : nullptr;
     OrnMemoryCard_SetAppInfo(nullptr, title, nullptr);
     NyxMemoryCard::InitModule();
+}
+
+namespace {
+template <typename Base> UIObjectDescriptor StandInType(const char* name) {
+    return UIObjectDescriptor{name, &Base::descriptor, int(sizeof(Base)),
+                              &Constructor<Base>::Construct, nullptr};
+}
+UIObjectDescriptor sNoisySystem = StandInType<UISystem>("NoisySystem");
+UIObjectDescriptor sPromptGroup = StandInType<UIContainer>("PromptGroup");
+UIObjectDescriptor sCreditsScreen = StandInType<UIScreen>("CreditsScreen");
+} // namespace
+
+void EndOfGame_RegisterUITypes() {
+    UIObjectDescriptor* types[] = {&sNoisySystem, &sPromptGroup, &sCreditsScreen};
+    for (UIObjectDescriptor* t : types)
+        if (!UIObjectDescriptor::Find(t->name)) UIObjectDescriptor::Register(t);
 }

@@ -80,3 +80,9 @@ class GameCamera {
 // steps, the card title (translation string 45) and the card slots; the autosave's start-up
 // and the card screens' types come with them.
 void MemoryCard_InitModule();
+
+// The UI element types of the end-of-game state (replaced by the front end's classes):
+// "NoisySystem" as a UISystem, "PromptText" as a UIText, "PromptGroup" as a UIContainer,
+// "DorvinButton" as a UIButton and "CreditsScreen" as a UIScreen. Each is registered once;
+// the text and button types wait for their base types.
+void EndOfGame_RegisterUITypes();
