@@ -19,6 +19,7 @@
 #include "game/framework/demoscreen.h"
 #include "game/framework/gameglobals.h"
 #include "game/framework/gamestatemachine.h"
+#include "ui/framework/uielements.h"
 #include "ui/framework/uiobject.h"
 #include "ui/framework/uiscreen.h"
 #include "ui/framework/uisystem.h"
@@ -191,12 +192,15 @@ template <typename Base> UIObjectDescriptor StandInType(const char* name) {
                               &Constructor<Base>::Construct, nullptr};
 }
 UIObjectDescriptor sNoisySystem = StandInType<UISystem>("NoisySystem");
+UIObjectDescriptor sPromptText = StandInType<UIText>("PromptText");
 UIObjectDescriptor sPromptGroup = StandInType<UIContainer>("PromptGroup");
+UIObjectDescriptor sDorvinButton = StandInType<UIButton>("DorvinButton");
 UIObjectDescriptor sCreditsScreen = StandInType<UIScreen>("CreditsScreen");
 } // namespace
 
 void EndOfGame_RegisterUITypes() {
-    UIObjectDescriptor* types[] = {&sNoisySystem, &sPromptGroup, &sCreditsScreen};
+    UIObjectDescriptor* types[] = {&sNoisySystem, &sPromptText, &sPromptGroup, &sDorvinButton,
+                                   &sCreditsScreen};
     for (UIObjectDescriptor* t : types)
         if (!UIObjectDescriptor::Find(t->name)) UIObjectDescriptor::Register(t);
 }
