@@ -56,13 +56,10 @@ static bool ConfirmPressed() {
            Input_WasButtonPressed(device, kInputButtonA, nullptr);
 }
 
-// One line of text near the top of the screen in the front end's font.
+// One line of text, centred near the top of the screen, in the front end's font.
 static void DrawCaption(const char* text) {
     Font* font = gb.frontEndFont ? gb.frontEndFont : gpDebugFont;
-    if (!font || !View::pCurrentView) return;
-    bool was2D = View::pCurrentView->SetOrtho(true, 640.0f, 512.0f);
-    font->DrawString2dWrapped(text, 40.0f, 24.0f, 560.0f, 40.0f, 1.0f, 0, 0xFFFFFFFFu);
-    View::pCurrentView->SetOrtho(was2D, 640.0f, 512.0f);
+    if (font) font->DrawString2dWrapped(text, 320.0f, 24.0f, 600.0f, 40.0f, 1.0f, 0, 0xFFFFFFFFu);
 }
 
 // The front end's logo movie (the demo's intro), shown full screen before the demo screen;
