@@ -15,6 +15,7 @@
 #include "engine/scene/prop.h"
 #include "engine/sound/nyxsound.h"
 #include "engine/anim/animation.h"
+#include "game/framework/dropshadow.h"
 #include "game/framework/trelliplayer.h"
 
 namespace {
@@ -125,6 +126,9 @@ void NyxTrelliPlayer::SetUpActor(NyxTP_Actor* actor, OrnIniLine* line) {
             ReadPaths(c, actor);
         }
     }
+    // Shadows from the level's registry: every entry named as the actor, the last deciding.
+    if (pDropShadowNodeLists && (actor->flags & kTPActorDropShadow) && model)
+        ApplyDropShadow(actor->name, model, &actor->shadowList);
 }
 
 void NyxTrelliPlayer::UpdateActors() {
@@ -309,6 +313,7 @@ void NyxTrelliPlayer::ReleaseActors() {
         TP_Free(actor->bodyBars);
         TP_Free(actor->posBars);
         TP_Free(actor->lookBars);
+        actor->shadowList.Deinit(); // also frees a copy of an empty table
         if (actor->animScript) actor->animScript->Destroy();
     }
     TP_Free(actors);

@@ -7,6 +7,7 @@
 #include "engine/core/math/matrix.h"
 #include "engine/core/math/spline.h"
 #include "game/cutscene/envelope.h"
+#include "game/framework/dropshadow.h"
 
 class OrnAnimScript;
 struct OrnAnim;
@@ -146,6 +147,7 @@ struct NyxTP_Actor {
     OrnAnim* lastBodyAnim;
     float bodyBlend;
     u32 flags;
+    DropShadowNodeList shadowList; // in use when its count is not 0
 
     // Sets the six running indices for a frame: the first bar containing it, except for
     // position bars, where the last one wins.

@@ -42,6 +42,7 @@ void Game_Init() {
     gb.gameStateData.SetSoundType(Sound_GetSystemAudioMode());
     NyxDebug_InitModule();
     Controls_Setup();
+    gb.dropShadowsOn = true;
     System_SetDebugCameraSpeedMultiplier(1.0f);
     OrnRand_SetSeed(int(OSTicksToSeconds(OSGetTime())));
     // The collision and line managers live for the whole run; each level initialises them.

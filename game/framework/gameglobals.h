@@ -2,6 +2,8 @@
 #pragma once
 #include "game/framework/gamestatedata.h"
 
+class DropShadow;
+class GameCamera;
 class NyxInput;
 class NyxLineManager;
 class OrnCollisionManager;
@@ -18,6 +20,9 @@ struct GameGlobals {
     // The lowest alpha the camera fades a prop in its way to; 0.3 until the game camera
     // sets its own.
     float minCameraAlpha = 0.3f;
+    GameCamera* camera;     // the level's camera prop
+    DropShadow* dropShadow; // the level's shadow controller
+    bool dropShadowsOn;     // drop shadows are drawn; on from start-up
 };
 
 extern GameGlobals gb;
