@@ -1,0 +1,38 @@
+// libFuzzer target: any cutscene script text is read through the ini reader into the
+// player's tables, its actors posed and its camera computed at a few frames, and everything
+// freed, without reading or writing outside the text or the tables.
+#include <cstring>
+#include <new>
+#include <string>
+
+#include "engine/core/globals.h"
+#include "engine/core/ini.h"
+#include "fuzz/fuzzenv.h"
+#include "game/framework/trelliplayer.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size > (size_t(1) << 18)) return 0;
+    OrnHeap* heap = Fuzz_Start();
+    gUpdateTimeDelta = 1.0f / 30.0f;
+    u8* mark = heap->Mark();
+    std::string text(reinterpret_cast<const char*>(data), size);
+    NyxTrelliPlayer* player = new NyxTrelliPlayer();
+    player->ResetScript("fuzz");
+    OrnIni* ini = new (TP_Alloc(int(sizeof(OrnIni)))) OrnIni();
+    ini->ParseData(text.c_str(), int(text.size()), kIniFlagNoEmptyLines);
+    player->BuildFromScript(ini);
+    const int frames[] = {-1, 0, 1, 29, 30, 95, 100, 149, player->totalLength - 1};
+    for (int f : frames) {
+        player->frame = f;
+        player->fractionalFrame = float(f) + 0.5f;
+        player->UpdateActors();
+        player->UpdateCamera();
+        player->IsCameraCut(f, f + 1);
+    }
+    for (int i = 0; i < player->eventDataCount; i++)
+        if (player->eventData[i].text && strlen(player->eventData[i].text) > 127) __builtin_trap();
+    player->FreeScript();
+    delete player;
+    heap->Release(mark);
+    return 0;
+}
