@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "tests/engine/sound/soundfixture.h"
 #include "tests/game/cutscene/trellifixture.h"
 
 namespace {
@@ -215,6 +216,30 @@ TEST_F(TrelliScript, LoudnessTracksAndSubObjects) {
     ASSERT_EQ(model->GetNmbrOfSubObjects(), 2);
     EXPECT_FALSE(model->IsSubObjectEnabled(0));
     EXPECT_TRUE(model->IsSubObjectEnabled(1));
+}
+
+TEST_F(TrelliScript, SoundBarsLookTheirSoundsUpInTheLoadedBanks) {
+    Host_Settings().headless = true;
+    Host_Settings().audioOut.clear();
+    AI_SetManualPacing(TRUE);
+    Sound_InitModule();
+    std::vector<u8> bank = MakeBank({Pcm16("step", 64, 100), Pcm16("Door", 64, 200)});
+    int first = Sound_LoadBankFromMemory(bank.data(), 0, u32(bank.size()));
+    ASSERT_GT(first, 0);
+    Load("[MEM_SFX]\ndoor.wav = 5, 10\nSTEP = 1, 2\nmissing.wav = 3, 4\n"
+         "[DYNAMIC_SFX]\nstep.gsb = 0, 300\n");
+    ASSERT_EQ(player.memSoundBarCount, 3);
+    EXPECT_STREQ(player.memSoundBars[0].name, "door.wav"); // as written
+    EXPECT_EQ(player.memSoundBars[0].soundId, first + 1);
+    EXPECT_EQ(player.memSoundBars[0].start, 5);
+    EXPECT_EQ(player.memSoundBars[0].length, 10);
+    EXPECT_EQ(player.memSoundBars[0].voice, -1);
+    EXPECT_EQ(player.memSoundBars[1].soundId, first);
+    EXPECT_EQ(player.memSoundBars[2].soundId, -1);
+    ASSERT_EQ(player.dynamicSoundBarCount, 1);
+    EXPECT_EQ(player.dynamicSoundBars[0].soundId, -1); // streamed: not looked up
+    EXPECT_EQ(player.dynamicSoundBars[0].length, 300);
+    Sound_DeinitModule();
 }
 
 } // namespace
