@@ -1,17 +1,36 @@
 // libFuzzer target: any cutscene script text is read through the ini reader into the
-// player's tables, its actors posed and its camera computed at a few frames, and everything
-// freed, without reading or writing outside the text or the tables.
+// player's tables, its actors (the demo disc's walker when a line names "demo_walker") posed
+// and its camera computed at a few frames, and everything freed, without reading or writing
+// outside the text or the tables, and without leaving an animation script behind.
 #include <cstring>
 #include <new>
 #include <string>
 
+#include "engine/anim/animation.h"
 #include "engine/core/globals.h"
+#include "engine/fx/animscript.h"
+#include "engine/render/material.h"
+#include "engine/render/model.h"
+#include "engine/render/texture.h"
 #include "engine/core/ini.h"
 #include "fuzz/fuzzenv.h"
 #include "game/framework/trelliplayer.h"
+#include "host/host.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > (size_t(1) << 18)) return 0;
+    static bool started = false;
+    if (!started) {
+        started = true;
+        Host_Settings().discDir = DORVIN_DISC_DIR;
+        Fuzz_Start();
+        FileSys_RegisterArchive("Data_GC.zfa", false);
+        Texture::InitModule();
+        Material::InitModule();
+        Model::InitModule();
+        Animation::InitModule();
+        OrnAnimScript_InitModule();
+    }
     OrnHeap* heap = Fuzz_Start();
     gUpdateTimeDelta = 1.0f / 30.0f;
     u8* mark = heap->Mark();
@@ -33,6 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (player->eventData[i].text && strlen(player->eventData[i].text) > 127) __builtin_trap();
     player->FreeScript();
     delete player;
+    if (OrnAnimScript_TemplateCount() != 0) __builtin_trap();
     heap->Release(mark);
     return 0;
 }
