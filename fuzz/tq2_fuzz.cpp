@@ -1,7 +1,7 @@
 // libFuzzer target: any cutscene script text is read through the ini reader into the
 // player's tables, its actors (the demo disc's walker when a line names "demo_walker") posed
 // and its camera computed at a few frames, and everything freed, without reading or writing
-// outside the text or the tables, and without leaving an animation script behind.
+// outside the text or the tables, and without leaving a model or an animation script behind.
 #include <cstring>
 #include <new>
 #include <string>
@@ -30,6 +30,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Model::InitModule();
         Animation::InitModule();
         OrnAnimScript_InitModule();
+        // One walker kept for the whole run, below every input's heap mark: the shared model,
+        // skeleton, script, material and texture records stay where no release reaches them.
+        OrnAnimScript::Create("demo_walker");
     }
     OrnHeap* heap = Fuzz_Start();
     gUpdateTimeDelta = 1.0f / 30.0f;
@@ -52,7 +55,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (player->eventData[i].text && strlen(player->eventData[i].text) > 127) __builtin_trap();
     player->FreeScript();
     delete player;
-    if (OrnAnimScript_TemplateCount() != 0) __builtin_trap();
+    // Models whose last user went away go at the next purges, as between frames; what the
+    // input made is gone, and only the kept walker's records remain.
+    for (int i = 0; i < 8; i++)
+        Model::Purge();
+    if (OrnAnimScript_TemplateCount() != 1 || Model::InstanceCount() != 1 ||
+        Model::TemplateCount() != 1 || Animation::InstanceCount() != 1)
+        __builtin_trap();
     heap->Release(mark);
     return 0;
 }
