@@ -31,16 +31,17 @@
 
 namespace {
 
-const char kSkeleton[] = "node Z_A_root - 0 0 0\n"
-                         "node Z_A_spine Z_A_root 0 30 0\n"
-                         "node Z_A_head Z_A_spine 0 50 0\n"
-                         "node Z_A_lipAnims Z_A_head 0 45 5\n"
-                         "node Z_A_headAnims Z_A_head 0 55 0\n"
-                         "key Z_A_root 0 0 0 0 0 0 0 1\nkey Z_A_root 30 0 3 0 0 0 0 1\n"
-                         "keyaa Z_A_spine 0 0 0 0 1 0 0 10\nkeyaa Z_A_spine 30 0 0 0 1 0 0 -10\n"
-                         "keyaa Z_A_lipAnims 0 0 0 0 1 0 0 0\nkeyaa Z_A_lipAnims 30 0 0 0 1 0 0 20\n"
-                         "keyaa Z_A_headAnims 0 0 0 0 0 1 0 0\n"
-                         "keyaa Z_A_headAnims 30 0 0 0 0 1 0 15\n";
+const char kSkeleton[] =
+    "node Z_A_root - 0 0 0\n"
+    "node Z_A_spine Z_A_root 0 30 0\n"
+    "node Z_A_head Z_A_spine 0 50 0\n"
+    "node Z_A_lipAnims Z_A_head 0 45 5\n"
+    "node Z_A_headAnims Z_A_head 0 55 0\n"
+    "key Z_A_root 0 0 0 0 0 0 0 1\nkey Z_A_root 30 0 3 0 0 0 0 1\n"
+    "keyaa Z_A_spine 0 0 0 0 1 0 0 10\nkeyaa Z_A_spine 30 0 0 0 1 0 0 -10\n"
+    "keyaa Z_A_lipAnims 0 0 0 0 1 0 0 0\nkeyaa Z_A_lipAnims 30 0 0 0 1 0 0 20\n"
+    "keyaa Z_A_headAnims 0 0 0 0 0 1 0 0\n"
+    "keyaa Z_A_headAnims 30 0 0 0 0 1 0 15\n";
 
 const char kModel[] = "node Z_A_root 0 0 0\nnode Z_A_spine 0 30 0\nnode Z_A_head 0 50 0\n"
                       "o A_body Z_A_spine\nusemtl white\nv 0 0 0\nv 10 0 0\nv 10 40 0\nv 0 40 0\n"

@@ -17,10 +17,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size) memcpy(player->cameraFile, data, size);
     player->cameraFileSize = int(size);
     player->FindCameraBlock();
-    if (player->cameraBlock &&
-        (player->cameraBlock < player->cameraFile ||
-         player->cameraBlock + 8 + 48 * size_t(player->cameraRecordCount) >
-             player->cameraFile + size))
+    if (player->cameraBlock && (player->cameraBlock < player->cameraFile ||
+                                player->cameraBlock + 8 + 48 * size_t(player->cameraRecordCount) >
+                                    player->cameraFile + size))
         __builtin_trap();
     const int frames[] = {-100000, -1, 0, 1, 10, 25, 1000, 2147483647};
     for (int f : frames) {
