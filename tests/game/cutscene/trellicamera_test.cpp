@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/endian.h"
+#include "engine/render/view.h"
 #include "tests/game/cutscene/trellifixture.h"
 #include "tools/cam/camwriter.h"
 
@@ -232,6 +233,20 @@ TEST_F(TrelliCamera, Cuts) {
     } cases[] = {{0, false}, {1, true}, {3, true}, {5, false}, {7, false}};
     for (const Case& c : cases)
         EXPECT_EQ(player.IsCameraCut(c.from, c.from + 1), c.cut) << c.from;
+}
+
+TEST_F(TrelliCamera, SetCameraHandsTheCameraToTheView) {
+    Load(kBars);
+    At(125);
+    player.UpdateCamera();
+    player.SetCamera();
+    View* v = View::pCurrentView;
+    ASSERT_NE(v, nullptr);
+    EXPECT_NEAR(v->cameraMatrix.m[3][0], player.cameraMatrix.m[3][0], 1e-4);
+    EXPECT_NEAR(v->cameraMatrix.m[2][2], player.cameraMatrix.m[2][2], 1e-6);
+    EXPECT_FLOAT_EQ(v->fieldOfView, player.fieldOfView);
+    EXPECT_FLOAT_EQ(v->nearPlane, 3.0f);
+    EXPECT_FLOAT_EQ(v->farPlane, 300.0f);
 }
 
 using TrelliCameraFiles = TrelliTest;
