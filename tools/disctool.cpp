@@ -22,6 +22,10 @@
 //                                      a model and its geometry from an OBJ-like source
 //   disctool anm OUT.anm OUT.ang SOURCE.txt
 //                                      a skeleton and its key frames from a text source
+//   disctool cam OUT SOURCE.txt        a cutscene camera file from its text source
+//   disctool tq2 DISCDIR NAME [FRAME ...]
+//                                      a cutscene script as the game reads it, and its
+//                                      camera and actors at the frames given
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -46,6 +50,7 @@
 #include "engine/render/texture.h"
 #include "host/host.h"
 #include "tools/cgr/cgrwriter.h"
+#include "tools/cutscenetool.h"
 #include "tools/soundenc.h"
 #include "host/png.h"
 #include "tools/fntwriter.h"
@@ -71,7 +76,9 @@ static const char kUsage[] = "usage: disctool pack OUT.zfa DIR\n"
                              "       disctool anm OUT.anm OUT.ang SOURCE.txt\n"
                              "       disctool thp OUT.thp FRAMESDIR IN.wav [FPS]\n"
                              "       disctool qsm OUT.qsm SOURCE.txt\n"
-                             "       disctool water DISCDIR NAME X Y Z [ABOVE BELOW]\n";
+                             "       disctool water DISCDIR NAME X Y Z [ABOVE BELOW]\n"
+                             "       disctool cam OUT SOURCE.txt\n"
+                             "       disctool tq2 DISCDIR NAME [FRAME ...]\n";
 
 static OrnHeap sMainHeap;
 
@@ -535,6 +542,11 @@ int main(int argc, char** argv) {
     if ((cmd == "mdl" || cmd == "anm") && argc == 5) return ModelFiles(cmd == "mdl", argv + 2);
     if (cmd == "ray" && argc == 10) return Ray(argv[2], argv[3], argv + 4);
     if (cmd == "qsm" && argc == 4) return Qsm(argv[2], argv[3]);
+    if (cmd == "cam" && argc == 4) return Cutscene_MakeCamera(argv[2], argv[3]);
+    if (cmd == "tq2" && argc >= 4) {
+        StartEngine(argv[2]);
+        return Cutscene_Dump(argv[3], argv + 4, argc - 4);
+    }
     if (cmd == "water" && (argc == 7 || argc == 9))
         return Water(argv[2], argv[3], argv + 4, argc - 4);
     if (cmd == "ini" && argc >= 4) {

@@ -23,6 +23,8 @@
 #include "ui/framework/uiobject.h"
 #include "ui/framework/uiscreen.h"
 #include "ui/framework/uisystem.h"
+#include "game/framework/shadownodes.h"
+#include "game/framework/trelliplayer.h"
 
 float Level_GetWorldMinY() {
     if (!gb.collisionManager) return 0.0f;
@@ -201,3 +203,14 @@ void EndOfGame_RegisterUITypes() {
     for (UIObjectDescriptor* t : types)
         if (!UIObjectDescriptor::Find(t->name)) UIObjectDescriptor::Register(t);
 }
+// ---- characters and drop shadows ----
+
+void Enemy::RegisterEnemyShadows() {
+    static const char* const kNames[] = {
+        "BULLY",       "NINJA",  "TAVIK", "CANNIBAL", "CANNIBAL1", "CANNIBAL2", "DRAGON",
+        "WitchDoctor", "PIRATE", "LEVI",  "MIREL",    "Vexotous",  "Zarn",      "NIN1",
+        "NIN2",        "PIR1",   "PIR2",  "BUL",      "MRL",       "YQ",        "WQ"};
+    for (const char* name : kNames)
+        NyxTrelliPlayer::RegisterDropShadow(name, gEnemyStaticShadowNodes);
+}
+// ---- end of characters and drop shadows ----

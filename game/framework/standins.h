@@ -2,6 +2,7 @@
 // that takes over a function replaces its body here, or deletes it and its callers include
 // the real module instead.
 #pragma once
+#include "engine/core/math/vector.h"
 
 // The lowest world y of the level (the minimum of its "WorldMinMax"). Stands for the level
 // module: until it exists, the lowest y of the game's collision manager's bounds, or 0 when
@@ -70,10 +71,13 @@ class MiniGame {
     int reserved;
 };
 
-// The game camera's module start-up (replaced by the game camera): nothing yet.
+// The game camera (replaced by the game camera): its module start-up does nothing; characters
+// read the position it looks from.
 class GameCamera {
   public:
     static void InitModule() {}
+    OrnVector3 sourcePos;
+    OrnVector3 GetSourcePos() const { return sourcePos; }
 };
 
 // The memory-card module's start-up (replaced by the memory-card screens): its first two
@@ -86,3 +90,14 @@ void MemoryCard_InitModule();
 // "DorvinButton" as a UIButton and "CreditsScreen" as a UIScreen; a type already in the
 // registry is not added again.
 void EndOfGame_RegisterUITypes();
+
+// ---- characters and drop shadows ----
+
+// Stands for the enemies' base class until the enemies are built: only the registration of
+// their shadow node table for the level's cutscene actors. The enemies take it over.
+class Enemy {
+  public:
+    // The 21 actor names of the enemies, each with the default enemy table.
+    static void RegisterEnemyShadows();
+};
+// ---- end of characters and drop shadows ----
