@@ -7,6 +7,9 @@
 #include "engine/fx/animscript.h"
 #include "fuzz/fuzzenv.h"
 
+// Where the names' lengths go, so that reading them is not optimised away.
+static volatile size_t gSink;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     OrnHeap* heap = Fuzz_Start();
     u8* mark = heap->Mark();
@@ -23,8 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             for (int k = 0; k < a.soundEventCount; k++)
                 sum += strlen(a.soundEvents[k].name);
         }
-        static volatile size_t sink;
-        sink = sum; // every name was read
+        gSink = sum; // every name was read
     }
     heap->Release(mark);
     if (heap->tempUsed != 0) __builtin_trap(); // a temporary block was lost

@@ -3,12 +3,17 @@
 //                                     big-endian length (the model and animation targets)
 //   fuzz_seeds gci OUT                a one-block card file of the first save's name
 //   fuzz_seeds head OUT FILE N        the first N bytes of a file (a short music track)
+//   fuzz_seeds lv2 OUT LEVEL          a ".lv3" level rewritten in the ".lv2" layout: its
+//                                     swap tables as the "setup" section, its type sections
+//                                     without braces, instances still split by "[-]"
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <sstream>
+#include <string>
 #include <vector>
 
 static std::vector<uint8_t> Read(const char* path) {
@@ -18,6 +23,53 @@ static std::vector<uint8_t> Read(const char* path) {
 
 static void PutBE32(uint8_t* p, uint32_t v) {
     p[0] = uint8_t(v >> 24), p[1] = uint8_t(v >> 16), p[2] = uint8_t(v >> 8), p[3] = uint8_t(v);
+}
+
+static std::string Trim(const std::string& s) {
+    size_t a = s.find_first_not_of(" \t\r"), b = s.find_last_not_of(" \t\r");
+    return a == std::string::npos ? "" : s.substr(a, b - a + 1);
+}
+
+// The value after "=" on a "Key = value" line.
+static std::string Value(const std::string& line) {
+    size_t eq = line.find('=');
+    return eq == std::string::npos ? "" : Trim(line.substr(eq + 1));
+}
+
+static bool StartsWith(const std::string& s, const char* prefix) {
+    return s.compare(0, strlen(prefix), prefix) == 0;
+}
+
+static std::vector<uint8_t> Lv3ToLv2(const std::vector<uint8_t>& lv3) {
+    std::istringstream in(std::string(lv3.begin(), lv3.end()));
+    std::string setup = "[setup]\n", types, line, section;
+    while (std::getline(in, line)) {
+        std::string t = Trim(line);
+        if (t.empty() || t == "{" || t == "}" || StartsWith(t, "//")) continue;
+        if (t[0] == '[' && t != "[-]") {
+            section = t.substr(1, t.find(']') - 1);
+            if (section != "HEADER" && section != "SWAP_GROUP_INFO") types += t + "\n";
+            continue;
+        }
+        if (section == "HEADER") continue;
+        if (section != "SWAP_GROUP_INFO") {
+            types += t + "\n";
+        } else if (StartsWith(t, "NumSwapGroups")) {
+            setup += "swapGroups = " + Value(t) + "\n";
+        } else if (StartsWith(t, "NumDescriptors")) {
+            setup += "swapDescriptors = " + Value(t) + "\n";
+        } else if (StartsWith(t, "NumInstances")) {
+            setup += "swapInstances = " + Value(t) + "\n";
+        } else if (StartsWith(t, "swapGroup_")) {
+            setup += "swapGroup = " + t.substr(10) + "\n";
+        } else if (StartsWith(t, "PROP")) {
+            setup += "prop = " + Value(t) + "\n";
+        } else if (StartsWith(t, "MODEL")) {
+            setup += "model = " + Value(t) + "\n";
+        }
+    }
+    std::string out = setup + types;
+    return std::vector<uint8_t>(out.begin(), out.end());
 }
 
 int main(int argc, char** argv) {
@@ -42,8 +94,11 @@ int main(int argc, char** argv) {
         out = Read(argv[3]);
         size_t n = size_t(strtoul(argv[4], nullptr, 10));
         if (out.size() > n) out.resize(n);
+    } else if (argc == 4 && strcmp(argv[1], "lv2") == 0) {
+        out = Lv3ToLv2(Read(argv[3]));
     } else {
-        fprintf(stderr, "usage: fuzz_seeds join OUT FIRST SECOND | gci OUT | head OUT FILE N\n");
+        fprintf(stderr, "usage: fuzz_seeds join OUT FIRST SECOND | gci OUT | head OUT FILE N | "
+                        "lv2 OUT LEVEL\n");
         return 2;
     }
     std::ofstream f(argv[2], std::ios::binary | std::ios::trunc);

@@ -31,7 +31,8 @@ struct Entry {
     bool onHost = false; // false for a created file whose first write is still to come
     // The host file was shorter than its entry and blocks, or its entry could not be read:
     // it is listed, but reads and writes of it end BROKEN; only deleting it, which the
-    // caller asks for explicitly, replaces it.
+    // caller asks for explicitly, replaces it. It keeps no copy of its blocks, which
+    // nothing reads; its length is still its block count's.
     bool damaged = false;
     u8 gameName[4] = {};
     u8 company[2] = {};
@@ -331,11 +332,15 @@ bool Scan(Slot& s, s32 chan) {
         if (e.ours && !e.damaged)
             e.data.assign(bytes.begin() + kEntrySize,
                           bytes.begin() + kEntrySize + long(e.blockCount) * CARD_SECTOR_SIZE);
-        if (e.damaged) e.data.assign(size_t(e.blockCount) * CARD_SECTOR_SIZE, 0);
         e.startBlock = AllocateBlocks(s, e.blockCount, e.startBlock);
         *slot = std::move(e);
     }
     return true;
+}
+
+// The bytes of the file that a read or write may reach.
+size_t Length(const Entry& e) {
+    return e.damaged ? size_t(e.blockCount) * CARD_SECTOR_SIZE : e.data.size();
 }
 
 u32 NowSeconds() {
@@ -732,7 +737,7 @@ s32 CARDReadAsync(CARDFileInfo* fileInfo, void* buffer, s32 length, s32 offset,
     if (!e) return r;
     if (!buffer || length <= 0 || offset < 0 || length % CARD_SEG_SIZE || offset % CARD_SEG_SIZE)
         return Put(*s, CARD_RESULT_FATAL_ERROR);
-    if (size_t(offset) + size_t(length) > e->data.size()) return Put(*s, CARD_RESULT_LIMIT);
+    if (size_t(offset) + size_t(length) > Length(*e)) return Put(*s, CARD_RESULT_LIMIT);
     return StartAsync(*s, CARD_CALL_READ, callback, [s, e, buffer, length, offset]() -> s32 {
         if (IoFault(*s)) return CARD_RESULT_IOERROR;
         if (!e->used) return CARD_RESULT_NOFILE;
@@ -756,14 +761,15 @@ s32 CARDWriteAsync(CARDFileInfo* fileInfo, const void* buffer, s32 length, s32 o
     if (!buffer || length <= 0 || offset < 0 || length % CARD_SECTOR_SIZE ||
         offset % CARD_SECTOR_SIZE)
         return Put(*s, CARD_RESULT_FATAL_ERROR);
-    if (size_t(offset) + size_t(length) > e->data.size()) return Put(*s, CARD_RESULT_LIMIT);
+    if (size_t(offset) + size_t(length) > Length(*e)) return Put(*s, CARD_RESULT_LIMIT);
     s32 chan = fileInfo->chan;
     return StartAsync(*s, CARD_CALL_WRITE, callback, [s, e, chan, buffer, length, offset]() -> s32 {
         if (IoFault(*s)) return CARD_RESULT_IOERROR;
         if (!e->used) return CARD_RESULT_NOFILE;
         // The host file changes as a whole or not at all.
         Entry next = *e;
-        memcpy(next.data.data() + offset, buffer, size_t(length));
+        // A damaged file has no blocks to change; the host write below refuses it.
+        if (!next.damaged) memcpy(next.data.data() + offset, buffer, size_t(length));
         next.time = NowSeconds();
         s32 written = WriteHostFile(*s, chan, next);
         if (written == CARD_RESULT_READY) *e = std::move(next);

@@ -93,6 +93,7 @@ struct CgrLayout {
     float cellSize[3];
     u32 materialCount;
     u32 triStart, vertStart, triCount;
+    u32 cellCount, vertCount;
 };
 
 static const char* CheckImage(const u8* p, u32 size, CgrLayout* out) {
@@ -146,7 +147,29 @@ static const char* CheckImage(const u8* p, u32 size, CgrLayout* out) {
     out->triStart = u32(triStart);
     out->vertStart = u32(vertStart);
     out->triCount = u32(triCount);
+    out->cellCount = u32(cellCount);
+    out->vertCount = u32(vertCount);
     return nullptr;
+}
+
+// Turns the fields the queries read (the cell entries, the triangles' vertex numbers and the
+// vertices' coordinates) to host order once at load, so that no query decodes them again.
+// The header, the triangles' box bytes, the colour bytes and the material names stay as
+// they are.
+static void ToHostOrder(u8* p, const CgrLayout& layout) {
+    u8* cell = p + OrnCollisionGridModel::kHeaderSize;
+    for (u32 c = 0; c < layout.cellCount; c++, cell += 4) {
+        WriteLE16(cell, ReadBE16(cell));
+        WriteLE16(cell + 2, ReadBE16(cell + 2));
+    }
+    u8* tri = p + layout.triStart;
+    for (u32 t = 0; t < layout.triCount; t++, tri += OrnCollisionGridModel::kTriSize)
+        for (int k = 0; k < 3; k++)
+            WriteLE16(tri + 6 + 2 * k, ReadBE16(tri + 6 + 2 * k));
+    u8* vert = p + layout.vertStart;
+    for (u32 v = 0; v < layout.vertCount; v++, vert += OrnCollisionGridModel::kVertSize)
+        for (int k = 0; k < 3; k++)
+            WriteLEF32(vert + 4 * k, ReadBEF32(vert + 4 * k));
 }
 
 bool OrnCollisionGridModel::Load(void* image, int size) {
@@ -182,6 +205,9 @@ bool OrnCollisionGridModel::Load(void* image, int size) {
     }
     for (u32 i = materialCount; i < kMaxMaterials; i++)
         materials[i] = 0;
+    // After the names are read: the vertex records' count runs to the end of the image, over
+    // the names that follow the vertices.
+    ToHostOrder(data, layout);
     bounds.min.Set(ReadBEF32(data + 0x20), ReadBEF32(data + 0x24), ReadBEF32(data + 0x28));
     bounds.min.w = ReadBEF32(data + 0x2c);
     bounds.max.Set(ReadBEF32(data + 0x30), ReadBEF32(data + 0x34), ReadBEF32(data + 0x38));
@@ -204,7 +230,7 @@ bool OrnCollisionGridModel::GetVerts(u32 triangle, OrnVector3* out) {
     u16 idx[3];
     const u8* r = Tri(triangle);
     for (int k = 0; k < 3; k++)
-        idx[k] = ReadBE16(r + 6 + 2 * k);
+        idx[k] = ReadLE16(r + 6 + 2 * k);
     GetVerts(out, idx);
     return true;
 }
@@ -212,12 +238,14 @@ bool OrnCollisionGridModel::GetVerts(u32 triangle, OrnVector3* out) {
 OrnVector3* OrnCollisionGridModel::GetVerts(OrnVector3* out, const u16* indices) {
     for (int k = 0; k < 3; k++) {
         const u8* v = data + vertStart + u32(indices[k]) * kVertSize;
-        OrnVector3 p(ReadBEF32(v), ReadBEF32(v + 4), ReadBEF32(v + 8));
-        if (transform) p = ColTransformPoint(p, *transform);
-        out[k].x = p.x;
-        out[k].y = p.y;
-        out[k].z = p.z;
-        memcpy(&out[k].w, v + 12, 4); // the colour bytes, red first
+        // The coordinates in host order, then the colour bytes, red first.
+        memcpy(&out[k], v, kVertSize);
+        if (transform) {
+            OrnVector3 p = ColTransformPoint(out[k], *transform);
+            out[k].x = p.x;
+            out[k].y = p.y;
+            out[k].z = p.z;
+        }
     }
     return out;
 }
@@ -315,8 +343,8 @@ const u8* OrnCollisionGridModel::Cell(int x, int y, int z) const {
 
 template <bool Sweep>
 bool OrnCollisionGridModel::IterateGrid(const OrnCollisionRay& ray, OrnCollisionResult* result) {
-    OrnCollisionResult best{};
-    best.Init();
+    OrnCollisionResult best;
+    best.Clear();
     bool any = false;
     int lo[3], hi[3];
     if (data && CellRange(ray, lo, hi)) {
@@ -325,10 +353,11 @@ bool OrnCollisionGridModel::IterateGrid(const OrnCollisionRay& ray, OrnCollision
         for (int y = lo[1]; y <= hi[1]; y++)
             for (int z = lo[2]; z <= hi[2]; z++)
                 for (int x = lo[0]; x <= hi[0]; x++) {
+                    const u8* cell = Cell(x, y, z);
+                    u32 first = ReadLE16(cell), count = ReadLE16(cell + 2);
+                    if (!count) continue;
                     u8 box[6];
                     RayGridAABB(ray, CellMin(x, y, z), box);
-                    const u8* cell = Cell(x, y, z);
-                    u32 first = ReadBE16(cell), count = ReadBE16(cell + 2);
                     for (u32 k = 0; k < count; k++) {
                         const u8* r = Tri(first + k);
                         if (r[4] < box[1]) break; // runs are sorted by high Y, highest first
@@ -341,7 +370,7 @@ bool OrnCollisionGridModel::IterateGrid(const OrnCollisionRay& ray, OrnCollision
                             r[2] > box[5])
                             continue;
                         result->t = FLT_MAX;
-                        u16 idx[3] = {ReadBE16(r + 6), ReadBE16(r + 8), ReadBE16(r + 10)};
+                        u16 idx[3] = {ReadLE16(r + 6), ReadLE16(r + 8), ReadLE16(r + 10)};
                         GetVerts(verts, idx);
                         bool hit = Sweep ? SweepTestTri(ray, r[13], verts, result)
                                          : RayTestTri(ray, r[13], verts, result);
@@ -380,10 +409,11 @@ int OrnCollisionGridModel::SphereTest(const OrnCollisionRay& ray, OrnCollisionRe
     for (int y = lo[1]; y <= hi[1]; y++)
         for (int z = lo[2]; z <= hi[2]; z++)
             for (int x = lo[0]; x <= hi[0]; x++) {
+                const u8* cell = Cell(x, y, z);
+                u32 first = ReadLE16(cell), count0 = ReadLE16(cell + 2);
+                if (!count0) continue;
                 u8 box[6];
                 RayGridAABB(ray, CellMin(x, y, z), box);
-                const u8* cell = Cell(x, y, z);
-                u32 first = ReadBE16(cell), count0 = ReadBE16(cell + 2);
                 int found = 0;
                 for (u32 k = 0; k < count0 && found < kMaxCandidates; k++) {
                     const u8* r = Tri(first + k);
@@ -395,7 +425,7 @@ int OrnCollisionGridModel::SphereTest(const OrnCollisionRay& ray, OrnCollisionRe
                 }
                 for (int c = 0; c < found; c++) {
                     const u8* r = Tri(first + candidates[c]);
-                    u16 idx[3] = {ReadBE16(r + 6), ReadBE16(r + 8), ReadBE16(r + 10)};
+                    u16 idx[3] = {ReadLE16(r + 6), ReadLE16(r + 8), ReadLE16(r + 10)};
                     GetVerts(verts, idx);
                     OrnCollisionResult* out = &results[count];
                     if (!OrnCollision_SweepSphereTest(test, verts, out, 3, ORN_COLLISION_CW))

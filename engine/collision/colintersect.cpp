@@ -45,6 +45,30 @@ static void SetContact(OrnCollisionResult* result, const OrnVector3& normal,
     result->t = t;
 }
 
+// The sum of the absolute components.
+static float Size1(const OrnVector3& v) {
+    return std::fabs(v.x) + std::fabs(v.y) + std::fabs(v.z);
+}
+
+// Whether the points at unnormalised plane distances a and b (the plane's normal is `cross`,
+// of squared length cross2) both lie on the same side of it and farther than `reach` from
+// it. Only the queries' quick rejections ask this, with a reach well beyond the rounding of
+// their exact tests; a plane too short to normalise, or values too large to square, answer
+// no, so those go to the exact tests.
+static bool BothBeyond(float a, float b, float cross2, float reach) {
+    if (!(cross2 > ORN_COLLISION_NORMAL_EPSILON) || !(cross2 < 1e30f)) return false;
+    if (!(std::fabs(a) < 1e15f && std::fabs(b) < 1e15f && reach < 1e15f)) return false;
+    if (!((a > 0.0f && b > 0.0f) || (a < 0.0f && b < 0.0f))) return false;
+    float limit = reach * reach * cross2;
+    return a * a > limit && b * b > limit;
+}
+
+// The reach of the quick rejections: the radius and a thousandth of the magnitudes the exact
+// test's distances are computed from, far above their rounding error.
+static float Reach(float radius, float magnitudes) {
+    return radius + 1e-3f * (radius + magnitudes);
+}
+
 static OrnVector3 FaceNormal(const OrnVector3* v, OrnCollisionDirection direction) {
     OrnVector3 e1 = v[1] - v[0], e2 = v[2] - v[0];
     return ColNormalised(direction == ORN_COLLISION_CCW ? ColCross(e1, e2) : ColCross(e2, e1));
@@ -131,6 +155,13 @@ bool OrnCollision_SphereTest(const OrnCollisionRay& ray, OrnVector3* v, OrnColli
     if (n < 3) return false;
     const OrnVector3& c = ray.start;
     float r = ray.radius;
+    {
+        // A plane clearly farther than the radius is touched by neither the face nor the
+        // edges; its normal is not even normalised.
+        OrnVector3 cross = ColCross(v[1] - v[0], v[2] - v[0]);
+        float d = Dot(cross, c - v[0]);
+        if (BothBeyond(d, d, Dot(cross, cross), Reach(r, Size1(c) + Size1(v[0])))) return false;
+    }
     OrnVector3 nrm = FaceNormal(v, direction);
     float d = Dot(nrm, c) - Dot(nrm, v[0]);
     // A polygon without area has no face to touch; its edges still count.
@@ -214,9 +245,20 @@ bool OrnCollision_SweepSphereTest(const OrnCollisionRay& ray, OrnVector3* v,
         return OrnCollision_SphereTest(ray, v, result, n, direction);
     if (n < 3) return false;
     float r = ray.radius;
-    OrnCollisionResult temp{};
-    temp.Init();
-    OrnVector3 nrm = ColNormalised(ColCross(v[1] - v[0], v[2] - v[0]));
+    OrnVector3 cross = ColCross(v[1] - v[0], v[2] - v[0]);
+    {
+        // A sweep that stays clearly farther than the radius from the plane on one side
+        // never reaches it, so neither the face nor (below) the edges and corners are met.
+        OrnVector3 toPlane = v[0] - ray.start, move = ray.end - ray.start;
+        float atStart = Dot(cross, toPlane);
+        float atEnd = atStart - Dot(cross, move);
+        if (BothBeyond(atStart, atEnd, Dot(cross, cross),
+                       Reach(r, Size1(v[0]) + Size1(ray.start) + Size1(ray.end))))
+            return false;
+    }
+    OrnCollisionResult temp;
+    temp.Clear();
+    OrnVector3 nrm = ColNormalised(cross);
     if (!SweepToPlane(ray.start, ray.end, r, nrm, v[0], &temp)) return false;
     if (temp.t <= result->t) {
         if (n == 3 && OrnCollision_InsideTri2D(nrm, v, temp.point)) {

@@ -110,9 +110,9 @@ void OrnCollisionManager::VisitGridItems(const OrnCollisionRay& ray, OrnCollisio
 template <bool Sweep>
 bool OrnCollisionManager::NearestCollide(const OrnCollisionRay& ray, OrnCollisionResult* result,
                                          OrnCollisionMode mode) {
-    OrnCollisionResult best{}, scratch{};
-    best.Init();
-    scratch.Init();
+    OrnCollisionResult best, scratch;
+    best.Clear();
+    scratch.Clear();
     OrnCollisionModel* bestModel = nullptr;
     bool found = false;
     if (OrnCollision_TestsZones(mode)) {

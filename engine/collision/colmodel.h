@@ -1,8 +1,9 @@
 // Static collision geometry: the interface the collision manager and its model items use, and
 // its only implementation, the grid model read from a ".cgr" file. A file is a big-endian
 // image: a header, a table of cells, 14-byte triangle records bucketed into the cells, 16-byte
-// vertices with colours and, in version 2, material names. The image is kept as loaded and
-// read through accessors; loading checks every count, offset and index against its size.
+// vertices with colours and, in version 2, material names. Loading checks every count, offset
+// and index against the image's size, then turns the cell entries, vertex numbers and vertex
+// coordinates to host order in place; the queries read the image through accessors.
 #pragma once
 #include "engine/collision/colray.h"
 

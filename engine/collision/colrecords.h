@@ -85,4 +85,11 @@ struct OrnCollisionResult {
         spareWord = -1;
         hit = false;
     }
+    // Init, and the fourth words of point and normal to zero as well: the same record as a
+    // value-initialised one followed by Init, without clearing the whole record first.
+    void Clear() {
+        Init();
+        point.w = 0.0f;
+        normal.w = 0.0f;
+    }
 };

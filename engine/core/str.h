@@ -24,7 +24,8 @@ class OrnStringCache {
 
   private:
     int size; // bytes of data following this header
-    int pad[3];
+    // Fills the header to 16 bytes, so the data after it keeps the block's alignment.
+    [[maybe_unused]] int pad[3];
 };
 
 // Formats into the rotating 16 KB scratch buffer; a result holds at most 1023 characters

@@ -77,6 +77,8 @@ class OrnBaseParticleSystem : public OrnProp {
     float timeOut;
     OrnSceneManager* sceneManager;
 
+    // The prop's own Init stays callable beside the system's set-up below.
+    using OrnProp::Init;
     void Init(OrnBaseParticleSystemDescriptor* desc, int budget);
     void LoadDone() override;
     void Deinit() override;

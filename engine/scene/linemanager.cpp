@@ -11,7 +11,6 @@
 namespace {
 
 const char kLetters[] = "DLSFBPRG";
-const float kZeroSquared = 0.000001f;
 
 void* LineAlloc(size_t size) {
     void* p = Orn_HeapAlloc(int(size));

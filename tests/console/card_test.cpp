@@ -408,6 +408,9 @@ TEST_F(CardTest, FilesOfADamagedSizeAreListedAndNotWrittenOver) {
         ASSERT_EQ(CARDOpen(0, "Data0", &fi), CARD_RESULT_READY);
         EXPECT_EQ(fi.length, CARD_SECTOR_SIZE);
         std::vector<u8> back(CARD_SECTOR_SIZE, 0x11);
+        // A damaged file keeps no blocks in memory, but its length is still its blocks'.
+        EXPECT_EQ(CARDRead(&fi, back.data(), CARD_SECTOR_SIZE, CARD_SECTOR_SIZE),
+                  CARD_RESULT_LIMIT);
         if (c.damaged) {
             EXPECT_EQ(CARDRead(&fi, back.data(), CARD_SECTOR_SIZE, 0), CARD_RESULT_BROKEN);
         } else {

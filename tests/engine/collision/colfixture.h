@@ -14,6 +14,7 @@
 #include "engine/core/filesys.h"
 #include "engine/core/heap.h"
 #include "engine/core/str.h"
+#include "tests/support/heapfixture.h"
 #include "tools/cgr/cgrwriter.h"
 
 namespace coltest {
@@ -45,17 +46,11 @@ inline void* HeapImage(const std::vector<u8>& bytes) {
     return block;
 }
 
-struct CollisionTest : ::testing::Test {
-    std::vector<u8> memory;
-    OrnHeap heap;
+struct CollisionTest : HeapTest {
+    CollisionTest() : HeapTest(64 << 20, 16, "ColTest") {}
 
     void SetUp() override {
-        OrnHeap::InitModule();
-        const int size = 64 << 20, slots = 16;
-        memory.assign(size_t(size) + 64, 0);
-        u8* aligned = (u8*)((uintptr_t(memory.data()) + 31) & ~uintptr_t(31));
-        heap.Init(size, slots, "ColTest", aligned);
-        heap.Push();
+        HeapTest::SetUp();
         Files().clear();
         OrnCollision_ResetServices();
         // No archives (another test's may still be listed): only the files above exist.
@@ -67,8 +62,7 @@ struct CollisionTest : ::testing::Test {
         OrnCollision_ResetServices();
         FileSys_SetLoadInterceptHandler(nullptr);
         Files().clear();
-        OrnHeap::Pop();
-        heap.DeInit();
+        HeapTest::TearDown();
     }
 };
 

@@ -10,20 +10,20 @@
 #include "engine/fx/softbody.h"
 #include "engine/render/gp.h"
 #include "engine/render/view.h"
-#include "tests/engine/fx/fxheap.h"
+#include "tests/support/heapfixture.h"
 
 namespace {
 
-class SoftBodyTest : public FxHeapTest {
+class SoftBodyTest : public HeapTest {
   protected:
     void SetUp() override {
-        FxHeapTest::SetUp();
+        HeapTest::SetUp();
         gUpdateTimeDelta = 1.0f / 60.0f;
         body.Init(4, 4);
     }
     void TearDown() override {
         body.Deinit();
-        FxHeapTest::TearDown();
+        HeapTest::TearDown();
     }
     SoftBody body;
 };

@@ -9,14 +9,14 @@
 #include "engine/render/blitter.h"
 #include "engine/render/gp.h"
 #include "engine/render/view.h"
-#include "tests/engine/fx/fxheap.h"
+#include "tests/support/heapfixture.h"
 
 namespace {
 
-class SplineTubeTest : public FxHeapTest {
+class SplineTubeTest : public HeapTest {
   protected:
     void SetUp() override {
-        FxHeapTest::SetUp();
+        HeapTest::SetUp();
         OrnSplineTube_InitModule(3000.0f, 20.0f, 1.5f);
         GX_SetBackend(GX_RecordingBackend());
         GX_ResetState(gGX);
@@ -31,7 +31,7 @@ class SplineTubeTest : public FxHeapTest {
         View::pCurrentView = nullptr;
         GX_SetBackend(nullptr);
         OrnSplineTube_InitModule(3000.0f, 20.0f, 1.5f);
-        FxHeapTest::TearDown();
+        HeapTest::TearDown();
     }
     static OrnSplineTube::Node Node(float x, float y, float z) {
         OrnSplineTube::Node n;

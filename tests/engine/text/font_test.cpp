@@ -121,7 +121,7 @@ TEST(FontPage, ParsingChecksTheTableAgainstTheFile) {
     std::string good = PageFile(8, 2, 5, 10, 1);
     FontPageData page;
     ASSERT_TRUE(Font_ParsePage(reinterpret_cast<const u8*>(good.data()), int(good.size()), &page));
-    EXPECT_FLOAT_EQ(page.chars['A'].width, 8.0f);
+    EXPECT_FLOAT_EQ(page.chars[u8('A')].width, 8.0f);
     EXPECT_FLOAT_EQ(page.spacing, 2.0f);
     EXPECT_FALSE(
         Font_ParsePage(reinterpret_cast<const u8*>(good.data()), int(good.size()) - 1, &page));

@@ -2,29 +2,17 @@
 
 #include <vector>
 
-#include "engine/core/heap.h"
 #include "engine/core/math/spline.h"
+#include "tests/support/heapfixture.h"
 
 namespace {
 
 const float kTol = 1e-6f;
 
 // Node arrays come from the current engine heap.
-class SplineTest : public ::testing::Test {
+class SplineTest : public HeapTest {
   protected:
-    void SetUp() override {
-        OrnHeap::InitModule();
-        memory.assign((1 << 20) + 64, 0);
-        u8* aligned = (u8*)((uintptr_t(memory.data()) + 31) & ~uintptr_t(31));
-        heap.Init(1 << 20, 16, "Splines", aligned);
-        heap.Push();
-    }
-    void TearDown() override {
-        OrnHeap::Pop();
-        heap.DeInit();
-    }
-    std::vector<u8> memory;
-    OrnHeap heap;
+    SplineTest() : HeapTest(1 << 20, 16, "Splines") {}
 };
 
 void ExpectVec(const OrnVector3& v, float x, float y, float z, float tol = kTol) {
