@@ -7,6 +7,7 @@
 #include "game/framework/demoeffects.h"
 #include "game/physics/watervolume.h"
 #include "game/framework/demophysics.h"
+#include "game/framework/democharacter.h"
 #include "game/framework/dropshadow.h"
 
 // Rows of the classes that exist; each later prop class adds its row before the end.
@@ -28,6 +29,9 @@ OrnPropCreationTable gCreationTable[] = {
     // Water as invisible boxes placed in the level; plain per-type data.
     {"CLS_WaterVolume", OrnPropCreation_NewDescriptor<OrnPropDescriptor>,
      OrnPropCreation_NewProp<WaterVolume>},
+    // Demo only: the walking character of the demo level.
+    {"CLS_DemoCharacter", OrnPropCreation_NewDescriptor<DemoCharacterDescriptor>,
+     OrnPropCreation_NewProp<DemoCharacter>},
     // Characters and drop shadows: the level's blob-shadow prop (plain per-type data).
     {"CLS_DropShadow", OrnPropCreation_NewDescriptor<OrnPropDescriptor>,
      OrnPropCreation_NewProp<DropShadow>},

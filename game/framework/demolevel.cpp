@@ -7,6 +7,7 @@
 #include "engine/collision/collision.h"
 #include "engine/core/heap.h"
 #include "engine/core/ini.h"
+#include "engine/core/str.h"
 #include "engine/fx/screenwarp.h"
 #include "engine/fx/water.h"
 #include "engine/render/material.h"
@@ -21,7 +22,10 @@
 #include "game/framework/demograss.h"
 #include "game/framework/demomodels.h"
 #include "game/framework/demonyx.h"
+#include "game/framework/dropshadow.h"
 #include "game/framework/gameglobals.h"
+#include "game/framework/standins.h"
+#include "game/framework/trelliplayer.h"
 
 // The level's layout at the game's scale (a character is about 110 units tall): the zone
 // "demo" is a 2000 x 2000 floor at height 0 with a ramp (x -200 to 200, z 0 to 600) up to a
@@ -42,6 +46,8 @@ const float kFogFar = 4000.0f;
 const OrnVector3 kPoolPiece(-387.5f, 5.0f, 250.0f);
 const float kPoolSwell = 4.0f;
 const float kTerrainDrawDistance = 4000.0f;
+// Room for the level's cutscene actor shadows.
+const int kDropShadowRegistrySize = 40;
 } // namespace
 
 static OrnSceneManager* sScene = nullptr;
@@ -81,6 +87,9 @@ bool DemoLevel_Load(const char* name) {
     global.Init("global.lv3", 0);
     propTypes.Init("global.model", kIniFlagNoEmptyLines);
 
+    // The cutscene actors' shadow registry, with the enemies' names, before any prop loads.
+    NyxTrelliPlayer::InitDropShadowList(kDropShadowRegistrySize);
+    Enemy::RegisterEnemyShadows();
     sScene->ParseSwappableProps(&level);
     sScene->BeginCreateProps();
     sScene->CreatePropDescriptors(gCreationTable, &global, &propTypes, 1);
@@ -93,6 +102,14 @@ bool DemoLevel_Load(const char* name) {
     sScene->CreatePropInstances(gCreationTable, &level, &propTypes);
     sScene->ResolveSwappableProps();
     sScene->EndCreateProps();
+    // The level's shadow controller, by its instance name (the type's name here).
+    OrnProp* shadow = sScene->FindProp("DropShadow");
+    gb.dropShadow =
+        shadow && shadow->descriptor->creationRow &&
+                Str_CompareIgnoreCase(shadow->descriptor->creationRow->key, "CLS_DropShadow") == 0
+            ? static_cast<DropShadow*>(shadow)
+            : nullptr;
+    NyxTrelliPlayer::SetDropShadowController(gb.dropShadow);
     propTypes.Deinit();
     global.Deinit();
     level.Deinit();
@@ -208,7 +225,10 @@ void DemoLevel_Unload() {
     DemoNyx_Destroy();
     DemoGrass_Destroy();
     DemoModels_Destroy();
+    gb.dropShadow = nullptr;
+    NyxTrelliPlayer::SetDropShadowController(nullptr);
     sScene->Deinit();
+    NyxTrelliPlayer::DeinitDropShadowList();
     // After the props, which give their particle chunks back to the pool.
     DemoEffects_Unload();
     if (gb.lineManager) gb.lineManager->Deinit();

@@ -153,7 +153,8 @@ void DropShadow::AddCastDown(const OrnVector3& point, float size, float intensit
 }
 
 // The ground under a node: the ray's floor hit, or the water surface when the ray ends in
-// water that its start lies above and the floor (if any) lies below.
+// water that its start lies above and the floor (if any) lies below. A ray that hits ends at
+// its hit: shallow water is found from the floor under it.
 static bool FindGround(const OrnVector3& p, OrnCollisionMode mode, OrnVector3* point,
                        OrnVector3* normal) {
     OrnVector3 start(p.x, p.y + kListRayLift, p.z);
@@ -161,8 +162,9 @@ static bool FindGround(const OrnVector3& p, OrnCollisionMode mode, OrnVector3* p
     OrnCollisionResult hit;
     hit.Init();
     bool floor = OrnCollision_RayCollide(start, stop, &hit, mode, 0);
+    // The ray ends where it stopped: at its hit, or at its full length without one.
     float h = 0.0f;
-    bool water = WaterVolume::IsWithin(stop, &h, nullptr) && start.y > h;
+    bool water = WaterVolume::IsWithin(floor ? hit.point : stop, &h, nullptr) && start.y > h;
     if (water && (!floor || hit.point.y < h)) {
         *point = OrnVector3(p.x, h, p.z);
         *normal = OrnVector3(0.0f, 1.0f, 0.0f);

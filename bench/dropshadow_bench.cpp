@@ -1,0 +1,128 @@
+// One frame of blob shadows over the demo level's collision zone: 500 blobs cast down and
+// drawn, plus 50 node lists of five nodes (one ray each), drawn through a back end that
+// draws nothing, so that the work before drawing is measured.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "backend.h"
+#include "engine/collision/collision.h"
+#include "engine/core/filesys.h"
+#include "engine/core/globals.h"
+#include "engine/core/heap.h"
+#include "engine/render/gp.h"
+#include "engine/render/model.h"
+#include "engine/render/renderstate.h"
+#include "engine/render/view.h"
+#include "engine/scene/propdescriptor.h"
+#include "game/framework/dropshadow.h"
+#include "game/framework/gameglobals.h"
+#include "tools/cgr/cgrwriter.h"
+
+namespace {
+
+std::vector<u8> gZone;
+
+void* ServeZone(const char* name, int* size, void* buffer, int, int*) {
+    if (buffer || strcmp(name, "demo_allb.cgr") != 0 || gZone.empty()) return nullptr;
+    u8* block = ORN_NEW u8[gZone.size()];
+    memcpy(block, gZone.data(), gZone.size());
+    *size = int(gZone.size());
+    return block;
+}
+
+enum { kCastDowns = 500, kLists = 50, kListNodes = 5 };
+
+struct ShadowScene {
+    std::vector<u8> memory;
+    OrnHeap heap;
+    OrnCollisionManager manager;
+    BenchNullBackend backend;
+    BenchBackend installed{&backend};
+    View view;
+    OrnPropDescriptor desc{};
+    DropShadow shadow;
+    // Models without animation: every node stands at the model's position.
+    Model models[kLists]{};
+    DropShadowNode table[kListNodes + 1]{};
+    DropShadowNodeList list;
+    bool ok = false;
+
+    ShadowScene() {
+        std::ifstream in(DORVIN_SOURCE_DIR "/data/demo/demo_allb.cgr.txt");
+        std::stringstream text;
+        text << in.rdbuf();
+        cgr::Mesh mesh;
+        cgr::Options options;
+        std::string error;
+        if (!cgr::ParseSource(text.str(), &mesh, &options, &error) ||
+            !cgr::Write(mesh, options, &gZone, &error)) {
+            fprintf(stderr, "demo zone: %s\n", error.c_str());
+            return;
+        }
+        OrnHeap::InitModule();
+        memory.assign(size_t(4) << 20, 0);
+        u8* aligned = (u8*)((uintptr_t(memory.data()) + 31) & ~uintptr_t(31));
+        heap.Init(int(memory.size()) - 64, 8, "Bench", aligned);
+        heap.Push();
+        FileSys_SetLoadInterceptHandler(ServeZone);
+        char* names[] = {const_cast<char*>("demo")};
+        manager.Init(names, -1, 64, nullptr, 1);
+        OrnCollision_Init();
+        OrnCollision_AddManager(&manager);
+        GP_SetDefaultGraphicsState();
+        memset(&gRenderState, 0, sizeof(gRenderState));
+        view.Init();
+        view.Use();
+        gb.dropShadowsOn = true;
+        desc.Init();
+        shadow.descriptor = &desc;
+        shadow.Init();
+        shadow.LoadDone();
+        // Walkers spread over the floor, the ramp and the platform.
+        for (int i = 0; i < kLists; i++) {
+            float x = -800.0f + 32.0f * float(i);
+            float z = -700.0f + 31.0f * float(i);
+            models[i].placement = Matrix::identity;
+            models[i].placement.SetTranslation(OrnVector3(x, 260.0f, z));
+        }
+        for (int k = 0; k < kListNodes; k++)
+            table[k] = DropShadowNode{"node", 20.0f, 0.3f, u32(k)};
+        list.nodes = table;
+        list.count = kListNodes;
+        ok = shadow.records != nullptr;
+    }
+};
+
+ShadowScene& TheScene() {
+    static ShadowScene scene;
+    return scene;
+}
+
+void BM_DropShadowFrame(benchmark::State& state) {
+    ShadowScene& s = TheScene();
+    if (!s.ok) {
+        state.SkipWithError("no demo zone");
+        return;
+    }
+    for (auto _ : state) {
+        for (int i = 0; i < kCastDowns; i++) {
+            float x = -900.0f + 3.6f * float(i);
+            float z = -900.0f + 3.5f * float(i);
+            s.shadow.AddCastDown(OrnVector3(x, 300.0f, z), 50.0f, 0.5f, 1000.0f);
+        }
+        for (Model& m : s.models)
+            s.shadow.AddList(&m, &s.list, 1.0f, 1.0f, 0.0f, nullptr, ORN_COLLISION_ALL);
+        benchmark::DoNotOptimize(s.shadow.BlobCount());
+        s.shadow.Draw();
+    }
+    state.counters["blobs"] = double(kCastDowns);
+}
+BENCHMARK(BM_DropShadowFrame)->Unit(benchmark::kMicrosecond);
+
+} // namespace

@@ -1,0 +1,203 @@
+// The character base: its movement defaults and sound-range override, the camera fade and
+// the draw flags that follow it, loading (group bits, the "w6b" hero without animation) and
+// Reset.
+#include <gtest/gtest.h>
+
+#include "engine/core/globals.h"
+#include "game/framework/character.h"
+#include "game/framework/gameglobals.h"
+#include "game/framework/standins.h"
+#include "tests/engine/render/modelfixture.h"
+
+namespace {
+
+TEST(CharacterDescriptorTest, FillsTheCharacterDefaultsAndKeepsAnOverrideOn) {
+    CharacterDescriptor d{};
+    d.Init();
+    const MovementObjectDescriptor& m = d.movement;
+    struct Case {
+        const char* field;
+        double value, expected;
+    } cases[] = {
+        {"radius", m.radius, 45},
+        {"maxSpeed", m.maxSpeed, 2000},
+        {"turnRate", m.turnRate, 9},
+        {"centreHeight", m.centreHeight, 55},
+        {"gravity", m.gravity, -980},
+        {"steerRate", m.steerRate, 0},
+        {"unused", m.unused, 0},
+        {"collisionFlags", double(m.collisionFlags), 0x13},
+        {"skipMask", double(m.skipMask), 0x10000100},
+        {"motionFlags", double(m.motionFlags), 5},
+        {"mode", double(m.mode), 0},
+        {"drag", m.drag, 0},
+        {"angularDrag", m.angularDrag, double(3.1415927f)},
+        {"slideIterations", double(m.slideIterations), 1},
+        {"unstickIterations", double(m.unstickIterations), 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.value, c.expected) << c.field;
+    EXPECT_EQ(d.soundRangeOverride, 0.0f);
+
+    struct Step {
+        bool on;
+        float range, after;
+    } steps[] = {
+        {true, 300, 300}, {true, 500, 300}, {false, 42, 0}, {false, 42, 0}, {true, 500, 500}};
+    for (const Step& s : steps) {
+        d.SetSoundRangeOverride(s.on, s.range);
+        EXPECT_EQ(d.soundRangeOverride, s.after) << s.on << " " << s.range;
+    }
+}
+
+struct CharacterFixture : ::testing::Test {
+    CharacterDescriptor desc{};
+    Character c;
+    Matrix place = Matrix::identity;
+    GameCamera camera{};
+    float savedDt = 0;
+    GameCamera* savedCamera = nullptr;
+
+    void SetUp() override {
+        savedDt = gUpdateTimeDelta;
+        savedCamera = gb.camera;
+        desc.Init();
+        c.descriptor = &desc;
+        c.Init();
+        c.matrix = &place;
+    }
+    void TearDown() override {
+        gUpdateTimeDelta = savedDt;
+        gb.camera = savedCamera;
+    }
+    float FadeOnce(float from, float to, float dt) {
+        gUpdateTimeDelta = dt;
+        c.fade = from;
+        c.fadeTarget = to;
+        c.FadeCharacter();
+        return c.fade;
+    }
+};
+
+TEST_F(CharacterFixture, FadeEasesTwiceAndSnapsNearTheTarget) {
+    struct Case {
+        const char* what;
+        float from, to, dt, after;
+    } cases[] = {
+        {"in from 0 at 1/60: k 0.05", 0, 1, 1.0f / 60, 0.0975f},
+        {"in, just under the snap", 0.7f, 1, 1.0f / 60, 0.7f + 0.0975f * 0.3f},
+        {"in, above 0.8: snaps to 1", 0.79f, 1, 1.0f / 60, 1},
+        {"out from 1 at 1/60: k 0.1", 1, 0, 1.0f / 60, 0.81f},
+        {"out, below 0.01: snaps to 0", 0.0115f, 0, 1.0f / 60, 0},
+        {"in at a third of a second: done", 0, 1, 1.0f / 3, 1},
+        {"out at half a second: done", 1, 0, 0.5f, 0},
+        {"out at 1/6 s: k 1 also", 1, 0, 1.0f / 6, 0},
+    };
+    for (const Case& k : cases)
+        EXPECT_NEAR(FadeOnce(k.from, k.to, k.dt), k.after, 1e-6f) << k.what;
+}
+
+TEST_F(CharacterFixture, FadesOutWithinOneHundredFortyOfTheCamera) {
+    place.SetTranslation(OrnVector3(10, 20, 30));
+    gb.camera = nullptr;
+    c.fadeTarget = 0;
+    c.CheckForCameraCollision();
+    EXPECT_EQ(c.fadeTarget, 1.0f) << "no camera";
+    gb.camera = &camera;
+    struct Case {
+        OrnVector3 camera;
+        float target;
+    } cases[] = {{OrnVector3(10, 120, 170), 0}, // exactly 140 from 100 above the feet
+                 {OrnVector3(10, 120, 170.01f), 1},
+                 {OrnVector3(10, 20, 30), 0},   // at the feet: 100 away
+                 {OrnVector3(94, -92, 30), 1}}; // 140 from the feet, not from 100 above
+    for (const Case& k : cases) {
+        camera.sourcePos = k.camera;
+        c.CheckForCameraCollision();
+        EXPECT_EQ(c.fadeTarget, k.target) << k.camera.x << " " << k.camera.y << " " << k.camera.z;
+    }
+}
+
+TEST_F(CharacterFixture, DrawFlagsFollowTheFadeAndTheAlpha) {
+    desc.flags = kPropPrelit | kPropNotUpdated;
+    c.flags = kPropPrelit;
+    c.fade = 0.5f;
+    c.Draw();
+    EXPECT_EQ(c.flags, kPropPrelit | kPropNotUpdated | kCharacterFadedFlag);
+    c.fade = 1;
+    c.alpha = 0.5f;
+    c.flags = 0;
+    c.Draw();
+    EXPECT_EQ(c.flags, kPropPrelit | kPropNotUpdated | kCharacterAlphaFlag);
+    // Back at full: 0x4000 and 0x4 are the descriptor's again, 0x80 stays.
+    c.alpha = 1;
+    c.flags |= kCharacterFadedFlag;
+    desc.flags = kPropPrelit;
+    c.Draw();
+    EXPECT_EQ(c.flags, kPropPrelit | kCharacterAlphaFlag);
+}
+
+TEST_F(CharacterFixture, LoadingAddsTheGroupBitsAndResetClearsTheDistance) {
+    c.groupMask = 0x3;
+    c.LoadDone();
+    EXPECT_EQ(c.groupMask, 0x00C00003u);
+    EXPECT_EQ(c.fade, 1.0f);
+    EXPECT_EQ(c.fadeTarget, 1.0f);
+    EXPECT_EQ(c.movement.radius, 45.0f);
+    EXPECT_EQ(c.movement.descriptor, &desc.movement);
+    desc.cullRadius = 75;
+    c.Reset();
+    EXPECT_EQ(desc.cullRadius, 0.0f);
+    c.Deinit();
+}
+
+// The hero's model in "w6b" is made without its animation; other characters keep theirs.
+struct SpecialModel : ModelTest {
+    void TearDown() override {
+        gb.gameStateData.Deinit();
+        ModelTest::TearDown();
+    }
+};
+
+TEST_F(SpecialModel, TheHeroInW6bHasNoAnimationOthersKeepTheirs) {
+    AddModel("fig", "node fig_Root 0 0 0\no body\nusemtl red\nv 0 0 0\nvw fig_Root\n"
+                    "v 1 0 0\nvw fig_Root\nv 0 1 0\nvw fig_Root\nf 1 2 3\n");
+    AddAnim("fig", "node fig_Root - 0 0 0\nkey fig_Root 0 0 1 0 0 0 0 1\n"
+                   "key fig_Root 10 0 1 0 0 0 0 1\n");
+    Start();
+    gb.gameStateData.Init();
+    struct Case {
+        int level;
+        const char* name;
+        bool special;
+    } cases[] = {{11, "Dorvin", true}, {11, "Rusko", false}, {10, "DORVIN", false}};
+    for (const Case& k : cases) {
+        gb.gameStateData.SetCurrentLevel(k.level);
+        CharacterDescriptor d{};
+        d.Init();
+        d.name = const_cast<char*>(k.name);
+        d.model = Model::Create("fig", "fig");
+        ASSERT_NE(d.model, nullptr);
+        d.animation = d.model->animation;
+        Character c;
+        c.descriptor = &d;
+        c.Init();
+        c.CreateGeometry();
+        ASSERT_NE(c.model, nullptr) << k.name;
+        EXPECT_EQ(c.specialModel, k.special) << k.name << " " << k.level;
+        EXPECT_EQ(c.model->animation == nullptr, k.special) << k.name << " " << k.level;
+        c.LoadDone();
+        c.OnPropSwapIn();
+        c.rootMotion = OrnVector4(7, 7, 7, 7);
+        gUpdateTimeDelta = 1.0f / 30;
+        c.Update();
+        if (k.special)
+            EXPECT_EQ(c.rootMotion.x, 7.0f) << "no root motion in w6b";
+        else
+            EXPECT_EQ(c.rootMotion.x, 0.0f) << "a step without a running animation moves nothing";
+        c.Deinit();
+        d.model->Destroy();
+    }
+}
+
+} // namespace
