@@ -7,6 +7,11 @@
 #include "game/framework/demoeffects.h"
 #include "game/physics/watervolume.h"
 #include "game/framework/demophysics.h"
+#include "game/framework/conditionaltrigger.h"
+#include "game/framework/scriptprop.h"
+#include "game/framework/standins.h"
+#include "game/framework/teleportprop.h"
+#include "game/framework/triggerprop.h"
 
 // Rows of the classes that exist; each later prop class adds its row before the end.
 OrnPropCreationTable gCreationTable[] = {
@@ -27,5 +32,21 @@ OrnPropCreationTable gCreationTable[] = {
     // Water as invisible boxes placed in the level; plain per-type data.
     {"CLS_WaterVolume", OrnPropCreation_NewDescriptor<OrnPropDescriptor>,
      OrnPropCreation_NewProp<WaterVolume>},
+    // Event messages and triggers: the designers' wiring between props.
+    {"CLS_ScriptProp", OrnPropCreation_NewDescriptor<OrnPropDescriptor>,
+     OrnPropCreation_NewProp<ScriptProp>},
+    {"CLS_ConditionalTriggerProp", OrnPropCreation_NewDescriptor<NyxPropDescriptor>,
+     OrnPropCreation_NewProp<ConditionalTriggerProp>},
+    {"CLS_TriggerProp", OrnPropCreation_NewDescriptor<OrnPropDescriptor>,
+     OrnPropCreation_NewProp<TriggerProp>},
+    {"CLS_FallDieTriggerProp", OrnPropCreation_NewDescriptor<OrnPropDescriptor>,
+     OrnPropCreation_NewProp<FallDieTriggerProp>},
+    {"CLS_TriggerZoneProp", OrnPropCreation_NewDescriptor<OrnPropDescriptor>,
+     OrnPropCreation_NewProp<TriggerZoneProp>},
+    {"CLS_TeleportProp", OrnPropCreation_NewDescriptor<OrnPropDescriptor>,
+     OrnPropCreation_NewProp<TeleportProp>},
+    // Stand-in (critters and effects issue): the light particles of the teleporter's spiral.
+    {"CLS_LightParticleSystem", OrnPropCreation_NewDescriptor<OrnBaseParticleSystemDescriptor>,
+     OrnPropCreation_NewProp<LightParticleSystem>},
     {nullptr, nullptr, nullptr},
 };

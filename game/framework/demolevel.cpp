@@ -60,6 +60,7 @@ bool DemoLevel_Load(const char* name) {
     if (!sScene) return false;
     OrnSceneManagerInit init{0.0f, 1.0f};
     sScene->Init(&init);
+    gb.sceneManager = sScene;
     // The level's collision world (the zone "demo") and lines, before any prop swaps in.
     OrnCollision_Init();
     if (gb.collisionManager) {
@@ -212,4 +213,5 @@ void DemoLevel_Unload() {
     OrnCollision_Deinit();
     Orn_Delete(sScene);
     sScene = nullptr;
+    gb.sceneManager = nullptr;
 }

@@ -2,9 +2,12 @@
 #pragma once
 #include "game/framework/gamestatedata.h"
 
+class Dorvin;
+class LightParticleSystem;
 class NyxInput;
 class NyxLineManager;
 class OrnCollisionManager;
+class OrnSceneManager;
 
 struct GameGlobals {
     NyxInput* input;     // the player's pad input (set by Controls_Setup)
@@ -13,8 +16,11 @@ struct GameGlobals {
     bool invincible;     // the hero takes no damage
     bool invulnerable;   // the hero takes no health loss
     GameStateData gameStateData;
-    OrnCollisionManager* collisionManager; // the level's collision world (made at start-up)
-    NyxLineManager* lineManager;           // the level's lines (made at start-up)
+    OrnCollisionManager* collisionManager;    // the level's collision world (made at start-up)
+    NyxLineManager* lineManager;              // the level's lines (made at start-up)
+    OrnSceneManager* sceneManager;            // the level's props and their active groups
+    Dorvin* hero;                             // the level's hero; null while there is none
+    LightParticleSystem* lightParticleSystem; // the level's light particles, or none
     // The lowest alpha the camera fades a prop in its way to; 0.3 until the game camera
     // sets its own.
     float minCameraAlpha = 0.3f;
