@@ -82,6 +82,8 @@ void TriggerBoxData::LoadDone() {
 }
 
 bool TriggerBoxData::IsTargetInZone(OrnProp* target) {
+    // A box without width, height or depth holds nothing, not even its centre.
+    if (size.x <= 0.0f || size.y <= 0.0f || size.z <= 0.0f) return false;
     OrnVector3 t;
     if (!TargetPosition(target, &t)) return false;
     OrnVector3 l = inverse.TransformPoint(t);
