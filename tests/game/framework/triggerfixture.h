@@ -82,6 +82,16 @@ class ReceiverProp : public OrnProp {
     void SetPos(float x, float y, float z) { own.SetTranslation(OrnVector3(x, y, z)); }
 };
 
+// A ball that rolls along +X at 120 units a second from its "pos" and comes to rest at x 400.
+class RollingBallProp : public ReceiverProp {
+  public:
+    void Update() override {
+        ReceiverProp::Update();
+        float x = own.m[3][0] + 120.0f * gUpdateTimeDelta;
+        own.m[3][0] = x < 400.0f ? x : 400.0f;
+    }
+};
+
 // The hero stand-in with a log.
 class FakeHero : public Dorvin {
   public:
@@ -106,6 +116,8 @@ inline const OrnPropCreationTable* TriggerTestTable() {
             table.push_back(*row);
         table.push_back({"CLS_Receiver", OrnPropCreation_NewDescriptor<OrnPropDescriptor>,
                          OrnPropCreation_NewProp<ReceiverProp>});
+        table.push_back({"CLS_TestBall", OrnPropCreation_NewDescriptor<OrnPropDescriptor>,
+                         OrnPropCreation_NewProp<RollingBallProp>});
         table.push_back({nullptr, nullptr, nullptr});
     }
     return table.data();
@@ -123,7 +135,8 @@ inline const char* kTriggerTypes = "[Trigger]\nalias = CLS_TriggerProp\nType = g
                                    "[LightParticleSystem]\nalias = CLS_LightParticleSystem\n"
                                    "Type = global\n"
                                    "[Receiver]\nalias = CLS_Receiver\nType = global\n"
-                                   "[Crate]\nalias = CLS_Receiver\nType = dynamic\n";
+                                   "[Crate]\nalias = CLS_Receiver\nType = dynamic\n"
+                                   "[Ball]\nalias = CLS_TestBall\nType = global\n";
 
 class TriggerTest : public SceneTest {
   protected:
