@@ -7,6 +7,7 @@
 #include "engine/collision/collision.h"
 #include "engine/core/heap.h"
 #include "engine/core/ini.h"
+#include "engine/core/str.h"
 #include "engine/fx/screenwarp.h"
 #include "engine/fx/water.h"
 #include "engine/render/material.h"
@@ -22,6 +23,7 @@
 #include "game/framework/demomodels.h"
 #include "game/framework/demonyx.h"
 #include "game/framework/gameglobals.h"
+#include "game/framework/standins.h"
 
 // The level's layout at the game's scale (a character is about 110 units tall): the zone
 // "demo" is a 2000 x 2000 floor at height 0 with a ramp (x -200 to 200, z 0 to 600) up to a
@@ -89,6 +91,14 @@ bool DemoLevel_Load(const char* name) {
     sScene->CreatePropInstances(gCreationTable, &global, &propTypes);
     sScene->CreatePropInstances(gCreationTable, &level, &propTypes);
     sScene->ResolveSwappableProps();
+    // The level's light particles, which the teleporters' spirals take, before the props
+    // resolve (the level module's resolve fills the game globals the same way).
+    gb.lightParticleSystem = nullptr;
+    if (OrnProp* light = sScene->FindProp("LightParticleSystem")) {
+        const OrnPropCreationTable* row = light->descriptor->creationRow;
+        if (row && row->key && Str_CompareIgnoreCase(row->key, "CLS_LightParticleSystem") == 0)
+            gb.lightParticleSystem = static_cast<LightParticleSystem*>(light);
+    }
     sScene->EndCreateProps();
     propTypes.Deinit();
     global.Deinit();
@@ -214,4 +224,5 @@ void DemoLevel_Unload() {
     Orn_Delete(sScene);
     sScene = nullptr;
     gb.sceneManager = nullptr;
+    gb.lightParticleSystem = nullptr;
 }

@@ -18,5 +18,9 @@ class Dorvin : public OrnProp {};
 
 // Stands for the game's light particle system of the critters and effects issue: until it
 // exists, the row "CLS_LightParticleSystem" makes this plain particle system, so the
-// teleporter's spiral has particles to take.
-class LightParticleSystem : public OrnParticleSystem {};
+// teleporter's spiral has particles to take: small sparks that float (no gravity) and fade
+// within a second.
+class LightParticleSystem : public OrnParticleSystem {
+  public:
+    void Init() override;
+};
