@@ -90,7 +90,9 @@ TEST_F(TriggerWiringTest, TheBallSwitchesOnTheTeleporterAndTheCrateAndRunsRepeat
     EXPECT_GE(first.zoneOn, 320);
     EXPECT_LE(first.zoneOn, 330);
     EXPECT_EQ(first.crateUpdates, 420 - first.zoneOn - 1) << "the crate updates once on";
-    EXPECT_GT(first.particles, 100);
+    // The stand-in's sparks live a second: about 30 are alive.
+    EXPECT_GE(first.particles, 28);
+    EXPECT_LE(first.particles, 32);
     EXPECT_EQ(PropAs<TriggerProp>(30)->trigger.flags & kTriggerLatched, u32(0))
         << "the ball has rolled through";
     // Again from a fresh load: the same frames and the same particles.
