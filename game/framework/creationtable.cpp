@@ -9,6 +9,11 @@
 #include "game/framework/demophysics.h"
 #include "game/framework/democharacter.h"
 #include "game/framework/dropshadow.h"
+#include "game/framework/conditionaltrigger.h"
+#include "game/framework/scriptprop.h"
+#include "game/framework/standins.h"
+#include "game/framework/teleportprop.h"
+#include "game/framework/triggerprop.h"
 
 // Rows of the classes that exist; each later prop class adds its row before the end.
 OrnPropCreationTable gCreationTable[] = {
@@ -35,5 +40,21 @@ OrnPropCreationTable gCreationTable[] = {
     // Characters and drop shadows: the level's blob-shadow prop (plain per-type data).
     {"CLS_DropShadow", OrnPropCreation_NewDescriptor<OrnPropDescriptor>,
      OrnPropCreation_NewProp<DropShadow>},
+    // Event messages and triggers: the designers' wiring between props.
+    {"CLS_ScriptProp", OrnPropCreation_NewDescriptor<OrnPropDescriptor>,
+     OrnPropCreation_NewProp<ScriptProp>},
+    {"CLS_ConditionalTriggerProp", OrnPropCreation_NewDescriptor<NyxPropDescriptor>,
+     OrnPropCreation_NewProp<ConditionalTriggerProp>},
+    {"CLS_TriggerProp", OrnPropCreation_NewDescriptor<OrnPropDescriptor>,
+     OrnPropCreation_NewProp<TriggerProp>},
+    {"CLS_FallDieTriggerProp", OrnPropCreation_NewDescriptor<OrnPropDescriptor>,
+     OrnPropCreation_NewProp<FallDieTriggerProp>},
+    {"CLS_TriggerZoneProp", OrnPropCreation_NewDescriptor<OrnPropDescriptor>,
+     OrnPropCreation_NewProp<TriggerZoneProp>},
+    {"CLS_TeleportProp", OrnPropCreation_NewDescriptor<OrnPropDescriptor>,
+     OrnPropCreation_NewProp<TeleportProp>},
+    // Stand-in (critters and effects issue): the light particles of the teleporter's spiral.
+    {"CLS_LightParticleSystem", OrnPropCreation_NewDescriptor<OrnBaseParticleSystemDescriptor>,
+     OrnPropCreation_NewProp<LightParticleSystem>},
     {nullptr, nullptr, nullptr},
 };

@@ -70,6 +70,7 @@ bool DemoLevel_Load(const char* name) {
     if (!sScene) return false;
     OrnSceneManagerInit init{0.0f, 1.0f};
     sScene->Init(&init);
+    gb.sceneManager = sScene;
     // The level's collision world (the zone "demo") and lines, before any prop swaps in.
     OrnCollision_Init();
     if (gb.collisionManager) {
@@ -101,6 +102,14 @@ bool DemoLevel_Load(const char* name) {
     sScene->CreatePropInstances(gCreationTable, &global, &propTypes);
     sScene->CreatePropInstances(gCreationTable, &level, &propTypes);
     sScene->ResolveSwappableProps();
+    // The level's light particles, which the teleporters' spirals take, before the props
+    // resolve (the level module's resolve fills the game globals the same way).
+    gb.lightParticleSystem = nullptr;
+    if (OrnProp* light = sScene->FindProp("LightParticleSystem")) {
+        const OrnPropCreationTable* row = light->descriptor->creationRow;
+        if (row && row->key && Str_CompareIgnoreCase(row->key, "CLS_LightParticleSystem") == 0)
+            gb.lightParticleSystem = static_cast<LightParticleSystem*>(light);
+    }
     sScene->EndCreateProps();
     // The level's shadow controller, by its instance name (the type's name here).
     OrnProp* shadow = sScene->FindProp("DropShadow");
@@ -237,4 +246,5 @@ void DemoLevel_Unload() {
     if (sOwnScene) Orn_Delete(sScene);
     sScene = nullptr;
     sOwnScene = false;
+    gb.lightParticleSystem = nullptr;
 }

@@ -214,3 +214,12 @@ void Enemy::RegisterEnemyShadows() {
         NyxTrelliPlayer::RegisterDropShadow(name, gEnemyStaticShadowNodes);
 }
 // ---- end of characters and drop shadows ----
+
+// ---- Stand-ins for the event messages and triggers ----
+
+void LightParticleSystem::Init() {
+    OrnParticleSystem::Init();
+    halfWidth = halfHeight = 5.0f;
+    gravity = OrnVector3(0.0f, 0.0f, 0.0f);
+    SetMaxParticleAge(1.0f);
+}

@@ -5,6 +5,7 @@
 #include <cmath>
 
 u32 nRndSeed = 0xBABECAFEu;
+int viewSeed = 0;
 
 static u32 Step(u32 s) {
     return s * 214013u + 2531011u;

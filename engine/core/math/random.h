@@ -8,6 +8,9 @@
 
 // The global seed; it starts at 0xBABECAFE until the game seeds it.
 extern u32 nRndSeed;
+// The seed that visual effects draw from (particles, sparkles) through the caller-held-seed
+// variants, so that they never disturb the game's own sequence.
+extern int viewSeed;
 
 void OrnRand_SetSeed(int s);
 // An integer in [lo, hi); an empty or reversed range gives lo.

@@ -134,7 +134,7 @@ TEST_F(CharacterFixture, DrawFlagsFollowTheFadeAndTheAlpha) {
     c.flags |= kCharacterFadedFlag;
     desc.flags = kPropPrelit;
     c.Draw();
-    EXPECT_EQ(c.flags, kPropPrelit | kCharacterAlphaFlag);
+    EXPECT_EQ(c.flags, u32(kPropPrelit) | kCharacterAlphaFlag);
 }
 
 TEST_F(CharacterFixture, LoadingAddsTheGroupBitsAndResetClearsTheDistance) {

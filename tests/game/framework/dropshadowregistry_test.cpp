@@ -3,7 +3,7 @@
 // enemies' 21 registrations.
 #include <gtest/gtest.h>
 
-#include "tests/engine/fx/fxheap.h"
+#include "tests/support/heapfixture.h"
 #include "game/framework/dropshadow.h"
 #include "game/framework/shadownodes.h"
 #include "game/framework/standins.h"
@@ -11,10 +11,10 @@
 
 namespace {
 
-struct Registry : FxHeapTest {
+struct Registry : HeapTest {
     void TearDown() override {
         NyxTrelliPlayer::DeinitDropShadowList();
-        FxHeapTest::TearDown();
+        HeapTest::TearDown();
     }
 };
 
