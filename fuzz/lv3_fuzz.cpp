@@ -1,5 +1,6 @@
-// The input is a level (".lv3") loaded by the demo game over the demo disc: its props are
-// created from the disc's prop types and global level, a few update and draw passes run on
+// The input is the level file of the demo level "w2a" (".lv3"), loaded by the level module
+// over the demo disc: its props are created from the disc's prop types and global level
+// files, a few update and draw passes run on
 // the recording back end, and the level is unloaded. Afterwards the models, animations,
 // sounds, audio memory and temporary blocks must be as they were before the input.
 #include <cstdint>
@@ -11,8 +12,9 @@
 #include "engine/sound/soundinternal.h"
 #include "engine/system/system.h"
 #include "fuzz/fuzzdisc.h"
-#include "game/framework/demolevel.h"
 #include "game/framework/game.h"
+#include "game/framework/gameglobals.h"
+#include "game/framework/level.h"
 
 struct EngineCounts {
     int models, modelTemplates, animations, animationTemplates, sounds;
@@ -52,21 +54,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         static View view;
         view.Init();
         view.Use();
-        DemoLevel_Unload();
+        // A level that start-up loaded is released first.
+        if (gb.level.levelIni) gb.level.Deinit();
         heap = OrnHeap::Main();
         before = Count(heap);
     }
     if (size > (size_t(1) << 20)) return 0;
     u8* top = heap->top;
     u8* mark = heap->Mark();
-    Fuzz_ServeFile("fuzz.lv3", data, size);
-    DemoLevel_Load("fuzz");
+    Fuzz_ServeFile("w2a.lv3", data, size);
+    gb.level.Init(1);
+    gb.level.CreateNormalResources();
+    gb.level.FinaliseResources();
     for (int frame = 0; frame < 3; frame++) {
-        DemoLevel_Update();
-        DemoLevel_BeginFrame();
-        DemoLevel_Draw();
+        gb.level.Update();
+        gb.level.Draw();
     }
-    DemoLevel_Unload();
+    gb.level.Deinit();
     Fuzz_ClearFiles();
     GX_RecordedDraws().clear();
     Fuzz_Require(Count(heap) == before, "a level left models, sounds or blocks behind");

@@ -14,11 +14,13 @@
 #include "engine/movie/video.h"
 #include "engine/sound/nyxsound.h"
 #include "engine/sound/sound.h"
-#include "game/framework/demolevel.h"
 #include "game/framework/controlsetup.h"
-#include "game/framework/demoscreen.h"
 #include "game/framework/gameglobals.h"
+#include "game/framework/level.h"
+#include "game/framework/standins.h"
 #include "game/framework/trelliplayer.h"
+#include "engine/render/view.h"
+#include "engine/scene/scenemanager.h"
 
 void Game_InitSystem() {
     gOrnDefaults[4].b[0] = 1;  // wait a second retrace after a short frame
@@ -49,16 +51,22 @@ void Game_Init() {
     gb.lineManager = ORN_NEW NyxLineManager();
     if (gb.lineManager) gb.lineManager->Init(nullptr, nullptr);
     NyxPropModuleInfo nyxProps{
-        256, &gb.collisionManager, &gb.lineManager, &gb.minCameraAlpha, nullptr, 0};
+        256, &gb.collisionManager, &gb.lineManager, &gb.level.minFadingPropAlpha, nullptr, 0};
     NyxProp_InitModule(&nyxProps);
     sDemoChime = NyxSound_ResolveSound("FE_Chime");
     NyxSound_PlayMusic(kNyxMusicMainMenu, 0.0f, 0.0f, -1);
-    // The level module's water types, shared by every level.
-    OrnWater_InitModule(32);
+    gb.view = ORN_NEW View();
+    gb.sceneManager = ORN_NEW OrnSceneManager();
+    OrnWater_SetSceneManager(gb.sceneManager);
+    gb.padConnected = true;
+    Level::InitModule();
     // Rope and cable tubes: full detail at 3000 units, 20 sections per unit of parameter
     // at most, 1.5 times coarser each time the distance doubles.
     OrnSplineTube_InitModule(3000.0f, 20.0f, 1.5f);
-    DemoLevel_Load("demo01");
+    // Until the game-state machine: the demo level, loaded in the loading state's steps.
+    gb.level.Init(1);
+    gb.level.CreateNormalResources();
+    gb.level.FinaliseResources();
     sIntro = Video_CreateStreaming("demo_intro", nullptr, true, 0);
 }
 
@@ -69,9 +77,9 @@ int Game_Update() {
         sIntro = nullptr;
     }
     if (sDemoChime && gFrameCounter % 90 == 30) NyxSound_Play(sDemoChime, 0, -1);
-    DemoLevel_Update();
+    gb.level.Update();
+    if (gb.camera) gb.camera->UpdateCamera();
     NyxSound_Update();
-    DemoScreen_Update();
     return 0;
 }
 
@@ -80,22 +88,25 @@ void Game_Draw() {
         Video_Draw(sIntro, 0.5f, 0.0f);
         return;
     }
-    DemoLevel_BeginFrame();
-    DemoScreen_Draw();
-    DemoLevel_Draw();
+    View* view = gb.view;
+    view->Use();
+    if (gb.camera) gb.camera->Use();
+    gb.level.SetProjectionToDefaults();
+    if (gb.camera) gb.level.viewFov = gb.camera->GetFieldOfView();
+    gb.level.Draw();
 }
 
 void Game_Deinit() {
     Video_Destroy(sIntro);
     sIntro = nullptr;
-    DemoLevel_Unload();
+    gb.level.Deinit();
     NyxProp_InitModule(nullptr);
     Orn_Delete(gb.lineManager);
     gb.lineManager = nullptr;
     Orn_Delete(gb.collisionManager);
     gb.collisionManager = nullptr;
     gb.gameStateData.Deinit();
-    OrnWater_DeinitModule();
+    Level::DeinitModule();
     NyxSound_DeinitModule();
     NyxDebug_DeinitModule();
 }

@@ -1,9 +1,245 @@
 #include "game/framework/standins.h"
 
-#include "engine/collision/colmanager.h"
+#include <cmath>
+
+#include "console/os/os.h"
+#include "engine/core/globals.h"
+#include "engine/fx/water.h"
+#include "engine/input/input.h"
+#include "engine/input/nyxinput.h"
+#include "engine/render/model.h"
+#include "engine/render/view.h"
+#include "engine/scene/creationtable.h"
+#include "engine/scene/linemanager.h"
+#include "engine/scene/nyxprop.h"
+#include "engine/scene/scenemanager.h"
+#include "engine/text/xfont.h"
+#include "game/framework/demoeffects.h"
+#include "game/framework/demograss.h"
+#include "game/framework/demomodels.h"
+#include "game/framework/demonyx.h"
 #include "game/framework/gameglobals.h"
 
-float Level_GetWorldMinY() {
-    if (!gb.collisionManager) return 0.0f;
-    return gb.collisionManager->GetBounds().min.y;
+// ==== Levels: stand-ins of the level, loading and in-game issue ====
+
+// ---- Camera ----
+
+void NyxCamera::Use() {
+    View* view = View::pCurrentView ? View::pCurrentView : gb.view;
+    if (!view) return;
+    view->SetCameraLookAt(position, target);
+}
+
+void GameCamera::Init() {
+    NyxCamera::Init();
+    fieldOfView = kGameCameraFov;
+}
+
+void GameCamera::LoadDone() {
+    NyxCamera::LoadDone();
+    // The instance's "pos" and "rot": the camera looks along the rotated z axis.
+    const OrnPropLoadInfo& info = OrnProp::loadInfo;
+    Matrix m;
+    m.SetIdentity();
+    m.SetRotationPYR(info.rot);
+    position = info.pos;
+    target = info.pos + m.GetZAxis() * float(kGameCameraTargetDistance);
+}
+
+void GameCamera::Restart(OrnVector3 at) {
+    OrnVector3 look = target - position;
+    position = at;
+    target = at + look;
+}
+
+void GameCamera::UpdateCamera() {
+    // The props between the camera and whom it watches fade (message 215): the demo's walker
+    // stands for the hero; without it, the point the camera looks at.
+    Model* walker = DemoModels_Walker();
+    DemoNyx_CameraInTheWay(position, walker ? walker->GetCentre() : target);
+}
+
+GameCamera* GameCamera_FromProp(OrnProp* prop) {
+    if (!prop || !prop->descriptor || !prop->descriptor->creationRow) return nullptr;
+    if (prop->descriptor->creationRow->createProp != OrnPropCreation_NewProp<GameCamera>) {
+        OSReport("Level: CLS_GameCamera is not a camera; the level has none\n");
+        return nullptr;
+    }
+    return static_cast<GameCamera*>(prop);
+}
+
+// ---- Hero ----
+
+OrnProp* Hero_AsProp(Dorvin* hero) {
+    return reinterpret_cast<OrnProp*>(hero);
+}
+bool Hero_IsGameOver(Dorvin*) {
+    return false;
+}
+OrnVector3 Hero_GetPos(Dorvin* hero) {
+    OrnProp* p = Hero_AsProp(hero);
+    return p && p->matrix ? p->matrix->GetTranslation() : OrnVector3(0.0f, 0.0f, 0.0f);
+}
+
+// ---- Cutscenes ----
+
+bool Cutscene_IsPlaying() {
+    return false;
+}
+bool Cutscene_IsFullScreenVideo() {
+    return false;
+}
+bool Cutscene_LevelHidden() {
+    return false;
+}
+float Cutscene_GetCameraFOV() {
+    return gb.level.viewFov;
+}
+float Cutscene_GetCameraNearPlane() {
+    return gb.level.viewNear;
+}
+float Cutscene_GetCameraFarPlane() {
+    return gb.level.viewFar;
+}
+
+// ---- Pause menu ----
+
+static const char* sPauseScreen = nullptr;
+static const int kPauseButton = 12;
+
+void PauseMenu_Init() {
+    sPauseScreen = nullptr;
+}
+void PauseMenu_Reset(const char* screen) {
+    sPauseScreen = screen ? screen : "Scr_Pause";
+    OSReport("pause: %s\n", sPauseScreen);
+}
+void PauseMenu_Update() {
+    if (!sPauseScreen) return;
+    // The pad: its absence is remembered, its return noted.
+    InputDevices device = gb.input ? gb.input->device : 0;
+    int status = Input_GetDeviceStatus(device);
+    if (status == 2 || status == 3)
+        gb.padConnected = false;
+    else if (status == 0)
+        gb.padConnected = true;
+    // The pause button closes the menu.
+    if (gb.input && gb.input->current[kPauseButton] != 0.0f &&
+        gb.input->previous[kPauseButton] == 0.0f) {
+        OSReport("pause: closed\n");
+        sPauseScreen = nullptr;
+        gb.paused = false;
+    }
+}
+void PauseMenu_Draw() {
+    if (sPauseScreen) XFONTPrintf(40, 40, "PAUSE %s", sPauseScreen);
+}
+void PauseMenu_Deinit() {
+    sPauseScreen = nullptr;
+}
+const char* PauseMenu_Screen() {
+    return sPauseScreen;
+}
+
+// ---- Screen effects ----
+
+int ScreenEffect_MaskState() {
+    return 0;
+}
+
+// ---- Autosave ----
+
+static int sAutosaveRequests = 0;
+
+void Autosave_LoadResources() {}
+void Autosave_FreeResources() {}
+void Autosave_Activate() {
+    sAutosaveRequests++;
+    OSReport("autosave: request %d\n", sAutosaveRequests);
+}
+bool Autosave_IsActive() {
+    return false;
+}
+void Autosave_Draw() {}
+int Autosave_Requests() {
+    return sAutosaveRequests;
+}
+
+// ---- The demo's extras ----
+
+namespace {
+// A point inside the pool's small piece (see the level's water) and how far it rises and
+// falls, as a boss moves its water.
+const OrnVector3 kPoolPiece(-387.5f, 5.0f, 250.0f);
+const float kPoolSwell = 4.0f;
+u64 sPoolHandle = 0;
+float sPoolBase = 0.0f;
+int sPoolFrame = 0;
+bool sExtras = false;
+} // namespace
+
+void Level_InitModuleStandIns() {}
+void Level_DeinitModuleStandIns() {}
+
+void DemoExtras_Create() {
+    DemoExtras_Destroy();
+    BoundingVolume box;
+    sPoolHandle = OrnWater_GetHandle(kPoolPiece, 0.0f, 0.0f);
+    sPoolBase = 0.0f;
+    sPoolFrame = 0;
+    if (sPoolHandle && !OrnWater_GetHeight(sPoolHandle, kPoolPiece, &sPoolBase, &box))
+        sPoolHandle = 0;
+    if (sPoolHandle) {
+        float h = 0.0f;
+        OrnWater_GetHeight(kPoolPiece, &h, 0.0f, 0.0f, nullptr);
+        OSReport("demo level: water at %.2f\n", double(h));
+    }
+    if (gb.lineManager && gb.lineManager->setHead.next) {
+        int sets = 0, lines = 0;
+        for (NyxLineSet* s = gb.lineManager->setHead.next; s != &gb.lineManager->setHead;
+             s = s->next) {
+            sets++;
+            lines += s->lineCount;
+        }
+        OSReport("demo lines: %d sets, %d lines\n", sets, lines);
+    }
+    DemoModels_Create();
+    DemoEffects_Load();
+    DemoNyx_Create(gb.sceneManager);
+    DemoGrass_Create();
+    sExtras = true;
+}
+
+void DemoExtras_Update() {
+    if (!sExtras) return;
+    if (sPoolHandle) {
+        sPoolFrame++;
+        OrnWater_SetHeight(sPoolHandle,
+                           sPoolBase + kPoolSwell * std::sin(float(sPoolFrame) * 0.05f));
+    }
+    DemoModels_Update();
+    DemoEffects_Update();
+    DemoNyx_Update();
+    DemoGrass_Update();
+}
+
+void DemoExtras_Draw(int step) {
+    if (!sExtras) return;
+    if (step == 5) {
+        DemoModels_Draw();
+        DemoEffects_Draw();
+        DemoGrass_Draw();
+    } else {
+        DemoNyx_Draw();
+    }
+}
+
+void DemoExtras_Destroy() {
+    if (!sExtras) return;
+    sPoolHandle = 0;
+    DemoNyx_Destroy();
+    DemoGrass_Destroy();
+    DemoModels_Destroy();
+    DemoEffects_Unload();
+    sExtras = false;
 }

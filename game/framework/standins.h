@@ -1,9 +1,118 @@
-// Stand-ins for modules that do not exist yet, each saying what it stands for. The module
-// that takes over a function replaces its body here, or deletes it and its callers include
-// the real module instead.
+// Stand-ins for modules that do not exist yet, each saying what it stands for and what
+// replaces it. The module that takes over a function replaces its body here, or deletes it
+// and its callers include the real module instead.
 #pragma once
+#include "engine/core/math/vector.h"
+#include "engine/scene/prop.h"
+#include "engine/scene/propdescriptor.h"
 
-// The lowest world y of the level (the minimum of its "WorldMinMax"). Stands for the level
-// module: until it exists, the lowest y of the game's collision manager's bounds, or 0 when
-// there is no collision manager.
-float Level_GetWorldMinY();
+class Dorvin;
+class OrnIniLine;
+
+// ==== Levels: stand-ins of the level, loading and in-game issue ====
+
+// ---- Camera (the camera system replaces it) ----
+class NyxCameraDescriptor : public OrnPropDescriptor {};
+class GameCameraDescriptor : public NyxCameraDescriptor {};
+
+// The camera base: views from a position towards a target with a field of view. The
+// constructor clears the camera's first own flag byte; everything else stays as the
+// allocation gave it (zero).
+class NyxCamera : public OrnProp {
+  public:
+    u8 cameraFlags; // bit 0: the debug camera is active; bit 1: it takes direct control
+    OrnVector3 position;
+    OrnVector3 target;
+    float fieldOfView;
+
+    NyxCamera() : cameraFlags(0) {}
+
+    float GetFieldOfView() const { return fieldOfView; }
+    float GetVideoCameraFOV() const { return 0.0f; }
+    OrnVector3 GetPos() const { return position; }
+    OrnVector3 GetTarget() const { return target; }
+    bool IsDebugCameraActive() const { return (cameraFlags & 1) != 0; }
+    bool AcceptsDirectControl() const { return (cameraFlags & 2) != 0; }
+    void ApplyControls(float x, float y) {}
+    // Points the current view from the camera's position at its target.
+    virtual void Use();
+    virtual void UpdateCamera() {}
+    virtual void DrawCamera() {}
+};
+
+// The game camera of the demo: it stays where its instance puts it ("pos"), looks along the
+// instance's "rot" with a fixed field of view, and each update tells the NyxProps between it
+// and its target that they are in the way (message 215).
+class GameCamera : public NyxCamera {
+  public:
+    static void InitModule() {}
+    void Init() override;
+    void LoadDone() override;
+    void UpdateCamera() override;
+    OrnVector3 GetSourcePos() const { return GetPos(); }
+    OrnVector3 GetTargetPos() const { return GetTarget(); }
+    // Moves the camera to a position, keeping the direction it looks in.
+    void Restart(OrnVector3 position);
+};
+// How far in front of the camera its target lies, and its field of view (90 degrees).
+enum { kGameCameraTargetDistance = 1000 };
+constexpr float kGameCameraFov = 1.5707964f;
+
+// The prop as a GameCamera when the factory row that made it is the camera's; else null.
+GameCamera* GameCamera_FromProp(OrnProp* prop);
+
+// ---- Hero (the hero's issue replaces it): there is none ----
+OrnProp* Hero_AsProp(Dorvin* hero);
+bool Hero_IsGameOver(Dorvin* hero);
+OrnVector3 Hero_GetPos(Dorvin* hero);
+
+// ---- Cutscene manager, voice-over (the cutscene issue replaces them): nothing plays ----
+bool Cutscene_IsPlaying();
+bool Cutscene_IsFullScreenVideo();
+bool Cutscene_LevelHidden(); // a non-windowed cutscene that did not ask for the level
+float Cutscene_GetCameraFOV();
+float Cutscene_GetCameraNearPlane();
+float Cutscene_GetCameraFarPlane();
+
+// ---- Pause menu (the pause screens replace it): debug text naming its screen, follows the
+// pad, closes on the pause button ----
+void PauseMenu_Init();
+void PauseMenu_Reset(const char* screen);
+void PauseMenu_Update();
+void PauseMenu_Draw();
+void PauseMenu_Deinit();
+const char* PauseMenu_Screen(); // the open screen's name, or null when closed
+
+// ---- HUD and radar (their issue replaces them): nothing ----
+inline void FrontEnd_Hud_Init() {}
+inline void FrontEnd_Hud_Update() {}
+inline void FrontEnd_Hud_Draw() {}
+inline void FrontEnd_Hud_Deinit() {}
+inline void FrontEnd_Radar_Init() {}
+
+// ---- Screen effects (their issue replaces them; the cutscene issue adds fades): the mask
+// stays 0 ----
+int ScreenEffect_MaskState();
+
+// ---- Autosave (the save screens replace it): counts requests and prints a line ----
+void Autosave_LoadResources();
+void Autosave_FreeResources();
+void Autosave_Activate();
+bool Autosave_IsActive();
+void Autosave_Draw();
+int Autosave_Requests();
+
+// ---- Minigame manager (the minigames' issue replaces it): no minigame ----
+inline void MiniGame_InGameInit() {}
+inline void MiniGame_InGameDeinit() {}
+
+// ---- The demo's extras, drawn from here until their classes exist: the walker and the
+// omni light, the meadow, curtain and cable, the dust and the breakable crate, the moving
+// crate, the debug view of lines with its traverser marker, and the pool's swell ----
+void Level_InitModuleStandIns();
+void Level_DeinitModuleStandIns();
+void DemoExtras_Create();
+void DemoExtras_Update();
+// step 5: after the solid layer; step 10: after the last layers.
+void DemoExtras_Draw(int step);
+void DemoExtras_Destroy();

@@ -16,10 +16,10 @@ foreach(run 1 2)
   if(NOT out MATCHES "heap_peak=[0-9]+ cpu_ms_mean=[0-9]+\\.[0-9]+ cpu_ms_p99=[0-9]+\\.[0-9]+ cpu_ms_max=[0-9]+\\.[0-9]+\n")
     message(FATAL_ERROR "no CPU fields after the statistics:\n${out}")
   endif()
-  # The demo level is loaded through the scene manager (among its props the crates, the
-  # sparks, the two water volumes over the pool, the ball and the box); the three crates
+  # The demo level is loaded by the level module (among its props the camera, the crates,
+  # the sparks, the two water volumes over the pool, the ball and the box); the three crates
   # share one set of lines, the crate model's ledge.
-  string(FIND "${out}" "demo level: 12 descriptors, 18 props" level_at)
+  string(FIND "${out}" "level w2a: 13 descriptors, 19 props" level_at)
   if(level_at EQUAL -1)
     message(FATAL_ERROR "the demo level was not loaded:\n${out}\n${err}")
   endif()
