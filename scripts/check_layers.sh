@@ -22,7 +22,8 @@ rules=(
   "engine/card:console engine/core"
   "engine/movie:console engine/core engine/anim engine/collision engine/render engine/scene engine/text engine/sound"
   "engine/system:console engine"
-  "game:console engine"
+  "ui:console engine"
+  "game:console engine ui"
 )
 
 status=0
@@ -49,11 +50,11 @@ done
 while IFS= read -r file; do
   echo "$file: includes an SDL header outside host/" >&2
   status=1
-done < <(grep -rlE '#[[:space:]]*include[[:space:]]*[<"]SDL' console engine game --include='*.cpp' --include='*.h' || true)
+done < <(grep -rlE '#[[:space:]]*include[[:space:]]*[<"]SDL' console engine ui game --include='*.cpp' --include='*.h' || true)
 while IFS= read -r file; do
   [[ "$file" == console/gx/gl/* ]] && continue
   echo "$file: includes an OpenGL header outside the graphics back end" >&2
   status=1
-done < <(grep -rlE '#[[:space:]]*include[[:space:]]*[<"](GL/|GLES|EGL)' console engine game --include='*.cpp' --include='*.h' || true)
+done < <(grep -rlE '#[[:space:]]*include[[:space:]]*[<"](GL/|GLES|EGL)' console engine ui game --include='*.cpp' --include='*.h' || true)
 
 exit $status

@@ -1,8 +1,11 @@
 #!/usr/bin/env python3
-"""Draws the demo disc's debug font: a PNG page and its glyph table (data/demo/fonts/).
+"""Draws the demo disc's fonts: a PNG page and its glyph table each (data/demo/fonts/).
+
+DebugFont1 holds the letters, digits and signs; Font_FrontEnd, the menus' font, holds the same
+glyphs and the pad-button pictures that prompts use (codes 0x7F to 0x90).
 
 The capital letters, digits and signs are the frame-buffer text's own 8 x 10 cells (read from
-engine/platform/xfont_glyphs.cpp); the small letters are drawn here. Each cell pixel becomes a
+engine/text/xfontglyphs.cpp); the small letters are drawn here. Each cell pixel becomes a
 2 x 2 block of the page. Run it again after changing a glyph; `disctool fnt` turns the two
 files into the disc's ".fnt" page and its texture.
 """
@@ -52,7 +55,7 @@ PAGE_W, PAGE_H = 256, 256
 
 
 def read_xfont():
-    text = open(os.path.join(ROOT, "engine/platform/xfont_glyphs.cpp")).read()
+    text = open(os.path.join(ROOT, "engine/text/xfontglyphs.cpp")).read()
     rows = re.findall(r'"([.#]{8})"', text)
     assert len(rows) == 71 * 10, len(rows)
     return {32 + g: rows[g * 10:(g + 1) * 10] for g in range(71)}
@@ -68,19 +71,24 @@ def write_png(path, width, height, rgba):
     open(path, "wb").write(png)
 
 
-def main():
-    art = read_xfont()
-    glyphs = []  # (code, rows)
-    for code in range(33, 96):
-        glyphs.append((code, art[code]))
-    for ch, rows in sorted(LOWER.items()):
-        glyphs.append((ord(ch), rows))
-    for index, code in ACCENTED.items():
-        glyphs.append((code, art[index]))
+# Pad-button pictures: a round badge with a mark that tells the buttons apart.
+def button_glyph(code):
+    rows = ["..####..", ".#....#.", "#......#", "#......#", "#......#", "#......#",
+            "#......#", "#......#", ".#....#.", "..####.."]
+    mark = code - 0x7F  # 0..17, drawn as a 2 x 3 bit pattern inside the badge
+    rows = [list(r) for r in rows]
+    for bit in range(6):
+        if (mark + 1) >> bit & 1:
+            r, c = 3 + (bit // 2) * 2, 2 + (bit % 2) * 3
+            rows[r][c] = rows[r][c + 1] = rows[r + 1][c] = rows[r + 1][c + 1] = "#"
+    return ["".join(r) for r in rows]
+
+
+def write_font(name, glyphs, comment):
     rgba = bytearray(PAGE_W * PAGE_H * 4)
     for i in range(0, len(rgba), 4):
         rgba[i:i + 4] = b"\xff\xff\xff\x00"  # transparent white, so filtering keeps edges white
-    table = ["# The demo debug font: one glyph per line, code x y width height in page pixels.",
+    table = ["# %s: one glyph per line, code x y width height in page pixels." % comment,
              "# The glyph's layout width is its pixel width.",
              "spacing 0", "blank 10", "height %d" % CELL_H]
     assert len(glyphs) <= COLUMNS * (PAGE_H // CELL_H)
@@ -97,8 +105,22 @@ def main():
         # Columns 0..6 of the cell: the glyphs use 1..5, with a blank column either side.
         table.append("glyph %d %d %d %d %d" % (code, cx, cy, 7 * SCALE, CELL_H))
     out = os.path.join(ROOT, "data/demo/fonts")
-    write_png(os.path.join(out, "DebugFont1.png"), PAGE_W, PAGE_H, rgba)
-    open(os.path.join(out, "DebugFont1.glyphs"), "w").write("\n".join(table) + "\n")
+    write_png(os.path.join(out, name + ".png"), PAGE_W, PAGE_H, rgba)
+    open(os.path.join(out, name + ".glyphs"), "w").write("\n".join(table) + "\n")
+
+
+def main():
+    art = read_xfont()
+    glyphs = []  # (code, rows)
+    for code in range(33, 96):
+        glyphs.append((code, art[code]))
+    for ch, rows in sorted(LOWER.items()):
+        glyphs.append((ord(ch), rows))
+    for index, code in ACCENTED.items():
+        glyphs.append((code, art[index]))
+    write_font("DebugFont1", glyphs, "The demo debug font")
+    buttons = [(code, button_glyph(code)) for code in range(0x7F, 0x91)]
+    write_font("Font_FrontEnd", glyphs + buttons, "The menus' font, with the pad-button glyphs")
 
 
 if __name__ == "__main__":

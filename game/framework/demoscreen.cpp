@@ -21,6 +21,15 @@ void DemoScreen_Update() {
         sMaterials[i] = Material::Create(kMaterialNames[i]);
 }
 
+void DemoScreen_Destroy() {
+    if (!sCreated) return;
+    for (Material*& m : sMaterials) {
+        if (m) m->Destroy();
+        m = nullptr;
+    }
+    sCreated = false;
+}
+
 void DemoScreen_Draw() {
     if (!sCreated) return;
     // Bands behind the tiles: blended and additive tiles show what lies under them.

@@ -3,7 +3,9 @@
 // demo disc shows textures, blending and the animators at work.
 #pragma once
 
-// Creates the demo materials on the first call (they live for the whole run).
+// Creates the demo materials on the first call after start or DemoScreen_Destroy.
 void DemoScreen_Update();
+// Releases the demo materials (the state that made them calls it when it is left).
+void DemoScreen_Destroy();
 // Draws the screen through the current view; nothing before the first update.
 void DemoScreen_Draw();

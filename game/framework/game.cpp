@@ -1,26 +1,85 @@
 #include "game/framework/game.h"
 
+#include <cstdio>
+
 #include "console/os/os.h"
-#include "engine/core/math/random.h"
-#include "engine/system/system.h"
 #include "engine/collision/colmanager.h"
+#include "engine/core/cmdline.h"
 #include "engine/core/gameentry.h"
 #include "engine/core/heap.h"
-#include "engine/scene/linemanager.h"
-#include "engine/scene/nyxprop.h"
+#include "engine/core/math/random.h"
 #include "engine/fx/splinetube.h"
 #include "engine/fx/water.h"
 #include "engine/input/nyxinput.h"
-#include "engine/movie/video.h"
+#include "engine/render/view.h"
+#include "engine/scene/linemanager.h"
+#include "engine/scene/nyxprop.h"
+#include "engine/scene/scenemanager.h"
 #include "engine/sound/nyxsound.h"
 #include "engine/sound/sound.h"
+#include "engine/system/system.h"
+#include "engine/text/font.h"
+#include "engine/text/translation.h"
+#include "game/framework/cheats.h"
 #include "game/framework/controlsetup.h"
+#include "game/framework/endofgame.h"
 #include "game/framework/gameglobals.h"
-#include "game/framework/level.h"
+#include "game/framework/gamestatemachine.h"
+#include "game/framework/ingame.h"
+#include "game/framework/loadlevel.h"
 #include "game/framework/standins.h"
 #include "game/framework/trelliplayer.h"
-#include "engine/render/view.h"
-#include "engine/scene/scenemanager.h"
+#include "game/physics/gametools.h"
+
+// Game state 0: its first update asks for the first real state.
+static void LoadGlobalResources_Init() {}
+static void LoadGlobalResources_Update() {
+    gGMState.SwitchState(gb.skipFrontEnd ? kGameStateLoading : kGameStateFrontEnd, kGameSwitchNow,
+                         0);
+}
+static void LoadGlobalResources_Draw() {}
+static void LoadGlobalResources_Deinit() {}
+
+// Names each state as it is entered, so that a run's log shows the order of its states.
+static void ReportStateEntered() {
+    if (const GameStateMachineState* s = gGMState.GetCurrState())
+        OSReport("game state: %s\n", s->name);
+}
+
+const GameStateMachineState gameStates[] = {
+    {kGameStateLoadGlobalResources, "LoadGlobalResources", 0, -1, LoadGlobalResources_Init,
+     LoadGlobalResources_Update, LoadGlobalResources_Draw, LoadGlobalResources_Deinit},
+    {kGameStateFrontEnd, "FrontEnd", kGameStatePushMark | kGameStateReleaseAll, -1, FrontEnd_Init,
+     FrontEnd_Update, FrontEnd_Draw, FrontEnd_Deinit},
+    {kGameStateLevelSelect, "LevelSelect", kGameStatePushMark | kGameStateReleaseAll, -1,
+     LevelSelect_Init, LevelSelect_Update, LevelSelect_Draw, LevelSelect_Deinit},
+    {kGameStateLoading, "Loading", kGameStatePushMark, -1, LoadLevel_Init, LoadLevel_Update,
+     LoadLevel_Draw, LoadLevel_Deinit},
+    {kGameStateInGame, "InGame", kGameStateReleaseAll, -1, InGame_Init, InGame_Update, InGame_Draw,
+     InGame_Deinit},
+    {kGameStateEndOfGame, "EndOfGame", kGameStatePushMark | kGameStateReleaseAll, -1,
+     EndOfGame_Init, EndOfGame_Update, EndOfGame_Draw, EndOfGame_Deinit},
+    {-1, nullptr, 0, 0, nullptr, nullptr, nullptr, nullptr},
+};
+
+// Black fades of 0.4 s; the report line is written before every state's Init.
+const GameStateMachineInit gameStateInit = {
+    kGameStateLoadGlobalResources,
+    0.4f,
+    0.4f,
+    0x80000000u,
+    nullptr,
+    nullptr,
+    nullptr,
+    ReportStateEntered,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+};
 
 void Game_InitSystem() {
     gOrnDefaults[4].b[0] = 1;  // wait a second retrace after a short frame
@@ -28,87 +87,143 @@ void Game_InitSystem() {
     gOrnDefaults[26].i = 200;  // main-heap temporary slots
 }
 
-// Until the front end exists, the demo plays the main-menu music and a chime now and then,
-// so that a run is heard (and its sound output can be checked).
-static int sDemoChime = 0;
-// The demo's intro movie, shown full screen before the level as the front end shows its logo
-// movie; null once it has ended (or could not play).
-static Video* sIntro = nullptr;
+static bool Switch(const char* name, bool defaultOn) {
+    return System_GetCommandLineParameter(name, defaultOn) != nullptr;
+}
+
+static bool sAllWeapons = false;
+
+void Game_ReadSwitches() {
+    gb.startLevel = -1;
+    if (const char* level = System_GetCommandLineParameter("level", false)) {
+        gb.startLevel = Level::GetLevelNmbrFromName(level);
+        gb.skipFrontEnd = 1;
+    }
+    if (Switch("autolevelswitch", false)) gb.autoLevelSwitch = true;
+    if (Switch("cheats", false)) gb.miscCheats = true;
+    gb.startPos = OrnVector3(0.0f, 0.0f, 0.0f);
+    if (const char* pos = System_GetCommandLineParameter("pos", false)) {
+        // Numbers that are missing stay 0.
+        float v[3] = {0.0f, 0.0f, 0.0f};
+        sscanf(pos, "%f%*c%f%*c%f", &v[0], &v[1], &v[2]);
+        gb.startPos = OrnVector3(v[0], v[1], v[2]);
+    }
+    if (Switch("mainmenu", false)) gb.straightToMainMenu = 1;
+    if (!Switch("frontend", true)) gb.skipFrontEnd = 1;
+    if (Switch("weapons", false)) gb.levelToolsOnly = true;
+    if (Switch("invincible", false)) gb.invincible = true;
+    if (Switch("alllevels", false)) gb.allLevels = true;
+    if (!Switch("tutorial", true)) gb.skipTutorials = true;
+    if (!Switch("cutscene", true)) gb.cutscenesOff = true;
+    gb.voiceOverOn = Switch("voiceover", true);
+    if (Switch("makeall", false)) {
+        gb.autoLevelSwitch = true;
+        gb.skipTutorials = true;
+    }
+    sAllWeapons = Switch("allweapons", false);
+    if (Switch("dev", false)) {
+        gb.miscCheats = true;
+        gb.invincible = true;
+        gb.unlimitedPower = true;
+        gb.allLevels = true;
+        gb.skipTutorials = true;
+        sAllWeapons = true;
+    }
+}
+
+void Game_ApplyStartSwitches() {
+    if (gb.startLevel != -1) gb.gameStateData.SetCurrentLevel(gb.startLevel);
+    if (sAllWeapons) {
+        gb.levelToolsOnly = false;
+        for (bool& t : gb.toolEnabled)
+            t = true;
+        Cheat_EnableWeapons();
+    }
+}
 
 void Game_Init() {
+    NyxPropModuleInfo nyxProps{
+        256, &gb.collisionManager, &gb.lineManager, &gb.level.minFadingPropAlpha, nullptr, 0};
+    NyxProp_InitModule(&nyxProps);
+    // Rope and cable tubes: full detail at 3000 units, 20 sections per unit of parameter
+    // at most, 1.5 times coarser each time the distance doubles.
+    OrnSplineTube_InitModule(3000.0f, 20.0f, 1.5f);
+    GameCamera::InitModule();
+    gb.Init();
+
+    Game_ReadSwitches();
+    gb.dropShadowsOn = true;
+    gb.invulnerable = false;
+    gb.extrasUnlocked = false;
+
+    gb.view = ORN_NEW View();
+    if (gb.view) gb.view->Init();
+    gb.sceneManager = ORN_NEW OrnSceneManager();
+    OrnWater_SetSceneManager(gb.sceneManager);
+    // The collision and line managers live for the whole run; each level initialises them.
+    gb.collisionManager = ORN_NEW OrnCollisionManager();
+    gb.lineManager = ORN_NEW NyxLineManager();
+    if (gb.lineManager) gb.lineManager->Init(nullptr, nullptr);
+    gb.frontEndFont = Font::Create("Font_FrontEnd", 1);
+
+    Controls_Setup();
+    gb.miniGame = ORN_NEW MiniGame();
+    if (gb.miniGame) gb.miniGame->Init();
+
+    NyxDebug_InitModule();
     NyxSound_InitModule();
+    Level::InitModule();
+    OrnRand_SetSeed(int(Tools_GetTimeInSeconds()));
+
     // The progress and save block lives for the whole run; its volumes become the sound
     // layer's masters and it records the console's audio mode as the sound type.
     gb.gameStateData.Init();
     NyxSound_SetMasterVolume(gb.gameStateData.GetSoundVolume(), gb.gameStateData.GetMusicVolume());
     gb.gameStateData.SetSoundType(Sound_GetSystemAudioMode());
-    NyxDebug_InitModule();
-    Controls_Setup();
-    System_SetDebugCameraSpeedMultiplier(1.0f);
-    OrnRand_SetSeed(int(OSTicksToSeconds(OSGetTime())));
-    // The collision and line managers live for the whole run; each level initialises them.
-    gb.collisionManager = ORN_NEW OrnCollisionManager();
-    gb.lineManager = ORN_NEW NyxLineManager();
-    if (gb.lineManager) gb.lineManager->Init(nullptr, nullptr);
-    NyxPropModuleInfo nyxProps{
-        256, &gb.collisionManager, &gb.lineManager, &gb.level.minFadingPropAlpha, nullptr, 0};
-    NyxProp_InitModule(&nyxProps);
-    sDemoChime = NyxSound_ResolveSound("FE_Chime");
-    NyxSound_PlayMusic(kNyxMusicMainMenu, 0.0f, 0.0f, -1);
-    gb.view = ORN_NEW View();
-    gb.sceneManager = ORN_NEW OrnSceneManager();
-    OrnWater_SetSceneManager(gb.sceneManager);
-    gb.padConnected = true;
-    Level::InitModule();
-    // Rope and cable tubes: full detail at 3000 units, 20 sections per unit of parameter
-    // at most, 1.5 times coarser each time the distance doubles.
-    OrnSplineTube_InitModule(3000.0f, 20.0f, 1.5f);
-    // Until the game-state machine: the demo level, loaded in the loading state's steps.
-    gb.level.Init(1);
-    gb.level.CreateNormalResources();
-    gb.level.FinaliseResources();
-    sIntro = Video_CreateStreaming("demo_intro", nullptr, true, 0);
+
+    Game_ApplyStartSwitches();
+    gb.continuesLeft = 5;
+    gGMState.Init(gameStates, &gameStateInit);
+
+    System_SetDebugCameraSpeedMultiplier(100.0f);
+    Translation_SetLanguage(kLanguageEnglish);
+    gb.levelTime = 0.0f;
+    MemoryCard_InitModule();
 }
 
 int Game_Update() {
-    gb.input->Update();
-    if (sIntro && !Video_Update(sIntro)) {
-        Video_Destroy(sIntro);
-        sIntro = nullptr;
-    }
-    if (sDemoChime && gFrameCounter % 90 == 30) NyxSound_Play(sDemoChime, 0, -1);
-    gb.level.Update();
-    if (gb.camera) gb.camera->UpdateCamera();
+    if (gb.input) gb.input->Update();
+    Autosave_Update();
+    CheatSequence_Update();
+    gGMState.Update();
     NyxSound_Update();
     return 0;
 }
 
 void Game_Draw() {
-    if (sIntro) {
-        Video_Draw(sIntro, 0.5f, 0.0f);
-        return;
-    }
-    View* view = gb.view;
-    view->Use();
-    if (gb.camera) gb.camera->Use();
-    gb.level.SetProjectionToDefaults();
-    if (gb.camera) gb.level.viewFov = gb.camera->GetFieldOfView();
-    gb.level.Draw();
+    gGMState.Draw();
+    NyxSound_Draw();
 }
 
 void Game_Deinit() {
-    Video_Destroy(sIntro);
-    sIntro = nullptr;
-    gb.level.Deinit();
-    NyxProp_InitModule(nullptr);
-    Orn_Delete(gb.lineManager);
-    gb.lineManager = nullptr;
-    Orn_Delete(gb.collisionManager);
-    gb.collisionManager = nullptr;
+    gGMState.Deinit();
     gb.gameStateData.Deinit();
     Level::DeinitModule();
     NyxSound_DeinitModule();
     NyxDebug_DeinitModule();
+    if (gb.miniGame) gb.miniGame->Deinit();
+    if (gb.frontEndFont) gb.frontEndFont->Destroy();
+    gb.frontEndFont = nullptr;
+    Orn_Delete(gb.miniGame);
+    gb.miniGame = nullptr;
+    if (gb.collisionManager) {
+        gb.collisionManager->Deinit(); // its model list; the level emptied the rest
+        Orn_Delete(gb.collisionManager);
+    }
+    gb.collisionManager = nullptr;
+    Orn_Delete(gb.lineManager);
+    gb.lineManager = nullptr;
+    NyxProp_InitModule(nullptr);
 }
 
 static bool TrelliPlayerIsActive(const NyxTrelliPlayer* player) {

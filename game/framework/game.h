@@ -9,3 +9,9 @@ void Game_Init();
 int Game_Update();
 void Game_Draw();
 void Game_Deinit();
+
+// Start-up steps, public for tests: the development switches read into gb (flags, start
+// level and position), then, once the progress block exists, the start level made current
+// and the gadgets of "allweapons" or "dev" granted.
+void Game_ReadSwitches();
+void Game_ApplyStartSwitches();

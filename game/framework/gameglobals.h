@@ -1,14 +1,18 @@
-// The game's globals: the one object through which game code reaches shared state.
+// The game's globals: the one object through which every game object reaches the view, the
+// scene and collision managers, the input, the hero, the companion, the camera, the level,
+// the progress data and the development switches. Classes of modules that do not exist yet
+// are only declared here; their pointers stay null until those modules fill them.
 #pragma once
+#include "engine/core/math/vector.h"
 #include "game/framework/gamestatedata.h"
 #include "game/framework/level.h"
 
-class NyxInput;
-class NyxLineManager;
-class OrnCollisionManager;
-class OrnSceneManager;
 class View;
 class GameCamera;
+class OrnSceneManager;
+class OrnCollisionManager;
+class NyxLineManager;
+class NyxInput;
 class Dorvin;
 class Rusko;
 class MiniGame;
@@ -41,15 +45,23 @@ class DropShadow;
 class LaserLight;
 class ElectricFenceEffect;
 
+enum { kGameTools = 5 }; // the hero's five gadgets
+
 struct GameGlobals {
-    View* view;                    // the game's view
-    GameCamera* camera;            // the level's camera prop
-    OrnSceneManager* sceneManager; // the scene manager
-    Dorvin* hero;                  // the level's hero; null without one
-    Rusko* companion;              // the level's companion
-    MiniGame* miniGame;            // the minigame manager
-    SmashBonusController* smashBonusController;
-    Font* frontEndFont; // the font "Font_FrontEnd"
+    View* view;                                 // the game's view (made at start-up)
+    GameCamera* camera;                         // the level's camera prop
+    OrnSceneManager* sceneManager;              // the scene manager (made at start-up)
+    OrnCollisionManager* collisionManager;      // the collision world (made at start-up)
+    NyxLineManager* lineManager;                // the line manager (set up per level)
+    NyxInput* input;                            // the player's pad input (Controls_Setup)
+    NyxInput* nullInput;                        // an input that reports nothing
+    Dorvin* hero;                               // the level's hero; null at start-up
+    Rusko* companion;                           // the level's companion
+    MiniGame* miniGame;                         // the minigame manager (made at start-up)
+    SmashBonusController* smashBonusController; // the level's smash-bonus controller
+    Font* frontEndFont;                         // "Font_FrontEnd"
+    // The level's shared particle and effect props, found by instance name; null when the
+    // level has none.
     CollectableParticleSystem* collectableParticleSystem;
     CollectableEffectParticleSystem* collectableEffectParticleSystem;
     FireParticleSystem* fireParticleSystem;
@@ -73,23 +85,43 @@ struct GameGlobals {
     GoopParticleSystem* goopParticleSystem;
     GustParticleSystem* gustParticleSystem;
     Light2DParticleSystem* light2DParticleSystem;
-    float levelTime; // seconds of level play
-    DropShadow* dropShadow;
-    LaserLight* laserLight;
-    ElectricFenceEffect* electricFenceEffect;
-    Level level;         // the level module's state
-    int levelOnEntry;    // the level number when "InGame" was entered
-    bool levelToolsOnly; // gadgets are granted per level
-    bool paused;         // the pause menu or the restart screen is open
-    bool padConnected;   // last known presence of the pad
-    NyxInput* input;     // the player's pad input (set by Controls_Setup)
-    NyxInput* nullInput; // an input that reports nothing
-    bool unlimitedPower; // the battery always reads 100
-    bool invincible;     // the hero takes no damage
-    bool invulnerable;   // the hero takes no health loss
+    float levelTime;                          // seconds of level play
+    DropShadow* dropShadow;                   // the level's shadow controller
+    LaserLight* laserLight;                   // the level's laser-light prop
+    ElectricFenceEffect* electricFenceEffect; // the level's electric-fence effect prop
+    Level level;                              // the level module's state
+    int levelOnEntry;                         // the level number when "InGame" was entered
+    bool skipTutorials;
+    bool cutscenesOff;
+    bool voiceOverOn;
+    bool unlimitedPower;    // the battery always reads 100
+    bool invincible;        // the hero takes no damage
+    bool invulnerable;      // the hero takes no health loss
+    bool extrasUnlocked;    // the gallery and bonus movies are open
+    OrnVector3 startPos;    // start position of the hero and companion at reset ("pos")
+    int startLevel;         // level number from the command line; -1 none
+    int straightToMainMenu; // the front end opens on the main menu
+    int skipFrontEnd;       // start-up goes straight to loading a level
+    bool levelToolsOnly;    // gadgets are granted per level by Cheat_EnableWeapons
+    bool toolEnabled[kGameTools];
+    bool allLevels;       // every level can be chosen
+    bool autoLevelSwitch; // the level select moves on to the next level by itself
+    bool miscCheats;
+    bool dropShadowsOn;
     GameStateData gameStateData;
-    OrnCollisionManager* collisionManager; // the level's collision world (made at start-up)
-    NyxLineManager* lineManager;           // the level's lines (made at start-up)
+    bool paused;               // the pause menu or the restart screen is open
+    bool tutorialActive;       // the tutorial prop's tutorial runs
+    int continuesLeft;         // continues left on the restart screen
+    bool playerControlEnabled; // when false the hero reads nullInput
+    bool padConnected;         // last known presence of the pad
+
+    // No hero yet; the player controls the hero and the pad counts as present.
+    void Init();
 };
 
 extern GameGlobals gb;
+
+// Grants the gadgets: with levelToolsOnly, first the current level's (none in level 0, the
+// first in level 1, two in 2..4, three in 5..7, four in 8..10, all five in 11 and 12); then
+// each gadget is marked assembled or not in the progress data as toolEnabled says.
+void Cheat_EnableWeapons();

@@ -3,22 +3,145 @@
 #include <cmath>
 
 #include "console/os/os.h"
+#include "engine/card/memorycard.h"
+#include "engine/card/nyxmemorycard.h"
+#include "engine/core/cmdline.h"
 #include "engine/core/globals.h"
+#include "engine/core/str.h"
 #include "engine/fx/water.h"
 #include "engine/input/input.h"
 #include "engine/input/nyxinput.h"
+#include "engine/movie/video.h"
 #include "engine/render/model.h"
 #include "engine/render/view.h"
 #include "engine/scene/creationtable.h"
 #include "engine/scene/linemanager.h"
 #include "engine/scene/nyxprop.h"
 #include "engine/scene/scenemanager.h"
+#include "engine/sound/nyxsound.h"
+#include "engine/text/font.h"
+#include "engine/text/translation.h"
 #include "engine/text/xfont.h"
 #include "game/framework/demoeffects.h"
 #include "game/framework/demograss.h"
 #include "game/framework/demomodels.h"
 #include "game/framework/demonyx.h"
+#include "game/framework/demoscreen.h"
 #include "game/framework/gameglobals.h"
+#include "game/framework/gamestatemachine.h"
+#include "ui/framework/uiobject.h"
+#include "ui/framework/uiscreen.h"
+#include "ui/framework/uisystem.h"
+
+// ---- Game shell ----
+
+// Start or A pressed on the player's pad in this frame.
+static bool ConfirmPressed() {
+    InputDevices device = gb.input ? gb.input->device : 0;
+    return Input_WasButtonPressed(device, kInputButtonStart, nullptr) ||
+           Input_WasButtonPressed(device, kInputButtonA, nullptr);
+}
+
+// One line of text near the top of the screen in the front end's font.
+static void DrawCaption(const char* text) {
+    Font* font = gb.frontEndFont ? gb.frontEndFont : gpDebugFont;
+    if (!font || !View::pCurrentView) return;
+    bool was2D = View::pCurrentView->SetOrtho(true, 640.0f, 512.0f);
+    font->DrawString2dWrapped(text, 40.0f, 24.0f, 560.0f, 40.0f, 1.0f, 0, 0xFFFFFFFFu);
+    View::pCurrentView->SetOrtho(was2D, 640.0f, 512.0f);
+}
+
+// The front end's logo movie (the demo's intro), shown full screen before the demo screen;
+// null once it has ended or could not play.
+static Video* sIntro = nullptr;
+
+void FrontEnd_Init() {
+    if (!NyxSound_IsMusicPlaying()) NyxSound_PlayMusic(kNyxMusicMainMenu, 0.0f, 0.0f, -1);
+    DemoScreen_Update();
+    sIntro = Video_CreateStreaming("demo_intro", nullptr, true, 0);
+}
+
+void FrontEnd_Update() {
+    if (sIntro && !Video_Update(sIntro)) {
+        Video_Destroy(sIntro);
+        sIntro = nullptr;
+    }
+    DemoScreen_Update();
+    if (!ConfirmPressed()) return;
+    // The main menu's new game: a fresh progress block that keeps the player's settings.
+    u8 settings[16] = {};
+    if (u8* s = gb.gameStateData.GetGameSettingsData()) {
+        for (int i = 0; i < 16; i++)
+            settings[i] = s[i];
+        gb.gameStateData.ReleaseGameSettingsData();
+    }
+    gb.gameStateData.Reset();
+    if (u8* s = gb.gameStateData.GetGameSettingsData()) {
+        for (int i = 0; i < 16; i++)
+            s[i] = settings[i];
+        gb.gameStateData.ReleaseGameSettingsData();
+    }
+    Cheat_EnableWeapons();
+    gb.continuesLeft = 5;
+    gGMState.SwitchState(gb.allLevels ? kGameStateLevelSelect : kGameStateLoading, kGameSwitchNow,
+                         0);
+}
+
+void FrontEnd_Draw() {
+    if (sIntro) {
+        Video_Draw(sIntro, 0.5f, 0.0f);
+        return;
+    }
+    DemoScreen_Draw();
+    DrawCaption("Front end (stand-in): press Start");
+}
+
+void FrontEnd_Deinit() {
+    Video_Destroy(sIntro);
+    sIntro = nullptr;
+    DemoScreen_Destroy();
+}
+
+void LevelSelect_Init() {}
+
+void LevelSelect_Update() {
+    InputDevices device = gb.input ? gb.input->device : 0;
+    if (Input_WasButtonPressed(device, kInputButtonA, nullptr))
+        gGMState.SwitchState(kGameStateLoading, kGameSwitchNow, 0);
+    else if (Input_WasButtonPressed(device, kInputButtonB, nullptr))
+        gGMState.SwitchState(kGameStateFrontEnd, kGameSwitchNow, 0);
+}
+
+void LevelSelect_Draw() {
+    if (View::pCurrentView) View::pCurrentView->ClearBuffer(24, 32, 64, 255);
+    DrawCaption("Level select (stand-in): A loads the level, B returns");
+}
+
+void LevelSelect_Deinit() {}
+
+void Autosave_Update() {}
+
+void MemoryCard_InitModule() {
+    const char* title = gNmbrOfStrings > 45 ? gpTranslation_StringArray[45] : nullptr;
+    OrnMemoryCard_SetAppInfo(nullptr, title, nullptr);
+    NyxMemoryCard::InitModule();
+}
+
+namespace {
+template <typename Base> UIObjectDescriptor StandInType(const char* name) {
+    return UIObjectDescriptor{name, &Base::descriptor, int(sizeof(Base)),
+                              &Constructor<Base>::Construct, nullptr};
+}
+UIObjectDescriptor sNoisySystem = StandInType<UISystem>("NoisySystem");
+UIObjectDescriptor sPromptGroup = StandInType<UIContainer>("PromptGroup");
+UIObjectDescriptor sCreditsScreen = StandInType<UIScreen>("CreditsScreen");
+} // namespace
+
+void EndOfGame_RegisterUITypes() {
+    UIObjectDescriptor* types[] = {&sNoisySystem, &sPromptGroup, &sCreditsScreen};
+    for (UIObjectDescriptor* t : types)
+        if (!UIObjectDescriptor::Find(t->name)) UIObjectDescriptor::Register(t);
+}
 
 // ==== Levels: stand-ins of the level, loading and in-game issue ====
 
@@ -210,7 +333,18 @@ void DemoExtras_Create() {
     sExtras = true;
 }
 
+// The final level's controller (the level objective replaces it): with the switch
+// "endofgame" it asks for "EndOfGame" two seconds into the level.
+static const float kEndOfGameDelay = 2.0f;
+
+static void FinalLevelController_Update() {
+    if (gGMState.currentState != kGameStateInGame || gGMState.timeInState < kEndOfGameDelay) return;
+    if (gGMState.nextState != -1 || !System_GetCommandLineParameter("endofgame", false)) return;
+    gGMState.SwitchState(kGameStateEndOfGame, kGameSwitchNow, 0);
+}
+
 void DemoExtras_Update() {
+    FinalLevelController_Update();
     if (!sExtras) return;
     if (sPoolHandle) {
         sPoolFrame++;

@@ -1,6 +1,6 @@
-// Stand-ins for modules that do not exist yet, each saying what it stands for and what
-// replaces it. The module that takes over a function replaces its body here, or deletes it
-// and its callers include the real module instead.
+// Stand-ins for modules that do not exist yet, each saying what it stands for. The module
+// that takes over a function replaces its body here, or deletes it and its callers include
+// the real module instead.
 #pragma once
 #include "engine/core/math/vector.h"
 #include "engine/scene/prop.h"
@@ -8,6 +8,47 @@
 
 class Dorvin;
 class OrnIniLine;
+
+// ---- Game shell: stand-ins for the level module, the front end, the loading and in-game
+// states and the small calls the game's start-up, frame and shut-down make ----
+
+// The front end (replaced by the front end's state): the demo screen, a line naming the
+// stand-in, and on Start or A the main menu's new game, which goes to the level select when
+// every level may be chosen and to loading otherwise.
+void FrontEnd_Init();
+void FrontEnd_Update();
+void FrontEnd_Draw();
+void FrontEnd_Deinit();
+// The level select (replaced by the level-select state): a line of text; A loads the current
+// level, B returns to the front end.
+void LevelSelect_Init();
+void LevelSelect_Update();
+void LevelSelect_Draw();
+void LevelSelect_Deinit();
+// The autosave machine (replaced by the autosave): nothing yet.
+void Autosave_Update();
+
+// The minigame manager (replaced by the minigames' manager): Init and Deinit do nothing.
+class MiniGame {
+  public:
+    void Init() {}
+    void Deinit() {}
+    // The in-game state's calls (no minigame runs).
+    void InGame_Init() {}
+    void InGame_Deinit() {}
+    int reserved;
+};
+
+// The memory-card module's start-up (replaced by the memory-card screens): its first two
+// steps, the card title (translation string 45) and the card slots; the autosave's start-up
+// and the card screens' types come with them.
+void MemoryCard_InitModule();
+
+// The UI element types of the end-of-game state (replaced by the front end's classes):
+// "NoisySystem" as a UISystem, "PromptText" as a UIText, "PromptGroup" as a UIContainer,
+// "DorvinButton" as a UIButton and "CreditsScreen" as a UIScreen. Each is registered once;
+// the text and button types wait for their base types.
+void EndOfGame_RegisterUITypes();
 
 // ==== Levels: stand-ins of the level, loading and in-game issue ====
 
@@ -101,10 +142,6 @@ void Autosave_Activate();
 bool Autosave_IsActive();
 void Autosave_Draw();
 int Autosave_Requests();
-
-// ---- Minigame manager (the minigames' issue replaces it): no minigame ----
-inline void MiniGame_InGameInit() {}
-inline void MiniGame_InGameDeinit() {}
 
 // ---- The demo's extras, drawn from here until their classes exist: the walker and the
 // omni light, the meadow, curtain and cable, the dust and the breakable crate, the moving

@@ -1,0 +1,87 @@
+#include "game/framework/endofgame.h"
+
+#include "engine/core/heap.h"
+#include "engine/render/view.h"
+#include "engine/sound/nyxsound.h"
+#include "game/framework/gamestatemachine.h"
+#include "game/framework/standins.h"
+#include "ui/framework/uiobject.h"
+#include "ui/framework/uisystem.h"
+
+View* pEndOfGameView = nullptr;
+UISystem* pEndOfGameSystem = nullptr;
+
+namespace {
+// Lights 0..2 and the ambient colour; light directions 0..2.
+const OrnVector4 lightColour[4] = {
+    OrnVector4(0.5f, 0.5f, 0.5f, 1.0f),
+    OrnVector4(0.75f, 0.75f, 0.75f, 1.0f),
+    OrnVector4(0.5f, 0.5f, 0.5f, 1.0f),
+    OrnVector4(0.6f, 0.6f, 0.6f, 1.0f),
+};
+const float lightDir[3][4] = {
+    {0.2f, 1.0f, -0.7f, 0.0f}, {-0.2f, 1.0f, -0.5f, 0.0f}, {0.0f, -1.0f, 0.0f, 0.0f}};
+const float kFieldOfView = 1.0472f; // 60 degrees
+const float kNear = 50.0f;
+const float kFar = 1000.0f;
+} // namespace
+
+void EndOfGame_Init() {
+    pEndOfGameView = ORN_NEW View();
+    if (pEndOfGameView) {
+        View* v = pEndOfGameView;
+        v->Init();
+        v->SetCameraLookAt(OrnVector3(0.0f, 0.0f, -1000.0f), OrnVector3(0.0f, 0.0f, 0.0f));
+        v->SetProjection(kFieldOfView, kNear, kFar);
+        OrnVector4 ambient = lightColour[3];
+        v->SetAmbientColor(&ambient);
+        for (int i = 0; i < 3; i++) {
+            OrnVector4 colour = lightColour[i];
+            OrnVector3 dir(lightDir[i][0], lightDir[i][1], lightDir[i][2]);
+            v->SetLightColor(i, &colour);
+            v->SetLightDirection(i, &dir);
+        }
+    }
+    // The types first: the system itself is made from "NoisySystem".
+    EndOfGame_RegisterUITypes();
+    UIObjectDescriptor* systemType = UIObjectDescriptor::Find("NoisySystem");
+    pEndOfGameSystem = systemType ? static_cast<UISystem*>(systemType->Create()) : nullptr;
+    if (!pEndOfGameSystem) return;
+    pEndOfGameSystem->Init();
+    if (!pEndOfGameSystem->Load("EndOfGame.ui", nullptr)) return;
+    pEndOfGameSystem->Resolve();
+    pEndOfGameSystem->LoadResources();
+    UIMessage reset = {kUIMessageReset, 0, nullptr};
+    pEndOfGameSystem->Message(&reset);
+    pEndOfGameSystem->PushScreen("Scr_Credits");
+}
+
+void EndOfGame_Update() {
+    if (pEndOfGameSystem) pEndOfGameSystem->Update();
+    // No screen left (the credits closed, or none could be loaded): back to the front end.
+    // Without a UI system at all the state leaves too, rather than stay blank for ever.
+    if (!pEndOfGameSystem || !pEndOfGameSystem->GetCurrentScreen())
+        gGMState.SwitchState(kGameStateFrontEnd, kGameSwitchNow, 0);
+}
+
+void EndOfGame_Draw() {
+    if (!pEndOfGameSystem || !pEndOfGameView) return;
+    pEndOfGameView->Use();
+    pEndOfGameView->ClearBuffer(0, 0, 0, 255);
+    bool was2D = pEndOfGameView->SetOrtho(true, 640.0f, 512.0f);
+    RenderContext context;
+    pEndOfGameSystem->Draw(&context);
+    pEndOfGameView->SetOrtho(was2D, 640.0f, 512.0f);
+}
+
+void EndOfGame_Deinit() {
+    if (pEndOfGameSystem) {
+        pEndOfGameSystem->FreeResources();
+        pEndOfGameSystem->Deinit();
+        UIObject::FreeMemory(pEndOfGameSystem);
+        pEndOfGameSystem = nullptr;
+    }
+    Orn_Delete(pEndOfGameView);
+    pEndOfGameView = nullptr;
+    NyxSound_PlayMusic(kNyxMusicMainMenu, 0.5f, 0.5f, -1);
+}

@@ -1,0 +1,152 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "engine/core/cmdline.h"
+#include "game/framework/game.h"
+#include "game/framework/gameglobals.h"
+#include "savefixture.h"
+
+namespace {
+
+// The switch flags of gb as words, so that a case lists what it expects to be set.
+std::string SetFlags() {
+    std::string s;
+    auto add = [&](bool on, const char* name) {
+        if (on) s += std::string(s.empty() ? "" : " ") + name;
+    };
+    add(gb.skipTutorials, "skipTutorials");
+    add(gb.cutscenesOff, "cutscenesOff");
+    add(gb.voiceOverOn, "voiceOverOn");
+    add(gb.unlimitedPower, "unlimitedPower");
+    add(gb.invincible, "invincible");
+    add(gb.straightToMainMenu, "straightToMainMenu");
+    add(gb.skipFrontEnd, "skipFrontEnd");
+    add(gb.levelToolsOnly, "levelToolsOnly");
+    add(gb.allLevels, "allLevels");
+    add(gb.autoLevelSwitch, "autoLevelSwitch");
+    add(gb.miscCheats, "miscCheats");
+    return s;
+}
+
+void ClearSwitchFlags() {
+    gb.skipTutorials = gb.cutscenesOff = gb.voiceOverOn = gb.unlimitedPower = false;
+    gb.invincible = gb.levelToolsOnly = gb.allLevels = gb.autoLevelSwitch = false;
+    gb.miscCheats = false;
+    gb.straightToMainMenu = gb.skipFrontEnd = 0;
+    for (bool& t : gb.toolEnabled)
+        t = false;
+}
+
+class GameSwitchesTest : public SaveBlockTest {
+  protected:
+    void TearDown() override {
+        ClearSwitchFlags();
+        static char empty[1] = "";
+        System_InitCommandLineArgs(empty);
+        SaveBlockTest::TearDown();
+    }
+    // Runs the start-up's switch steps on a fresh progress block with this command line.
+    void Run(const char* line) {
+        ClearSwitchFlags();
+        strncpy(buffer, line, sizeof(buffer) - 1);
+        System_InitCommandLineArgs(buffer);
+        gsd().Reset();
+        Game_ReadSwitches();
+        Game_ApplyStartSwitches();
+    }
+    int Assembled() {
+        int n = 0;
+        for (int i = 0; i < kGameTools; i++)
+            n += gsd().GetWeaponAssembled(i) ? 1 : 0;
+        return n;
+    }
+    char buffer[256];
+};
+
+TEST_F(GameSwitchesTest, SwitchesSetTheirFlagsLevelAndPosition) {
+    struct Case {
+        const char* line;
+        const char* flags;
+        int startLevel;
+        int currentLevel;
+        float pos[3];
+    } cases[] = {
+        {"", "voiceOverOn", -1, 0, {0, 0, 0}},
+        {"level=w3b", "voiceOverOn skipFrontEnd", 5, 5, {0, 0, 0}},
+        {"level=W6C", "voiceOverOn skipFrontEnd", 12, 12, {0, 0, 0}},
+        // No world 4: the front end is still skipped, the current level stays.
+        {"level=w4a", "voiceOverOn skipFrontEnd", -1, 0, {0, 0, 0}},
+        {"level", "voiceOverOn skipFrontEnd", -1, 0, {0, 0, 0}},
+        {"frontend-", "voiceOverOn skipFrontEnd", -1, 0, {0, 0, 0}},
+        {"frontend- level=w2a", "voiceOverOn skipFrontEnd", 1, 1, {0, 0, 0}},
+        {"frontend+", "voiceOverOn", -1, 0, {0, 0, 0}},
+        {"pos=1,2,3", "voiceOverOn", -1, 0, {1, 2, 3}},
+        {"pos=-1.5;20x300", "voiceOverOn", -1, 0, {-1.5f, 20, 300}},
+        {"pos=4,5", "voiceOverOn", -1, 0, {4, 5, 0}},
+        {"pos", "voiceOverOn", -1, 0, {0, 0, 0}},
+        {"voiceover-", "", -1, 0, {0, 0, 0}},
+        {"cheats mainmenu autolevelswitch",
+         "voiceOverOn straightToMainMenu autoLevelSwitch miscCheats",
+         -1,
+         0,
+         {0, 0, 0}},
+        {"weapons invincible alllevels",
+         "voiceOverOn invincible levelToolsOnly allLevels",
+         -1,
+         0,
+         {0, 0, 0}},
+        {"tutorial- cutscene-", "skipTutorials cutscenesOff voiceOverOn", -1, 0, {0, 0, 0}},
+        {"makeall", "skipTutorials voiceOverOn autoLevelSwitch", -1, 0, {0, 0, 0}},
+        {"dev",
+         "skipTutorials voiceOverOn unlimitedPower invincible allLevels miscCheats",
+         -1,
+         0,
+         {0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        Run(c.line);
+        EXPECT_EQ(SetFlags(), c.flags) << c.line;
+        EXPECT_EQ(gb.startLevel, c.startLevel) << c.line;
+        EXPECT_EQ(gsd().GetCurrentLevel(), c.currentLevel) << c.line;
+        EXPECT_FLOAT_EQ(gb.startPos.x, c.pos[0]) << c.line;
+        EXPECT_FLOAT_EQ(gb.startPos.y, c.pos[1]) << c.line;
+        EXPECT_FLOAT_EQ(gb.startPos.z, c.pos[2]) << c.line;
+    }
+}
+
+TEST_F(GameSwitchesTest, WeaponSwitchesGrantGadgets) {
+    struct Case {
+        const char* line;
+        bool levelToolsOnly;
+        int assembled;
+    } cases[] = {
+        {"", false, 0},
+        {"allweapons", false, 5},
+        {"dev", false, 5},
+        // "allweapons" clears the level-tools flag that "weapons" set.
+        {"weapons allweapons", false, 5},
+        {"weapons", true, 0},
+    };
+    for (const Case& c : cases) {
+        Run(c.line);
+        EXPECT_EQ(gb.levelToolsOnly, c.levelToolsOnly) << c.line;
+        EXPECT_EQ(Assembled(), c.assembled) << c.line;
+        for (int i = 0; i < kGameTools; i++)
+            EXPECT_EQ(gb.toolEnabled[i], c.assembled == 5) << c.line;
+    }
+}
+
+TEST(LevelNames, LookupIgnoresCaseAndKnowsNoWorldFour) {
+    EXPECT_EQ(Level::GetLevelNmbrFromName("w1a"), 0);
+    EXPECT_EQ(Level::GetLevelNmbrFromName("W6C"), 12);
+    EXPECT_EQ(Level::GetLevelNmbrFromName("w5a"), 7);
+    EXPECT_EQ(Level::GetLevelNmbrFromName("w4a"), -1);
+    EXPECT_EQ(Level::GetLevelNmbrFromName(""), -1);
+    EXPECT_EQ(Level::GetLevelNmbrFromName(nullptr), -1);
+    for (int i = 0; i < kLevelCount; i++)
+        EXPECT_EQ(Level::GetLevelNmbrFromName(Level::pLevelNames[i]), i);
+}
+
+} // namespace

@@ -1,0 +1,49 @@
+// The root of a UI tree: its direct children are the screens of one UI. It registers the
+// basic element types, keeps a stack of 9 places of screens and changes screens in a
+// handshake: the old screen has left (its exit sent) before the new one is entered, and only
+// the screen on top is updated and drawn. It also runs the front-end input.
+#pragma once
+#include "ui/framework/uiobject.h"
+
+class UIScreen;
+
+enum UIStackOperation {
+    kUIStackNone = 0,
+    kUIStackChange = 1,
+    kUIStackPush = 2,
+    kUIStackPop = 3,
+    kUIStackClear = 4,
+};
+
+enum { kUIStackPlaces = 9 };
+
+class UISystem : public UIContainer {
+  public:
+    int pendingOperation;
+    int top;
+    UIScreen* places[kUIStackPlaces];
+    UIScreen* pendingScreen;
+    UIScreen* lastScreen;
+    u8 exitRequested;
+    u8 enterPending;
+
+    static UIObjectDescriptor descriptor;
+
+    void Init() override;
+    void Deinit() override;
+    void Update() override;
+    void Draw(RenderContext* context) override;
+    int Message(UIMessage* message) override;
+
+    void PushScreen(const char* name);
+    void ChangeScreen(const char* name);
+    void ClearStack(UIScreen* screen);
+    UIScreen* GetCurrentScreen() const { return places[top]; }
+
+  private:
+    void Request(int operation, UIScreen* screen);
+    void ApplyPending();
+};
+
+// Registers the ten basic element types, in the order the UI system does.
+void UI_RegisterBasicTypes();
