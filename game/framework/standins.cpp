@@ -29,6 +29,7 @@
 #include "game/framework/demoscreen.h"
 #include "game/framework/gameglobals.h"
 #include "game/framework/gamestatemachine.h"
+#include "game/framework/ingame.h"
 #include "ui/framework/uiobject.h"
 #include "ui/framework/uiscreen.h"
 #include "ui/framework/uisystem.h"
@@ -240,8 +241,7 @@ void PauseMenu_Reset(const char* screen) {
 void PauseMenu_Update() {
     if (!sPauseScreen) return;
     // The pad: its absence is remembered, its return noted.
-    InputDevices device = gb.input ? gb.input->device : 0;
-    int status = Input_GetDeviceStatus(device);
+    int status = gInGameCalls.deviceStatus();
     if (status == 2 || status == 3)
         gb.padConnected = false;
     else if (status == 0)
