@@ -30,6 +30,7 @@
 #include "game/framework/gameglobals.h"
 #include "game/framework/gamestatemachine.h"
 #include "game/framework/ingame.h"
+#include "ui/framework/uielements.h"
 #include "ui/framework/uiobject.h"
 #include "ui/framework/uiscreen.h"
 #include "ui/framework/uisystem.h"
@@ -43,13 +44,10 @@ static bool ConfirmPressed() {
            Input_WasButtonPressed(device, kInputButtonA, nullptr);
 }
 
-// One line of text near the top of the screen in the front end's font.
+// One line of text, centred near the top of the screen, in the front end's font.
 static void DrawCaption(const char* text) {
     Font* font = gb.frontEndFont ? gb.frontEndFont : gpDebugFont;
-    if (!font || !View::pCurrentView) return;
-    bool was2D = View::pCurrentView->SetOrtho(true, 640.0f, 512.0f);
-    font->DrawString2dWrapped(text, 40.0f, 24.0f, 560.0f, 40.0f, 1.0f, 0, 0xFFFFFFFFu);
-    View::pCurrentView->SetOrtho(was2D, 640.0f, 512.0f);
+    if (font) font->DrawString2dWrapped(text, 320.0f, 24.0f, 600.0f, 40.0f, 1.0f, 0, 0xFFFFFFFFu);
 }
 
 // The front end's logo movie (the demo's intro), shown full screen before the demo screen;
@@ -134,12 +132,15 @@ template <typename Base> UIObjectDescriptor StandInType(const char* name) {
                               &Constructor<Base>::Construct, nullptr};
 }
 UIObjectDescriptor sNoisySystem = StandInType<UISystem>("NoisySystem");
+UIObjectDescriptor sPromptText = StandInType<UIText>("PromptText");
 UIObjectDescriptor sPromptGroup = StandInType<UIContainer>("PromptGroup");
+UIObjectDescriptor sDorvinButton = StandInType<UIButton>("DorvinButton");
 UIObjectDescriptor sCreditsScreen = StandInType<UIScreen>("CreditsScreen");
 } // namespace
 
 void EndOfGame_RegisterUITypes() {
-    UIObjectDescriptor* types[] = {&sNoisySystem, &sPromptGroup, &sCreditsScreen};
+    UIObjectDescriptor* types[] = {&sNoisySystem, &sPromptText, &sPromptGroup, &sDorvinButton,
+                                   &sCreditsScreen};
     for (UIObjectDescriptor* t : types)
         if (!UIObjectDescriptor::Find(t->name)) UIObjectDescriptor::Register(t);
 }
@@ -306,6 +307,8 @@ void Level_DeinitModuleStandIns() {}
 
 void DemoExtras_Create() {
     DemoExtras_Destroy();
+    // The extras belong to the demo level "w2a" only.
+    if (gb.level.levelNumber != 1) return;
     BoundingVolume box;
     sPoolHandle = OrnWater_GetHandle(kPoolPiece, 0.0f, 0.0f);
     sPoolBase = 0.0f;

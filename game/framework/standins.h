@@ -46,8 +46,8 @@ void MemoryCard_InitModule();
 
 // The UI element types of the end-of-game state (replaced by the front end's classes):
 // "NoisySystem" as a UISystem, "PromptText" as a UIText, "PromptGroup" as a UIContainer,
-// "DorvinButton" as a UIButton and "CreditsScreen" as a UIScreen. Each is registered once;
-// the text and button types wait for their base types.
+// "DorvinButton" as a UIButton and "CreditsScreen" as a UIScreen; a type already in the
+// registry is not added again.
 void EndOfGame_RegisterUITypes();
 
 // ==== Levels: stand-ins of the level, loading and in-game issue ====

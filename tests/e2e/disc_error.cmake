@@ -2,7 +2,9 @@
 # while the message is shown, then plays on to frame 60. Frame 30 must show the message as
 # stored in tests/data/disc_error_cover.png. A disc folder without the game's data is a disc
 # that is not the game's: the drive says so from the start, the game shows the wrong-disc
-# message (tests/data/disc_error_wrong.png beside it) until the run ends, with status 1.
+# message (tests/data/disc_error_wrong.png beside it) until the run ends, with status 1. The
+# game makes at most its first update (the start-up state asking for the front end), since
+# its start-up reads nothing that waits for the drive.
 file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT})
 execute_process(COMMAND ${DORVIN} --disc ${DISC} --card ${OUT}/card --host-dir ${OUT}/host
@@ -28,7 +30,7 @@ execute_process(COMMAND ${DORVIN} --disc ${OUT}/empty --card ${OUT}/card --host-
                         --headless --fixed-step --frames 30 --screenshot 20:${OUT}/wrong.png
                 RESULT_VARIABLE rc OUTPUT_VARIABLE wout ERROR_VARIABLE werr TIMEOUT 300)
 if(NOT rc EQUAL 1 OR NOT werr MATCHES "no game data in ${OUT}/empty: Data_GC.zfa missing"
-   OR NOT wout MATCHES "frames=30 updates=0 ")
+   OR NOT wout MATCHES "frames=30 updates=[01] ")
   message(FATAL_ERROR "an empty disc folder ended with ${rc} (not 1), or did not say so, or the "
                       "game went on:\n${wout}\n${werr}")
 endif()

@@ -18,7 +18,7 @@ file(WRITE ${script} "# walk, jump, look around, pull the triggers, let go
 ")
 foreach(run 1 2)
   execute_process(COMMAND ${DORVIN} --disc ${DISC} --card ${OUT}/card --host-dir ${OUT}/host
-                          --headless --fixed-step --frames 120 --input ${script}
+                          --headless --fixed-step --frames 120 --input ${script} -- level=w2a
                   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 300)
   if(NOT rc EQUAL 0)
     message(FATAL_ERROR "dorvin with --input exited with ${rc}\n${out}\n${err}")

@@ -131,7 +131,7 @@ foreach(case IN LISTS junk_cases)
     message(FATAL_ERROR "could not pack the patch archive for ${name}: ${err}")
   endif()
   execute_process(COMMAND ${DORVIN} --disc ${disc} --card ${OUT}/card --host-dir ${OUT}/host
-                          --headless --fixed-step --frames 30
+                          --headless --fixed-step --frames 30 -- level=w2a
                   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 300)
   string(FIND "${out}${err}" "${words}" at)
   if(NOT rc EQUAL 0 OR at EQUAL -1)

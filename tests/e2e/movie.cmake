@@ -1,13 +1,16 @@
-# The demo's intro movie: a fixed-step run shows the movie's picture, then the level, and
+# The demo's intro movie, shown by the front end: a fixed-step run shows the movie's picture,
+# then (Start pressed at frame 64) the level, and
 # writes the movie's sound at its start; two runs write the same WAV bytes. A disc copy whose
 # movie is cut short, or missing, goes straight on to the level with a warning.
 file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT})
+file(WRITE ${OUT}/start.txt "0\n64 start\n67\n")
 
 function(run_demo disc name)
   execute_process(COMMAND ${DORVIN} --disc ${disc} --card ${OUT}/card_${name} --host-dir ${OUT}/host
                           --headless --fixed-step --frames 90 --screenshot 20:${OUT}/${name}_f20.png
                           --screenshot 80:${OUT}/${name}_f80.png --audio-out ${OUT}/${name}.wav
+                          --input ${OUT}/start.txt
                   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 300)
   if(NOT rc EQUAL 0)
     message(FATAL_ERROR "dorvin (${name}) exited with ${rc}\n${out}\n${err}")

@@ -3,7 +3,8 @@
 // wants a readable 512 x 448 picture; "pngcheck FILE compare REF.png" wants it to match a
 // stored picture within 6 per channel (DORVIN_UPDATE_PICTURES=1 stores it instead);
 // "pngcheck FILE movie" wants the demo's intro movie (a picture whose mean blue exceeds its
-// mean red by more than 60), "pngcheck FILE level" anything else.
+// mean red by more than 60), "pngcheck FILE level" anything else; "pngcheck FILE black" a
+// picture with no pixel brighter than 8 (a cleared screen).
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -51,6 +52,14 @@ int main(int argc, char** argv) {
         bool movie = blue > red + 60.0;
         std::printf("mean red %.1f, blue %.1f: %s\n", red, blue, movie ? "movie" : "level");
         return movie == (std::strcmp(argv[2], "movie") == 0) ? 0 : 1;
+    }
+    if (std::strcmp(argv[2], "black") == 0) {
+        for (size_t i = 0; i < rgba.size(); i += 4)
+            if (rgba[i] > 8 || rgba[i + 1] > 8 || rgba[i + 2] > 8) {
+                std::printf("%s: not black at pixel %zu\n", argv[1], i / 4);
+                return 1;
+            }
+        return 0;
     }
     if (std::strcmp(argv[2], "logo") != 0) return 0;
     int x0 = w, y0 = h, x1 = -1, y1 = -1;

@@ -4,7 +4,7 @@ file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT})
 execute_process(COMMAND ${DORVIN} --disc ${DISC} --card ${OUT}/card --host-dir ${OUT}/host
                         --headless --fixed-step --frames 60 --screenshot 0:${OUT}/logo.png
-                        --screenshot 59:${OUT}/f59.png
+                        --screenshot 59:${OUT}/f59.png -- level=w2a
                 RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 300)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "dorvin exited with ${rc}\n${out}\n${err}")

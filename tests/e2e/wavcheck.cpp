@@ -47,7 +47,21 @@ static int CountBursts(const std::vector<unsigned char>& d, size_t frames, doubl
     return bursts;
 }
 
+// The root mean square of the last `seconds` of the sound.
+static double TailRms(const std::vector<unsigned char>& d, size_t frames, double seconds) {
+    size_t n = size_t(seconds * 32000.0);
+    size_t from = frames > n ? frames - n : 0;
+    double sum = 0;
+    for (size_t i = from * 2; i < frames * 2; i++) {
+        double v = short(Le16(&d[44 + i * 2]));
+        sum += v * v;
+    }
+    return frames > from ? std::sqrt(sum / double((frames - from) * 2)) : 0;
+}
+
 int main(int argc, char** argv) {
+    // "wavcheck FILE tail SECONDS MIN_RMS": only the last seconds must be loud enough.
+    bool tail = argc == 5 && strcmp(argv[2], "tail") == 0;
     if (argc != 5 && argc != 7) {
         fprintf(stderr,
                 "usage: wavcheck FILE MIN_SECONDS MAX_SECONDS MIN_RMS [TONE_HZ MIN_BURSTS]\n");
@@ -77,6 +91,11 @@ int main(int argc, char** argv) {
         return 1;
     }
     size_t frames = bytes / 4;
+    if (tail) {
+        double rms = TailRms(d, frames, atof(argv[3]));
+        printf("wav tail of %s s: rms=%.1f\n", argv[3], rms);
+        return rms >= atof(argv[4]) ? 0 : 1;
+    }
     double seconds = frames / 32000.0;
     double sum = 0;
     int quietSeconds = 0;

@@ -1,0 +1,87 @@
+# The game states of whole runs: each run prints one line per state entered ("game state:
+# NAME") and the statistics line; the runs differ in their switches and pad input.
+file(REMOVE_RECURSE ${OUT})
+file(MAKE_DIRECTORY ${OUT})
+
+function(run name frames)
+  execute_process(COMMAND ${DORVIN} --disc ${DISC} --card ${OUT}/card_${name} --host-dir ${OUT}/host
+                          --headless --fixed-step --frames ${frames} ${ARGN}
+                  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 400)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "dorvin (${name}) exited with ${rc}\n${out}\n${err}")
+  endif()
+  if(NOT out MATCHES "frames=${frames} updates=${frames} time=[0-9.]+ heap_peak=[0-9]+ cpu_ms_mean=")
+    message(FATAL_ERROR "${name}: no statistics line:\n${out}")
+  endif()
+  string(REGEX MATCHALL "game state: [A-Za-z]+" states "${out}")
+  string(REPLACE "game state: " "" states "${states}")
+  set(run_out "${out}${err}" PARENT_SCOPE)
+  set(run_states "${states}" PARENT_SCOPE)
+endfunction()
+
+function(expect_states name want)
+  if(NOT run_states STREQUAL "${want}")
+    message(FATAL_ERROR "${name}: states ${run_states}, expected ${want}\n${run_out}")
+  endif()
+endfunction()
+
+function(check_shot file mode)
+  if(NOT have_pictures)
+    return()
+  endif()
+  execute_process(COMMAND ${CHECK} ${file} ${mode} ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE o ERROR_VARIABLE e)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "${file} does not show the ${mode} picture: ${o}${e}")
+  endif()
+endfunction()
+
+# Straight into the demo level: frame 1 asks for loading, which loads a step a frame behind
+# its screen and cuts to the game; the cut's gap is cleared to the fade colour (black).
+run(level 40 --screenshot 3:${OUT}/gap.png --screenshot 30:${OUT}/level.png -- level=w2a)
+expect_states(level "LoadGlobalResources;Loading;InGame")
+if(NOT run_out MATCHES "level w2a: 13 descriptors, 19 props")
+  message(FATAL_ERROR "level: the demo level was not loaded:\n${run_out}")
+endif()
+set(have_pictures TRUE)
+if(run_out MATCHES "no OpenGL")
+  set(have_pictures FALSE)
+  message(STATUS "no OpenGL context: no pictures to check")
+endif()
+check_shot(${OUT}/gap.png black)
+check_shot(${OUT}/level.png level)
+
+# No switches: the front end, until Start is pressed.
+file(WRITE ${OUT}/start.txt "0\n20 start\n23\n")
+run(start 60 --input ${OUT}/start.txt)
+expect_states(start "LoadGlobalResources;FrontEnd;Loading;InGame")
+
+# "dev" opens every level: Start leads to the level select, A from there to loading.
+file(WRITE ${OUT}/dev.txt "0\n20 start\n23\n40 a\n43\n")
+run(dev 70 --input ${OUT}/dev.txt -- dev)
+expect_states(dev "LoadGlobalResources;FrontEnd;LevelSelect;Loading;InGame")
+
+# Without the front end and without a level: the progress data's level 0, which the demo disc
+# does not have: warnings and an empty level, played to the end.
+run(nofrontend 40 -- frontend-)
+expect_states(nofrontend "LoadGlobalResources;Loading;InGame")
+foreach(warning "level w1a has no package" "global.level has no section w1a" "w1a.lv3 not found"
+                "level w1a: ")
+  string(FIND "${run_out}" "${warning}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "nofrontend: no \"${warning}\":\n${run_out}")
+  endif()
+endforeach()
+
+# The final level's controller asks for the credits after two seconds; A closes them, and
+# the front end follows with the main-menu music started as the credits were left.
+file(WRITE ${OUT}/credits.txt "0\n110 a\n113\n")
+run(credits 160 --audio-out ${OUT}/credits.wav --screenshot 100:${OUT}/credits.png
+    --input ${OUT}/credits.txt -- level=w2a endofgame)
+expect_states(credits "LoadGlobalResources;Loading;InGame;EndOfGame;FrontEnd")
+check_shot(${OUT}/credits.png compare ${REFDIR}/e2e_end_of_game.png)
+# The last second of the run, after the credits, holds music.
+execute_process(COMMAND ${WAVCHECK} ${OUT}/credits.wav tail 1 300 RESULT_VARIABLE rc OUTPUT_VARIABLE o
+                ERROR_VARIABLE e)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "credits: no music after the credits: ${o}${e}")
+endif()
