@@ -148,7 +148,7 @@ inline OrnHeap* FuzzLevel_Start() {
     w.global.Init("global.lv3", 0);
     w.propTypes.Init("global.model", kIniFlagNoEmptyLines);
     OrnIni demo;
-    demo.Init("demo01.lv3", kIniFlagNoEmptyLines);
+    demo.Init("w2a.lv3", kIniFlagNoEmptyLines);
     FuzzLevel_Load(&demo);
     demo.Deinit();
     static std::vector<Model*> kept;

@@ -124,8 +124,6 @@ void DemoSparks::EmitParticles() {
 // ---- the level's effects ----
 void DemoEffects_Load() {
     DemoEffects_Unload();
-    OrnParticleSystem_InitModule(kDemoParticleBudget);
-    NyxShatter_Init();
     sDust.Init(&sDustType, nullptr);
     sDustReady = true;
     sCrate = Model::Create("demo_breakable", nullptr);
@@ -151,13 +149,11 @@ void DemoEffects_Update() {
             sCrateShatter->Explode(&push, kCrateSpin, kCrateSpeed);
         }
     }
-    NyxShatter_Update();
 }
 
 void DemoEffects_Draw() {
     // While it flies the shatter draws the crate; whole, it is drawn here.
     if (sCrate && !(sCrateShatter && sCrateShatter->active)) sCrate->Draw(nullptr);
-    NyxShatter_Draw();
     View* view = View::pCurrentView;
     if (sDustReady && view)
         sDust.Draw(view, view->cameraMatrix.GetTranslation(), OrnVector3(0, 0, 0));
@@ -168,10 +164,8 @@ void DemoEffects_Unload() {
     if (sCrate) sCrate->Destroy();
     sCrate = nullptr;
     sCrateShatter = nullptr;
-    NyxShatter_Deinit();
     if (sDustReady) sDust.Deinit();
     sDustReady = false;
-    OrnParticleSystem_DeinitModule();
 }
 
 Model* DemoEffects_Crate() {

@@ -1,8 +1,8 @@
-// The demo level's effects, kept by the temporary demo loader until the game's effect props
-// and level module exist: sparks (a small particle class placed from the level file), a field
-// of dust lines around the camera, and a crate that shatters every few seconds and whose
-// pieces bounce on the floor of the collision zone. Loading also makes the level's particle
-// chunk pool and the shatter pool; unloading frees them.
+// The demo level's effects, kept until the game's effect props exist: sparks (a small
+// particle class placed from the level file), a field of dust lines around the camera, and a
+// crate that shatters every few seconds and whose pieces bounce on the floor of the collision
+// zone. The level makes the particle chunk pool and the shatter pool before loading these and
+// frees them after unloading.
 #pragma once
 #include "engine/fx/particles.h"
 
@@ -33,7 +33,8 @@ class DemoSparks : public OrnParticleSystem {
     OrnParticle* CreateParticle() override;
 };
 
-// The level's particle budget (the chunk pool holds it, rounded up to whole chunks).
+// The demo level's particle budget: its "maxParticles" in "global.level" (the chunk pool
+// holds it, rounded up to whole chunks).
 enum { kDemoParticleBudget = 480 };
 
 // At level start, after the props exist: the pools, the dust and the crate.

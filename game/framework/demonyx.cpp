@@ -113,7 +113,7 @@ void DemoNyx_SetLoopPosition(float fraction) {
     sMoving->SetPos(sLoop.GetMeasure(sLoopPosition, &NyxSpline_PositionMixer, &inverse));
 }
 
-void DemoNyx_Update(const OrnVector3& camera, const OrnVector3& target) {
+void DemoNyx_Update() {
     if (sLoopMade && sLoop.length > 0.0f)
         DemoNyx_SetLoopPosition(sLoopPosition + kLoopSpeed * gUpdateTimeDelta / sLoop.length);
     if (sMarker.prop) {
@@ -121,6 +121,9 @@ void DemoNyx_Update(const OrnVector3& camera, const OrnVector3& target) {
         if (sMarker.Move(sMarkerDirection * kMarkerSpeed * gUpdateTimeDelta) != 0.0f)
             sMarkerDirection = -sMarkerDirection;
     }
+}
+
+void DemoNyx_CameraInTheWay(const OrnVector3& camera, const OrnVector3& target) {
     if (!sScene) return;
     // The camera's stand-in: every NyxProp in the way between the camera and its target.
     OrnMessage inTheWay{kMsgCameraInTheWay};

@@ -11,9 +11,11 @@ class OrnSceneManager;
 
 // After the level's props exist: finds the moving crate and the ledge, builds the loop.
 void DemoNyx_Create(OrnSceneManager* scene);
-// Moves the crate and the marker by the frame's time and sends message 215 to every NyxProp
-// whose bounding sphere meets the segment from the camera to its target.
-void DemoNyx_Update(const OrnVector3& camera, const OrnVector3& target);
+// Moves the crate and the marker by the frame's time.
+void DemoNyx_Update();
+// The camera's part: sends message 215 to every NyxProp whose bounding sphere meets the
+// segment from the camera to its target.
+void DemoNyx_CameraInTheWay(const OrnVector3& camera, const OrnVector3& target);
 // The lines and the marker, as 3D lines through the current view.
 void DemoNyx_Draw();
 void DemoNyx_Destroy();

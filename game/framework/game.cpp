@@ -25,6 +25,9 @@
 #include "game/framework/endofgame.h"
 #include "game/framework/gameglobals.h"
 #include "game/framework/gamestatemachine.h"
+#include "game/framework/ingame.h"
+#include "game/framework/loadlevel.h"
+#include "game/framework/standins.h"
 #include "game/framework/trelliplayer.h"
 #include "game/physics/gametools.h"
 

@@ -1,9 +1,10 @@
 #include "game/framework/standins.h"
 
+#include <cmath>
+
 #include "console/os/os.h"
 #include "engine/card/memorycard.h"
 #include "engine/card/nyxmemorycard.h"
-#include "engine/collision/colmanager.h"
 #include "engine/core/cmdline.h"
 #include "engine/core/globals.h"
 #include "engine/core/str.h"
@@ -11,14 +12,24 @@
 #include "engine/input/input.h"
 #include "engine/input/nyxinput.h"
 #include "engine/movie/video.h"
+#include "engine/render/model.h"
 #include "engine/render/view.h"
+#include "engine/scene/creationtable.h"
+#include "engine/scene/linemanager.h"
+#include "engine/scene/nyxprop.h"
+#include "engine/scene/scenemanager.h"
 #include "engine/sound/nyxsound.h"
 #include "engine/text/font.h"
 #include "engine/text/translation.h"
-#include "game/framework/demolevel.h"
+#include "engine/text/xfont.h"
+#include "game/framework/demoeffects.h"
+#include "game/framework/demograss.h"
+#include "game/framework/demomodels.h"
+#include "game/framework/demonyx.h"
 #include "game/framework/demoscreen.h"
 #include "game/framework/gameglobals.h"
 #include "game/framework/gamestatemachine.h"
+#include "game/framework/ingame.h"
 #include "ui/framework/uielements.h"
 #include "ui/framework/uiobject.h"
 #include "ui/framework/uiscreen.h"
@@ -26,30 +37,7 @@
 #include "game/framework/shadownodes.h"
 #include "game/framework/trelliplayer.h"
 
-float Level_GetWorldMinY() {
-    if (!gb.collisionManager) return 0.0f;
-    return gb.collisionManager->GetBounds().min.y;
-}
-
 // ---- Game shell ----
-
-const char* const Level::pLevelNames[kLevelCount] = {
-    "w1a", "w2a", "w2b", "w2c", "w3a", "w3b", "w3c", "w5a", "w5b", "w5c", "w6a", "w6b", "w6c"};
-
-int Level::GetLevelNmbrFromName(const char* name) {
-    if (!name) return -1;
-    for (int i = 0; i < kLevelCount; i++)
-        if (Str_CompareIgnoreCase(pLevelNames[i], name) == 0) return i;
-    return -1;
-}
-
-void Level::InitModule() {
-    OrnWater_InitModule(32);
-}
-
-void Level::DeinitModule() {
-    OrnWater_DeinitModule();
-}
 
 // Start or A pressed on the player's pad in this frame.
 static bool ConfirmPressed() {
@@ -132,51 +120,6 @@ void LevelSelect_Draw() {
 
 void LevelSelect_Deinit() {}
 
-// The demo disc's one level, loaded whatever level the progress data names.
-static const char kDemoLevelFile[] = "demo01";
-
-void LoadLevel_Init() {
-    gb.level.levelNumber = gb.gameStateData.GetCurrentLevel();
-    DemoLevel_Load(kDemoLevelFile);
-}
-
-void LoadLevel_Update() {
-    gGMState.SwitchState(kGameStateInGame, kGameSwitchCut, 0);
-}
-
-void LoadLevel_Draw() {}
-
-void LoadLevel_Deinit() {}
-
-// The final level's controller asks for the credits this long after the level started.
-static const float kEndOfGameDelay = 2.0f;
-static bool sEndOfGameRequested = false;
-
-void InGame_Init() {
-    gb.levelOnEntry = gb.gameStateData.GetCurrentLevel();
-    sEndOfGameRequested = false;
-}
-
-void InGame_Update() {
-    gb.levelTime += gUpdateTimeDelta;
-    DemoLevel_Update();
-    if (!sEndOfGameRequested && gGMState.timeInState >= kEndOfGameDelay &&
-        System_GetCommandLineParameter("endofgame", false)) {
-        sEndOfGameRequested = true;
-        gGMState.SwitchState(kGameStateEndOfGame, kGameSwitchNow, 0);
-    }
-}
-
-void InGame_Draw() {
-    DemoLevel_BeginFrame();
-    DemoScreen_Draw();
-    DemoLevel_Draw();
-}
-
-void InGame_Deinit() {
-    DemoLevel_Unload();
-}
-
 void Autosave_Update() {}
 
 void MemoryCard_InitModule() {
@@ -222,4 +165,240 @@ void LightParticleSystem::Init() {
     halfWidth = halfHeight = 5.0f;
     gravity = OrnVector3(0.0f, 0.0f, 0.0f);
     SetMaxParticleAge(1.0f);
+}
+
+// ==== Levels: stand-ins of the level, loading and in-game issue ====
+
+// ---- Camera ----
+
+void NyxCamera::Use() {
+    View* view = View::pCurrentView ? View::pCurrentView : gb.view;
+    if (!view) return;
+    view->SetCameraLookAt(position, target);
+}
+
+void GameCamera::Init() {
+    NyxCamera::Init();
+    fieldOfView = kGameCameraFov;
+}
+
+void GameCamera::LoadDone() {
+    NyxCamera::LoadDone();
+    // The instance's "pos" and "rot": the camera looks along the rotated z axis.
+    const OrnPropLoadInfo& info = OrnProp::loadInfo;
+    Matrix m;
+    m.SetIdentity();
+    m.SetRotationPYR(info.rot);
+    position = info.pos;
+    target = info.pos + m.GetZAxis() * float(kGameCameraTargetDistance);
+}
+
+void GameCamera::Restart(OrnVector3 at) {
+    OrnVector3 look = target - position;
+    position = at;
+    target = at + look;
+}
+
+void GameCamera::UpdateCamera() {
+    // The props between the camera and whom it watches fade (message 215): the demo's walker
+    // stands for the hero; without it, the point the camera looks at.
+    Model* walker = DemoModels_Walker();
+    DemoNyx_CameraInTheWay(position, walker ? walker->GetCentre() : target);
+}
+
+GameCamera* GameCamera_FromProp(OrnProp* prop) {
+    if (!prop || !prop->descriptor || !prop->descriptor->creationRow) return nullptr;
+    if (prop->descriptor->creationRow->createProp != OrnPropCreation_NewProp<GameCamera>) {
+        OSReport("Level: CLS_GameCamera is not a camera; the level has none\n");
+        return nullptr;
+    }
+    return static_cast<GameCamera*>(prop);
+}
+
+// ---- Hero ----
+
+OrnProp* Hero_AsProp(Dorvin* hero) {
+    return reinterpret_cast<OrnProp*>(hero);
+}
+bool Hero_IsGameOver(Dorvin*) {
+    return false;
+}
+OrnVector3 Hero_GetPos(Dorvin* hero) {
+    OrnProp* p = Hero_AsProp(hero);
+    return p && p->matrix ? p->matrix->GetTranslation() : OrnVector3(0.0f, 0.0f, 0.0f);
+}
+
+// ---- Cutscenes ----
+
+bool Cutscene_IsPlaying() {
+    return false;
+}
+bool Cutscene_IsFullScreenVideo() {
+    return false;
+}
+bool Cutscene_LevelHidden() {
+    return false;
+}
+float Cutscene_GetCameraFOV() {
+    return gb.level.viewFov;
+}
+float Cutscene_GetCameraNearPlane() {
+    return gb.level.viewNear;
+}
+float Cutscene_GetCameraFarPlane() {
+    return gb.level.viewFar;
+}
+
+// ---- Pause menu ----
+
+static const char* sPauseScreen = nullptr;
+static const int kPauseButton = 12;
+
+void PauseMenu_Init() {
+    sPauseScreen = nullptr;
+}
+void PauseMenu_Reset(const char* screen) {
+    sPauseScreen = screen ? screen : "Scr_Pause";
+    OSReport("pause: %s\n", sPauseScreen);
+}
+void PauseMenu_Update() {
+    if (!sPauseScreen) return;
+    // The pad: its absence is remembered, its return noted.
+    int status = gInGameCalls.deviceStatus();
+    if (status == 2 || status == 3)
+        gb.padConnected = false;
+    else if (status == 0)
+        gb.padConnected = true;
+    // The pause button closes the menu.
+    if (gb.input && gb.input->current[kPauseButton] != 0.0f &&
+        gb.input->previous[kPauseButton] == 0.0f) {
+        OSReport("pause: closed\n");
+        sPauseScreen = nullptr;
+        gb.paused = false;
+    }
+}
+void PauseMenu_Draw() {
+    if (sPauseScreen) XFONTPrintf(40, 40, "PAUSE %s", sPauseScreen);
+}
+void PauseMenu_Deinit() {
+    sPauseScreen = nullptr;
+}
+const char* PauseMenu_Screen() {
+    return sPauseScreen;
+}
+
+// ---- Screen effects ----
+
+int ScreenEffect_MaskState() {
+    return 0;
+}
+
+// ---- Autosave ----
+
+static int sAutosaveRequests = 0;
+
+void Autosave_LoadResources() {}
+void Autosave_FreeResources() {}
+void Autosave_Activate() {
+    sAutosaveRequests++;
+    OSReport("autosave: request %d\n", sAutosaveRequests);
+}
+bool Autosave_IsActive() {
+    return false;
+}
+void Autosave_Draw() {}
+int Autosave_Requests() {
+    return sAutosaveRequests;
+}
+
+// ---- The demo's extras ----
+
+namespace {
+// A point inside the pool's small piece (see the level's water) and how far it rises and
+// falls, as a boss moves its water.
+const OrnVector3 kPoolPiece(-387.5f, 5.0f, 250.0f);
+const float kPoolSwell = 4.0f;
+u64 sPoolHandle = 0;
+float sPoolBase = 0.0f;
+int sPoolFrame = 0;
+bool sExtras = false;
+} // namespace
+
+void Level_InitModuleStandIns() {}
+void Level_DeinitModuleStandIns() {}
+
+void DemoExtras_Create() {
+    DemoExtras_Destroy();
+    // The extras belong to the demo level "w2a" only.
+    if (gb.level.levelNumber != 1) return;
+    BoundingVolume box;
+    sPoolHandle = OrnWater_GetHandle(kPoolPiece, 0.0f, 0.0f);
+    sPoolBase = 0.0f;
+    sPoolFrame = 0;
+    if (sPoolHandle && !OrnWater_GetHeight(sPoolHandle, kPoolPiece, &sPoolBase, &box))
+        sPoolHandle = 0;
+    if (sPoolHandle) {
+        float h = 0.0f;
+        OrnWater_GetHeight(kPoolPiece, &h, 0.0f, 0.0f, nullptr);
+        OSReport("demo level: water at %.2f\n", double(h));
+    }
+    if (gb.lineManager && gb.lineManager->setHead.next) {
+        int sets = 0, lines = 0;
+        for (NyxLineSet* s = gb.lineManager->setHead.next; s != &gb.lineManager->setHead;
+             s = s->next) {
+            sets++;
+            lines += s->lineCount;
+        }
+        OSReport("demo lines: %d sets, %d lines\n", sets, lines);
+    }
+    DemoModels_Create();
+    DemoEffects_Load();
+    DemoNyx_Create(gb.sceneManager);
+    DemoGrass_Create();
+    sExtras = true;
+}
+
+// The final level's controller (the level objective replaces it): with the switch
+// "endofgame" it asks for "EndOfGame" two seconds into the level.
+static const float kEndOfGameDelay = 2.0f;
+
+static void FinalLevelController_Update() {
+    if (gGMState.currentState != kGameStateInGame || gGMState.timeInState < kEndOfGameDelay) return;
+    if (gGMState.nextState != -1 || !System_GetCommandLineParameter("endofgame", false)) return;
+    gGMState.SwitchState(kGameStateEndOfGame, kGameSwitchNow, 0);
+}
+
+void DemoExtras_Update() {
+    FinalLevelController_Update();
+    if (!sExtras) return;
+    if (sPoolHandle) {
+        sPoolFrame++;
+        OrnWater_SetHeight(sPoolHandle,
+                           sPoolBase + kPoolSwell * std::sin(float(sPoolFrame) * 0.05f));
+    }
+    DemoModels_Update();
+    DemoEffects_Update();
+    DemoNyx_Update();
+    DemoGrass_Update();
+}
+
+void DemoExtras_Draw(int step) {
+    if (!sExtras) return;
+    if (step == 5) {
+        DemoModels_Draw();
+        DemoEffects_Draw();
+        DemoGrass_Draw();
+    } else {
+        DemoNyx_Draw();
+    }
+}
+
+void DemoExtras_Destroy() {
+    if (!sExtras) return;
+    sPoolHandle = 0;
+    DemoNyx_Destroy();
+    DemoGrass_Destroy();
+    DemoModels_Destroy();
+    DemoEffects_Unload();
+    sExtras = false;
 }

@@ -5,34 +5,13 @@
 #include "engine/core/math/vector.h"
 #include "engine/fx/particles.h"
 #include "engine/scene/prop.h"
+#include "engine/scene/propdescriptor.h"
 
-// The lowest world y of the level (the minimum of its "WorldMinMax"). Stands for the level
-// module: until it exists, the lowest y of the game's collision manager's bounds, or 0 when
-// there is no collision manager.
-float Level_GetWorldMinY();
+class Dorvin;
+class OrnIniLine;
 
 // ---- Game shell: stand-ins for the level module, the front end, the loading and in-game
 // states and the small calls the game's start-up, frame and shut-down make ----
-
-enum { kLevelCount = 13 };
-
-// The level module (replaced by the level module itself). Built for real: the table of the
-// 13 level names and the lookup by name; the module's start-up and shut-down only set up and
-// release the water types shared by every level.
-class Level {
-  public:
-    // Index = level number: "w1a", "w2a" .. "w2c", "w3a" .. "w3c", "w5a" .. "w5c", "w6a" ..
-    // "w6c".
-    static const char* const pLevelNames[kLevelCount];
-    // The level number of a name compared without regard to case; -1 for none (or null).
-    static int GetLevelNmbrFromName(const char* name);
-    static void InitModule();
-    static void DeinitModule();
-
-    // Lowest alpha to which props fade near the camera; the level's environment sets it.
-    float minFadingPropAlpha = 0.2f;
-    int levelNumber;
-};
 
 // The front end (replaced by the front end's state): the demo screen, a line naming the
 // stand-in, and on Start or A the main menu's new game, which goes to the level select when
@@ -47,21 +26,6 @@ void LevelSelect_Init();
 void LevelSelect_Update();
 void LevelSelect_Draw();
 void LevelSelect_Deinit();
-// The loading state (replaced by the level module's loading state): loads the demo level
-// into gb.sceneManager, then cuts to "InGame".
-void LoadLevel_Init();
-void LoadLevel_Update();
-void LoadLevel_Draw();
-void LoadLevel_Deinit();
-// The in-game state (replaced by the level module's in-game state): updates and draws the
-// demo level and advances the level time; unloads the level when left. With the switch
-// "endofgame" it stands for the final level's controller too and asks for "EndOfGame" after
-// two seconds.
-void InGame_Init();
-void InGame_Update();
-void InGame_Draw();
-void InGame_Deinit();
-
 // The autosave machine (replaced by the autosave): nothing yet.
 void Autosave_Update();
 
@@ -70,16 +34,10 @@ class MiniGame {
   public:
     void Init() {}
     void Deinit() {}
+    // The in-game state's calls (no minigame runs).
+    void InGame_Init() {}
+    void InGame_Deinit() {}
     int reserved;
-};
-
-// The game camera (replaced by the game camera): its module start-up does nothing; characters
-// read the position it looks from.
-class GameCamera {
-  public:
-    static void InitModule() {}
-    OrnVector3 sourcePos;
-    OrnVector3 GetSourcePos() const { return sourcePos; }
 };
 
 // The memory-card module's start-up (replaced by the memory-card screens): its first two
@@ -117,3 +75,107 @@ class LightParticleSystem : public OrnParticleSystem {
   public:
     void Init() override;
 };
+
+// ==== Levels: stand-ins of the level, loading and in-game issue ====
+
+// ---- Camera (the camera system replaces it) ----
+class NyxCameraDescriptor : public OrnPropDescriptor {};
+class GameCameraDescriptor : public NyxCameraDescriptor {};
+
+// The camera base: views from a position towards a target with a field of view. The
+// constructor clears the camera's first own flag byte; everything else stays as the
+// allocation gave it (zero).
+class NyxCamera : public OrnProp {
+  public:
+    u8 cameraFlags; // bit 0: the debug camera is active; bit 1: it takes direct control
+    OrnVector3 position;
+    OrnVector3 target;
+    float fieldOfView;
+
+    NyxCamera() : cameraFlags(0) {}
+
+    float GetFieldOfView() const { return fieldOfView; }
+    float GetVideoCameraFOV() const { return 0.0f; }
+    OrnVector3 GetPos() const { return position; }
+    OrnVector3 GetTarget() const { return target; }
+    bool IsDebugCameraActive() const { return (cameraFlags & 1) != 0; }
+    bool AcceptsDirectControl() const { return (cameraFlags & 2) != 0; }
+    void ApplyControls(float x, float y) {}
+    // Points the current view from the camera's position at its target.
+    virtual void Use();
+    virtual void UpdateCamera() {}
+    virtual void DrawCamera() {}
+};
+
+// The game camera of the demo: it stays where its instance puts it ("pos"), looks along the
+// instance's "rot" with a fixed field of view, and each update tells the NyxProps between it
+// and its target that they are in the way (message 215).
+class GameCamera : public NyxCamera {
+  public:
+    static void InitModule() {}
+    void Init() override;
+    void LoadDone() override;
+    void UpdateCamera() override;
+    OrnVector3 GetSourcePos() const { return GetPos(); }
+    OrnVector3 GetTargetPos() const { return GetTarget(); }
+    // Moves the camera to a position, keeping the direction it looks in.
+    void Restart(OrnVector3 position);
+};
+// How far in front of the camera its target lies, and its field of view (90 degrees).
+enum { kGameCameraTargetDistance = 1000 };
+constexpr float kGameCameraFov = 1.5707964f;
+
+// The prop as a GameCamera when the factory row that made it is the camera's; else null.
+GameCamera* GameCamera_FromProp(OrnProp* prop);
+
+// ---- Hero (the hero's issue replaces it): there is none ----
+OrnProp* Hero_AsProp(Dorvin* hero);
+bool Hero_IsGameOver(Dorvin* hero);
+OrnVector3 Hero_GetPos(Dorvin* hero);
+
+// ---- Cutscene manager, voice-over (the cutscene issue replaces them): nothing plays ----
+bool Cutscene_IsPlaying();
+bool Cutscene_IsFullScreenVideo();
+bool Cutscene_LevelHidden(); // a non-windowed cutscene that did not ask for the level
+float Cutscene_GetCameraFOV();
+float Cutscene_GetCameraNearPlane();
+float Cutscene_GetCameraFarPlane();
+
+// ---- Pause menu (the pause screens replace it): debug text naming its screen, follows the
+// pad, closes on the pause button ----
+void PauseMenu_Init();
+void PauseMenu_Reset(const char* screen);
+void PauseMenu_Update();
+void PauseMenu_Draw();
+void PauseMenu_Deinit();
+const char* PauseMenu_Screen(); // the open screen's name, or null when closed
+
+// ---- HUD and radar (their issue replaces them): nothing ----
+inline void FrontEnd_Hud_Init() {}
+inline void FrontEnd_Hud_Update() {}
+inline void FrontEnd_Hud_Draw() {}
+inline void FrontEnd_Hud_Deinit() {}
+inline void FrontEnd_Radar_Init() {}
+
+// ---- Screen effects (their issue replaces them; the cutscene issue adds fades): the mask
+// stays 0 ----
+int ScreenEffect_MaskState();
+
+// ---- Autosave (the save screens replace it): counts requests and prints a line ----
+void Autosave_LoadResources();
+void Autosave_FreeResources();
+void Autosave_Activate();
+bool Autosave_IsActive();
+void Autosave_Draw();
+int Autosave_Requests();
+
+// ---- The demo's extras, drawn from here until their classes exist: the walker and the
+// omni light, the meadow, curtain and cable, the dust and the breakable crate, the moving
+// crate, the debug view of lines with its traverser marker, and the pool's swell ----
+void Level_InitModuleStandIns();
+void Level_DeinitModuleStandIns();
+void DemoExtras_Create();
+void DemoExtras_Update();
+// step 5: after the solid layer; step 10: after the last layers.
+void DemoExtras_Draw(int step);
+void DemoExtras_Destroy();

@@ -7,7 +7,7 @@
 #include "console/os/os.h"
 #include "engine/collision/collision.h"
 #include "engine/scene/propdescriptor.h"
-#include "game/framework/standins.h"
+#include "game/framework/gameglobals.h"
 
 BoundingVolume Volume::boundingVolume = {{-0.5f, -0.5f, -0.5f}, 0.0f, {1.0f, 1.0f, 1.0f}, 0};
 
@@ -112,5 +112,5 @@ bool WaterVolume::GetWaterHeight(const OrnVector3& p, float depth, float* height
 }
 
 bool WaterVolume::GetWaterHeight(const OrnVector3& p, float* height, OrnCollisionResult* result) {
-    return GetWaterHeight(p, p.y - Level_GetWorldMinY(), height, result);
+    return GetWaterHeight(p, p.y - gb.level.worldMin.y, height, result);
 }

@@ -1,6 +1,6 @@
-# The demo level's ball and box in a fixed-step run: frame 8 has the box in the air and the
-# ball on the platform, frame 60 the ball on the ramp, frame 130 the ball on the floor, frame
-# 220 the box at rest. Each picture must match its stored one (fixed-step runs repeat
+# The demo level's ball and box in a fixed-step run (the level shows from frame 15, after its
+# loading steps and the cut): frame 16 has the box in the air and the ball on the platform,
+# frame 68 the ball on the ramp, frame 138 the ball on the floor, frame 228 the box at rest. Each picture must match its stored one (fixed-step runs repeat
 # exactly). The run uses a disc copy without the intro movie, so that the level shows from the
 # first frames while the box is still falling.
 file(REMOVE_RECURSE ${OUT})
@@ -8,13 +8,13 @@ file(MAKE_DIRECTORY ${OUT})
 set(copy ${OUT}/disc)
 file(COPY ${DISC}/ DESTINATION ${copy})
 file(REMOVE ${copy}/video/demo_intro.thp)
-set(frames 8 60 130 220)
+set(frames 16 68 138 228)
 set(shots)
 foreach(f ${frames})
   list(APPEND shots --screenshot ${f}:${OUT}/f${f}.png)
 endforeach()
 execute_process(COMMAND ${DORVIN} --disc ${copy} --card ${OUT}/card --host-dir ${OUT}/host
-                        --headless --fixed-step --frames 221 ${shots} -- level=w2a
+                        --headless --fixed-step --frames 229 ${shots} -- level=w2a
                 RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 500)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "dorvin exited with ${rc}\n${out}\n${err}")

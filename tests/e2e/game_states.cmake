@@ -35,11 +35,14 @@ function(check_shot file mode)
   endif()
 endfunction()
 
-# Straight into the demo level: frame 1 asks for loading, which loads at once and cuts to the
-# game; frames 2 to 5 are the cut's gap, cleared to the fade colour (black).
-run(level 40 --screenshot 3:${OUT}/gap.png --screenshot 30:${OUT}/level.png -- level=w2a)
+# Straight into the demo level: frame 1 asks for loading, which loads a step a frame behind
+# its screen and cuts to the game; the cut's gap is cleared to the fade colour (black).
+# Frame 7 shows the loading screen with its bar partly filled, frame 13 the gap, frame 40 the
+# level; the WAV holds the level's music.
+run(level 40 --screenshot 7:${OUT}/loading.png --screenshot 13:${OUT}/gap.png
+    --screenshot 40:${OUT}/level.png --audio-out ${OUT}/level.wav -- level=w2a)
 expect_states(level "LoadGlobalResources;Loading;InGame")
-if(NOT run_out MATCHES "demo level: 12 descriptors, 18 props")
+if(NOT run_out MATCHES "level w2a: 13 descriptors, 19 props")
   message(FATAL_ERROR "level: the demo level was not loaded:\n${run_out}")
 endif()
 set(have_pictures TRUE)
@@ -49,6 +52,13 @@ if(run_out MATCHES "no OpenGL")
 endif()
 check_shot(${OUT}/gap.png black)
 check_shot(${OUT}/level.png level)
+check_shot(${OUT}/loading.png compare ${REFDIR}/e2e_loading_screen.png)
+check_shot(${OUT}/level.png compare ${REFDIR}/e2e_level_w2a.png)
+execute_process(COMMAND ${WAVCHECK} ${OUT}/level.wav tail 0.3 300 RESULT_VARIABLE rc
+                OUTPUT_VARIABLE o ERROR_VARIABLE e)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "level: no music in the level: ${o}${e}")
+endif()
 
 # No switches: the front end, until Start is pressed.
 file(WRITE ${OUT}/start.txt "0\n20 start\n23\n")
@@ -60,9 +70,17 @@ file(WRITE ${OUT}/dev.txt "0\n20 start\n23\n40 a\n43\n")
 run(dev 70 --input ${OUT}/dev.txt -- dev)
 expect_states(dev "LoadGlobalResources;FrontEnd;LevelSelect;Loading;InGame")
 
-# Without the front end and without a level: the progress data's level 0.
-run(nofrontend 20 -- frontend-)
+# Without the front end and without a level: the progress data's level 0, which the demo disc
+# does not have: warnings and an empty level, played to the end.
+run(nofrontend 40 -- frontend-)
 expect_states(nofrontend "LoadGlobalResources;Loading;InGame")
+foreach(warning "level w1a has no package" "global.level has no section w1a" "w1a.lv3 not found"
+                "level w1a: ")
+  string(FIND "${run_out}" "${warning}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "nofrontend: no \"${warning}\":\n${run_out}")
+  endif()
+endforeach()
 
 # The final level's controller asks for the credits after two seconds; A closes them, and
 # the front end follows with the main-menu music started as the credits were left.
@@ -76,4 +94,12 @@ execute_process(COMMAND ${WAVCHECK} ${OUT}/credits.wav tail 1 300 RESULT_VARIABL
                 ERROR_VARIABLE e)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "credits: no music after the credits: ${o}${e}")
+endif()
+
+# In the level, Start opens the pause menu and Start again closes it.
+file(WRITE ${OUT}/pause.txt "0\n30 start\n33\n50 start\n53\n")
+run(pause 70 --input ${OUT}/pause.txt -- level=w2a)
+expect_states(pause "LoadGlobalResources;Loading;InGame")
+if(NOT run_out MATCHES "pause: Scr_Pause\n(.*\n)?pause: closed")
+  message(FATAL_ERROR "pause: the pause menu did not open and close:\n${run_out}")
 endif()

@@ -1,14 +1,15 @@
-# Runs the launcher headless on the demo disc twice with a fixed step and checks that it
-# leaves after the asked number of frames with the same statistics each time.
+# Runs the launcher headless on the demo disc twice with a fixed step, straight into the
+# level "w2a", and checks that it leaves after the asked number of frames with the same level
+# line and statistics each time.
 file(MAKE_DIRECTORY ${OUT})
 foreach(run 1 2)
   execute_process(COMMAND ${DORVIN} --disc ${DISC} --card ${OUT}/card --host-dir ${OUT}/host
-                          --headless --fixed-step --frames 120 -- level=w2a
+                          --headless --fixed-step --frames 300 -- level=w2a
                   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 300)
   if(NOT rc EQUAL 0)
     message(FATAL_ERROR "dorvin exited with ${rc}\n${out}\n${err}")
   endif()
-  string(REGEX MATCH "frames=120 updates=120 time=[0-9.]+ heap_peak=[0-9]+" line${run} "${out}")
+  string(REGEX MATCH "frames=300 updates=300 time=[0-9.]+ heap_peak=[0-9]+" line${run} "${out}")
   if(NOT line${run})
     message(FATAL_ERROR "no statistics line in the output:\n${out}\n${err}")
   endif()
@@ -16,10 +17,11 @@ foreach(run 1 2)
   if(NOT out MATCHES "heap_peak=[0-9]+ cpu_ms_mean=[0-9]+\\.[0-9]+ cpu_ms_p99=[0-9]+\\.[0-9]+ cpu_ms_max=[0-9]+\\.[0-9]+\n")
     message(FATAL_ERROR "no CPU fields after the statistics:\n${out}")
   endif()
-  # The demo level is loaded through the scene manager (among its props the crates, the
-  # sparks, the two water volumes over the pool, the ball and the box); the three crates
+  # The demo level is loaded by the level module (among its props the camera, the crates,
+  # the sparks, the two water volumes over the pool, the ball and the box); the three crates
   # share one set of lines, the crate model's ledge.
-  string(FIND "${out}" "demo level: 12 descriptors, 18 props" level_at)
+  string(REGEX MATCH "level w2a: [0-9]+ descriptors, [0-9]+ props" level${run} "${out}")
+  string(FIND "${out}" "level w2a: 13 descriptors, 19 props" level_at)
   if(level_at EQUAL -1)
     message(FATAL_ERROR "the demo level was not loaded:\n${out}\n${err}")
   endif()
@@ -43,6 +45,9 @@ foreach(run 1 2)
     message(FATAL_ERROR "the demo level has no grass:\n${out}\n${err}")
   endif()
 endforeach()
+if(NOT level1 STREQUAL level2)
+  message(FATAL_ERROR "two fixed-step runs loaded different levels:\n${level1}\n${level2}")
+endif()
 if(NOT line1 STREQUAL line2)
   message(FATAL_ERROR "two fixed-step runs differ:\n${line1}\n${line2}")
 endif()

@@ -112,7 +112,7 @@ TEST_F(CharacterFixture, FadesOutWithinOneHundredFortyOfTheCamera) {
                  {OrnVector3(10, 20, 30), 0},   // at the feet: 100 away
                  {OrnVector3(94, -92, 30), 1}}; // 140 from the feet, not from 100 above
     for (const Case& k : cases) {
-        camera.sourcePos = k.camera;
+        camera.position = k.camera;
         c.CheckForCameraCollision();
         EXPECT_EQ(c.fadeTarget, k.target) << k.camera.x << " " << k.camera.y << " " << k.camera.z;
     }

@@ -150,6 +150,9 @@ TEST_F(DemoEffectsTest, CrateShattersOnTheFloorAndStandsAgain) {
     OrnCollision_AddManager(&manager);
     OrnRand_SetSeed(11);
 
+    // The pools the level makes before its effects.
+    OrnParticleSystem_InitModule(kDemoParticleBudget);
+    NyxShatter_Init();
     DemoEffects_Load();
     Model* crate = DemoEffects_Crate();
     NyxShatter* shatter = DemoEffects_CrateShatter();
@@ -159,13 +162,16 @@ TEST_F(DemoEffectsTest, CrateShattersOnTheFloorAndStandsAgain) {
     int updates = 0;
     while (!shatter->active && updates < 130) {
         DemoEffects_Update();
+        NyxShatter_Update();
         updates++;
     }
     EXPECT_NEAR(updates, 120, 1) << "the crate shatters after four seconds";
     EXPECT_EQ(NyxShatter_LiveCount(), 1);
     // Eight tenths of a second later the pieces have landed and bounced.
-    for (int i = 0; i < 24; i++)
+    for (int i = 0; i < 24; i++) {
         DemoEffects_Update();
+        NyxShatter_Update();
+    }
     for (int i = 0; i < shatter->PieceCount(); i++) {
         OrnVector3 at = crate->placement.TransformPoint(shatter->GetLocalFragmentPosition(i));
         EXPECT_GT(at.y, 0.0f) << "piece " << i << " went through the floor";
@@ -174,11 +180,14 @@ TEST_F(DemoEffectsTest, CrateShattersOnTheFloorAndStandsAgain) {
     view.SetCameraLookAt(centre + OrnVector3(60, 160, -420), centre + OrnVector3(0, 30, 0));
     view.Use();
     DemoEffects_Draw();
+    NyxShatter_Draw();
     RenderTest_Compare(RenderTest_Capture(), "game_demo_shatter");
 
     // After the lifetime the crate stands whole again, off the live list.
-    for (int i = 0; i < 70; i++)
+    for (int i = 0; i < 70; i++) {
         DemoEffects_Update();
+        NyxShatter_Update();
+    }
     EXPECT_FALSE(shatter->active);
     EXPECT_EQ(NyxShatter_LiveCount(), 0);
     EXPECT_TRUE(crate->IsSubObjectEnabled(0));
@@ -187,6 +196,8 @@ TEST_F(DemoEffectsTest, CrateShattersOnTheFloorAndStandsAgain) {
 
     DemoEffects_Unload();
     EXPECT_EQ(DemoEffects_Crate(), nullptr);
+    NyxShatter_Deinit();
+    OrnParticleSystem_DeinitModule();
     manager.Deinit();
     OrnCollision_Deinit();
     for (int i = 0; i < 3; i++)

@@ -18,7 +18,7 @@
 #include "engine/scene/nyxprop.h"
 #include "engine/scene/sceneservices.h"
 #include "engine/scene/scenemanager.h"
-#include "game/framework/demolevel.h"
+#include "tests/game/framework/levelfixture.h"
 #include "game/framework/demomodels.h"
 #include "game/framework/demonyx.h"
 #include "game/framework/gameglobals.h"
@@ -62,23 +62,21 @@ class DemoNyxTest : public DiscTest {
         OrnCollision_InitModule();
         OrnAnimScript_InitModule(); // the walker plays its script "demo_walker.bad"
         OrnSceneManager::InitModule();
-        OrnWater_InitModule(32);
         gb.collisionManager = ORN_NEW OrnCollisionManager();
         gb.lineManager = ORN_NEW NyxLineManager();
         gb.lineManager->Init(nullptr, nullptr);
         NyxPropModuleInfo info{
             256, &gb.collisionManager, &gb.lineManager, &gb.level.minFadingPropAlpha, nullptr, 0};
         NyxProp_InitModule(&info);
-        return DemoLevel_Load("demo01");
+        return LevelFixture_Load();
     }
     void TearDown() override {
-        DemoLevel_Unload();
+        LevelFixture_Unload();
         NyxProp_InitModule(nullptr);
         Orn_Delete(gb.lineManager);
         gb.lineManager = nullptr;
         Orn_Delete(gb.collisionManager);
         gb.collisionManager = nullptr;
-        OrnWater_DeinitModule();
         for (int i = 0; i < 3; i++)
             Model::Purge();
         EXPECT_EQ(Model::InstanceCount(), 0);
@@ -90,7 +88,7 @@ class DemoNyxTest : public DiscTest {
     void Step(int frames) {
         gUpdateTimeDelta = 1.0f / 60.0f;
         for (int i = 0; i < frames; i++) {
-            DemoLevel_Update();
+            LevelFixture_Update();
             Draw();
             RenderTest_Capture();
         }
@@ -110,7 +108,7 @@ class DemoNyxTest : public DiscTest {
     }
     void Draw() {
         view->Use();
-        OrnSceneManager* scene = DemoLevel_Scene();
+        OrnSceneManager* scene = gb.sceneManager;
         scene->SetActivePoint(view->cameraMatrix.GetTranslation());
         scene->CalculateVisibility(false);
         scene->DrawTerrain(0);
@@ -128,7 +126,7 @@ TEST_F(DemoNyxTest, TintedCratesNearAndFarFadedInTheWayAndLines) {
     if (!RenderTest_OpenGL()) GTEST_SKIP() << "no OpenGL 3.3 context can be created";
     view = &DemoRender_Start(GXColor{20, 24, 40, 0});
     ASSERT_TRUE(LoadLevel()) << "the demo disc is not built";
-    DemoLevel_SetCamera(view);
+    LevelFixture_SetCamera(view);
 
     // The three crates share the crate model's one ledge; the marker stands on it.
     int records = 0;

@@ -49,7 +49,7 @@ struct DemoPhysics : coltest::CollisionTest {
         OrnCollision_Init();
         OrnCollision_AddManager(&mgr);
         live = true;
-        levelText = ReadSource("data/demo/demo01.lv3");
+        levelText = ReadSource("data/demo/w2a.lv3");
         level.ParseData(levelText.c_str(), int(levelText.size()), kIniFlagNoEmptyLines);
     }
     void TearDown() override {

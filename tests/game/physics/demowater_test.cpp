@@ -10,8 +10,8 @@
 #include "engine/render/model.h"
 #include "engine/render/omnilight.h"
 #include "engine/scene/propdescriptor.h"
-#include "game/framework/demolevel.h"
 #include "game/framework/gameglobals.h"
+#include "tests/game/framework/levelfixture.h"
 #include "game/physics/gametools.h"
 #include "game/physics/watervolume.h"
 #include "tests/engine/render/materialfixture.h"
@@ -26,8 +26,7 @@ struct DemoWater : MaterialTest {
         gb.collisionManager = nullptr;
     }
     void TearDown() override {
-        DemoLevel_Unload();
-        OrnWater_DeinitModule();
+        LevelFixture_Unload();
         gb.collisionManager = savedManager;
         MaterialTest::TearDown();
     }
@@ -42,9 +41,8 @@ TEST_F(DemoWater, VolumesOverThePoolAndTheFloorProbeBelowIt) {
     Model::InitModule();
     Animation::InitModule();
     OmniLight_InitModule();
-    OrnWater_InitModule(32);
     gb.collisionManager = ORN_NEW OrnCollisionManager();
-    ASSERT_TRUE(DemoLevel_Load("demo01"));
+    ASSERT_TRUE(LevelFixture_Load());
 
     // The pool as the level loaded it: its first piece's box; the surface is its top.
     OrnWater* pool = OrnWater_Surfaces()[0];

@@ -1,0 +1,183 @@
+#include "game/framework/ingame.h"
+
+#include "engine/core/globals.h"
+#include "engine/input/input.h"
+#include "engine/input/nyxinput.h"
+#include "engine/input/rumble.h"
+#include "engine/render/material.h"
+#include "engine/render/omnilight.h"
+#include "engine/render/view.h"
+#include "engine/scene/scenemanager.h"
+#include "engine/sound/nyxsound.h"
+#include "engine/sound/sound.h"
+#include "game/framework/gameglobals.h"
+#include "game/framework/gamestatemachine.h"
+#include "game/framework/levelcalls.h"
+#include "game/framework/standins.h"
+
+bool bTriggerAutoSaveOnEnterLevel = false;
+
+namespace {
+View* GameView() {
+    return gb.view ? gb.view : View::pCurrentView;
+}
+} // namespace
+
+InGameCalls InGameCalls_Engine() {
+    InGameCalls c{};
+    c.playLevelMusic = [] { NyxSound_PlayMusic(kNyxMusicLevel, 0.5f, 0.5f, -1); };
+    c.stopMusic = Sound_MusicStop;
+    c.rumbleUpdate = OrnRumble_Update;
+    c.rumbleReset = OrnRumble_Reset;
+    c.deviceStatus = [] { return Input_GetDeviceStatus(gb.input ? gb.input->device : 0); };
+    c.setListener = [] {
+        if (View* v = GameView()) Sound_SetListener(&v->cameraMatrix);
+    };
+    c.setAspectRatio = [](float x, float y) {
+        if (View* v = GameView()) v->SetAspectRatio(x, y);
+    };
+    c.viewUse = [] {
+        if (View* v = GameView()) v->Use();
+    };
+    c.omniSuspendAll = OmniLight_SuspendAll;
+    c.useNoMaterial = [] { Material::UseNone(-1); };
+    return c;
+}
+
+InGameCalls gInGameCalls = InGameCalls_Engine();
+
+// A logical button of the player's input went from 0 to non-zero in this update.
+static bool ButtonPressed(int button) {
+    NyxInput* in = gb.input;
+    return in && in->current[button] != 0.0f && in->previous[button] == 0.0f;
+}
+
+void InGame_Init() {
+    if (gb.miniGame) gb.miniGame->InGame_Init();
+    gb.levelOnEntry = gb.level.levelNumber;
+    PauseMenu_Init();
+    FrontEnd_Hud_Init();
+    Autosave_LoadResources();
+    gInGameCalls.playLevelMusic();
+    gb.paused = false;
+    if (gb.levelToolsOnly) Cheat_EnableWeapons();
+    bTriggerAutoSaveOnEnterLevel = true;
+    // The updates measure from the hero; without one, from the camera.
+    if (gb.sceneManager) {
+        if (gb.hero)
+            gb.sceneManager->SetActivePoint(Hero_GetPos(gb.hero));
+        else if (gb.camera)
+            gb.sceneManager->SetActivePoint(gb.camera->GetPos());
+    }
+    gb.padConnected = true;
+}
+
+void InGame_Update() {
+    // 1. the entry autosave, in the twelfth update of the state
+    if (bTriggerAutoSaveOnEnterLevel && gGMState.framesInState > 10) {
+        Autosave_Activate();
+        bTriggerAutoSaveOnEnterLevel = false;
+    }
+    // 2.
+    // (the screen effects have nothing to update until their issue)
+    // 3. game over opens the restart screen once
+    if (!gb.paused && gb.hero && Hero_IsGameOver(gb.hero)) {
+        gb.paused = true;
+        PauseMenu_Reset("Scr_RestartConfirm");
+    }
+    // 4. while paused only the cutscenes and the pause menu run
+    if (gb.paused && !Autosave_IsActive()) {
+        PauseMenu_Update();
+        return;
+    }
+    // 5. opening the pause screens
+    if (!Cutscene_IsFullScreenVideo() && !gb.paused && !Autosave_IsActive() &&
+        ScreenEffect_MaskState() == 0) {
+        int status = gInGameCalls.deviceStatus();
+        if ((status == 2 || status == 3) && gb.padConnected) {
+            gb.paused = true;
+            PauseMenu_Reset(nullptr);
+            return;
+        }
+        if (ButtonPressed(kInGamePauseButton) && gb.gameStateData.GetDorvinCurrentLives() > 0 &&
+            gb.gameStateData.GetDorvinCurrentHealth() > 0) {
+            gb.paused = true;
+            PauseMenu_Reset(nullptr);
+            return;
+        }
+        if (ButtonPressed(kInGameLevelInfoButton)) {
+            gb.paused = true;
+            PauseMenu_Reset("Scr_LevelInfo");
+            return;
+        }
+    }
+    // 6. (cutscenes and voice-over: nothing plays until their issue)
+    // 7. the level's time and world, unless the debug camera holds them
+    bool debugCamera = gb.camera && gb.camera->IsDebugCameraActive();
+    if (!debugCamera) {
+        gb.levelTime += gUpdateTimeDelta;
+        if (!Cutscene_IsFullScreenVideo()) gb.level.Update();
+    }
+    // 8, 9. the camera
+    if (gb.camera) {
+        if (gb.camera->AcceptsDirectControl() && gb.input)
+            gb.camera->ApplyControls(gb.input->stickX, gb.input->stickY);
+        OrnSceneManager::ProfileUpdate_Start(gb.camera);
+        gb.camera->UpdateCamera();
+        OrnSceneManager::ProfileUpdate_End(gb.camera);
+    }
+    // 10.
+    gInGameCalls.rumbleUpdate();
+    FrontEnd_Hud_Update();
+}
+
+void InGame_Draw() {
+    const InGameCalls& c = gInGameCalls;
+    // 1.
+    if (gb.gameStateData.GetScreenMode() == 1)
+        c.setAspectRatio(0.75f, 1.0f);
+    else
+        c.setAspectRatio(1.0f, 1.0f);
+    // 2.
+    c.viewUse();
+    if (gb.camera) gb.camera->Use();
+    c.setListener();
+    c.viewUse();
+    // 3. the projection: the level's own, the camera's field of view
+    if (Cutscene_IsPlaying()) {
+        gb.level.viewFov = Cutscene_GetCameraFOV();
+        gb.level.viewNear = Cutscene_GetCameraNearPlane();
+        gb.level.viewFar = Cutscene_GetCameraFarPlane();
+    } else {
+        gb.level.SetProjectionToDefaults();
+        // Without a camera the level's own field of view stays.
+        if (gb.camera) gb.level.viewFov = gb.camera->GetFieldOfView();
+    }
+    // 4.
+    if (!Cutscene_IsFullScreenVideo() && !Cutscene_LevelHidden()) gb.level.Draw();
+    // 5. (screen effects and cutscene text: nothing until their issues)
+    // 6.
+    c.omniSuspendAll(true);
+    // 7. (no minigame)
+    // 8.
+    c.useNoMaterial();
+    Autosave_Draw();
+    if (gb.paused)
+        PauseMenu_Draw();
+    else
+        FrontEnd_Hud_Draw();
+    // 9. the 2D lights over the HUD (none until their class), the camera's own drawing
+    if (gb.camera) gb.camera->DrawCamera();
+    // 10.
+    c.omniSuspendAll(false);
+}
+
+void InGame_Deinit() {
+    if (gb.miniGame) gb.miniGame->InGame_Deinit();
+    gInGameCalls.rumbleReset();
+    gInGameCalls.stopMusic();
+    gb.level.Deinit();
+    Autosave_FreeResources();
+    FrontEnd_Hud_Deinit();
+    PauseMenu_Deinit();
+}

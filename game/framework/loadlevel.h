@@ -1,0 +1,91 @@
+// Game state 3, "Loading": loads the current level of the progress data behind a loading
+// screen with the level's name, picture and a progress bar. The state's own small UI system
+// comes from "LevelLoading.ui"; its screen, a LoadingScreen, does one loading step per frame
+// in a fixed order, each waiting for the asynchronous load before it, and asks for "InGame"
+// with a cut when the level is complete.
+#pragma once
+#include "engine/core/math/vector.h"
+#include "ui/framework/uielements.h"
+#include "ui/framework/uiscreen.h"
+
+class UISystem;
+
+// An image cut to a filled fraction: a bar that grows from the side its alignment names.
+class SliderBarImage : public UIImage {
+  public:
+    float fraction = 1.0f;
+
+    static UIObjectDescriptor descriptor;
+    void Draw(RenderContext* context) override;
+    // The next Draw shows this fraction (not clamped).
+    void SetBarLength(float f) { fraction = f; }
+};
+
+// The menu button (a plain button until the front end's own is built).
+class DorvinButton : public UIButton {
+  public:
+    static UIObjectDescriptor descriptor;
+};
+
+class LoadingScreen : public UIScreen {
+  public:
+    int phase;
+    float progress;
+    float packageProgress;
+    float soundProgress;
+    float packageWeight;
+    float soundWeight;
+    int levelNumber;
+    UIText* levelNameText;
+    SliderBarImage* progressBar;
+    UIImage* levelImage;
+
+    static UIObjectDescriptor descriptor;
+    void Init() override;
+    void Deinit() override;
+    void Update() override;
+    void Draw(RenderContext* context) override;
+    void Resolve() override;
+    void OnEnter() override;
+
+    // One loading step (the table of phases 3, 4, 1, 2, 5, 0).
+    void Step();
+    // The shares of the package and the level's sound bank in the bar from their sizes; both
+    // a half when neither exists.
+    void SetWeights(int packageSize, int soundSize);
+};
+
+// What the loading steps call outside the screen, replaceable by recording fakes.
+// X(return type, name, parameters)
+#define LOADING_CALLS(X)                                                                           \
+    X(void, loadLevelBanks, (const char* level))                                                   \
+    X(bool, areLevelBanksLoaded, (float* progress))                                                \
+    X(void, prepareForLevelLoad, ())                                                               \
+    X(void, radarInit, ())                                                                         \
+    X(void, levelInit, (int level))                                                                \
+    X(void, packageLoad, (const char* name))                                                       \
+    X(bool, packageIsLoaded, (float* progress))                                                    \
+    X(void, createNormalResources, ())                                                             \
+    X(bool, packageFree, ())                                                                       \
+    X(void, finaliseResources, ())                                                                 \
+    X(void, switchToInGame, ())                                                                    \
+    X(int, packageSize, (const char* name))                                                        \
+    X(int, soundBankSize, (const char* level))
+
+struct LoadingCalls {
+#define LOADING_CALL_MEMBER(ret, name, params) ret(*name) params;
+    LOADING_CALLS(LOADING_CALL_MEMBER)
+#undef LOADING_CALL_MEMBER
+};
+LoadingCalls LoadingCalls_Engine();
+extern LoadingCalls gLoadingCalls;
+
+extern UISystem* pLoadingScreenSystem;
+
+// Registers "LoadingScreen", "DorvinButton" and "SliderBarImage" unless already listed.
+void LoadLevel_RegisterUITypes();
+
+void LoadLevel_Init();
+void LoadLevel_Update();
+void LoadLevel_Draw();
+void LoadLevel_Deinit();

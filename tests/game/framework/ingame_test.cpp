@@ -1,0 +1,167 @@
+// The in-game state over a level whose engine calls are fakes: the entry autosave in the
+// twelfth update, the pause button only with lives and health left, a pulled pad pausing
+// once, the debug camera holding the level's time, and the wide-screen aspect.
+#include <gtest/gtest.h>
+
+#include "engine/core/globals.h"
+#include "engine/input/nyxinput.h"
+#include "game/framework/gameglobals.h"
+#include "game/framework/gamestatemachine.h"
+#include "game/framework/ingame.h"
+#include "game/framework/levelcalls.h"
+#include "game/framework/standins.h"
+#include "tests/engine/core/discfixture.h"
+
+namespace {
+
+template <typename T> T Zero() {
+    return T();
+}
+template <> void Zero<void>() {}
+
+int gDeviceStatus = 0;
+int gLevelUpdates = 0;
+float gAspect[2] = {0.0f, 0.0f};
+
+class InGameTest : public DiscTest {
+  protected:
+    void SetUp() override {
+        DiscTest::SetUp();
+        savedLevel = gLevelCalls;
+        savedInGame = gInGameCalls;
+        LevelCalls l{};
+#define LEVEL_FAKE(ret, name, params) l.name = [] params -> ret { return Zero<ret>(); };
+        LEVEL_CALLS(LEVEL_FAKE)
+#undef LEVEL_FAKE
+        l.sceneUpdate = [] { gLevelUpdates++; };
+        gLevelCalls = l;
+        InGameCalls g{};
+#define INGAME_FAKE(ret, name, params) g.name = [] params -> ret { return Zero<ret>(); };
+        INGAME_CALLS(INGAME_FAKE)
+#undef INGAME_FAKE
+        g.deviceStatus = [] { return gDeviceStatus; };
+        g.setAspectRatio = [](float x, float y) {
+            gAspect[0] = x;
+            gAspect[1] = y;
+        };
+        gInGameCalls = g;
+        gDeviceStatus = 0;
+        gLevelUpdates = 0;
+        gb.gameStateData.Init();
+        gb.input = &input;
+        input = NyxInput{};
+        savedMachine = gGMState;
+        gGMState = GameStateMachine{};
+        gUpdateTimeDelta = 1.0f / 30.0f;
+        gb.levelTime = 0.0f;
+        InGame_Init();
+    }
+    void TearDown() override {
+        InGame_Deinit();
+        gb.input = nullptr;
+        gb.camera = nullptr;
+        gb.paused = false;
+        gb.gameStateData.Deinit();
+        gGMState = savedMachine;
+        gLevelCalls = savedLevel;
+        gInGameCalls = savedInGame;
+        DiscTest::TearDown();
+    }
+    // One update of the state, as the machine runs it, with the pause button held or not.
+    void Update(bool pauseHeld = false) {
+        for (int b = 0; b < kNyxInputButtons; b++)
+            input.previous[b] = input.current[b];
+        input.current[kInGamePauseButton] = pauseHeld ? 1.0f : 0.0f;
+        InGame_Update();
+        gGMState.framesInState++;
+    }
+    NyxInput input;
+    GameStateMachine savedMachine;
+    LevelCalls savedLevel;
+    InGameCalls savedInGame;
+};
+
+TEST_F(InGameTest, TheEntryAutosaveInTheTwelfthUpdate) {
+    int before = Autosave_Requests();
+    for (int i = 0; i < 11; i++)
+        Update();
+    EXPECT_EQ(Autosave_Requests(), before) << "nothing during the first 11 updates";
+    Update();
+    EXPECT_EQ(Autosave_Requests(), before + 1);
+    for (int i = 0; i < 20; i++)
+        Update();
+    EXPECT_EQ(Autosave_Requests(), before + 1) << "requested once";
+    EXPECT_EQ(gLevelUpdates, 32);
+}
+
+TEST_F(InGameTest, ThePauseButtonNeedsLivesAndHealth) {
+    struct {
+        int lives, health;
+        bool pauses;
+    } cases[] = {{3, 100, true}, {0, 100, false}, {3, 0, false}};
+    for (const auto& c : cases) {
+        gb.paused = false;
+        PauseMenu_Deinit();
+        gb.gameStateData.SetDorvinCurrentLives(c.lives);
+        gb.gameStateData.SetDorvinCurrentHealth(c.health);
+        Update(false);
+        Update(true);
+        EXPECT_EQ(gb.paused, c.pauses) << c.lives << " lives, " << c.health << " health";
+        Update(false);
+    }
+    // Open: the world stands still; the pause button closes the menu.
+    gb.paused = false;
+    gb.gameStateData.SetDorvinCurrentLives(3);
+    gb.gameStateData.SetDorvinCurrentHealth(100);
+    Update(true);
+    ASSERT_TRUE(gb.paused);
+    int updates = gLevelUpdates;
+    Update(false);
+    EXPECT_EQ(gLevelUpdates, updates);
+    Update(true);
+    EXPECT_FALSE(gb.paused);
+    EXPECT_EQ(PauseMenu_Screen(), nullptr);
+}
+
+TEST_F(InGameTest, APulledPadPausesOnce) {
+    Update();
+    gDeviceStatus = 2;
+    Update();
+    EXPECT_TRUE(gb.paused);
+    EXPECT_STREQ(PauseMenu_Screen(), "Scr_Pause");
+    // The pause menu notes the pad's absence; closed with the pad still out, no new pause.
+    Update();
+    EXPECT_FALSE(gb.padConnected);
+    gb.paused = false;
+    PauseMenu_Deinit();
+    Update();
+    EXPECT_FALSE(gb.paused);
+}
+
+TEST_F(InGameTest, TheDebugCameraHoldsTheLevelsTime) {
+    GameCamera camera{};
+    gb.camera = &camera;
+    Update();
+    EXPECT_NEAR(gb.levelTime, 1.0f / 30.0f, 1e-6f);
+    camera.cameraFlags |= 1; // the debug camera
+    int updates = gLevelUpdates;
+    Update();
+    Update();
+    EXPECT_NEAR(gb.levelTime, 1.0f / 30.0f, 1e-6f);
+    EXPECT_EQ(gLevelUpdates, updates);
+    gb.camera = nullptr;
+}
+
+TEST_F(InGameTest, WideScreenAspectAndNoCameraDraws) {
+    gb.gameStateData.SetScreenMode(1);
+    InGame_Draw();
+    EXPECT_FLOAT_EQ(gAspect[0], 0.75f);
+    EXPECT_FLOAT_EQ(gAspect[1], 1.0f);
+    gb.gameStateData.SetScreenMode(0);
+    InGame_Draw();
+    EXPECT_FLOAT_EQ(gAspect[0], 1.0f);
+    // Without a camera the level's default field of view stays.
+    EXPECT_FLOAT_EQ(gb.level.viewFov, 1.0472f);
+}
+
+} // namespace
