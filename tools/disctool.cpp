@@ -26,6 +26,8 @@
 //   disctool tq2 DISCDIR NAME [FRAME ...]
 //                                      a cutscene script as the game reads it, and its
 //                                      camera and actors at the frames given
+//   disctool ui DISCDIR NAME           a layout as a UI system loads and resolves it:
+//                                      types, ids, the attributes given, events and targets
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -53,12 +55,16 @@
 #include "tools/cutscenetool.h"
 #include "tools/soundenc.h"
 #include "host/png.h"
+#include "game/framework/loadlevel.h"
+#include "game/framework/standins.h"
 #include "tools/fntwriter.h"
 #include "tools/model/modelwriter.h"
 #include "tools/qsm/qsmwriter.h"
 #include "tools/tex/texwriter.h"
 #include "tools/thp/thpwriter.h"
 #include "tools/zfawriter.h"
+#include "ui/framework/uielements.h"
+#include "ui/framework/uisystem.h"
 
 static const char kUsage[] = "usage: disctool pack OUT.zfa DIR\n"
                              "       disctool fnt IMAGE.png GLYPHS OUT.fnt OUT.tex\n"
@@ -78,7 +84,9 @@ static const char kUsage[] = "usage: disctool pack OUT.zfa DIR\n"
                              "       disctool qsm OUT.qsm SOURCE.txt\n"
                              "       disctool water DISCDIR NAME X Y Z [ABOVE BELOW]\n"
                              "       disctool cam OUT SOURCE.txt\n"
-                             "       disctool tq2 DISCDIR NAME [FRAME ...]\n";
+                             "       disctool tq2 DISCDIR NAME [FRAME ...]\n"
+
+                             "       disctool ui DISCDIR NAME\n";
 
 static OrnHeap sMainHeap;
 
@@ -516,6 +524,114 @@ static int Water(const char* disc, const char* name, char** args, int count) {
     return 0;
 }
 
+// ---- ui: a layout's tree ----
+
+static std::string UiName(const UIObject* o) {
+    if (!o) return "(none)";
+    return o->id ? o->id : std::string("(") + (o->type ? o->type->name : "?") + ")";
+}
+
+// One event, when the layout gave it a message or a target: its message, argument and the
+// element its target resolved to.
+static void UiEvent(const std::string& pad, const char* name, const UIEvent& e) {
+    if (!e.message && !e.target) return;
+    printf("%sevent %s -> %s %s", pad.c_str(), name, UiName(e.target).c_str(),
+           e.message > 0 && e.message < kUIMessageCount ? UIMessageStrings[e.message] : "None");
+    switch (UIMessage_ArgType(e.message)) {
+    case kUIArgObject:
+        printf(" %s", UiName(e.object).c_str());
+        break;
+    case kUIArgInt:
+        printf(" %d", e.intArg);
+        break;
+    case kUIArgFloat: {
+        float f;
+        memcpy(&f, &e.intArg, sizeof(f));
+        printf(" %g", double(f));
+        break;
+    }
+    default:
+        break;
+    }
+    printf("\n");
+}
+
+static void UiTree(const UIObject* o, int depth) {
+    std::string pad(size_t(depth) * 2, ' ');
+    printf("%s%s", pad.c_str(), o->type ? o->type->name : "?");
+    if (o->id) printf(" %s", o->id);
+    printf("\n");
+    pad += "  ";
+    const Attributes& a = o->attributes;
+    if (!o->bVisible) printf("%shidden\n", pad.c_str());
+    if (!o->bEnabled) printf("%sdisabled\n", pad.c_str());
+    if (a.given & kUIGivenPosition)
+        printf("%sposition %g %g %g\n", pad.c_str(), double(a.position.x), double(a.position.y),
+               double(a.position.z));
+    if (a.given & kUIGivenRotation)
+        printf("%srotation %g %g %g\n", pad.c_str(), double(a.rotation.x), double(a.rotation.y),
+               double(a.rotation.z));
+    if (a.given & kUIGivenScale) printf("%sscale %g\n", pad.c_str(), double(a.scale));
+    if (a.given & kUIGivenSize)
+        printf("%ssize %g x %g\n", pad.c_str(), double(a.width), double(a.height));
+    if (a.given & kUIGivenAlignment) printf("%salignment %d\n", pad.c_str(), int(a.alignment));
+    if (a.given & kUIGivenScreenAlignment)
+        printf("%sscreenAlignment %d\n", pad.c_str(), int(a.screenAlignment));
+    if (a.given & kUIGivenColour)
+        printf("%scolour %g %g %g %g\n", pad.c_str(), double(a.colour.x), double(a.colour.y),
+               double(a.colour.z), double(a.colour.w));
+    UIObject* any = const_cast<UIObject*>(o);
+    if (UIText* t = ui_cast<UIText>(any)) {
+        if (t->fontName) printf("%sfont %s\n", pad.c_str(), t->fontName);
+        if (t->text) printf("%stext \"%s\"\n", pad.c_str(), t->text);
+        if (t->stringId >= 0) printf("%sstringId %d\n", pad.c_str(), t->stringId);
+    } else if (UIImage* i = ui_cast<UIImage>(any)) {
+        if (i->textureName) printf("%stexture %s\n", pad.c_str(), i->textureName);
+    } else if (UIModel* m = ui_cast<UIModel>(any)) {
+        if (m->modelName) printf("%smodel %s\n", pad.c_str(), m->modelName);
+    } else if (UIReference* r = ui_cast<UIReference>(any)) {
+        printf("%starget %s\n", pad.c_str(), UiName(r->target).c_str());
+    }
+    if (UIScreen* s = ui_cast<UIScreen>(any))
+        for (int e = 0; e < kUIScreenEvents; e++)
+            UiEvent(pad, UIScreen::eventNames[e], s->events[e]);
+    if (UIVideoScreen* v = ui_cast<UIVideoScreen>(any)) {
+        if (v->videoName) printf("%svideo %s\n", pad.c_str(), v->videoName);
+        UiEvent(pad, "OnComplete", v->onComplete);
+        UiEvent(pad, "OnButtonPressed", v->onButtonPressed);
+    }
+    if (UIButton* b = ui_cast<UIButton>(any)) {
+        static const char* const names[kUIButtonEvents] = {"OnActivate", "OnSelection",
+                                                           "OnDeselection"};
+        for (int e = 0; e < kUIButtonEvents; e++)
+            UiEvent(pad, names[e], b->events[e]);
+    }
+    if (UIButtonGroup* g = ui_cast<UIButtonGroup>(any))
+        UiEvent(pad, "OnSelectionChanged", g->onSelectionChanged);
+    if (o->IsContainer())
+        for (const UIObject* c = static_cast<const UIContainer*>(o)->firstChild; c; c = c->next)
+            UiTree(c, depth + 1);
+}
+
+// The layout loaded into a UI system with the basic types and the game's own (the loading
+// screen's and the end of the game's), its names resolved, printed from the system down.
+static int Ui(const char* disc, const char* name) {
+    StartEngine(disc);
+    LoadLevel_RegisterUITypes();
+    EndOfGame_RegisterUITypes();
+    UISystem* system = static_cast<UISystem*>(UISystem::descriptor.Create());
+    if (!system) return Fail("no memory for a UI system");
+    system->Init();
+    bool loaded = system->Load(name, nullptr);
+    if (loaded) {
+        system->Resolve();
+        UiTree(system, 0);
+    }
+    system->Deinit();
+    UIObject::FreeMemory(system);
+    return loaded ? 0 : Fail(std::string(name) + ": missing or unreadable");
+}
+
 int main(int argc, char** argv) {
     if (argc < 2) {
         fputs(kUsage, stderr);
@@ -547,6 +663,7 @@ int main(int argc, char** argv) {
         StartEngine(argv[2]);
         return Cutscene_Dump(argv[3], argv + 4, argc - 4);
     }
+    if (cmd == "ui" && argc == 4) return Ui(argv[2], argv[3]);
     if (cmd == "water" && (argc == 7 || argc == 9))
         return Water(argv[2], argv[3], argv + 4, argc - 4);
     if (cmd == "ini" && argc >= 4) {

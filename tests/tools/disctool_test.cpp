@@ -203,4 +203,43 @@ TEST_F(DiscToolTest, WritesWaterFilesAndFindsTheirHeightThroughTheDisc) {
     }
 }
 
+// A layout with events: each prints with the element its target resolved to (or none for a
+// name that is not there) and its argument read by the message's kind; the include is read
+// into the same element, and a key no element knows is not printed.
+TEST_F(DiscToolTest, PrintsALayoutWithItsResolvedEvents) {
+    WriteArchive(
+        "Data_GC.zfa",
+        {{"menu.ui", "Menu\n{\n include parts.ui\n UIScreen\n {\n  id Main\n  OnEnter\n"
+                     "  {\n   target Group\n   message SetSelection\n   argument 1\n  }\n"
+                     "  OnCancelPressed\n  {\n   target Nowhere\n   message PopScreen\n"
+                     "  }\n  UIButtonGroup\n  {\n   id Group\n   OnSelectionChanged\n   {\n"
+                     "    target Main\n    message Select\n    argument Ref\n   }\n   "
+                     "UIButton\n   {\n    id B0\n    bEnabled 0\n    OnActivate\n    {\n"
+                     "     target system\n     message PushScreen\n     argument Video\n"
+                     "    }\n   }\n  }\n  UIReference\n  {\n   id Ref\n   target Group\n"
+                     "   unknownKey 3\n   alignment right bottom\n  }\n }\n}\n"},
+         {"parts.ui", "Parts\n{\n UIVideoScreen\n {\n  id Video\n  video intro\n"
+                      "  OnComplete\n  {\n   target Main\n   message Hide\n  }\n }\n}\n"}});
+    ToolRun ui = Exec("ui " + disc + " menu.ui");
+    EXPECT_EQ(ui.status, 0);
+    EXPECT_EQ(ui.out, "UISystem\n"
+                      "  UIVideoScreen Video\n"
+                      "    video intro\n"
+                      "    event OnComplete -> Main Hide\n"
+                      "  UIScreen Main\n"
+                      "    event OnEnter -> Group SetSelection 1\n"
+                      "    event OnCancelPressed -> (none) PopScreen\n"
+                      "    UIButtonGroup Group\n"
+                      "      event OnSelectionChanged -> Main Select\n"
+                      "      UIButton B0\n"
+                      "        disabled\n"
+                      "        event OnActivate -> (UISystem) PushScreen Video\n"
+                      "    UIReference Ref\n"
+                      "      alignment 10\n"
+                      "      target Group\n");
+    ToolRun missing = Exec("ui " + disc + " nothing.ui");
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.out, "");
+}
+
 } // namespace

@@ -10,7 +10,11 @@ const char* UIVideoScreen_MovieName(const char* name, float refreshRate) {
     return Str_Printf("%s%s", name, refreshRate > 55.0f ? "_60" : "_50");
 }
 
+// A screen torn down while it is still current (its tree released without an exit) stops its
+// movie too; otherwise the movie module would keep playing from freed memory.
 void UIVideoScreen::Deinit() {
+    if (movie) Video_Destroy(movie);
+    movie = nullptr;
     if (videoName) menuStrings.Remove(videoName);
     videoName = nullptr;
     onComplete.Release();

@@ -80,6 +80,16 @@ class UIProbeScreen : public UIScreen {
     }
 };
 
+// Parses layout text and reads it into an element, as Load does with a file.
+inline void UITest_LoadText(UIObject* into, const std::string& text) {
+    OrnIni ini{};
+    OrnHeap::ActivateTempMemOverride();
+    ini.ParseData(text.c_str(), int(text.size()), kIniFlagNoEmptyLines);
+    OrnHeap::DeactivateTempMemOverride();
+    into->LoadParsed(&ini);
+    ini.Deinit();
+}
+
 class UITest : public DiscTest {
   protected:
     void SetUp() override {
@@ -101,15 +111,7 @@ class UITest : public DiscTest {
         }
         DiscTest::TearDown();
     }
-    // Parses layout text and reads it into an element, as Load does with a file.
-    static void LoadText(UIObject* into, const std::string& text) {
-        OrnIni ini{};
-        OrnHeap::ActivateTempMemOverride();
-        ini.ParseData(text.c_str(), int(text.size()), kIniFlagNoEmptyLines);
-        OrnHeap::DeactivateTempMemOverride();
-        into->LoadParsed(&ini);
-        ini.Deinit();
-    }
+    static void LoadText(UIObject* into, const std::string& text) { UITest_LoadText(into, text); }
     // Layout files in the disc's archive.
     void WriteLayouts(const std::vector<ZfaTestFile>& files) {
         WriteArchive("Data_GC.zfa", files);
