@@ -18,10 +18,11 @@ foreach(run 1 2)
     message(FATAL_ERROR "no CPU fields after the statistics:\n${out}")
   endif()
   # The demo level is loaded by the level module (among its props the camera, the crates,
-  # the sparks, the two water volumes over the pool, the ball and the box); the three crates
-  # share one set of lines, the crate model's ledge.
+  # the sparks, the two water volumes over the pool, the ball and the box, the walking
+  # character and its shadows, the trigger wiring); the crates share one set of lines, the
+  # crate model's ledge.
   string(REGEX MATCH "level w2a: [0-9]+ descriptors, [0-9]+ props" level${run} "${out}")
-  string(FIND "${out}" "level w2a: 13 descriptors, 19 props" level_at)
+  string(FIND "${out}" "level w2a: 20 descriptors, 27 props" level_at)
   if(level_at EQUAL -1)
     message(FATAL_ERROR "the demo level was not loaded:\n${out}\n${err}")
   endif()

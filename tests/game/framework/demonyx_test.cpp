@@ -128,12 +128,13 @@ TEST_F(DemoNyxTest, TintedCratesNearAndFarFadedInTheWayAndLines) {
     ASSERT_TRUE(LoadLevel()) << "the demo disc is not built";
     LevelFixture_SetCamera(view);
 
-    // The three crates share the crate model's one ledge; the marker stands on it.
+    // The four crates (one of them in the zone trigger's group) share the crate model's one ledge;
+    // the marker stands on it.
     int records = 0;
     for (NyxLineProp* r = gb.lineManager->propHead.next; r != &gb.lineManager->propHead;
          r = r->next)
         records++;
-    EXPECT_EQ(records, 3);
+    EXPECT_EQ(records, 4);
     ASSERT_NE(DemoNyx_Marker().prop, nullptr);
     NyxProp* moving = DemoNyx_MovingProp();
     ASSERT_NE(moving, nullptr);
@@ -141,7 +142,7 @@ TEST_F(DemoNyxTest, TintedCratesNearAndFarFadedInTheWayAndLines) {
     // Every crate took the floor's green plus 0.2 through the ground-colour ray.
     const OrnVector4 green(90 / 255.0f + 0.2f, 140 / 255.0f + 0.2f, 70 / 255.0f + 0.2f, 1);
     std::vector<NyxProp*> crates = Crates();
-    EXPECT_EQ(crates.size(), 3u);
+    EXPECT_EQ(crates.size(), 4u);
     for (NyxProp* p : crates) {
         EXPECT_NEAR(p->model->colour.x, green.x, 1e-5f);
         EXPECT_NEAR(p->model->colour.y, green.y, 1e-5f);
