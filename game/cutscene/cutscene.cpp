@@ -46,7 +46,7 @@ CutsceneCatalogueEntry L(int id, int slot) {
 }
 
 // A level's row from its eight ids.
-#define CS_ROW(a, b, c, d, e, f, g, h)                                                           \
+#define CS_ROW(a, b, c, d, e, f, g, h)                                                             \
     { L(a, 0), L(b, 1), L(c, 2), L(d, 3), L(e, 4), L(f, 5), L(g, 6), L(h, 7) }
 
 const char* LevelCode() {
@@ -115,31 +115,38 @@ bool FullScreenScriptPlaying() {
 } // namespace
 
 const CutsceneCatalogueEntry gCutscenesPerLevel[kCutsceneLevels][kCutsceneSlots] = {
-    CS_ROW(1, 5, 2, 3, 6, 4, -1, 20),   // w1a
-    CS_ROW(1, 22, 2, 3, 28, 4, -1, 20), // w2a
-    CS_ROW(1, 11, 2, 2, 6, 3, -1, 20),  // w2b
-    CS_ROW(1, 6, 10, 3, -1, 4, -1, -1), // w2c
-    CS_ROW(1, 2, 3, 4, 6, 5, -1, 20),   // w3a
-    CS_ROW(1, 2, 3, 3, 6, 4, -1, 20),   // w3b
-    CS_ROW(1, 2, 4, -1, 6, 3, -1, -1),  // w3c
-    CS_ROW(1, 38, 2, 3, 13, 4, -1, 20), // w5a
-    CS_ROW(1, 2, 3, 3, -1, 4, 13, 20),  // w5b
-    CS_ROW(1, 2, 4, -1, 6, 3, -1, -1),  // w5c
+    CS_ROW(1, 5, 2, 3, 6, 4, -1, 20),    // w1a
+    CS_ROW(1, 22, 2, 3, 28, 4, -1, 20),  // w2a
+    CS_ROW(1, 11, 2, 2, 6, 3, -1, 20),   // w2b
+    CS_ROW(1, 6, 10, 3, -1, 4, -1, -1),  // w2c
+    CS_ROW(1, 2, 3, 4, 6, 5, -1, 20),    // w3a
+    CS_ROW(1, 2, 3, 3, 6, 4, -1, 20),    // w3b
+    CS_ROW(1, 2, 4, -1, 6, 3, -1, -1),   // w3c
+    CS_ROW(1, 38, 2, 3, 13, 4, -1, 20),  // w5a
+    CS_ROW(1, 2, 3, 3, -1, 4, 13, 20),   // w5b
+    CS_ROW(1, 2, 4, -1, 6, 3, -1, -1),   // w5c
     CS_ROW(1, 2, 33, -1, 34, 3, -1, 20), // w6a
     CS_ROW(1, 2, -1, -1, -1, 3, 10, 20), // w6b
-    CS_ROW(1, 5, 2, 3, 6, 4, -1, -1),   // w6c
+    CS_ROW(1, 5, 2, 3, 6, 4, -1, -1),    // w6c
 };
 #undef CS_ROW
 
 const CutsceneCatalogueEntry gCutscenesGlobal[kCutscenesGlobal] = {
     {99, CSF_GLOBAL},
-    {5, CSF_WINDOWED | CSF_GLOBAL},  {6, CSF_WINDOWED | CSF_GLOBAL},
-    {8, CSF_WINDOWED | CSF_GLOBAL},  {19, CSF_WINDOWED | CSF_GLOBAL},
-    {10, CSF_WINDOWED | CSF_GLOBAL}, {11, CSF_WINDOWED | CSF_GLOBAL},
-    {12, CSF_WINDOWED | CSF_GLOBAL}, {13, CSF_WINDOWED | CSF_GLOBAL},
-    {14, CSF_WINDOWED | CSF_GLOBAL}, {15, CSF_WINDOWED | CSF_GLOBAL},
-    {16, CSF_WINDOWED | CSF_GLOBAL}, {17, CSF_WINDOWED | CSF_GLOBAL},
-    {9, CSF_WINDOWED | CSF_GLOBAL},  {28, CSF_WINDOWED | CSF_GLOBAL},
+    {5, CSF_WINDOWED | CSF_GLOBAL},
+    {6, CSF_WINDOWED | CSF_GLOBAL},
+    {8, CSF_WINDOWED | CSF_GLOBAL},
+    {19, CSF_WINDOWED | CSF_GLOBAL},
+    {10, CSF_WINDOWED | CSF_GLOBAL},
+    {11, CSF_WINDOWED | CSF_GLOBAL},
+    {12, CSF_WINDOWED | CSF_GLOBAL},
+    {13, CSF_WINDOWED | CSF_GLOBAL},
+    {14, CSF_WINDOWED | CSF_GLOBAL},
+    {15, CSF_WINDOWED | CSF_GLOBAL},
+    {16, CSF_WINDOWED | CSF_GLOBAL},
+    {17, CSF_WINDOWED | CSF_GLOBAL},
+    {9, CSF_WINDOWED | CSF_GLOBAL},
+    {28, CSF_WINDOWED | CSF_GLOBAL},
 };
 
 NyxTrelliPlayer* Cutscene::pTrelli = nullptr;

@@ -50,11 +50,11 @@ extern const CutsceneCatalogueEntry gCutscenesGlobal[kCutscenesGlobal];
 
 enum {
     kCutsceneQueueSize = 5,
-    kCutsceneNameMax = 32,              // cutsceneName, with the NUL
-    kCutsceneArenaBytes = 1024 * 1024,  // the script arena
-    kCutsceneArenaSlots = 32,           // its temporary blocks (file loads)
-    kCutsceneStopButton = 4,            // logical button: stop (Y)
-    kCutsceneNextButton = 5,            // logical button: next chunk (A)
+    kCutsceneNameMax = 32,             // cutsceneName, with the NUL
+    kCutsceneArenaBytes = 1024 * 1024, // the script arena
+    kCutsceneArenaSlots = 32,          // its temporary blocks (file loads)
+    kCutsceneStopButton = 4,           // logical button: stop (Y)
+    kCutsceneNextButton = 5,           // logical button: next chunk (A)
 };
 
 class Cutscene {

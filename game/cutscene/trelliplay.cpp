@@ -212,8 +212,8 @@ void NyxTrelliPlayer::UpdateEvents() {
     firedEventCount = 0;
     for (int i = 0; i < eventCount; i++) {
         NyxTP_Event* e = &events[i];
-        bool fires = e->breaker ? !e->fired && frame >= e->start
-                                : Contains(e->start, e->length, frame);
+        bool fires =
+            e->breaker ? !e->fired && frame >= e->start : Contains(e->start, e->length, frame);
         if (!fires) continue;
         // The list holds ten: later events of this frame wait (a breaker stays unspent and
         // fires in a later update); the script is warned about once.
@@ -230,6 +230,36 @@ void NyxTrelliPlayer::UpdateEvents() {
     }
 }
 
+// The active dynamic bar's bank is in: it replaces the previous one, its sound starts, and
+// the next bar's bank is requested ahead.
+void NyxTrelliPlayer::StartDynamicBar() {
+    if (dynamicVoice != -1) Sound_Stop(dynamicVoice);
+    dynamicVoice = -1;
+    if (dynamicBank != -1) Sound_UnloadBank(dynamicBank);
+    dynamicBank = -1;
+    char file[kSoundNameMax + 8];
+    int size = 0;
+    if (BankFileName(dynamicSoundBars[activeDynamicBar].name, file, sizeof(file)) &&
+        FileSys_Exists(file, nullptr)) {
+        void* buffer = FileSys_Load(file, &size, nullptr, 0);
+        if (buffer) {
+            int bank = Sound_LoadBankFromMemory(buffer, 0, u32(size));
+            dynamicBank = bank > 0 ? bank : -1;
+            Orn_TempFree(buffer);
+        }
+    }
+    gCutscenePackage.free();
+    char base[kSoundNameMax];
+    if (soundEnabled && dynamicBank != -1 &&
+        BaseName(dynamicSoundBars[activeDynamicBar].name, base, sizeof(base))) {
+        int id = Sound_GetID(base);
+        if (id > 0) dynamicVoice = Sound_Play(id);
+    }
+    playingDynamicBar = activeDynamicBar;
+    requestedDynamicBar = -1;
+    if (activeDynamicBar + 1 < dynamicSoundBarCount) RequestDynamicBar(activeDynamicBar + 1);
+}
+
 void NyxTrelliPlayer::UpdateSound() {
     activeDynamicBar = -1;
     for (int i = 0; i < dynamicSoundBarCount; i++)
@@ -238,33 +268,10 @@ void NyxTrelliPlayer::UpdateSound() {
             break;
         }
     if (activeDynamicBar != -1 && activeDynamicBar != playingDynamicBar) {
-        if (activeDynamicBar == requestedDynamicBar &&
-            gCutscenePackage.isLoaded(nullptr, nullptr)) {
-            if (dynamicVoice != -1) Sound_Stop(dynamicVoice);
-            dynamicVoice = -1;
-            if (dynamicBank != -1) Sound_UnloadBank(dynamicBank);
-            dynamicBank = -1;
-            char file[kSoundNameMax + 8];
-            int size = 0;
-            if (BankFileName(dynamicSoundBars[activeDynamicBar].name, file, sizeof(file)) &&
-                FileSys_Exists(file, nullptr)) {
-                void* buffer = FileSys_Load(file, &size, nullptr, 0);
-                if (buffer) {
-                    int bank = Sound_LoadBankFromMemory(buffer, 0, u32(size));
-                    dynamicBank = bank > 0 ? bank : -1;
-                    Orn_TempFree(buffer);
-                }
-            }
-            gCutscenePackage.free();
-            char base[kSoundNameMax];
-            if (soundEnabled && dynamicBank != -1 &&
-                BaseName(dynamicSoundBars[activeDynamicBar].name, base, sizeof(base))) {
-                int id = Sound_GetID(base);
-                if (id > 0) dynamicVoice = Sound_Play(id);
-            }
-            playingDynamicBar = activeDynamicBar;
-            requestedDynamicBar = -1;
-            if (activeDynamicBar + 1 < dynamicSoundBarCount) RequestDynamicBar(activeDynamicBar + 1);
+        if (activeDynamicBar == requestedDynamicBar) {
+            // The bank needed now is still loading: wait for it (the clock stands still);
+            // cancelling it here would restart the very load the script is waiting for.
+            if (gCutscenePackage.isLoaded(nullptr, nullptr)) StartDynamicBar();
         } else if (requestedDynamicBar == -1) {
             RequestDynamicBar(activeDynamicBar);
         } else {

@@ -182,9 +182,7 @@ class NyxTrelliPlayer {
     bool IsPlaying() const { return state == kStatePlaying; }
     bool IsPaused() const { return state == kStatePlaying && (flags & kFlagPaused) != 0; }
     bool IsAtEnd() const { return state == kStatePlaying && (flags & kFlagAtEnd) != 0; }
-    bool IsUnloading() const {
-        return state == kStateUnloadingLoad || state == kStateUnloading;
-    }
+    bool IsUnloading() const { return state == kStateUnloadingLoad || state == kStateUnloading; }
     bool IsUnloaded() const { return state == kStateUnloaded; }
     int GetSubTitleCount() const { return subtitleCount; }
     const char* GetSubTitle(int i) const {
@@ -192,7 +190,7 @@ class NyxTrelliPlayer {
     }
     int GetEventCount() const { return firedEventCount; }
     const char* GetEvent(int i) const {
-        return i >= 0 && i < firedEventCount ? firedEvents[i] : nullptr;
+        return i >= 0 && i < firedEventCount && i < kMaxFiredEvents ? firedEvents[i] : nullptr;
     }
     // ---- end of playback ----
 
@@ -200,6 +198,7 @@ class NyxTrelliPlayer {
     void UpdateLoading();
     void UpdatePlaying();
     void UpdateSound();
+    void StartDynamicBar();
     void UpdateSubtitles();
     void UpdateEvents();
     void ClampToEnd();
