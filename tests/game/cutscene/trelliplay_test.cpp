@@ -328,7 +328,7 @@ TEST_F(TrelliPlay, MemorySoundsStartAndStopAndTheSoundSwitch) {
     EXPECT_EQ(player.scriptBank, -1);
     EXPECT_EQ(Sound_GetID("bell"), -1);
 
-    char line[] = "dorvin sound-";
+    static char line[] = "dorvin sound-"; // the command line keeps pointing into it
     System_InitCommandLineArgs(line);
     player.Init("cs");
     for (int i = 0; i < 5 && !player.IsReadyToPlay(); i++)
@@ -338,7 +338,7 @@ TEST_F(TrelliPlay, MemorySoundsStartAndStopAndTheSoundSwitch) {
     player.Update();
     player.Update();
     EXPECT_EQ(player.memSoundBars[0].voice, -1);
-    char none[] = "dorvin";
+    static char none[] = "dorvin";
     System_InitCommandLineArgs(none);
 }
 
