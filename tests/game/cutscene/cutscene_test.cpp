@@ -212,6 +212,42 @@ TEST_F(CutsceneManager, SubtitlesDrawnThroughTheFont) {
     EXPECT_TRUE(gDrawn.empty());
 }
 
+TEST_F(CutsceneManager, PDAWindowDrawsThroughItsViewAndRestoresTheEntryView) {
+    Add("a.tq2", Script(300));
+    Begin();
+    gb.gameStateData.SetSubtitleEnable(1);
+    Cutscene::pDrawString = [](Font*, const char* text, float x, float y, float w, float,
+                               float scale, int align, unsigned) {
+        gDrawn.push_back(std::string(text) + " " + std::to_string(int(x)) + "," +
+                         std::to_string(int(y)) + " " + std::to_string(int(w)) + " " +
+                         std::to_string(int(scale * 10)) + " " + std::to_string(align));
+        return 0.0f;
+    };
+    Cutscene::Play("a.tq2", CSF_WINDOWED, false);
+    UntilPlaying();
+    Frame();
+    view.SetOrtho(true, 640, 512);
+    Cutscene::DrawPDA(400, 600);
+    View* window = Cutscene::pWindowView;
+    EXPECT_FLOAT_EQ(window->renderArea[0], 466.0f);
+    EXPECT_FLOAT_EQ(window->renderArea[3], 479.0f);
+    EXPECT_FLOAT_EQ(window->aspectRatio[0], 1.0f);
+    EXPECT_FLOAT_EQ(window->aspectRatio[1], 0.75f);
+    EXPECT_FALSE(window->ortho);
+    EXPECT_EQ(View::pCurrentView, &view); // the entry view again, in its own mode
+    EXPECT_TRUE(view.ortho);
+    EXPECT_EQ(gDrawn, (std::vector<std::string>{"Hello 500,438 200 7 0"}));
+    gb.gameStateData.SetScreenMode(1);
+    gDrawn.clear();
+    Cutscene::DrawPDA(400, 400); // no width: no line
+    EXPECT_FLOAT_EQ(window->renderArea[0], 509.75f);
+    EXPECT_FLOAT_EQ(window->aspectRatio[0], 0.75f);
+    EXPECT_TRUE(gDrawn.empty());
+    // Full-screen drawing is not the window's: the windowed script draws no subtitle line.
+    Cutscene::DrawText();
+    EXPECT_TRUE(gDrawn.empty());
+}
+
 TEST_F(CutsceneManager, FrozenClockRunsOnlyEventsPaused) {
     Add("a.tq2", Script(300) + "[EVENT_DATA]\ne = Boom\n[EVENTS]\nx\n{\nBarName = e\nstart = 0\n"
                                "length = 300\n}\n");
