@@ -8,6 +8,7 @@
 
 #include "engine/collision/collision.h"
 #include "engine/core/globals.h"
+#include "engine/core/heap.h"
 #include "engine/core/ini.h"
 #include "engine/core/str.h"
 #include "engine/fx/animscript.h"
@@ -95,7 +96,11 @@ void NyxTrelliPlayer::SetUpActor(NyxTP_Actor* actor, OrnIniLine* line) {
         n++;
     }
     scriptName[n] = '\0';
+    // Created on the shared heap: the templates it loads may be shared by objects that outlive
+    // the script.
+    if (n && pSharedHeap) pSharedHeap->Push();
     actor->animScript = n ? OrnAnimScript::Create(scriptName) : nullptr;
+    if (n && pSharedHeap) OrnHeap::Pop();
     Model* model = ActorModel(actor);
     Animation* anim = model ? model->animation : nullptr;
     if (anim) anim->EnableCustomMatrices(true);

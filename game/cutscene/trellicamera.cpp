@@ -142,6 +142,9 @@ void NyxTrelliPlayer::GetCameraMatrix(int atFrame, Matrix* out) const {
         return;
     }
     int bar = FindCameraBar(atFrame);
+    // No camera to follow at that frame: the previous one stays (as UpdateCamera keeps it),
+    // instead of a look-at from the eye to itself.
+    if (bar < 0 || bar >= cameraBarCount || !cameraBars[bar].node) return;
     OrnVector3 e(eye.x, eye.y, eye.z), t(target.x, target.y, target.z);
     EvaluateCameraBar(bar, float(atFrame), &e, &t, nullptr, nullptr, nullptr);
     out->SetLookAt(e, t);

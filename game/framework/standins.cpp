@@ -13,6 +13,7 @@
 #include "engine/input/nyxinput.h"
 #include "engine/movie/video.h"
 #include "engine/render/model.h"
+#include "engine/render/blitter.h"
 #include "engine/render/view.h"
 #include "engine/scene/creationtable.h"
 #include "engine/scene/linemanager.h"
@@ -290,7 +291,7 @@ const char* PauseMenu_Screen() {
 // ---- Screen effects ----
 
 int ScreenEffect_MaskState() {
-    return 0;
+    return ScreenMask::GetState();
 }
 
 // ---- Autosave ----
@@ -402,3 +403,82 @@ void DemoExtras_Destroy() {
     DemoEffects_Unload();
     sExtras = false;
 }
+// ---- cutscene playback: screen effects and cutscene events ----
+
+void ControlFloat::SetTarget(float newTarget, float seconds) {
+    if (newTarget == target) return;
+    target = newTarget;
+    // No time: the whole distance in one step.
+    step = seconds > 0.0f ? (target - value) / (30.0f * seconds) : target - value;
+}
+
+void ControlFloat::Update() {
+    if (value == target) return;
+    // A step that does not lead to the target (value or target written directly since the
+    // step was sized) would never arrive: the value arrives at once instead.
+    if ((value < target && step <= 0.0f) || (value > target && step >= 0.0f)) {
+        value = target;
+        return;
+    }
+    value += step;
+    if ((step > 0.0f && value > target) || (step < 0.0f && value < target)) value = target;
+}
+
+int ScreenMask::state = 0;
+int ScreenMask::material = 1;
+
+void ScreenMask::SetState(int newState, int withMaterial) {
+    state = newState;
+    material = withMaterial;
+}
+
+ControlFloat ScreenEffect::screenAlpha;
+ControlFloat ScreenEffect::borderAlpha;
+
+void ScreenEffect::Reset() {
+    screenAlpha = ControlFloat();
+    borderAlpha = ControlFloat();
+    ScreenMask::state = 0;
+}
+
+void ScreenEffect::Update() {
+    screenAlpha.Update();
+    borderAlpha.Update();
+    if (ScreenMask::state == 1)
+        ScreenMask::state = 2;
+    else if (ScreenMask::state == 3)
+        ScreenMask::state = 0;
+}
+
+// Black with an opacity of 0..1 (the blitter's alpha runs to 128).
+static unsigned BlackWithAlpha(float alpha) {
+    if (alpha < 0.0f) alpha = 0.0f;
+    if (alpha > 1.0f) alpha = 1.0f;
+    return unsigned(alpha * 128.0f + 0.5f) << 24;
+}
+
+void ScreenEffect::Draw() {
+    const float kBorderHeight = 64.0f;
+    float b = borderAlpha.value;
+    if (b > 0.0f) {
+        Blitter_UntexturedImage bars[2] = {
+            {0, 0, 640, kBorderHeight * b, 0.0f, BlackWithAlpha(b)},
+            {0, 512 - kBorderHeight * b, 640, 512, 0.0f, BlackWithAlpha(b)}};
+        bars[0].Draw(2);
+    }
+    float a = ScreenMask::state == 1 || ScreenMask::state == 2 ? 1.0f : screenAlpha.value;
+    if (a > 0.0f) {
+        Blitter_UntexturedImage quad = {0, 0, 640, 512, 0.0f, BlackWithAlpha(a)};
+        quad.Draw(1);
+    }
+}
+
+void CutsceneEvents::Init() {
+    *this = CutsceneEvents();
+}
+
+void CutsceneEvents::HandleEvent(const char* text, bool paused) {
+    handled++;
+    OSReport("CutsceneEvent: %s%s\n", text ? text : "", paused ? " (paused)" : "");
+}
+// ---- end of cutscene playback ----

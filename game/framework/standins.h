@@ -157,8 +157,7 @@ inline void FrontEnd_Hud_Draw() {}
 inline void FrontEnd_Hud_Deinit() {}
 inline void FrontEnd_Radar_Init() {}
 
-// ---- Screen effects (their issue replaces them; the cutscene issue adds fades): the mask
-// stays 0 ----
+// ---- Screen effects (their issue replaces them): the state of the mask (ScreenMask below) ----
 int ScreenEffect_MaskState();
 
 // ---- Autosave (the save screens replace it): counts requests and prints a line ----
@@ -179,3 +178,72 @@ void DemoExtras_Update();
 // step 5: after the solid layer; step 10: after the last layers.
 void DemoExtras_Draw(int step);
 void DemoExtras_Destroy();
+
+// ---- cutscene playback: screen effects, cutscene events and the cutscene prop ----
+
+// A float ramped towards a target by a fixed step per update, the step sized for 30 updates
+// per second (stands for the screen effects' ControlFloat). Value and target may be written
+// directly for a jump.
+struct ControlFloat {
+    float value = 0.0f;
+    float target = 0.0f;
+    float step = 0.0f;
+    // step = (target - value) / (30 x seconds); a target equal to the current one changes
+    // nothing; 0 seconds arrive at the next update.
+    void SetTarget(float newTarget, float seconds);
+    // Moves the value by the step, never past the target.
+    void Update();
+    // Value and target at once.
+    void Jump(float v) {
+        value = target = v;
+        step = 0.0f;
+    }
+};
+
+// The iris mask (stands for the screen effects' ScreenMask): 0 open, 1 closing, 2 closed
+// (full), 3 opening. Closing becomes closed, and opening becomes open, on the next update;
+// while closing or closed the picture is black.
+class ScreenMask {
+  public:
+    static int state;
+    static int material; // the material the mask is drawn with (1 or 2); only remembered
+    static void SetState(int newState, int withMaterial = 1);
+    static int GetState() { return state; }
+};
+
+// The screen effects (stands for ScreenEffect): the full-screen black fade and the letterbox
+// borders, drawn as a black quad and two black bars, and the mask.
+class ScreenEffect {
+  public:
+    static ControlFloat screenAlpha; // 0 clear .. 1 black
+    static ControlFloat borderAlpha; // 0 none .. 1 letterbox: height factor and opacity
+    static void Reset();
+    static void Update();
+    // In 640 x 512 orthographic mode.
+    static void Draw();
+};
+
+// The cutscene event handler (stands for CutsceneEvents): prints each event text it is given
+// ("CutsceneEvent: <text>"); the other operations only keep count of their calls.
+class CutsceneEvents {
+  public:
+    bool staticFlag = false; // the PDA window's static noise is wanted this frame
+    int resets = 0;
+    int ends = 0;
+    int updates = 0;
+    bool lastPaused = false;
+    int handled = 0;
+    void Init();
+    void Resolve() {}
+    void Reset() { resets++; }
+    void End() { ends++; }
+    void Deinit() {}
+    void Update(bool paused) {
+        updates++;
+        lastPaused = paused;
+    }
+    void Draw() {}
+    void HandleEvent(const char* text, bool paused);
+};
+
+// ---- end of cutscene playback ----

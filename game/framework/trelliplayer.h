@@ -3,6 +3,7 @@
 #pragma once
 #include "game/cutscene/trellitypes.h"
 
+class OrnHeap;
 class OrnIni;
 class OrnIniLine;
 class NyxInput;
@@ -131,7 +132,77 @@ class NyxTrelliPlayer {
     void ReleaseActors();
     NyxTP_Actor* FindActor(const char* actorName, int length = -1) const;
 
+    // ---- playback ----
+    // States of the player (Update runs the current one).
+    enum {
+        kStateInactive = 0,
+        kStateLoading = 1,       // waiting for the script's package, then parsing
+        kStateLoadingStream = 2, // waiting for the first stream's bank
+        kStateReady = 3,
+        kStatePlaying = 4,
+        kStateUnloadingLoad = 5, // dropped while loading: waits for the package, never parses
+        kStateUnloading = 6,
+        kStateUnloaded = 7,
+    };
+    enum : u8 { kFlagPaused = 0x80, kFlagAtEnd = 0x40 };
+    enum { kSubtitleSlots = 3, kMaxFiredEvents = 10, kUnloadUpdates = 3 };
+
+    u8 flags = 0;
+    char* subtitles[kSubtitleSlots] = {};
+    int nextSubtitleSlot = 0;
+    int subtitleCount = 0;
+    const char* firedEvents[kMaxFiredEvents] = {};
+    int firedEventCount = 0;
+    int activeDynamicBar = -1;
+    int requestedDynamicBar = -1; // its bank's package is loading (or in, not yet used)
+    int playingDynamicBar = -1;
+    int dynamicBank = -1;
+    int dynamicVoice = -1;
+    int scriptBank = -1;
+    int unloadCountdown = 0;
+    bool soundEnabled = true;
+    int snapCounter = 1;
+    bool warnedEventOverflow = false; // more than kMaxFiredEvents fired in one frame
+
+    // The heap on which actors' animation scripts (and so the shared model, animation,
+    // texture and material templates they load) are created, so that nothing another object
+    // may share lives in the script's own memory. Null: the current heap.
+    static OrnHeap* pSharedHeap;
+
+    void Init(const char* scriptName);
+    void Update();
+    void Play();
+    void Pause();
+    bool NextChunk();
+    void Unload();
+    void Deinit();
+    void Draw();
+
+    bool IsReadyToPlay() const { return state == kStateReady; }
+    bool IsPlaying() const { return state == kStatePlaying; }
+    bool IsPaused() const { return state == kStatePlaying && (flags & kFlagPaused) != 0; }
+    bool IsAtEnd() const { return state == kStatePlaying && (flags & kFlagAtEnd) != 0; }
+    bool IsUnloading() const { return state == kStateUnloadingLoad || state == kStateUnloading; }
+    bool IsUnloaded() const { return state == kStateUnloaded; }
+    int GetSubTitleCount() const { return subtitleCount; }
+    const char* GetSubTitle(int i) const {
+        return i >= 0 && i < kSubtitleSlots ? subtitles[i] : nullptr;
+    }
+    int GetEventCount() const { return firedEventCount; }
+    const char* GetEvent(int i) const {
+        return i >= 0 && i < firedEventCount && i < kMaxFiredEvents ? firedEvents[i] : nullptr;
+    }
+    // ---- end of playback ----
+
   private:
+    void UpdateLoading();
+    void UpdatePlaying();
+    void UpdateSound();
+    void StartDynamicBar();
+    void UpdateSubtitles();
+    void UpdateEvents();
+    void ClampToEnd();
+    void RequestDynamicBar(int bar);
     void ReadSoundBars(const char* section, NyxTP_SoundBar** table, int* count, bool memory);
     void ReadActorBars(OrnIniLine* block);
     void ReadPaths(OrnIniLine* pathsLine, NyxTP_Actor* actor);

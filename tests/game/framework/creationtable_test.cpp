@@ -447,9 +447,10 @@ TEST_F(CreationTableObjects, RowsMakeTheirClassesAndFreshPropsAreZero) {
         }
         EXPECT_EQ(differing, 0) << row->key << ": " << differing
                                 << " bytes of a fresh prop depend on the block's old contents";
-        if (!HasBuiltMembers(row->key))
+        if (!HasBuiltMembers(row->key)) {
             EXPECT_EQ(nonZero, 0) << row->key << ": a fresh prop holds " << nonZero
                                   << " non-zero bytes past its virtual table pointer";
+        }
     }
 }
 
