@@ -98,23 +98,7 @@ void SliderBarImage::Draw(RenderContext* context) {
     u1 = s1;
     v0 = t0;
     v1 = t1;
-    if (material)
-        material->Use();
-    else
-        Material::UseNone(-1);
-    OrnSetMatrix(own.matrix);
-    OrnPrimitive(12, 1);
-    OrnSetColour(own.colour);
-    OrnBegin(4);
-    OrnSetTexCoord1(u0, v0);
-    OrnSetPosition(x0, y0, 0.0f);
-    OrnSetTexCoord1(u1, v0);
-    OrnSetPosition(x1, y0, 0.0f);
-    OrnSetTexCoord1(u0, v1);
-    OrnSetPosition(x0, y1, 0.0f);
-    OrnSetTexCoord1(u1, v1);
-    OrnSetPosition(x1, y1, 0.0f);
-    OrnEnd();
+    DrawQuad(own, x0, y0, x1, y1);
 }
 
 // ---- LoadingScreen ----

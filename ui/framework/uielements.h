@@ -49,6 +49,11 @@ class UIImage : public UIObject {
     void LoadResources() override;
     void FreeResources() override;
     void SetUVs(float left, float top, float right, float bottom);
+
+  protected:
+    // The image's material (or none) on the quad (x0, y0) to (x1, y1) of the element's own
+    // render context, with the image's UVs and the context's colour.
+    void DrawQuad(const RenderContext& own, float x0, float y0, float x1, float y1) const;
 };
 
 class UIModel : public UIObject {

@@ -46,7 +46,10 @@ void UIImage::Draw(RenderContext* context) {
     const int vp = UI_VerticalPart(attributes.alignment);
     const float x0 = hp == 0 ? 0.0f : hp == 1 ? -w * 0.5f : -w;
     const float y0 = vp == 0 ? 0.0f : vp == 1 ? -h * 0.5f : -h;
-    const float x1 = x0 + w, y1 = y0 + h;
+    DrawQuad(own, x0, y0, x0 + w, y0 + h);
+}
+
+void UIImage::DrawQuad(const RenderContext& own, float x0, float y0, float x1, float y1) const {
     if (material)
         material->Use();
     else
