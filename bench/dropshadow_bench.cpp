@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "backend.h"
+#include "bench/demozone.h"
 #include "engine/collision/collision.h"
 #include "engine/core/filesys.h"
 #include "engine/core/globals.h"
@@ -22,26 +23,13 @@
 #include "engine/scene/propdescriptor.h"
 #include "game/framework/dropshadow.h"
 #include "game/framework/gameglobals.h"
-#include "tools/cgr/cgrwriter.h"
 
 namespace {
-
-std::vector<u8> gZone;
-
-void* ServeZone(const char* name, int* size, void* buffer, int, int*) {
-    if (buffer || strcmp(name, "demo_allb.cgr") != 0 || gZone.empty()) return nullptr;
-    u8* block = ORN_NEW u8[gZone.size()];
-    memcpy(block, gZone.data(), gZone.size());
-    *size = int(gZone.size());
-    return block;
-}
 
 enum { kCastDowns = 500, kLists = 50, kListNodes = 5 };
 
 struct ShadowScene {
-    std::vector<u8> memory;
-    OrnHeap heap;
-    OrnCollisionManager manager;
+    DemoZoneWorld world;
     BenchNullBackend backend;
     BenchBackend installed{&backend};
     View view;
@@ -54,27 +42,7 @@ struct ShadowScene {
     bool ok = false;
 
     ShadowScene() {
-        std::ifstream in(DORVIN_SOURCE_DIR "/data/demo/demo_allb.cgr.txt");
-        std::stringstream text;
-        text << in.rdbuf();
-        cgr::Mesh mesh;
-        cgr::Options options;
-        std::string error;
-        if (!cgr::ParseSource(text.str(), &mesh, &options, &error) ||
-            !cgr::Write(mesh, options, &gZone, &error)) {
-            fprintf(stderr, "demo zone: %s\n", error.c_str());
-            return;
-        }
-        OrnHeap::InitModule();
-        memory.assign(size_t(4) << 20, 0);
-        u8* aligned = (u8*)((uintptr_t(memory.data()) + 31) & ~uintptr_t(31));
-        heap.Init(int(memory.size()) - 64, 8, "Bench", aligned);
-        heap.Push();
-        FileSys_SetLoadInterceptHandler(ServeZone);
-        char* names[] = {const_cast<char*>("demo")};
-        manager.Init(names, -1, 64, nullptr, 1);
-        OrnCollision_Init();
-        OrnCollision_AddManager(&manager);
+        if (!world.ok) return;
         GP_SetDefaultGraphicsState();
         memset(&gRenderState, 0, sizeof(gRenderState));
         view.Init();

@@ -15,57 +15,13 @@
 #include "engine/core/filesys.h"
 #include "engine/core/globals.h"
 #include "engine/core/heap.h"
+#include "bench/demozone.h"
 #include "game/physics/movementobject.h"
-#include "tools/cgr/cgrwriter.h"
 
 namespace {
 
-std::vector<u8> gZone;
-
-void* ServeZone(const char* name, int* size, void* buffer, int, int*) {
-    if (buffer || strcmp(name, "demo_allb.cgr") != 0 || gZone.empty()) return nullptr;
-    u8* block = ORN_NEW u8[gZone.size()];
-    memcpy(block, gZone.data(), gZone.size());
-    *size = int(gZone.size());
-    return block;
-}
-
-struct DemoWorld {
-    std::vector<u8> memory;
-    OrnHeap heap;
-    OrnCollisionManager manager;
-    bool ok = false;
-
-    DemoWorld() {
-        std::ifstream in(DORVIN_SOURCE_DIR "/data/demo/demo_allb.cgr.txt");
-        std::stringstream text;
-        text << in.rdbuf();
-        cgr::Mesh mesh;
-        cgr::Options options;
-        std::string error;
-        if (!cgr::ParseSource(text.str(), &mesh, &options, &error) ||
-            !cgr::Write(mesh, options, &gZone, &error)) {
-            fprintf(stderr, "demo zone: %s\n", error.c_str());
-            return;
-        }
-        OrnHeap::InitModule();
-        // The zone and the manager's cells need well under a megabyte; a small arena keeps
-        // the one-time clearing of its pages out of the profile of the frames.
-        memory.assign(size_t(4) << 20, 0);
-        u8* aligned = (u8*)((uintptr_t(memory.data()) + 31) & ~uintptr_t(31));
-        heap.Init(int(memory.size()) - 64, 8, "Bench", aligned);
-        heap.Push();
-        FileSys_SetLoadInterceptHandler(ServeZone);
-        char* names[] = {const_cast<char*>("demo")};
-        manager.Init(names, -1, 64, nullptr, 1);
-        OrnCollision_Init();
-        OrnCollision_AddManager(&manager);
-        ok = true;
-    }
-};
-
-DemoWorld& TheDemoWorld() {
-    static DemoWorld world;
+DemoZoneWorld& TheDemoWorld() {
+    static DemoZoneWorld world;
     return world;
 }
 
@@ -90,7 +46,7 @@ MovementObjectDescriptor Tuning(bool steered) {
 
 // Set 0: character base values; set 1: steered with sweep walls.
 void BM_MovementFrame(benchmark::State& state) {
-    DemoWorld& world = TheDemoWorld();
+    DemoZoneWorld& world = TheDemoWorld();
     if (!world.ok) {
         state.SkipWithError("the demo zone did not load");
         return;
