@@ -4,12 +4,15 @@
 
 #include "engine/input/controls.h"
 #include "engine/input/input.h"
+#include "engine/sound/nyxsound.h"
+#include "engine/sound/soundinternal.h"
 #include "game/framework/cheats.h"
 #include "game/framework/controlsetup.h"
 #include "game/framework/gameglobals.h"
 #include "game/framework/gamestatemachine.h"
 #include "savefixture.h"
 #include "support/padscript.h"
+#include "tests/engine/sound/soundfixture.h"
 
 namespace {
 
@@ -41,6 +44,7 @@ class CheatsTest : public SaveBlockTest {
         Input_InitModule();
         Controls_Setup();
         CheatSequence_ResetAll();
+        StartChime();
         gGMState.currentState = kGameStateFrontEnd;
         gb.invulnerable = gb.allLevels = gb.levelToolsOnly = gb.extrasUnlocked = false;
         for (bool& t : gb.toolEnabled)
@@ -53,8 +57,35 @@ class CheatsTest : public SaveBlockTest {
         for (bool& t : gb.toolEnabled)
             t = false;
         Host_ClearInputScript();
+        gsData = savedEvents;
+        Sound_DeinitModule();
         SaveBlockTest::TearDown();
     }
+    // The sound layer with one sound behind sound effect 4, the completion chime.
+    void StartChime() {
+        Host_Settings().headless = true;
+        Host_Settings().audioOut.clear();
+        AI_SetManualPacing(TRUE);
+        Sound_InitModule();
+        std::vector<u8> bank = MakeBank({Pcm16("chime", 3200, 100)});
+        Sound_LoadBankFromMemory(bank.data(), 0, u32(bank.size()));
+        chimeId = Sound_GetID("chime");
+        ASSERT_GT(chimeId, 0);
+        entry = {"chime", 1.0f, chimeId};
+        material = {0, 1.0f, 1.0f, 255, 1, &entry};
+        event = {"Chime", 1000, 1, &material};
+        for (SoundEvent*& e : index)
+            e = nullptr;
+        index[4] = &event;
+        savedEvents = gsData;
+        gsData = GlobalSoundData{};
+        gsData.index = index;
+        gsData.indexCount = 5;
+        gsData.events = &event;
+        gsData.numEvents = 1;
+    }
+    // Voices playing sound effect 4 (manual audio pacing: none ends by itself).
+    int Chimes() const { return soundList[chimeId].playing; }
     void Step(const std::string& pad) {
         TestPads_Hold(pad);
         Input_Update(true);
@@ -81,6 +112,13 @@ class CheatsTest : public SaveBlockTest {
             n += gsd().GetWeaponAssembled(i) ? 1 : 0;
         return n;
     }
+
+    int chimeId = 0;
+    SoundEntry entry{};
+    SoundMaterial material{};
+    SoundEvent event{};
+    SoundEvent* index[5];
+    GlobalSoundData savedEvents{};
 };
 
 TEST_F(CheatsTest, TableHoldsSevenSequencesInTheirStates) {
@@ -129,12 +167,19 @@ TEST_F(CheatsTest, ButtonsCountOnReleaseAndOtherChangesReset) {
     Step(std::string(ButtonName(row.buttons[1])) + " a");
     EXPECT_EQ(row.progress, 0);
     Step("");
-    // The whole sequence toggles the flag and starts over.
+    // All but the last button: no chime yet.
+    Enter(row, 0, row.length - 1);
+    EXPECT_EQ(Chimes(), 0);
+    Step("a");
+    Step("");
+    // The whole sequence plays sound effect 4, toggles the flag and starts over.
     EnterAll(row);
     EXPECT_TRUE(gb.invulnerable);
     EXPECT_EQ(row.progress, 0);
+    EXPECT_EQ(Chimes(), 1);
     EnterAll(row);
     EXPECT_FALSE(gb.invulnerable);
+    EXPECT_EQ(Chimes(), 2);
 }
 
 TEST_F(CheatsTest, FrontEndAndInGameRowsCountApart) {
@@ -145,10 +190,12 @@ TEST_F(CheatsTest, FrontEndAndInGameRowsCountApart) {
     gGMState.currentState = kGameStateInGame;
     Enter(fe, 6, fe.length);
     EXPECT_FALSE(gb.allLevels);
+    EXPECT_EQ(Chimes(), 0);
     EXPECT_EQ(fe.progress, 6); // kept across the change of state
     EXPECT_EQ(ig.progress, 0); // its own buttons 6.. do not start the in-game row
     EnterAll(ig);
     EXPECT_TRUE(gb.allLevels);
+    EXPECT_EQ(Chimes(), 1); // the in-game row's own completion
     // The extras listen only in the front end.
     CheatSequence& extras = Row(CheatSequence_CallbackUnlockExtras, kGameStateFrontEnd);
     EnterAll(extras);

@@ -157,11 +157,14 @@ TEST_F(GameStateMachineTest, StatesWithReleaseFlagTurnRequestsIntoCuts) {
     EXPECT_EQ(sm.phase, GameStateMachine::kPhaseFadeOut);
 }
 
-// Which frames update the old and the new state for each kind of fade.
+// Which frames update the old and the new state for each kind of fade, over fades of 0.4 s
+// and of no time at all, with the frame time of 0.1 s or 0.
 TEST_F(GameStateMachineTest, FadesOutAndInOverTheirTime) {
     struct Case {
         u32 flags;
         const char* frames[10];
+        float fadeTime = 0.4f;
+        float frameTime = 0.1f;
     } cases[] = {
         // Fade-out, the old state only drawing; frame 5 reaches 1 and leaves.
         {kGameSwitchFadeOut,
@@ -183,12 +186,30 @@ TEST_F(GameStateMachineTest, FadesOutAndInOverTheirTime) {
         {kGameSwitchFadeIn,
          {"Deinit A, Init C, Draw C", "Draw C", "Draw C", "Draw C", "Draw C", "Update C, Draw C",
           "Update C, Draw C", "Update C, Draw C", "Update C, Draw C", "Update C, Draw C"}},
+        // A fade of no time ends in its first step (no division by it), whatever the frame
+        // time: the fade-out's second frame leaves, the fade-in's first update ends it.
+        {kGameSwitchFadeOut | kGameSwitchFadeIn,
+         {"Draw A", "Deinit A", "", "", "", "Init C, Update C, Draw C", "Draw C",
+          "Update C, Draw C", "Update C, Draw C", "Update C, Draw C"},
+         0.0f},
+        {kGameSwitchFadeOutRun | kGameSwitchFadeInRun,
+         {"Update A, Draw A", "Deinit A", "", "", "", "Init C, Update C, Draw C",
+          "Update C, Draw C", "Update C, Draw C", "Update C, Draw C", "Update C, Draw C"},
+         0.0f},
+        {kGameSwitchFadeOut | kGameSwitchFadeIn,
+         {"Draw A", "Deinit A", "", "", "", "Init C, Update C, Draw C", "Draw C",
+          "Update C, Draw C", "Update C, Draw C", "Update C, Draw C"},
+         0.0f,
+         0.0f},
     };
     for (const Case& c : cases) {
+        record.fadeInTime = record.fadeOutTime = c.fadeTime;
+        gUpdateTimeDelta = c.frameTime;
         Start(kA);
         sm.SwitchState(kC, c.flags, 0);
         for (int f = 0; f < 10; f++)
-            EXPECT_EQ(Frame(), c.frames[f]) << "flags " << c.flags << " frame " << f + 1;
+            EXPECT_EQ(Frame(), c.frames[f])
+                << "flags " << c.flags << " fade " << c.fadeTime << " frame " << f + 1;
         EXPECT_EQ(sm.phase, GameStateMachine::kPhaseRunning) << "flags " << c.flags;
     }
 }
