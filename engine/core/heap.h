@@ -127,8 +127,8 @@ class OrnHeap {
 // OSInit; everything else is allocated from it.
 void Orn_CreateOSHeapOverArena();
 // Starts the heap module and `heap` as the main heap of `bytes` bytes and `slots` temporary
-// slots taken from the OS heap, with its first mark pushed. The start-up of the game, the
-// disc tool, the fuzz targets, the benchmarks and the tests share it.
+// slots taken from the OS heap, and pushes it as the current heap (it takes no mark). The
+// start-up of the game, the disc tool, the fuzz targets, the benchmarks and the tests share it.
 void Orn_StartMainHeap(OrnHeap* heap, int bytes, int slots);
 
 // The system allocator: the console's OS heap, used before any engine heap exists.
