@@ -71,7 +71,8 @@ void StartObjects(std::vector<MovementObject>& objects, MovementObjectDescriptor
 
 // Each object walks at 300 units per second in a direction of its own that turns slowly, as
 // a character's controller sets it, so objects reach walls and the ramp.
-void StepFrame(std::vector<MovementObject>& objects, int frame) {
+// Kept out of line so that a profiler can count one frame's instructions.
+[[gnu::noinline]] void StepFrame(std::vector<MovementObject>& objects, int frame) {
     for (int i = 0; i < kObjects; i++) {
         MovementObject& mo = objects[size_t(i)];
         float yaw = 0.37f * float(i) + 0.01f * float(frame);
