@@ -4,6 +4,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "console/os/os.h"
 #include "engine/collision/colfile.h"
@@ -205,6 +208,9 @@ bool OrnCollisionGridModel::Load(void* image, int size) {
     }
     for (u32 i = materialCount; i < kMaxMaterials; i++)
         materials[i] = 0;
+    // Mask 0 skips nothing.
+    lastRayMask = 0;
+    lastSkip = 0;
     // After the names are read: the vertex records' count runs to the end of the image, over
     // the names that follow the vertices.
     ToHostOrder(data, layout);
@@ -250,6 +256,20 @@ OrnVector3* OrnCollisionGridModel::GetVerts(OrnVector3* out, const u16* indices)
     return out;
 }
 
+// The grid walks' copy: without a placement the three records are copied straight, with
+// no per-vertex test.
+inline void OrnCollisionGridModel::RecordVerts(const u8* r, OrnVector3* out) {
+    u16 idx[3] = {ReadLE16(r + 6), ReadLE16(r + 8), ReadLE16(r + 10)};
+    if (transform) {
+        GetVerts(out, idx);
+        return;
+    }
+    const u8* v = data + vertStart;
+    memcpy(&out[0], v + u32(idx[0]) * kVertSize, kVertSize);
+    memcpy(&out[1], v + u32(idx[1]) * kVertSize, kVertSize);
+    memcpy(&out[2], v + u32(idx[2]) * kVertSize, kVertSize);
+}
+
 // ---- per-triangle tests ----
 
 bool OrnCollisionGridModel::RayTestTri(const OrnCollisionRay& query, int, OrnVector3* v,
@@ -286,54 +306,117 @@ bool OrnCollisionGridModel::SweepTestTri(const OrnCollisionRay& query, int, OrnV
 
 // ---- grid walks ----
 
+// The materials a query's skip mask passes over, one bit each. Callers ask with the same mask
+// over and over, so the last answer is kept.
 u32 OrnCollisionGridModel::SkipMask(u32 rayMask) const {
+    if (rayMask == lastRayMask) return lastSkip;
     u32 skip = 0;
     for (u32 i = 0; i < materialCount; i++)
         if (materials[i] & rayMask) skip |= 1u << i;
+    lastRayMask = rayMask;
+    lastSkip = skip;
     return skip;
 }
 
-bool OrnCollisionGridModel::CellRange(const OrnCollisionRay& ray, int lo[3], int hi[3]) const {
-    const float bmin[3] = {ray.boxMin.x, ray.boxMin.y, ray.boxMin.z};
-    const float bmax[3] = {ray.boxMax.x, ray.boxMax.y, ray.boxMax.z};
-    const float g[3] = {gridMin.x, gridMin.y, gridMin.z};
-    for (int a = 0; a < 3; a++) {
-        float l = (bmin[a] - g[a]) * invCellSize[a];
-        float h = (bmax[a] - g[a]) * invCellSize[a];
-        if (std::isnan(l) || std::isnan(h)) return false;
-        float top = float(cells[a] - 1);
-        l = l > 0.0f ? l : 0.0f;
-        h = h < top ? h : top;
-        // Truncation toward zero as the format's readers do; the extra clamps only keep the
-        // conversion defined and do not change which cells are visited.
-        l = l < top + 1.0f ? l : top + 1.0f;
-        h = h > -1.0f ? h : -1.0f;
-        lo[a] = int(l);
-        hi[a] = int(h);
-        if (lo[a] > hi[a]) return false;
-    }
-    return true;
+// One axis of the cell range: truncation toward zero as the format's readers do; the extra
+// clamps only keep the conversion defined and do not change which cells are visited.
+static inline bool AxisRange(float bmin, float bmax, float gridMin, float inverse, int count,
+                             int* lo, int* hi) {
+    float l = (bmin - gridMin) * inverse;
+    float h = (bmax - gridMin) * inverse;
+    if (std::isnan(l) || std::isnan(h)) return false;
+    float top = float(count - 1);
+    l = l > 0.0f ? l : 0.0f;
+    h = h < top ? h : top;
+    l = l < top + 1.0f ? l : top + 1.0f;
+    h = h > -1.0f ? h : -1.0f;
+    *lo = int(l);
+    *hi = int(h);
+    return *lo <= *hi;
 }
 
-OrnVector3 OrnCollisionGridModel::CellMin(int x, int y, int z) const {
+inline bool OrnCollisionGridModel::CellRange(const OrnCollisionRay& ray, int lo[3],
+                                             int hi[3]) const {
+#if defined(__SSE2__)
+    // The three axes side by side, each lane with AxisRange's operations: max(l, 0) and
+    // max(h, -1) keep l and h where they are above the bound, min(h, top) and min(l, top + 1)
+    // where they are below it, and the conversion truncates toward zero.
+    const __m128 origin = _mm_set_ps(0.0f, gridMin.z, gridMin.y, gridMin.x);
+    const __m128 inverse = _mm_set_ps(0.0f, invCellSize[2], invCellSize[1], invCellSize[0]);
+    const __m128 top =
+        _mm_set_ps(0.0f, float(cells[2] - 1), float(cells[1] - 1), float(cells[0] - 1));
+    const __m128 l0 = _mm_mul_ps(
+        _mm_sub_ps(_mm_set_ps(0.0f, ray.boxMin.z, ray.boxMin.y, ray.boxMin.x), origin), inverse);
+    const __m128 h0 = _mm_mul_ps(
+        _mm_sub_ps(_mm_set_ps(0.0f, ray.boxMax.z, ray.boxMax.y, ray.boxMax.x), origin), inverse);
+    if (_mm_movemask_ps(_mm_cmpunord_ps(l0, h0)) & 7) return false;
+    __m128 l = _mm_max_ps(l0, _mm_setzero_ps());
+    __m128 h = _mm_min_ps(h0, top);
+    l = _mm_min_ps(l, _mm_add_ps(top, _mm_set1_ps(1.0f)));
+    h = _mm_max_ps(h, _mm_set1_ps(-1.0f));
+    alignas(16) s32 lanes[8];
+    _mm_store_si128((__m128i*)lanes, _mm_cvttps_epi32(l));
+    _mm_store_si128((__m128i*)(lanes + 4), _mm_cvttps_epi32(h));
+    for (int a = 0; a < 3; a++) {
+        lo[a] = lanes[a];
+        hi[a] = lanes[4 + a];
+    }
+    return lo[0] <= hi[0] && lo[1] <= hi[1] && lo[2] <= hi[2];
+#else
+    return AxisRange(ray.boxMin.x, ray.boxMax.x, gridMin.x, invCellSize[0], cells[0], &lo[0],
+                     &hi[0]) &&
+           AxisRange(ray.boxMin.y, ray.boxMax.y, gridMin.y, invCellSize[1], cells[1], &lo[1],
+                     &hi[1]) &&
+           AxisRange(ray.boxMin.z, ray.boxMax.z, gridMin.z, invCellSize[2], cells[2], &lo[2],
+                     &hi[2]);
+#endif
+}
+
+inline OrnVector3 OrnCollisionGridModel::CellMin(int x, int y, int z) const {
     return OrnVector3(gridMin.x + float(x) * cellSize[0], gridMin.y + float(y) * cellSize[1],
                       gridMin.z + float(z) * cellSize[2]);
 }
 
-static u8 QuantiseByte(float v) {
-    if (!(v > 0.0f)) return 0;
-    if (v > 1.0f) v = 1.0f;
-    return u8(v * 255.0f);
+// 0 for a value not above 0 (NaN too), 255 from 1 up; written as two selects so that the
+// compiler needs no branches.
+static inline u8 QuantiseByte(float v) {
+    float c = v > 0.0f ? v : 0.0f;
+    c = c < 1.0f ? c : 1.0f;
+    return u8(c * 255.0f);
 }
 
-void OrnCollisionGridModel::RayGridAABB(const OrnCollisionRay& ray, const OrnVector3& c,
-                                        u8 out[6]) const {
+inline void OrnCollisionGridModel::RayGridAABB(const OrnCollisionRay& ray, const OrnVector3& c,
+                                               u8 out[6]) const {
+#if defined(__SSE2__)
+    // The six quantisations three at a time, each lane with the scalar form's operations:
+    // the difference, the product, max(v, 0) (which also turns NaN into 0), min(v, 1), the
+    // scaling and the truncation.
+    const __m128 corner = _mm_set_ps(0.0f, c.z, c.y, c.x);
+    const __m128 inverse = _mm_set_ps(0.0f, invCellSize[2], invCellSize[1], invCellSize[0]);
+    const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1.0f), scale = _mm_set1_ps(255.0f);
+    const __m128 low = _mm_set_ps(0.0f, ray.boxMin.z, ray.boxMin.y, ray.boxMin.x);
+    const __m128 high = _mm_set_ps(0.0f, ray.boxMax.z, ray.boxMax.y, ray.boxMax.x);
+    __m128 l = _mm_mul_ps(_mm_sub_ps(low, corner), inverse);
+    __m128 h = _mm_mul_ps(_mm_sub_ps(high, corner), inverse);
+    l = _mm_mul_ps(_mm_min_ps(_mm_max_ps(l, zero), one), scale);
+    h = _mm_mul_ps(_mm_min_ps(_mm_max_ps(h, zero), one), scale);
+    alignas(16) s32 lanes[8];
+    _mm_store_si128((__m128i*)lanes, _mm_cvttps_epi32(l));
+    _mm_store_si128((__m128i*)(lanes + 4), _mm_cvttps_epi32(h));
+    out[0] = u8(lanes[0]);
+    out[1] = u8(lanes[1]);
+    out[2] = u8(lanes[2]);
+    out[3] = u8(lanes[4]);
+    out[4] = u8(lanes[5]);
+    out[5] = u8(lanes[6]);
+#else
     out[0] = QuantiseByte((ray.boxMin.x - c.x) * invCellSize[0]);
     out[1] = QuantiseByte((ray.boxMin.y - c.y) * invCellSize[1]);
     out[2] = QuantiseByte((ray.boxMin.z - c.z) * invCellSize[2]);
     out[3] = QuantiseByte((ray.boxMax.x - c.x) * invCellSize[0]);
     out[4] = QuantiseByte((ray.boxMax.y - c.y) * invCellSize[1]);
     out[5] = QuantiseByte((ray.boxMax.z - c.z) * invCellSize[2]);
+#endif
 }
 
 const u8* OrnCollisionGridModel::Cell(int x, int y, int z) const {
@@ -343,8 +426,11 @@ const u8* OrnCollisionGridModel::Cell(int x, int y, int z) const {
 
 template <bool Sweep>
 bool OrnCollisionGridModel::IterateGrid(const OrnCollisionRay& ray, OrnCollisionResult* result) {
+    // The best contact so far is copied out only once there is one; without any, the record
+    // handed back is a cleared one.
     OrnCollisionResult best;
-    best.Clear();
+    float bestT = FLT_MAX;
+    bool haveBest = false;
     bool any = false;
     int lo[3], hi[3];
     if (data && CellRange(ray, lo, hi)) {
@@ -370,21 +456,25 @@ bool OrnCollisionGridModel::IterateGrid(const OrnCollisionRay& ray, OrnCollision
                             r[2] > box[5])
                             continue;
                         result->t = FLT_MAX;
-                        u16 idx[3] = {ReadLE16(r + 6), ReadLE16(r + 8), ReadLE16(r + 10)};
-                        GetVerts(verts, idx);
+                        RecordVerts(r, verts);
                         bool hit = Sweep ? SweepTestTri(ray, r[13], verts, result)
                                          : RayTestTri(ray, r[13], verts, result);
                         if (!hit) continue;
                         any = true;
-                        if (result->t <= best.t) {
+                        if (result->t <= bestT) {
                             result->tri = first + k;
                             result->flags = materials[material];
                             best = *result;
+                            bestT = result->t;
+                            haveBest = true;
                         }
                     }
                 }
     }
-    *result = best;
+    if (haveBest)
+        *result = best;
+    else
+        result->Clear();
     return any;
 }
 
@@ -425,8 +515,7 @@ int OrnCollisionGridModel::SphereTest(const OrnCollisionRay& ray, OrnCollisionRe
                 }
                 for (int c = 0; c < found; c++) {
                     const u8* r = Tri(first + candidates[c]);
-                    u16 idx[3] = {ReadLE16(r + 6), ReadLE16(r + 8), ReadLE16(r + 10)};
-                    GetVerts(verts, idx);
+                    RecordVerts(r, verts);
                     OrnCollisionResult* out = &results[count];
                     if (!OrnCollision_SweepSphereTest(test, verts, out, 3, ORN_COLLISION_CW))
                         continue;

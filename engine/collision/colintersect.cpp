@@ -45,6 +45,12 @@ static void SetContact(OrnCollisionResult* result, const OrnVector3& normal,
     result->t = t;
 }
 
+// A cleared record carrying a plane contact's normal, point and t (fourth words zero).
+static void SetCleared(OrnCollisionResult* result, const OrnCollisionResult& contact) {
+    result->Clear();
+    SetContact(result, contact.normal, contact.point, contact.t);
+}
+
 // The sum of the absolute components.
 static float Size1(const OrnVector3& v) {
     return std::fabs(v.x) + std::fabs(v.y) + std::fabs(v.z);
@@ -86,34 +92,43 @@ static bool OwnsEdge(float ax, float ay, float bx, float by, float ox, float oy)
     return (bx - ax) * (oy - ay) - (by - ay) * (ox - ax) > 0.0f;
 }
 
+// A point of the plane kept in two of its three axes.
+struct Point2D {
+    float a, b;
+};
+
+static inline Point2D Minus(const Point2D& u, const Point2D& w) {
+    return Point2D{u.a - w.a, u.b - w.b};
+}
+
+static inline float Cross2D(const Point2D& u, const Point2D& w) {
+    return u.a * w.b - u.b * w.a;
+}
+
 bool OrnCollision_InsideTri2D(const OrnVector3& n, const OrnVector3* v, const OrnVector3& p) {
     // Keep the two axes the largest normal component leaves, in cyclic order.
     float ax = std::fabs(n.x), ay = std::fabs(n.y), az = std::fabs(n.z);
     int drop = ax >= ay ? 0 : 1;
     if (az > (drop == 0 ? ax : ay)) drop = 2;
-    int a = (drop + 1) % 3, b = (drop + 2) % 3;
-    auto comp = [](const OrnVector3& u, int i) { return i == 0 ? u.x : (i == 1 ? u.y : u.z); };
-    OrnVector3 e1 = v[1] - v[0], e2 = v[2] - v[0], q = p - v[0];
-    auto cross2 = [&](const OrnVector3& u, const OrnVector3& w) {
-        return comp(u, a) * comp(w, b) - comp(u, b) * comp(w, a);
+    auto flat = [drop](const OrnVector3& u) {
+        return drop == 0 ? Point2D{u.y, u.z} : (drop == 1 ? Point2D{u.z, u.x} : Point2D{u.x, u.y});
     };
-    float d = cross2(e1, e2);
-    float sd = cross2(q, e2) * d;
-    float rd = cross2(e1, q) * d;
+    const Point2D v0 = flat(v[0]), v1 = flat(v[1]), v2 = flat(v[2]), pp = flat(p);
+    Point2D e1 = Minus(v1, v0), e2 = Minus(v2, v0), q = Minus(pp, v0);
+    float d = Cross2D(e1, e2);
+    float sd = Cross2D(q, e2) * d;
+    float rd = Cross2D(e1, q) * d;
     if (sd > 0.0f && rd > 0.0f && std::fabs(sd) + std::fabs(rd) < std::fabs(d * d)) return true;
     // Outside, or exactly on the outline. A point on an edge two triangles share would
     // otherwise fall between them (a ray straight down a floor's diagonal would miss the
     // floor), so a point on an edge counts for the one triangle that owns the edge.
     if (d == 0.0f || sd < 0.0f || rd < 0.0f) return false;
-    float far = cross2(v[2] - v[1], p - v[1]) * d; // zero on the edge V1-V2, positive inside
+    float far =
+        Cross2D(Minus(v2, v1), Minus(pp, v1)) * d; // zero on the edge V1-V2, positive inside
     if (far < 0.0f || (sd > 0.0f && rd > 0.0f && far > 0.0f)) return false;
-    auto owns = [&](int i, int j, int k) {
-        return OwnsEdge(comp(v[i], a), comp(v[i], b), comp(v[j], a), comp(v[j], b), comp(v[k], a),
-                        comp(v[k], b));
-    };
-    if (sd == 0.0f && !owns(0, 2, 1)) return false;
-    if (rd == 0.0f && !owns(0, 1, 2)) return false;
-    if (far == 0.0f && !owns(1, 2, 0)) return false;
+    if (sd == 0.0f && !OwnsEdge(v0.a, v0.b, v2.a, v2.b, v1.a, v1.b)) return false;
+    if (rd == 0.0f && !OwnsEdge(v0.a, v0.b, v1.a, v1.b, v2.a, v2.b)) return false;
+    if (far == 0.0f && !OwnsEdge(v1.a, v1.b, v2.a, v2.b, v0.a, v0.b)) return false;
     return true;
 }
 
@@ -252,23 +267,28 @@ bool OrnCollision_SweepSphereTest(const OrnCollisionRay& ray, OrnVector3* v,
         OrnVector3 toPlane = v[0] - ray.start, move = ray.end - ray.start;
         float atStart = Dot(cross, toPlane);
         float atEnd = atStart - Dot(cross, move);
-        if (BothBeyond(atStart, atEnd, Dot(cross, cross),
+        // The reach is worked out only for a sweep that stays on one side of the plane.
+        if (((atStart > 0.0f && atEnd > 0.0f) || (atStart < 0.0f && atEnd < 0.0f)) &&
+            BothBeyond(atStart, atEnd, Dot(cross, cross),
                        Reach(r, Size1(v[0]) + Size1(ray.start) + Size1(ray.end))))
             return false;
     }
+    // SweepToPlane reads only the record's t and, on a contact, writes its normal, point and
+    // t; the rest of the record is cleared only when it is handed back.
     OrnCollisionResult temp;
-    temp.Clear();
+    temp.t = FLT_MAX;
     OrnVector3 nrm = ColNormalised(cross);
     if (!SweepToPlane(ray.start, ray.end, r, nrm, v[0], &temp)) return false;
     if (temp.t <= result->t) {
         if (n == 3 && OrnCollision_InsideTri2D(nrm, v, temp.point)) {
-            *result = temp; // hit flag stays clear; the return value reports the contact
+            // Hit flag clear; the return value reports the contact.
+            SetCleared(result, temp);
             return true;
         }
         // Larger polygons (the box's faces) get the edge-side test on the plane contact, so
         // that a sphere moving into the middle of a large face is stopped by it.
         if (n > 3 && Dot(nrm, nrm) > 0.0f && InsidePolygon(nrm, v, n, temp.point)) {
-            *result = temp;
+            SetCleared(result, temp);
             result->hit = true;
             return true;
         }

@@ -52,20 +52,18 @@ void OrnCollision_Draw() {}
 
 template <typename Ask>
 static bool Nearest(const OrnCollisionAABB& box, OrnCollisionResult* result, Ask ask) {
-    // A manager writes the whole record on a contact, and best is handed on only after one:
-    // of the initial values only best's t is ever read.
-    OrnCollisionResult best, scratch;
-    best.t = FLT_MAX;
-    bool found = false;
+    // A manager writes the whole record on a contact and leaves it alone otherwise, so each
+    // asks into the record that does not hold the best contact so far, and only the best is
+    // copied out.
+    OrnCollisionResult records[2];
+    OrnCollisionResult* best = nullptr;
     for (int i = 0; sManagers && sManagers[i]; i++) {
         if (!box.Overlaps(sManagers[i]->GetBounds())) continue;
-        if (ask(sManagers[i], &scratch) && scratch.t <= best.t) {
-            best = scratch;
-            found = true;
-        }
+        OrnCollisionResult* scratch = best == &records[0] ? &records[1] : &records[0];
+        if (ask(sManagers[i], scratch) && scratch->t <= (best ? best->t : FLT_MAX)) best = scratch;
     }
-    if (found && result) *result = best;
-    return found;
+    if (best && result) *result = *best;
+    return best != nullptr;
 }
 
 bool OrnCollision_RayCollide(const OrnVector3& start, const OrnVector3& end,

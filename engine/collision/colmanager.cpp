@@ -19,7 +19,7 @@ static const float kEmptyWorldHalfSize = 1.0f;
 OrnCollisionManager::OrnCollisionManager()
     : templates(nullptr), templateCapacity(0), templateUsed(0), zoneModels(nullptr), zoneCount(0),
       lastLoadedModel(nullptr), cells(nullptr), dynamicItems(nullptr), cellsPerSide(0),
-      sceneManager(nullptr) {
+      sceneManager(nullptr), anyLinked(false) {
     memset(&bounds, 0, sizeof(bounds));
     cellSize.Set(0.0f, 0.0f, 0.0f);
     inverseCellSize.Set(0.0f, 0.0f, 0.0f);
@@ -73,6 +73,7 @@ void OrnCollisionManager::Init(char** zoneNames, int zoneNumber, int capacity,
     cellsPerSide = cellsN - 1;
 
     dynamicItems = nullptr;
+    anyLinked = false;
     cells = ORN_NEW Cell[cellsPerSide * cellsPerSide];
     if (!cells) {
         cellsPerSide = 0;
@@ -111,6 +112,7 @@ void OrnCollisionManager::Deinit() {
     if (cells) OrnHeap::FreeFromAnyHeap(cells, nullptr, 0);
     cells = nullptr;
     cellsPerSide = 0;
+    anyLinked = false;
     for (int i = 0; i < templateUsed; i++) {
         if (!templates[i].model) continue;
         templates[i].model->Deinit();
@@ -181,21 +183,6 @@ OrnCollisionModel* OrnCollisionManager::CreateCollisionModel(const char* name, i
 
 // ---- grid ----
 
-int OrnCollisionManager::GridCoordinate(float v, float minimum, float inverse) const {
-    float f = (v - minimum) * inverse;
-    float top = float(cellsPerSide - 1);
-    if (!(f > 0.0f)) return 0; // also NaN
-    return f < top ? int(f) : (cellsPerSide > 0 ? cellsPerSide - 1 : 0);
-}
-
-void OrnCollisionManager::FindGridOverlap(const OrnCollisionAABB& box, int* firstColumn,
-                                          int* firstRow, int* lastColumn, int* lastRow) {
-    *firstColumn = GridCoordinate(box.min.x, bounds.min.x, inverseCellSize.x);
-    *firstRow = GridCoordinate(box.min.z, bounds.min.z, inverseCellSize.z);
-    *lastColumn = GridCoordinate(box.max.x, bounds.min.x, inverseCellSize.x);
-    *lastRow = GridCoordinate(box.max.z, bounds.min.z, inverseCellSize.z);
-}
-
 int OrnCollisionManager::CalcMaxGridOverlap(const OrnCollisionAABB& box, Matrix* placement,
                                             OrnCollisionMode mode) {
     OrnCollisionAABB world;
@@ -232,6 +219,7 @@ void OrnCollisionManager::UpdateItemLinks(OrnCollisionItem* item, OrnCollisionMo
         for (int col = c0; col <= c1; col++) {
             OrnCollisionLink* link = item->TakeLink();
             if (!link) return; // too few nodes: only the first cells of the range
+            anyLinked = true;
             OrnCollisionLink* sentinel = &cells[col + row * cellsPerSide].lists[list];
             link->prev = sentinel->prev;
             link->next = sentinel;

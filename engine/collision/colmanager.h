@@ -118,4 +118,23 @@ class OrnCollisionManager {
     OrnCollisionItem* dynamicItems;
     int cellsPerSide;
     OrnSceneManager* sceneManager;
+    // Whether an item was ever linked into a cell since the grid was made: until then every
+    // cell list is empty and the queries skip the walk over them.
+    bool anyLinked;
 };
+
+// Inline: every query of every manager starts with it.
+inline int OrnCollisionManager::GridCoordinate(float v, float minimum, float inverse) const {
+    float f = (v - minimum) * inverse;
+    float top = float(cellsPerSide - 1);
+    if (!(f > 0.0f)) return 0; // also NaN
+    return f < top ? int(f) : (cellsPerSide > 0 ? cellsPerSide - 1 : 0);
+}
+
+inline void OrnCollisionManager::FindGridOverlap(const OrnCollisionAABB& box, int* firstColumn,
+                                                 int* firstRow, int* lastColumn, int* lastRow) {
+    *firstColumn = GridCoordinate(box.min.x, bounds.min.x, inverseCellSize.x);
+    *firstRow = GridCoordinate(box.min.z, bounds.min.z, inverseCellSize.z);
+    *lastColumn = GridCoordinate(box.max.x, bounds.min.x, inverseCellSize.x);
+    *lastRow = GridCoordinate(box.max.z, bounds.min.z, inverseCellSize.z);
+}

@@ -85,14 +85,16 @@ template <typename Fn>
 void OrnCollisionManager::VisitGridItems(const OrnCollisionRay& ray, OrnCollisionMode mode,
                                          Fn&& fn) {
     testID++;
+    if (!cells || !anyLinked) return;
     int c0, r0, c1, r1;
     FindGridOverlap(OrnCollisionAABB{ray.boxMin, ray.boxMax}, &c0, &r0, &c1, &r1);
-    for (int row = r0; cells && row <= r1; row++)
+    for (int row = r0; row <= r1; row++)
         for (int col = c0; col <= c1; col++) {
+            // The overlap is clamped to the grid, so the cell is always one of its own.
             int cell = col + row * cellsPerSide;
             for (int kind = 1; kind <= 2; kind++) {
                 if (!(mode & kind)) continue;
-                OrnCollisionLink* sentinel = CellList(cell, kind);
+                OrnCollisionLink* sentinel = &cells[cell].lists[kind - 1];
                 int slot = 0;
                 for (OrnCollisionLink* l = sentinel->next; l != sentinel; l = l->next, slot++) {
                     OrnCollisionItem* item = l->item;
@@ -110,8 +112,10 @@ void OrnCollisionManager::VisitGridItems(const OrnCollisionRay& ray, OrnCollisio
 template <bool Sweep>
 bool OrnCollisionManager::NearestCollide(const OrnCollisionRay& ray, OrnCollisionResult* result,
                                          OrnCollisionMode mode) {
+    // Of best's initial values only t is read: a contact overwrites the whole record before
+    // it is handed on.
     OrnCollisionResult best, scratch;
-    best.Clear();
+    best.t = FLT_MAX;
     scratch.Clear();
     OrnCollisionModel* bestModel = nullptr;
     bool found = false;

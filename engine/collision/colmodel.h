@@ -88,6 +88,8 @@ class OrnCollisionGridModel : public OrnCollisionModel {
     void RayGridAABB(const OrnCollisionRay& ray, const OrnVector3& cellMin, u8 out[6]) const;
     const u8* Cell(int x, int y, int z) const;
     const u8* Tri(u32 index) const { return data + triStart + index * u32(kTriSize); }
+    // The three vertices of a triangle record, as GetVerts gives them.
+    void RecordVerts(const u8* record, OrnVector3* out);
 
     OrnCollisionAABB bounds;
     Matrix* transform;
@@ -100,6 +102,9 @@ class OrnCollisionGridModel : public OrnCollisionModel {
     int cells[3];
     u32 materialCount;
     u32 materials[kMaxMaterials];
+    // SkipMask's last question and answer.
+    mutable u32 lastRayMask;
+    mutable u32 lastSkip;
     u32 triStart; // byte offsets in the image
     u32 vertStart;
     u32 triCount;

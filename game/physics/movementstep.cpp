@@ -48,9 +48,12 @@ void MovementObject::PhysicsSimple() {
 
 void MovementObject::PhysicsComplex() {
     const float dt = gUpdateTimeDelta;
-    Matrix m = Matrix::identity;
-    m.RotatePYR(&m, rot);
-    const OrnVector3 f = m.GetZAxis(); // the object faces along -f
+    // The Z row of the identity turned by rot, the object's backward axis (it faces along -f).
+    // Turning the identity multiplies the rotation by it, which leaves each element as it is
+    // but for adding zeros, and that turns a negative zero positive: the + 0.0f below.
+    Matrix m;
+    m.SetRotationPYR(rot);
+    const OrnVector3 f(m.m[2][0] + 0.0f, m.m[2][1] + 0.0f, m.m[2][2] + 0.0f);
 
     vel += accel * dt;
     // Gravity before the move, from the previous frame's ground contact.
