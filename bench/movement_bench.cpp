@@ -27,7 +27,7 @@ enum { kObjects = 1000, kHashedFrames = 600 };
 
 // The hashes of the first 600 frames of each set, as the current collision and movement
 // code give them.
-const u64 kExpectedHash[2] = {0xa8194ffe975e241cull, 0x33f17715b43e142dull};
+const u64 kExpectedHash[2] = {0x1f952cf6cfc915deull, 0xe585aff7abef8d8bull};
 
 DemoZoneWorld& TheDemoWorld() {
     static DemoZoneWorld world;

@@ -83,6 +83,10 @@ bool MovementObject::UpdateCollisions(OrnVector3& d) {
     h2.Init();
     bool groundByProbe = false, fallback = false, fallbackHit = false;
     float maxUp = 0.0f;
+    // Set when the probe sets the object down on standable ground: the displacement's y of
+    // that set-down, below which no later part of this response takes the object.
+    bool setDown = false;
+    float setDownY = 0.0f;
 
     // Bounce passes: reflect off what the sphere meets, damp a fast separation, and classify
     // the surface by its normal (ground) or by the contact direction (wall or ceiling).
@@ -149,6 +153,8 @@ bool MovementObject::UpdateCollisions(OrnVector3& d) {
                 if (Standable(h)) {
                     fallback = false;
                     d.y = dy + kSetDownGap;
+                    setDown = true;
+                    setDownY = d.y;
                     vel.y = 0.0f;
                     contactFlags |= kContactGround;
                     blockedFrames = std::max(blockedFrames - 1, 0);
@@ -193,6 +199,10 @@ bool MovementObject::UpdateCollisions(OrnVector3& d) {
                 OrnVector3 slide = d - n * std::min(Dot(d, n), 0.0f);
                 d = Normalise(d) * k + slide;
             }
+            // A contact above the centre (an edge met at the end of the move) tilts n
+            // downwards, and taking away the part of the move into it would carry the object
+            // into the ground it was just set on.
+            if (setDown) d.y = std::max(d.y, setDownY);
             maxUp = std::max(maxUp, n.y);
             if ((collisionFlags & kMovePushProps) && blockedFrames != 0 && Owner(h)) {
                 float m = std::fabs(r - (q - h.point).Magnitude() + kPushExtra);
@@ -219,9 +229,13 @@ bool MovementObject::UpdateCollisions(OrnVector3& d) {
                 sum += h.normal;
                 OrnVector3 a = Normalise(sum * (1.0f / float(j + 1)));
                 d = a * (kContactGap + r - (h.point - q).Magnitude());
+                if (setDown) d.y = std::max(d.y, setDownY);
                 contact = DoCollide(q, d, &h, &swept);
             }
             if (contact) {
+                // The object stays where it is: it does not gather fall speed while it cannot
+                // fall, which would carry it through the floor in one move once it is freed.
+                vel.y = std::max(vel.y, kLandingFallLimit);
                 d = OrnVector3(0, 0, 0);
                 blockedFrames = kBlockedFrames;
                 return false;

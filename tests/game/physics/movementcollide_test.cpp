@@ -1,5 +1,7 @@
 // The movement collision response on small worlds built in the test.
+#include <fstream>
 #include <functional>
+#include <sstream>
 
 #include "movefixture.h"
 
@@ -324,5 +326,123 @@ TEST_F(MoveCollide, FallbackProbeSetsTheObjectOnStandableGround) {
             EXPECT_EQ(mo.groundResult.info, &infos[0]);
             EXPECT_EQ(mo.vel.y, -100.0f);
         }
+    }
+}
+
+namespace {
+
+// Walls as the demo zone builds them: a quad split along its diagonal, and a ramp's side, a
+// single triangle whose top edge slants; both face the walker and carry the never-ground flag.
+MeshBuilder SplitWall() {
+    MeshBuilder b;
+    b.Floor(-1000, -1000, 1000, 1000, 0);
+    u32 w0 = b.Vertex(-1000, 0, -400), w1 = b.Vertex(-1000, 300, -400),
+        w2 = b.Vertex(1000, 300, -400), w3 = b.Vertex(1000, 0, -400);
+    b.Tri(w0, w1, w2, 0x40000002);
+    b.Tri(w0, w2, w3, 0x40000002);
+    return b;
+}
+
+MeshBuilder RampSide() {
+    MeshBuilder b;
+    b.Floor(-1000, -1000, 1000, 1000, 0);
+    b.Tri(V(-200, 0, 0), V(200, 0, 0), V(200, 200, 600), 0x4);
+    b.Tri(V(-200, 0, 0), V(200, 200, 600), V(-200, 200, 600), 0x4);
+    b.Tri(V(200, 0, 0), V(200, 0, 600), V(200, 200, 600), 0x40000002);
+    return b;
+}
+
+} // namespace
+
+// A character walking along a wall and pressing into it, where the contact the overlap test
+// reports lies on an edge above its centre (the split quad's diagonal, the ramp side's slanted
+// top): the contact direction points down, and the slide must not carry the object below the
+// floor the probe set it on, frame after frame.
+TEST_F(MoveCollide, AWallEdgeAboveTheCentreNeverPressesAWalkerIntoTheFloor) {
+    struct Case {
+        const char* name;
+        MeshBuilder (*world)();
+        OrnVector3 start, vel;
+    } cases[] = {
+        // The diagonal rises past the centre's height (55.1) at x = -633.
+        {"split wall", SplitWall, V(-760, 0.1f, -354), V(300, 0, -30)},
+        // The side's top edge passes the centre's height at z = 165.
+        {"ramp side", RampSide, V(246, 0.1f, 360), V(-30, 0, -300)},
+    };
+    gUpdateTimeDelta = 1.0f / 30.0f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        World(c.world());
+        Start(c.start);
+        float lowest = mo.pos.y;
+        int walls = 0;
+        for (int frame = 0; frame < 40; frame++) {
+            mo.vel.x = c.vel.x;
+            mo.vel.z = c.vel.z;
+            mo.Update();
+            lowest = std::min(lowest, mo.pos.y);
+            walls += (mo.contactFlags & kContactWall) ? 1 : 0;
+        }
+        EXPECT_GE(walls, 5) << "the walker kept to the wall";
+        EXPECT_NEAR(lowest, 0.1f, 1e-3f);
+        EXPECT_TRUE(mo.contactFlags & kContactGround);
+    }
+}
+
+// An object stuck where it is does not gather fall speed: left to grow, frame after frame, it
+// carries the object through the floor in one move once it is freed.
+TEST_F(MoveCollide, AStuckObjectGathersNoFallSpeed) {
+    FlatWorld(-500);
+    Sphere(V(0, 255, 0), 60, &prop); // encloses the object's sphere
+    Start(V(0, 200, 0));
+    for (int frame = 0; frame < 100; frame++)
+        mo.Update();
+    EXPECT_EQ(mo.pos.y, 200.0f);
+    EXPECT_EQ(mo.blockedFrames, 2);
+    // Held at the landing limit, then one frame of gravity after the (zero) move.
+    EXPECT_NEAR(mo.vel.y, -100.0f - 980.0f * 0.02f, 1e-3f);
+}
+
+// Objects of the movement benchmark's character set, from their start over the demo zone:
+// 294 perched on the platform's edge, stuck for some 250 frames, and once freed fell through
+// the platform and the floor; 328 likewise. Both walk on to the end of the run.
+TEST_F(MoveCollide, DemoZoneObjectsFreedAfterBeingStuckDoNotFallThroughTheFloor) {
+    std::ifstream in(DORVIN_SOURCE_DIR "/data/demo/demo_allb.cgr.txt");
+    std::stringstream text;
+    text << in.rdbuf();
+    MeshBuilder b;
+    std::string error;
+    ASSERT_TRUE(cgr::ParseSource(text.str(), &b.mesh, &b.options, &error)) << error;
+    b.Save("demo_allb");
+    char* names[] = {const_cast<char*>("demo")};
+    mgr.Init(names, -1, 64, nullptr, 1);
+    OrnCollision_Init();
+    OrnCollision_AddManager(&mgr);
+    live = true;
+    desc.skipMask = 0x10000100;
+    gUpdateTimeDelta = 1.0f / 30.0f;
+    for (int i : {294, 328}) {
+        SCOPED_TRACE(i);
+        mo.Deinit();
+        mo = MovementObject();
+        mo.Init(&desc, nullptr, nullptr);
+        mo.startPos = V(-900.0f + 45.0f * float(i % 40), 0.1f + 3.0f * float(i % 7),
+                        -900.0f + 72.0f * float(i / 40));
+        mo.startYaw = 0.37f * float(i);
+        mo.Reset();
+        mo.accel = V(300.0f * float((i * 7) % 11 - 5), 0, 300.0f * float((i * 3) % 13 - 6));
+        float lowest = mo.pos.y;
+        for (int frame = 0; frame < 600; frame++) {
+            float yaw = 0.37f * float(i) + 0.01f * float(frame);
+            mo.vel.x = 300.0f * std::sin(yaw);
+            mo.vel.z = -300.0f * std::cos(yaw);
+            mo.Update();
+            lowest = std::min(lowest, mo.pos.y);
+        }
+        // A landing may dip the feet below the floor for a frame (the sphere, 10 above them,
+        // stops 1 unit clear of it); never further.
+        EXPECT_GT(lowest, -10.0f);
+        EXPECT_LT(std::fabs(mo.pos.x), 1000.0f);
+        EXPECT_LT(std::fabs(mo.pos.z), 1000.0f);
     }
 }
