@@ -9,12 +9,14 @@
 #include "engine/collision/collision.h"
 #include "engine/core/swapload.h"
 #include "engine/fx/animscript.h"
+#include "engine/render/material.h"
 #include "engine/render/model.h"
 #include "engine/render/omnilight.h"
 #include "engine/scene/linemanager.h"
 #include "engine/scene/nyxprop.h"
 #include "engine/scene/sceneservices.h"
 #include "game/framework/democharacter.h"
+#include "game/framework/dropshadow.h"
 #include "game/framework/gameglobals.h"
 #include "game/physics/watervolume.h"
 #include "tests/engine/core/discfixture.h"
@@ -30,9 +32,13 @@ class DemoCharacterTest : public DiscTest {
         savedShadowsOn = gb.dropShadowsOn;
         gb.dropShadowsOn = true;
     }
-    bool LoadLevel() {
+    // The built disc's archive, mounted before the render state starts: the materials read
+    // their definitions ("global.mad") when they start, and take their defaults without it.
+    bool MountDisc() {
         Host_Settings().discDir = std::string(DORVIN_BINARY_DIR) + "/disc";
-        if (!FileSys_RegisterArchive("Data_GC.zfa", false)) return false;
+        return FileSys_RegisterArchive("Data_GC.zfa", false);
+    }
+    bool LoadLevel() {
         gSwapLoad.swapPropMode = 0;
         Model::InitModule();
         OrnScene_InstallModelServices();
@@ -103,8 +109,9 @@ class DemoCharacterTest : public DiscTest {
 
 TEST_F(DemoCharacterTest, BlobsOnTheFloorTheRampAndTheWater) {
     if (!RenderTest_OpenGL()) GTEST_SKIP() << "no OpenGL 3.3 context can be created";
+    ASSERT_TRUE(MountDisc()) << "the demo disc is not built";
     view = &DemoRender_Start(GXColor{20, 24, 40, 0});
-    ASSERT_TRUE(LoadLevel()) << "the demo disc is not built";
+    ASSERT_TRUE(LoadLevel());
     character = DemoCharacter_Find(gb.sceneManager);
     ASSERT_NE(character, nullptr);
     ASSERT_NE(character->model, nullptr);
@@ -159,6 +166,58 @@ TEST_F(DemoCharacterTest, BlobsOnTheFloorTheRampAndTheWater) {
     for (int i = 0; i < n - 1; i++)
         EXPECT_NEAR(blobs[i].placement.GetTranslation().y, surface + 1.0f, 1e-3f);
     Shoot(OrnVector3(200.0f, 150.0f, -160.0f), "game_demo_character_water");
+}
+
+// One blob of the demo disc's shadow material, drawn alone over a grey screen from above: a
+// soft round patch taken away from the grey, darkest in the middle and fading outwards, and
+// the quad's corners, outside its circle, leave the grey as it was.
+TEST_F(DemoCharacterTest, TheBlobIsASoftDiscThatLeavesTheGroundOutsideItAlone) {
+    if (!RenderTest_OpenGL()) GTEST_SKIP() << "no OpenGL 3.3 context can be created";
+    ASSERT_TRUE(MountDisc()) << "the demo disc is not built";
+    view = &DemoRender_Start(GXColor{20, 24, 40, 0});
+    ASSERT_TRUE(LoadLevel());
+    DropShadow* shadows = gb.dropShadow;
+    ASSERT_NE(shadows, nullptr);
+    ASSERT_NE(shadows->descriptor, nullptr);
+    const Material* material = shadows->descriptor->material;
+    ASSERT_NE(material, nullptr);
+    EXPECT_EQ(material->blend, kMaterialBlendSubtractive);
+    EXPECT_NE(material->flags & kMaterialNoZWrite, 0u) << "a blob hides nothing drawn after it";
+    EXPECT_NE(material->texture, nullptr);
+
+    // A blob of size 100 and full intensity on the open floor, seen from 400 above it.
+    const OrnVector3 at(150.0f, 50.0f, -400.0f);
+    const float size = 100.0f;
+    shadows->Reset();
+    shadows->AddCastDown(at, size, 1.0f, 0.0f);
+    ASSERT_EQ(shadows->BlobCount(), 1);
+    const OrnVector3 middle = shadows->cursor->placement.GetTranslation() + OrnVector3(0, 1, 0);
+    gb.camera->position = middle + OrnVector3(0.0f, 400.0f, 40.0f);
+    gb.camera->target = middle;
+    LevelFixture_SetCamera(view);
+    view->Use();
+    const u8 grey = 160;
+    GXSetCopyClear(GXColor{grey, grey, grey, 255}, GX_MAX_Z24);
+    RenderTest_Capture();
+    shadows->Draw();
+    std::vector<u8> picture = RenderTest_Capture();
+    // The grey level at a point of the floor's plane through the quad, `dx` and `dz` from
+    // its middle in units of the blob's size.
+    auto level = [&](float dx, float dz) {
+        OrnVector3 screen;
+        view->TransformPoint3Dto2D(&screen, middle + OrnVector3(dx * size, 0.0f, dz * size));
+        int x = int(screen.x * 512.0f / 640.0f), y = int(screen.y * 448.0f / 512.0f);
+        EXPECT_TRUE(x >= 0 && x < 512 && y >= 0 && y < 448) << x << ", " << y;
+        if (x < 0 || x >= 512 || y < 0 || y >= 448) return -1;
+        return int(picture[(size_t(y) * 512 + size_t(x)) * 4 + 1]);
+    };
+    const int centre = level(0.0f, 0.0f), half = level(0.5f, 0.0f);
+    EXPECT_LT(centre, grey / 4) << "the middle takes the most";
+    EXPECT_GT(half, centre) << "the blob fades outwards";
+    EXPECT_LT(half, int(grey) - 8) << "half-way out is still darkened";
+    const float corners[4][2] = {{0.9f, 0.9f}, {-0.9f, 0.9f}, {0.9f, -0.9f}, {-0.9f, -0.9f}};
+    for (const auto& c : corners)
+        EXPECT_NEAR(level(c[0], c[1]), int(grey), 2) << "the corner at " << c[0] << ", " << c[1];
 }
 
 } // namespace

@@ -50,10 +50,14 @@ TEST(DemoNyxSegment, MeetsSphereOnlyWithinRadius) {
 
 class DemoNyxTest : public DiscTest {
   protected:
+    // The built disc's archive, mounted before the render state starts: the materials read
+    // their definitions ("global.mad") when they start, and take their defaults without it.
+    bool MountDisc() {
+        Host_Settings().discDir = std::string(DORVIN_BINARY_DIR) + "/disc";
+        return FileSys_RegisterArchive("Data_GC.zfa", false);
+    }
     // The game's start-up as far as the level needs it, then the level itself.
     bool LoadLevel() {
-        Host_Settings().discDir = std::string(DORVIN_BINARY_DIR) + "/disc";
-        if (!FileSys_RegisterArchive("Data_GC.zfa", false)) return false;
         gSwapLoad.swapPropMode = 0;
         Model::InitModule();
         OrnScene_InstallModelServices();
@@ -133,8 +137,9 @@ class DemoNyxTest : public DiscTest {
 
 TEST_F(DemoNyxTest, TintedCratesNearAndFarFadedInTheWayAndLines) {
     if (!RenderTest_OpenGL()) GTEST_SKIP() << "no OpenGL 3.3 context can be created";
+    ASSERT_TRUE(MountDisc()) << "the demo disc is not built";
     view = &DemoRender_Start(GXColor{20, 24, 40, 0});
-    ASSERT_TRUE(LoadLevel()) << "the demo disc is not built";
+    ASSERT_TRUE(LoadLevel());
     LevelFixture_SetCamera(view);
 
     // The four crates (one of them in the zone trigger's group) share the crate model's one ledge;

@@ -1,5 +1,7 @@
 // Headless drawing from the built demo disc: the graphics state as the engine's start-up
-// leaves it, a view in use, textures and materials started. Call after RenderTest_OpenGL().
+// leaves it, a view in use, textures and materials started. Call after RenderTest_OpenGL()
+// and after the disc's archive is registered: the materials read their definitions
+// ("global.mad") here, and a material started without them draws with the default settings.
 #pragma once
 #include <cstring>
 
