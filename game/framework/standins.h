@@ -5,7 +5,9 @@
 #include "engine/core/math/vector.h"
 #include "engine/fx/particles.h"
 #include "engine/scene/prop.h"
+#include "engine/scene/nyxprop.h"
 #include "engine/scene/propdescriptor.h"
+#include "game/framework/eventmessage.h"
 
 class Dorvin;
 class OrnIniLine;
@@ -133,14 +135,6 @@ OrnProp* Hero_AsProp(Dorvin* hero);
 bool Hero_IsGameOver(Dorvin* hero);
 OrnVector3 Hero_GetPos(Dorvin* hero);
 
-// ---- Cutscene manager, voice-over (the cutscene issue replaces them): nothing plays ----
-bool Cutscene_IsPlaying();
-bool Cutscene_IsFullScreenVideo();
-bool Cutscene_LevelHidden(); // a non-windowed cutscene that did not ask for the level
-float Cutscene_GetCameraFOV();
-float Cutscene_GetCameraNearPlane();
-float Cutscene_GetCameraFarPlane();
-
 // ---- Pause menu (the pause screens replace it): debug text naming its screen, follows the
 // pad, closes on the pause button ----
 void PauseMenu_Init();
@@ -217,6 +211,9 @@ class ScreenEffect {
   public:
     static ControlFloat screenAlpha; // 0 clear .. 1 black
     static ControlFloat borderAlpha; // 0 none .. 1 letterbox: height factor and opacity
+    // A level starts and ends with the screen clear, no borders and the mask open.
+    static void Init() { Reset(); }
+    static void Deinit() { Reset(); }
     static void Reset();
     static void Update();
     // In 640 x 512 orthographic mode.
@@ -244,6 +241,30 @@ class CutsceneEvents {
     }
     void Draw() {}
     void HandleEvent(const char* text, bool paused);
+};
+
+// The cutscene prop (stands for CutsceneProp, "CLS_CutsceneProp", reduced): level scripting
+// starts a level cutscene, or a voice line, through it. Message 51 arms it; once "delay"
+// seconds have run out it plays the level's cutscene "CutNr" (in "bVoiceOver" mode the voice
+// line "CutNr"), and when that has ended it disarms and sends "OnCompletion". So each 51
+// plays once. The windowed, skip, warp, global, repeat and play-once keys and "OnActivation"
+// are not read.
+class CutsceneProp : public NyxProp {
+  public:
+    float countdown;
+    float delay;     // "delay", seconds
+    bool armed;      // by message 51
+    bool voiceOver;  // "bVoiceOver"
+    int handle;      // the running cutscene's play id; 1 while a voice line runs; -1 none
+    int firstNumber; // "CutNr"
+    EventMessage onCompletion;
+
+    void Init() override;
+    bool LoadLine(OrnIniLine* line) override;
+    void Reset() override;
+    void Resolve() override;
+    void Message(OrnMessage* message) override;
+    void Update() override;
 };
 
 // ---- end of cutscene playback ----
