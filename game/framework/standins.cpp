@@ -59,7 +59,14 @@ static void DrawCaption(const char* text) {
 // null once it has ended or could not play.
 static Video* sIntro = nullptr;
 
+void FrontEnd_ChooseLanguage() {
+    // The default language falls back to English when the console's is not on the disc.
+    TranslationLanguage language = Translation_GetDefaultLanguage();
+    if (language != Translation_GetLanguage()) Translation_SetLanguage(language);
+}
+
 void FrontEnd_Init() {
+    FrontEnd_ChooseLanguage();
     if (!NyxSound_IsMusicPlaying()) NyxSound_PlayMusic(kNyxMusicMainMenu, 0.0f, 0.0f, -1);
     DemoScreen_Update();
     sIntro = Video_CreateStreaming("demo_intro", nullptr, true, 0);

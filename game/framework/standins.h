@@ -19,6 +19,11 @@ class OrnIniLine;
 // stand-in, and on Start or A the main menu's new game, which goes to the level select when
 // every level may be chosen and to loading otherwise.
 void FrontEnd_Init();
+// The language screen's default choice (replaced by the front end's language screen): the
+// console's language becomes current when its texts are on the disc. Entering the front end
+// makes it, and so does skipping the front end, so that a run straight into a level speaks
+// the console's language too.
+void FrontEnd_ChooseLanguage();
 void FrontEnd_Update();
 void FrontEnd_Draw();
 void FrontEnd_Deinit();
