@@ -130,9 +130,7 @@ void Character::Update() {
     fsm.Update(this);
     if (!specialModel && model) {
         OrnVector4 step = animScript.Animate(model->animation, -1);
-        const Matrix& m = model->placement;
-        OrnVector3 w = m.GetXAxis() * step.x + m.GetYAxis() * step.y + m.GetZAxis() * step.z;
-        rootMotion = OrnVector4(w.x, w.y, w.z, step.w);
+        rootMotion = Character_RootMotionToWorld(model->placement, step);
         OrnVector3 at = GetPosition();
         NyxSound_Play3d(&animScript, &at, unsigned(movement.groundResult.spareWord), 0.0f,
                         Descriptor()->soundRangeOverride);
@@ -174,4 +172,10 @@ void Character::Draw() {
     else
         flags = (flags & ~kCharacterResetFlags) | (own & kCharacterResetFlags);
     if (model) model->Draw(nullptr);
+}
+
+OrnVector4 Character_RootMotionToWorld(const Matrix& placement, const OrnVector4& step) {
+    OrnVector3 w = placement.GetXAxis() * step.x + placement.GetYAxis() * step.y +
+                   placement.GetZAxis() * step.z;
+    return OrnVector4(w.x, w.y, w.z, step.w);
 }

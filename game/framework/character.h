@@ -4,6 +4,7 @@
 // the camera comes close. Its per-type data carries the movement tuning and a sound-range
 // override. Both classes are bases only: they have no factory row of their own.
 #pragma once
+#include "engine/core/math/matrix.h"
 #include "engine/core/math/vector.h"
 #include "engine/fx/animscript.h"
 #include "engine/scene/prop.h"
@@ -72,3 +73,7 @@ class Character : public OrnProp {
 
 // The character defaults of the movement tuning.
 void Character_FillMovementDefaults(MovementObjectDescriptor* d);
+
+// An animation step's root motion (x, y, z in the model's axes, w as stepped) in world axes:
+// rotated by the placement's axes, never moved by its translation.
+OrnVector4 Character_RootMotionToWorld(const Matrix& placement, const OrnVector4& step);

@@ -1,7 +1,10 @@
 #include "game/framework/democharacter.h"
 
+#include "console/os/os.h"
 #include "engine/core/math/nyxmath.h"
 #include "engine/render/model.h"
+#include "engine/scene/creationtable.h"
+#include "engine/scene/scenemanager.h"
 #include "game/framework/gameglobals.h"
 #include "game/framework/shadownodes.h"
 
@@ -73,6 +76,9 @@ void DemoCharacter::WalkUpdate() {
     OrnVector3 to(kDemoCharacterLoop[corner][0] - movement.pos.x, 0.0f,
                   kDemoCharacterLoop[corner][1] - movement.pos.z);
     if (to.MagnitudeSquared() <= kDemoCharacterReach * kDemoCharacterReach) {
+        // Each corner reached is reported, so that a run's log shows the loop walked.
+        OSReport("demo character: corner %d at %.1f %.1f %.1f\n", corner, double(movement.pos.x),
+                 double(movement.pos.y), double(movement.pos.z));
         corner = (corner + 1) % kDemoCharacterCorners;
         to = OrnVector3(kDemoCharacterLoop[corner][0] - movement.pos.x, 0.0f,
                         kDemoCharacterLoop[corner][1] - movement.pos.z);
@@ -92,4 +98,14 @@ void DemoCharacter::Draw() {
     if (gb.dropShadow && model)
         gb.dropShadow->AddList(model, &d->shadowNodes, 1.0f, 1.0f, 0.0f, nullptr,
                                ORN_COLLISION_ALL);
+}
+
+DemoCharacter* DemoCharacter_Find(OrnSceneManager* scene) {
+    if (!scene) return nullptr;
+    for (OrnPropDescriptor* d = scene->descriptorList; d; d = d->nextDescriptor)
+        if (d->creationRow &&
+            d->creationRow->createProp == OrnPropCreation_NewProp<DemoCharacter> &&
+            d->firstInstance)
+            return static_cast<DemoCharacter*>(d->firstInstance);
+    return nullptr;
 }

@@ -7,6 +7,8 @@
 #include "game/framework/character.h"
 #include "game/framework/dropshadow.h"
 
+class OrnSceneManager;
+
 class DemoCharacterDescriptor : public CharacterDescriptor {
   public:
     // The node shadows of the type's model (an owned copy of the enemies' default table).
@@ -39,3 +41,7 @@ class DemoCharacter : public Character {
         return static_cast<DemoCharacterDescriptor*>(descriptor);
     }
 };
+
+// The scene's first demo character (an instance of the class of "CLS_DemoCharacter", whatever
+// its type is named), or null when the scene has none.
+DemoCharacter* DemoCharacter_Find(OrnSceneManager* scene);

@@ -11,20 +11,21 @@
 #include "engine/render/material.h"
 #include "engine/render/model.h"
 #include "engine/render/view.h"
-#include "game/framework/demomodels.h"
+#include "game/framework/democharacter.h"
+#include "game/framework/gameglobals.h"
 
 namespace {
 
 // Where everything stands, at the game's scale (a character is about 110 units tall).
-const OrnVector3 kMeadowOrigin(-180.0f, 0.5f, -430.0f); // around the walker
+const OrnVector3 kMeadowOrigin(-180.0f, 0.5f, -430.0f); // across the character's last leg
 const float kPushRadius = 100.0f; // the hero's and the companion's push-away sphere
 const OrnVector3 kCurtainStart(150.0f, 260.0f, 600.0f);
 const OrnVector3 kCurtainEnd(390.0f, 260.0f, 600.0f);
 const float kCurtainHeight = 240.0f;
 const float kCurtainFoldDepth = 12.0f;
 const float kCurtainGravity = -20.0f;
-const float kCurtainWind = 12.0f;                      // the strongest random gust along x and z
-const float kWalkerSphere = 70.0f;                     // the curtain keeps this far from the walker
+const float kCurtainWind = 12.0f;  // the strongest random gust along x and z
+const float kWalkerSphere = 70.0f; // the curtain keeps this far from the walking character
 const OrnVector3 kCableStart(-700.0f, 215.0f, 350.0f); // the statue's top
 const OrnVector3 kCableSwing(-560.0f, 110.0f, 180.0f);
 const float kCableSwingReach = 90.0f;
@@ -39,9 +40,10 @@ bool sCableMade = false;
 Material* sCableMaterial = nullptr;
 float sTime = 0.0f;
 
+// The walking character's feet, or far below the level without one.
 OrnVector3 WalkerPosition() {
-    Model* walker = DemoModels_Walker();
-    return walker ? walker->placement.GetTranslation() : OrnVector3(0, -10000.0f, 0);
+    DemoCharacter* walker = DemoCharacter_Find(gb.sceneManager);
+    return walker ? walker->GetPosition() : OrnVector3(0, -10000.0f, 0);
 }
 
 void MakeCurtain() {
@@ -94,7 +96,7 @@ void DemoGrass_Create() {
 void DemoGrass_Update() {
     sTime += gUpdateTimeDelta;
     OrnVector3 w = WalkerPosition();
-    // The walker stands in for the hero: it parts the grass around it.
+    // The walking character stands in for the hero: it parts the grass around it.
     OrnGrass_SetPushAwaySphere(OrnVector4(w.x, w.y, w.z, kPushRadius), 0);
     OrnGrass_Update();
     if (sCurtainMade) {

@@ -1,5 +1,5 @@
-// The demo level's grass, curtain and cable: a meadow whose grass the walker parts, a
-// curtain blown by a random wind and pushed by the walker, and a cable tube from the
+// The demo level's grass, curtain and cable: a meadow whose grass the walking character
+// parts, a curtain blown by a random wind and pushed by the character, and a cable tube from the
 // statue's top to a swinging point, standing in for the level, the curtain prop and the
 // harpoon's rope.
 #pragma once

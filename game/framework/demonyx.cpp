@@ -20,9 +20,10 @@ namespace {
 
 // The moving crate's loop on the floor: from about 550 units in front of the camera out
 // past the distances where the far version takes over (about 850 units) and where the crate
-// fades (about 965), back, and across the line from the camera to the walker about 60 units
-// short of the walker, where that line is low enough to meet the crate. The last node
-// repeats the first so that the ends can be merged into a loop.
+// fades (about 965), back, and across the line from the camera to the spot (-180, 0, -480) on
+// the floor about 60 units short of that spot, where the line is low enough to meet the crate
+// while the character the camera watches stands there. The last node repeats the first so
+// that the ends can be merged into a loop.
 const OrnVector3 kLoop[] = {
     {150.0f, 0.0f, -620.0f}, {480.0f, 0.0f, -300.0f},  {420.0f, 0.0f, 60.0f},
     {80.0f, 0.0f, -150.0f},  {-131.0f, 0.0f, -512.0f}, {-100.0f, 0.0f, -760.0f},

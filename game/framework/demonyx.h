@@ -1,7 +1,7 @@
 // The demo level's NyxProps at work: one crate moved each frame round a closed loop, the
-// camera's stand-in sending "in the way" to the props between it and the walker (as the
-// game's camera will), and a debug view of the line manager's lines with a marker that walks
-// back and forth along a crate's ledge.
+// camera's stand-in sending "in the way" to the props between it and the walking character
+// (as the game's camera will), and a debug view of the line manager's lines with a marker that
+// walks back and forth along a crate's ledge.
 #pragma once
 #include "engine/core/math/vector.h"
 

@@ -25,6 +25,7 @@
 #include "engine/text/xfont.h"
 #include "game/cutscene/cutscene.h"
 #include "game/cutscene/voiceover.h"
+#include "game/framework/democharacter.h"
 #include "game/framework/demoeffects.h"
 #include "game/framework/demograss.h"
 #include "game/framework/demomodels.h"
@@ -39,6 +40,7 @@
 #include "ui/framework/uisystem.h"
 #include "game/framework/shadownodes.h"
 #include "game/framework/trelliplayer.h"
+#include "game/physics/watervolume.h"
 
 // ---- Game shell ----
 
@@ -210,10 +212,11 @@ void GameCamera::Restart(OrnVector3 at) {
 }
 
 void GameCamera::UpdateCamera() {
-    // The props between the camera and whom it watches fade (message 215): the demo's walker
-    // stands for the hero; without it, the point the camera looks at.
-    Model* walker = DemoModels_Walker();
-    DemoNyx_CameraInTheWay(position, walker ? walker->GetCentre() : target);
+    // The props between the camera and whom it watches fade (message 215): the demo's walking
+    // character stands for the hero; without it, the point the camera looks at.
+    DemoCharacter* character = DemoCharacter_Find(gb.sceneManager);
+    Model* model = character ? character->model : nullptr;
+    DemoNyx_CameraInTheWay(position, model ? model->GetCentre() : target);
 }
 
 GameCamera* GameCamera_FromProp(OrnProp* prop) {
@@ -308,6 +311,9 @@ namespace {
 const OrnVector3 kPoolPiece(-387.5f, 5.0f, 250.0f);
 const float kPoolSwell = 4.0f;
 u64 sPoolHandle = 0;
+// The water volume over the small piece: its top follows the swell, so that what stands in
+// the water (and the blobs on it) meets the surface that is drawn.
+WaterVolume* sPoolVolume = nullptr;
 float sPoolBase = 0.0f;
 int sPoolFrame = 0;
 bool sExtras = false;
@@ -326,7 +332,9 @@ void DemoExtras_Create() {
     sPoolFrame = 0;
     if (sPoolHandle && !OrnWater_GetHeight(sPoolHandle, kPoolPiece, &sPoolBase, &box))
         sPoolHandle = 0;
+    sPoolVolume = nullptr;
     if (sPoolHandle) {
+        WaterVolume::IsWithin(kPoolPiece - OrnVector3(0.0f, 1.0f, 0.0f), nullptr, &sPoolVolume);
         float h = 0.0f;
         OrnWater_GetHeight(kPoolPiece, &h, 0.0f, 0.0f, nullptr);
         OSReport("demo level: water at %.2f\n", double(h));
@@ -362,10 +370,10 @@ void DemoExtras_Update() {
     if (!sExtras) return;
     if (sPoolHandle) {
         sPoolFrame++;
-        OrnWater_SetHeight(sPoolHandle,
-                           sPoolBase + kPoolSwell * std::sin(float(sPoolFrame) * 0.05f));
+        float h = sPoolBase + kPoolSwell * std::sin(float(sPoolFrame) * 0.05f);
+        OrnWater_SetHeight(sPoolHandle, h);
+        if (sPoolVolume) sPoolVolume->SetWaterHeight(h);
     }
-    DemoModels_Update();
     DemoEffects_Update();
     DemoNyx_Update();
     DemoGrass_Update();
@@ -374,7 +382,6 @@ void DemoExtras_Update() {
 void DemoExtras_Draw(int step) {
     if (!sExtras) return;
     if (step == 5) {
-        DemoModels_Draw();
         DemoEffects_Draw();
         DemoGrass_Draw();
     } else {
@@ -385,6 +392,7 @@ void DemoExtras_Draw(int step) {
 void DemoExtras_Destroy() {
     if (!sExtras) return;
     sPoolHandle = 0;
+    sPoolVolume = nullptr;
     DemoNyx_Destroy();
     DemoGrass_Destroy();
     DemoModels_Destroy();

@@ -167,9 +167,9 @@ bool Autosave_IsActive();
 void Autosave_Draw();
 int Autosave_Requests();
 
-// ---- The demo's extras, drawn from here until their classes exist: the walker and the
-// omni light, the meadow, curtain and cable, the dust and the breakable crate, the moving
-// crate, the debug view of lines with its traverser marker, and the pool's swell ----
+// ---- The demo's extras, drawn from here until their classes exist: the omni light, the meadow,
+// curtain and cable, the dust and the breakable crate, the moving crate, the debug view of lines
+// with its traverser marker, and the pool's swell ----
 void Level_InitModuleStandIns();
 void Level_DeinitModuleStandIns();
 void DemoExtras_Create();

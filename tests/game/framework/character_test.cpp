@@ -151,6 +151,40 @@ TEST_F(CharacterFixture, LoadingAddsTheGroupBitsAndResetClearsTheDistance) {
     c.Deinit();
 }
 
+// An animation step's root motion goes into world axes through the placement's rotation; the
+// placement's translation never adds to it, and w passes as stepped.
+TEST(CharacterRootMotion, RotatesTheStepIntoWorldAxes) {
+    Matrix moved = Matrix::identity;
+    moved.SetTranslation(OrnVector3(100, 200, 300));
+    Matrix quarter = Matrix::identity; // x to -z, z to x
+    quarter.SetXAxis(OrnVector3(0, 0, -1));
+    quarter.SetZAxis(OrnVector3(1, 0, 0));
+    quarter.SetTranslation(OrnVector3(-50, 0, 7));
+    Matrix half = Matrix::identity; // the demo character's start: yaw pi
+    half.SetRotationYaw(3.14159265f);
+    Matrix tilted = Matrix::identity; // leaning back on a 3-4-5 slope
+    tilted.SetYAxis(OrnVector3(0, 0.6f, 0.8f));
+    tilted.SetZAxis(OrnVector3(0, -0.8f, 0.6f));
+    struct Case {
+        const char* what;
+        const Matrix& placement;
+        OrnVector4 step, world;
+    } cases[] = {
+        {"moved only", moved, {1, 2, 3, 0.5f}, {1, 2, 3, 0.5f}},
+        {"a quarter turn", quarter, {1, 0, 2, 1.0f / 30}, {2, 0, -1, 1.0f / 30}},
+        {"a half turn", half, {3, 0, 5, 0}, {-3, 0, -5, 0}},
+        {"tilted", tilted, {4, 10, 5, 1}, {4, 2, 11, 1}},
+        {"no step", quarter, {0, 0, 0, 0}, {0, 0, 0, 0}},
+    };
+    for (const Case& k : cases) {
+        OrnVector4 w = Character_RootMotionToWorld(k.placement, k.step);
+        EXPECT_NEAR(w.x, k.world.x, 1e-5f) << k.what;
+        EXPECT_NEAR(w.y, k.world.y, 1e-5f) << k.what;
+        EXPECT_NEAR(w.z, k.world.z, 1e-5f) << k.what;
+        EXPECT_EQ(w.w, k.world.w) << k.what;
+    }
+}
+
 // The hero's model in "w6b" is made without its animation; other characters keep theirs.
 struct SpecialModel : ModelTest {
     void TearDown() override {

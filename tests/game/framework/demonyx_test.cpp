@@ -1,6 +1,6 @@
 // The demo level's NyxProps, loaded from the built demo disc and drawn headless from the
 // level's camera: crates tinted by the floor, near and far versions by distance, the moving
-// crate faded while it is between the camera and the walker, and the debug view of the
+// crate faded while it is between the camera and the walking character, and the debug view of the
 // lines with the marker on a ledge. Compared with stored pictures.
 #include <cmath>
 #include <cstring>
@@ -19,7 +19,7 @@
 #include "engine/scene/sceneservices.h"
 #include "engine/scene/scenemanager.h"
 #include "tests/game/framework/levelfixture.h"
-#include "game/framework/demomodels.h"
+#include "game/framework/democharacter.h"
 #include "game/framework/demonyx.h"
 #include "game/framework/gameglobals.h"
 #include "tests/engine/core/discfixture.h"
@@ -60,7 +60,7 @@ class DemoNyxTest : public DiscTest {
         Animation::InitModule();
         OmniLight_InitModule();
         OrnCollision_InitModule();
-        OrnAnimScript_InitModule(); // the walker plays its script "demo_walker.bad"
+        OrnAnimScript_InitModule(); // the walking character plays "demo_walker.bad"
         OrnSceneManager::InitModule();
         gb.collisionManager = ORN_NEW OrnCollisionManager();
         gb.lineManager = ORN_NEW NyxLineManager();
@@ -83,11 +83,21 @@ class DemoNyxTest : public DiscTest {
         View::pCurrentView = nullptr;
         DiscTest::TearDown();
     }
+    // The camera watches the walking character, and the crate's loop crosses the line to it
+    // near the spot (-180, 0, -480) on the floor: the character is put back there, standing,
+    // before every update, so that it walks no further than one step from it.
+    void HoldCharacter() {
+        DemoCharacter* character = DemoCharacter_Find(gb.sceneManager);
+        if (!character) return;
+        character->movement.pos = OrnVector3(-180.0f, 0.0f, -480.0f);
+        character->movement.vel = OrnVector3(0.0f, 0.0f, 0.0f);
+    }
     // Frames of the level at 60 a second, each drawn (distance bands are chosen while drawing)
     // and its picture dropped; the last frame is drawn again for the caller's picture.
     void Step(int frames) {
         gUpdateTimeDelta = 1.0f / 60.0f;
         for (int i = 0; i < frames; i++) {
+            HoldCharacter();
             LevelFixture_Update();
             Draw();
             RenderTest_Capture();
@@ -113,7 +123,6 @@ class DemoNyxTest : public DiscTest {
         scene->CalculateVisibility(false);
         scene->DrawTerrain(0);
         scene->DrawProps(kLayerSolid);
-        DemoModels_Draw();
         scene->DrawProps(kLayerAboveWater);
         scene->DrawProps(kLayerDrawLast);
         scene->DrawProps(kLayerVeryLast);
@@ -166,7 +175,7 @@ TEST_F(DemoNyxTest, TintedCratesNearAndFarFadedInTheWayAndLines) {
     EXPECT_GE(nearLevel, 0);
     RenderTest_Compare(RenderTest_Capture(), "game_demo_nyx_near_far");
 
-    // Towards the walker: in the way of the camera it fades and is drawn very last.
+    // Towards the character: in the way of the camera it fades and is drawn very last.
     DemoNyx_SetLoopPosition(0.70f);
     float lowest = 1.0f;
     for (int i = 0; i < 90 && lowest > 0.45f; i++) {
@@ -176,7 +185,7 @@ TEST_F(DemoNyxTest, TintedCratesNearAndFarFadedInTheWayAndLines) {
     EXPECT_LE(moving->cameraAlpha, 0.45f);
     EXPECT_TRUE(moving->flags & kPropVeryLast);
     RenderTest_Compare(RenderTest_Capture(), "game_demo_nyx_faded");
-    // Past the walker it recovers and its flags come back from the descriptor.
+    // Past the character it recovers and its flags come back from the descriptor.
     Step(90);
     EXPECT_EQ(moving->cameraAlpha, 1.0f);
     EXPECT_FALSE(moving->flags & kPropVeryLast);

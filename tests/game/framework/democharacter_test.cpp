@@ -1,0 +1,164 @@
+// The demo level's walking character, loaded from the built demo disc and stepped at 60
+// updates a second round its loop: its blobs lie on the floor, on the ramp's plane and on the
+// pool's surface in the shallow end, and the level as the game draws it, seen from beside the
+// character at each place, is compared with stored pictures.
+#include <cmath>
+
+#include "engine/anim/animation.h"
+#include "engine/collision/colmanager.h"
+#include "engine/collision/collision.h"
+#include "engine/core/swapload.h"
+#include "engine/fx/animscript.h"
+#include "engine/render/model.h"
+#include "engine/render/omnilight.h"
+#include "engine/scene/linemanager.h"
+#include "engine/scene/nyxprop.h"
+#include "engine/scene/sceneservices.h"
+#include "game/framework/democharacter.h"
+#include "game/framework/gameglobals.h"
+#include "game/physics/watervolume.h"
+#include "tests/engine/core/discfixture.h"
+#include "tests/game/framework/demorender.h"
+#include "tests/game/framework/levelfixture.h"
+
+namespace {
+
+class DemoCharacterTest : public DiscTest {
+  protected:
+    void SetUp() override {
+        DiscTest::SetUp();
+        savedShadowsOn = gb.dropShadowsOn;
+        gb.dropShadowsOn = true;
+    }
+    bool LoadLevel() {
+        Host_Settings().discDir = std::string(DORVIN_BINARY_DIR) + "/disc";
+        if (!FileSys_RegisterArchive("Data_GC.zfa", false)) return false;
+        gSwapLoad.swapPropMode = 0;
+        Model::InitModule();
+        OrnScene_InstallModelServices();
+        Animation::InitModule();
+        OmniLight_InitModule();
+        OrnCollision_InitModule();
+        OrnAnimScript_InitModule();
+        OrnSceneManager::InitModule();
+        gb.collisionManager = ORN_NEW OrnCollisionManager();
+        gb.lineManager = ORN_NEW NyxLineManager();
+        gb.lineManager->Init(nullptr, nullptr);
+        NyxPropModuleInfo info{
+            256, &gb.collisionManager, &gb.lineManager, &gb.level.minFadingPropAlpha, nullptr, 0};
+        NyxProp_InitModule(&info);
+        return LevelFixture_Load();
+    }
+    void TearDown() override {
+        LevelFixture_Unload();
+        NyxProp_InitModule(nullptr);
+        Orn_Delete(gb.lineManager);
+        gb.lineManager = nullptr;
+        Orn_Delete(gb.collisionManager);
+        gb.collisionManager = nullptr;
+        for (int i = 0; i < 3; i++)
+            Model::Purge();
+        EXPECT_EQ(Model::InstanceCount(), 0);
+        View::pCurrentView = nullptr;
+        gb.dropShadowsOn = savedShadowsOn;
+        DiscTest::TearDown();
+    }
+    // Updates the level until `reached` holds for the character (at most `limit` updates);
+    // false when it never does.
+    template <typename F> bool WalkUntil(F reached, int limit) {
+        gUpdateTimeDelta = 1.0f / 60.0f;
+        for (int i = 0; i < limit; i++) {
+            LevelFixture_Update();
+            if (reached(character->GetPosition())) return true;
+        }
+        return false;
+    }
+    // The blobs the character's Draw asks for this frame (its own AddList call), read back and
+    // dropped again.
+    int Blobs(DropShadowBlob* out, int room) {
+        DropShadow* shadows = gb.dropShadow;
+        shadows->Reset();
+        shadows->AddList(character->model, &character->Descriptor()->shadowNodes, 1.0f, 1.0f, 0.0f,
+                         nullptr, ORN_COLLISION_ALL);
+        int n = 0;
+        for (DropShadowBlob* b = shadows->cursor; b < shadows->end && n < room; b++)
+            out[n++] = *b;
+        shadows->Reset();
+        return n;
+    }
+    // The level drawn as the game draws it, from a camera 260 units off the character on the
+    // side `offset` gives, looking at its middle.
+    void Shoot(const OrnVector3& offset, const char* picture) {
+        OrnVector3 feet = character->GetPosition();
+        gb.camera->position = feet + offset;
+        gb.camera->target = feet + OrnVector3(0.0f, 50.0f, 0.0f);
+        LevelFixture_SetCamera(view);
+        gb.level.Draw();
+        RenderTest_Compare(RenderTest_Capture(), picture);
+    }
+    View* view = nullptr;
+    DemoCharacter* character = nullptr;
+    bool savedShadowsOn = false;
+};
+
+TEST_F(DemoCharacterTest, BlobsOnTheFloorTheRampAndTheWater) {
+    if (!RenderTest_OpenGL()) GTEST_SKIP() << "no OpenGL 3.3 context can be created";
+    view = &DemoRender_Start(GXColor{20, 24, 40, 0});
+    ASSERT_TRUE(LoadLevel()) << "the demo disc is not built";
+    character = DemoCharacter_Find(gb.sceneManager);
+    ASSERT_NE(character, nullptr);
+    ASSERT_NE(character->model, nullptr);
+    ASSERT_NE(gb.dropShadow, nullptr);
+    ASSERT_NE(gb.camera, nullptr);
+    ASSERT_GT(character->Descriptor()->shadowNodes.count, 0);
+    DropShadowBlob blobs[8];
+    const float kFlat = 1e-3f;
+
+    // On the floor, heading for the ramp's foot: every blob flat, the first on the floor and
+    // the later ones one unit above it.
+    ASSERT_TRUE(WalkUntil([](const OrnVector3& p) { return p.z > -250.0f; }, 120));
+    int n = Blobs(blobs, 8);
+    ASSERT_GE(n, 2);
+    EXPECT_NEAR(blobs[n - 1].placement.GetTranslation().y, 0.0f, 0.05f) << "the first node";
+    for (int i = 0; i < n; i++) {
+        EXPECT_NEAR(blobs[i].placement.GetYAxis().y, 1.0f, kFlat);
+        if (i < n - 1) {
+            EXPECT_NEAR(blobs[i].placement.GetTranslation().y, 1.0f, 0.05f);
+        }
+    }
+    Shoot(OrnVector3(220.0f, 140.0f, 60.0f), "game_demo_character_floor");
+
+    // Half-way up the ramp (18 degrees, from z 0 to z 600 up to 200): the blobs tilt with
+    // it and lie on its plane, whichever node they are under.
+    ASSERT_TRUE(WalkUntil([](const OrnVector3& p) { return p.z > 300.0f; }, 600));
+    n = Blobs(blobs, 8);
+    ASSERT_GE(n, 2);
+    const float slope = 200.0f / 600.0f;
+    for (int i = 0; i < n; i++) {
+        OrnVector3 t = blobs[i].placement.GetTranslation();
+        float up = i == n - 1 ? 0.0f : 1.0f;
+        EXPECT_NEAR(t.y, t.z * slope + up, 0.5f) << "blob " << i << " at z " << t.z;
+        EXPECT_NEAR(blobs[i].placement.GetYAxis().y, 1.0f / std::sqrt(1.0f + slope * slope), 1e-3f);
+    }
+    Shoot(OrnVector3(260.0f, 120.0f, 40.0f), "game_demo_character_ramp");
+
+    // In the shallow end of the pool: the blobs lie flat on the water's surface (the small
+    // piece's volume, whose top follows the swell), not on the pool's floor.
+    ASSERT_TRUE(WalkUntil(
+        [](const OrnVector3& p) {
+            return p.x < -340.0f && p.z > 230.0f && WaterVolume::IsWithin(p, nullptr, nullptr);
+        },
+        1800));
+    float surface = 0.0f;
+    ASSERT_TRUE(WaterVolume::IsWithin(character->GetPosition() + OrnVector3(0, 0.5f, 0), &surface,
+                                      nullptr));
+    EXPECT_GT(surface, 0.5f);
+    n = Blobs(blobs, 8);
+    ASSERT_GE(n, 2);
+    EXPECT_NEAR(blobs[n - 1].placement.GetTranslation().y, surface, 1e-3f) << "the first node";
+    for (int i = 0; i < n - 1; i++)
+        EXPECT_NEAR(blobs[i].placement.GetTranslation().y, surface + 1.0f, 1e-3f);
+    Shoot(OrnVector3(200.0f, 150.0f, -160.0f), "game_demo_character_water");
+}
+
+} // namespace
