@@ -426,6 +426,8 @@ void Cutscene::HandleEvents(bool paused) {
 }
 
 void Cutscene::Update() {
+    // Outside a level (no Init) there is nothing to run.
+    if (!pTrelli) return;
     if (bStartingLevel) {
         bStartingLevel = false;
         SetCutsceneGroups(true);

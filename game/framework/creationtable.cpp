@@ -48,6 +48,9 @@ OrnPropCreationTable gCreationTable[] = {
     // Stand-in (critters and effects issue): the light particles of the teleporter's spiral.
     {"CLS_LightParticleSystem", OrnPropCreation_NewDescriptor<OrnBaseParticleSystemDescriptor>,
      OrnPropCreation_NewProp<LightParticleSystem>},
+    // Stand-in (reduced) of the cutscene prop: plays a level cutscene or a voice line.
+    {"CLS_CutsceneProp", OrnPropCreation_NewDescriptor<NyxPropDescriptor>,
+     OrnPropCreation_NewProp<CutsceneProp>},
 
     // ---- the project's own rows (listed again in gProjectClassKeys) ----
     {"CLS_OrnProp", OrnPropCreation_NewDescriptor<OrnPropDescriptor>,

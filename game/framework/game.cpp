@@ -34,6 +34,7 @@
 // Game state 0: its first update asks for the first real state.
 static void LoadGlobalResources_Init() {}
 static void LoadGlobalResources_Update() {
+    if (gb.skipFrontEnd) FrontEnd_ChooseLanguage();
     gGMState.SwitchState(gb.skipFrontEnd ? kGameStateLoading : kGameStateFrontEnd, kGameSwitchNow,
                          0);
 }

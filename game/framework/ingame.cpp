@@ -10,6 +10,8 @@
 #include "engine/scene/scenemanager.h"
 #include "engine/sound/nyxsound.h"
 #include "engine/sound/sound.h"
+#include "game/cutscene/cutscene.h"
+#include "game/cutscene/voiceover.h"
 #include "game/framework/gameglobals.h"
 #include "game/framework/gamestatemachine.h"
 #include "game/framework/levelcalls.h"
@@ -41,6 +43,10 @@ InGameCalls InGameCalls_Engine() {
     };
     c.omniSuspendAll = OmniLight_SuspendAll;
     c.useNoMaterial = [] { Material::UseNone(-1); };
+    c.setOrtho = [](bool on) {
+        View* v = GameView();
+        return v ? v->SetOrtho(on, 640.0f, 512.0f) : false;
+    };
     return c;
 }
 
@@ -50,6 +56,11 @@ InGameCalls gInGameCalls = InGameCalls_Engine();
 static bool ButtonPressed(int button) {
     NyxInput* in = gb.input;
     return in && in->current[button] != 0.0f && in->previous[button] == 0.0f;
+}
+
+// A movie cutscene fills the screen: the level is neither updated nor drawn.
+static bool FullScreenVideo() {
+    return Cutscene::pVideo != nullptr;
 }
 
 void InGame_Init() {
@@ -79,7 +90,7 @@ void InGame_Update() {
         bTriggerAutoSaveOnEnterLevel = false;
     }
     // 2.
-    // (the screen effects have nothing to update until their issue)
+    ScreenEffect::Update();
     // 3. game over opens the restart screen once
     if (!gb.paused && gb.hero && Hero_IsGameOver(gb.hero)) {
         gb.paused = true;
@@ -87,12 +98,12 @@ void InGame_Update() {
     }
     // 4. while paused only the cutscenes and the pause menu run
     if (gb.paused && !Autosave_IsActive()) {
+        Cutscene::Update();
         PauseMenu_Update();
         return;
     }
     // 5. opening the pause screens
-    if (!Cutscene_IsFullScreenVideo() && !gb.paused && !Autosave_IsActive() &&
-        ScreenEffect_MaskState() == 0) {
+    if (!FullScreenVideo() && !gb.paused && !Autosave_IsActive() && ScreenEffect_MaskState() == 0) {
         int status = gInGameCalls.deviceStatus();
         if ((status == 2 || status == 3) && gb.padConnected) {
             gb.paused = true;
@@ -111,12 +122,18 @@ void InGame_Update() {
             return;
         }
     }
-    // 6. (cutscenes and voice-over: nothing plays until their issue)
-    // 7. the level's time and world, unless the debug camera holds them
+    // 6. the cutscenes first, so that props see this frame's start and end flags
+    Cutscene::Update();
+    VoiceOver::Update();
+    // 7. the level's time and world, unless the debug camera holds them; the one-frame
+    // cutscene flags are cleared once the level's props have seen them
     bool debugCamera = gb.camera && gb.camera->IsDebugCameraActive();
     if (!debugCamera) {
         gb.levelTime += gUpdateTimeDelta;
-        if (!Cutscene_IsFullScreenVideo()) gb.level.Update();
+        if (!FullScreenVideo()) {
+            gb.level.Update();
+            Cutscene::ResetFlagsForFrame();
+        }
     }
     // 8, 9. the camera
     if (gb.camera) {
@@ -143,19 +160,36 @@ void InGame_Draw() {
     if (gb.camera) gb.camera->Use();
     c.setListener();
     c.viewUse();
-    // 3. the projection: the level's own, the camera's field of view
-    if (Cutscene_IsPlaying()) {
-        gb.level.viewFov = Cutscene_GetCameraFOV();
-        gb.level.viewNear = Cutscene_GetCameraNearPlane();
-        gb.level.viewFar = Cutscene_GetCameraFarPlane();
+    Cutscene::SetCamera();
+    // 3. the projection: the cutscene camera's while a full-screen script plays (neither a
+    // windowed one nor the missing-script placeholder), else the level's own with the game
+    // camera's field of view
+    const bool active = Cutscene::IsActive(-1);
+    if (Cutscene::IsPlaying(-1) && !(active && Cutscene::bWindowed) &&
+        !(active && !Cutscene::bIsValid)) {
+        gb.level.viewFov = Cutscene::GetCameraFOV();
+        gb.level.viewNear = Cutscene::GetCameraNearPlane();
+        gb.level.viewFar = Cutscene::GetCameraFarPlane();
     } else {
         gb.level.SetProjectionToDefaults();
         // Without a camera the level's own field of view stays.
         if (gb.camera) gb.level.viewFov = gb.camera->GetFieldOfView();
     }
-    // 4.
-    if (!Cutscene_IsFullScreenVideo() && !Cutscene_LevelHidden()) gb.level.Draw();
-    // 5. (screen effects and cutscene text: nothing until their issues)
+    // 4. the world, unless a movie or a full-screen script that hides the level plays; then
+    // only the cutscene's camera and actors
+    const bool levelHidden =
+        Cutscene::IsPlaying(-1) && !Cutscene::bWindowed && !Cutscene::bLevelDraw;
+    if (!FullScreenVideo() && !levelHidden) {
+        gb.level.Draw();
+    } else {
+        Cutscene::SetCamera();
+        Cutscene::DrawActors();
+    }
+    // 5. the fade, the letterbox and the mask, then the subtitles, on the 640 x 512 screen
+    bool was2D = c.setOrtho(true);
+    ScreenEffect::Draw();
+    Cutscene::DrawText();
+    c.setOrtho(was2D);
     // 6.
     c.omniSuspendAll(true);
     // 7. (no minigame)
@@ -176,6 +210,9 @@ void InGame_Deinit() {
     if (gb.miniGame) gb.miniGame->InGame_Deinit();
     gInGameCalls.rumbleReset();
     gInGameCalls.stopMusic();
+    Cutscene::Deinit();
+    VoiceOver::Deinit();
+    ScreenEffect::Deinit();
     gb.level.Deinit();
     Autosave_FreeResources();
     FrontEnd_Hud_Deinit();

@@ -16,7 +16,9 @@
     X(void, setAspectRatio, (float x, float y))                                                    \
     X(void, viewUse, ())                                                                           \
     X(bool, omniSuspendAll, (bool on))                                                             \
-    X(void, useNoMaterial, ())
+    X(void, useNoMaterial, ())                                                                     \
+    /* the view's 640 x 512 orthographic mode on or off; answers the previous mode */              \
+    X(bool, setOrtho, (bool on))
 
 struct InGameCalls {
 #define INGAME_CALL_MEMBER(ret, name, params) ret(*name) params;

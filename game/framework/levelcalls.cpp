@@ -18,6 +18,8 @@
 #include "engine/scene/propswapper.h"
 #include "engine/scene/scenemanager.h"
 #include "engine/sound/nyxsound.h"
+#include "game/cutscene/cutscene.h"
+#include "game/cutscene/voiceover.h"
 #include "game/framework/creationtable.h"
 #include "game/framework/gameglobals.h"
 #include "game/framework/level.h"
@@ -105,14 +107,14 @@ LevelCalls LevelCalls_Engine() {
     c.shatterDeinit = NyxShatter_Deinit;
     c.setFileMasks = SetFileMasks;
     c.miniGameInit = [] {};
-    c.screenEffectInit = [] {};
-    c.cutsceneInit = [] {};
-    c.voiceOverInit = [] {};
-    c.cutsceneResolve = [] {};
+    c.screenEffectInit = ScreenEffect::Init;
+    c.cutsceneInit = Cutscene::Init;
+    c.voiceOverInit = VoiceOver::Init;
+    c.cutsceneResolve = Cutscene::Resolve;
     c.setDropShadowController = [] { NyxTrelliPlayer::SetDropShadowController(gb.dropShadow); };
     c.deinitDropShadowList = NyxTrelliPlayer::DeinitDropShadowList;
-    c.cutsceneSetCamera = [] {};
-    c.cutsceneDrawActors = [] {};
+    c.cutsceneSetCamera = Cutscene::SetCamera;
+    c.cutsceneDrawActors = Cutscene::DrawActors;
     c.hudDraw3D = [] {};
     c.ruvSkiDrawEffects = [] {};
     c.takeDomeOverride = []() -> Model* { return nullptr; };

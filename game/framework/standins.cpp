@@ -23,6 +23,8 @@
 #include "engine/text/font.h"
 #include "engine/text/translation.h"
 #include "engine/text/xfont.h"
+#include "game/cutscene/cutscene.h"
+#include "game/cutscene/voiceover.h"
 #include "game/framework/democharacter.h"
 #include "game/framework/demoeffects.h"
 #include "game/framework/demograss.h"
@@ -59,7 +61,14 @@ static void DrawCaption(const char* text) {
 // null once it has ended or could not play.
 static Video* sIntro = nullptr;
 
+void FrontEnd_ChooseLanguage() {
+    // The default language falls back to English when the console's is not on the disc.
+    TranslationLanguage language = Translation_GetDefaultLanguage();
+    if (language != Translation_GetLanguage()) Translation_SetLanguage(language);
+}
+
 void FrontEnd_Init() {
+    FrontEnd_ChooseLanguage();
     if (!NyxSound_IsMusicPlaying()) NyxSound_PlayMusic(kNyxMusicMainMenu, 0.0f, 0.0f, -1);
     DemoScreen_Update();
     sIntro = Video_CreateStreaming("demo_intro", nullptr, true, 0);
@@ -230,27 +239,6 @@ bool Hero_IsGameOver(Dorvin*) {
 OrnVector3 Hero_GetPos(Dorvin* hero) {
     OrnProp* p = Hero_AsProp(hero);
     return p && p->matrix ? p->matrix->GetTranslation() : OrnVector3(0.0f, 0.0f, 0.0f);
-}
-
-// ---- Cutscenes ----
-
-bool Cutscene_IsPlaying() {
-    return false;
-}
-bool Cutscene_IsFullScreenVideo() {
-    return false;
-}
-bool Cutscene_LevelHidden() {
-    return false;
-}
-float Cutscene_GetCameraFOV() {
-    return gb.level.viewFov;
-}
-float Cutscene_GetCameraNearPlane() {
-    return gb.level.viewNear;
-}
-float Cutscene_GetCameraFarPlane() {
-    return gb.level.viewFar;
 }
 
 // ---- Pause menu ----
@@ -489,4 +477,68 @@ void CutsceneEvents::HandleEvent(const char* text, bool paused) {
     handled++;
     OSReport("CutsceneEvent: %s%s\n", text ? text : "", paused ? " (paused)" : "");
 }
+
+// ---- the cutscene prop ----
+
+void CutsceneProp::Init() {
+    NyxProp::Init();
+    countdown = 0.0f;
+    delay = 0.0f;
+    armed = false;
+    voiceOver = false;
+    handle = -1;
+    firstNumber = -1;
+    onCompletion.Init();
+}
+
+bool CutsceneProp::LoadLine(OrnIniLine* line) {
+    if (NyxProp::LoadLine(line)) return true;
+    if (line->LoadBool("bVoiceOver", &voiceOver)) return true;
+    if (line->LoadFloat("delay", &delay)) return true;
+    if (line->LoadInt("CutNr", &firstNumber)) return true;
+    return onCompletion.LoadLine(line, "OnCompletion");
+}
+
+void CutsceneProp::Reset() {
+    OrnProp::Reset();
+    countdown = delay;
+    handle = -1;
+}
+
+void CutsceneProp::Resolve() {
+    OrnProp::Resolve();
+    onCompletion.Resolve();
+}
+
+void CutsceneProp::Message(OrnMessage* message) {
+    if (message && message->id == kMsgActivate)
+        armed = true;
+    else
+        NyxProp::Message(message);
+}
+
+void CutsceneProp::Update() {
+    if (!armed) return;
+    NyxProp::Update();
+    if (handle == -1) {
+        countdown -= gUpdateTimeDelta;
+        if (countdown >= 0.0f || firstNumber == -1) return;
+        // Nothing to play keeps the prop armed; a refused cutscene (cutscenes off) leaves the
+        // handle at -1, and the next frame asks again.
+        if (voiceOver) {
+            VoiceOver::Play(firstNumber, nullptr);
+            handle = 1;
+        } else {
+            handle = Cutscene::Play(firstNumber, 0, false);
+        }
+        return;
+    }
+    bool ended = voiceOver ? !VoiceOver::IsActive() : Cutscene::IsPlayEnding(handle);
+    if (!ended) return;
+    handle = -1;
+    armed = false;
+    countdown = delay;
+    onCompletion.Send();
+}
+
 // ---- end of cutscene playback ----

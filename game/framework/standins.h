@@ -5,7 +5,9 @@
 #include "engine/core/math/vector.h"
 #include "engine/fx/particles.h"
 #include "engine/scene/prop.h"
+#include "engine/scene/nyxprop.h"
 #include "engine/scene/propdescriptor.h"
+#include "game/framework/eventmessage.h"
 
 class Dorvin;
 class OrnIniLine;
@@ -17,6 +19,11 @@ class OrnIniLine;
 // stand-in, and on Start or A the main menu's new game, which goes to the level select when
 // every level may be chosen and to loading otherwise.
 void FrontEnd_Init();
+// The language screen's default choice (replaced by the front end's language screen): the
+// console's language becomes current when its texts are on the disc. Entering the front end
+// makes it, and so does skipping the front end, so that a run straight into a level speaks
+// the console's language too.
+void FrontEnd_ChooseLanguage();
 void FrontEnd_Update();
 void FrontEnd_Draw();
 void FrontEnd_Deinit();
@@ -133,14 +140,6 @@ OrnProp* Hero_AsProp(Dorvin* hero);
 bool Hero_IsGameOver(Dorvin* hero);
 OrnVector3 Hero_GetPos(Dorvin* hero);
 
-// ---- Cutscene manager, voice-over (the cutscene issue replaces them): nothing plays ----
-bool Cutscene_IsPlaying();
-bool Cutscene_IsFullScreenVideo();
-bool Cutscene_LevelHidden(); // a non-windowed cutscene that did not ask for the level
-float Cutscene_GetCameraFOV();
-float Cutscene_GetCameraNearPlane();
-float Cutscene_GetCameraFarPlane();
-
 // ---- Pause menu (the pause screens replace it): debug text naming its screen, follows the
 // pad, closes on the pause button ----
 void PauseMenu_Init();
@@ -217,6 +216,9 @@ class ScreenEffect {
   public:
     static ControlFloat screenAlpha; // 0 clear .. 1 black
     static ControlFloat borderAlpha; // 0 none .. 1 letterbox: height factor and opacity
+    // A level starts and ends with the screen clear, no borders and the mask open.
+    static void Init() { Reset(); }
+    static void Deinit() { Reset(); }
     static void Reset();
     static void Update();
     // In 640 x 512 orthographic mode.
@@ -244,6 +246,30 @@ class CutsceneEvents {
     }
     void Draw() {}
     void HandleEvent(const char* text, bool paused);
+};
+
+// The cutscene prop (stands for CutsceneProp, "CLS_CutsceneProp", reduced): level scripting
+// starts a level cutscene, or a voice line, through it. Message 51 arms it; once "delay"
+// seconds have run out it plays the level's cutscene "CutNr" (in "bVoiceOver" mode the voice
+// line "CutNr"), and when that has ended it disarms and sends "OnCompletion". So each 51
+// plays once. The windowed, skip, warp, global, repeat and play-once keys and "OnActivation"
+// are not read.
+class CutsceneProp : public NyxProp {
+  public:
+    float countdown;
+    float delay;     // "delay", seconds
+    bool armed;      // by message 51
+    bool voiceOver;  // "bVoiceOver"
+    int handle;      // the running cutscene's play id; 1 while a voice line runs; -1 none
+    int firstNumber; // "CutNr"
+    EventMessage onCompletion;
+
+    void Init() override;
+    bool LoadLine(OrnIniLine* line) override;
+    void Reset() override;
+    void Resolve() override;
+    void Message(OrnMessage* message) override;
+    void Update() override;
 };
 
 // ---- end of cutscene playback ----

@@ -20,7 +20,7 @@ function(expect_tq2 name frames)
 endfunction()
 
 expect_tq2(CS2a_01EN "0 89 90 100 149"
-  "mem_sfx footstep.wav 10 20 id -1"
+  "mem_sfx dorvin_hey.wav 10 20 id -1"
   "dynamic_sfx CS2a_01EN_music.gsb 0 150"
   "actor Dorvin script demo_walker flags 3 nodes head -1 headAnims -1 lipAnims -1"
   "  path approach stride 1.5 aim 1 keys 5 nodes 3 length 276.301"

@@ -2,10 +2,12 @@
 # run's log reports the corners of its loop in walking order, once round the whole loop (the
 # floor, up the ramp, across the platform and down, through the shallow end of the pool and
 # back), and the two runs give the same corners at the same places and the same statistics.
+# The runs switch the cutscenes off: while a full-screen cutscene plays, the scene is updated
+# around the cutscene's camera, and the character, out of its reach, stands still.
 file(MAKE_DIRECTORY ${OUT})
 foreach(run 1 2)
   execute_process(COMMAND ${DORVIN} --disc ${DISC} --card ${OUT}/card --host-dir ${OUT}/host
-                          --headless --fixed-step --frames 900 -- level=w2a
+                          --headless --fixed-step --frames 900 -- level=w2a cutscene-
                   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 500)
   if(NOT rc EQUAL 0)
     message(FATAL_ERROR "dorvin exited with ${rc}\n${out}\n${err}")

@@ -4,7 +4,8 @@
 // stored picture within 6 per channel (DORVIN_UPDATE_PICTURES=1 stores it instead);
 // "pngcheck FILE movie" wants the demo's intro movie (a picture whose mean blue exceeds its
 // mean red by more than 60), "pngcheck FILE level" anything else; "pngcheck FILE black" a
-// picture with no pixel brighter than 8 (a cleared screen).
+// picture with no pixel brighter than 8 (a cleared screen); "pngcheck FILE letterbox" a
+// picture between two black cutscene borders (the lower one may hold a subtitle line).
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -60,6 +61,20 @@ int main(int argc, char** argv) {
                 return 1;
             }
         return 0;
+    }
+    if (std::strcmp(argv[2], "letterbox") == 0) {
+        // The cutscene borders: 64 of 512 lines each, 56 of the picture's 448. The top one is
+        // black; the bottom one may carry a subtitle line's sparse letters.
+        int lit = 0, litTop = 0, litBottom = 0;
+        for (int y = 0; y < h; y++)
+            for (int x = 0; x < w; x++) {
+                const uint8_t* p = &rgba[4 * (y * w + x)];
+                int on = p[0] > 8 || p[1] > 8 || p[2] > 8;
+                (y < 52 ? litTop : y >= h - 52 ? litBottom : lit) += on;
+            }
+        std::printf("%s: %d lit pixels in the top bar, %d in the bottom one, %d between them\n",
+                    argv[1], litTop, litBottom, lit);
+        return litTop == 0 && litBottom * 50 < 52 * w && lit > 0 ? 0 : 1;
     }
     if (std::strcmp(argv[2], "logo") != 0) return 0;
     int x0 = w, y0 = h, x1 = -1, y1 = -1;

@@ -2,6 +2,10 @@
 // bounds and its loudness (RMS over the whole file, and in each second) above a floor; with a
 // tone, also that short bursts of that tone (the walker's footsteps) are heard often enough.
 //   wavcheck FILE MIN_SECONDS MAX_SECONDS MIN_RMS [TONE_HZ MIN_BURSTS]
+//   wavcheck FILE tail SECONDS MIN_RMS      the last seconds alone
+//   wavcheck FILE at TONE_HZ                when each burst of the tone starts
+//   wavcheck FILE rms FROM TO [TONE_HZ]     the loudness between two times (seconds), or
+//                                           that of one tone
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -27,26 +31,6 @@ static double ToneLevel(const std::vector<double>& x, size_t at, size_t n, doubl
     return p > 0 ? std::sqrt(p) / double(n) : 0.0;
 }
 
-// Bursts of the tone: 50 ms blocks where it stands well above its neighbours a kilohertz
-// either side, counted once per run of such blocks.
-static int CountBursts(const std::vector<unsigned char>& d, size_t frames, double hz) {
-    std::vector<double> mono(frames);
-    for (size_t i = 0; i < frames; i++)
-        mono[i] = (short(Le16(&d[44 + i * 4])) + short(Le16(&d[46 + i * 4]))) / 2.0;
-    const size_t block = 1600;
-    int bursts = 0;
-    bool inBurst = false;
-    for (size_t at = 0; at + block <= frames; at += block) {
-        double tone = ToneLevel(mono, at, block, hz);
-        double around =
-            (ToneLevel(mono, at, block, hz - 1000) + ToneLevel(mono, at, block, hz + 1000)) / 2;
-        bool heard = tone > 50.0 && tone > 10.0 * around;
-        if (heard && !inBurst) bursts++;
-        inBurst = heard;
-    }
-    return bursts;
-}
-
 // The root mean square of the last `seconds` of the sound.
 static double TailRms(const std::vector<unsigned char>& d, size_t frames, double seconds) {
     size_t n = size_t(seconds * 32000.0);
@@ -59,10 +43,65 @@ static double TailRms(const std::vector<unsigned char>& d, size_t frames, double
     return frames > from ? std::sqrt(sum / double((frames - from) * 2)) : 0;
 }
 
+// Bursts of the tone: 50 ms blocks where it stands well above its neighbours a kilohertz
+// either side, each run of such blocks counted once at the time it starts (seconds).
+static std::vector<double> BurstTimes(const std::vector<unsigned char>& d, size_t frames,
+                                      double hz) {
+    std::vector<double> mono(frames), times;
+    for (size_t i = 0; i < frames; i++)
+        mono[i] = (short(Le16(&d[44 + i * 4])) + short(Le16(&d[46 + i * 4]))) / 2.0;
+    const size_t block = 1600;
+    bool inBurst = false;
+    for (size_t at = 0; at + block <= frames; at += block) {
+        double tone = ToneLevel(mono, at, block, hz);
+        double around =
+            (ToneLevel(mono, at, block, hz - 1000) + ToneLevel(mono, at, block, hz + 1000)) / 2;
+        bool heard = tone > 50.0 && tone > 10.0 * around;
+        if (heard && !inBurst) times.push_back(double(at) / 32000.0);
+        inBurst = heard;
+    }
+    return times;
+}
+
+// The root mean square of the sound from one time to another, in seconds.
+static double WindowRms(const std::vector<unsigned char>& d, size_t frames, double from,
+                        double to) {
+    size_t a = size_t(from * 32000.0), b = size_t(to * 32000.0);
+    if (b > frames) b = frames;
+    double sum = 0;
+    for (size_t i = a * 2; i < b * 2; i++) {
+        double v = short(Le16(&d[44 + i * 2]));
+        sum += v * v;
+    }
+    return b > a ? std::sqrt(sum / double((b - a) * 2)) : 0;
+}
+
+// The mean strength of one tone from one time to another, over 50 ms blocks.
+static double WindowTone(const std::vector<unsigned char>& d, size_t frames, double from, double to,
+                         double hz) {
+    std::vector<double> mono(frames);
+    for (size_t i = 0; i < frames; i++)
+        mono[i] = (short(Le16(&d[44 + i * 4])) + short(Le16(&d[46 + i * 4]))) / 2.0;
+    const size_t block = 1600;
+    size_t b = size_t(to * 32000.0);
+    double sum = 0;
+    int n = 0;
+    for (size_t at = size_t(from * 32000.0); at + block <= b && at + block <= frames;
+         at += block, n++)
+        sum += ToneLevel(mono, at, block, hz);
+    return n ? sum / n : 0;
+}
+
 int main(int argc, char** argv) {
     // "wavcheck FILE tail SECONDS MIN_RMS": only the last seconds must be loud enough.
     bool tail = argc == 5 && strcmp(argv[2], "tail") == 0;
-    if (argc != 5 && argc != 7) {
+    // "wavcheck FILE at TONE_HZ": prints when each burst of the tone starts.
+    bool at = argc == 4 && strcmp(argv[2], "at") == 0;
+    // "wavcheck FILE rms FROM TO": prints the loudness between two times.
+    bool window = argc == 5 && strcmp(argv[2], "rms") == 0;
+    // "wavcheck FILE rms FROM TO TONE_HZ": the strength of one tone between two times.
+    bool level = argc == 6 && strcmp(argv[2], "rms") == 0;
+    if (argc != 5 && argc != 7 && !at && !level) {
         fprintf(stderr,
                 "usage: wavcheck FILE MIN_SECONDS MAX_SECONDS MIN_RMS [TONE_HZ MIN_BURSTS]\n");
         return 2;
@@ -91,6 +130,21 @@ int main(int argc, char** argv) {
         return 1;
     }
     size_t frames = bytes / 4;
+    if (at) {
+        for (double t : BurstTimes(d, frames, atof(argv[3])))
+            printf("wav burst of %s Hz at %.2f s\n", argv[3], t);
+        return 0;
+    }
+    if (window) {
+        printf("wav rms %s..%s s: %.1f\n", argv[3], argv[4],
+               WindowRms(d, frames, atof(argv[3]), atof(argv[4])));
+        return 0;
+    }
+    if (level) {
+        printf("wav %s Hz %s..%s s: %.1f\n", argv[5], argv[3], argv[4],
+               WindowTone(d, frames, atof(argv[3]), atof(argv[4]), atof(argv[5])));
+        return 0;
+    }
     if (tail) {
         double rms = TailRms(d, frames, atof(argv[3]));
         printf("wav tail of %s s: rms=%.1f\n", argv[3], rms);
@@ -121,7 +175,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (argc == 7) {
-        int bursts = CountBursts(d, frames, atof(argv[5]));
+        int bursts = int(BurstTimes(d, frames, atof(argv[5])).size());
         printf("wav bursts of %s Hz: %d\n", argv[5], bursts);
         if (bursts < atoi(argv[6])) {
             fprintf(stderr, "wavcheck: %d bursts of %s Hz, fewer than %s\n", bursts, argv[5],

@@ -1,15 +1,24 @@
 // The cutscene manager: play ids and names, the queue, the queries, the skip lock, the
 // placeholder, the level-start and end-level fades, the frozen clock, StopAll, drawing the
-// text, the catalogues, and the script arena.
+// text, the catalogues, the script arena and movies.
 #include <string>
 #include <vector>
 
 #include "engine/core/heap.h"
 #include "engine/fx/animscript.h"
 #include "engine/render/model.h"
+#include "console/thp/thpplayer.h"
+#include "console/vi/vi.h"
+#include "engine/movie/video.h"
+#include "engine/render/gp.h"
+#include "engine/scene/propswapper.h"
 #include "engine/scene/scenemanager.h"
+#include "engine/sound/nyxsound.h"
+#include "engine/sound/sound.h"
+#include "game/framework/creationtable.h"
 #include "game/framework/trelliplayer.h"
 #include "tests/game/cutscene/cutscenefixture.h"
+#include "tests/support/thpfixture.h"
 
 namespace {
 
@@ -338,34 +347,116 @@ TEST_F(CutsceneManager, Catalogues) {
     }
 }
 
-// What others create while a windowed script runs, and a template an actor loaded first and
-// something else then shares, outlive the script; the arena's use returns after each script.
+// What others create while a windowed script runs (a prop made by CreateProp on the level
+// heap), and a template an actor loaded first and something else then shares, outlive the
+// script; the arena is a block of the level heap and its use returns after each script.
 TEST_F(CutsceneManager, ScriptMemoryLeavesOthersObjectsAlone) {
     Add("a.tq2", Script(40));
-    Begin();
+    StartDisc();
+    // The level heap, current while the level runs, as the loading state leaves it.
+    const int kLevelBytes = 4 << 20;
+    std::vector<unsigned char> levelBlock(kLevelBytes + 64 * sizeof(OrnHeapSlot));
+    OrnHeap level;
+    level.Init(int(levelBlock.size()), 64, "Level", levelBlock.data());
+    level.Push();
+    OrnPropSwapper::InitModule();
+    OrnSceneManager::InitModule();
+    OrnSceneManager* scene = ORN_NEW OrnSceneManager();
+    ASSERT_NE(scene, nullptr);
+    OrnSceneManagerInit init{0.0f, 1.0f};
+    scene->Init(&init);
+    OrnSceneManager::createPropInfo.table = gCreationTable;
+    gb.sceneManager = scene;
+    Cutscene::Init();
+    VoiceOver::Init();
+    started = true;
+    EXPECT_TRUE(level.ExistsInHeap(Cutscene::arena.base)) << "the arena is the level's";
     int before = int(Cutscene::arena.top - Cutscene::arena.base);
     for (int round = 0; round < 2; round++) {
         Cutscene::Play("a.tq2", CSF_WINDOWED, false);
         UntilPlaying();
         ASSERT_TRUE(Cutscene::IsPlaying(-1));
         EXPECT_GT(int(Cutscene::arena.top - Cutscene::arena.base), before);
-        // A prop's block made meanwhile on the level heap, and a second user of the actor's
-        // model template.
-        int* prop = static_cast<int*>(operator new(64, __FILE__, __LINE__));
+        // A prop spawned meanwhile, and a second user of the actor's model template.
+        OrnProp* prop = scene->CreateProp("CLS_OrnProp");
         ASSERT_NE(prop, nullptr);
+        EXPECT_TRUE(level.ExistsInHeap(prop));
         EXPECT_FALSE(Cutscene::arena.ExistsInHeap(prop));
+        EXPECT_FALSE(Cutscene::arena.ExistsInHeap(prop->descriptor));
         Model* actorModel = Cutscene::pTrelli->actors[0].animScript->model;
         EXPECT_FALSE(Cutscene::arena.ExistsInHeap(actorModel->modelTemplate));
         Model* shared = Model::Create("puppet", nullptr);
         ASSERT_NE(shared, nullptr);
         UntilIdle();
         EXPECT_EQ(int(Cutscene::arena.top - Cutscene::arena.base), before);
-        *prop = 5; // still ours (ASan would report a released block)
-        EXPECT_EQ(*prop, 5);
+        // Still whole (ASan reports a released block; a reused one would lose the values).
+        prop->id = 77 + round;
+        prop->Update();
+        EXPECT_EQ(prop->id, 77 + round);
+        EXPECT_NE(scene->FindProp("CLS_OrnProp"), nullptr);
+        EXPECT_STREQ(prop->descriptor->name, "CLS_OrnProp");
         EXPECT_GT(shared->modelTemplate->refCount, 0);
         shared->Draw(nullptr);
         shared->Destroy();
     }
+    VoiceOver::Deinit();
+    Cutscene::Deinit();
+    started = false;
+    gb.sceneManager = nullptr;
+    scene->Deinit();
+    Orn_Delete(scene);
+    OrnSceneManager::createPropInfo.table = nullptr;
+    OrnHeap::Pop();
+    level.DeInit();
+}
+
+// A movie takes the name with the display's rate ("_60" above 55 Hz, else "_50"), plays at
+// full music volume, and at its end leaves the screen black with the music volume back at
+// the player's setting.
+TEST_F(CutsceneManager, MoviesByRateEndOnBlackAndRestoreTheMusic) {
+    Begin();
+    Host_Settings().fixedStep = true;
+    WriteDiscFile("video/fast_60.thp", TestMovieFile(TestMovieSource(4, 30.0f, 32, 32)));
+    WriteDiscFile("video/slow_50.thp", TestMovieFile(TestMovieSource(4, 30.0f, 32, 32)));
+    Video_InitModule();
+    gb.gameStateData.SetMusicVolume(0.4f);
+    const struct {
+        float rate;
+        const char* name;
+    } cases[] = {{60.0f, "fast"}, {50.0f, "slow"}};
+    const float savedRate = gDisplay.refreshRate;
+    for (const auto& c : cases) {
+        gDisplay.refreshRate = c.rate;
+        NyxSound_SetMasterMusicVolume(0.4f);
+        ScreenEffect::Reset();
+        Cutscene::Play(c.name, CSF_MOVIE, false);
+        ASSERT_NE(Cutscene::pVideo, nullptr) << c.name << " at " << c.rate << " Hz";
+        EXPECT_FLOAT_EQ(musicMasterVolumeMultiplier, 1.0f);
+        EXPECT_TRUE(Cutscene::IsActive(-1));
+        bool ended = false;
+        for (int i = 0; i < 100 && Cutscene::pVideo; i++) {
+            Frame();
+            VIWaitForRetrace();
+            THPPlayerDrawDone();
+            ended = Cutscene::IsEnding(-1) && Cutscene::IsPlayEnding(-1);
+        }
+        EXPECT_EQ(Cutscene::pVideo, nullptr) << c.name;
+        EXPECT_TRUE(ended) << "the end raised the one-frame flags";
+        EXPECT_FLOAT_EQ(ScreenEffect::screenAlpha.value, 1.0f);
+        EXPECT_FLOAT_EQ(ScreenEffect::screenAlpha.target, 1.0f);
+        EXPECT_FLOAT_EQ(musicMasterVolumeMultiplier, 0.4f);
+        EXPECT_FALSE(Cutscene::IsActive(-1));
+    }
+    // A movie missing at this rate ends at its first update, on black.
+    gDisplay.refreshRate = 50.0f;
+    ScreenEffect::Reset();
+    Cutscene::Play("fast", CSF_MOVIE, false);
+    Frame();
+    EXPECT_EQ(Cutscene::pVideo, nullptr);
+    EXPECT_FALSE(Cutscene::IsActive(-1));
+    EXPECT_FLOAT_EQ(ScreenEffect::screenAlpha.value, 1.0f);
+    gDisplay.refreshRate = savedRate;
+    Video_DeinitModule();
 }
 
 } // namespace

@@ -340,6 +340,7 @@ const PropSize kPropSizeTable[] = {
     {"CLS_TeleportProp", sizeof(TeleportProp)},
     {"CLS_LightParticleSystem", sizeof(LightParticleSystem)},
     {"CLS_DemoCharacter", sizeof(DemoCharacter)},
+    {"CLS_CutsceneProp", sizeof(CutsceneProp)},
 };
 
 size_t PropSizeOf(const char* key) {

@@ -1,10 +1,12 @@
 // The in-game state over a level whose engine calls are fakes: the entry autosave in the
 // twelfth update, the pause button only with lives and health left, a pulled pad pausing
-// once, the debug camera holding the level's time, and the wide-screen aspect.
+// once, the debug camera holding the level's time, a movie holding the level, and the
+// wide-screen aspect.
 #include <gtest/gtest.h>
 
 #include "engine/core/globals.h"
 #include "engine/input/nyxinput.h"
+#include "game/cutscene/cutscene.h"
 #include "game/framework/gameglobals.h"
 #include "game/framework/gamestatemachine.h"
 #include "game/framework/ingame.h"
@@ -150,6 +152,23 @@ TEST_F(InGameTest, TheDebugCameraHoldsTheLevelsTime) {
     EXPECT_NEAR(gb.levelTime, 1.0f / 30.0f, 1e-6f);
     EXPECT_EQ(gLevelUpdates, updates);
     gb.camera = nullptr;
+}
+
+// During a movie cutscene the level is not updated and the pause button opens nothing, but
+// the level's time runs on.
+TEST_F(InGameTest, AMovieHoldsTheLevelButNotItsTime) {
+    alignas(16) unsigned char movie[64] = {};
+    Cutscene::pVideo = reinterpret_cast<Video*>(movie); // only compared with null here
+    gb.gameStateData.SetDorvinCurrentLives(3);
+    gb.gameStateData.SetDorvinCurrentHealth(100);
+    Update(false);
+    Update(true);
+    EXPECT_EQ(gLevelUpdates, 0);
+    EXPECT_FALSE(gb.paused);
+    EXPECT_NEAR(gb.levelTime, 2.0f / 30.0f, 1e-6f);
+    Cutscene::pVideo = nullptr;
+    Update(false);
+    EXPECT_EQ(gLevelUpdates, 1);
 }
 
 TEST_F(InGameTest, WideScreenAspectAndNoCameraDraws) {

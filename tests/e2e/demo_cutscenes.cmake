@@ -1,0 +1,174 @@
+# The demo level's cutscenes in fixed-step runs. When the ball reaches the trigger, the relay
+# arms two cutscene props: level cutscene 1 ("CS2a_01EN.tq2") plays while cutscene 2 waits in
+# the queue; cutscene 2's end arms the voice line 27 ("CS2a_07_P01RQEN"), spoken a second later.
+#  - main: the fade to black (frame 146), the follow shot (237) and the first frame after the
+#    camera cut (238), the close shot with its subtitle line (243), cutscene 2's camera-file
+#    shot (344) and the game view back (400) match their stored pictures; the script's event
+#    text is printed once; the WAV holds the script's voice sample (2.5 kHz), its stream
+#    (1.2 kHz) and then the voice line (3.5 kHz), with the music (220 Hz) ducked meanwhile.
+#  - off (cutscene-): nothing of that, and the run goes on.
+#  - skip: a stop press 0.5 s into cutscene 1 changes nothing (frame 178 as in the main run),
+#    a second one at 1.5 s skips it before its event, and cutscene 2 follows.
+#  - french: the console's language is French, the French scripts are missing: the
+#    placeholder of cutscene 1 shows until the stop press, then cutscene 2's until the next.
+file(REMOVE_RECURSE ${OUT})
+file(MAKE_DIRECTORY ${OUT})
+
+function(run name frames)
+  execute_process(COMMAND ${DORVIN} --disc ${DISC} --card ${OUT}/card --host-dir ${OUT}/host
+                          --headless --fixed-step --frames ${frames} ${ARGN}
+                  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 500)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "${name}: dorvin exited with ${rc}\n${out}\n${err}")
+  endif()
+  if(NOT out MATCHES "frames=${frames} updates=${frames} ")
+    message(FATAL_ERROR "${name}: the run did not play all ${frames} frames:\n${out}\n${err}")
+  endif()
+  set(run_out "${out}" PARENT_SCOPE)
+  if(out MATCHES "no OpenGL" OR err MATCHES "no OpenGL")
+    set(have_pictures FALSE PARENT_SCOPE)
+  else()
+    set(have_pictures TRUE PARENT_SCOPE)
+  endif()
+endfunction()
+
+# How often the event text was printed.
+function(count_events out var)
+  string(REGEX MATCHALL "CutsceneEvent: Rusko wags at Z_Tail\n" hits "${out}")
+  list(LENGTH hits n)
+  set(${var} ${n} PARENT_SCOPE)
+endfunction()
+
+function(check_shot file mode)
+  execute_process(COMMAND ${CHECK} ${file} ${mode} ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE o
+                  ERROR_VARIABLE e)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "${file}: not the ${mode} picture: ${o}${e}")
+  endif()
+endfunction()
+
+function(check_no_letterbox file)
+  check_shot(${file} any)
+  execute_process(COMMAND ${CHECK} ${file} letterbox RESULT_VARIABLE rc OUTPUT_VARIABLE o)
+  if(rc EQUAL 0)
+    message(FATAL_ERROR "${file} shows the cutscene borders: ${o}")
+  endif()
+endfunction()
+
+# The start times (seconds) of the bursts of one tone in a WAV file.
+function(bursts wav hz var)
+  execute_process(COMMAND ${WAVCHECK} ${wav} at ${hz} RESULT_VARIABLE rc OUTPUT_VARIABLE o
+                  ERROR_VARIABLE e)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "${wav}: ${e}")
+  endif()
+  string(REGEX MATCHALL "at [0-9.]+ s" hits "${o}")
+  set(times)
+  foreach(h ${hits})
+    string(REGEX REPLACE "at ([0-9.]+) s" "\\1" t "${h}")
+    list(APPEND times ${t})
+  endforeach()
+  set(${var} "${times}" PARENT_SCOPE)
+endfunction()
+
+# One burst of the tone, starting between two times.
+function(expect_burst wav hz from to)
+  bursts(${wav} ${hz} times)
+  list(LENGTH times n)
+  if(NOT n EQUAL 1)
+    message(FATAL_ERROR "${wav}: ${n} bursts of ${hz} Hz (${times}), not one")
+  endif()
+  if(times LESS ${from} OR times GREATER ${to})
+    message(FATAL_ERROR "${wav}: the ${hz} Hz burst at ${times} s, not within ${from}..${to} s")
+  endif()
+endfunction()
+
+# The strength of the music's 220 Hz tone between two times.
+function(music_level wav from to var)
+  execute_process(COMMAND ${WAVCHECK} ${wav} rms ${from} ${to} 220 OUTPUT_VARIABLE o)
+  string(REGEX REPLACE ".*: ([0-9.]+).*" "\\1" level "${o}")
+  set(${var} ${level} PARENT_SCOPE)
+endfunction()
+
+# ---- main ----
+set(shots 146 178 237 238 243 344 400)
+set(args)
+foreach(f ${shots})
+  list(APPEND args --screenshot ${f}:${OUT}/main_f${f}.png)
+endforeach()
+run(main 430 ${args} --audio-out ${OUT}/main.wav -- level=w2a)
+count_events("${run_out}" n)
+if(NOT n EQUAL 1)
+  message(FATAL_ERROR "main: the event text was printed ${n} times, not once:\n${run_out}")
+endif()
+if(have_pictures)
+  foreach(pair "146;fade" "237;follow" "238;cut" "243;subtitle" "344;camfile" "400;restored")
+    list(GET pair 0 f)
+    list(GET pair 1 name)
+    check_shot(${OUT}/main_f${f}.png compare ${REFDIR}/e2e_cutscene_${name}.png)
+  endforeach()
+  foreach(f 237 238 243 344)
+    check_shot(${OUT}/main_f${f}.png letterbox)
+  endforeach()
+  check_no_letterbox(${OUT}/main_f400.png)
+endif()
+# The voice sample at the script's frame 10, the stream from its frame 0, the voice line
+# after cutscene 2 (the sound starts about 0.6 s after the level's clock).
+expect_burst(${OUT}/main.wav 1200 4.6 5.2)
+expect_burst(${OUT}/main.wav 2500 4.9 5.5)
+expect_burst(${OUT}/main.wav 3500 13.3 13.9)
+
+# ---- off ----
+run(off 430 --screenshot 243:${OUT}/off_f243.png --audio-out ${OUT}/off.wav -- level=w2a cutscene-)
+count_events("${run_out}" n)
+if(NOT n EQUAL 0)
+  message(FATAL_ERROR "off: a cutscene played:\n${run_out}")
+endif()
+if(have_pictures)
+  check_no_letterbox(${OUT}/off_f243.png)
+endif()
+foreach(hz 1200 2500 3500)
+  bursts(${OUT}/off.wav ${hz} times)
+  if(times)
+    message(FATAL_ERROR "off: ${hz} Hz heard at ${times} s without cutscenes")
+  endif()
+endforeach()
+# The music under cutscene 1 is ducked: its tone is weaker than at the same time without.
+music_level(${OUT}/main.wav 5.5 9 ducked)
+music_level(${OUT}/off.wav 5.5 9 open)
+if(NOT ducked MATCHES "^[0-9.]+$" OR NOT open MATCHES "^[0-9.]+$")
+  message(FATAL_ERROR "no music level measured (${ducked}, ${open})")
+endif()
+message(STATUS "music at 220 Hz from 5.5 to 9 s: ${ducked} ducked, ${open} without cutscenes")
+# Ducked below three quarters of the open level (whole numbers suffice here).
+string(REGEX REPLACE "\\..*" "" ducked_int "${ducked}")
+string(REGEX REPLACE "\\..*" "" open_int "${open}")
+math(EXPR ducked_x4 "${ducked_int} * 4")
+math(EXPR open_x3 "${open_int} * 3")
+if(NOT ducked_x4 LESS open_x3)
+  message(FATAL_ERROR "the music is not ducked under the cutscene: ${ducked} against ${open}")
+endif()
+
+# ---- skip ----
+file(WRITE ${OUT}/skip.txt "0\n163 Y\n164\n193 Y\n194\n")
+run(skip 260 --input ${OUT}/skip.txt --screenshot 178:${OUT}/skip_f178.png
+    --screenshot 240:${OUT}/skip_f240.png -- level=w2a)
+count_events("${run_out}" n)
+if(NOT n EQUAL 0)
+  message(FATAL_ERROR "skip: cutscene 1 was not skipped before its event:\n${run_out}")
+endif()
+if(have_pictures)
+  check_shot(${OUT}/skip_f178.png compare ${OUT}/main_f178.png)
+  check_shot(${OUT}/skip_f240.png letterbox)
+  check_shot(${OUT}/skip_f240.png compare ${REFDIR}/e2e_cutscene_skipped.png)
+endif()
+
+# ---- french ----
+file(WRITE ${OUT}/french.txt "0\n160 Y\n161\n180 Y\n181\n")
+run(french 210 --language french --input ${OUT}/french.txt --screenshot 150:${OUT}/fr_f150.png
+    --screenshot 170:${OUT}/fr_f170.png --screenshot 205:${OUT}/fr_f205.png -- level=w2a)
+if(have_pictures)
+  check_shot(${OUT}/fr_f150.png compare ${REFDIR}/e2e_cutscene_placeholder1.png)
+  check_shot(${OUT}/fr_f170.png compare ${REFDIR}/e2e_cutscene_placeholder2.png)
+  check_no_letterbox(${OUT}/fr_f205.png)
+endif()
