@@ -28,6 +28,7 @@
 #include "engine/sound/soundinternal.h"
 #include "engine/system/system.h"
 #include "fuzz/fuzzdisc.h"
+#include "fuzz/fuzzrender.h"
 #include "game/framework/creationtable.h"
 #include "game/framework/game.h"
 #include "game/framework/gameglobals.h"
@@ -104,7 +105,6 @@ inline void FuzzLevel_Frames(int frames) {
         for (int layer = kLayerSolid; layer <= kLayerVeryLast; layer++)
             s->DrawProps(OrnDrawLayer(layer));
     }
-    GX_RecordedDraws().clear();
 }
 
 inline void FuzzLevel_Unload() {
@@ -124,19 +124,21 @@ inline void FuzzLevel_Unload() {
 inline OrnHeap* FuzzLevel_Start() {
     Host_Settings().headless = true;
     Host_Settings().audioOut.clear();
-    Host_Settings().memMB = 64;
+    // The console's memory: a level input uses about a megabyte of it, and sanitizer builds
+    // fill the whole main heap at the start of each process.
+    Host_Settings().memMB = 24;
     Host_Settings().discDir = DORVIN_DISC_DIR;
     OSInit();
     Orn_CreateOSHeapOverArena();
     Game_Register();
     System_InitModule(nullptr, nullptr);
-    GX_SetBackend(GX_RecordingBackend());
+    GX_SetBackend(Fuzz_Backend());
     NyxSound_InitModule();
     gb.gameStateData.Init();
     gb.collisionManager = ORN_NEW OrnCollisionManager();
     gb.lineManager = ORN_NEW NyxLineManager();
     NyxPropModuleInfo nyxProps{
-        256, &gb.collisionManager, &gb.lineManager, &gb.minCameraAlpha, nullptr, 0};
+        256, &gb.collisionManager, &gb.lineManager, &gb.level.minFadingPropAlpha, nullptr, 0};
     NyxProp_InitModule(&nyxProps);
     OrnWater_InitModule(32);
     OrnSplineTube_InitModule(3000.0f, 20.0f, 1.5f);
