@@ -18,6 +18,7 @@
 #include "engine/core/ini.h"
 #include "engine/fx/splinetube.h"
 #include "engine/fx/water.h"
+#include "engine/render/gp.h"
 #include "engine/render/model.h"
 #include "engine/render/view.h"
 #include "engine/scene/linemanager.h"
@@ -131,8 +132,12 @@ inline OrnHeap* FuzzLevel_Start() {
     OSInit();
     Orn_CreateOSHeapOverArena();
     Game_Register();
-    System_InitModule(nullptr, nullptr);
+    // The graphics state the game's start sets before its modules: without it the vertex
+    // formats are unset, and every model's display lists are decoded with the wrong sizes.
     GX_SetBackend(Fuzz_Backend());
+    System_SetDisplayMode(1, 512, 448, 0, 24);
+    GP_SetDefaultGraphicsState();
+    System_InitModule(nullptr, nullptr);
     NyxSound_InitModule();
     gb.gameStateData.Init();
     gb.collisionManager = ORN_NEW OrnCollisionManager();
