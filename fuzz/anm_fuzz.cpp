@@ -45,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (!a->IsGutted()) Sample(a);
         a->Destroy();
     }
-    Fuzz_ClearFiles();
+    Fuzz_ClearFiles("fuzz.anm");
     Fuzz_Require(Animation::InstanceCount() == 0, "an animation is still alive");
     Fuzz_Require(Animation::TemplateCount() == 0, "an animation template is still loaded");
     heap->Release(mark);

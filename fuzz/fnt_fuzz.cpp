@@ -29,8 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                   0xFFFFFFFFu);
         font->Destroy();
     }
-    Fuzz_ClearFiles();
-    Fuzz_ForgetDraws();
+    Fuzz_ClearFiles("fuzz0.fnt");
     Fuzz_Require(Font::Find("fuzz") == nullptr, "the font is still listed");
     Fuzz_Require(Texture::Find("fuzz0") == nullptr, "the font's texture is still loaded");
     heap->Release(mark);

@@ -21,6 +21,7 @@ struct FuzzFile {
     std::string name;
     const uint8_t* data;
     size_t size;
+    int served; // how many times the engine asked for it
 };
 
 inline std::vector<FuzzFile>& Fuzz_Files() {
@@ -29,8 +30,9 @@ inline std::vector<FuzzFile>& Fuzz_Files() {
 }
 
 inline void* Fuzz_Intercept(const char* name, int* sizeOut, void* buffer, int copySize, int*) {
-    for (const FuzzFile& f : Fuzz_Files()) {
+    for (FuzzFile& f : Fuzz_Files()) {
         if (Str_CompareIgnoreCase(f.name.c_str(), name) != 0) continue;
+        f.served++;
         int n = int(f.size);
         if (sizeOut) *sizeOut = n;
         if (buffer) {
@@ -57,10 +59,19 @@ inline void Fuzz_ServeFile(const char* name, const uint8_t* data, size_t size) {
         installed = true;
         FileSys_SetLoadInterceptHandler(Fuzz_Intercept);
     }
-    Fuzz_Files().push_back(FuzzFile{name, data, size});
+    Fuzz_Files().push_back(FuzzFile{name, data, size, 0});
 }
 
-inline void Fuzz_ClearFiles() {
+// Forgets the served files. With `read`, the engine must have asked for that file at least
+// once: a loader that looks a name up in the archives before loading it (FileSys_Exists
+// sees only the archives, not the files served here) would otherwise skip every input
+// while the run stays clean.
+inline void Fuzz_ClearFiles(const char* read = nullptr) {
+    for (const FuzzFile& f : Fuzz_Files()) {
+        if (!read || f.served > 0 || Str_CompareIgnoreCase(f.name.c_str(), read) != 0) continue;
+        fprintf(stderr, "fuzz: the engine never read the input %s\n", read);
+        abort();
+    }
     Fuzz_Files().clear();
 }
 

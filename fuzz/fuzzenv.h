@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <initializer_list>
+#include <vector>
 
 #include "console/os/os.h"
 #include "engine/core/file.h"
@@ -21,15 +23,40 @@ inline const char* Fuzz_MakeFolder(const char* what) {
     return mkdtemp(path);
 }
 
+// For LLVMFuzzerInitialize: puts libFuzzer flags in front of the command line's own, so that
+// they are the target's defaults and the command line still overrides them (the last of a
+// flag wins). The fork mode's workers get them too, as each one starts the target afresh.
+inline void Fuzz_DefaultFlags(int* argc, char*** argv, std::initializer_list<const char*> flags) {
+    static std::vector<char*> args;
+    args.assign(*argv, *argv + 1);
+    for (const char* f : flags)
+        args.push_back(const_cast<char*>(f));
+    args.insert(args.end(), *argv + 1, *argv + *argc);
+    args.push_back(nullptr);
+    *argc = int(args.size()) - 1;
+    *argv = args.data();
+}
+
+// The flags of the targets whose inputs run through thousands of the engine's branches (the
+// level, UI and cutscene targets): libFuzzer's entropic scheduling looks each branch's
+// feature up in its list of rare features on every execution, which took most of their
+// time; the plain scheduling runs them several times faster.
+inline void Fuzz_PlainScheduling(int* argc, char*** argv) {
+    Fuzz_DefaultFlags(argc, argv, {"-entropic=0"});
+}
+
 inline OrnHeap* Fuzz_Start() {
     static bool started = false;
     static OrnHeap heap;
     if (started) return &heap;
     started = true;
-    Host_Settings().memMB = 64;
+    // The console's memory: no target's input needs more than a few megabytes (the water
+    // reader's sizes run up to whatever is free), and sanitizer builds fill the whole heap
+    // at the start of each process, which fork mode starts again and again.
+    Host_Settings().memMB = 24;
     OSInit();
     Orn_CreateOSHeapOverArena();
-    Orn_StartMainHeap(&heap, 48 * 1024 * 1024, 64);
+    Orn_StartMainHeap(&heap, 16 * 1024 * 1024, 64);
     File_InitModule();
     FileSys_InitModule();
     return &heap;

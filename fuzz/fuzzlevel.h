@@ -18,6 +18,7 @@
 #include "engine/core/ini.h"
 #include "engine/fx/splinetube.h"
 #include "engine/fx/water.h"
+#include "engine/render/gp.h"
 #include "engine/render/model.h"
 #include "engine/render/view.h"
 #include "engine/scene/linemanager.h"
@@ -28,6 +29,7 @@
 #include "engine/sound/soundinternal.h"
 #include "engine/system/system.h"
 #include "fuzz/fuzzdisc.h"
+#include "fuzz/fuzzrender.h"
 #include "game/framework/creationtable.h"
 #include "game/framework/game.h"
 #include "game/framework/gameglobals.h"
@@ -104,7 +106,6 @@ inline void FuzzLevel_Frames(int frames) {
         for (int layer = kLayerSolid; layer <= kLayerVeryLast; layer++)
             s->DrawProps(OrnDrawLayer(layer));
     }
-    GX_RecordedDraws().clear();
 }
 
 inline void FuzzLevel_Unload() {
@@ -124,19 +125,25 @@ inline void FuzzLevel_Unload() {
 inline OrnHeap* FuzzLevel_Start() {
     Host_Settings().headless = true;
     Host_Settings().audioOut.clear();
-    Host_Settings().memMB = 64;
+    // The console's memory: a level input uses about a megabyte of it, and sanitizer builds
+    // fill the whole main heap at the start of each process.
+    Host_Settings().memMB = 24;
     Host_Settings().discDir = DORVIN_DISC_DIR;
     OSInit();
     Orn_CreateOSHeapOverArena();
     Game_Register();
+    // The graphics state the game's start sets before its modules: without it the vertex
+    // formats are unset, and every model's display lists are decoded with the wrong sizes.
+    GX_SetBackend(Fuzz_Backend());
+    System_SetDisplayMode(1, 512, 448, 0, 24);
+    GP_SetDefaultGraphicsState();
     System_InitModule(nullptr, nullptr);
-    GX_SetBackend(GX_RecordingBackend());
     NyxSound_InitModule();
     gb.gameStateData.Init();
     gb.collisionManager = ORN_NEW OrnCollisionManager();
     gb.lineManager = ORN_NEW NyxLineManager();
     NyxPropModuleInfo nyxProps{
-        256, &gb.collisionManager, &gb.lineManager, &gb.minCameraAlpha, nullptr, 0};
+        256, &gb.collisionManager, &gb.lineManager, &gb.level.minFadingPropAlpha, nullptr, 0};
     NyxProp_InitModule(&nyxProps);
     OrnWater_InitModule(32);
     OrnSplineTube_InitModule(3000.0f, 20.0f, 1.5f);

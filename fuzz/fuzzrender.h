@@ -3,6 +3,7 @@
 #pragma once
 #include <cstring>
 
+#include "console/gx/backend.h"
 #include "console/gx/gxhost.h"
 #include "console/gx/gxstate.h"
 #include "engine/core/swapload.h"
@@ -13,9 +14,38 @@
 #include "engine/render/view.h"
 #include "fuzz/fuzzenv.h"
 
+// The back end of the fuzz targets: it draws nothing and keeps nothing (copying each draw's
+// vertices, as the recording back end does, costs an allocation per draw), but it reads every
+// vertex it is handed, so that a draw reaching past the vertices it was given is still caught.
+class FuzzBackend : public GXBackend {
+  public:
+    u32 sum = 0;
+    void Draw(const GXState&, GXDrawKind, const GXVertex* v, int count) override {
+        const u8* bytes = reinterpret_cast<const u8*>(v);
+        for (size_t i = 0; count > 0 && i < sizeof(GXVertex) * size_t(count); i += 4)
+            sum += bytes[i];
+    }
+    void CopyDisp(const GXState&, void*, bool) override {}
+    void CopyTex(const GXState&, void*, bool) override {}
+    void PokeARGB(const GXState&, u16, u16, u32) override {}
+    u32 PeekARGB(u16, u16) override { return 0; }
+    void PokeZ(const GXState&, u16, u16, u32) override {}
+    u32 PeekZ(u16, u16) override { return 0; }
+    void InvalidateTextures() override {}
+    void ReadBack(void*, u32) override {}
+    bool ReadDisplay(int, u8*) override { return false; }
+    void Present(bool) override {}
+    void Finish() override {}
+};
+
+inline GXBackend* Fuzz_Backend() {
+    static FuzzBackend backend;
+    return &backend;
+}
+
 inline View* Fuzz_StartRender() {
     static View view;
-    GX_SetBackend(GX_RecordingBackend());
+    GX_SetBackend(Fuzz_Backend());
     GX_ResetState(gGX);
     memset(&gRenderState, 0, sizeof(gRenderState));
     gRenderState.destinationAlpha = -1;
@@ -29,9 +59,4 @@ inline View* Fuzz_StartRender() {
     view.Init();
     view.Use();
     return &view;
-}
-
-// Drops the recorded draws of one input, so that memory stays flat.
-inline void Fuzz_ForgetDraws() {
-    GX_RecordedDraws().clear();
 }

@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     u32 audioTop = soundMemoryCurrentAddress;
     Fuzz_ServeFile("fuzz.gsb", data, size);
     int bank = Sound_LoadBank("fuzz", 0);
-    Fuzz_ClearFiles();
+    Fuzz_ClearFiles("fuzz.gsb");
     if (bank > 0) {
         const float at[4] = {3.0f, 0.0f, 4.0f, 1.0f};
         for (int id = bank; id <= Sound_NumSoundsLoaded() && id < bank + 8; id++) {

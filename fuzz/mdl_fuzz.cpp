@@ -61,8 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     for (int i = 0; i < 8 && Model::TemplateCount() > 0; i++)
         Model::Purge();
-    Fuzz_ClearFiles();
-    Fuzz_ForgetDraws();
+    Fuzz_ClearFiles("fuzz.mdl");
     Fuzz_Require(Model::InstanceCount() == 0, "a model is still alive");
     Fuzz_Require(Model::TemplateCount() == 0, "a model template is still loaded");
     Fuzz_Require(Animation::InstanceCount() == 0 && Animation::TemplateCount() == 0,

@@ -5,7 +5,7 @@
 //   fuzz_seeds head OUT FILE N        the first N bytes of a file (a short music track)
 //   fuzz_seeds lv2 OUT LEVEL          a ".lv3" level rewritten in the ".lv2" layout: its
 //                                     swap tables as the "setup" section, its type sections
-//                                     without braces, instances still split by "[-]"
+//                                     without their braces, one section line per instance
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -40,20 +40,31 @@ static bool StartsWith(const std::string& s, const char* prefix) {
     return s.compare(0, strlen(prefix), prefix) == 0;
 }
 
+// In the ".lv2" layout every top-level section line starts a type section, "[-]" included,
+// and a type section's instances are its top-level lines. So each instance after the first
+// gets its type's section line again (a type may have any number of sections; the "pool"
+// field stays on the first), and the child blocks inside an instance keep their braces.
 static std::vector<uint8_t> Lv3ToLv2(const std::vector<uint8_t>& lv3) {
     std::istringstream in(std::string(lv3.begin(), lv3.end()));
     std::string setup = "[setup]\n", types, line, section;
+    int depth = 0;
     while (std::getline(in, line)) {
         std::string t = Trim(line);
-        if (t.empty() || t == "{" || t == "}" || StartsWith(t, "//")) continue;
-        if (t[0] == '[' && t != "[-]") {
+        if (t.empty() || StartsWith(t, "//")) continue;
+        if (t == "{" || t == "}") {
+            // The braces of a section's own block go; those of blocks inside it stay.
+            int inner = t == "{" ? ++depth : depth--;
+            if (inner > 1 && section != "SWAP_GROUP_INFO") types += t + "\n";
+            continue;
+        }
+        if (depth == 0 && t[0] == '[') {
             section = t.substr(1, t.find(']') - 1);
             if (section != "HEADER" && section != "SWAP_GROUP_INFO") types += t + "\n";
             continue;
         }
         if (section == "HEADER") continue;
         if (section != "SWAP_GROUP_INFO") {
-            types += t + "\n";
+            types += depth == 1 && t == "[-]" ? "[" + section + "]\n" : t + "\n";
         } else if (StartsWith(t, "NumSwapGroups")) {
             setup += "swapGroups = " + Value(t) + "\n";
         } else if (StartsWith(t, "NumDescriptors")) {

@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     u8* mark = heap->Mark();
     Fuzz_ServeFile("fuzz.tex", data, size);
     if (Texture* t = Texture::Create("fuzz")) t->Destroy();
-    Fuzz_ClearFiles();
+    Fuzz_ClearFiles("fuzz.tex");
     Fuzz_Require(Texture::Find("fuzz") == nullptr, "the texture is still listed");
     heap->Release(mark);
     Fuzz_RequireHeapClean(heap, top);

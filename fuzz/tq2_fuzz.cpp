@@ -17,6 +17,11 @@
 #include "game/framework/trelliplayer.h"
 #include "host/host.h"
 
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    Fuzz_PlainScheduling(argc, argv);
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > (size_t(1) << 18)) return 0;
     static bool started = false;

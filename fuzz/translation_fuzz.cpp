@@ -22,7 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     info.fileSize = int(size);
     Fuzz_ServeFile(info.fileName, data, size);
     Translation_SetLanguage(TranslationLanguage(0));
-    Fuzz_ClearFiles();
+    // An empty table is not loaded.
+    Fuzz_ClearFiles(size > 0 ? info.fileName : nullptr);
     size_t total = 0;
     for (int i = 0; i < gNmbrOfStrings; i++) {
         if (gpTranslation_StringArray[i]) total += strlen(gpTranslation_StringArray[i]);

@@ -59,6 +59,11 @@ static void Press(int f) {
         gUIControls.pressed[d] = d == b;
 }
 
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    Fuzz_PlainScheduling(argc, argv);
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static OrnHeap* heap = nullptr;
     static View* view = nullptr;
@@ -119,12 +124,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         RenderContext root;
         system->Draw(&root);
         view->SetOrtho(false, 640.0f, 512.0f);
-        Fuzz_ForgetDraws();
     }
     system->FreeResources();
     system->Deinit();
     UIObject::FreeMemory(system);
-    Fuzz_ForgetDraws();
     Fuzz_Require(Count() == before, "the layout left models, textures or materials behind");
     Fuzz_Require(!currentVideo.active, "a movie is still open");
     Fuzz_Require(menuStrings.useCount == 0 && menuStrings.pool == nullptr,

@@ -97,7 +97,9 @@ void Font::ParseFontColours(char* text) {
             }
             open = false;
         } else {
-            i += 2;
+            // Any other token moves the scan on by two characters, but a '<' that is the
+            // text's last character moves it only onto the terminator, never past it.
+            i += text[i + 1] ? 2 : 1;
         }
     }
 }

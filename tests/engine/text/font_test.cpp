@@ -170,6 +170,21 @@ TEST_F(FontTest, ColourMarkup) {
     EXPECT_EQ(Drawn(), "abc<COLOUR=1,1");
 }
 
+// A '<' ending the text is a token that is neither colour start nor end: the scan stops at
+// the terminator instead of stepping over it into whatever follows (here a colour start
+// that must stay unread; in a working text cut to its capacity, the memory past its end).
+TEST_F(FontTest, ColourScanStopsAtATrailingBracket) {
+    char text[] = "ab<\0<COLOUR=1,0,0,1>x</COLOUR>";
+    const std::string after(text + 4);
+    Font::ParseFontColours(text);
+    EXPECT_STREQ(text, "ab<");
+    EXPECT_EQ(Font::currentColour, 0);
+    EXPECT_EQ(std::string(text + 4), after);
+    Draw("<COLOUR=0,1,0,1>g</COLOUR> <", 0, 0);
+    EXPECT_EQ(Drawn(), "g<");
+    EXPECT_FLOAT_EQ(gDrawn[0].g, 1.0f);
+}
+
 TEST_F(FontTest, FontSwitchOnTheSecondLine) {
     Font* front = Font::Create("Font_FrontEnd", 1);
     ASSERT_NE(front, nullptr);
