@@ -39,29 +39,12 @@ class DemoCharacterTest : public DiscTest {
         return FileSys_RegisterArchive("Data_GC.zfa", false);
     }
     bool LoadLevel() {
-        gSwapLoad.swapPropMode = 0;
-        Model::InitModule();
-        OrnScene_InstallModelServices();
-        Animation::InitModule();
-        OmniLight_InitModule();
-        OrnCollision_InitModule();
-        OrnAnimScript_InitModule();
-        OrnSceneManager::InitModule();
-        gb.collisionManager = ORN_NEW OrnCollisionManager();
-        gb.lineManager = ORN_NEW NyxLineManager();
-        gb.lineManager->Init(nullptr, nullptr);
-        NyxPropModuleInfo info{
-            256, &gb.collisionManager, &gb.lineManager, &gb.level.minFadingPropAlpha, nullptr, 0};
-        NyxProp_InitModule(&info);
+        LevelFixture_StartModules();
         return LevelFixture_Load();
     }
     void TearDown() override {
         LevelFixture_Unload();
-        NyxProp_InitModule(nullptr);
-        Orn_Delete(gb.lineManager);
-        gb.lineManager = nullptr;
-        Orn_Delete(gb.collisionManager);
-        gb.collisionManager = nullptr;
+        LevelFixture_StopModules();
         for (int i = 0; i < 3; i++)
             Model::Purge();
         EXPECT_EQ(Model::InstanceCount(), 0);

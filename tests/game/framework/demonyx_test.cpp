@@ -58,29 +58,12 @@ class DemoNyxTest : public DiscTest {
     }
     // The game's start-up as far as the level needs it, then the level itself.
     bool LoadLevel() {
-        gSwapLoad.swapPropMode = 0;
-        Model::InitModule();
-        OrnScene_InstallModelServices();
-        Animation::InitModule();
-        OmniLight_InitModule();
-        OrnCollision_InitModule();
-        OrnAnimScript_InitModule(); // the walking character plays "demo_walker.bad"
-        OrnSceneManager::InitModule();
-        gb.collisionManager = ORN_NEW OrnCollisionManager();
-        gb.lineManager = ORN_NEW NyxLineManager();
-        gb.lineManager->Init(nullptr, nullptr);
-        NyxPropModuleInfo info{
-            256, &gb.collisionManager, &gb.lineManager, &gb.level.minFadingPropAlpha, nullptr, 0};
-        NyxProp_InitModule(&info);
+        LevelFixture_StartModules();
         return LevelFixture_Load();
     }
     void TearDown() override {
         LevelFixture_Unload();
-        NyxProp_InitModule(nullptr);
-        Orn_Delete(gb.lineManager);
-        gb.lineManager = nullptr;
-        Orn_Delete(gb.collisionManager);
-        gb.collisionManager = nullptr;
+        LevelFixture_StopModules();
         for (int i = 0; i < 3; i++)
             Model::Purge();
         EXPECT_EQ(Model::InstanceCount(), 0);

@@ -1,14 +1,54 @@
 // The demo disc's level "w2a" loaded as the loading state loads it (without waiting for its
 // package, whose files the main archive also holds): the level module's start-up, then the
 // three loading steps; and its release. The caller has registered the disc and started the
-// engine modules the level needs.
+// engine modules the level needs (`LevelFixture_StartModules` starts those the level's props
+// use once the textures and materials are started).
 #pragma once
+#include "engine/anim/animation.h"
+#include "engine/collision/colmanager.h"
+#include "engine/collision/collision.h"
 #include "engine/core/heap.h"
+#include "engine/core/swapload.h"
+#include "engine/fx/animscript.h"
+#include "engine/render/model.h"
+#include "engine/render/omnilight.h"
 #include "engine/render/view.h"
+#include "engine/scene/linemanager.h"
+#include "engine/scene/nyxprop.h"
 #include "engine/scene/scenemanager.h"
+#include "engine/scene/sceneservices.h"
 #include "game/framework/gameglobals.h"
 #include "game/framework/level.h"
 #include "game/framework/standins.h"
+
+// The modules and managers the game's start-up makes before any level: models with the
+// scene's services, animations, lights, collision, animation scripts, the scene manager's
+// module, the collision and line managers and the NyxProp module over them.
+inline void LevelFixture_StartModules() {
+    gSwapLoad.swapPropMode = 0;
+    Model::InitModule();
+    OrnScene_InstallModelServices();
+    Animation::InitModule();
+    OmniLight_InitModule();
+    OrnCollision_InitModule();
+    OrnAnimScript_InitModule();
+    OrnSceneManager::InitModule();
+    gb.collisionManager = ORN_NEW OrnCollisionManager();
+    gb.lineManager = ORN_NEW NyxLineManager();
+    gb.lineManager->Init(nullptr, nullptr);
+    NyxPropModuleInfo info{
+        256, &gb.collisionManager, &gb.lineManager, &gb.level.minFadingPropAlpha, nullptr, 0};
+    NyxProp_InitModule(&info);
+}
+
+// Undoes `LevelFixture_StartModules` once the level is unloaded.
+inline void LevelFixture_StopModules() {
+    NyxProp_InitModule(nullptr);
+    Orn_Delete(gb.lineManager);
+    gb.lineManager = nullptr;
+    Orn_Delete(gb.collisionManager);
+    gb.collisionManager = nullptr;
+}
 
 inline bool LevelFixture_Load(int level = 1) {
     if (!gb.view) gb.view = View::pCurrentView ? View::pCurrentView : View::pDefaultView;

@@ -25,22 +25,9 @@ using LevelLoadTest = DiscTest;
 TEST_F(LevelLoadTest, LoadingAgainLeavesTheHeapAsTheFirstLoadDid) {
     Host_Settings().discDir = std::string(DORVIN_BINARY_DIR) + "/disc";
     ASSERT_TRUE(FileSys_RegisterArchive("Data_GC.zfa", false)) << "the demo disc is not built";
-    gSwapLoad.swapPropMode = 0;
     Texture::InitModule();
     Material::InitModule();
-    Model::InitModule();
-    OrnScene_InstallModelServices();
-    Animation::InitModule();
-    OmniLight_InitModule();
-    OrnCollision_InitModule();
-    OrnAnimScript_InitModule();
-    OrnSceneManager::InitModule();
-    gb.collisionManager = ORN_NEW OrnCollisionManager();
-    gb.lineManager = ORN_NEW NyxLineManager();
-    gb.lineManager->Init(nullptr, nullptr);
-    NyxPropModuleInfo info{
-        256, &gb.collisionManager, &gb.lineManager, &gb.level.minFadingPropAlpha, nullptr, 0};
-    NyxProp_InitModule(&info);
+    LevelFixture_StartModules();
     View view;
     view.Init();
     gb.view = &view;
@@ -79,11 +66,7 @@ TEST_F(LevelLoadTest, LoadingAgainLeavesTheHeapAsTheFirstLoadDid) {
     gb.sceneManager = nullptr;
     gb.camera = nullptr;
     gb.view = nullptr;
-    NyxProp_InitModule(nullptr);
-    Orn_Delete(gb.lineManager);
-    gb.lineManager = nullptr;
-    Orn_Delete(gb.collisionManager);
-    gb.collisionManager = nullptr;
+    LevelFixture_StopModules();
 }
 
 } // namespace
