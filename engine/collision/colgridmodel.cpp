@@ -320,8 +320,8 @@ u32 OrnCollisionGridModel::SkipMask(u32 rayMask) const {
 
 // One axis of the cell range: truncation toward zero as the format's readers do; the extra
 // clamps only keep the conversion defined and do not change which cells are visited.
-static inline bool AxisRange(float bmin, float bmax, float gridMin, float inverse, int count,
-                             int* lo, int* hi) {
+[[maybe_unused]] static inline bool AxisRange(float bmin, float bmax, float gridMin, float inverse,
+                                              int count, int* lo, int* hi) {
     float l = (bmin - gridMin) * inverse;
     float h = (bmax - gridMin) * inverse;
     if (std::isnan(l) || std::isnan(h)) return false;
@@ -379,7 +379,7 @@ inline OrnVector3 OrnCollisionGridModel::CellMin(int x, int y, int z) const {
 
 // 0 for a value not above 0 (NaN too), 255 from 1 up; written as two selects so that the
 // compiler needs no branches.
-static inline u8 QuantiseByte(float v) {
+[[maybe_unused]] static inline u8 QuantiseByte(float v) {
     float c = v > 0.0f ? v : 0.0f;
     c = c < 1.0f ? c : 1.0f;
     return u8(c * 255.0f);

@@ -17,7 +17,7 @@
 
 class NyxTrelliPlayer;
 class View;
-class Video;
+struct Video;
 class Font;
 
 enum CutsceneFlags {

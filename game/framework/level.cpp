@@ -28,8 +28,7 @@ OrnIni* Level::pGlobalLv2Ini = nullptr;
 
 namespace {
 
-const float kDefaultFov = 1.0472f;    // 60 degrees
-const float kCreationFov = 0.872665f; // 50 degrees, until the first frame's projection
+const float kDefaultFov = 1.0472f; // 60 degrees
 const float kDomeNear = 50.0f;
 const float kDomeFar = 2000000.0f;
 const float kDomeFogNear = 2000000.0f; // no fog on the dome

@@ -39,7 +39,8 @@ void ViewEnvironment(const Level& level) {
     if (!view) return;
     view->SetFogColour(Level::FogColourWord(level.fogCol));
     view->SetFogPlanes(level.fogNear, level.fogFar);
-    view->SetProjection(0.872665f, level.clipNear, level.clipFar);
+    view->SetProjection(0.872665f, level.clipNear,
+                        level.clipFar); // 50 degrees until the first frame
     view->SetFogIntensity(0.0f, 255.0f);
     for (int i = 0; i < 3; i++) {
         OrnVector3 dir = level.lightDir[i];
