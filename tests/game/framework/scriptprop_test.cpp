@@ -84,45 +84,45 @@ TEST_F(ConditionTest, EveryCodeAgainstPreparedProgress) {
         std::function<void()> prepare; // makes the condition true where it can be
         bool whenPrepared;
     };
-    auto allInventions = [&g] {
+    auto allInventions = [&] {
         for (int i = 0; i < kGameInventions; i++)
             g.SetInventionAssembled(i, true);
     };
-    auto allTools = [&g] {
+    auto allTools = [&] {
         for (int i = 0; i < kGameGadgets; i++)
             g.SetWeaponAssembled(i, true);
     };
-    auto levelDone = [&g] {
+    auto levelDone = [&] {
         g.SetInventionAssembled(1, true);
         g.SetWeaponAssembled(1, true);
         g.SetRuskoUpgradeCollected(1, true);
     };
     const Case cases[] = {
         {1, 1, [] {}, true},
-        {2, 1, [&g] { g.SetRuskoUpgradeCollected(1, true); }, true},
-        {2, 3, [&g] { g.SetRuskoUpgradeCollected(6, true); }, false},
-        {3, 1, [&g] { g.SetPlayOnce(1, true); }, true},
-        {4, 1, [&g] { g.SetPlayOnce(2, true); }, true},
-        {5, 1, [&g] { g.SetIdolCollected(0, true); }, true},
-        {6, 1, [&g] { g.SetIdolCollected(1, true); }, true},
-        {7, 1, [&g] { g.SetIdolCollected(2, true); }, true},
-        {8, 1, [&g] { g.SetInventionAssembled(1, true); }, true},
+        {2, 1, [&] { g.SetRuskoUpgradeCollected(1, true); }, true},
+        {2, 3, [&] { g.SetRuskoUpgradeCollected(6, true); }, false},
+        {3, 1, [&] { g.SetPlayOnce(1, true); }, true},
+        {4, 1, [&] { g.SetPlayOnce(2, true); }, true},
+        {5, 1, [&] { g.SetIdolCollected(0, true); }, true},
+        {6, 1, [&] { g.SetIdolCollected(1, true); }, true},
+        {7, 1, [&] { g.SetIdolCollected(2, true); }, true},
+        {8, 1, [&] { g.SetInventionAssembled(1, true); }, true},
         {8, 3, allInventions, false},
-        {9, 1, [&g] { g.SetWeaponAssembled(1, true); }, true},
+        {9, 1, [&] { g.SetWeaponAssembled(1, true); }, true},
         {9, 2, allTools, false},
-        {10, 1, [&g] { g.SetPlayOnce(20, true); }, true},
+        {10, 1, [&] { g.SetPlayOnce(20, true); }, true},
         {11, 1, allInventions, true},
         {12, 1, allTools, true},
-        {13, 1, [&g] { g.SetInventionPartCollected(1, 0, true); }, true},
-        {14, 2, [&g] { g.SetInventionPartCollected(2, 1, true); }, true},
-        {15, 1, [&g] { g.SetInventionPartCollected(1, 2, true); }, true},
-        {16, 1, [&g] { g.SetInventionPartCollected(1, 3, true); }, true},
-        {17, 1, [&g] { g.SetInventionPartCollected(1, 4, true); }, true},
-        {17, 3, [&g] { g.SetInventionPartCollected(0, 4, true); }, false},
-        {18, 1, [&g] { g.SetWeaponPartCollected(1, 0, true); }, true},
-        {19, 1, [&g] { g.SetWeaponPartCollected(1, 1, true); }, true},
-        {20, 1, [&g] { g.SetWeaponPartCollected(1, 2, true); }, true},
-        {20, 2, [&g] { g.SetWeaponPartCollected(0, 2, true); }, false},
+        {13, 1, [&] { g.SetInventionPartCollected(1, 0, true); }, true},
+        {14, 2, [&] { g.SetInventionPartCollected(2, 1, true); }, true},
+        {15, 1, [&] { g.SetInventionPartCollected(1, 2, true); }, true},
+        {16, 1, [&] { g.SetInventionPartCollected(1, 3, true); }, true},
+        {17, 1, [&] { g.SetInventionPartCollected(1, 4, true); }, true},
+        {17, 3, [&] { g.SetInventionPartCollected(0, 4, true); }, false},
+        {18, 1, [&] { g.SetWeaponPartCollected(1, 0, true); }, true},
+        {19, 1, [&] { g.SetWeaponPartCollected(1, 1, true); }, true},
+        {20, 1, [&] { g.SetWeaponPartCollected(1, 2, true); }, true},
+        {20, 2, [&] { g.SetWeaponPartCollected(0, 2, true); }, false},
         {21, 1, levelDone, true},
         {21, 3, levelDone, false},
         {0, 1, allInventions, false},
