@@ -23,21 +23,7 @@ class BenchBackend {
 };
 
 // A back end that draws nothing, for benchmarks of the CPU work before drawing.
-class BenchNullBackend : public GXBackend {
-  public:
-    void Draw(const GXState&, GXDrawKind, const GXVertex*, int) override {}
-    void CopyDisp(const GXState&, void*, bool) override {}
-    void CopyTex(const GXState&, void*, bool) override {}
-    void PokeARGB(const GXState&, u16, u16, u32) override {}
-    u32 PeekARGB(u16, u16) override { return 0; }
-    void PokeZ(const GXState&, u16, u16, u32) override {}
-    u32 PeekZ(u16, u16) override { return 0; }
-    void InvalidateTextures() override {}
-    void ReadBack(void*, u32) override {}
-    bool ReadDisplay(int, u8*) override { return false; }
-    void Present(bool) override {}
-    void Finish() override {}
-};
+using BenchNullBackend = GXNullBackend;
 
 // Opens the OpenGL back end headless; when no context can be made, the benchmark is
 // skipped with a message and false returned.

@@ -17,7 +17,7 @@
 // The back end of the fuzz targets: it draws nothing and keeps nothing (copying each draw's
 // vertices, as the recording back end does, costs an allocation per draw), but it reads every
 // vertex it is handed, so that a draw reaching past the vertices it was given is still caught.
-class FuzzBackend : public GXBackend {
+class FuzzBackend : public GXNullBackend {
   public:
     u32 sum = 0;
     void Draw(const GXState&, GXDrawKind, const GXVertex* v, int count) override {
@@ -25,17 +25,6 @@ class FuzzBackend : public GXBackend {
         for (size_t i = 0; count > 0 && i < sizeof(GXVertex) * size_t(count); i += 4)
             sum += bytes[i];
     }
-    void CopyDisp(const GXState&, void*, bool) override {}
-    void CopyTex(const GXState&, void*, bool) override {}
-    void PokeARGB(const GXState&, u16, u16, u32) override {}
-    u32 PeekARGB(u16, u16) override { return 0; }
-    void PokeZ(const GXState&, u16, u16, u32) override {}
-    u32 PeekZ(u16, u16) override { return 0; }
-    void InvalidateTextures() override {}
-    void ReadBack(void*, u32) override {}
-    bool ReadDisplay(int, u8*) override { return false; }
-    void Present(bool) override {}
-    void Finish() override {}
 };
 
 inline GXBackend* Fuzz_Backend() {

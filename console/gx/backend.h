@@ -28,3 +28,21 @@ class GXBackend {
     virtual void Present(bool black) = 0;
     virtual void Finish() = 0;
 };
+
+// A back end that draws and keeps nothing: reads give zeros and no display. Benchmarks of
+// the work before drawing and the fuzz targets start from it.
+class GXNullBackend : public GXBackend {
+  public:
+    void Draw(const GXState&, GXDrawKind, const GXVertex*, int) override {}
+    void CopyDisp(const GXState&, void*, bool) override {}
+    void CopyTex(const GXState&, void*, bool) override {}
+    void PokeARGB(const GXState&, u16, u16, u32) override {}
+    u32 PeekARGB(u16, u16) override { return 0; }
+    void PokeZ(const GXState&, u16, u16, u32) override {}
+    u32 PeekZ(u16, u16) override { return 0; }
+    void InvalidateTextures() override {}
+    void ReadBack(void*, u32) override {}
+    bool ReadDisplay(int, u8*) override { return false; }
+    void Present(bool) override {}
+    void Finish() override {}
+};

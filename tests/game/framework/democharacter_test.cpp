@@ -25,32 +25,16 @@
 
 namespace {
 
-class DemoCharacterTest : public DiscTest {
+class DemoCharacterTest : public DemoLevelTest {
   protected:
     void SetUp() override {
-        DiscTest::SetUp();
+        DemoLevelTest::SetUp();
         savedShadowsOn = gb.dropShadowsOn;
         gb.dropShadowsOn = true;
     }
-    // The built disc's archive, mounted before the render state starts: the materials read
-    // their definitions ("global.mad") when they start, and take their defaults without it.
-    bool MountDisc() {
-        Host_Settings().discDir = std::string(DORVIN_BINARY_DIR) + "/disc";
-        return FileSys_RegisterArchive("Data_GC.zfa", false);
-    }
-    bool LoadLevel() {
-        LevelFixture_StartModules();
-        return LevelFixture_Load();
-    }
     void TearDown() override {
-        LevelFixture_Unload();
-        LevelFixture_StopModules();
-        for (int i = 0; i < 3; i++)
-            Model::Purge();
-        EXPECT_EQ(Model::InstanceCount(), 0);
-        View::pCurrentView = nullptr;
         gb.dropShadowsOn = savedShadowsOn;
-        DiscTest::TearDown();
+        DemoLevelTest::TearDown();
     }
     // Updates the level until `reached` holds for the character (at most `limit` updates);
     // false when it never does.

@@ -48,28 +48,8 @@ TEST(DemoNyxSegment, MeetsSphereOnlyWithinRadius) {
     EXPECT_FALSE(DemoNyx_SegmentMeetsSphere(a, a, OrnVector3(3, 0, 0), 2.0f));
 }
 
-class DemoNyxTest : public DiscTest {
+class DemoNyxTest : public DemoLevelTest {
   protected:
-    // The built disc's archive, mounted before the render state starts: the materials read
-    // their definitions ("global.mad") when they start, and take their defaults without it.
-    bool MountDisc() {
-        Host_Settings().discDir = std::string(DORVIN_BINARY_DIR) + "/disc";
-        return FileSys_RegisterArchive("Data_GC.zfa", false);
-    }
-    // The game's start-up as far as the level needs it, then the level itself.
-    bool LoadLevel() {
-        LevelFixture_StartModules();
-        return LevelFixture_Load();
-    }
-    void TearDown() override {
-        LevelFixture_Unload();
-        LevelFixture_StopModules();
-        for (int i = 0; i < 3; i++)
-            Model::Purge();
-        EXPECT_EQ(Model::InstanceCount(), 0);
-        View::pCurrentView = nullptr;
-        DiscTest::TearDown();
-    }
     // The camera watches the walking character, and the crate's loop crosses the line to it
     // near the spot (-180, 0, -480) on the floor: the character is put back there, standing,
     // before every update, so that it walks no further than one step from it.

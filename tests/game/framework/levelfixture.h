@@ -4,6 +4,10 @@
 // engine modules the level needs (`LevelFixture_StartModules` starts those the level's props
 // use once the textures and materials are started).
 #pragma once
+#include <gtest/gtest.h>
+
+#include <string>
+
 #include "engine/anim/animation.h"
 #include "engine/collision/colmanager.h"
 #include "engine/collision/collision.h"
@@ -20,6 +24,9 @@
 #include "game/framework/gameglobals.h"
 #include "game/framework/level.h"
 #include "game/framework/standins.h"
+#include "host/host.h"
+#include "engine/core/filesys.h"
+#include "tests/engine/core/discfixture.h"
 
 // The modules and managers the game's start-up makes before any level: models with the
 // scene's services, animations, lights, collision, animation scripts, the scene manager's
@@ -84,3 +91,29 @@ inline void LevelFixture_Unload() {
     gb.camera = nullptr;
     gb.view = nullptr;
 }
+
+// A test on the built demo disc with its level loaded as the game loads it; the tear-down
+// unloads it and checks that no model is left.
+class DemoLevelTest : public DiscTest {
+  protected:
+    // The built disc's archive, mounted before the render state starts: the materials read
+    // their definitions ("global.mad") when they start, and take their defaults without it.
+    bool MountDisc() {
+        Host_Settings().discDir = std::string(DORVIN_BINARY_DIR) + "/disc";
+        return FileSys_RegisterArchive("Data_GC.zfa", false);
+    }
+    // The game's start-up as far as the level needs it, then the level itself.
+    bool LoadLevel() {
+        LevelFixture_StartModules();
+        return LevelFixture_Load();
+    }
+    void TearDown() override {
+        LevelFixture_Unload();
+        LevelFixture_StopModules();
+        for (int i = 0; i < 3; i++)
+            Model::Purge();
+        EXPECT_EQ(Model::InstanceCount(), 0);
+        View::pCurrentView = nullptr;
+        DiscTest::TearDown();
+    }
+};
