@@ -24,7 +24,7 @@
 #include "engine/render/material.h"
 #include "engine/render/model.h"
 #include "engine/render/texture.h"
-#include "game/framework/trelliplayer.h"
+#include "game/cutscene/trelliplayer.h"
 #include "host/host.h"
 #include "tools/model/modelwriter.h"
 #include "tools/zfawriter.h"

@@ -30,7 +30,7 @@
 #include "engine/scene/scenemanager.h"
 #include "engine/scene/sceneservices.h"
 #include "game/framework/gameglobals.h"
-#include "game/framework/levelcalls.h"
+#include "game/level/levelcalls.h"
 
 namespace {
 

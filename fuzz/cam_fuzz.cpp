@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "fuzz/fuzzenv.h"
-#include "game/framework/trelliplayer.h"
+#include "game/cutscene/trelliplayer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > (size_t(1) << 20)) return 0;

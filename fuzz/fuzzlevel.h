@@ -30,7 +30,7 @@
 #include "engine/system/system.h"
 #include "fuzz/fuzzdisc.h"
 #include "fuzz/fuzzrender.h"
-#include "game/framework/creationtable.h"
+#include "game/level/creationtable.h"
 #include "game/framework/game.h"
 #include "game/framework/gameglobals.h"
 

@@ -7,7 +7,7 @@
 #include "engine/core/endian.h"
 #include "fuzz/fuzzenv.h"
 #include "game/framework/gameglobals.h"
-#include "game/framework/playonce.h"
+#include "game/triggers/playonce.h"
 
 static void Check(bool ok) {
     if (!ok) __builtin_trap();

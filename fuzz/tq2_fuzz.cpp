@@ -14,7 +14,7 @@
 #include "engine/render/texture.h"
 #include "engine/core/ini.h"
 #include "fuzz/fuzzenv.h"
-#include "game/framework/trelliplayer.h"
+#include "game/cutscene/trelliplayer.h"
 #include "host/host.h"
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {

@@ -16,7 +16,7 @@
 #include "engine/render/material.h"
 #include "engine/render/model.h"
 #include "engine/render/texture.h"
-#include "game/framework/trelliplayer.h"
+#include "game/cutscene/trelliplayer.h"
 #include "tools/cam/camwriter.h"
 
 namespace {

@@ -55,7 +55,7 @@
 #include "tools/cutscenetool.h"
 #include "tools/soundenc.h"
 #include "host/png.h"
-#include "game/framework/loadlevel.h"
+#include "game/level/loadlevel.h"
 #include "game/framework/standins.h"
 #include "tools/fntwriter.h"
 #include "tools/model/modelwriter.h"

@@ -21,7 +21,10 @@
 #include "engine/text/translation.h"
 #include "game/cutscene/voiceover.h"
 #include "game/framework/gameglobals.h"
-#include "game/framework/trelliplayer.h"
+#include "game/cutscene/trelliplayer.h"
+#include "game/effects/screeneffect.h"
+#include "game/cutscene/cutsceneprop.h"
+#include "game/camera/gamecamera.h"
 
 namespace {
 

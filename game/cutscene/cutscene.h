@@ -13,7 +13,7 @@
 #include "engine/core/heap.h"
 #include "engine/core/math/vector.h"
 #include "game/cutscene/ringqueue.h"
-#include "game/framework/standins.h"
+#include "game/cutscene/cutsceneprop.h"
 
 class NyxTrelliPlayer;
 class View;

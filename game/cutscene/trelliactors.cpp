@@ -17,7 +17,7 @@
 #include "engine/sound/nyxsound.h"
 #include "engine/anim/animation.h"
 #include "game/framework/dropshadow.h"
-#include "game/framework/trelliplayer.h"
+#include "game/cutscene/trelliplayer.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "engine/core/endian.h"
 #include "engine/core/filesys.h"
 #include "engine/render/view.h"
-#include "game/framework/trelliplayer.h"
+#include "game/cutscene/trelliplayer.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "engine/fx/animscript.h"
 #include "game/cutscene/cutscenepackage.h"
 #include "game/framework/dropshadow.h"
-#include "game/framework/trelliplayer.h"
+#include "game/cutscene/trelliplayer.h"
 
 OrnHeap* NyxTrelliPlayer::pSharedHeap = nullptr;
 

@@ -15,7 +15,7 @@
 #include "engine/input/nyxinput.h"
 #include "engine/render/model.h"
 #include "engine/sound/sound.h"
-#include "game/framework/trelliplayer.h"
+#include "game/cutscene/trelliplayer.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include "engine/sound/nyxsound.h"
 #include "game/framework/gameglobals.h"
 #include "game/framework/standins.h"
+#include "game/camera/gamecamera.h"
 
 namespace {
 

@@ -26,10 +26,11 @@
 #include "game/framework/gameglobals.h"
 #include "game/framework/gamestatemachine.h"
 #include "game/framework/ingame.h"
-#include "game/framework/loadlevel.h"
+#include "game/level/loadlevel.h"
 #include "game/framework/standins.h"
-#include "game/framework/trelliplayer.h"
+#include "game/cutscene/trelliplayer.h"
 #include "game/physics/gametools.h"
+#include "game/camera/gamecamera.h"
 
 // Game state 0: its first update asks for the first real state.
 static void LoadGlobalResources_Init() {}

@@ -5,7 +5,7 @@
 #pragma once
 #include "engine/core/math/vector.h"
 #include "game/framework/gamestatedata.h"
-#include "game/framework/level.h"
+#include "game/level/level.h"
 
 class View;
 class GameCamera;

@@ -14,8 +14,10 @@
 #include "game/cutscene/voiceover.h"
 #include "game/framework/gameglobals.h"
 #include "game/framework/gamestatemachine.h"
-#include "game/framework/levelcalls.h"
+#include "game/level/levelcalls.h"
 #include "game/framework/standins.h"
+#include "game/effects/screeneffect.h"
+#include "game/camera/gamecamera.h"
 
 bool bTriggerAutoSaveOnEnterLevel = false;
 

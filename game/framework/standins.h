@@ -3,14 +3,9 @@
 // the real module instead.
 #pragma once
 #include "engine/core/math/vector.h"
-#include "engine/fx/particles.h"
 #include "engine/scene/prop.h"
-#include "engine/scene/nyxprop.h"
-#include "engine/scene/propdescriptor.h"
-#include "game/framework/eventmessage.h"
 
 class Dorvin;
-class OrnIniLine;
 
 // ---- Game shell: stand-ins for the level module, the front end, the loading and in-game
 // states and the small calls the game's start-up, frame and shut-down make ----
@@ -74,66 +69,7 @@ class Enemy {
 // until then the type of `gb.hero`, a bare prop that receives the messages triggers send him.
 class Dorvin : public OrnProp {};
 
-// Stands for the game's light particle system of the critters and effects issue: until it
-// exists, the row "CLS_LightParticleSystem" makes this plain particle system, so the
-// teleporter's spiral has particles to take: small sparks that float (no gravity) and fade
-// within a second.
-class LightParticleSystem : public OrnParticleSystem {
-  public:
-    void Init() override;
-};
-
 // ==== Levels: stand-ins of the level, loading and in-game issue ====
-
-// ---- Camera (the camera system replaces it) ----
-class NyxCameraDescriptor : public OrnPropDescriptor {};
-class GameCameraDescriptor : public NyxCameraDescriptor {};
-
-// The camera base: views from a position towards a target with a field of view. The
-// constructor clears the camera's first own flag byte; everything else stays as the
-// allocation gave it (zero).
-class NyxCamera : public OrnProp {
-  public:
-    u8 cameraFlags; // bit 0: the debug camera is active; bit 1: it takes direct control
-    OrnVector3 position;
-    OrnVector3 target;
-    float fieldOfView;
-
-    NyxCamera() : cameraFlags(0) {}
-
-    float GetFieldOfView() const { return fieldOfView; }
-    float GetVideoCameraFOV() const { return 0.0f; }
-    OrnVector3 GetPos() const { return position; }
-    OrnVector3 GetTarget() const { return target; }
-    bool IsDebugCameraActive() const { return (cameraFlags & 1) != 0; }
-    bool AcceptsDirectControl() const { return (cameraFlags & 2) != 0; }
-    void ApplyControls(float x, float y) {}
-    // Points the current view from the camera's position at its target.
-    virtual void Use();
-    virtual void UpdateCamera() {}
-    virtual void DrawCamera() {}
-};
-
-// The game camera of the demo: it stays where its instance puts it ("pos"), looks along the
-// instance's "rot" with a fixed field of view, and each update tells the NyxProps between it
-// and its target that they are in the way (message 215).
-class GameCamera : public NyxCamera {
-  public:
-    static void InitModule() {}
-    void Init() override;
-    void LoadDone() override;
-    void UpdateCamera() override;
-    OrnVector3 GetSourcePos() const { return GetPos(); }
-    OrnVector3 GetTargetPos() const { return GetTarget(); }
-    // Moves the camera to a position, keeping the direction it looks in.
-    void Restart(OrnVector3 position);
-};
-// How far in front of the camera its target lies, and its field of view (90 degrees).
-enum { kGameCameraTargetDistance = 1000 };
-constexpr float kGameCameraFov = 1.5707964f;
-
-// The prop as a GameCamera when the factory row that made it is the camera's; else null.
-GameCamera* GameCamera_FromProp(OrnProp* prop);
 
 // ---- Hero (the hero's issue replaces it): there is none ----
 OrnProp* Hero_AsProp(Dorvin* hero);
@@ -156,9 +92,6 @@ inline void FrontEnd_Hud_Draw() {}
 inline void FrontEnd_Hud_Deinit() {}
 inline void FrontEnd_Radar_Init() {}
 
-// ---- Screen effects (their issue replaces them): the state of the mask (ScreenMask below) ----
-int ScreenEffect_MaskState();
-
 // ---- Autosave (the save screens replace it): counts requests and prints a line ----
 void Autosave_LoadResources();
 void Autosave_FreeResources();
@@ -167,109 +100,6 @@ bool Autosave_IsActive();
 void Autosave_Draw();
 int Autosave_Requests();
 
-// ---- The demo's extras, drawn from here until their classes exist: the omni light, the meadow,
-// curtain and cable, the dust and the breakable crate, the moving crate, the debug view of lines
-// with its traverser marker, and the pool's swell ----
+// ---- Level module stand-ins: nothing yet ----
 void Level_InitModuleStandIns();
 void Level_DeinitModuleStandIns();
-void DemoExtras_Create();
-void DemoExtras_Update();
-// step 5: after the solid layer; step 10: after the last layers.
-void DemoExtras_Draw(int step);
-void DemoExtras_Destroy();
-
-// ---- cutscene playback: screen effects, cutscene events and the cutscene prop ----
-
-// A float ramped towards a target by a fixed step per update, the step sized for 30 updates
-// per second (stands for the screen effects' ControlFloat). Value and target may be written
-// directly for a jump.
-struct ControlFloat {
-    float value = 0.0f;
-    float target = 0.0f;
-    float step = 0.0f;
-    // step = (target - value) / (30 x seconds); a target equal to the current one changes
-    // nothing; 0 seconds arrive at the next update.
-    void SetTarget(float newTarget, float seconds);
-    // Moves the value by the step, never past the target.
-    void Update();
-    // Value and target at once.
-    void Jump(float v) {
-        value = target = v;
-        step = 0.0f;
-    }
-};
-
-// The iris mask (stands for the screen effects' ScreenMask): 0 open, 1 closing, 2 closed
-// (full), 3 opening. Closing becomes closed, and opening becomes open, on the next update;
-// while closing or closed the picture is black.
-class ScreenMask {
-  public:
-    static int state;
-    static int material; // the material the mask is drawn with (1 or 2); only remembered
-    static void SetState(int newState, int withMaterial = 1);
-    static int GetState() { return state; }
-};
-
-// The screen effects (stands for ScreenEffect): the full-screen black fade and the letterbox
-// borders, drawn as a black quad and two black bars, and the mask.
-class ScreenEffect {
-  public:
-    static ControlFloat screenAlpha; // 0 clear .. 1 black
-    static ControlFloat borderAlpha; // 0 none .. 1 letterbox: height factor and opacity
-    // A level starts and ends with the screen clear, no borders and the mask open.
-    static void Init() { Reset(); }
-    static void Deinit() { Reset(); }
-    static void Reset();
-    static void Update();
-    // In 640 x 512 orthographic mode.
-    static void Draw();
-};
-
-// The cutscene event handler (stands for CutsceneEvents): prints each event text it is given
-// ("CutsceneEvent: <text>"); the other operations only keep count of their calls.
-class CutsceneEvents {
-  public:
-    bool staticFlag = false; // the PDA window's static noise is wanted this frame
-    int resets = 0;
-    int ends = 0;
-    int updates = 0;
-    bool lastPaused = false;
-    int handled = 0;
-    void Init();
-    void Resolve() {}
-    void Reset() { resets++; }
-    void End() { ends++; }
-    void Deinit() {}
-    void Update(bool paused) {
-        updates++;
-        lastPaused = paused;
-    }
-    void Draw() {}
-    void HandleEvent(const char* text, bool paused);
-};
-
-// The cutscene prop (stands for CutsceneProp, "CLS_CutsceneProp", reduced): level scripting
-// starts a level cutscene, or a voice line, through it. Message 51 arms it; once "delay"
-// seconds have run out it plays the level's cutscene "CutNr" (in "bVoiceOver" mode the voice
-// line "CutNr"), and when that has ended it disarms and sends "OnCompletion". So each 51
-// plays once. The windowed, skip, warp, global, repeat and play-once keys and "OnActivation"
-// are not read.
-class CutsceneProp : public NyxProp {
-  public:
-    float countdown;
-    float delay;     // "delay", seconds
-    bool armed;      // by message 51
-    bool voiceOver;  // "bVoiceOver"
-    int handle;      // the running cutscene's play id; 1 while a voice line runs; -1 none
-    int firstNumber; // "CutNr"
-    EventMessage onCompletion;
-
-    void Init() override;
-    bool LoadLine(OrnIniLine* line) override;
-    void Reset() override;
-    void Resolve() override;
-    void Message(OrnMessage* message) override;
-    void Update() override;
-};
-
-// ---- end of cutscene playback ----

@@ -15,10 +15,11 @@
 #include "engine/scene/scenemanager.h"
 #include "engine/sound/nyxsound.h"
 #include "engine/sound/sound.h"
-#include "game/framework/creationtable.h"
-#include "game/framework/trelliplayer.h"
+#include "game/level/creationtable.h"
+#include "game/cutscene/trelliplayer.h"
 #include "tests/game/cutscene/cutscenefixture.h"
 #include "tests/support/thpfixture.h"
+#include "game/effects/screeneffect.h"
 
 namespace {
 

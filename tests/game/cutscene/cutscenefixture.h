@@ -13,6 +13,7 @@
 #include "tests/engine/sound/soundfixture.h"
 #include "tests/game/cutscene/fakepackage.h"
 #include "tests/game/cutscene/trellifixture.h"
+#include "game/effects/screeneffect.h"
 
 class CutsceneTest : public TrelliTest {
   protected:

@@ -9,7 +9,7 @@
 #include "engine/core/globals.h"
 #include "engine/core/ini.h"
 #include "engine/fx/animscript.h"
-#include "game/framework/trelliplayer.h"
+#include "game/cutscene/trelliplayer.h"
 #include "tests/engine/render/modelfixture.h"
 
 class TrelliTest : public ModelTest {

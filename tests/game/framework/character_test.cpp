@@ -8,6 +8,7 @@
 #include "game/framework/gameglobals.h"
 #include "game/framework/standins.h"
 #include "tests/engine/render/modelfixture.h"
+#include "game/camera/gamecamera.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "engine/core/heap.h"
 #include "game/framework/gamestatemachine.h"
 #include "support/rendercompare.h"
-#include "demorender.h"
+#include "tests/game/demo/demorender.h"
 
 namespace {
 

@@ -10,9 +10,10 @@
 #include "game/framework/gameglobals.h"
 #include "game/framework/gamestatemachine.h"
 #include "game/framework/ingame.h"
-#include "game/framework/levelcalls.h"
+#include "game/level/levelcalls.h"
 #include "game/framework/standins.h"
 #include "tests/engine/core/discfixture.h"
+#include "game/camera/gamecamera.h"
 
 namespace {
 

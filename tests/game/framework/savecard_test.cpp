@@ -8,7 +8,7 @@
 #include "engine/core/endian.h"
 #include "engine/core/timer.h"
 #include "game/framework/gameglobals.h"
-#include "game/framework/playonce.h"
+#include "game/triggers/playonce.h"
 #include "support/cardfixture.h"
 
 namespace {

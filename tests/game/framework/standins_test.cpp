@@ -2,9 +2,11 @@
 // mask's closing and opening steps; the cutscene prop stand-in.
 #include <gtest/gtest.h>
 
-#include "game/framework/eventmessage.h"
+#include "game/triggers/eventmessage.h"
 #include "game/framework/standins.h"
 #include "tests/game/cutscene/cutscenefixture.h"
+#include "game/effects/screeneffect.h"
+#include "game/cutscene/cutsceneprop.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "engine/render/omnilight.h"
 #include "engine/scene/propdescriptor.h"
 #include "game/framework/gameglobals.h"
-#include "tests/game/framework/levelfixture.h"
+#include "tests/game/level/levelfixture.h"
 #include "game/physics/gametools.h"
 #include "game/physics/watervolume.h"
 #include "tests/engine/render/materialfixture.h"

@@ -1,0 +1,120 @@
+# The demo disc's recipe, included by the root CMakeLists.txt (paths are the root's).
+# The demo disc: a folder of game files built from data/demo (more as the game grows). The
+# sources are copied to a staging folder, where converted files replace their sources, and
+# the folder is packed into the disc's main archive by disctool: the sound sources
+# (data/demo/sound) become the common sound bank inside it and the streamed music beside it;
+# each collision source "NAME.cgr.txt" becomes the collision file "NAME.cgr"; the movie's
+# pictures (data/demo/video/NAME/*.jpg) and sound (NAME.wav) become "video/NAME.thp" beside
+# the archive.
+file(GLOB_RECURSE demo_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/demo/*)
+set(demo_stage ${CMAKE_BINARY_DIR}/demo_stage)
+set(demo_collision)
+foreach(src ${demo_sources})
+  file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR}/data/demo ${src})
+  if(rel MATCHES "\\.cgr\\.txt$")
+    string(REGEX REPLACE "\\.txt$" "" out ${rel})
+    list(APPEND demo_collision COMMAND disctool cgr ${demo_stage}/${out} ${src}
+         COMMAND ${CMAKE_COMMAND} -E rm -f ${demo_stage}/${rel})
+  endif()
+  # "NAME.cam.txt" becomes the cutscene camera file "NAME.cam".
+  if(rel MATCHES "\\.cam\\.txt$")
+    string(REGEX REPLACE "\\.txt$" "" out ${rel})
+    list(APPEND demo_collision COMMAND disctool cam ${demo_stage}/${out} ${src}
+         COMMAND ${CMAKE_COMMAND} -E rm -f ${demo_stage}/${rel})
+  endif()
+  # "NAME.qsm.txt" becomes the water surface "NAME.qsm".
+  if(rel MATCHES "\\.qsm\\.txt$")
+    string(REGEX REPLACE "\\.txt$" "" out ${rel})
+    list(APPEND demo_collision COMMAND disctool qsm ${demo_stage}/${out} ${src}
+         COMMAND ${CMAKE_COMMAND} -E rm -f ${demo_stage}/${rel})
+  endif()
+  # "NAME.mdl.txt" becomes the model "NAME.mdl" with its geometry "NAME.mdg"; "NAME.anm.txt"
+  # the skeleton "NAME.anm" with its key frames "NAME.ang".
+  if(rel MATCHES "\\.(mdl|anm)\\.txt$")
+    string(REGEX REPLACE "\\.(mdl|anm)\\.txt$" "" base ${rel})
+    if(rel MATCHES "\\.mdl\\.txt$")
+      list(APPEND demo_collision COMMAND disctool mdl ${demo_stage}/${base}.mdl
+           ${demo_stage}/${base}.mdg ${src})
+    else()
+      list(APPEND demo_collision COMMAND disctool anm ${demo_stage}/${base}.anm
+           ${demo_stage}/${base}.ang ${src})
+    endif()
+    list(APPEND demo_collision COMMAND ${CMAKE_COMMAND} -E rm -f ${demo_stage}/${rel})
+  endif()
+endforeach()
+# Pictures under textures/ become ".tex" files at the archive's root (NAME.cmpr.png: CMPR
+# with mipmaps, NAME.png: RGB5A3); the save icon icons/icon.png becomes the loose file
+# icons/icon.tpl beside the archive, where the card engine reads it.
+set(demo_textures)
+foreach(src ${demo_sources})
+  file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR}/data/demo ${src})
+  if(rel MATCHES "^textures/.*\\.png$")
+    get_filename_component(file ${src} NAME)
+    string(REGEX REPLACE "(\\.cmpr)?\\.png$" "" texname ${file})
+    set(texformat rgb5a3)
+    if(file MATCHES "\\.cmpr\\.png$")
+      set(texformat cmpr)
+    endif()
+    list(APPEND demo_textures COMMAND disctool tex ${demo_stage}/${texname}.tex ${src} ${texformat})
+  endif()
+endforeach()
+# Font pages: fonts/NAME.png with its glyph table fonts/NAME.glyphs become the page file
+# "NAME0.fnt" and its texture "NAME0.tex" (the page material's) at the archive's root.
+set(demo_fonts)
+foreach(src ${demo_sources})
+  file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR}/data/demo ${src})
+  if(rel MATCHES "^fonts/.*\\.glyphs$")
+    get_filename_component(fontname ${src} NAME_WE)
+    get_filename_component(fontdir ${src} DIRECTORY)
+    list(APPEND demo_fonts COMMAND disctool fnt ${fontdir}/${fontname}.png ${src}
+         ${demo_stage}/${fontname}0.fnt ${demo_stage}/${fontname}0.tex)
+  endif()
+endforeach()
+add_custom_command(
+  OUTPUT ${CMAKE_BINARY_DIR}/disc/icons/icon.tpl
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/disc/icons
+  COMMAND disctool tpl ${CMAKE_BINARY_DIR}/disc/icons/icon.tpl ${CMAKE_SOURCE_DIR}/data/demo/icons/icon.png
+  DEPENDS disctool ${CMAKE_SOURCE_DIR}/data/demo/icons/icon.png)
+add_custom_command(
+  OUTPUT ${CMAKE_BINARY_DIR}/disc/Data_GC.zfa ${CMAKE_BINARY_DIR}/disc/music/music_mainmenu.adp
+         ${CMAKE_BINARY_DIR}/disc/music/music_w2a.adp ${CMAKE_BINARY_DIR}/disc/w2a.bpk
+         ${CMAKE_BINARY_DIR}/disc/video/demo_intro.thp
+  COMMAND ${CMAKE_COMMAND} -E rm -rf ${demo_stage}
+  COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_SOURCE_DIR}/data/demo ${demo_stage}
+  COMMAND ${CMAKE_COMMAND} -E rm -rf ${demo_stage}/sound
+  COMMAND disctool gsb ${demo_stage}/SFX_common.gsb ${CMAKE_SOURCE_DIR}/data/demo/sound/SFX_common.bank
+  ${demo_collision}
+  COMMAND ${CMAKE_COMMAND} -E rm -rf ${demo_stage}/textures ${demo_stage}/icons ${demo_stage}/fonts
+          ${demo_stage}/video
+  ${demo_textures}
+  ${demo_fonts}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/disc/music
+  # The level "w2a": its sound bank and its package's file list inside the archive; the
+  # package archive (the level's models and textures, data/demo/packages/w2a.txt) and the
+  # level's music beside it.
+  COMMAND disctool gsb ${demo_stage}/SFX_w2a.gsb ${CMAKE_SOURCE_DIR}/data/demo/sound/SFX_w2a.bank
+  # The cutscenes' banks: the first script's own bank, its stream's bank, and voice line 27.
+  COMMAND disctool gsb ${demo_stage}/CS2a_01EN.gsb ${CMAKE_SOURCE_DIR}/data/demo/sound/CS2a_01EN.bank
+  COMMAND disctool gsb ${demo_stage}/CS2a_01EN_music.gsb
+          ${CMAKE_SOURCE_DIR}/data/demo/sound/CS2a_01EN_music.bank
+  COMMAND disctool gsb ${demo_stage}/CS2a_07_P01RQEN.gsb
+          ${CMAKE_SOURCE_DIR}/data/demo/sound/CS2a_07_P01RQEN.bank
+  COMMAND ${CMAKE_COMMAND} -E rm -rf ${demo_stage}/packages
+  COMMAND disctool pkg ${CMAKE_BINARY_DIR}/w2a_package ${demo_stage}
+          ${CMAKE_SOURCE_DIR}/data/demo/packages/w2a.txt
+  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_BINARY_DIR}/w2a_package.pkg ${demo_stage}/w2a.pkg
+  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_BINARY_DIR}/w2a_package.bpk
+          ${CMAKE_BINARY_DIR}/disc/w2a.bpk
+  COMMAND disctool pack ${CMAKE_BINARY_DIR}/disc/Data_GC.zfa ${demo_stage}
+  COMMAND disctool adp ${CMAKE_BINARY_DIR}/disc/music/music_mainmenu.adp
+          ${CMAKE_SOURCE_DIR}/data/demo/sound/music_mainmenu.wav
+  COMMAND disctool adp ${CMAKE_BINARY_DIR}/disc/music/music_w2a.adp
+          ${CMAKE_SOURCE_DIR}/data/demo/sound/music_w2a.wav
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/disc/video
+  COMMAND disctool thp ${CMAKE_BINARY_DIR}/disc/video/demo_intro.thp
+          ${CMAKE_SOURCE_DIR}/data/demo/video/demo_intro ${CMAKE_SOURCE_DIR}/data/demo/video/demo_intro.wav 15
+  DEPENDS disctool ${demo_sources}
+  COMMENT "Building the demo disc")
+add_custom_target(demo_disc ALL DEPENDS ${CMAKE_BINARY_DIR}/disc/Data_GC.zfa
+                                          ${CMAKE_BINARY_DIR}/disc/music/music_mainmenu.adp
+                                          ${CMAKE_BINARY_DIR}/disc/icons/icon.tpl)

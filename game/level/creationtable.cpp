@@ -1,0 +1,77 @@
+#include "game/level/creationtable.h"
+
+#include "engine/scene/nyxprop.h"
+#include "engine/scene/prop.h"
+#include "engine/scene/propdescriptor.h"
+#include "engine/sound/nyxsoundprop.h"
+#include "game/triggers/conditionaltrigger.h"
+#include "game/demo/democharacter.h"
+#include "game/demo/demoeffects.h"
+#include "game/demo/demophysics.h"
+#include "game/framework/dropshadow.h"
+#include "game/triggers/scriptprop.h"
+#include "game/framework/standins.h"
+#include "game/triggers/teleportprop.h"
+#include "game/triggers/triggerprop.h"
+#include "game/physics/watervolume.h"
+#include "game/camera/gamecamera.h"
+#include "game/cutscene/cutsceneprop.h"
+#include "game/demo/demoextras.h"
+
+// Rows of the classes that exist. Each later prop class adds its row, its key spelled as the
+// game's class key and its descriptor class as the game gives it, before the end row. The
+// order of the rows decides nothing: no key occurs twice, not even ignoring case.
+OrnPropCreationTable gCreationTable[] = {
+    {"CLS_NyxProp", OrnPropCreation_NewDescriptor<NyxPropDescriptor>,
+     OrnPropCreation_NewProp<NyxProp>},
+    {"CLS_NyxSoundProp", OrnPropCreation_NewDescriptor<NyxSoundPropDescriptor>,
+     OrnPropCreation_NewProp<NyxSoundProp>},
+    // Water as invisible boxes placed in the level; plain per-type data.
+    {"CLS_WaterVolume", OrnPropCreation_NewDescriptor<OrnPropDescriptor>,
+     OrnPropCreation_NewProp<WaterVolume>},
+    // The camera through which the level is seen (a stand-in until the camera system).
+    {"CLS_GameCamera", OrnPropCreation_NewDescriptor<GameCameraDescriptor>,
+     OrnPropCreation_NewProp<GameCamera>},
+    // The level's blob-shadow prop (plain per-type data).
+    {"CLS_DropShadow", OrnPropCreation_NewDescriptor<OrnPropDescriptor>,
+     OrnPropCreation_NewProp<DropShadow>},
+    // Event messages and triggers: the designers' wiring between props.
+    {"CLS_ScriptProp", OrnPropCreation_NewDescriptor<OrnPropDescriptor>,
+     OrnPropCreation_NewProp<ScriptProp>},
+    {"CLS_ConditionalTriggerProp", OrnPropCreation_NewDescriptor<NyxPropDescriptor>,
+     OrnPropCreation_NewProp<ConditionalTriggerProp>},
+    {"CLS_TriggerProp", OrnPropCreation_NewDescriptor<OrnPropDescriptor>,
+     OrnPropCreation_NewProp<TriggerProp>},
+    {"CLS_FallDieTriggerProp", OrnPropCreation_NewDescriptor<OrnPropDescriptor>,
+     OrnPropCreation_NewProp<FallDieTriggerProp>},
+    {"CLS_TriggerZoneProp", OrnPropCreation_NewDescriptor<OrnPropDescriptor>,
+     OrnPropCreation_NewProp<TriggerZoneProp>},
+    {"CLS_TeleportProp", OrnPropCreation_NewDescriptor<OrnPropDescriptor>,
+     OrnPropCreation_NewProp<TeleportProp>},
+    // Stand-in (critters and effects issue): the light particles of the teleporter's spiral.
+    {"CLS_LightParticleSystem", OrnPropCreation_NewDescriptor<OrnBaseParticleSystemDescriptor>,
+     OrnPropCreation_NewProp<LightParticleSystem>},
+    // Stand-in (reduced) of the cutscene prop: plays a level cutscene or a voice line.
+    {"CLS_CutsceneProp", OrnPropCreation_NewDescriptor<NyxPropDescriptor>,
+     OrnPropCreation_NewProp<CutsceneProp>},
+
+    // ---- the project's own rows (listed again in gProjectClassKeys) ----
+    {"CLS_OrnProp", OrnPropCreation_NewDescriptor<OrnPropDescriptor>,
+     OrnPropCreation_NewProp<OrnProp>},
+    // Demo only: the demo level's sparks, until the game's effect classes have rows.
+    {"CLS_DemoSparks", OrnPropCreation_NewDescriptor<DemoSparksDescriptor>,
+     OrnPropCreation_NewProp<DemoSparks>},
+    // Demo only: the rolling ball and the sliding box of the demo level.
+    {"CLS_DemoBall", OrnPropCreation_NewDescriptor<NyxPropDescriptor>,
+     OrnPropCreation_NewProp<DemoBall>},
+    {"CLS_DemoBox", OrnPropCreation_NewDescriptor<NyxPropDescriptor>,
+     OrnPropCreation_NewProp<DemoBox>},
+    // Demo only: the walking character of the demo level.
+    {"CLS_DemoCharacter", OrnPropCreation_NewDescriptor<DemoCharacterDescriptor>,
+     OrnPropCreation_NewProp<DemoCharacter>},
+    {nullptr, nullptr, nullptr},
+};
+
+const char* const gProjectClassKeys[] = {
+    "CLS_OrnProp", "CLS_DemoSparks", "CLS_DemoBall", "CLS_DemoBox", "CLS_DemoCharacter", nullptr,
+};

@@ -1,0 +1,274 @@
+#include "game/level/loadlevel.h"
+
+#include <cstdio>
+
+#include "console/os/os.h"
+#include "engine/core/filesys.h"
+#include "engine/core/heap.h"
+#include "engine/core/package.h"
+#include "engine/render/material.h"
+#include "engine/render/primitive.h"
+#include "engine/render/view.h"
+#include "engine/sound/nyxsound.h"
+#include "engine/text/translation.h"
+#include "game/framework/gameglobals.h"
+#include "game/framework/gamestatemachine.h"
+#include "game/triggers/playonce.h"
+#include "game/framework/standins.h"
+#include "ui/framework/uisystem.h"
+
+UI_DESCRIPTOR_DEFINE(SliderBarImage, &UIImage::descriptor);
+UI_DESCRIPTOR_DEFINE(DorvinButton, &UIButton::descriptor);
+UI_DESCRIPTOR_DEFINE(LoadingScreen, &UIScreen::descriptor);
+
+UISystem* pLoadingScreenSystem = nullptr;
+
+namespace {
+const int kLevelNameStrings = 730; // translation string of level 0's name
+const char kLoadingLayout[] = "LevelLoading.ui";
+const char kLoadingScreen[] = "Scr_LoadLevel";
+
+int PackageSize(const char* name) {
+    int bytes = 0, files = 0;
+    return OrnPackage_GetInfo(name, &bytes, &files) ? bytes : 0;
+}
+
+int SoundBankSize(const char* level) {
+    char name[48];
+    snprintf(name, sizeof(name), "SFX_%s%s", level, ".gsb");
+    int size = 0;
+    return FileSys_Exists(name, &size) ? size : 0;
+}
+} // namespace
+
+LoadingCalls LoadingCalls_Engine() {
+    LoadingCalls c{};
+    c.loadLevelBanks = NyxSound_LoadLevelBanks;
+    c.areLevelBanksLoaded = NyxSound_AreLevelBanksLoaded;
+    c.prepareForLevelLoad = PlayOnceController::PrepareForLevelLoad;
+    c.radarInit = FrontEnd_Radar_Init;
+    c.levelInit = [](int level) { gb.level.Init(level); };
+    c.packageLoad = [](const char* name) { OrnPackage_Load(name, true); };
+    c.packageIsLoaded = [](float* progress) { return OrnPackage_IsLoaded(progress, nullptr); };
+    c.createNormalResources = [] { gb.level.CreateNormalResources(); };
+    c.packageFree = OrnPackage_Free;
+    c.finaliseResources = [] { gb.level.FinaliseResources(); };
+    c.switchToInGame = [] { gGMState.SwitchState(kGameStateInGame, kGameSwitchCut, 0); };
+    c.packageSize = PackageSize;
+    c.soundBankSize = SoundBankSize;
+    return c;
+}
+
+LoadingCalls gLoadingCalls = LoadingCalls_Engine();
+
+// ---- SliderBarImage ----
+
+void SliderBarImage::Draw(RenderContext* context) {
+    RenderContext own(context, &attributes);
+    const float w = attributes.width, h = attributes.height, f = fraction;
+    float x0 = -w * 0.5f, x1 = w * 0.5f, y0 = -h * 0.5f, y1 = h * 0.5f;
+    float s0 = 0.0f, s1 = 1.0f, t0 = 0.0f, t1 = 1.0f;
+    switch (attributes.alignment) {
+    case kUIAlignLeft | kUIAlignMiddle: // grows to the right
+        x0 = 0.0f;
+        x1 = w * f;
+        s1 = f;
+        break;
+    case kUIAlignRight | kUIAlignMiddle: // grows to the left
+        x0 = -w * f;
+        x1 = 0.0f;
+        s0 = f;
+        s1 = 0.0f;
+        break;
+    case kUIAlignCentre | kUIAlignTop: // grows downwards
+        y0 = 0.0f;
+        y1 = h * f;
+        t1 = f;
+        break;
+    case kUIAlignCentre | kUIAlignBottom: // grows upwards
+        y0 = -h * f;
+        y1 = 0.0f;
+        t0 = f;
+        t1 = 0.0f;
+        break;
+    default: // centre middle: the whole image
+        break;
+    }
+    u0 = s0;
+    u1 = s1;
+    v0 = t0;
+    v1 = t1;
+    DrawQuad(own, x0, y0, x1, y1);
+}
+
+// ---- LoadingScreen ----
+
+void LoadingScreen::Init() {
+    UIScreen::Init();
+    progress = packageProgress = soundProgress = 0.0f;
+    packageWeight = soundWeight = 0.0f;
+    phase = 3;
+    levelNumber = gb.gameStateData.GetCurrentLevel();
+    levelNameText = nullptr;
+    progressBar = nullptr;
+    levelImage = nullptr;
+}
+
+void LoadingScreen::Deinit() {
+    UIScreen::Deinit();
+}
+
+void LoadingScreen::Resolve() {
+    UIScreen::Resolve();
+    levelNameText = ui_cast<UIText>(Find("Txt_LevelName"));
+    progressBar = ui_cast<SliderBarImage>(Find("Bar_Progress"));
+    levelImage = ui_cast<UIImage>(Find("Img_Level"));
+    if (!progressBar) OSReport("LoadingScreen: no slider bar \"Bar_Progress\"\n");
+    if (levelNameText) {
+        levelNameText->stringId = kLevelNameStrings + levelNumber;
+        if (levelNameText->stringId >= gNmbrOfStrings ||
+            !gpTranslation_StringArray[levelNameText->stringId])
+            OSReport("LoadingScreen: no translation string %d for the level's name\n",
+                     levelNameText->stringId);
+    }
+    const char* name =
+        gb.level.pLevelNames[levelNumber >= 0 && levelNumber < kLevelCount ? levelNumber : 0];
+    if (levelImage) {
+        char texture[32];
+        snprintf(texture, sizeof(texture), "Loading_%s", name + 1);
+        if (levelImage->textureName) menuStrings.Remove(levelImage->textureName);
+        levelImage->textureName = menuStrings.Add(texture);
+    }
+}
+
+void LoadingScreen::SetWeights(int packageSize, int soundSize) {
+    float total = float(packageSize) + float(soundSize);
+    // Neither a package nor a bank: each gets half rather than a division by zero.
+    if (!(total > 0.0f)) {
+        packageWeight = soundWeight = 0.5f;
+        return;
+    }
+    packageWeight = float(packageSize) / total;
+    soundWeight = float(soundSize) / total;
+}
+
+void LoadingScreen::OnEnter() {
+    UIScreen::OnEnter();
+    const char* name =
+        Level::pLevelNames[levelNumber >= 0 && levelNumber < kLevelCount ? levelNumber : 0];
+    int packageSize = gLoadingCalls.packageSize(name);
+    int soundSize = gLoadingCalls.soundBankSize(name);
+    if (packageSize <= 0) OSReport("LoadingScreen: level %s has no package\n", name);
+    if (soundSize <= 0) OSReport("LoadingScreen: level %s has no sound bank\n", name);
+    SetWeights(packageSize, soundSize);
+}
+
+void LoadingScreen::Step() {
+    const LoadingCalls& c = gLoadingCalls;
+    int level = gb.gameStateData.GetCurrentLevel();
+    const char* name = Level::pLevelNames[level >= 0 && level < kLevelCount ? level : 0];
+    switch (phase) {
+    case 3:
+        c.loadLevelBanks(name);
+        phase = 4;
+        break;
+    case 4:
+        if (c.areLevelBanksLoaded(&soundProgress)) phase = 1;
+        break;
+    case 1:
+        c.prepareForLevelLoad();
+        c.radarInit();
+        c.levelInit(level);
+        c.packageLoad(name);
+        phase = 2;
+        break;
+    case 2:
+        if (c.packageIsLoaded(&packageProgress)) {
+            c.createNormalResources();
+            c.packageFree();
+            phase = 5;
+        }
+        break;
+    case 5:
+        c.finaliseResources();
+        c.switchToInGame();
+        phase = 0;
+        break;
+    default:
+        break;
+    }
+}
+
+void LoadingScreen::Update() {
+    UIScreen::Update();
+    Step();
+    progress = packageProgress * packageWeight + soundProgress * soundWeight;
+    if (progressBar) progressBar->SetBarLength(progress);
+}
+
+void LoadingScreen::Draw(RenderContext* context) {
+    UIContainer::Draw(context);
+}
+
+// ---- the state ----
+
+void LoadLevel_RegisterUITypes() {
+    UIObjectDescriptor* types[] = {&LoadingScreen::descriptor, &DorvinButton::descriptor,
+                                   &SliderBarImage::descriptor};
+    for (UIObjectDescriptor* t : types)
+        if (!UIObjectDescriptor::Find(t->name)) UIObjectDescriptor::Register(t);
+}
+
+void LoadLevel_Init() {
+    NyxSound_StopMusic(0.0f);
+    // A package load still running is finished and freed before anything else is made; the
+    // wait goes through the engine's blocking wait, so the idle function keeps running.
+    float fraction = 0.0f;
+    while (!OrnPackage_IsLoaded(&fraction, nullptr)) {
+        OrnPackage_Update();
+        OS_WaitPoint();
+    }
+    OrnPackage_Free();
+    OrnHeap::ActivateTempMemOverride();
+    UIObjectDescriptor* systemType = &UISystem::descriptor;
+    pLoadingScreenSystem = static_cast<UISystem*>(systemType->Create());
+    if (pLoadingScreenSystem) {
+        pLoadingScreenSystem->Init();
+        LoadLevel_RegisterUITypes();
+        if (pLoadingScreenSystem->Load(kLoadingLayout, nullptr)) {
+            pLoadingScreenSystem->Resolve();
+            pLoadingScreenSystem->LoadResources();
+            UIMessage reset = {kUIMessageReset, 0, nullptr};
+            pLoadingScreenSystem->Message(&reset);
+            pLoadingScreenSystem->PushScreen(kLoadingScreen);
+        } else {
+            OSReport("Loading: %s could not be read; loading without a screen\n", kLoadingLayout);
+        }
+    }
+    OrnHeap::DeactivateTempMemOverride();
+}
+
+void LoadLevel_Update() {
+    if (pLoadingScreenSystem) pLoadingScreenSystem->Update();
+}
+
+void LoadLevel_Draw() {
+    View* view = View::pCurrentView ? View::pCurrentView : gb.view;
+    if (!pLoadingScreenSystem || !view) return;
+    view->ClearBuffer(0, 0, 0, 255);
+    bool was2D = view->SetOrtho(true, 640.0f, 512.0f);
+    RenderContext context;
+    pLoadingScreenSystem->Draw(&context);
+    view->SetOrtho(was2D, 640.0f, 512.0f);
+}
+
+void LoadLevel_Deinit() {
+    OrnHeap::ActivateTempMemOverride();
+    if (pLoadingScreenSystem) {
+        pLoadingScreenSystem->FreeResources();
+        pLoadingScreenSystem->Deinit();
+        UIObject::FreeMemory(pLoadingScreenSystem);
+        pLoadingScreenSystem = nullptr;
+    }
+    OrnHeap::DeactivateTempMemOverride();
+}

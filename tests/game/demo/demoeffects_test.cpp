@@ -1,0 +1,208 @@
+// The demo level's effects from the built demo disc: the sparks' emission, ageing and floor
+// bounce; particles of fixed places drawn headless (blended and additive, rotated, framed);
+// and the crate shattered over the zone "demo", drawn at a fixed time after its explosion.
+#include <algorithm>
+
+#include "engine/collision/collision.h"
+#include "engine/core/globals.h"
+#include "engine/core/math/random.h"
+#include "engine/core/swapload.h"
+#include "engine/fx/shatter.h"
+#include "engine/render/model.h"
+#include "game/demo/demoeffects.h"
+#include "tests/engine/core/discfixture.h"
+#include "tests/game/demo/demorender.h"
+
+namespace {
+
+class DemoEffectsTest : public DiscTest {
+  protected:
+    void SetUp() override {
+        DiscTest::SetUp();
+        Host_Settings().discDir = std::string(DORVIN_BINARY_DIR) + "/disc";
+        ASSERT_TRUE(FileSys_RegisterArchive("Data_GC.zfa", false)) << "the demo disc is not built";
+        gSwapLoad.swapPropMode = 0;
+        saved = gUpdateTimeDelta;
+        gUpdateTimeDelta = 1.0f / 30.0f;
+    }
+    void TearDown() override {
+        gUpdateTimeDelta = saved;
+        DiscTest::TearDown();
+    }
+    static void Start(OrnParticleSystem* s, OrnBaseParticleSystemDescriptor* d) {
+        s->descriptor = d;
+        s->Init();
+        OrnMessage start{kMsgStartUpdate};
+        s->Message(&start);
+    }
+    float saved = 0.0f;
+};
+
+TEST_F(DemoEffectsTest, SparksRiseFallBounceAndAgeOut) {
+    OrnParticleSystem_InitModule(kDemoParticleBudget);
+    DemoSparksDescriptor desc;
+    desc.Init();
+    DemoSparks sparks;
+    Start(&sparks, &desc);
+    OrnProp::loadInfo.Init();
+    OrnProp::loadInfo.pos = OrnVector3(450, 20, 300);
+    sparks.LoadDone();
+    EXPECT_EQ(sparks.floorHeight, 20.0f); // the floor under the prop
+
+    int most = 0;
+    float lowest = 1e9f, highest = -1e9f;
+    bool framesInRange = true;
+    for (int step = 1; step <= 120; step++) { // four seconds
+        sparks.Update();
+        if (step == 30) {
+            EXPECT_NEAR(sparks.particleCount, 50, 1) << "fifty a second";
+        }
+        most = std::max(most, sparks.particleCount);
+        OrnBaseParticleSystem::ParticleRec it;
+        for (OrnParticle* p = sparks.GetFirstParticle(&it); p; p = sparks.GetNextParticle(&it)) {
+            lowest = std::min(lowest, p->position.y);
+            highest = std::max(highest, p->position.y);
+            framesInRange = framesInRange && p->frame >= 0.0f && p->frame < 4.0f;
+        }
+    }
+    // 1.6 seconds of life at fifty a second: never more than 81 alive.
+    EXPECT_GT(most, 70);
+    EXPECT_LE(most, 81);
+    EXPECT_GE(lowest, 20.0f) << "a spark went through the floor";
+    EXPECT_GT(highest, 80.0f) << "the sparks were not thrown up";
+    EXPECT_TRUE(framesInRange);
+    sparks.Deinit();
+    EXPECT_EQ(OrnParticleSystem_FreeChunks(), OrnParticleSystem_TotalChunks());
+    OrnParticleSystem_DeinitModule();
+}
+
+TEST_F(DemoEffectsTest, FixedParticlesBlendedAndAdditiveRotatedAndFramed) {
+    if (!RenderTest_OpenGL()) GTEST_SKIP() << "no OpenGL 3.3 context can be created";
+    View& view = DemoRender_Start(GXColor{16, 20, 40, 0});
+    Model::InitModule();
+    OrnParticleSystem_InitModule(48);
+    OrnBaseParticleSystemDescriptor blendedDesc;
+    blendedDesc.Init();
+    blendedDesc.material = Material::Create("demo_blended");
+    DemoSparksDescriptor additiveDesc; // four frames side by side
+    additiveDesc.Init();
+    additiveDesc.material = Material::Create("demo_sparks");
+    ASSERT_NE(blendedDesc.material, nullptr);
+    ASSERT_NE(additiveDesc.material, nullptr);
+    OrnParticleSystem blended, additive;
+    Start(&blended, &blendedDesc);
+    Start(&additive, &additiveDesc);
+    blended.halfWidth = blended.halfHeight = 30.0f;
+    additive.halfWidth = additive.halfHeight = 18.0f;
+
+    struct Fixed {
+        OrnParticleSystem* system;
+        float x, y, angle, frame, size;
+        OrnVector4 colour;
+    } fixed[] = {
+        // Three overlapping blended glows, red, green and blue at growing alpha.
+        {&blended, -60, 110, 0.0f, 0, 1.0f, OrnVector4(1, 0.2f, 0.2f, 0.5f)},
+        {&blended, -20, 110, 0.4f, 0, 1.2f, OrnVector4(0.2f, 1, 0.2f, 0.75f)},
+        {&blended, 20, 110, 0.8f, 0, 1.0f, OrnVector4(0.2f, 0.2f, 1, 1.0f)},
+        // The four spark frames in a row, each turned further; the last half faded.
+        {&additive, -90, 40, 0.0f, 0, 1.0f, OrnVector4(1, 1, 1, 1)},
+        {&additive, -30, 40, 0.3f, 1, 1.0f, OrnVector4(1, 0.8f, 0.4f, 1)},
+        {&additive, 30, 40, 0.6f, 2, 1.3f, OrnVector4(1, 0.6f, 0.3f, 1)},
+        {&additive, 90, 40, 0.9f, 3, 1.0f, OrnVector4(1, 1, 1, 0.5f)},
+        // Two additive sparks over a blended glow: light is added where they cross.
+        {&blended, 80, 110, 0.2f, 0, 0.8f, OrnVector4(1, 1, 1, 0.6f)},
+        {&additive, 80, 110, 1.2f, 1, 1.0f, OrnVector4(0.4f, 0.6f, 1, 1)},
+    };
+    for (const Fixed& f : fixed) {
+        OrnParticle* p = f.system->CreateParticle();
+        ASSERT_NE(p, nullptr);
+        p->position = OrnVector4(f.x, f.y, 0, 1);
+        p->angle = f.angle;
+        p->sinAngle = std::sin(f.angle);
+        p->cosAngle = std::cos(f.angle);
+        p->frame = f.frame;
+        p->size = f.size;
+        p->colour = f.colour;
+    }
+    // The test's own camera, in front of the particles.
+    view.SetCameraLookAt(OrnVector3(0, 80, -260), OrnVector3(0, 75, 0));
+    view.Use();
+    blended.Draw();
+    additive.Draw();
+    RenderTest_Compare(RenderTest_Capture(), "game_demo_particles");
+
+    blended.Deinit();
+    additive.Deinit();
+    blendedDesc.material->Destroy();
+    additiveDesc.material->Destroy();
+    OrnParticleSystem_DeinitModule();
+}
+
+TEST_F(DemoEffectsTest, CrateShattersOnTheFloorAndStandsAgain) {
+    if (!RenderTest_OpenGL()) GTEST_SKIP() << "no OpenGL 3.3 context can be created";
+    View& view = DemoRender_Start(GXColor{30, 34, 50, 0});
+    Model::InitModule();
+    // The level's collision world, which the pieces' rays find the floor in.
+    OrnCollision_Init();
+    OrnCollisionManager manager;
+    char* zones[] = {const_cast<char*>("demo")};
+    manager.Init(zones, -1, 256, nullptr, 1);
+    OrnCollision_AddManager(&manager);
+    OrnRand_SetSeed(11);
+
+    // The pools the level makes before its effects.
+    OrnParticleSystem_InitModule(kDemoParticleBudget);
+    NyxShatter_Init();
+    DemoEffects_Load();
+    Model* crate = DemoEffects_Crate();
+    NyxShatter* shatter = DemoEffects_CrateShatter();
+    ASSERT_NE(crate, nullptr);
+    ASSERT_NE(shatter, nullptr);
+    ASSERT_EQ(shatter->PieceCount(), 8);
+    int updates = 0;
+    while (!shatter->active && updates < 130) {
+        DemoEffects_Update();
+        NyxShatter_Update();
+        updates++;
+    }
+    EXPECT_NEAR(updates, 120, 1) << "the crate shatters after four seconds";
+    EXPECT_EQ(NyxShatter_LiveCount(), 1);
+    // Eight tenths of a second later the pieces have landed and bounced.
+    for (int i = 0; i < 24; i++) {
+        DemoEffects_Update();
+        NyxShatter_Update();
+    }
+    for (int i = 0; i < shatter->PieceCount(); i++) {
+        OrnVector3 at = crate->placement.TransformPoint(shatter->GetLocalFragmentPosition(i));
+        EXPECT_GT(at.y, 0.0f) << "piece " << i << " went through the floor";
+    }
+    OrnVector3 centre = crate->placement.GetTranslation();
+    view.SetCameraLookAt(centre + OrnVector3(60, 160, -420), centre + OrnVector3(0, 30, 0));
+    view.Use();
+    DemoEffects_Draw();
+    NyxShatter_Draw();
+    RenderTest_Compare(RenderTest_Capture(), "game_demo_shatter");
+
+    // After the lifetime the crate stands whole again, off the live list.
+    for (int i = 0; i < 70; i++) {
+        DemoEffects_Update();
+        NyxShatter_Update();
+    }
+    EXPECT_FALSE(shatter->active);
+    EXPECT_EQ(NyxShatter_LiveCount(), 0);
+    EXPECT_TRUE(crate->IsSubObjectEnabled(0));
+    for (int i = 1; i < crate->GetNmbrOfSubObjects(); i++)
+        EXPECT_FALSE(crate->IsSubObjectEnabled(i)) << i;
+
+    DemoEffects_Unload();
+    EXPECT_EQ(DemoEffects_Crate(), nullptr);
+    NyxShatter_Deinit();
+    OrnParticleSystem_DeinitModule();
+    manager.Deinit();
+    OrnCollision_Deinit();
+    for (int i = 0; i < 3; i++)
+        Model::Purge();
+    EXPECT_EQ(Model::InstanceCount(), 0);
+}
+
+} // namespace

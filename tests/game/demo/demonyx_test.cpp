@@ -1,0 +1,162 @@
+// The demo level's NyxProps, loaded from the built demo disc and drawn headless from the
+// level's camera: crates tinted by the floor, near and far versions by distance, the moving
+// crate faded while it is between the camera and the walking character, and the debug view of the
+// lines with the marker on a ledge. Compared with stored pictures.
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "engine/anim/animation.h"
+#include "engine/collision/colmanager.h"
+#include "engine/collision/collision.h"
+#include "engine/core/swapload.h"
+#include "engine/fx/animscript.h"
+#include "engine/fx/water.h"
+#include "engine/render/model.h"
+#include "engine/render/omnilight.h"
+#include "engine/scene/linemanager.h"
+#include "engine/scene/nyxprop.h"
+#include "engine/scene/sceneservices.h"
+#include "engine/scene/scenemanager.h"
+#include "tests/game/level/levelfixture.h"
+#include "game/demo/democharacter.h"
+#include "game/demo/demonyx.h"
+#include "game/framework/gameglobals.h"
+#include "tests/engine/core/discfixture.h"
+#include "tests/game/demo/demorender.h"
+
+namespace {
+
+TEST(DemoNyxSegment, MeetsSphereOnlyWithinRadius) {
+    const OrnVector3 a(0, 0, 0), b(10, 0, 0);
+    struct Case {
+        OrnVector3 centre;
+        float radius;
+        bool meets;
+    } cases[] = {
+        {{5, 1, 0}, 2.0f, true},     // beside the middle
+        {{5, 2, 0}, 2.0f, false},    // touching is not meeting
+        {{-1.5f, 0, 0}, 2.0f, true}, // before the start, within reach of it
+        {{-3, 0, 0}, 2.0f, false},   // the segment does not run on past its ends
+        {{13, 0, 0}, 2.0f, false},   {{11, 1, 0}, 2.0f, true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(DemoNyx_SegmentMeetsSphere(a, b, c.centre, c.radius), c.meets)
+            << c.centre.x << " " << c.centre.y;
+    // A segment of no length is its one point.
+    EXPECT_TRUE(DemoNyx_SegmentMeetsSphere(a, a, OrnVector3(1, 0, 0), 2.0f));
+    EXPECT_FALSE(DemoNyx_SegmentMeetsSphere(a, a, OrnVector3(3, 0, 0), 2.0f));
+}
+
+class DemoNyxTest : public DemoLevelTest {
+  protected:
+    // The camera watches the walking character, and the crate's loop crosses the line to it
+    // near the spot (-180, 0, -480) on the floor: the character is put back there, standing,
+    // before every update, so that it walks no further than one step from it.
+    void HoldCharacter() {
+        DemoCharacter* character = DemoCharacter_Find(gb.sceneManager);
+        if (!character) return;
+        character->movement.pos = OrnVector3(-180.0f, 0.0f, -480.0f);
+        character->movement.vel = OrnVector3(0.0f, 0.0f, 0.0f);
+    }
+    // Frames of the level at 60 a second, each drawn (distance bands are chosen while drawing)
+    // and its picture dropped; the last frame is drawn again for the caller's picture.
+    void Step(int frames) {
+        gUpdateTimeDelta = 1.0f / 60.0f;
+        for (int i = 0; i < frames; i++) {
+            HoldCharacter();
+            LevelFixture_Update();
+            Draw();
+            RenderTest_Capture();
+        }
+        Draw();
+    }
+    // The level's crates (the types "Crate" and "MovingCrate") in every list of the scene.
+    static std::vector<NyxProp*> Crates() {
+        std::vector<NyxProp*> out;
+        for (OrnPropList* list :
+             {&OrnSceneManager::staticPropArray, &OrnSceneManager::dynamicPropArray,
+              &OrnSceneManager::globalPropArray})
+            for (OrnProp* p = list->head.listNext; p != &list->head; p = p->listNext)
+                if (p->model && p->descriptor && p->descriptor->name &&
+                    strstr(p->descriptor->name, "Crate"))
+                    out.push_back(static_cast<NyxProp*>(p));
+        return out;
+    }
+    void Draw() {
+        view->Use();
+        OrnSceneManager* scene = gb.sceneManager;
+        scene->SetActivePoint(view->cameraMatrix.GetTranslation());
+        scene->CalculateVisibility(false);
+        scene->DrawTerrain(0);
+        scene->DrawProps(kLayerSolid);
+        scene->DrawProps(kLayerAboveWater);
+        scene->DrawProps(kLayerDrawLast);
+        scene->DrawProps(kLayerVeryLast);
+        DemoNyx_Draw();
+    }
+    View* view = nullptr;
+};
+
+TEST_F(DemoNyxTest, TintedCratesNearAndFarFadedInTheWayAndLines) {
+    if (!RenderTest_OpenGL()) GTEST_SKIP() << "no OpenGL 3.3 context can be created";
+    ASSERT_TRUE(MountDisc()) << "the demo disc is not built";
+    view = &DemoRender_Start(GXColor{20, 24, 40, 0});
+    ASSERT_TRUE(LoadLevel());
+    LevelFixture_SetCamera(view);
+
+    // The four crates (one of them in the zone trigger's group) share the crate model's one ledge;
+    // the marker stands on it.
+    int records = 0;
+    for (NyxLineProp* r = gb.lineManager->propHead.next; r != &gb.lineManager->propHead;
+         r = r->next)
+        records++;
+    EXPECT_EQ(records, 4);
+    ASSERT_NE(DemoNyx_Marker().prop, nullptr);
+    NyxProp* moving = DemoNyx_MovingProp();
+    ASSERT_NE(moving, nullptr);
+
+    // Every crate took the floor's green plus 0.2 through the ground-colour ray.
+    const OrnVector4 green(90 / 255.0f + 0.2f, 140 / 255.0f + 0.2f, 70 / 255.0f + 0.2f, 1);
+    std::vector<NyxProp*> crates = Crates();
+    EXPECT_EQ(crates.size(), 4u);
+    for (NyxProp* p : crates) {
+        EXPECT_NEAR(p->model->colour.x, green.x, 1e-5f);
+        EXPECT_NEAR(p->model->colour.y, green.y, 1e-5f);
+        EXPECT_NEAR(p->model->colour.z, green.z, 1e-5f);
+    }
+
+    // The moving crate at the start of its loop, near; crate_b beyond the far-version
+    // distance; the marker part of the way along the ledge.
+    DemoNyx_SetLoopPosition(0.0f);
+    Step(20);
+    EXPECT_LT(moving->lodLevel, 6);
+    int farLevel = -1, nearLevel = -1;
+    for (NyxProp* p : crates) {
+        if (p == moving) continue;
+        if (p->lodLevel >= 6)
+            farLevel = p->lodLevel;
+        else
+            nearLevel = p->lodLevel;
+    }
+    EXPECT_EQ(farLevel, 6);
+    EXPECT_GE(nearLevel, 0);
+    RenderTest_Compare(RenderTest_Capture(), "game_demo_nyx_near_far");
+
+    // Towards the character: in the way of the camera it fades and is drawn very last.
+    DemoNyx_SetLoopPosition(0.70f);
+    float lowest = 1.0f;
+    for (int i = 0; i < 90 && lowest > 0.45f; i++) {
+        Step(1);
+        lowest = std::fmin(lowest, moving->cameraAlpha);
+    }
+    EXPECT_LE(moving->cameraAlpha, 0.45f);
+    EXPECT_TRUE(moving->flags & kPropVeryLast);
+    RenderTest_Compare(RenderTest_Capture(), "game_demo_nyx_faded");
+    // Past the character it recovers and its flags come back from the descriptor.
+    Step(90);
+    EXPECT_EQ(moving->cameraAlpha, 1.0f);
+    EXPECT_FALSE(moving->flags & kPropVeryLast);
+}
+
+} // namespace

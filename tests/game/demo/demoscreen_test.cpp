@@ -1,0 +1,31 @@
+// The demo screen drawn headless from the demo disc's own materials and textures, after a
+// fixed number of animation steps, compared with a stored picture.
+#include "game/demo/demoscreen.h"
+#include "tests/engine/core/discfixture.h"
+#include "tests/game/demo/demorender.h"
+
+namespace {
+
+using DemoScreenTest = DiscTest;
+
+TEST_F(DemoScreenTest, DrawsTheDemoMaterials) {
+    Host_Settings().discDir = std::string(DORVIN_BINARY_DIR) + "/disc";
+    ASSERT_TRUE(FileSys_RegisterArchive("Data_GC.zfa", false)) << "the demo disc is not built";
+    if (!RenderTest_OpenGL()) GTEST_SKIP() << "no OpenGL 3.3 context can be created";
+    DemoRender_Start(GXColor{0, 0, 0, 0});
+    DemoScreen_Update();
+    for (const char* name : {"demo_opaque", "demo_masked", "demo_blended", "demo_additive",
+                             "demo_scroll", "demo_pulse"}) {
+        Material* m = Material::Find(name);
+        ASSERT_NE(m, nullptr) << name;
+        EXPECT_NE(m->texture, nullptr) << name;
+    }
+    // Half a second of animation at 60 frames a second.
+    gUpdateTimeDelta = 1.0f / 60.0f;
+    for (int i = 0; i < 30; i++)
+        Material::Update();
+    DemoScreen_Draw();
+    RenderTest_Compare(RenderTest_Capture(), "game_demo_materials");
+}
+
+} // namespace

@@ -1,0 +1,516 @@
+// The game's factory table: its keys and classes against the game's list of class keys, the
+// lookup through the scene manager, and what a factory's fresh object holds. Later prop
+// classes extend the member checks below with their rows.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cxxabi.h>
+#include <memory>
+#include <set>
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+#include "engine/core/heap.h"
+#include "engine/core/str.h"
+#include "engine/scene/nyxprop.h"
+#include "engine/sound/nyxsoundprop.h"
+#include "game/triggers/conditionaltrigger.h"
+#include "game/level/creationtable.h"
+#include "game/demo/democharacter.h"
+#include "game/framework/dropshadow.h"
+#include "game/triggers/scriptprop.h"
+#include "game/triggers/teleportprop.h"
+#include "game/triggers/triggerprop.h"
+#include "game/demo/demoeffects.h"
+#include "game/demo/demophysics.h"
+#include "game/framework/standins.h"
+#include "game/physics/watervolume.h"
+#include "tests/engine/core/discfixture.h"
+#include "tests/engine/scene/scenefixture.h"
+#include "game/camera/gamecamera.h"
+#include "game/cutscene/cutsceneprop.h"
+#include "game/demo/demoextras.h"
+
+namespace {
+
+struct ClassRow {
+    const char* key;
+    const char* propClass;
+    const char* descriptorClass;
+};
+
+// The game's 254 class keys in their order, with the prop class each creates and the
+// descriptor class of its type.
+const ClassRow kGameRows[] = {
+    {"CLS_NyxProp", "NyxProp", "NyxPropDescriptor"},
+    {"CLS_NyxSoundProp", "NyxSoundProp", "NyxSoundPropDescriptor"},
+    {"CLS_CameraOverride", "CameraOverride", "OrnPropDescriptor"},
+    {"CLS_BossCamOverride", "BossCamOverride", "OrnPropDescriptor"},
+    {"CLS_Collectable", "Collectable", "CollectableDescriptor"},
+    {"CLS_BatteryCharger", "BatteryCharger", "BatteryChargerDescriptor"},
+    {"CLS_Gate", "Gate", "GateDescriptor"},
+    {"CLS_LeverProp", "LeverProp", "LeverPropDescriptor"},
+    {"CLS_MoveableProp", "MoveableProp", "MoveablePropDescriptor"},
+    {"CLS_LightGunLeverProp", "LightGunLeverProp", "LightGunLeverPropDescriptor"},
+    {"CLS_ObjectiveProp", "ObjectiveProp", "ObjectivePropDescriptor"},
+    {"CLS_ScriptProp", "ScriptProp", "OrnPropDescriptor"},
+    {"CLS_ConditionalTriggerProp", "ConditionalTriggerProp", "NyxPropDescriptor"},
+    {"CLS_Shatterable", "Shatterable", "ShatterableDescriptor"},
+    {"CLS_SpawnerProp", "SpawnerProp", "SpawnerPropDescriptor"},
+    {"CLS_ThrowableProp", "ThrowableProp", "ThrowablePropDescriptor"},
+    {"CLS_TriggerProp", "TriggerProp", "OrnPropDescriptor"},
+    {"CLS_FallDieTriggerProp", "FallDieTriggerProp", "OrnPropDescriptor"},
+    {"CLS_TriggerZoneProp", "TriggerZoneProp", "OrnPropDescriptor"},
+    {"CLS_WaterVolume", "WaterVolume", "OrnPropDescriptor"},
+    {"CLS_Tutorial1AProp", "Tutorial1AProp", "NyxPropDescriptor"},
+    {"CLS_Platform", "Platform", "PlatformDescriptor"},
+    {"CLS_PillarLeaning", "PillarLeaning", "PillarLeaningDescriptor"},
+    {"CLS_PlatformCrumbling", "PlatformCrumbling", "PlatformCrumblingDescriptor"},
+    {"CLS_PlatformSharePath", "PlatformSharePath", "PlatformDescriptor"},
+    {"CLS_RestartProp", "RestartProp", "RestartPropDescriptor"},
+    {"CLS_RopeProp", "RopeProp", "RopePropDescriptor"},
+    {"CLS_SmashBonusController", "SmashBonusController", "OrnPropDescriptor"},
+    {"CLS_OpenAndSpawnProp", "OpenAndSpawnProp", "OpenAndSpawnPropDescriptor"},
+    {"CLS_RollingBoulder", "RollingBoulder", "NyxPropDescriptor"},
+    {"CLS_WaterCannonBall", "WaterCannonBall", "NyxPropDescriptor"},
+    {"CLS_Pond3AController", "Pond3AController", "Pond3AControllerDescriptor"},
+    {"CLS_FlyingFox", "FlyingFox", "FlyingFoxDescriptor"},
+    {"CLS_FlyingPlatform", "FlyingPlatform", "FlyingPlatformDescriptor"},
+    {"CLS_CutsceneProp", "CutsceneProp", "NyxPropDescriptor"},
+    {"CLS_OmniLightProp", "OmniLightProp", "OmniLightPropDescriptor"},
+    {"CLS_TeleportProp", "TeleportProp", "OrnPropDescriptor"},
+    {"CLS_Turret", "Turret", "TurretDescriptor"},
+    {"CLS_TurretHarpoon", "TurretHarpoon", "TurretHarpoonDescriptor"},
+    {"CLS_PlayOnceProp", "PlayOnceProp", "NyxPropDescriptor"},
+    {"CLS_RuskoOverride", "RuskoOverride", "OrnPropDescriptor"},
+    {"CLS_Basketball", "Basketball", "BasketballDescriptor"},
+    {"CLS_ParticleSpawnProp", "ParticleSpawnProp", "ParticleSpawnPropDescriptor"},
+    {"CLS_SignProp", "SignProp", "NyxPropDescriptor"},
+    {"CLS_CurtainProp", "CurtainProp", "CurtainPropDescriptor"},
+    {"CLS_ShieldedCog", "ShieldedCog", "ShieldedCogDescriptor"},
+    {"CLS_HintProp", "HintProp", "HintPropDescriptor"},
+    {"CLS_BambooCentre", "BambooCentre", "BambooCentreDescriptor"},
+    {"CLS_BurningBasket", "BurningBasket", "NyxPropDescriptor"},
+    {"CLS_RickshawCrashed", "RickshawCrashed", "NyxPropDescriptor"},
+    {"CLS_Mirror2BProp", "Mirror2BProp", "Mirror2BPropDescriptor"},
+    {"CLS_Mirror2BObjective", "Mirror2BObjective", "OrnPropDescriptor"},
+    {"CLS_Well2BObjective", "Well2BObjective", "OrnPropDescriptor"},
+    {"CLS_Well2BProp", "Well2BProp", "NyxPropDescriptor"},
+    {"CLS_WellPipe2BProp", "WellPipe2BProp", "NyxPropDescriptor"},
+    {"CLS_WellPipeLong2BProp", "WellPipeLong2BProp", "NyxPropDescriptor"},
+    {"CLS_WellWheel2BProp", "WellWheel2BProp", "WellWheel2BPropDescriptor"},
+    {"CLS_Crate", "Crate", "CrateDescriptor"},
+    {"CLS_StaticBlackNinja", "StaticBlackNinja", "NyxPropDescriptor"},
+    {"CLS_Bridge3AObjective", "Bridge3AObjective", "OrnPropDescriptor"},
+    {"CLS_BridgeLever3AProp", "BridgeLever3AProp", "BridgeLever3APropDescriptor"},
+    {"CLS_Bridge3AProp", "Bridge3AProp", "NyxPropDescriptor"},
+    {"CLS_BridgeRuv3AProp", "BridgeRuv3AProp", "NyxPropDescriptor"},
+    {"CLS_LavaSpurtTrap", "LavaSpurtTrap", "LavaSpurtTrapDescriptor"},
+    {"CLS_MineCartRide", "MineCartRide", "MineCartRideDescriptor"},
+    {"CLS_MsBraskFireball", "MsBraskFireball", "OrnPropDescriptor"},
+    {"CLS_StatueSteamTrap", "StatueSteamTrap", "StatueSteamTrapDescriptor"},
+    {"CLS_ScienceSteamTrap", "ScienceSteamTrap", "ScienceSteamTrapDescriptor"},
+    {"CLS_Stalactite", "Stalactite", "StalactiteDescriptor"},
+    {"CLS_StalactiteSpawner", "StalactiteSpawner", "StalactiteSpawnerDescriptor"},
+    {"CLS_SteamTrap", "SteamTrap", "SteamTrapDescriptor"},
+    {"CLS_WaterGrate", "WaterGrate", "GateDescriptor"},
+    {"CLS_WoodenSpike", "WoodenSpike", "WoodenSpikeDescriptor"},
+    {"CLS_StaticCannibal", "StaticCannibal", "NyxPropDescriptor"},
+    {"CLS_ElectricFence", "ElectricFence", "ElectricFenceDescriptor"},
+    {"CLS_OtherElectricFence", "OtherElectricFence", "OtherElectricFenceDescriptor"},
+    {"CLS_LightSwitch", "LightSwitch", "LightSwitchDescriptor"},
+    {"CLS_Gate5BController", "Gate5BController", "Gate5BControllerDescriptor"},
+    {"CLS_IceBergCrusher", "IceBergCrusher", "IceBergCrusherDescriptor"},
+    {"CLS_IceWall", "IceWall", "IceWallDescriptor"},
+    {"CLS_IceWallController", "IceWallController", "IceWallControllerDescriptor"},
+    {"CLS_Mine", "Mine", "MineDescriptor"},
+    {"CLS_PistonPlatform", "PistonPlatform", "PistonPlatformDescriptor"},
+    {"CLS_SteamRuv", "SteamRuv", "SteamRuvDescriptor"},
+    {"CLS_WaterBomb", "WaterBomb", "OrnPropDescriptor"},
+    {"CLS_WaterValve", "WaterValve", "WaterValveDescriptor"},
+    {"CLS_WaterPipeBulge", "WaterPipeBulge", "WaterPipeBulgeDescriptor"},
+    {"CLS_MetalSpike", "MetalSpike", "MetalSpikeDescriptor"},
+    {"CLS_FloatingGlorb", "FloatingGlorb", "FloatingGlorbDescriptor"},
+    {"CLS_GlorbBarrel", "GlorbBarrel", "GlorbBarrelDescriptor"},
+    {"CLS_BubbleSpawnerProp", "BubbleSpawnerProp", "BubbleSpawnerPropDescriptor"},
+    {"CLS_ShockwaveProp", "ShockwaveProp", "ShockwavePropDescriptor"},
+    {"CLS_GumGate", "GumGate", "GumGateDescriptor"},
+    {"CLS_StaticPirate", "StaticPirate", "NyxPropDescriptor"},
+    {"CLS_SlidingPuzzleProp", "SlidingPuzzleProp", "SlidingPuzzlePropDescriptor"},
+    {"CLS_FlashSquare", "FlashSquare", "FlashSquareDescriptor"},
+    {"CLS_FlashSquareController", "FlashSquareController", "OrnPropDescriptor"},
+    {"CLS_LaserTurret", "LaserTurret", "LaserTurretDescriptor"},
+    {"CLS_ShatterPylon", "ShatterPylon", "ShatterableDescriptor"},
+    {"CLS_ShatterPylonController", "ShatterPylonController", "OrnPropDescriptor"},
+    {"CLS_PulseLaserTurret", "PulseLaserTurret", "PulseLaserTurretDescriptor"},
+    {"CLS_PopupLaserTurret", "PopupLaserTurret", "PopupLaserTurretDescriptor"},
+    {"CLS_CableCart", "CableCart", "CableCartDescriptor"},
+    {"CLS_CableCartController", "CableCartController", "CableCartControllerDescriptor"},
+    {"CLS_W6C_Controller", "W6C_Controller", "OrnPropDescriptor"},
+    {"CLS_TrapMoving", "TrapMoving", "TrapMovingDescriptor"},
+    {"CLS_MarbleFan", "MarbleFan", "MarbleFanDescriptor"},
+    {"CLS_ControllerGenetic", "ControllerGenetic", "ControllerGeneticDescriptor"},
+    {"CLS_SkyGateController", "SkyGateController", "NyxPropDescriptor"},
+    {"CLS_Rusko", "Rusko", "RuskoDescriptor"},
+    {"CLS_Dorvin", "Dorvin", "DorvinDescriptor"},
+    {"CLS_DorvinDuplicate", "DorvinDuplicate", "DorvinDuplicateDescriptor"},
+    {"CLS_RuskoGokart", "RuskoGokart", "Vehicle_3WheelsDescriptor"},
+    {"CLS_Rickshaw", "Rickshaw", "RickshawDescriptor"},
+    {"CLS_RuskoRaft", "RuskoRaft", "RuskoRaftDescriptor"},
+    {"CLS_Submarine", "Submarine", "SubmarineDescriptor"},
+    {"CLS_RuskoRuvBoard", "RuskoRuvBoard", "RuskoRuvBoardDescriptor"},
+    {"CLS_RuskoRuvSki", "RuskoRuvSki", "RuskoRuvSkiDescriptor"},
+    {"CLS_RaceCanoe", "RaceCanoe", "RaceCanoeDescriptor"},
+    {"CLS_DorvinBot", "DorvinBot", "DorvinBotDescriptor"},
+    {"CLS_CollectableParticleSystem", "CollectableParticleSystem",
+     "OrnBaseParticleSystemDescriptor"},
+    {"CLS_CollectableEffectParticleSystem", "CollectableEffectParticleSystem",
+     "OrnBaseParticleSystemDescriptor"},
+    {"CLS_DropShadow", "DropShadow", "OrnPropDescriptor"},
+    {"CLS_FireParticleSystem", "FireParticleSystem", "OrnBaseParticleSystemDescriptor"},
+    {"CLS_FireBreathParticleSystem", "FireBreathParticleSystem", "OrnBaseParticleSystemDescriptor"},
+    {"CLS_MsBraskFireParticleSystem", "MsBraskFireParticleSystem",
+     "OrnBaseParticleSystemDescriptor"},
+    {"CLS_FootDustParticleSystem", "FootDustParticleSystem", "OrnBaseParticleSystemDescriptor"},
+    {"CLS_FootGrassParticleSystem", "FootGrassParticleSystem", "OrnBaseParticleSystemDescriptor"},
+    {"CLS_FootGravelParticleSystem", "FootGravelParticleSystem", "OrnBaseParticleSystemDescriptor"},
+    {"CLS_FootWaterParticleSystem", "FootWaterParticleSystem", "OrnBaseParticleSystemDescriptor"},
+    {"CLS_FootRippleParticleSystem", "FootRippleParticleSystem", "OrnBaseParticleSystemDescriptor"},
+    {"CLS_LightParticleSystem", "LightParticleSystem", "OrnBaseParticleSystemDescriptor"},
+    {"CLS_RuskoShieldParticleSystem", "RuskoShieldParticleSystem",
+     "OrnBaseParticleSystemDescriptor"},
+    {"CLS_RocketParticleSystem", "RocketParticleSystem", "OrnBaseParticleSystemDescriptor"},
+    {"CLS_WaterSprayParticleSystem", "WaterSprayParticleSystem", "OrnBaseParticleSystemDescriptor"},
+    {"CLS_WaterSprayLongParticleSystem", "WaterSprayLongParticleSystem",
+     "OrnBaseParticleSystemDescriptor"},
+    {"CLS_WaterSplashParticleSystem", "WaterSplashParticleSystem",
+     "OrnBaseParticleSystemDescriptor"},
+    {"CLS_SmokePuffParticleSystem", "SmokePuffParticleSystem", "OrnBaseParticleSystemDescriptor"},
+    {"CLS_SquidInkParticleSystem", "SquidInkParticleSystem", "OrnBaseParticleSystemDescriptor"},
+    {"CLS_BubbleParticleSystem", "BubbleParticleSystem", "OrnBaseParticleSystemDescriptor"},
+    {"CLS_SteamRuvPS", "SteamRuvPS", "OrnBaseParticleSystemDescriptor"},
+    {"CLS_ScienceSteamTrapPS", "ScienceSteamTrapPS", "OrnBaseParticleSystemDescriptor"},
+    {"CLS_ScienceSteamTrapIdlePS", "ScienceSteamTrapIdlePS", "OrnBaseParticleSystemDescriptor"},
+    {"CLS_MsBraskSteamParticleSystem", "MsBraskSteamParticleSystem",
+     "OrnBaseParticleSystemDescriptor"},
+    {"CLS_LavaSpurtPS", "LavaSpurtPS", "OrnBaseParticleSystemDescriptor"},
+    {"CLS_LaserLight", "LaserLight", "OrnPropDescriptor"},
+    {"CLS_Ripple", "Ripple", "OrnPropDescriptor"},
+    {"CLS_TavikMagneticEffect", "TavikMagneticEffect", "TavikMagneticEffectDescriptor"},
+    {"CLS_TavikAttackEffect", "TavikAttackEffect", "TavikAttackEffectDescriptor"},
+    {"CLS_RocketSmokeParticleSystem", "RocketSmokeParticleSystem",
+     "OrnBaseParticleSystemDescriptor"},
+    {"CLS_SparkParticleSystem", "SparkParticleSystem", "SparkParticleSystemDescriptor"},
+    {"CLS_RocketParticleSystemRelative", "RocketParticleSystemRelative",
+     "OrnBaseParticleSystemDescriptor"},
+    {"CLS_ElectricFenceEffect", "ElectricFenceEffect", "OrnPropDescriptor"},
+    {"CLS_GustParticleSystem", "GustParticleSystem", "OrnBaseParticleSystemDescriptor"},
+    {"CLS_SpaceWarp", "SpaceWarp", "SpaceWarpDescriptor"},
+    {"CLS_Light2DParticleSystem", "Light2DParticleSystem", "OrnBaseParticleSystemDescriptor"},
+    {"CLS_Battery", "Battery", "CollectableDescriptor"},
+    {"CLS_BigBattery", "BigBattery", "CollectableDescriptor"},
+    {"CLS_BonusItem", "BonusItem", "CollectableDescriptor"},
+    {"CLS_InventionPiece", "InventionPiece", "InventionPieceDescriptor"},
+    {"CLS_RuskoNavChip", "RuskoNavChip", "RuskoChipDescriptor"},
+    {"CLS_RuskoUpgradeChip", "RuskoUpgradeChip", "RuskoChipDescriptor"},
+    {"CLS_WeaponPart", "WeaponPart", "WeaponPartDescriptor"},
+    {"CLS_WhiteCandy", "WhiteCandy", "WhiteCandyDescriptor"},
+    {"CLS_HealthPickup", "HealthPickup", "CollectableDescriptor"},
+    {"CLS_ExtraLifePickup", "ExtraLifePickup", "CollectableDescriptor"},
+    {"CLS_MovieCamera", "MovieCamera", "CollectableDescriptor"},
+    {"CLS_IdolW6C", "IdolW6C", "CollectableDescriptor"},
+    {"CLS_BubbleGumGun_ProjMgr_01", "BubbleGumGun_ProjMgr_01", "ProjectileManagerDescriptor"},
+    {"CLS_GustBuster_ProjMgr_01", "GustBuster_ProjMgr_01", "ProjectileManagerDescriptor"},
+    {"CLS_GustBuster_ProjMgr_02", "GustBuster_ProjMgr_02", "ProjectileManagerDescriptor"},
+    {"CLS_LightGun_ProjMgr_01", "LightGun_ProjMgr_01", "ProjectileManagerDescriptor"},
+    {"CLS_LightGun_ProjMgr_02", "LightGun_ProjMgr_02", "ProjectileManagerDescriptor"},
+    {"CLS_MagneticTurner_ProjMgr_01", "MagneticTurner_ProjMgr_01",
+     "MagneticTurner_ProjMgr_01Descriptor"},
+    {"CLS_MagneticTurner_ProjMgr_02", "MagneticTurner_ProjMgr_02",
+     "MagneticTurner_ProjMgr_02Descriptor"},
+    {"CLS_VenusTrap_ProjMgr_01", "VenusTrap_ProjMgr_01", "ProjectileManagerDescriptor"},
+    {"CLS_VenusTrap_ProjMgr_02", "VenusTrap_ProjMgr_02", "ProjectileManagerDescriptor"},
+    {"CLS_SleepDust_ProjMgr_01", "SleepDust_ProjMgr_01", "ProjectileManagerDescriptor"},
+    {"CLS_FireBreath_ProjMgr_01", "FireBreath_ProjMgr_01", "ProjectileManagerDescriptor"},
+    {"CLS_SubmarinePulseGun_ProjMgr_01", "SubmarinePulseGun_ProjMgr_01",
+     "ProjectileManagerDescriptor"},
+    {"CLS_SecurityBotLaser_ProjMgr_01", "SecurityBotLaser_ProjMgr_01",
+     "ProjectileManagerDescriptor"},
+    {"CLS_PulseLaser_ProjMgr_01", "PulseLaser_ProjMgr_01", "ProjectileManagerDescriptor"},
+    {"CLS_CuttleFishInk_ProjMgr_01", "CuttleFishInk_ProjMgr_01", "ProjectileManagerDescriptor"},
+    {"CLS_Vexobot_ProjMgr_01", "Vexobot_ProjMgr_01", "Vexobot_ProjMgr_01Descriptor"},
+    {"CLS_Vexobot_ProjMgr_02", "Vexobot_ProjMgr_02", "Vexobot_ProjMgr_02Descriptor"},
+    {"CLS_Bully01", "Bully01", "Bully01Descriptor"},
+    {"CLS_BlackNinja", "BlackNinja", "BlackNinjaDescriptor"},
+    {"CLS_Ninja03", "Ninja03", "Ninja03Descriptor"},
+    {"CLS_Onibi", "Onibi", "OnibiDescriptor"},
+    {"CLS_OnibiLantern", "OnibiLantern", "OnibiLanternDescriptor"},
+    {"CLS_ZorVan", "ZorVan", "ZorVanDescriptor"},
+    {"CLS_ZorvanMachine2B", "ZorvanMachine2B", "ZorvanMachine2BDescriptor"},
+    {"CLS_Tavik", "Tavik", "TavikDescriptor"},
+    {"CLS_VenusTrap", "VenusTrap", "VenusTrapDescriptor"},
+    {"CLS_Cannibal", "Cannibal", "CannibalDescriptor"},
+    {"CLS_CannibalWaterCannon", "CannibalWaterCannon", "CannibalWaterCannonDescriptor"},
+    {"CLS_CanibalCanoe", "CanibalCanoe", "CanibalCanoeDescriptor"},
+    {"CLS_CanibalCanoeFront", "CanibalCanoeFront", "CanibalCanoeFrontDescriptor"},
+    {"CLS_Croc", "Croc", "CrocDescriptor"},
+    {"CLS_Log", "Log", "PlatformDescriptor"},
+    {"CLS_MsBrask", "MsBrask", "MsBraskDescriptor"},
+    {"CLS_WitchDoctor", "WitchDoctor", "WitchDoctorDescriptor"},
+    {"CLS_LavaDragon", "LavaDragon", "LavaDragonDescriptor"},
+    {"CLS_Pirate", "Pirate", "PirateDescriptor"},
+    {"CLS_PirateParrot", "PirateParrot", "PirateParrotDescriptor"},
+    {"CLS_PirateCannon", "PirateCannon", "PirateCannonDescriptor"},
+    {"CLS_PirateWaterCannon", "PirateWaterCannon", "PirateWaterCannonDescriptor"},
+    {"CLS_KillerWhale", "KillerWhale", "KillerWhaleDescriptor"},
+    {"CLS_CuttleFish", "CuttleFish", "CuttleFishDescriptor"},
+    {"CLS_LightTower", "LightTower", "LightTowerDescriptor"},
+    {"CLS_PeckingSeagull", "PeckingSeagull", "PeckingSeagullDescriptor"},
+    {"CLS_Mirel", "Mirel", "MirelDescriptor"},
+    {"CLS_Gorbin", "Gorbin", "GorbinDescriptor"},
+    {"CLS_Teleport5BPickup", "Teleport5BPickup", "NyxPropDescriptor"},
+    {"CLS_TeleportPickupProp", "TeleportPickupProp", "NyxPropDescriptor"},
+    {"CLS_ScienceBot", "ScienceBot", "ScienceBotDescriptor"},
+    {"CLS_SecurityBot", "SecurityBot", "SecurityBotDescriptor"},
+    {"CLS_SecurityBotSkier", "SecurityBotSkier", "SecurityBotSkierDescriptor"},
+    {"CLS_W6ACarLiftController", "W6ACarLiftController", "NyxPropDescriptor"},
+    {"CLS_Vexobot", "Vexobot", "VexobotDescriptor"},
+    {"CLS_VexobotMine", "VexobotMine", "VexobotMineDescriptor"},
+    {"CLS_Vexotus", "Vexotus", "VexotusDescriptor"},
+    {"CLS_CritterFieldButterfly", "CritterFieldModel<Butterfly>",
+     "CritterFieldButterflyDescriptor"},
+    {"CLS_CritterFieldFish", "CritterFieldModel<Fish>", "CritterFieldFishDescriptor"},
+    {"CLS_CritterFieldJellyFish", "CritterFieldModel<JellyFish>",
+     "CritterFieldJellyFishDescriptor"},
+    {"CLS_CritterFieldHopper", "CritterFieldModel<Hopper>", "CritterFieldHopperDescriptor"},
+    {"CLS_CritterFieldCaveBat", "CritterFieldModel<CaveBat>", "CritterFieldCaveBatDescriptor"},
+    {"CLS_CritterFieldSparrow", "CritterFieldModel<Sparrow>", "CritterFieldSparrowDescriptor"},
+    {"CLS_CritterFieldSeagull", "CritterFieldModel<Seagull>", "CritterFieldSeagullDescriptor"},
+    {"CLS_CritterFieldFirefly", "CritterFieldParticle<Firefly>", "CritterFieldDescriptor"},
+    {"CLS_Plankton", "Plankton", "PlanktonDescriptor"},
+    {"CLS_GameCamera", "GameCamera", "GameCameraDescriptor"},
+    {"CLS_MiniGame2ARickshaw", "MiniGame2ARickshaw", "MiniGamePropDescriptor"},
+    {"CLS_MiniGame2ASumo", "MiniGame2ASumo", "MiniGame2ASumoDescriptor"},
+    {"CLS_MiniGame3ARiverRace", "MiniGame3ARiverRace", "MiniGamePropDescriptor"},
+    {"CLS_MiniGame3AFrogger", "MiniGame3AFrogger", "MiniGame3AFroggerDescriptor"},
+    {"CLS_MiniGame3BBoulder", "MiniGame3BBoulder", "MiniGamePropDescriptor"},
+    {"CLS_MiniGame5APirateShooting", "MiniGame5APirateShooting", "MiniGamePropDescriptor"},
+    {"CLS_MiniGame5ARuvSki", "MiniGame5ARuvSki", "MiniGamePropDescriptor"},
+    {"CLS_MiniGame5AFishing", "MiniGame5AFishing", "MiniGame5AFishingDescriptor"},
+    {"CLS_MiniGame5BGiantSquid", "MiniGame5BGiantSquid", "MiniGame5BGiantSquidDescriptor"},
+    {"CLS_MGOctopus", "MGOctopus", "MGOctopusDescriptor"},
+    {"CLS_Sumo", "Sumo", "SumoDescriptor"},
+    {"CLS_MGDragon", "MGDragon", "NyxPropDescriptor"},
+    {"CLS_HarpoonGun", "HarpoonGun", "HarpoonGunDescriptor"},
+    {"CLS_MGFish", "MGFish", "NyxPropDescriptor"},
+    {"CLS_MGPirateCannon", "MGPirateCannon", "MGPirateCannonDescriptor"},
+    {"CLS_MiniGame5ABirdChase", "MiniGame5ABirdChase", "MiniGame5ABirdChaseDescriptor"},
+    {"CLS_MGBC_Bird", "MGBC_Bird", "CharacterDescriptor"},
+    {"CLS_MGBC_Battery", "MGBC_Battery", "NyxPropDescriptor"},
+    {"CLS_MiniGame5BIceCrystal", "MiniGame5BIceCrystal", "MiniGame5BIceCrystalDescriptor"},
+    {"CLS_MiniGame6APicturePuzzle", "MiniGame6APicturePuzzle", "MiniGame6APicturePuzzleDescriptor"},
+    {"CLS_MiniGame6AButtonPress", "MiniGame6AButtonPress", "MiniGame6AButtonPressDescriptor"},
+    {"CLS_MGVexotus", "MGVexotus", "MGVexotusDescriptor"},
+};
+
+const ClassRow* GameRow(const char* key) {
+    for (const ClassRow& r : kGameRows)
+        if (Str_CompareIgnoreCase(r.key, key) == 0) return &r;
+    return nullptr;
+}
+
+// The size of each row's prop class; a new row adds its line.
+struct PropSize {
+    const char* key;
+    size_t size;
+};
+const PropSize kPropSizeTable[] = {
+    {"CLS_NyxProp", sizeof(NyxProp)},
+    {"CLS_NyxSoundProp", sizeof(NyxSoundProp)},
+    {"CLS_WaterVolume", sizeof(WaterVolume)},
+    {"CLS_GameCamera", sizeof(GameCamera)},
+    {"CLS_OrnProp", sizeof(OrnProp)},
+    {"CLS_DemoSparks", sizeof(DemoSparks)},
+    {"CLS_DemoBall", sizeof(DemoBall)},
+    {"CLS_DemoBox", sizeof(DemoBox)},
+    {"CLS_DropShadow", sizeof(DropShadow)},
+    {"CLS_ScriptProp", sizeof(ScriptProp)},
+    {"CLS_ConditionalTriggerProp", sizeof(ConditionalTriggerProp)},
+    {"CLS_TriggerProp", sizeof(TriggerProp)},
+    {"CLS_FallDieTriggerProp", sizeof(FallDieTriggerProp)},
+    {"CLS_TriggerZoneProp", sizeof(TriggerZoneProp)},
+    {"CLS_TeleportProp", sizeof(TeleportProp)},
+    {"CLS_LightParticleSystem", sizeof(LightParticleSystem)},
+    {"CLS_DemoCharacter", sizeof(DemoCharacter)},
+    {"CLS_CutsceneProp", sizeof(CutsceneProp)},
+};
+
+size_t PropSizeOf(const char* key) {
+    for (const PropSize& s : kPropSizeTable)
+        if (Str_CompareIgnoreCase(s.key, key) == 0) return s.size;
+    return 0;
+}
+
+bool IsProjectKey(const char* key) {
+    for (const char* const* k = gProjectClassKeys; *k; k++)
+        if (Str_CompareIgnoreCase(*k, key) == 0) return true;
+    return false;
+}
+
+template <typename T> std::string ClassName(const T& object) {
+    int status = 0;
+    char* name = abi::__cxa_demangle(typeid(object).name(), nullptr, nullptr, &status);
+    std::string out = status == 0 && name ? name : typeid(object).name();
+    free(name);
+    return out;
+}
+
+TEST(CreationTable, KeysAreTheGamesOrTheProjectsOwnOnceEachWithBothFactories) {
+    std::set<std::string> seen;
+    const OrnPropCreationTable* row = gCreationTable;
+    for (; row->key; row++) {
+        std::string folded = row->key;
+        for (char& c : folded)
+            c = char(tolower(c));
+        EXPECT_TRUE(seen.insert(folded).second) << "duplicate (ignoring case) " << row->key;
+        EXPECT_TRUE(GameRow(row->key) || IsProjectKey(row->key))
+            << row->key << " is neither a game class key nor listed as the project's own";
+        EXPECT_NE(row->createDescriptor, nullptr) << row->key;
+        EXPECT_NE(row->createProp, nullptr) << row->key;
+    }
+    EXPECT_EQ(row->createDescriptor, nullptr);
+    EXPECT_EQ(row->createProp, nullptr);
+    // The project's own keys are rows, and none of them is a game key.
+    for (const char* const* k = gProjectClassKeys; *k; k++) {
+        EXPECT_EQ(GameRow(*k), nullptr) << *k;
+        EXPECT_TRUE(seen.count([&] {
+            std::string f = *k;
+            for (char& c : f)
+                c = char(tolower(c));
+            return f;
+        }()))
+            << *k << " has no row";
+    }
+    EXPECT_TRUE(GameRow("CLS_GameCamera") && seen.count("cls_gamecamera"));
+}
+
+// Each row of a game key makes the prop class and the descriptor class that the game gives
+// it, and the fresh prop holds zeros past its virtual table pointer, as a heap block would,
+// also when no heap is current and the block comes from the system allocator, here with
+// garbage left in it.
+using CreationTableObjects = DiscTest;
+
+// Rows whose classes build members in their constructors (a script object with its own
+// virtual table, a character's state machine at -1 and its cleared movement object): their
+// fresh props must be the same over a garbage block as over a zeroed one.
+const char* const kRowsWithBuiltMembers[] = {"CLS_ScriptProp", "CLS_DemoCharacter"};
+
+bool HasBuiltMembers(const char* key) {
+    for (const char* k : kRowsWithBuiltMembers)
+        if (Str_CompareIgnoreCase(k, key) == 0) return true;
+    return false;
+}
+
+// A fresh prop of the row made in a block that the system allocator last saw filled with
+// `fill`, as bytes.
+std::vector<unsigned char> FreshPropBytes(const OrnPropCreationTable* row, size_t size, int fill) {
+    void* junk = OSAlloc(u32(size));
+    memset(junk, fill, size);
+    OSFree(junk);
+    OrnProp* p = row->createProp();
+    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(p);
+    std::vector<unsigned char> out(bytes, bytes + size);
+    Orn_Delete(p);
+    return out;
+}
+
+TEST_F(CreationTableObjects, RowsMakeTheirClassesAndFreshPropsAreZero) {
+    while (OrnHeap::Current())
+        OrnHeap::Pop();
+    for (const OrnPropCreationTable* row = gCreationTable; row->key; row++) {
+        const ClassRow* game = GameRow(row->key);
+        OrnPropDescriptor* d = row->createDescriptor();
+        OrnProp* p = row->createProp();
+        ASSERT_NE(d, nullptr) << row->key;
+        ASSERT_NE(p, nullptr) << row->key;
+        if (game) {
+            EXPECT_EQ(ClassName(*d), game->descriptorClass) << row->key;
+            EXPECT_EQ(ClassName(*p), game->propClass) << row->key;
+        }
+        Orn_Delete(p);
+        Orn_Delete(d);
+        size_t size = PropSizeOf(row->key);
+        ASSERT_GT(size, sizeof(void*)) << row->key << " has no size in the test";
+        std::vector<unsigned char> overZero = FreshPropBytes(row, size, 0);
+        std::vector<unsigned char> overJunk = FreshPropBytes(row, size, 0xA5);
+        int differing = 0, nonZero = 0;
+        for (size_t i = sizeof(void*); i < size; i++) {
+            differing += overZero[i] != overJunk[i];
+            nonZero += overJunk[i] != 0;
+        }
+        EXPECT_EQ(differing, 0) << row->key << ": " << differing
+                                << " bytes of a fresh prop depend on the block's old contents";
+        if (!HasBuiltMembers(row->key)) {
+            EXPECT_EQ(nonZero, 0) << row->key << ": a fresh prop holds " << nonZero
+                                  << " non-zero bytes past its virtual table pointer";
+        }
+    }
+}
+
+// The lookup is the scene manager's: a type's own name, then its aliases nearest first, each
+// compared with the keys ignoring case; the scan ends at the end row and never reads the row
+// placed after it here.
+class CreationTableLookup : public SceneTest {
+  protected:
+    OrnPropCreationTable table[4] = {
+        {"CLS_Crate", OrnPropCreation_NewDescriptor<OrnPropDescriptor>,
+         OrnPropCreation_NewProp<OrnProp>},
+        {"CLS_Gate", OrnPropCreation_NewDescriptor<NyxPropDescriptor>,
+         OrnPropCreation_NewProp<NyxProp>},
+        {nullptr, nullptr, nullptr},
+        {"CLS_Beyond", OrnPropCreation_NewDescriptor<OrnPropDescriptor>,
+         OrnPropCreation_NewProp<OrnProp>},
+    };
+    const OrnPropCreationTable* Lookup(const OrnPropCreationTable* rows, const char* types,
+                                       const char* type) {
+        scene->createPropInfo.table = rows;
+        scene->createPropInfo.propTypes = Ini(types, "global.model", kIniFlagNoEmptyLines);
+        const OrnPropCreationTable* row = nullptr;
+        scene->CreateDescriptor(type, &row);
+        scene->createPropInfo = OrnCreatePropInfo{};
+        return row;
+    }
+};
+
+TEST_F(CreationTableLookup, OwnNameFirstThenNearerAliasesCaseIgnoredEndRowStops) {
+    struct Case {
+        const char* types;
+        const char* type;
+        int row; // -1: no row
+    } cases[] = {
+        {"[Box]\nalias = cls_crate\n", "Box", 0},
+        {"[Box2]\nalias = CLS_CRATE\n", "Box2", 0},
+        {"[CLS_Gate]\nalias = CLS_Crate\n", "CLS_Gate", 1},
+        {"[Far]\nalias = Near\n[Near]\nalias = CLS_Gate\n[CLS_Gate]\nalias = CLS_Crate\n", "Far",
+         1},
+        {"[Lost]\nalias = CLS_Beyond\n", "Lost", -1},
+        {"[Lost2]\nalias = CLS_Nothing\n", "Lost2", -1},
+    };
+    for (const Case& c : cases) {
+        const OrnPropCreationTable* row = Lookup(table, c.types, c.type);
+        EXPECT_EQ(row, c.row < 0 ? nullptr : &table[c.row]) << c.type;
+    }
+}
+
+TEST_F(CreationTableLookup, TheCameraTypeIsItsOwnClassKey) {
+    const OrnPropCreationTable* row =
+        Lookup(gCreationTable, "[*]\nalias = CLS_OrnProp\n", "cls_gamecamera");
+    ASSERT_NE(row, nullptr);
+    EXPECT_STREQ(row->key, "CLS_GameCamera");
+    OrnPropDescriptor* d = scene->FindDescriptor("CLS_GameCamera");
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(ClassName(*d), "GameCameraDescriptor");
+}
+
+} // namespace

@@ -1,0 +1,393 @@
+// The level module: "global.level" read into the level's environment, the level table, the
+// game's props found by name, and the order of the creation, draw and release steps, checked
+// with recording fakes of everything the module calls.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "engine/core/ini.h"
+#include "engine/scene/prop.h"
+#include "game/framework/gameglobals.h"
+#include "game/level/level.h"
+#include "game/level/levelcalls.h"
+#include "game/framework/standins.h"
+#include "tests/engine/core/discfixture.h"
+
+namespace {
+
+std::vector<std::string>& Log() {
+    static std::vector<std::string> log;
+    return log;
+}
+
+template <typename T> T Zero() {
+    return T();
+}
+template <> void Zero<void>() {}
+
+// Every call records its name and returns zero; a test replaces the few it needs.
+LevelCalls RecordingCalls() {
+    LevelCalls c{};
+#define LEVEL_FAKE(ret, name, params)                                                              \
+    c.name = [] params -> ret {                                                                    \
+        Log().push_back(#name);                                                                    \
+        return Zero<ret>();                                                                        \
+    };
+    LEVEL_CALLS(LEVEL_FAKE)
+#undef LEVEL_FAKE
+    return c;
+}
+
+// Stand-in objects for the pointers the fakes hand out; never dereferenced by the level.
+alignas(16) unsigned char gFakeObjects[4][64];
+Model* FakeModel(int i) {
+    return reinterpret_cast<Model*>(gFakeObjects[i]);
+}
+
+class LevelTest : public DiscTest {
+  protected:
+    void SetUp() override {
+        DiscTest::SetUp();
+        saved = gLevelCalls;
+        gLevelCalls = RecordingCalls();
+        Log().clear();
+        savedIni = Level::pGlobalLevelIni;
+        level.~Level();
+        new (&level) Level();
+    }
+    void TearDown() override {
+        gLevelCalls = saved;
+        Level::pGlobalLevelIni = savedIni;
+        if (ini.lines) ini.Deinit();
+        gb.camera = nullptr;
+        gb.hero = nullptr;
+        DiscTest::TearDown();
+    }
+    // "global.level" from text; the level parses it as the given level number.
+    void Parse(const char* text, int number) {
+        if (ini.lines) ini.Deinit();
+        memset(static_cast<void*>(&ini), 0, sizeof(ini));
+        ini.ParseData(text, int(strlen(text)), kIniFlagNoEmptyLines);
+        Level::pGlobalLevelIni = &ini;
+        level.levelNumber = number;
+        level.ParseGlobalLevel();
+    }
+    // The recorded names that are among those given, in order.
+    static std::vector<std::string> Only(std::initializer_list<const char*> names) {
+        std::vector<std::string> out;
+        for (const std::string& s : Log())
+            for (const char* n : names)
+                if (s == n) out.push_back(s);
+        return out;
+    }
+
+    LevelCalls saved;
+    OrnIni* savedIni = nullptr;
+    OrnIni ini{};
+    Level level;
+};
+
+TEST_F(LevelTest, DefaultsWithoutSectionsAndFogColourWord) {
+    Parse("[other]\nfogPlanes = 1, 2\n", 1);
+    EXPECT_FLOAT_EQ(level.lightDir[0].z, -0.7f);
+    EXPECT_FLOAT_EQ(level.lightCol[1].x, 0.4f);
+    EXPECT_FLOAT_EQ(level.ambientCol.y, 0.1f);
+    EXPECT_FLOAT_EQ(level.minFadingPropAlpha, 0.2f);
+    EXPECT_EQ(level.maxParticles, 1500);
+    EXPECT_FLOAT_EQ(level.propDistanceMultiplier, 1.0f);
+    EXPECT_FLOAT_EQ(level.terrainMaxDist, 200000.0f);
+    EXPECT_EQ(level.clipNear, 0.0f);
+    EXPECT_EQ(level.clipFar, 0.0f);
+    EXPECT_EQ(level.fogNear, 0.0f) << "another level's section is not read";
+    EXPECT_EQ(level.groundCount, 0);
+    EXPECT_EQ(level.envCubeLine, nullptr);
+    // No "fogCol": black fog, alpha 0x80.
+    EXPECT_EQ(Level::FogColourWord(level.fogCol), 0x80000000u);
+    // Red lowest, then green, then blue; 255 x value, cut to an integer and kept in 0..255.
+    EXPECT_EQ(Level::FogColourWord(OrnVector3(1.0f, 0.5f, 0.25f)), 0x803F7FFFu);
+    EXPECT_EQ(Level::FogColourWord(OrnVector3(2.0f, -1.0f, 0.0f)), 0x800000FFu);
+}
+
+TEST_F(LevelTest, GlobalAndLevelSectionsWithTheirPrecedence) {
+    Parse("[global]\nminFadingPropAlpha = 0.4\nmaxParticles = 300\nterrainMaxDist = 900\n"
+          "[W2A]\nMAXPARTICLES = 700\nminFadingPropAlpha = 0.9\nterrainmaxdist = 1200\n"
+          "clipPlanes = 5, 4000\nfogPlanes = 100, 200\nWorldMinMax = -1, -2, -3, 4, 5, 6\n"
+          "lightdir_1 = 1, 2, 3\nlightcol_2 = 0.5, 0.6, 0.7, 0.8\nambientcol = 1, 1, 1, 1\n"
+          "fogCol = 1, 0, 0.5\npropDistanceMultiplier = 2\nbEnvCubeLocked = true\n"
+          "envcube = dome.mdl\nwater = pond\nunknown = 1\n"
+          "[w2b]\nmaxParticles = 5\n",
+          1);
+    EXPECT_FLOAT_EQ(level.minFadingPropAlpha, 0.4f) << "only the global section gives it";
+    EXPECT_EQ(level.maxParticles, 700) << "the level section is read last";
+    EXPECT_FLOAT_EQ(level.terrainMaxDist, 1200.0f);
+    EXPECT_FLOAT_EQ(level.clipNear, 5.0f);
+    EXPECT_FLOAT_EQ(level.clipFar, 4000.0f);
+    EXPECT_FLOAT_EQ(level.fogFar, 200.0f);
+    EXPECT_FLOAT_EQ(level.worldMin.y, -2.0f);
+    EXPECT_FLOAT_EQ(level.worldMax.z, 6.0f);
+    EXPECT_FLOAT_EQ(level.lightDir[1].z, 3.0f);
+    EXPECT_FLOAT_EQ(level.lightCol[2].w, 0.8f);
+    EXPECT_FLOAT_EQ(level.ambientCol.x, 1.0f);
+    EXPECT_EQ(Level::FogColourWord(level.fogCol), 0x807F00FFu);
+    EXPECT_FLOAT_EQ(level.propDistanceMultiplier, 2.0f);
+    EXPECT_TRUE(level.bEnvCubeLocked);
+    ASSERT_NE(level.envCubeLine, nullptr);
+    EXPECT_STREQ(level.envCubeLine->GetString(0), "dome.mdl");
+    ASSERT_NE(level.waterLine, nullptr);
+    EXPECT_STREQ(level.waterLine->GetString(0), "pond");
+}
+
+TEST_F(LevelTest, OverlayNamesAndTheLimitsOfGroundAndOverlayLines) {
+    std::string text = "[w1a]\noverlay = a.mdl, 1\nOVERLAY_x = b\noverlay_reflection = r\n"
+                       "overlayx = no\noverlay_reflections = c\n";
+    for (int i = 0; i < 6; i++)
+        text += "ground = zone" + std::to_string(i) + "\n";
+    for (int i = 0; i < 31; i++)
+        text += "overlay_" + std::to_string(i) + " = m" + std::to_string(i) + "\n";
+    Parse(text.c_str(), 0);
+    ASSERT_NE(level.overlayReflectionLine, nullptr);
+    EXPECT_STREQ(level.overlayReflectionLine->GetString(0), "r");
+    // "overlay", "OVERLAY_x", "overlay_reflections" and the first 29 numbered lines; the
+    // rest are dropped with a warning.
+    EXPECT_EQ(level.overlayCount, kLevelOverlayMax);
+    EXPECT_STREQ(level.overlayLines[1]->GetString(0), "b");
+    EXPECT_STREQ(level.overlayLines[2]->GetString(0), "c");
+    EXPECT_STREQ(level.overlayLines[31]->GetString(0), "m28");
+    EXPECT_EQ(level.groundCount, kLevelGroundMax);
+    EXPECT_STREQ(level.groundLines[3]->GetString(0), "zone3");
+}
+
+TEST_F(LevelTest, LevelNamesAndZoneNames) {
+    struct {
+        const char* name;
+        int number;
+    } cases[] = {{"W6C", 12}, {"w1a", 0}, {"w2A", 1}, {"w4a", -1}, {"", -1}, {nullptr, -1}};
+    for (const auto& c : cases)
+        EXPECT_EQ(Level::GetLevelNmbrFromName(c.name), c.number) << (c.name ? c.name : "null");
+    level.levelNumber = 13;
+    EXPECT_STREQ(level.GetLevelName(), "");
+
+    char a[] = "demo_allb.cgr", b[] = ".hidden.x", c[] = "plain";
+    Level::StripExtension(a, '.');
+    Level::StripExtension(b, '.');
+    Level::StripExtension(c, '.');
+    EXPECT_STREQ(a, "demo_allb");
+    EXPECT_STREQ(b, ".hidden.x");
+    EXPECT_STREQ(c, "plain");
+
+    Parse("[w2a]\nground = demo.cgr\n"
+          "ground = a_name_that_is_far_longer_than_thirty_one_characters.cgr\n",
+          1);
+    char names[kLevelGroundMax][kLevelGroundNameMax];
+    ASSERT_EQ(level.GroundZoneNames(names), 2);
+    EXPECT_STREQ(names[0], "demo");
+    EXPECT_EQ(strlen(names[1]), size_t(kLevelGroundNameMax - 1)) << "cut by a bounded copy";
+}
+
+// Props found by name, in table order; "DorvinJapan" when there is no "Dorvin".
+OrnProp gFoundProps[4];
+const char* gPresent[4];
+
+TEST_F(LevelTest, GameSpecificPropsByNameWithTheHeroFallback) {
+    gLevelCalls.findProp = [](const char* name) -> OrnProp* {
+        Log().push_back(name);
+        for (int i = 0; i < 4; i++)
+            if (gPresent[i] && strcmp(gPresent[i], name) == 0) return &gFoundProps[i];
+        return nullptr;
+    };
+    gPresent[0] = "DorvinJapan";
+    gPresent[1] = "Rusko";
+    gPresent[2] = "Light2DParticleSystem";
+    gPresent[3] = "RuskoRuvSki";
+    gb.collectableParticleSystem = reinterpret_cast<CollectableParticleSystem*>(&gFoundProps[0]);
+    level.ResolveGameSpecificProps();
+    EXPECT_EQ(Hero_AsProp(gb.hero), &gFoundProps[0]);
+    EXPECT_EQ(reinterpret_cast<OrnProp*>(gb.companion), &gFoundProps[1]);
+    EXPECT_EQ(reinterpret_cast<OrnProp*>(gb.light2DParticleSystem), &gFoundProps[2]);
+    EXPECT_EQ(reinterpret_cast<OrnProp*>(level.ruvSki), &gFoundProps[3]);
+    EXPECT_EQ(gb.collectableParticleSystem, nullptr) << "a name not found stores null";
+    EXPECT_EQ(gb.camera, nullptr);
+    ASSERT_GE(Log().size(), 6u);
+    EXPECT_EQ(std::vector<std::string>(Log().begin(), Log().begin() + 4),
+              (std::vector<std::string>{"Dorvin", "DorvinJapan", "Rusko", "CLS_GameCamera"}));
+    EXPECT_EQ(Log()[Log().size() - 3], "Light2DParticleSystem");
+    EXPECT_EQ(Log()[Log().size() - 2], "RuskoRuvSki");
+    EXPECT_EQ(Log().back(), "setDropShadowController");
+
+    // With both, "Dorvin" wins and "DorvinJapan" is not looked up.
+    gPresent[1] = "Dorvin";
+    Log().clear();
+    level.ResolveGameSpecificProps();
+    EXPECT_EQ(Hero_AsProp(gb.hero), &gFoundProps[1]);
+    EXPECT_EQ(Log()[1], "Rusko");
+    for (const char*& p : gPresent)
+        p = nullptr;
+}
+
+TEST_F(LevelTest, CreationStepsInOrderWithGroupBitsCleared) {
+    Parse("[w2a]\nground = demo.cgr\nenvcube = dome.mdl\nwater = pond\n"
+          "overlay = fixed.mdl, 2\noverlay_b = swapped.mdl, 1\noverlay_reflection = r.mdl\n",
+          1);
+    gLevelCalls.createModel = [](const char*) -> Model* {
+        Log().push_back("createModel");
+        return FakeModel(0);
+    };
+    gLevelCalls.isModelSwappable = [](const char* name) {
+        Log().push_back(std::string("isModelSwappable ") + name);
+        return strcmp(name, "swapped") == 0;
+    };
+    gLevelCalls.addTerrainModel = [](const char* name, int group, float) -> Model* {
+        Log().push_back(std::string("addTerrainModel ") + name + " " + std::to_string(group));
+        return FakeModel(1);
+    };
+    static unsigned cleared;
+    gLevelCalls.clearActiveGroups = [](unsigned mask) {
+        cleared = mask;
+        Log().push_back("clearActiveGroups");
+    };
+    level.CreateNormalResources();
+    EXPECT_EQ(Only({"miniGameInit",
+                    "screenEffectInit",
+                    "cutsceneInit",
+                    "voiceOverInit",
+                    "createModel",
+                    "setDomeSettings",
+                    "viewEnvironment",
+                    "lineManagerInit",
+                    "collisionManagerInit",
+                    "waterCreate",
+                    "sceneInit",
+                    "openLevelIni",
+                    "sceneParseSwappable",
+                    "sceneBeginCreate",
+                    "sceneCreateDescriptors",
+                    "addTerrainModel fixed 2",
+                    "addTerrainModel swapped 1",
+                    "addTerrainModel r 0",
+                    "setReflectionOverlay",
+                    "sceneCreateInstances",
+                    "sceneResolveSwappable",
+                    "setDropShadowController",
+                    "cutsceneResolve",
+                    "sceneEndCreate",
+                    "grassLevelInit",
+                    "clearActiveGroups"}),
+              (std::vector<std::string>{"miniGameInit",
+                                        "screenEffectInit",
+                                        "cutsceneInit",
+                                        "voiceOverInit",
+                                        "createModel",
+                                        "setDomeSettings",
+                                        "viewEnvironment",
+                                        "lineManagerInit",
+                                        "collisionManagerInit",
+                                        "waterCreate",
+                                        "sceneInit",
+                                        "openLevelIni",
+                                        "sceneParseSwappable",
+                                        "sceneBeginCreate",
+                                        "sceneCreateDescriptors",
+                                        "sceneCreateDescriptors",
+                                        "addTerrainModel fixed 2",
+                                        "addTerrainModel swapped 1",
+                                        "addTerrainModel r 0",
+                                        "setReflectionOverlay",
+                                        "sceneCreateDescriptors",
+                                        "sceneCreateDescriptors",
+                                        "sceneCreateInstances",
+                                        "sceneCreateInstances",
+                                        "sceneResolveSwappable",
+                                        "setDropShadowController",
+                                        "cutsceneResolve",
+                                        "sceneEndCreate",
+                                        "grassLevelInit",
+                                        "clearActiveGroups"}));
+    EXPECT_EQ(cleared, 0x00E00000u);
+    EXPECT_EQ(level.envDome, FakeModel(0));
+    EXPECT_FLOAT_EQ(level.viewFov, 1.0472f) << "the projection's defaults are set last";
+    EXPECT_FLOAT_EQ(level.domeFar, 2000000.0f);
+}
+
+TEST_F(LevelTest, InitStepsAndDeinitOrder) {
+    Parse("[w2a]\n", 1);
+    level.Init(1);
+    EXPECT_EQ(Log(),
+              (std::vector<std::string>{"viewInit", "initDropShadowList", "registerEnemyShadows",
+                                        "createMaterial", "waterInit", "particleInitModule",
+                                        "collisionInit", "shatterInit", "setFileMasks"}));
+    Log().clear();
+    level.envDome = FakeModel(0);
+    level.captureMaterial = reinterpret_cast<Material*>(gFakeObjects[2]);
+    level.levelIni = reinterpret_cast<OrnIni*>(gFakeObjects[3]);
+    level.Deinit();
+    EXPECT_EQ(
+        Only({"grassLevelDeinit", "deinitDropShadowList", "swapperCancel", "setReflectionOverlay",
+              "waterDeinit", "sceneDeinit", "destroyModel", "shatterDeinit",
+              "collisionManagerDeinit", "lineManagerDeinit", "collisionDeinit",
+              "particleDeinitModule", "destroyMaterial", "soundDeinit", "closeIni"}),
+        (std::vector<std::string>{"grassLevelDeinit", "deinitDropShadowList", "swapperCancel",
+                                  "setReflectionOverlay", "waterDeinit", "sceneDeinit",
+                                  "destroyModel", "shatterDeinit", "collisionManagerDeinit",
+                                  "lineManagerDeinit", "collisionDeinit", "particleDeinitModule",
+                                  "destroyMaterial", "soundDeinit", "closeIni"}));
+    EXPECT_EQ(level.envDome, nullptr);
+    EXPECT_EQ(level.levelIni, nullptr);
+}
+
+// The twelve draw steps; the dome only with an "envcube" model or an override, and then the
+// depth buffer is cleared after it. Without a camera the level's own field of view is used.
+TEST_F(LevelTest, DrawStepsAndTheDomeOnlyWhenThereIsOne) {
+    Parse("[w2a]\nclipPlanes = 5, 4000\n", 1);
+    level.SetProjectionToDefaults();
+    level.captureMaterial = reinterpret_cast<Material*>(gFakeObjects[2]);
+    static float firstFov;
+    firstFov = -1.0f;
+    gLevelCalls.viewProjection = [](float fov, float, float) {
+        if (firstFov < 0.0f) firstFov = fov;
+        Log().push_back("viewProjection");
+    };
+    level.Draw();
+    EXPECT_FLOAT_EQ(firstFov, 1.0472f);
+    EXPECT_EQ(
+        Only({"viewProjection", "viewUse", "screenWarpGenerateMap", "waterStartFrame", "drawModel",
+              "viewClearZ", "setActivePoint", "calculateVisibility"}),
+        (std::vector<std::string>{"viewProjection", "viewUse", "screenWarpGenerateMap",
+                                  "waterStartFrame", "viewProjection", "viewUse", "viewProjection",
+                                  "viewUse", "setActivePoint", "calculateVisibility"}))
+        << "no dome, no depth clear";
+    EXPECT_EQ(Only({"drawTerrain", "drawProps", "shatterDraw", "waterDraw", "screenWarpDraw",
+                    "captureScreen", "cutsceneDrawActors", "hudDraw3D"}),
+              (std::vector<std::string>{
+                  "drawTerrain", "drawProps", "captureScreen", "shatterDraw", "drawTerrain",
+                  "drawProps", "waterDraw", "captureScreen", "screenWarpDraw", "drawTerrain",
+                  "drawProps", "cutsceneDrawActors", "hudDraw3D", "drawProps", "drawProps"}));
+
+    // With a dome: drawn between the point lights' suspension and their restoring, then the
+    // depth buffer is cleared.
+    Log().clear();
+    level.envDome = FakeModel(0);
+    level.Draw();
+    EXPECT_EQ(Only({"omniSuspendAll", "setDomeSettings", "drawModel", "viewClearZ"}),
+              (std::vector<std::string>{"omniSuspendAll", "setDomeSettings", "drawModel",
+                                        "viewClearZ", "omniSuspendAll"}));
+    // A dome override without an "envcube" line is drawn too.
+    Log().clear();
+    level.envDome = nullptr;
+    gLevelCalls.takeDomeOverride = []() -> Model* { return FakeModel(3); };
+    level.Draw();
+    EXPECT_EQ(Only({"drawModel", "viewClearZ"}),
+              (std::vector<std::string>{"drawModel", "viewClearZ"}));
+}
+
+TEST_F(LevelTest, UpdateOrder) {
+    level.Update();
+    EXPECT_EQ(
+        Only({"sceneUpdate", "collisionUpdate", "grassUpdate", "shatterUpdate", "waterUpdate"}),
+        (std::vector<std::string>{"sceneUpdate", "collisionUpdate", "grassUpdate", "shatterUpdate",
+                                  "waterUpdate"}));
+}
+
+} // namespace

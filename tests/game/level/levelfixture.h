@@ -1,0 +1,119 @@
+// The demo disc's level "w2a" loaded as the loading state loads it (without waiting for its
+// package, whose files the main archive also holds): the level module's start-up, then the
+// three loading steps; and its release. The caller has registered the disc and started the
+// engine modules the level needs (`LevelFixture_StartModules` starts those the level's props
+// use once the textures and materials are started).
+#pragma once
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/anim/animation.h"
+#include "engine/collision/colmanager.h"
+#include "engine/collision/collision.h"
+#include "engine/core/heap.h"
+#include "engine/core/swapload.h"
+#include "engine/fx/animscript.h"
+#include "engine/render/model.h"
+#include "engine/render/omnilight.h"
+#include "engine/render/view.h"
+#include "engine/scene/linemanager.h"
+#include "engine/scene/nyxprop.h"
+#include "engine/scene/scenemanager.h"
+#include "engine/scene/sceneservices.h"
+#include "game/framework/gameglobals.h"
+#include "game/level/level.h"
+#include "game/framework/standins.h"
+#include "host/host.h"
+#include "engine/core/filesys.h"
+#include "tests/engine/core/discfixture.h"
+
+// The modules and managers the game's start-up makes before any level: models with the
+// scene's services, animations, lights, collision, animation scripts, the scene manager's
+// module, the collision and line managers and the NyxProp module over them.
+inline void LevelFixture_StartModules() {
+    gSwapLoad.swapPropMode = 0;
+    Model::InitModule();
+    OrnScene_InstallModelServices();
+    Animation::InitModule();
+    OmniLight_InitModule();
+    OrnCollision_InitModule();
+    OrnAnimScript_InitModule();
+    OrnSceneManager::InitModule();
+    gb.collisionManager = ORN_NEW OrnCollisionManager();
+    gb.lineManager = ORN_NEW NyxLineManager();
+    gb.lineManager->Init(nullptr, nullptr);
+    NyxPropModuleInfo info{
+        256, &gb.collisionManager, &gb.lineManager, &gb.level.minFadingPropAlpha, nullptr, 0};
+    NyxProp_InitModule(&info);
+}
+
+// Undoes `LevelFixture_StartModules` once the level is unloaded.
+inline void LevelFixture_StopModules() {
+    NyxProp_InitModule(nullptr);
+    Orn_Delete(gb.lineManager);
+    gb.lineManager = nullptr;
+    Orn_Delete(gb.collisionManager);
+    gb.collisionManager = nullptr;
+}
+
+inline bool LevelFixture_Load(int level = 1) {
+    if (!gb.view) gb.view = View::pCurrentView ? View::pCurrentView : View::pDefaultView;
+    if (!gb.sceneManager) gb.sceneManager = ORN_NEW OrnSceneManager();
+    if (!gb.sceneManager) return false;
+    Level::InitModule();
+    gb.level.Init(level);
+    gb.level.CreateNormalResources();
+    gb.level.FinaliseResources();
+    return Level::CountProps() > 0;
+}
+
+// One frame of the level's world and its camera.
+inline void LevelFixture_Update() {
+    gb.level.Update();
+    if (gb.camera) gb.camera->UpdateCamera();
+}
+
+// Points a view from the level's camera with the level's clip and fog planes.
+inline void LevelFixture_SetCamera(View* view) {
+    if (!view || !gb.camera) return;
+    view->SetProjection(gb.camera->GetFieldOfView(), gb.level.clipNear, gb.level.clipFar);
+    view->SetFogPlanes(gb.level.fogNear, gb.level.fogFar);
+    view->SetCameraLookAt(gb.camera->GetPos(), gb.camera->GetTarget());
+}
+
+inline void LevelFixture_Unload() {
+    if (!gb.sceneManager) return;
+    gb.level.Deinit();
+    Level::DeinitModule();
+    Orn_Delete(gb.sceneManager);
+    gb.sceneManager = nullptr;
+    gb.camera = nullptr;
+    gb.view = nullptr;
+}
+
+// A test on the built demo disc with its level loaded as the game loads it; the tear-down
+// unloads it and checks that no model is left.
+class DemoLevelTest : public DiscTest {
+  protected:
+    // The built disc's archive, mounted before the render state starts: the materials read
+    // their definitions ("global.mad") when they start, and take their defaults without it.
+    bool MountDisc() {
+        Host_Settings().discDir = std::string(DORVIN_BINARY_DIR) + "/disc";
+        return FileSys_RegisterArchive("Data_GC.zfa", false);
+    }
+    // The game's start-up as far as the level needs it, then the level itself.
+    bool LoadLevel() {
+        LevelFixture_StartModules();
+        return LevelFixture_Load();
+    }
+    void TearDown() override {
+        LevelFixture_Unload();
+        LevelFixture_StopModules();
+        for (int i = 0; i < 3; i++)
+            Model::Purge();
+        EXPECT_EQ(Model::InstanceCount(), 0);
+        View::pCurrentView = nullptr;
+        DiscTest::TearDown();
+    }
+};

@@ -1,0 +1,72 @@
+// The demo level loaded, released and loaded again as the game states do it: the loading
+// state's heap mark is taken before the level, and leaving the game pops it. Each load leaves
+// the heap's use and the engine's model counts as the one before.
+#include <gtest/gtest.h>
+
+#include "engine/anim/animation.h"
+#include "engine/collision/colmanager.h"
+#include "engine/collision/collision.h"
+#include "engine/core/swapload.h"
+#include "engine/fx/animscript.h"
+#include "engine/render/material.h"
+#include "engine/render/model.h"
+#include "engine/render/texture.h"
+#include "engine/render/omnilight.h"
+#include "engine/scene/linemanager.h"
+#include "engine/scene/nyxprop.h"
+#include "engine/scene/sceneservices.h"
+#include "tests/engine/core/discfixture.h"
+#include "tests/game/level/levelfixture.h"
+
+namespace {
+
+using LevelLoadTest = DiscTest;
+
+TEST_F(LevelLoadTest, LoadingAgainLeavesTheHeapAsTheFirstLoadDid) {
+    Host_Settings().discDir = std::string(DORVIN_BINARY_DIR) + "/disc";
+    ASSERT_TRUE(FileSys_RegisterArchive("Data_GC.zfa", false)) << "the demo disc is not built";
+    Texture::InitModule();
+    Material::InitModule();
+    LevelFixture_StartModules();
+    View view;
+    view.Init();
+    gb.view = &view;
+    gb.sceneManager = ORN_NEW OrnSceneManager();
+    Level::InitModule();
+
+    OrnHeap* heap = OrnHeap::Current();
+    ASSERT_NE(heap, nullptr);
+    long usedAfterLoad[2] = {0, 0};
+    u8* topBefore[2] = {nullptr, nullptr};
+    int models[2] = {0, 0};
+    for (int pass = 0; pass < 2; pass++) {
+        topBefore[pass] = heap->top;
+        u8* mark = heap->Mark(); // entering "Loading"
+        gb.level.Init(1);
+        gb.level.CreateNormalResources();
+        gb.level.FinaliseResources();
+        EXPECT_GT(Level::CountProps(), 0);
+        usedAfterLoad[pass] = long(heap->top - topBefore[pass]);
+        models[pass] = Model::InstanceCount();
+        for (int frame = 0; frame < 3; frame++)
+            LevelFixture_Update();
+        gb.level.Deinit(); // leaving "InGame"
+        // Models whose last user went away go at the next purges, as between frames.
+        for (int i = 0; i < 3; i++)
+            Model::Purge();
+        heap->Release(mark);
+        EXPECT_EQ(heap->top, topBefore[pass]) << "pass " << pass;
+    }
+    EXPECT_EQ(usedAfterLoad[0], usedAfterLoad[1]);
+    EXPECT_EQ(models[0], models[1]);
+    EXPECT_EQ(Model::InstanceCount(), 0);
+
+    Level::DeinitModule();
+    Orn_Delete(gb.sceneManager);
+    gb.sceneManager = nullptr;
+    gb.camera = nullptr;
+    gb.view = nullptr;
+    LevelFixture_StopModules();
+}
+
+} // namespace

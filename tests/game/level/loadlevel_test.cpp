@@ -1,0 +1,218 @@
+// The loading state: one loading step a frame in the order 3, 4, 1, 2, 5, 0 with the waits,
+// the bar's weights and values, the slider bar's alignments, and the demo disc's loading
+// screen with the level's name and picture, drawn with a partly filled bar.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/text/font.h"
+#include "engine/text/translation.h"
+#include "game/framework/gameglobals.h"
+#include "game/framework/gamestatemachine.h"
+#include "game/level/loadlevel.h"
+#include "tests/game/demo/demorender.h"
+#include "tests/engine/core/discfixture.h"
+#include "ui/framework/uisystem.h"
+
+namespace {
+
+std::vector<std::string>& Log() {
+    static std::vector<std::string> log;
+    return log;
+}
+int gBankPolls = 0, gPackagePolls = 0;
+
+// Banks ready at the second poll (half done at the first), the package at the second poll
+// (a quarter done at the first).
+LoadingCalls FakeCalls() {
+    LoadingCalls c{};
+    c.loadLevelBanks = [](const char* level) { Log().push_back(std::string("banks ") + level); };
+    c.areLevelBanksLoaded = [](float* progress) {
+        Log().push_back("banks?");
+        *progress = ++gBankPolls >= 2 ? 1.0f : 0.5f;
+        return gBankPolls >= 2;
+    };
+    c.prepareForLevelLoad = [] { Log().push_back("playOnce"); };
+    c.radarInit = [] { Log().push_back("radar"); };
+    c.levelInit = [](int level) { Log().push_back("levelInit " + std::to_string(level)); };
+    c.packageLoad = [](const char* name) { Log().push_back(std::string("package ") + name); };
+    c.packageIsLoaded = [](float* progress) {
+        Log().push_back("package?");
+        *progress = ++gPackagePolls >= 2 ? 1.0f : 0.25f;
+        return gPackagePolls >= 2;
+    };
+    c.createNormalResources = [] { Log().push_back("create"); };
+    c.packageFree = [] {
+        Log().push_back("free");
+        return true;
+    };
+    c.finaliseResources = [] { Log().push_back("finalise"); };
+    c.switchToInGame = [] { Log().push_back("InGame"); };
+    c.packageSize = [](const char*) { return 300; };
+    c.soundBankSize = [](const char*) { return 100; };
+    return c;
+}
+
+// A UI system of its own, as the state makes one.
+class LoadLevelTest : public DiscTest {
+  protected:
+    void SetUp() override {
+        DiscTest::SetUp();
+        UIObjectDescriptor::list = nullptr;
+        menuStrings = StringTable{0, StringTable::kCapacity, nullptr};
+        system = static_cast<UISystem*>(UISystem::descriptor.Create());
+        ASSERT_NE(system, nullptr);
+        system->Init();
+        saved = gLoadingCalls;
+        gLoadingCalls = FakeCalls();
+        Log().clear();
+        gBankPolls = gPackagePolls = 0;
+        gb.gameStateData.Init();
+        gb.gameStateData.SetCurrentLevel(1);
+    }
+    void TearDown() override {
+        gb.gameStateData.Deinit();
+        gLoadingCalls = saved;
+        if (system) {
+            system->Deinit();
+            UIObject::FreeMemory(system);
+        }
+        DiscTest::TearDown();
+    }
+    LoadingCalls saved;
+    UISystem* system = nullptr;
+};
+
+TEST_F(LoadLevelTest, OneStepAFrameWithTheWaitsAndTheBar) {
+    LoadingScreen screen{};
+    screen.Init();
+    SliderBarImage bar{};
+    screen.progressBar = &bar;
+    screen.OnEnter();
+    EXPECT_FLOAT_EQ(screen.packageWeight, 0.75f);
+    EXPECT_FLOAT_EQ(screen.soundWeight, 0.25f);
+    struct Frame {
+        std::vector<std::string> calls;
+        int phase;
+        float progress;
+    } frames[] = {
+        {{"banks w2a"}, 4, 0.0f},
+        {{"banks?"}, 4, 0.125f},
+        {{"banks?"}, 1, 0.25f},
+        {{"playOnce", "radar", "levelInit 1", "package w2a"}, 2, 0.25f},
+        {{"package?"}, 2, 0.25f + 0.1875f},
+        {{"package?", "create", "free"}, 5, 1.0f},
+        {{"finalise", "InGame"}, 0, 1.0f},
+        {{}, 0, 1.0f},
+    };
+    for (const Frame& f : frames) {
+        Log().clear();
+        screen.Update();
+        EXPECT_EQ(Log(), f.calls) << "phase " << f.phase;
+        EXPECT_EQ(screen.phase, f.phase);
+        EXPECT_FLOAT_EQ(screen.progress, f.progress) << "phase " << f.phase;
+        EXPECT_FLOAT_EQ(bar.fraction, f.progress);
+    }
+    screen.Deinit();
+}
+
+TEST(LoadingScreenWeights, SharesBySizeAndHalvesWithNeither) {
+    struct {
+        int package, sound;
+        float packageWeight, soundWeight;
+    } cases[] = {
+        {300, 100, 0.75f, 0.25f}, {0, 100, 0.0f, 1.0f}, {100, 0, 1.0f, 0.0f}, {0, 0, 0.5f, 0.5f}};
+    for (const auto& c : cases) {
+        LoadingScreen screen{};
+        screen.SetWeights(c.package, c.sound);
+        EXPECT_FLOAT_EQ(screen.packageWeight, c.packageWeight) << c.package << "/" << c.sound;
+        EXPECT_FLOAT_EQ(screen.soundWeight, c.soundWeight) << c.package << "/" << c.sound;
+    }
+}
+
+TEST(LoadingState, AsksForInGameWithACut) {
+    GameStateMachine saved = gGMState;
+    gGMState = GameStateMachine{};
+    gGMState.nextState = -1;
+    gGMState.stateCount = 6;
+    LoadingCalls_Engine().switchToInGame();
+    EXPECT_EQ(gGMState.nextState, kGameStateInGame);
+    EXPECT_EQ(gGMState.switchFlags, kGameSwitchCut);
+    gGMState = saved;
+}
+
+// The slider bar's corners and texture coordinates follow its alignment and fraction.
+TEST(SliderBar, AlignmentsSetTheTextureCoordinates) {
+    struct {
+        int alignment;
+        float u0, u1, v0, v1;
+    } cases[] = {
+        {kUIAlignLeft | kUIAlignMiddle, 0.0f, 0.4f, 0.0f, 1.0f},
+        {kUIAlignRight | kUIAlignMiddle, 0.4f, 0.0f, 0.0f, 1.0f},
+        {kUIAlignCentre | kUIAlignTop, 0.0f, 1.0f, 0.0f, 0.4f},
+        {kUIAlignCentre | kUIAlignBottom, 0.0f, 1.0f, 0.4f, 0.0f},
+        {kUIAlignCentre | kUIAlignMiddle, 0.0f, 1.0f, 0.0f, 1.0f},
+    };
+    for (const auto& c : cases) {
+        SliderBarImage bar{};
+        EXPECT_FLOAT_EQ(bar.fraction, 1.0f) << "a new bar is full";
+        bar.attributes.alignment = c.alignment;
+        bar.attributes.width = 100.0f;
+        bar.attributes.height = 10.0f;
+        bar.SetBarLength(0.4f);
+        RenderContext root;
+        bar.Draw(&root);
+        EXPECT_FLOAT_EQ(bar.u0, c.u0) << c.alignment;
+        EXPECT_FLOAT_EQ(bar.u1, c.u1) << c.alignment;
+        EXPECT_FLOAT_EQ(bar.v0, c.v0) << c.alignment;
+        EXPECT_FLOAT_EQ(bar.v1, c.v1) << c.alignment;
+    }
+}
+
+TEST_F(LoadLevelTest, TheDemoDiscsLoadingScreenWithAPartlyFilledBar) {
+    Host_Settings().discDir = std::string(DORVIN_BINARY_DIR) + "/disc";
+    ASSERT_TRUE(FileSys_RegisterArchive("Data_GC.zfa", false)) << "the demo disc is not built";
+    if (!RenderTest_OpenGL()) GTEST_SKIP() << "no OpenGL 3.3 context can be created";
+    View& view = DemoRender_Start(GXColor{0, 0, 0, 0});
+    Font::bInitialised = false;
+    Font::InitModule();
+    Translation_InitModule();
+    Translation_SetLanguage(kLanguageEnglish);
+    ASSERT_GT(gNmbrOfStrings, 731);
+    EXPECT_STREQ(gpTranslation_StringArray[731], "The Demo Yard");
+
+    LoadLevel_RegisterUITypes();
+    ASSERT_TRUE(system->Load("LevelLoading.ui", nullptr));
+    system->Resolve();
+    system->LoadResources();
+    UIMessage reset = {kUIMessageReset, 0, nullptr};
+    system->Message(&reset);
+    LoadingScreen* screen = ui_cast<LoadingScreen>(system->FindChild("Scr_LoadLevel"));
+    ASSERT_NE(screen, nullptr);
+    ASSERT_NE(screen->levelNameText, nullptr);
+    ASSERT_NE(screen->levelImage, nullptr);
+    ASSERT_NE(screen->progressBar, nullptr);
+    EXPECT_EQ(screen->levelNameText->stringId, 731);
+    EXPECT_STREQ(screen->levelImage->textureName, "Loading_2a");
+    EXPECT_NE(screen->levelImage->material, nullptr);
+
+    screen->progressBar->SetBarLength(0.4f);
+    Material::UseNone(-1);
+    GXSetZMode(GX_FALSE, GX_ALWAYS, GX_FALSE);
+    view.SetOrtho(true, 640.0f, 512.0f);
+    RenderContext root;
+    screen->Draw(&root);
+    view.SetOrtho(false, 640.0f, 512.0f);
+    RenderTest_Compare(RenderTest_Capture(), "game_loading_screen");
+    system->FreeResources();
+
+    // Level 0's picture ends in "1a".
+    gb.gameStateData.SetCurrentLevel(0);
+    screen->Init();
+    screen->Resolve();
+    EXPECT_STREQ(screen->levelImage->textureName, "Loading_1a");
+    EXPECT_EQ(screen->levelNameText->stringId, 730);
+}
+
+} // namespace
