@@ -28,6 +28,7 @@
 #include "host/host.h"
 #include "tools/model/modelwriter.h"
 #include "tools/zfawriter.h"
+#include "tests/support/enginefixture.h"
 
 namespace {
 
@@ -122,18 +123,10 @@ struct Cutscene {
         HostSettings& s = Host_Settings();
         s.discDir = dir;
         s.hostDir.clear();
-        s.memMB = 64;
-        OSInit();
-        Orn_CreateOSHeapOverArena();
-        Orn_StartMainHeap(&heap, 32 << 20, 64);
-        File_InitModule();
-        FileSys_InitModule();
+        EngineFixture_StartMemory(64, &heap, 32 << 20, 64);
         if (!FileSys_RegisterArchive("Data_GC.zfa", false)) return;
-        Texture::InitModule();
-        Material::InitModule();
-        Model::InitModule();
-        Animation::InitModule();
-        OrnAnimScript_InitModule();
+        EngineFixture_StartMaterials();
+        System_StartModules({kSystemModels, kSystemAnimations, kSystemAnimScripts});
         gUpdateTimeDelta = 1.0f / 30.0f;
         player = new NyxTrelliPlayer();
         player->ResetScript("bench");

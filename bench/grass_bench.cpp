@@ -28,6 +28,7 @@
 #include "engine/render/texture.h"
 #include "engine/render/view.h"
 #include "tools/model/modelwriter.h"
+#include "tests/support/enginefixture.h"
 
 namespace {
 
@@ -102,11 +103,8 @@ struct GrassScene {
         view.SetProjection(1.2f, 1.0f, 5000.0f);
         view.SetCameraLookAt(OrnVector3(0, 400, -150), OrnVector3(0, 0, 200));
         view.Use();
-        Texture::InitModule();
-        Material::InitModule();
-        Model::InitModule();
-        OmniLight_InitModule();
-        OrnGrass_InitModule();
+        EngineFixture_StartMaterials();
+        System_StartModules({kSystemModels, kSystemGrass, kSystemOmniLights});
         // The interception serves loads but not existence checks: the two text files are
         // parsed here instead.
         static const char kMad[] = "[meadow]\neffect grass meadow\n[blade]\ndoublesided true\n";

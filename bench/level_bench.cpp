@@ -11,26 +11,16 @@
 
 #include "host/host.h"
 #include "console/os/os.h"
-#include "engine/anim/animation.h"
-#include "engine/collision/colmanager.h"
-#include "engine/collision/collision.h"
 #include "engine/core/file.h"
 #include "engine/core/filesys.h"
 #include "engine/core/heap.h"
 #include "engine/core/ini.h"
-#include "engine/core/swapload.h"
-#include "engine/fx/animscript.h"
-#include "engine/render/material.h"
 #include "engine/render/model.h"
-#include "engine/render/omnilight.h"
-#include "engine/render/texture.h"
 #include "engine/render/view.h"
-#include "engine/scene/linemanager.h"
-#include "engine/scene/nyxprop.h"
 #include "engine/scene/scenemanager.h"
-#include "engine/scene/sceneservices.h"
 #include "game/framework/gameglobals.h"
 #include "game/level/levelcalls.h"
+#include "tests/support/enginefixture.h"
 
 namespace {
 
@@ -44,34 +34,13 @@ bool StartEngine() {
     started = -1;
     Host_Settings().discDir = DORVIN_DEMO_DISC;
     Host_Settings().headless = true;
-    Host_Settings().memMB = 256;
-    OSInit();
-    Orn_CreateOSHeapOverArena();
-    OrnHeap::InitModule();
-    gHeap.Init(192 * 1024 * 1024, 256, "Main", nullptr);
-    gHeap.Push();
-    File_InitModule();
-    FileSys_InitModule();
+    EngineFixture_StartMemory(256, &gHeap, 192 * 1024 * 1024, 256);
     if (!FileSys_RegisterArchive("Data_GC.zfa", false)) {
         fprintf(stderr, "level bench: the demo disc is not built\n");
         return false;
     }
-    gSwapLoad.swapPropMode = 0;
-    Texture::InitModule();
-    Material::InitModule();
-    Model::InitModule();
-    OrnScene_InstallModelServices();
-    Animation::InitModule();
-    OmniLight_InitModule();
-    OrnCollision_InitModule();
-    OrnAnimScript_InitModule();
-    OrnSceneManager::InitModule();
-    gb.collisionManager = ORN_NEW OrnCollisionManager();
-    gb.lineManager = ORN_NEW NyxLineManager();
-    gb.lineManager->Init(nullptr, nullptr);
-    static NyxPropModuleInfo info{
-        256, &gb.collisionManager, &gb.lineManager, &gb.level.minFadingPropAlpha, nullptr, 0};
-    NyxProp_InitModule(&info);
+    EngineFixture_StartMaterials();
+    EngineFixture_StartLevelModules();
     gView.Init();
     gb.view = &gView;
     gb.sceneManager = ORN_NEW OrnSceneManager();

@@ -26,6 +26,7 @@
 #include "engine/render/texture.h"
 #include "engine/render/view.h"
 #include "tools/model/modelwriter.h"
+#include "tests/support/enginefixture.h"
 
 namespace {
 
@@ -108,11 +109,8 @@ struct Scene {
         memset(&gRenderState, 0, sizeof(gRenderState));
         view.Init();
         view.Use();
-        Texture::InitModule();
-        Material::InitModule();
-        Model::InitModule();
-        Animation::InitModule();
-        OmniLight_InitModule();
+        EngineFixture_StartMaterials();
+        EngineFixture_StartModels();
         for (int i = 0; i < 200; i++) {
             Model* m = Model::Create("sheet", "wave");
             if (!m) {

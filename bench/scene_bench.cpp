@@ -6,6 +6,8 @@
 
 #include "engine/core/heap.h"
 #include "engine/render/boundingvolume.h"
+#include "engine/render/model.h"
+#include "engine/render/view.h"
 #include "engine/scene/prop.h"
 #include "engine/scene/propdescriptor.h"
 #include "engine/scene/scenemanager.h"
@@ -24,24 +26,6 @@ class BenchDescriptor : public OrnPropDescriptor {
   public:
     BoundingVolume box{{-2, 0, -2}, 3.0f, {4, 4, 4}, 0};
 };
-
-// The clip-space box test of the model module: corners, out-codes, AND and OR.
-int ClipBoxTest(BoundingVolume* bv, Matrix* m) {
-    unsigned all = 0x3F, any = 0;
-    for (int corner = 0; corner < 8; corner++) {
-        float p[3];
-        for (int i = 0; i < 3; i++)
-            p[i] = bv->min[i] + ((corner >> i) & 1 ? bv->size[i] : 0.0f);
-        float c[4];
-        for (int k = 0; k < 4; k++)
-            c[k] = p[0] * m->m[0][k] + p[1] * m->m[1][k] + p[2] * m->m[2][k] + m->m[3][k];
-        unsigned code = (c[3] < 0 ? 1 : 0) | (c[3] > 5000 ? 2 : 0) | (c[0] < -c[3] ? 4 : 0) |
-                        (c[1] < -c[3] ? 8 : 0) | (c[0] > c[3] ? 16 : 0) | (c[1] > c[3] ? 32 : 0);
-        all &= code;
-        any |= code;
-    }
-    return all ? 0 : any ? -1 : 1;
-}
 
 // A perspective-like view at the centre looking along +Z: clip x = x, y = y, w = z.
 bool BenchView(OrnSceneView* out) {
@@ -68,7 +52,10 @@ struct BenchScene {
         OrnSceneManager::InitModule();
         OrnSceneServices s{};
         s.currentView = BenchView;
-        s.trivialRejectTest = ClipBoxTest;
+        // The model module's box test; with no view current it has no far plane (the props
+        // lie at most 1,000 units ahead of the camera anyway).
+        View::pCurrentView = nullptr;
+        s.trivialRejectTest = Model_TrivialRejectTest;
         OrnScene_SetServices(s);
         scene = ORN_NEW OrnSceneManager();
         OrnSceneManagerInit init{0.0f, 1.0f};

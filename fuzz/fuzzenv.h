@@ -12,6 +12,7 @@
 #include "engine/core/filesys.h"
 #include "engine/core/heap.h"
 #include "host/host.h"
+#include "tests/support/enginefixture.h"
 
 // A fresh folder for a target's host files, in memory when the host has a memory file
 // system (so that the card's flushes and the disc's opens cost little); null when none.
@@ -53,11 +54,6 @@ inline OrnHeap* Fuzz_Start() {
     // The console's memory: no target's input needs more than a few megabytes (the water
     // reader's sizes run up to whatever is free), and sanitizer builds fill the whole heap
     // at the start of each process, which fork mode starts again and again.
-    Host_Settings().memMB = 24;
-    OSInit();
-    Orn_CreateOSHeapOverArena();
-    Orn_StartMainHeap(&heap, 16 * 1024 * 1024, 64);
-    File_InitModule();
-    FileSys_InitModule();
+    EngineFixture_StartMemory(24, &heap, 16 * 1024 * 1024, 64);
     return &heap;
 }

@@ -16,13 +16,10 @@
 #include "engine/collision/collision.h"
 #include "engine/core/heap.h"
 #include "engine/core/ini.h"
-#include "engine/fx/splinetube.h"
 #include "engine/fx/water.h"
-#include "engine/render/gp.h"
 #include "engine/render/model.h"
 #include "engine/render/view.h"
 #include "engine/scene/linemanager.h"
-#include "engine/scene/nyxprop.h"
 #include "engine/scene/propdescriptor.h"
 #include "engine/scene/scenemanager.h"
 #include "engine/sound/nyxsound.h"
@@ -33,6 +30,7 @@
 #include "game/level/creationtable.h"
 #include "game/framework/game.h"
 #include "game/framework/gameglobals.h"
+#include "tests/support/enginefixture.h"
 
 struct FuzzLevelCounts {
     int models, modelTemplates, animations, animationTemplates, sounds;
@@ -135,18 +133,12 @@ inline OrnHeap* FuzzLevel_Start() {
     // The graphics state the game's start sets before its modules: without it the vertex
     // formats are unset, and every model's display lists are decoded with the wrong sizes.
     GX_SetBackend(Fuzz_Backend());
-    System_SetDisplayMode(1, 512, 448, 0, 24);
-    GP_SetDefaultGraphicsState();
+    EngineFixture_SetUpDisplay();
     System_InitModule(nullptr, nullptr);
     NyxSound_InitModule();
     gb.gameStateData.Init();
-    gb.collisionManager = ORN_NEW OrnCollisionManager();
-    gb.lineManager = ORN_NEW NyxLineManager();
-    NyxPropModuleInfo nyxProps{
-        256, &gb.collisionManager, &gb.lineManager, &gb.level.minFadingPropAlpha, nullptr, 0};
-    NyxProp_InitModule(&nyxProps);
+    Game_StartServices();
     OrnWater_InitModule(32);
-    OrnSplineTube_InitModule(3000.0f, 20.0f, 1.5f);
     // The game's frame uses the camera's view; here one fixed view stands in.
     static View view;
     view.Init();

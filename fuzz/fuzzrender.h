@@ -1,18 +1,16 @@
 // The render modules on the recording back end (nothing is rasterised), for the targets
 // that draw what they load.
 #pragma once
-#include <cstring>
-
 #include "console/gx/backend.h"
 #include "console/gx/gxhost.h"
 #include "console/gx/gxstate.h"
 #include "engine/core/swapload.h"
 #include "engine/render/gp.h"
 #include "engine/render/material.h"
-#include "engine/render/renderstate.h"
 #include "engine/render/texture.h"
 #include "engine/render/view.h"
 #include "fuzz/fuzzenv.h"
+#include "tests/support/enginefixture.h"
 
 // The back end of the fuzz targets: it draws nothing and keeps nothing (copying each draw's
 // vertices, as the recording back end does, costs an allocation per draw), but it reads every
@@ -36,15 +34,11 @@ inline View* Fuzz_StartRender() {
     static View view;
     GX_SetBackend(Fuzz_Backend());
     GX_ResetState(gGX);
-    memset(&gRenderState, 0, sizeof(gRenderState));
-    gRenderState.destinationAlpha = -1;
+    EngineFixture_ClearRenderState();
     gSwapLoad.textureMode = 0;
     gSwapLoad.swapPropMode = 0;
-    Texture::InitModule();
-    Material::InitModule();
-    Orn_ResetVDMode();
-    GP_SetDefaultGraphicsState();
-    System_SetDisplayMode(1, 512, 448, 0, 24);
+    EngineFixture_StartMaterials();
+    EngineFixture_SetUpDisplay();
     view.Init();
     view.Use();
     return &view;

@@ -11,6 +11,7 @@
 #include "engine/render/model.h"
 #include "engine/render/texture.h"
 #include "fuzz/fuzzenv.h"
+#include "tests/support/enginefixture.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > (size_t(1) << 20)) return 0;
@@ -18,9 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!started) {
         started = true;
         Fuzz_Start();
-        Texture::InitModule();
-        Material::InitModule();
-        Model::InitModule();
+        EngineFixture_StartMaterials();
+        System_StartModules({kSystemModels});
     }
     OrnHeap* heap = OrnHeap::Current();
     u8* mark = heap->Mark();

@@ -9,6 +9,7 @@
 #include "engine/render/omnilight.h"
 #include "fuzz/fuzzdisc.h"
 #include "fuzz/fuzzrender.h"
+#include "tests/support/enginefixture.h"
 
 static void Explore(Model* m, View* view) {
     int subs = m->GetNmbrOfSubObjects();
@@ -40,9 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!heap) {
         heap = Fuzz_Start();
         view = Fuzz_StartRender();
-        Model::InitModule();
-        Animation::InitModule();
-        OmniLight_InitModule();
+        EngineFixture_StartModels();
     }
     if (size > (size_t(4) << 20)) return 0;
     const uint8_t* parts[2];

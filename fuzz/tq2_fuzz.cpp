@@ -16,6 +16,7 @@
 #include "fuzz/fuzzenv.h"
 #include "game/cutscene/trelliplayer.h"
 #include "host/host.h"
+#include "tests/support/enginefixture.h"
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     Fuzz_PlainScheduling(argc, argv);
@@ -30,11 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Host_Settings().discDir = DORVIN_DISC_DIR;
         Fuzz_Start();
         FileSys_RegisterArchive("Data_GC.zfa", false);
-        Texture::InitModule();
-        Material::InitModule();
-        Model::InitModule();
-        Animation::InitModule();
-        OrnAnimScript_InitModule();
+        EngineFixture_StartMaterials();
+        System_StartModules({kSystemModels, kSystemAnimations, kSystemAnimScripts});
         // One walker kept for the whole run, below every input's heap mark: the shared model,
         // skeleton, script, material and texture records stay where no release reaches them.
         OrnAnimScript::Create("demo_walker");

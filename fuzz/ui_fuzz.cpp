@@ -22,6 +22,7 @@
 #include "ui/framework/uicontrols.h"
 #include "ui/framework/uielements.h"
 #include "ui/framework/uisystem.h"
+#include "tests/support/enginefixture.h"
 
 struct UiCounts {
     int models, modelTemplates, animations, textures, materials;
@@ -77,13 +78,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         DVDInit();
         view = Fuzz_StartRender();
         System_SetOrthoSize(640, 512);
-        Model::InitModule();
-        Animation::InitModule();
-        OmniLight_InitModule();
-        Font::InitModule();
-        Translation_InitModule();
+        EngineFixture_StartModels();
+        System_StartModules({kSystemFonts, kSystemTranslations, kSystemVideo});
         Translation_SetLanguage(kLanguageEnglish);
-        Video_InitModule();
         before = Count();
     }
     if (size > (size_t(1) << 16)) return 0;

@@ -8,6 +8,7 @@
 #include "engine/render/material.h"
 #include "engine/render/texture.h"
 #include "fuzz/fuzzenv.h"
+#include "tests/support/enginefixture.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > (size_t(1) << 20)) return 0;
@@ -15,8 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!started) {
         started = true;
         Fuzz_Start();
-        Texture::InitModule();
-        Material::InitModule();
+        EngineFixture_StartMaterials();
     }
     OrnHeap* heap = OrnHeap::Current();
     u8* mark = heap->Mark();

@@ -18,6 +18,7 @@
 #include "engine/render/texture.h"
 #include "game/cutscene/trelliplayer.h"
 #include "tools/cam/camwriter.h"
+#include "engine/system/system.h"
 
 namespace {
 
@@ -156,11 +157,8 @@ int Cutscene_Dump(const char* name, char** frames, int frameCount) {
         at.push_back(int(f));
     }
     // The actors' models and animation scripts load as in a level.
-    Texture::InitModule();
-    Material::InitModule();
-    Model::InitModule();
-    Animation::InitModule();
-    OrnAnimScript_InitModule();
+    System_StartModules(
+        {kSystemTextures, kSystemMaterials, kSystemModels, kSystemAnimations, kSystemAnimScripts});
     gUpdateTimeDelta = 1.0f / 30.0f;
     NyxTrelliPlayer* player = new NyxTrelliPlayer();
     player->ResetScript(name);

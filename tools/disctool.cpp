@@ -65,6 +65,7 @@
 #include "tools/zfawriter.h"
 #include "ui/framework/uielements.h"
 #include "ui/framework/uisystem.h"
+#include "engine/system/system.h"
 
 static const char kUsage[] = "usage: disctool pack OUT.zfa DIR\n"
                              "       disctool fnt IMAGE.png GLYPHS OUT.fnt OUT.tex\n"
@@ -497,8 +498,7 @@ static int Water(const char* disc, const char* name, char** args, int count) {
         if (!ParseCoordinate(args[i], &c[i])) return Fail(std::string("not a number: ") + args[i]);
     StartEngine(disc);
     // The pieces' materials and the drawing module's capture material are made as in a level.
-    Texture::InitModule();
-    Material::InitModule();
+    System_StartModules({kSystemTextures, kSystemMaterials});
     OrnWater_InitModule(32);
     OrnWater_Init(1);
     OrnWater* water = OrnWater::Create(name);

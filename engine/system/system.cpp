@@ -88,13 +88,12 @@ int System_Main(int argc, char** argv) {
     GPInit(nullptr);
     // The depth-visibility requests come from the OS heap: the main heap does not exist yet.
     System_CreateZRequestPool();
-    System_SetDisplayMode(1, 512, 448, 0, 24);
+    System_SetUpDisplay();
     // Frame-buffer debug text draws into the render mode's frame buffer, in white.
     GXRenderModeObj* mode = GPGetRenderModeObj();
     XFONTInit(640, ((mode->fbWidth + 15u) & ~15u) * mode->xfbHeight * 2u);
     XFONTSetFrameBuffer(GPGetCurrentBuffer());
     XFONTSetFgColor(0);
-    GP_SetDefaultGraphicsState();
     System_JoinCommandLine(argc, argv, cmdLine, sizeof(cmdLine));
     System_InitModule(nullptr, cmdLine);
     // 2D drawing uses the television's logical 640 x 512 space.
@@ -138,47 +137,114 @@ void System_InitModule(void* unused, char* commandLine) {
     // The idle function seeks on the data archive to notice an opened cover or a missing disc.
     DVDOpen(File_FileServerFilename("Data_GC.zfa"), &seekHack);
     seekFinished = true;
-    // The engine modules, in order: packages before anything that loads; fonts, views and
-    // input before the textures and materials that fonts and models use; models before their
-    // animations; translations before the collision and scene modules that report by name;
-    // the sound engine once everything that loads a bank exists; animation scripts after the
-    // animations; the visibility tests, water and screen warp after the sound engine; movies
-    // last.
-    OrnPackage_InitModule();
-    Font::InitModule();
-    View::InitModule();
-    Input_InitModule();
-    Texture::InitModule();
-    Material::InitModule();
-    OrnMemoryCard_InitModule();
-    Model::InitModule();
+    System_StartModules(kSystemLastModule);
+}
+
+static void StartModule(SystemModule module) {
+    switch (module) {
+    case kSystemPackages:
+        OrnPackage_InitModule();
+        break;
+    case kSystemFonts:
+        Font::InitModule();
+        break;
+    case kSystemViews:
+        View::InitModule();
+        break;
+    case kSystemInput:
+        Input_InitModule();
+        break;
+    case kSystemTextures:
+        Texture::InitModule();
+        break;
+    case kSystemMaterials:
+        Material::InitModule();
+        break;
+    case kSystemMemoryCard:
+        OrnMemoryCard_InitModule();
+        break;
+    case kSystemModels:
+        Model::InitModule();
+        break;
     // The scene reaches models, animations, materials and textures through its table.
-    OrnScene_InstallModelServices();
-    Animation::InitModule();
+    case kSystemSceneModelServices:
+        OrnScene_InstallModelServices();
+        break;
+    case kSystemAnimations:
+        Animation::InitModule();
+        break;
     // Animation scripts share their parsed templates from one pool made here.
-    OrnAnimScript_InitModule();
-    Blitter_InitModule();
-    Translation_InitModule();
-    Camera::InitModule();
-    OrnCollision_InitModule();
-    OrnSceneManager::InitModule();
-    Sound_InitModule();
-    soundInitialised = true;
-    // After the sound engine: the visibility tests, the water's warp texture and the screen
-    // warp with its capture material.
-    OrnVisibilityTest_InitModule();
-    Water_InitModule();
-    OrnScreenWarp_InitModule();
-    // The movie module comes last: no movie is open at start.
-    Video_InitModule();
-    gFrameCounter = 0;
-    debugCamera.Init();
-    Debug_SetFont(Font::Create("DebugFont1", 1));
-    // Shadows, then grass (its types and its place in the model and material code), then the
-    // omni lights.
-    OrnShadow_InitModule();
-    OrnGrass_InitModule();
-    OmniLight_InitModule();
+    case kSystemAnimScripts:
+        OrnAnimScript_InitModule();
+        break;
+    case kSystemBlitter:
+        Blitter_InitModule();
+        break;
+    case kSystemTranslations:
+        Translation_InitModule();
+        break;
+    case kSystemCamera:
+        Camera::InitModule();
+        break;
+    case kSystemCollision:
+        OrnCollision_InitModule();
+        break;
+    case kSystemSceneManager:
+        OrnSceneManager::InitModule();
+        break;
+    case kSystemSound:
+        Sound_InitModule();
+        soundInitialised = true;
+        break;
+    case kSystemVisibilityTests:
+        OrnVisibilityTest_InitModule();
+        break;
+    // The water's warp texture.
+    case kSystemWater:
+        Water_InitModule();
+        break;
+    // The screen warp with its capture material.
+    case kSystemScreenWarp:
+        OrnScreenWarp_InitModule();
+        break;
+    case kSystemVideo:
+        Video_InitModule();
+        break;
+    case kSystemDebug:
+        gFrameCounter = 0;
+        debugCamera.Init();
+        Debug_SetFont(Font::Create("DebugFont1", 1));
+        break;
+    case kSystemShadows:
+        OrnShadow_InitModule();
+        break;
+    case kSystemGrass:
+        OrnGrass_InitModule();
+        break;
+    case kSystemOmniLights:
+        OmniLight_InitModule();
+        break;
+    }
+}
+
+void System_StartModules(SystemModule upTo) {
+    for (int m = 0; m <= upTo; m++)
+        StartModule(SystemModule(m));
+}
+
+void System_StartModules(std::initializer_list<SystemModule> only) {
+    for (int m = 0; m <= kSystemLastModule; m++)
+        for (SystemModule listed : only)
+            if (listed == m) {
+                StartModule(listed);
+                break;
+            }
+}
+
+void System_SetUpDisplay() {
+    Orn_ResetVDMode();
+    System_SetDisplayMode(1, 512, 448, 0, 24);
+    GP_SetDefaultGraphicsState();
 }
 
 int System_DoGameLoop() {

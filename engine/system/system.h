@@ -1,5 +1,7 @@
 // Start-up, the engine defaults block and the frame loop.
 #pragma once
+#include <initializer_list>
+
 #include "console/types.h"
 
 #include "engine/core/globals.h"
@@ -11,6 +13,54 @@ int System_Main(int argc, char** argv);
 void System_JoinCommandLine(int argc, char** argv, char* buffer, int size);
 
 void System_InitModule(void* unused, char* commandLine);
+
+// The engine's modules in their start-up order: packages before anything that loads; fonts,
+// views and input before the textures and materials that fonts and models use; models (and
+// the scene's table entries for them) before their animations; translations before the
+// collision and scene modules that report by name; the sound engine once everything that
+// loads a bank exists; animation scripts after the animations; the visibility tests, water
+// and screen warp after the sound engine; movies after them (no movie is open at start); then
+// the frame counter, the debug camera and its font, shadows, grass (its types and its place
+// in the model and material code) and the omni lights.
+enum SystemModule : int {
+    kSystemPackages,
+    kSystemFonts,
+    kSystemViews,
+    kSystemInput,
+    kSystemTextures,
+    kSystemMaterials,
+    kSystemMemoryCard,
+    kSystemModels,
+    kSystemSceneModelServices,
+    kSystemAnimations,
+    kSystemAnimScripts,
+    kSystemBlitter,
+    kSystemTranslations,
+    kSystemCamera,
+    kSystemCollision,
+    kSystemSceneManager,
+    kSystemSound,
+    kSystemVisibilityTests,
+    kSystemWater,
+    kSystemScreenWarp,
+    kSystemVideo,
+    kSystemDebug,
+    kSystemShadows,
+    kSystemGrass,
+    kSystemOmniLights,
+    kSystemLastModule = kSystemOmniLights
+};
+
+// Starts every engine module from the first up to and including `upTo`, in their order. The
+// heaps, the file modules and the archives must exist (System_InitModule makes them first).
+void System_StartModules(SystemModule upTo);
+// Starts only the modules listed (whatever the list's order), in the engine's order: for
+// programs that need a few of them, such as the tools and the test harnesses.
+void System_StartModules(std::initializer_list<SystemModule> only);
+
+// The display the engine draws for: region 1, a 512 x 448 picture, the graphics state every
+// draw starts from, and no vertex-descriptor mode remembered (the next draw sets its own).
+void System_SetUpDisplay();
 int System_DoGameLoop();
 int System_Update_Normal();
 void System_GameDraw();

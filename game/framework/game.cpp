@@ -143,13 +143,31 @@ void Game_ApplyStartSwitches() {
     }
 }
 
-void Game_Init() {
+void Game_StartServices() {
+    // The collision and line managers live for the whole run; each level initialises them.
+    gb.collisionManager = ORN_NEW OrnCollisionManager();
+    gb.lineManager = ORN_NEW NyxLineManager();
+    if (gb.lineManager) gb.lineManager->Init(nullptr, nullptr);
     NyxPropModuleInfo nyxProps{
         256, &gb.collisionManager, &gb.lineManager, &gb.level.minFadingPropAlpha, nullptr, 0};
     NyxProp_InitModule(&nyxProps);
     // Rope and cable tubes: full detail at 3000 units, 20 sections per unit of parameter
     // at most, 1.5 times coarser each time the distance doubles.
     OrnSplineTube_InitModule(3000.0f, 20.0f, 1.5f);
+}
+
+void Game_StopServices() {
+    if (gb.collisionManager) {
+        gb.collisionManager->Deinit(); // its model list; the level emptied the rest
+        Orn_Delete(gb.collisionManager);
+    }
+    gb.collisionManager = nullptr;
+    Orn_Delete(gb.lineManager);
+    gb.lineManager = nullptr;
+    NyxProp_InitModule(nullptr);
+}
+
+void Game_Init() {
     GameCamera::InitModule();
     gb.Init();
 
@@ -162,10 +180,7 @@ void Game_Init() {
     if (gb.view) gb.view->Init();
     gb.sceneManager = ORN_NEW OrnSceneManager();
     OrnWater_SetSceneManager(gb.sceneManager);
-    // The collision and line managers live for the whole run; each level initialises them.
-    gb.collisionManager = ORN_NEW OrnCollisionManager();
-    gb.lineManager = ORN_NEW NyxLineManager();
-    if (gb.lineManager) gb.lineManager->Init(nullptr, nullptr);
+    Game_StartServices();
     gb.frontEndFont = Font::Create("Font_FrontEnd", 1);
 
     Controls_Setup();
@@ -218,14 +233,7 @@ void Game_Deinit() {
     gb.frontEndFont = nullptr;
     Orn_Delete(gb.miniGame);
     gb.miniGame = nullptr;
-    if (gb.collisionManager) {
-        gb.collisionManager->Deinit(); // its model list; the level emptied the rest
-        Orn_Delete(gb.collisionManager);
-    }
-    gb.collisionManager = nullptr;
-    Orn_Delete(gb.lineManager);
-    gb.lineManager = nullptr;
-    NyxProp_InitModule(nullptr);
+    Game_StopServices();
 }
 
 static bool TrelliPlayerIsActive(const NyxTrelliPlayer* player) {

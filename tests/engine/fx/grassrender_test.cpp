@@ -7,6 +7,7 @@
 #include "engine/render/renderstate.h"
 #include "support/rendercompare.h"
 #include "tests/engine/fx/grassfixture.h"
+#include "tests/support/enginefixture.h"
 
 namespace {
 
@@ -24,9 +25,7 @@ class FxRenderTest : public GrassTest {
         GXSetPixelFmt(GX_PF_RGBA6_Z24, GX_ZC_LINEAR);
         GXSetCopyClear(GXColor{20, 30, 60, 0}, GX_MAX_Z24);
         RenderTest_Capture();
-        Orn_ResetVDMode();
-        GP_SetDefaultGraphicsState();
-        System_SetDisplayMode(1, 512, 448, 0, 24);
+        EngineFixture_SetUpDisplay();
         System_SetOrthoSize(640, 512);
         Add("global.mad", kMad);
         Add("cloth.tex", TexFile(16, 16, TexFormat::RGB5A3));

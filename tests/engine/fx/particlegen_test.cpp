@@ -10,6 +10,7 @@
 #include "engine/render/gp.h"
 #include "engine/render/material.h"
 #include "engine/render/view.h"
+#include "tests/support/enginefixture.h"
 
 namespace {
 
@@ -20,9 +21,7 @@ class ParticleGenTest : public ::testing::Test {
     void SetUp() override {
         GX_SetBackend(GX_RecordingBackend());
         GX_ResetState(gGX);
-        Orn_ResetVDMode();
-        GP_SetDefaultGraphicsState();
-        System_SetDisplayMode(1, 512, 448, 0, 24);
+        EngineFixture_SetUpDisplay();
         view.Init();
         view.Use();
         GX_RecordedDraws().clear();

@@ -13,6 +13,7 @@
 #include "engine/render/material.h"
 #include "engine/render/view.h"
 #include "tests/engine/core/discfixture.h"
+#include "tests/support/enginefixture.h"
 
 namespace {
 
@@ -242,9 +243,7 @@ class ParticleDrawTest : public ParticleTest {
         ParticleTest::SetUp();
         GX_SetBackend(GX_RecordingBackend());
         GX_ResetState(gGX);
-        Orn_ResetVDMode();
-        GP_SetDefaultGraphicsState();
-        System_SetDisplayMode(1, 512, 448, 0, 24);
+        EngineFixture_SetUpDisplay();
         view.Init();
         view.Use();
         memset(&material, 0, sizeof(material));

@@ -51,9 +51,7 @@ class WaterTest : public MaterialTest {
         static char none[] = "";
         System_InitCommandLineArgs(none);
         gbEnableWater = true;
-        Orn_ResetVDMode();
-        GP_SetDefaultGraphicsState();
-        System_SetDisplayMode(1, 512, 448, 0, 24);
+        EngineFixture_SetUpDisplay();
         view.Init();
         view.Use();
     }

@@ -5,6 +5,7 @@
 #include "engine/render/renderstate.h"
 #include "support/rendercompare.h"
 #include "tests/engine/fx/waterfixture.h"
+#include "tests/support/enginefixture.h"
 
 namespace {
 
@@ -42,9 +43,7 @@ TEST_F(WaterRenderTest, PoolWithReflectionAndScreenWarp) {
     GXSetPixelFmt(GX_PF_RGBA6_Z24, GX_ZC_LINEAR);
     GXSetCopyClear(GXColor{0, 0, 0, 0}, GX_MAX_Z24);
     RenderTest_Capture();
-    Orn_ResetVDMode();
-    GP_SetDefaultGraphicsState();
-    System_SetDisplayMode(1, 512, 448, 0, 24);
+    EngineFixture_SetUpDisplay();
     System_SetOrthoSize(640, 512);
     Add("water_types.ini", "[default]\ncolor 0.3 0.5 0.9 1\nreflectionColor 1 1 1 0.8\n");
     Add("pool.qsm", QsmFile({WaterPiece("pool", -60, 5, 60, 150, 0)}));

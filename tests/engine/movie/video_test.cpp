@@ -10,6 +10,7 @@
 #include "engine/sound/sound.h"
 #include "tests/engine/render/materialfixture.h"
 #include "tests/support/thpfixture.h"
+#include "tests/support/enginefixture.h"
 
 namespace {
 
@@ -20,9 +21,7 @@ class VideoTest : public MaterialTest {
         Host_Settings().fixedStep = true;
         Host_Settings().tvFormat = 0;
         DVDInit();
-        Orn_ResetVDMode();
-        GP_SetDefaultGraphicsState();
-        System_SetDisplayMode(1, 512, 448, 0, 24);
+        EngineFixture_SetUpDisplay();
         System_SetOrthoSize(640, 512);
         view.Init();
         view.Use();

@@ -25,16 +25,18 @@ TEST(GraphicsPipe, RenderModesPerTelevision) {
     EXPECT_FALSE(GP_DefaultRenderMode(7, &m));
 }
 
+// The engine's display set-up takes its refresh rate from the television's format.
 TEST(GraphicsPipe, PalDisplayData) {
     int old = Host_Settings().tvFormat;
     Host_Settings().tvFormat = VI_PAL;
-    System_SetDisplayMode(1, 512, 448, 0, 24);
+    System_SetUpDisplay();
     EXPECT_FLOAT_EQ(gDisplay.refreshRate, 50.0f);
     EXPECT_FLOAT_EQ(gDisplay.frameTime, 0.02f);
     Host_Settings().tvFormat = old;
-    System_SetDisplayMode(1, 512, 448, 0, 24);
+    System_SetUpDisplay();
     EXPECT_FLOAT_EQ(gDisplay.refreshRate, 60.0f);
     EXPECT_EQ(gDisplay.renderWidth, 512);
+    EXPECT_EQ(gDisplay.renderHeight, 448);
     EXPECT_EQ(gDisplay.logicalHeight, 512);
 }
 

@@ -13,6 +13,7 @@
 #include "engine/render/view.h"
 #include "tests/engine/core/discfixture.h"
 #include "tools/tex/texwriter.h"
+#include "tests/support/enginefixture.h"
 
 // A picture whose texel (x, y) is (x * 4, y * 4, 100, alpha).
 inline std::string TexFile(int w, int h, TexFormat format, uint8_t alpha = 255) {
@@ -44,8 +45,7 @@ class MaterialTest : public DiscTest {
         GX_SetBackend(GX_RecordingBackend());
         GX_ResetState(gGX);
         GX_RecordedDraws().clear();
-        memset(&gRenderState, 0, sizeof(gRenderState));
-        gRenderState.destinationAlpha = -1;
+        EngineFixture_ClearRenderState();
         gSwapLoad.textureMode = 0;
         Texture_filterType = 0;
         gUpdateTimeDelta = 1.0f / 60.0f;
@@ -61,8 +61,7 @@ class MaterialTest : public DiscTest {
         files.push_back({"readme.txt", "an archive needs one file"});
         WriteArchive("Data_GC.zfa", files);
         ASSERT_TRUE(FileSys_RegisterArchive("Data_GC.zfa", false));
-        Texture::InitModule();
-        Material::InitModule();
+        EngineFixture_StartMaterials();
     }
     int LiveTextures() {
         int n = 0;

@@ -5,6 +5,7 @@
 #include "engine/render/blitter.h"
 #include "support/rendercompare.h"
 #include "tests/engine/render/materialfixture.h"
+#include "tests/support/enginefixture.h"
 
 namespace {
 
@@ -51,9 +52,7 @@ class MaterialUseTest : public MaterialTest {
     void SetUp() override {
         MaterialTest::SetUp();
         StartModules({{"global.mad", kMad}, {"rock.tex", TexFile(8, 8, TexFormat::RGB5A3, 200)}});
-        Orn_ResetVDMode();
-        GP_SetDefaultGraphicsState();
-        System_SetDisplayMode(1, 512, 448, 0, 24);
+        EngineFixture_SetUpDisplay();
         System_SetOrthoSize(640, 512);
         view.Init();
         view.Use();

@@ -48,9 +48,7 @@ class ModelTest : public MaterialTest {
     void SetUp() override {
         MaterialTest::SetUp();
         gSwapLoad.swapPropMode = 0;
-        Orn_ResetVDMode();
-        GP_SetDefaultGraphicsState();
-        System_SetDisplayMode(1, 512, 448, 0, 24);
+        EngineFixture_SetUpDisplay();
         view.Init();
         view.Use();
         memset(&gShockWaveData, 0, sizeof(gShockWaveData));
@@ -73,9 +71,7 @@ class ModelTest : public MaterialTest {
     // Writes the archive and starts the texture, material, model, animation and light modules.
     void Start() {
         StartModules(files);
-        Model::InitModule();
-        Animation::InitModule();
-        OmniLight_InitModule();
+        EngineFixture_StartModels();
     }
     void Purge(int times) {
         for (int i = 0; i < times; i++)

@@ -9,6 +9,7 @@
 #include "engine/render/primitive.h"
 #include "engine/render/renderstate.h"
 #include "engine/render/view.h"
+#include "tests/support/enginefixture.h"
 
 namespace {
 
@@ -17,9 +18,7 @@ class DrawTest : public ::testing::Test {
     void SetUp() override {
         GX_SetBackend(GX_RecordingBackend());
         GX_ResetState(gGX);
-        Orn_ResetVDMode();
-        GP_SetDefaultGraphicsState();
-        System_SetDisplayMode(1, 512, 448, 0, 24);
+        EngineFixture_SetUpDisplay();
         System_SetOrthoSize(640, 512);
         view.Init();
         view.Use();

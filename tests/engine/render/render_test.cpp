@@ -7,6 +7,7 @@
 #include "engine/render/primitive.h"
 #include "engine/render/view.h"
 #include "support/rendercompare.h"
+#include "tests/support/enginefixture.h"
 
 namespace {
 
@@ -19,9 +20,7 @@ TEST(EngineRender, PrimitivesAndBlitterImages) {
     GXSetPixelFmt(GX_PF_RGBA6_Z24, GX_ZC_LINEAR);
     GXSetCopyClear(GXColor{0, 0, 0, 0}, GX_MAX_Z24);
     RenderTest_Capture();
-    Orn_ResetVDMode();
-    GP_SetDefaultGraphicsState();
-    System_SetDisplayMode(1, 512, 448, 0, 24);
+    EngineFixture_SetUpDisplay();
     System_SetOrthoSize(640, 512);
     View view;
     view.Init();

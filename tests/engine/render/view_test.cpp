@@ -6,6 +6,7 @@
 #include "console/gx/gxstate.h"
 #include "engine/render/gp.h"
 #include "engine/render/view.h"
+#include "tests/support/enginefixture.h"
 
 namespace {
 
@@ -14,7 +15,7 @@ class ViewTest : public ::testing::Test {
     void SetUp() override {
         GX_SetBackend(GX_RecordingBackend());
         GX_ResetState(gGX);
-        System_SetDisplayMode(1, 512, 448, 0, 24);
+        EngineFixture_SetUpDisplay();
         System_SetOrthoSize(640, 512);
         view.Init();
     }

@@ -1,6 +1,6 @@
 // Fixtures for the scene tests: a disc and main heap (from the file-layer fixture), a stub
 // factory whose props and descriptors record the calls made on them, fake models behind the
-// scene's service table, ini files parsed from text, and a box test in clip space.
+// scene's service table (with the model module's clip-space box test), ini files parsed from text.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -10,6 +10,8 @@
 
 #include "engine/core/ini.h"
 #include "engine/render/boundingvolume.h"
+#include "engine/render/model.h"
+#include "engine/render/view.h"
 #include "engine/scene/creationtable.h"
 #include "engine/scene/prop.h"
 #include "engine/scene/propdescriptor.h"
@@ -186,30 +188,6 @@ inline BoundingVolume Box(float x, float y, float z, float size) {
     return BoundingVolume{{x, y, z}, size * 0.866f, {size, size, size}, 0};
 }
 
-// The clip-space box test: corners through the 4 x 4 matrix, out-codes, AND and OR.
-inline int ClipBoxTest(BoundingVolume* bv, Matrix* m) {
-    unsigned all = 0x3F, any = 0;
-    for (int corner = 0; corner < 8; corner++) {
-        float p[3];
-        for (int i = 0; i < 3; i++)
-            p[i] = bv->min[i] + ((corner >> i) & 1 ? bv->size[i] : 0.0f);
-        float c[4];
-        for (int k = 0; k < 4; k++)
-            c[k] = p[0] * m->m[0][k] + p[1] * m->m[1][k] + p[2] * m->m[2][k] + m->m[3][k];
-        unsigned code = 0;
-        if (c[3] < 0) code |= 1;
-        if (c[3] > 1.0e6f) code |= 2;
-        if (c[0] < -c[3]) code |= 4;
-        if (c[1] < -c[3]) code |= 8;
-        if (c[0] > c[3]) code |= 16;
-        if (c[1] > c[3]) code |= 32;
-        all &= code;
-        any |= code;
-    }
-    if (all) return 0;
-    return any ? -1 : 1;
-}
-
 // The test view: camera at `camera` looking along +Z; clip x and y span +-100 world units.
 struct TestView {
     OrnVector3 camera{0, 0, 0};
@@ -280,7 +258,11 @@ inline void InstallFakeServices() {
         out->viewProjection.Multiply4x4(&translate, &scale);
         return true;
     };
-    s.trivialRejectTest = ClipBoxTest;
+    // The model module's own clip-space box test. Its far-plane out-code comes from the
+    // current view; the fake view is none, so no view is current and only the sides and the
+    // camera's plane reject.
+    View::pCurrentView = nullptr;
+    s.trivialRejectTest = Model_TrivialRejectTest;
     OrnScene_SetServices(s);
 }
 

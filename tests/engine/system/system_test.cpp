@@ -3,7 +3,10 @@
 #include <cstring>
 
 #include "console/os/os.h"
+#include "engine/render/material.h"
+#include "engine/render/texture.h"
 #include "engine/system/system.h"
+#include "tests/engine/core/discfixture.h"
 
 namespace {
 
@@ -55,6 +58,23 @@ TEST(Defaults, GameValuesOverTheBuiltInOnes) {
     EXPECT_EQ(gOrnDefaults[26].i, 128);
     EXPECT_FLOAT_EQ(gOrnDefaults[13].f, 0.5f);
     EXPECT_EQ(gOrnDefaults[40].i, 256);
+}
+
+using StartModules = DiscTest;
+
+// A harness lists the modules it needs in any order; they start in the engine's. The material
+// module makes its capture material's texture as it starts, so that texture is live only when
+// the texture module started first (started after, it would empty the texture list again).
+TEST_F(StartModules, ListedModulesStartInTheEnginesOrder) {
+    System_StartModules({kSystemMaterials, kSystemTextures});
+    int liveTextures = 0;
+    for (Texture** t = Texture::textures; *t; t++)
+        liveTextures++;
+    EXPECT_EQ(liveTextures, 1);
+    int liveMaterials = 0;
+    for (Material** m = Material::materials; *m; m++)
+        liveMaterials++;
+    EXPECT_EQ(liveMaterials, 1);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "engine/render/view.h"
 #include "support/rendercompare.h"
 #include "tests/engine/core/discfixture.h"
+#include "tests/support/enginefixture.h"
 
 namespace {
 
@@ -21,10 +22,8 @@ TEST_F(FontRender, DemoFontTextWithColoursAndWrapping) {
     Host_Settings().discDir = std::string(DORVIN_BINARY_DIR) + "/disc";
     FileSys_InitModule();
     ASSERT_TRUE(FileSys_RegisterArchive("Data_GC.zfa", false)) << "the demo disc is not built";
-    Texture::InitModule();
-    Material::InitModule();
     Font::bInitialised = false;
-    Font::InitModule();
+    System_StartModules({kSystemFonts, kSystemTextures, kSystemMaterials});
     Font* font = Font::Create("DebugFont1", 1);
     ASSERT_NE(font, nullptr);
     ASSERT_GT(font->GetHeight(), 0.0f);
@@ -34,9 +33,7 @@ TEST_F(FontRender, DemoFontTextWithColoursAndWrapping) {
     GXSetPixelFmt(GX_PF_RGBA6_Z24, GX_ZC_LINEAR);
     GXSetCopyClear(GXColor{0, 0, 40, 0}, GX_MAX_Z24);
     RenderTest_Capture();
-    Orn_ResetVDMode();
-    GP_SetDefaultGraphicsState();
-    System_SetDisplayMode(1, 512, 448, 0, 24);
+    EngineFixture_SetUpDisplay();
     System_SetOrthoSize(640, 512);
     View view;
     view.Init();

@@ -13,6 +13,7 @@
 #include "engine/render/texture.h"
 #include "engine/render/view.h"
 #include "support/rendercompare.h"
+#include "tests/support/enginefixture.h"
 
 inline View& DemoRender_Start(GXColor clear) {
     alignas(32) static u8 fifo[4096];
@@ -22,15 +23,11 @@ inline View& DemoRender_Start(GXColor clear) {
     GXSetPixelFmt(GX_PF_RGB8_Z24, GX_ZC_LINEAR);
     GXSetCopyClear(clear, GX_MAX_Z24);
     RenderTest_Capture();
-    Orn_ResetVDMode();
-    GP_SetDefaultGraphicsState();
-    System_SetDisplayMode(1, 512, 448, 0, 24);
+    EngineFixture_SetUpDisplay();
     System_SetOrthoSize(640, 512);
-    memset(&gRenderState, 0, sizeof(gRenderState));
-    gRenderState.destinationAlpha = -1;
+    EngineFixture_ClearRenderState();
     view.Init();
     view.Use();
-    Texture::InitModule();
-    Material::InitModule();
+    EngineFixture_StartMaterials();
     return view;
 }

@@ -238,9 +238,7 @@ TEST_F(GameOrderTest, StartUpFrameAndShutDownRunInTheirOrder) {
 
     const Calls init = Record(Game_Init);
     const Calls expectedInit = {
-        // 1-2: the prop layer, rope tubes, camera module (no call yet), the globals
-        "NyxProp_InitModule",
-        "OrnSplineTube_InitModule(3000, 20, 1.5)",
+        // 1-2: the camera module (no call yet), the globals
         "GameGlobals::Init",
         // 3: the switches in the order of their table
         "switch level",
@@ -259,7 +257,8 @@ TEST_F(GameOrderTest, StartUpFrameAndShutDownRunInTheirOrder) {
         "switch makeall",
         "switch allweapons",
         "switch dev",
-        // 4: view, scene manager (handed to the water), collision and line managers, font
+        // 4: view, scene manager (handed to the water), the services (collision and line
+        // managers, the prop layer over them, rope tubes), font
         "new View",
         "View::Init",
         "new OrnSceneManager",
@@ -268,6 +267,8 @@ TEST_F(GameOrderTest, StartUpFrameAndShutDownRunInTheirOrder) {
         "OrnCollisionManager()",
         "new NyxLineManager",
         "NyxLineManager::Init",
+        "NyxProp_InitModule",
+        "OrnSplineTube_InitModule(3000, 20, 1.5)",
         "Font::Create Font_FrontEnd",
         // 5: the pads, the minigame manager
         "Controls_Setup",

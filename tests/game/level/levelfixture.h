@@ -1,8 +1,8 @@
 // The demo disc's level "w2a" loaded as the loading state loads it (without waiting for its
 // package, whose files the main archive also holds): the level module's start-up, then the
 // three loading steps; and its release. The caller has registered the disc and started the
-// engine modules the level needs (`LevelFixture_StartModules` starts those the level's props
-// use once the textures and materials are started).
+// engine modules the level needs (`EngineFixture_StartLevelModules` starts those the level's
+// props use once the textures and materials are started).
 #pragma once
 #include <gtest/gtest.h>
 
@@ -14,8 +14,8 @@
 #include "engine/core/heap.h"
 #include "engine/core/swapload.h"
 #include "engine/fx/animscript.h"
-#include "engine/render/model.h"
 #include "engine/render/omnilight.h"
+#include "engine/render/model.h"
 #include "engine/render/view.h"
 #include "engine/scene/linemanager.h"
 #include "engine/scene/nyxprop.h"
@@ -27,35 +27,7 @@
 #include "host/host.h"
 #include "engine/core/filesys.h"
 #include "tests/engine/core/discfixture.h"
-
-// The modules and managers the game's start-up makes before any level: models with the
-// scene's services, animations, lights, collision, animation scripts, the scene manager's
-// module, the collision and line managers and the NyxProp module over them.
-inline void LevelFixture_StartModules() {
-    gSwapLoad.swapPropMode = 0;
-    Model::InitModule();
-    OrnScene_InstallModelServices();
-    Animation::InitModule();
-    OmniLight_InitModule();
-    OrnCollision_InitModule();
-    OrnAnimScript_InitModule();
-    OrnSceneManager::InitModule();
-    gb.collisionManager = ORN_NEW OrnCollisionManager();
-    gb.lineManager = ORN_NEW NyxLineManager();
-    gb.lineManager->Init(nullptr, nullptr);
-    NyxPropModuleInfo info{
-        256, &gb.collisionManager, &gb.lineManager, &gb.level.minFadingPropAlpha, nullptr, 0};
-    NyxProp_InitModule(&info);
-}
-
-// Undoes `LevelFixture_StartModules` once the level is unloaded.
-inline void LevelFixture_StopModules() {
-    NyxProp_InitModule(nullptr);
-    Orn_Delete(gb.lineManager);
-    gb.lineManager = nullptr;
-    Orn_Delete(gb.collisionManager);
-    gb.collisionManager = nullptr;
-}
+#include "tests/support/enginefixture.h"
 
 inline bool LevelFixture_Load(int level = 1) {
     if (!gb.view) gb.view = View::pCurrentView ? View::pCurrentView : View::pDefaultView;
@@ -104,12 +76,12 @@ class DemoLevelTest : public DiscTest {
     }
     // The game's start-up as far as the level needs it, then the level itself.
     bool LoadLevel() {
-        LevelFixture_StartModules();
+        EngineFixture_StartLevelModules();
         return LevelFixture_Load();
     }
     void TearDown() override {
         LevelFixture_Unload();
-        LevelFixture_StopModules();
+        EngineFixture_StopLevelModules();
         for (int i = 0; i < 3; i++)
             Model::Purge();
         EXPECT_EQ(Model::InstanceCount(), 0);

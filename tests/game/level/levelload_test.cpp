@@ -3,20 +3,10 @@
 // the heap's use and the engine's model counts as the one before.
 #include <gtest/gtest.h>
 
-#include "engine/anim/animation.h"
-#include "engine/collision/colmanager.h"
-#include "engine/collision/collision.h"
-#include "engine/core/swapload.h"
-#include "engine/fx/animscript.h"
-#include "engine/render/material.h"
 #include "engine/render/model.h"
-#include "engine/render/texture.h"
-#include "engine/render/omnilight.h"
-#include "engine/scene/linemanager.h"
-#include "engine/scene/nyxprop.h"
-#include "engine/scene/sceneservices.h"
 #include "tests/engine/core/discfixture.h"
 #include "tests/game/level/levelfixture.h"
+#include "tests/support/enginefixture.h"
 
 namespace {
 
@@ -25,9 +15,8 @@ using LevelLoadTest = DiscTest;
 TEST_F(LevelLoadTest, LoadingAgainLeavesTheHeapAsTheFirstLoadDid) {
     Host_Settings().discDir = std::string(DORVIN_BINARY_DIR) + "/disc";
     ASSERT_TRUE(FileSys_RegisterArchive("Data_GC.zfa", false)) << "the demo disc is not built";
-    Texture::InitModule();
-    Material::InitModule();
-    LevelFixture_StartModules();
+    EngineFixture_StartMaterials();
+    EngineFixture_StartLevelModules();
     View view;
     view.Init();
     gb.view = &view;
@@ -66,7 +55,7 @@ TEST_F(LevelLoadTest, LoadingAgainLeavesTheHeapAsTheFirstLoadDid) {
     gb.sceneManager = nullptr;
     gb.camera = nullptr;
     gb.view = nullptr;
-    LevelFixture_StopModules();
+    EngineFixture_StopLevelModules();
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include "game/physics/gametools.h"
 #include "game/physics/watervolume.h"
 #include "tests/engine/render/materialfixture.h"
+#include "tests/support/enginefixture.h"
 
 namespace {
 
@@ -36,11 +37,8 @@ TEST_F(DemoWater, VolumesOverThePoolAndTheFloorProbeBelowIt) {
     Host_Settings().discDir = std::string(DORVIN_BINARY_DIR) + "/disc";
     ASSERT_TRUE(FileSys_RegisterArchive("Data_GC.zfa", false)) << "the demo disc is not built";
     gSwapLoad.swapPropMode = 0;
-    Texture::InitModule();
-    Material::InitModule();
-    Model::InitModule();
-    Animation::InitModule();
-    OmniLight_InitModule();
+    EngineFixture_StartMaterials();
+    EngineFixture_StartModels();
     gb.collisionManager = ORN_NEW OrnCollisionManager();
     ASSERT_TRUE(LevelFixture_Load());
 

@@ -8,6 +8,7 @@
 #include "engine/text/translation.h"
 #include "tests/ui/framework/uifixture.h"
 #include "ui/framework/uielements.h"
+#include "tests/support/enginefixture.h"
 
 namespace {
 
@@ -17,9 +18,7 @@ class UIElementTest : public UITest {
         UITest::SetUp();
         GX_SetBackend(GX_RecordingBackend());
         GX_ResetState(gGX);
-        Orn_ResetVDMode();
-        GP_SetDefaultGraphicsState();
-        System_SetDisplayMode(1, 512, 448, 0, 24);
+        EngineFixture_SetUpDisplay();
         System_SetOrthoSize(640, 512);
         view.Init();
         view.Use();

@@ -11,6 +11,7 @@
 #include "tests/support/thpfixture.h"
 #include "tests/ui/framework/uifixture.h"
 #include "ui/framework/uielements.h"
+#include "tests/support/enginefixture.h"
 
 namespace {
 
@@ -151,9 +152,7 @@ class UIVideoScreenTest : public MaterialTest {
         Host_Settings().fixedStep = true;
         Host_Settings().tvFormat = 0;
         DVDInit();
-        Orn_ResetVDMode();
-        GP_SetDefaultGraphicsState();
-        System_SetDisplayMode(1, 512, 448, 0, 24);
+        EngineFixture_SetUpDisplay();
         System_SetOrthoSize(640, 512);
         view.Init();
         view.Use();
