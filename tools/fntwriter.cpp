@@ -5,18 +5,14 @@
 #include <cstring>
 
 #include "engine/core/endian.h"
+#include "tools/textsource.h"
 
 bool Fnt_ParseTable(const std::string& text, FntTable* table, std::string* error) {
-    std::istringstream in(text);
-    std::string line;
-    int number = 0;
-    while (std::getline(in, line)) {
-        number++;
-        size_t hash = line.find('#');
-        if (hash != std::string::npos) line.resize(hash);
-        std::istringstream words(line);
+    TextSource src(text);
+    while (src.Next()) {
+        std::istringstream words(src.Line());
         std::string key;
-        if (!(words >> key)) continue;
+        words >> key;
         bool ok = true;
         if (key == "spacing") {
             ok = bool(words >> table->spacing);
@@ -33,8 +29,8 @@ bool Fnt_ParseTable(const std::string& text, FntTable* table, std::string* error
             ok = false;
         }
         if (!ok) {
-            *error =
-                "glyph table line " + std::to_string(number) + ": cannot read \"" + line + "\"";
+            src.Fail("cannot read \"" + src.Line() + "\"", error);
+            *error = "glyph table " + *error;
             return false;
         }
     }

@@ -8,13 +8,7 @@
 
 #include "console/ax/dspadpcm.h"
 #include "console/dtk/adp.h"
-
-static uint32_t Le32(const uint8_t* p) {
-    return p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24;
-}
-static uint16_t Le16(const uint8_t* p) {
-    return uint16_t(p[0] | p[1] << 8);
-}
+#include "engine/core/endian.h"
 
 bool Wav_Read(const std::string& path, WavData& out, std::string& error) {
     std::ifstream f(path, std::ios::binary);
@@ -30,17 +24,17 @@ bool Wav_Read(const std::string& path, WavData& out, std::string& error) {
     int bits = 0;
     bool haveFormat = false;
     for (size_t at = 12; at + 8 <= d.size();) {
-        uint32_t size = Le32(&d[at + 4]);
+        uint32_t size = ReadLE32(&d[at + 4]);
         size_t body = at + 8;
         if (size > d.size() - body) size = uint32_t(d.size() - body);
         if (!memcmp(&d[at], "fmt ", 4) && size >= 16) {
-            if (Le16(&d[body]) != 1) {
+            if (ReadLE16(&d[body]) != 1) {
                 error = path + ": only PCM WAV files are read";
                 return false;
             }
-            out.channels = Le16(&d[body + 2]);
-            out.rate = int(Le32(&d[body + 4]));
-            bits = Le16(&d[body + 14]);
+            out.channels = ReadLE16(&d[body + 2]);
+            out.rate = int(ReadLE32(&d[body + 4]));
+            bits = ReadLE16(&d[body + 14]);
             haveFormat = true;
         } else if (!memcmp(&d[at], "data", 4) && haveFormat) {
             if ((bits != 8 && bits != 16) || out.channels < 1 || out.channels > 2 ||
@@ -52,7 +46,7 @@ bool Wav_Read(const std::string& path, WavData& out, std::string& error) {
             out.samples.resize(n);
             for (size_t i = 0; i < n; i++)
                 out.samples[i] = bits == 8 ? int16_t((int(d[body + i]) - 128) * 256)
-                                           : int16_t(Le16(&d[body + i * 2]));
+                                           : int16_t(ReadLE16(&d[body + i * 2]));
             return true;
         }
         at = body + size + (size & 1);
@@ -198,15 +192,6 @@ std::vector<uint8_t> Adp_Encode(const std::vector<int16_t>& stereo) {
     return out;
 }
 
-static void Be32(std::vector<uint8_t>& v, size_t at, uint32_t x) {
-    for (int i = 0; i < 4; i++)
-        v[at + i] = uint8_t(x >> (24 - 8 * i));
-}
-static void Be16(std::vector<uint8_t>& v, size_t at, uint16_t x) {
-    v[at] = uint8_t(x >> 8);
-    v[at + 1] = uint8_t(x);
-}
-
 bool Gsb_Build(const std::string& listPath, std::vector<uint8_t>& bank, std::string& error) {
     std::ifstream list(listPath);
     if (!list) {
@@ -279,22 +264,22 @@ bool Gsb_Build(const std::string& listPath, std::vector<uint8_t>& bank, std::str
         const Sound& s = sounds[i];
         size_t r = 32 + 96 * i;
         memcpy(&bank[r], s.name.c_str(), s.name.size());
-        Be32(bank, r + 32, uint32_t(samples.size()));
-        Be32(bank, r + 36, s.count);
-        Be32(bank, r + 40, uint32_t(s.data.size()));
-        Be16(bank, r + 44, uint16_t(s.rate));
+        WriteBE32(&bank[r + 32], uint32_t(samples.size()));
+        WriteBE32(&bank[r + 36], s.count);
+        WriteBE32(&bank[r + 40], uint32_t(s.data.size()));
+        WriteBE16(&bank[r + 44], uint16_t(s.rate));
         bank[r + 48] = uint8_t(s.format);
         bank[r + 49] = s.loop ? 1 : 0;
         for (int c = 0; c < 16; c++)
-            Be16(bank, r + 50 + c * 2, uint16_t(kDspAdpcmCoefs[c]));
-        Be16(bank, r + 50 + 34, s.ps); // predictor/scale; gain and history stay 0
-        Be16(bank, r + 50 + 40, s.ps); // the loop starts at the first frame again
+            WriteBE16(&bank[r + 50 + c * 2], uint16_t(kDspAdpcmCoefs[c]));
+        WriteBE16(&bank[r + 50 + 34], s.ps); // predictor/scale; gain and history stay 0
+        WriteBE16(&bank[r + 50 + 40], s.ps); // the loop starts at the first frame again
         samples.insert(samples.end(), s.data.begin(), s.data.end());
         while (samples.size() % 32)
             samples.push_back(0);
     }
-    Be32(bank, 4, uint32_t(sounds.size()));
-    Be32(bank, 8, uint32_t(samples.size()));
+    WriteBE32(&bank[4], uint32_t(sounds.size()));
+    WriteBE32(&bank[8], uint32_t(samples.size()));
     bank.insert(bank.end(), samples.begin(), samples.end());
     return true;
 }

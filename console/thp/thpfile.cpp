@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "console/ax/dspadpcm.h"
+#include "console/bigendian.h"
 
 namespace {
 
@@ -25,18 +26,18 @@ bool THP_ParseInfo(const u8* data, u32 size, u32 fileSize, THPMovieInfo* out) {
     if (!data || size < THP_HEADER_SIZE || size > fileSize) return false;
     if (memcmp(data, "THP\0", 4) != 0) return false;
     THPHeader& h = out->header;
-    h.version = THP_ReadBE32(data + 4);
-    h.bufSize = THP_ReadBE32(data + 8);
-    h.audioMaxSamples = THP_ReadBE32(data + 12);
-    u32 rateBits = THP_ReadBE32(data + 16);
+    h.version = Console_BE32(data + 4);
+    h.bufSize = Console_BE32(data + 8);
+    h.audioMaxSamples = Console_BE32(data + 12);
+    u32 rateBits = Console_BE32(data + 16);
     memcpy(&h.frameRate, &rateBits, 4);
-    h.numFrames = THP_ReadBE32(data + 20);
-    h.firstFrameSize = THP_ReadBE32(data + 24);
-    h.movieDataSize = THP_ReadBE32(data + 28);
-    h.compInfoDataOffset = THP_ReadBE32(data + 32);
-    h.offsetDataOffset = THP_ReadBE32(data + 36);
-    h.movieDataOffset = THP_ReadBE32(data + 40);
-    h.finalFrameDataOffset = THP_ReadBE32(data + 44);
+    h.numFrames = Console_BE32(data + 20);
+    h.firstFrameSize = Console_BE32(data + 24);
+    h.movieDataSize = Console_BE32(data + 28);
+    h.compInfoDataOffset = Console_BE32(data + 32);
+    h.offsetDataOffset = Console_BE32(data + 36);
+    h.movieDataOffset = Console_BE32(data + 40);
+    h.finalFrameDataOffset = Console_BE32(data + 44);
     if (h.version != THP_VERSION_10 && h.version != THP_VERSION_11) return false;
     if (!std::isfinite(h.frameRate) || h.frameRate < 1.0f || h.frameRate > 120.0f) return false;
     if (h.numFrames == 0 || h.bufSize == 0 || h.bufSize > kMaxFrameBytes) return false;
@@ -51,7 +52,7 @@ bool THP_ParseInfo(const u8* data, u32 size, u32 fileSize, THPMovieInfo* out) {
     // The component list.
     u32 at = h.compInfoDataOffset;
     if (at < THP_HEADER_SIZE || !InFile(at, 4 + THP_MAX_COMPONENTS, size)) return false;
-    out->numComponents = THP_ReadBE32(data + at);
+    out->numComponents = Console_BE32(data + at);
     if (out->numComponents == 0 || out->numComponents > THP_MAX_COMPONENTS) return false;
     memcpy(out->componentTypes, data + at + 4, THP_MAX_COMPONENTS);
     at += 4 + THP_MAX_COMPONENTS;
@@ -62,18 +63,18 @@ bool THP_ParseInfo(const u8* data, u32 size, u32 fileSize, THPMovieInfo* out) {
             u32 bytes = v11 ? 12 : 8;
             if (out->videoComponent >= 0 || !InFile(at, bytes, size)) return false;
             out->videoComponent = int(i);
-            out->video.xSize = THP_ReadBE32(data + at);
-            out->video.ySize = THP_ReadBE32(data + at + 4);
-            out->video.videoType = v11 ? THP_ReadBE32(data + at + 8) : 0;
+            out->video.xSize = Console_BE32(data + at);
+            out->video.ySize = Console_BE32(data + at + 4);
+            out->video.videoType = v11 ? Console_BE32(data + at + 8) : 0;
             at += bytes;
         } else if (type == THP_COMP_AUDIO) {
             u32 bytes = v11 ? 16 : 12;
             if (out->audioComponent >= 0 || !InFile(at, bytes, size)) return false;
             out->audioComponent = int(i);
-            out->audio.sndChannels = THP_ReadBE32(data + at);
-            out->audio.sndFrequency = THP_ReadBE32(data + at + 4);
-            out->audio.sndNumSamples = THP_ReadBE32(data + at + 8);
-            out->audio.sndNumTracks = v11 ? THP_ReadBE32(data + at + 12) : 1;
+            out->audio.sndChannels = Console_BE32(data + at);
+            out->audio.sndFrequency = Console_BE32(data + at + 4);
+            out->audio.sndNumSamples = Console_BE32(data + at + 8);
+            out->audio.sndNumTracks = v11 ? Console_BE32(data + at + 12) : 1;
             at += bytes;
         } else if (type != THP_COMP_NONE) {
             return false;
@@ -97,12 +98,12 @@ bool THP_ParseFrame(const THPMovieInfo& info, const u8* frame, u32 size, THPFram
     memset(out, 0, sizeof(*out));
     u32 head = 8 + 4 * info.numComponents;
     if (!frame || size < head) return false;
-    out->nextTotalSize = THP_ReadBE32(frame);
-    out->prevTotalSize = THP_ReadBE32(frame + 4);
+    out->nextTotalSize = Console_BE32(frame);
+    out->prevTotalSize = Console_BE32(frame + 4);
     if (out->nextTotalSize > info.header.bufSize) return false;
     u32 at = head;
     for (u32 i = 0; i < info.numComponents; i++) {
-        u32 compSize = THP_ReadBE32(frame + 8 + 4 * i);
+        u32 compSize = Console_BE32(frame + 8 + 4 * i);
         if (!InFile(at, compSize, size)) return false;
         if (int(i) == info.videoComponent) {
             out->video = frame + at;
@@ -125,8 +126,8 @@ bool THP_ParseAudioBlock(const THPMovieInfo& info, const u8* audio, u32 size, u3
     for (u32 t = 0;; t++) {
         if (!InFile(at, THP_AUDIO_HEADER_SIZE, size)) return false;
         const u8* p = audio + at;
-        u32 channelSize = THP_ReadBE32(p);
-        u32 numSamples = THP_ReadBE32(p + 4);
+        u32 channelSize = Console_BE32(p);
+        u32 numSamples = Console_BE32(p + 4);
         if (channelSize > size || u64(channelSize) * channels > size - at - THP_AUDIO_HEADER_SIZE)
             return false;
         if (t == track) {
@@ -136,9 +137,9 @@ bool THP_ParseAudioBlock(const THPMovieInfo& info, const u8* audio, u32 size, u3
             out->numSamples = numSamples;
             for (int c = 0; c < THP_MAX_CHANNELS; c++) {
                 for (int k = 0; k < 16; k++)
-                    out->coefs[c][k] = THP_ReadBE16(p + 8 + c * 32 + k * 2);
-                out->hist1[c] = THP_ReadBE16(p + 72 + c * 4);
-                out->hist2[c] = THP_ReadBE16(p + 74 + c * 4);
+                    out->coefs[c][k] = s16(Console_BE16(p + 8 + c * 32 + k * 2));
+                out->hist1[c] = s16(Console_BE16(p + 72 + c * 4));
+                out->hist2[c] = s16(Console_BE16(p + 74 + c * 4));
             }
             for (u32 c = 0; c < channels; c++)
                 out->data[c] = p + THP_AUDIO_HEADER_SIZE + c * channelSize;

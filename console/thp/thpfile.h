@@ -85,13 +85,6 @@ struct THPAudioBlock {
     const u8* data[THP_MAX_CHANNELS];
 };
 
-inline u32 THP_ReadBE32(const u8* p) {
-    return (u32(p[0]) << 24) | (u32(p[1]) << 16) | (u32(p[2]) << 8) | u32(p[3]);
-}
-inline s16 THP_ReadBE16(const u8* p) {
-    return s16(u16((u16(p[0]) << 8) | p[1]));
-}
-
 // Reads the header (its first THP_HEADER_SIZE bytes) and the component list from the start
 // of the file. `size` is how many bytes `data` holds, `fileSize` the whole file's length.
 // False when anything is missing, out of range or inconsistent with the file.

@@ -8,6 +8,8 @@
 #include <jerror.h>
 #include <jpeglib.h>
 
+#include "console/bigendian.h"
+
 namespace {
 
 struct JpegError {
@@ -48,7 +50,7 @@ bool FindScan(const u8* data, u32 size, u32* scanStart, u32* scanEnd) {
         if (at + 4 > size || data[at] != 0xFF) return false;
         u8 marker = data[at + 1];
         if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD9)) return false;
-        u32 length = u32(data[at + 2]) << 8 | data[at + 3];
+        u32 length = Console_BE16(data + at + 2);
         if (length < 2 || length > size - at - 2) return false;
         at += 2 + length;
         if (marker == 0xDA) break;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "console/ai/ai.h"
+#include "console/bigendian.h"
 #include "console/ax/ax.h"
 #include "console/dvd/dvd.h"
 #include "console/os/os.h"
@@ -178,7 +179,7 @@ bool DecodeOne() {
 void NoteArrivals() {
     for (ReadBuffer& r : P.reads) {
         if (r.state != kReadDone || r.frame + 1 != P.framesRead || P.nextSize != 0) continue;
-        P.nextSize = THP_ReadBE32(r.data);
+        P.nextSize = Console_BE32(r.data);
     }
 }
 

@@ -431,7 +431,7 @@ void OrnGrass_InitModule() {
         OrnGrass_ReadTypes(&ini);
         ini.Deinit();
     }
-    if (!grassModelsList.Create(gOrnDefaults[35].i))
+    if (!grassModelsList.Create(gOrnDefaults[kOrnDefGrassModels].i))
         OSReport("Grass: no memory for the model list\n");
     InstallHooks();
 }

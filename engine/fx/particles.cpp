@@ -327,7 +327,7 @@ void OrnBaseParticleSystem::Draw(Matrix* m, OrnVector4* tint) {
         d->material->Use();
         blend = d->material->blend;
     }
-    Orn_SetVDMode(0);
+    Orn_SetVDMode(kOrnVDColourTex);
     OrnVector4 t = tint ? *tint : OrnVector4(1, 1, 1, 1);
     for (OrnParticleChunk* c = chunks; c; c = c->next)
         DrawChunk(c, m, t, blend);

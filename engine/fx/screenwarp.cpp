@@ -99,7 +99,7 @@ void OrnScreenWarp_Draw() {
     C_MTXIdentity(identity);
     GXLoadPosMtxImm(identity, GX_PNMTX3);
     GXSetCurrentMtx(GX_PNMTX3);
-    Orn_SetVDMode(0);
+    Orn_SetVDMode(kOrnVDColourTex);
     static const float corners[4][4] = {
         {0, 0, 0, 0}, {100, 0, 1, 0}, {0, 100, 0, 1}, {100, 100, 1, 1}};
     GXBegin(GX_TRIANGLESTRIP, GX_VTXFMT1, 4);

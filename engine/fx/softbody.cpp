@@ -204,7 +204,7 @@ void SoftBody::SatisfyConstraints() {
 }
 
 void SoftBody::DrawConstraints() {
-    OrnPrimitive(9, 0);
+    OrnPrimitive(kOrnPrimDebugLines, 0);
     OrnBegin(2 * constraints.Count());
     for (SoftConstraint** it = constraints.Head(); *it; it++) {
         OrnSetTexCoord1(0.0f, 0.0f);
@@ -222,7 +222,7 @@ void SoftBody::DrawConstraints() {
         OrnVector3 a =
             Normalise(Textbook(n, std::fabs(n.y) < 0.9f ? OrnVector3::up : OrnVector3(1, 0, 0)));
         OrnVector3 b = Normalise(Textbook(n, a));
-        OrnPrimitive(12, 0x10);
+        OrnPrimitive(kOrnPrimStrip, 0x10);
         OrnSetColour(0.0f, 0.6f, 0.0f, 0.5f);
         OrnBegin(4);
         OrnSetPosition(p - a * 100.0f - b * 100.0f);
@@ -281,7 +281,7 @@ void OrnCurtain::Draw() {
         c = c < 0 ? 0 : c >= cols ? cols - 1 : c;
         return grid[r * cols + c]->pos;
     };
-    OrnPrimitive(lit ? 4 : 12, 0x10);
+    OrnPrimitive(lit ? kOrnPrimTriangleStrip : kOrnPrimStrip, 0x10);
     float du = 1.0f / float(cols), dv = 1.0f / float(rows);
     for (int c = 0; c + 1 < cols; c++) {
         OrnBegin(2 * rows);

@@ -279,7 +279,7 @@ void OrnWater_RenderBase() {
         const float* c = piece->type->color;
         OrnMaterial_MixedColor = u32(u8(c[0] * 128.0f)) << 24 | u32(u8(c[1] * 128.0f)) << 16 |
                                  u32(u8(c[2] * 128.0f)) << 8 | u32(u8(c[3] * 128.0f));
-        Orn_SetVDMode(0);
+        Orn_SetVDMode(kOrnVDColourTex);
         Material* m = piece->type->overrideMaterial ? piece->type->overrideMaterial : g->material;
         if (m)
             m->Use();
@@ -320,7 +320,7 @@ void OrnWater_RenderIndirect() {
                      waterDepth / waterTile, tiling);
     GXLoadTexMtxImm(tiling, GX_TEXMTX1, GX_MTX3x4);
     GXSetTexCoordGen2(GX_TEXCOORD1, GX_TG_MTX3x4, GX_TG_POS, GX_TEXMTX1, GX_FALSE, GX_PTIDENTITY);
-    Orn_SetVDMode(0);
+    Orn_SetVDMode(kOrnVDColourTex);
     ForSelectedGroups(View::pCurrentView, [](WaterSurfaceSubObject*, WaterMaterialGroup*) {});
 }
 
@@ -399,6 +399,6 @@ void OrnWater_RenderReflection() {
         const float* rc = piece->type->reflectionColor;
         GXSetTevColor(GX_TEVREG0, GXColor{Byte(255.0f * rc[0]), Byte(255.0f * rc[1]),
                                           Byte(255.0f * rc[2]), Byte(255.0f * rc[3] * look)});
-        Orn_SetVDMode(0);
+        Orn_SetVDMode(kOrnVDColourTex);
     });
 }

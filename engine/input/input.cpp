@@ -231,17 +231,17 @@ void Input_Update(bool read) {
 int Input_GetDeviceStatus(InputDevices device) {
     if (device == kInputDeviceAny) {
         for (int port = 0; port < PAD_MAX_CONTROLLERS; port++)
-            if (Input_GetDeviceStatus(port) == 0) return 0;
+            if (Input_GetDeviceStatus(port) == kInputStatusReady) return kInputStatusReady;
         return Input_GetDeviceStatus(PAD_MAX_CONTROLLERS - 1);
     }
-    if (!ValidPort(device)) return 2;
+    if (!ValidPort(device)) return kInputStatusMissing;
     switch (padStatus[device].err) {
     case PAD_ERR_NONE:
-        return 0;
+        return kInputStatusReady;
     case PAD_ERR_NOT_READY:
-        return 1;
+        return kInputStatusNotReady;
     default:
-        return 2;
+        return kInputStatusMissing;
     }
 }
 

@@ -32,7 +32,12 @@ enum {
 
 void Input_InitModule();
 void Input_Update(bool read);
-// 0 ready, 1 not ready yet, 2 missing, failing or an invalid device.
+// What Input_GetDeviceStatus answers.
+enum InputDeviceStatus {
+    kInputStatusReady = 0,
+    kInputStatusNotReady = 1, // not ready yet
+    kInputStatusMissing = 2,  // missing, failing or an invalid device
+};
 int Input_GetDeviceStatus(InputDevices device);
 int Input_GetButtonState(InputDevices device, int button, InputDevices* which);
 bool Input_WasButtonPressed(InputDevices device, int button, InputDevices* which);

@@ -150,7 +150,7 @@ void NyxInput::Init(InputDevices dev) {
 
 void NyxInput::Update() {
     // A missing pad, like a disabled input, reads as untouched.
-    if (disabled || Input_GetDeviceStatus(device) != 0) {
+    if (disabled || Input_GetDeviceStatus(device) != kInputStatusReady) {
         for (int i = 0; i < kNyxInputButtons; i++)
             current[i] = previous[i] = 0.0f;
         stickX = stickY = subStickX = subStickY = 0.0f;

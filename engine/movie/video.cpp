@@ -154,7 +154,7 @@ void Video_Draw(Video* video, float x0, float y0, float x1, float y1, float z) {
     video->target->Use();
     View* view = View::pCurrentView;
     bool wasOrtho = view->SetOrtho(true, 640.0f, 512.0f);
-    OrnPrimitive(4, 0);
+    OrnPrimitive(kOrnPrimTriangleStrip, 0);
     Matrix identity;
     identity.SetIdentity();
     OrnSetMatrix(identity);

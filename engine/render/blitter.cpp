@@ -25,7 +25,7 @@ static void Vertex(float x, float y, float z, const float* c, float u, float v) 
 }
 
 void Blitter_Line3D::Draw(int count, float) {
-    Orn_SetVDMode(0);
+    Orn_SetVDMode(kOrnVDColourTex);
     for (int i = 0; i < count; i++) {
         const Blitter_Line3D& l = this[i];
         GXBegin(GX_LINES, GX_VTXFMT1, 2);
@@ -69,7 +69,7 @@ static void ParticleQuad(const Blitter_Particle& p, const float uv[4][2]) {
 
 void Blitter_Particle::Draw(int count) {
     if (!View::pCurrentView) return;
-    Orn_SetVDMode(0);
+    Orn_SetVDMode(kOrnVDColourTex);
     for (int i = 0; i < count; i++) {
         float uv[4][2];
         Blitter_RotatedCorners(this[i].rotation, uv);
@@ -80,7 +80,7 @@ void Blitter_Particle::Draw(int count) {
 
 void Blitter_Particle::DrawFrames(int count, float frameWidth) {
     if (!View::pCurrentView) return;
-    Orn_SetVDMode(0);
+    Orn_SetVDMode(kOrnVDColourTex);
     for (int i = 0; i < count; i++) {
         float ua = frameWidth * float(this[i].frame), ub = frameWidth * float(this[i].frame + 1);
         float uv[4][2] = {{ua, 0}, {ub, 0}, {ua, 1}, {ub, 1}};
@@ -92,7 +92,7 @@ void Blitter_Particle::DrawFrames(int count, float frameWidth) {
 void Blitter_Image::Draw(int count, float scale) {
     View* view = View::pCurrentView;
     if (!view) return;
-    Orn_SetVDMode(0);
+    Orn_SetVDMode(kOrnVDColourTex);
     bool was2D = view->SetOrtho(true, 640.0f, 512.0f);
     view->SetLocalToWorldMatrix(nullptr);
     for (int i = 0; i < count; i++) {
@@ -125,7 +125,7 @@ unsigned char Blitter_UntexturedAlpha(unsigned int colour) {
 void Blitter_UntexturedImage::Draw(int count) {
     View* view = View::pCurrentView;
     if (!view) return;
-    Orn_SetVDMode(1);
+    Orn_SetVDMode(kOrnVDColour);
     Material::UseNone(-1);
     bool was2D = view->SetOrtho(true, 640.0f, 512.0f);
     view->SetLocalToWorldMatrix(nullptr);
@@ -149,7 +149,7 @@ void Blitter_UntexturedImage::Draw(int count) {
 }
 
 void Blitter_TriStrip::Draw(int count, float) {
-    Orn_SetVDMode(0);
+    Orn_SetVDMode(kOrnVDColourTex);
     u16 n = u16(count & 0xFFFF);
     if (n == 0) return;
     GXBegin(gRenderState.drawMode == 3 ? GX_LINESTRIP : GX_TRIANGLESTRIP, GX_VTXFMT1, n);
@@ -177,14 +177,14 @@ void Blitter_TriFan::Draw(int count, float unused) {
         Draw2D(count, unused);
         return;
     }
-    Orn_SetVDMode(0);
+    Orn_SetVDMode(kOrnVDColourTex);
     Fan(this, count);
 }
 
 void Blitter_TriFan::Draw2D(int count, float) {
     View* view = View::pCurrentView;
     if (!view) return;
-    Orn_SetVDMode(0);
+    Orn_SetVDMode(kOrnVDColourTex);
     bool was2D = view->SetOrtho(true, 640.0f, 512.0f);
     Fan(this, count);
     view->SetOrtho(was2D, 640.0f, 512.0f);

@@ -202,25 +202,25 @@ void Orn_SetVDMode(int mode) {
     GXClearVtxDesc();
     GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
     switch (mode) {
-    case 0:
+    case kOrnVDColourTex:
         GXSetVtxDesc(GX_VA_CLR0, GX_DIRECT);
         GXSetVtxDesc(GX_VA_TEX0, GX_DIRECT);
         break;
-    case 1:
+    case kOrnVDColour:
         GXSetVtxDesc(GX_VA_CLR0, GX_DIRECT);
         break;
-    case 2:
+    case kOrnVDTex:
         GXSetVtxDesc(GX_VA_TEX0, GX_DIRECT);
         break;
-    case 3:
+    case kOrnVDStored:
         GXSetVtxDesc(GX_VA_NRM, GX_DIRECT);
         GXSetVtxDesc(GX_VA_CLR0, GX_DIRECT);
         GXSetVtxDesc(GX_VA_TEX0, GX_DIRECT);
         GXSetVtxDesc(GX_VA_TEX1, GX_INDEX16);
         GXSetVtxDesc(GX_VA_TEX2, GX_INDEX8);
         break;
-    case 4:
-    case 5:
+    case kOrnVDSkinned:
+    case kOrnVDImmediate:
         GXSetVtxDesc(GX_VA_NRM, GX_DIRECT);
         GXSetVtxDesc(GX_VA_CLR0, GX_DIRECT);
         GXSetVtxDesc(GX_VA_TEX0, GX_DIRECT);
@@ -241,7 +241,7 @@ int GP_WaitForCopyRetrace() {
     int waited = 1;
     OrnPackage_Update();
     VIWaitForRetrace();
-    if (gOrnDefaults[4].b[0] && passed == 0) {
+    if (gOrnDefaults[kOrnDefExtraRetrace].b[0] && passed == 0) {
         OrnPackage_Update();
         VIWaitForRetrace();
         waited = 2;
@@ -345,7 +345,7 @@ float System_ZRequestResult(const u8* capture, int kind) {
 // whatever the queue order; the copy leaves the picture as it is (no clearing of the box).
 void System_CheckZRequests() {
     if (!zCheckRequests || !sQueue[0]) return;
-    Orn_SetVDMode(1);
+    Orn_SetVDMode(kOrnVDColour);
     Material::UseNone(-1);
     GXSetColorUpdate(GX_FALSE);
     GXSetZMode(GX_TRUE, GX_LEQUAL, GX_FALSE);

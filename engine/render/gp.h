@@ -42,7 +42,18 @@ void GP_MakeLogoImage(u8* bmp);
 // Writes an 8-bit BMP image of 128 x 128 pixels into the EFB at x 192..319, y 288 up to 161.
 void GP_DrawLogo(const u8* bmp, u32 size);
 
-// Sets the vertex descriptor of a mode (0 to 5; others: position only); nothing when the
+// Vertex-descriptor modes: the attributes sent with each vertex besides the position (all
+// direct unless noted).
+enum OrnVDMode {
+    kOrnVDColourTex = 0, // colour, texture coordinate 0
+    kOrnVDColour = 1,    // colour
+    kOrnVDTex = 2,       // texture coordinate 0
+    kOrnVDStored = 3,    // normal, colour, texture coordinate 0; 1 and 2 indexed (stored vertices)
+    kOrnVDSkinned = 4,   // normal, colour, texture coordinate 0 (the skinned path)
+    kOrnVDImmediate = 5, // normal, colour, texture coordinate 0 (immediate primitives)
+};
+
+// Sets the vertex descriptor of a mode (OrnVDMode; others: position only); nothing when the
 // mode is the current one.
 void Orn_SetVDMode(int mode);
 // Forgets the current mode, so that the next Orn_SetVDMode sets the descriptor again.

@@ -258,7 +258,7 @@ static void ReadLine(Material* m, OrnIniLine* l, DefinitionState* st) {
         if (l->GetFlag(0) != 0) {
             m->flags |= kMaterialDoubleSided | kMaterialMasked | kMaterialSidednessGiven |
                         kMaterialDefaultAlphaRef;
-            m->alphaRef = gOrnDefaults[13].f;
+            m->alphaRef = gOrnDefaults[kOrnDefMaskedAlphaRef].f;
         } else {
             m->flags &= ~kMaterialMasked;
         }
@@ -299,10 +299,10 @@ const char* Material::InitFromMatDefs(const char* matName) {
     strncpy(name, matName ? matName : "", kMaterialNameMax - 1);
     name[kMaterialNameMax - 1] = '\0';
     idMask = 0;
-    filter = gOrnDefaults[8].i;
-    type = gOrnDefaults[9].i;
-    blend = gOrnDefaults[11].i;
-    flags = u32(gOrnDefaults[10].i);
+    filter = gOrnDefaults[kOrnDefMaterialFilter].i;
+    type = gOrnDefaults[kOrnDefMaterialType].i;
+    blend = gOrnDefaults[kOrnDefMaterialBlend].i;
+    flags = u32(gOrnDefaults[kOrnDefMaterialFlags].i);
     effect = 0;
     grassType = 0;
     colour.Set(1.0f, 1.0f, 1.0f, 1.0f);

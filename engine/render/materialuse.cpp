@@ -99,7 +99,7 @@ static void WarnIfNoDefinitions() {
 }
 
 void Material::InitModule() {
-    sCapacity = gOrnDefaults[7].i;
+    sCapacity = gOrnDefaults[kOrnDefMaterialSlots].i;
     if (sCapacity > 0) {
         sRecords = static_cast<Material*>(ModuleAlloc(sizeof(Material) * size_t(sCapacity)));
         sStack = static_cast<Material**>(ModuleAlloc(sizeof(Material*) * size_t(sCapacity + 2)));

@@ -26,7 +26,8 @@ static PtrList<ModelTemplate> modelTemplates;
 enum { kDestroyShift = 6 };
 
 void Model::InitModule() {
-    if (!modelInstances.Create(gOrnDefaults[17].i) || !modelTemplates.Create(gOrnDefaults[18].i))
+    if (!modelInstances.Create(gOrnDefaults[kOrnDefModelInstances].i) ||
+        !modelTemplates.Create(gOrnDefaults[kOrnDefModelTemplates].i))
         OSReport("Model: no memory for the lists\n");
     Model_InstallServices();
 }

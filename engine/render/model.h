@@ -10,6 +10,7 @@
 // against the entries' strip offsets, strip counts and list lengths when it loads.
 #pragma once
 #include "console/types.h"
+#include "engine/core/endian.h"
 #include "engine/core/math/matrix.h"
 #include "engine/core/math/vector.h"
 #include "engine/render/boundingvolume.h"
@@ -29,6 +30,34 @@ enum {
     kMdgVertexBytes = 24,
     kMdgStripHeaderBytes = 4,
 };
+
+// One stored ".mdg" vertex, big-endian: position (3 floats), normal (3 signed bytes, 64 = 1),
+// colour (RGBA4 in a u16), texture coordinates (2 s16, 4096 = 1), then the skin weight byte
+// and the two node bytes of a skinned vertex.
+struct MdgVertex {
+    float pos[3];
+    s8 normal[3];
+    u16 colour;
+    s16 uv[2];
+    u8 weight;
+    u8 node1, node2;
+};
+
+// Reads the stored vertex at v (kMdgVertexBytes bytes); drawing and the explorer share it.
+inline MdgVertex Model_ReadMdgVertex(const u8* v) {
+    MdgVertex out;
+    for (int i = 0; i < 3; i++) {
+        out.pos[i] = ReadBEF32(v + 4 * i);
+        out.normal[i] = s8(v[12 + i]);
+    }
+    out.colour = ReadBE16(v + 15);
+    out.uv[0] = s16(ReadBE16(v + 17));
+    out.uv[1] = s16(ReadBE16(v + 19));
+    out.weight = v[21];
+    out.node1 = v[22];
+    out.node2 = v[23];
+    return out;
+}
 
 // One material entry of a sub-object: its material and its strips in the geometry.
 struct ModelMaterialEntry {

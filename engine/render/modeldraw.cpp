@@ -110,15 +110,16 @@ void Model_DrawSkinned(Model* model, int sub, int entry, const Matrix* nodes) {
         const u8* v = strip + kMdgStripHeaderBytes;
         GXBegin(GX_TRIANGLESTRIP, GX_VTXFMT3, count);
         for (int i = 0; i < count; i++, v += kMdgVertexBytes) {
-            float w = Model_SkinWeight(v[21]);
-            const Matrix& m1 = SkinMatrix(nodes, nodeCount, v[22]);
-            const Matrix& m2 = SkinMatrix(nodes, nodeCount, v[23]);
+            MdgVertex sv = Model_ReadMdgVertex(v);
+            float w = Model_SkinWeight(sv.weight);
+            const Matrix& m1 = SkinMatrix(nodes, nodeCount, sv.node1);
+            const Matrix& m2 = SkinMatrix(nodes, nodeCount, sv.node2);
             float m[4][3];
             for (int r = 0; r < 4; r++)
                 for (int c = 0; c < 3; c++)
                     m[r][c] = m2.m[r][c] + (m1.m[r][c] - m2.m[r][c]) * w;
-            float p[3] = {ReadBEF32(v), ReadBEF32(v + 4), ReadBEF32(v + 8)};
-            float n[3] = {s8(v[12]) / 64.0f, s8(v[13]) / 64.0f, s8(v[14]) / 64.0f};
+            const float* p = sv.pos;
+            float n[3] = {sv.normal[0] / 64.0f, sv.normal[1] / 64.0f, sv.normal[2] / 64.0f};
             float out[3], normal[3];
             for (int c = 0; c < 3; c++) {
                 out[c] = p[0] * m[0][c] + p[1] * m[1][c] + p[2] * m[2][c] + m[3][c];
@@ -126,8 +127,8 @@ void Model_DrawSkinned(Model* model, int sub, int entry, const Matrix* nodes) {
             }
             GXPosition3f32(out[0], out[1], out[2]);
             GXNormal3f32(normal[0], normal[1], normal[2]);
-            GXColor1u16(ReadBE16(v + 15));
-            GXTexCoord2s16(s16(ReadBE16(v + 17)), s16(ReadBE16(v + 19)));
+            GXColor1u16(sv.colour);
+            GXTexCoord2s16(sv.uv[0], sv.uv[1]);
         }
         GXEnd();
         strip = v;
@@ -144,7 +145,8 @@ void Model_DrawShockwave(Model* model, int sub, int entry) {
         const u8* v = strip + kMdgStripHeaderBytes;
         GXBegin(GXPrimitive(strip[1] & 0xF8), GX_VTXFMT3, count);
         for (int i = 0; i < count; i++, v += kMdgVertexBytes) {
-            float x = ReadBEF32(v), y = ReadBEF32(v + 4), z = ReadBEF32(v + 8);
+            MdgVertex sv = Model_ReadMdgVertex(v);
+            float x = sv.pos[0], y = sv.pos[1], z = sv.pos[2];
             float dx = x - w.centre.x, dz = z - w.centre.z;
             float d = std::sqrt(dx * dx + dz * dz);
             for (int r = 0; r < 4; r++) {
@@ -153,9 +155,9 @@ void Model_DrawShockwave(Model* model, int sub, int entry) {
                     y += w.ringAmplitude[r] * OrnShockWave_Sine(w.ringFrequency[r] * (d - start));
             }
             GXPosition3f32(x, y, z);
-            GXNormal3s8(s8(v[12]), s8(v[13]), s8(v[14]));
-            GXColor1u16(ReadBE16(v + 15));
-            GXTexCoord2s16(s16(ReadBE16(v + 17)), s16(ReadBE16(v + 19)));
+            GXNormal3s8(sv.normal[0], sv.normal[1], sv.normal[2]);
+            GXColor1u16(sv.colour);
+            GXTexCoord2s16(sv.uv[0], sv.uv[1]);
             GXTexCoord1x16(0);
             GXTexCoord1x8(0);
         }
@@ -244,8 +246,9 @@ static void DrawEntry(Model* model, int sub, int k, bool shockMarked, DrawState&
     int type =
         model->renderTypeOverride != -1 && m->type == 0 ? model->renderTypeOverride : m->type;
     bool shock = shockMarked && type == 3;
-    bool doubleSided = (m->flags & kMaterialSidednessGiven) ? (m->flags & kMaterialDoubleSided) != 0
-                                                            : gOrnDefaults[36].i == 0;
+    bool doubleSided = (m->flags & kMaterialSidednessGiven)
+                           ? (m->flags & kMaterialDoubleSided) != 0
+                           : gOrnDefaults[kOrnDefSingleSided].i == 0;
     int cull = doubleSided ? GX_CULL_NONE : GX_CULL_BACK;
     if (cull != s.cull) {
         GXSetCullMode(GXCullMode(cull));
@@ -262,13 +265,13 @@ static void DrawEntry(Model* model, int sub, int k, bool shockMarked, DrawState&
                     s.view->SetLocalToWorldMatrix(nullptr);
                     s.identityLoaded = true;
                 }
-                Orn_SetVDMode(shock ? 3 : 4);
+                Orn_SetVDMode(shock ? kOrnVDStored : kOrnVDSkinned);
                 if (shock)
                     Model_DrawShockwave(model, sub, k);
                 else
                     Model_DrawSkinned(model, sub, k, s.nodes);
             } else {
-                Orn_SetVDMode(3);
+                Orn_SetVDMode(kOrnVDStored);
                 Model_DrawSimple(model, sub, k, false, s.nodes);
                 s.identityLoaded = false;
             }
@@ -350,7 +353,7 @@ static const ModelMaterialEntry* FirstEntry(Model* model) {
 
 void Model::Blob_Begin() {
     const ModelMaterialEntry* e = FirstEntry(this);
-    Orn_SetVDMode(3);
+    Orn_SetVDMode(kOrnVDStored);
     OrnMaterial_MixedColor = 0x00000080u;
     if (e && e->material) e->material->Use();
     OrnMaterial_MixedColor = kMaterialNeutralColour;

@@ -6,23 +6,24 @@
 #include "engine/core/tempmem.h"
 #include "engine/render/model.h"
 
-static void DecodeCommon(const u8* v, ModelExplorerVertex* out) {
-    out->pos = OrnVector3(ReadBEF32(v), ReadBEF32(v + 4), ReadBEF32(v + 8));
-    out->normal = OrnVector3(s8(v[12]) / 64.0f, s8(v[13]) / 64.0f, s8(v[14]) / 64.0f);
-    u16 c = ReadBE16(v + 15);
+static MdgVertex DecodeCommon(const u8* v, ModelExplorerVertex* out) {
+    MdgVertex s = Model_ReadMdgVertex(v);
+    out->pos = OrnVector3(s.pos[0], s.pos[1], s.pos[2]);
+    out->normal = OrnVector3(s.normal[0] / 64.0f, s.normal[1] / 64.0f, s.normal[2] / 64.0f);
     for (int i = 0; i < 4; i++)
-        out->colour[i] = float((c >> (12 - 4 * i)) & 15) / 15.0f;
-    out->uv[0] = s16(ReadBE16(v + 17)) / 4096.0f;
-    out->uv[1] = s16(ReadBE16(v + 19)) / 4096.0f;
+        out->colour[i] = float((s.colour >> (12 - 4 * i)) & 15) / 15.0f;
+    out->uv[0] = s.uv[0] / 4096.0f;
+    out->uv[1] = s.uv[1] / 4096.0f;
     out->stored = v;
+    return s;
 }
 
 void Model_DecodeVertex(const u8* v, bool skinned, ModelExplorerVertex* out) {
-    DecodeCommon(v, out);
+    MdgVertex s = DecodeCommon(v, out);
     if (skinned) {
-        out->node1 = v[22];
-        out->node2 = v[23];
-        out->weight1 = Model_SkinWeight(v[21]);
+        out->node1 = s.node1;
+        out->node2 = s.node2;
+        out->weight1 = Model_SkinWeight(s.weight);
         out->weight2 = 1.0f - out->weight1;
     } else {
         out->node1 = out->node2 = 0;

@@ -6,7 +6,7 @@
 
 static const OrnPrimVertex defaultVertex = {0, 0, 0, 0, 1, 0, 255, 255, 255, 255, 0, 0};
 static OrnPrimVertex currentVertex = defaultVertex;
-static int currentPrim = 4;
+static int currentPrim = kOrnPrimTriangleStrip;
 
 const OrnPrimVertex& OrnPrimitive_CurrentVertex() {
     return currentVertex;
@@ -15,7 +15,7 @@ const OrnPrimVertex& OrnPrimitive_CurrentVertex() {
 void OrnPrimitive(int type, int) {
     currentPrim = type & 7;
     currentVertex = defaultVertex;
-    Orn_SetVDMode(5);
+    Orn_SetVDMode(kOrnVDImmediate);
 }
 
 void OrnSetMatrix(const Matrix& m) {
@@ -25,13 +25,13 @@ void OrnSetMatrix(const Matrix& m) {
 void OrnBegin(int count) {
     u16 n = u16(count & 0xFFFF);
     switch (currentPrim) {
-    case 2:
+    case kOrnPrimLineStrip:
         GXBegin(GX_LINESTRIP, GX_VTXFMT1, n);
         break;
-    case 4:
+    case kOrnPrimTriangleStrip:
         GXBegin(GX_TRIANGLESTRIP, GX_VTXFMT1, n);
         break;
-    case 5:
+    case kOrnPrimTriangleFan:
         GXBegin(GX_TRIANGLEFAN, GX_VTXFMT1, n);
         break;
     default:

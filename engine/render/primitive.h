@@ -12,6 +12,18 @@ struct OrnPrimVertex {
     float u, v;
 };
 
+// Primitive types: the low three bits choose the primitive (2 line strip, 4 triangle strip,
+// 5 triangle fan; any other begins nothing, so its vertices are not drawn).
+enum OrnPrimType {
+    kOrnPrimLineStrip = 2,
+    kOrnPrimTriangleStrip = 4,
+    kOrnPrimTriangleFan = 5,
+    kOrnPrimDebugLines = 9, // low bits 1: the debug line view draws nothing
+    kOrnPrimStrip = 12,     // low bits 4: a triangle strip, as the game's callers pass it
+};
+
+// Starts a run of primitives of a type (OrnPrimType) and resets the current vertex; flags are
+// not read.
 void OrnPrimitive(int type, int flags);
 void OrnSetMatrix(const Matrix& m);
 void OrnBegin(int count);

@@ -376,7 +376,7 @@ bool View::SetOrtho(bool on, float width, float height) {
 
 // A quad over the viewport at depth 0.999999 through a 100 x 100 orthographic square.
 static void ClearQuad(u8 r, u8 g, u8 b, u8 a) {
-    Orn_SetVDMode(0);
+    Orn_SetVDMode(kOrnVDColourTex);
     GXBegin(GX_TRIANGLESTRIP, GX_VTXFMT1, 4);
     static const float corners[4][2] = {{0, 0}, {100, 0}, {0, 100}, {100, 100}};
     for (const auto& c : corners) {

@@ -123,7 +123,7 @@ void System_InitModule(void* unused, char* commandLine) {
     OrnPropSwapper::InitModule();
     // The main heap takes the OS heap's free memory less what the OS keeps for itself.
     long freeBytes = OSCheckHeap(__OSCurrHeap);
-    int slots = gOrnDefaults[26].i;
+    int slots = gOrnDefaults[kOrnDefMainHeapSlots].i;
     int dataSize = int(freeBytes) - (int(sizeof(OrnHeapSlot)) * slots + 256) - 2144;
     Orn_StartMainHeap(&sMainHeap, dataSize, slots);
     Debug_InitModule();

@@ -57,7 +57,7 @@ bool Font_ParsePage(const u8* file, int size, FontPageData* out) {
 
 void Font::InitModule() {
     if (bInitialised) return;
-    int n = gOrnDefaults[40].i > 0 ? gOrnDefaults[40].i : 0;
+    int n = gOrnDefaults[kOrnDefFontStrings].i > 0 ? gOrnDefaults[kOrnDefFontStrings].i : 0;
     workingSize = n;
     if (n > 0) {
         pWorkingText = ORN_NEW char[n];

@@ -121,7 +121,7 @@ float Font::DrawString(const char* text, float width, float height, Matrix* matr
 }
 
 void Font::RenderChars(TextCharStrip** chars, int count, const Matrix& matrix) {
-    OrnPrimitive(12, 16);
+    OrnPrimitive(kOrnPrimStrip, 16);
     OrnSetMatrix(matrix);
     for (int i = 0; i < count; i++) {
         OrnBegin(4);

@@ -6,10 +6,10 @@
 #include "engine/render/view.h"
 
 Material* FontMaterial_Create(const char* name) {
-    s32 filter = gOrnDefaults[8].i;
-    gOrnDefaults[8].i = 1;
+    s32 filter = gOrnDefaults[kOrnDefMaterialFilter].i;
+    gOrnDefaults[kOrnDefMaterialFilter].i = 1;
     Material* material = Material::Create(name);
-    gOrnDefaults[8].i = filter;
+    gOrnDefaults[kOrnDefMaterialFilter].i = filter;
     if (material) {
         material->flags |= kMaterialClampU | kMaterialClampV;
         material->alphaRef = 0.5f;

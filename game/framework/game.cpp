@@ -84,9 +84,9 @@ const GameStateMachineInit gameStateInit = {
 };
 
 void Game_InitSystem() {
-    gOrnDefaults[4].b[0] = 1;  // wait a second retrace after a short frame
-    gOrnDefaults[17].i = 3700; // model instances
-    gOrnDefaults[26].i = 200;  // main-heap temporary slots
+    gOrnDefaults[kOrnDefExtraRetrace].b[0] = 1;   // wait a second retrace after a short frame
+    gOrnDefaults[kOrnDefModelInstances].i = 3700; // model instances
+    gOrnDefaults[kOrnDefMainHeapSlots].i = 200;   // main-heap temporary slots
 }
 
 static bool Switch(const char* name, bool defaultOn) {

@@ -86,28 +86,28 @@ void InGame_Init() {
 }
 
 void InGame_Update() {
-    // 1. the entry autosave, in the twelfth update of the state
+    // The entry autosave, in the twelfth update of the state.
     if (bTriggerAutoSaveOnEnterLevel && gGMState.framesInState > 10) {
         Autosave_Activate();
         bTriggerAutoSaveOnEnterLevel = false;
     }
-    // 2.
+    // The fades, the letterbox and the mask.
     ScreenEffect::Update();
-    // 3. game over opens the restart screen once
+    // Game over opens the restart screen once.
     if (!gb.paused && gb.hero && Hero_IsGameOver(gb.hero)) {
         gb.paused = true;
         PauseMenu_Reset("Scr_RestartConfirm");
     }
-    // 4. while paused only the cutscenes and the pause menu run
+    // While paused only the cutscenes and the pause menu run.
     if (gb.paused && !Autosave_IsActive()) {
         Cutscene::Update();
         PauseMenu_Update();
         return;
     }
-    // 5. opening the pause screens
+    // Opening the pause screens: a lost pad, the pause button, the level-info button.
     if (!FullScreenVideo() && !gb.paused && !Autosave_IsActive() && ScreenEffect_MaskState() == 0) {
         int status = gInGameCalls.deviceStatus();
-        if ((status == 2 || status == 3) && gb.padConnected) {
+        if (status == kInputStatusMissing && gb.padConnected) {
             gb.paused = true;
             PauseMenu_Reset(nullptr);
             return;
@@ -124,11 +124,11 @@ void InGame_Update() {
             return;
         }
     }
-    // 6. the cutscenes first, so that props see this frame's start and end flags
+    // The cutscenes first, so that props see this frame's start and end flags.
     Cutscene::Update();
     VoiceOver::Update();
-    // 7. the level's time and world, unless the debug camera holds them; the one-frame
-    // cutscene flags are cleared once the level's props have seen them
+    // The level's time and world, unless the debug camera holds them; the one-frame
+    // cutscene flags are cleared once the level's props have seen them.
     bool debugCamera = gb.camera && gb.camera->IsDebugCameraActive();
     if (!debugCamera) {
         gb.levelTime += gUpdateTimeDelta;
@@ -137,7 +137,7 @@ void InGame_Update() {
             Cutscene::ResetFlagsForFrame();
         }
     }
-    // 8, 9. the camera
+    // The camera: the player's direct control, then its own update.
     if (gb.camera) {
         if (gb.camera->AcceptsDirectControl() && gb.input)
             gb.camera->ApplyControls(gb.input->stickX, gb.input->stickY);
@@ -145,27 +145,27 @@ void InGame_Update() {
         gb.camera->UpdateCamera();
         OrnSceneManager::ProfileUpdate_End(gb.camera);
     }
-    // 10.
+    // The pad's rumble and the HUD.
     gInGameCalls.rumbleUpdate();
     FrontEnd_Hud_Update();
 }
 
 void InGame_Draw() {
     const InGameCalls& c = gInGameCalls;
-    // 1.
+    // The aspect ratio of the chosen screen mode.
     if (gb.gameStateData.GetScreenMode() == 1)
         c.setAspectRatio(0.75f, 1.0f);
     else
         c.setAspectRatio(1.0f, 1.0f);
-    // 2.
+    // The game camera's view, the sound listener at it, then the cutscene camera if one plays.
     c.viewUse();
     if (gb.camera) gb.camera->Use();
     c.setListener();
     c.viewUse();
     Cutscene::SetCamera();
-    // 3. the projection: the cutscene camera's while a full-screen script plays (neither a
+    // The projection: the cutscene camera's while a full-screen script plays (neither a
     // windowed one nor the missing-script placeholder), else the level's own with the game
-    // camera's field of view
+    // camera's field of view.
     const bool active = Cutscene::IsActive(-1);
     if (Cutscene::IsPlaying(-1) && !(active && Cutscene::bWindowed) &&
         !(active && !Cutscene::bIsValid)) {
@@ -177,8 +177,8 @@ void InGame_Draw() {
         // Without a camera the level's own field of view stays.
         if (gb.camera) gb.level.viewFov = gb.camera->GetFieldOfView();
     }
-    // 4. the world, unless a movie or a full-screen script that hides the level plays; then
-    // only the cutscene's camera and actors
+    // The world, unless a movie or a full-screen script that hides the level plays; then
+    // only the cutscene's camera and actors.
     const bool levelHidden =
         Cutscene::IsPlaying(-1) && !Cutscene::bWindowed && !Cutscene::bLevelDraw;
     if (!FullScreenVideo() && !levelHidden) {
@@ -187,24 +187,24 @@ void InGame_Draw() {
         Cutscene::SetCamera();
         Cutscene::DrawActors();
     }
-    // 5. the fade, the letterbox and the mask, then the subtitles, on the 640 x 512 screen
+    // The fade, the letterbox and the mask, then the subtitles, on the 640 x 512 screen.
     bool was2D = c.setOrtho(true);
     ScreenEffect::Draw();
     Cutscene::DrawText();
     c.setOrtho(was2D);
-    // 6.
+    // The 2D layers draw without point lights.
     c.omniSuspendAll(true);
-    // 7. (no minigame)
-    // 8.
+    // (A minigame would draw here; none is built yet.) The autosave notice, then the pause
+    // menu or the HUD.
     c.useNoMaterial();
     Autosave_Draw();
     if (gb.paused)
         PauseMenu_Draw();
     else
         FrontEnd_Hud_Draw();
-    // 9. the 2D lights over the HUD (none until their class), the camera's own drawing
+    // The 2D lights over the HUD (none until their class), the camera's own drawing.
     if (gb.camera) gb.camera->DrawCamera();
-    // 10.
+    // Point lights back on for the next frame.
     c.omniSuspendAll(false);
 }
 

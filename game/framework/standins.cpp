@@ -192,9 +192,9 @@ void PauseMenu_Update() {
     if (!sPauseScreen) return;
     // The pad: its absence is remembered, its return noted.
     int status = gInGameCalls.deviceStatus();
-    if (status == 2 || status == 3)
+    if (status == kInputStatusMissing)
         gb.padConnected = false;
-    else if (status == 0)
+    else if (status == kInputStatusReady)
         gb.padConnected = true;
     // The pause button closes the menu.
     if (gb.input && gb.input->current[kPauseButton] != 0.0f &&

@@ -252,12 +252,12 @@ int Level::GroundZoneNames(char names[kLevelGroundMax][kLevelGroundNameMax]) con
 
 void Level::CreateNormalResources() {
     const LevelCalls& c = gLevelCalls;
-    // 1. the play-time modules of later issues
+    // The play-time modules that stand in for those still to come.
     c.miniGameInit();
     c.screenEffectInit();
     c.cutsceneInit();
     c.voiceOverInit();
-    // 2. the dome
+    // The environment dome.
     envDome = nullptr;
     if (envCubeLine) {
         const char* name = envCubeLine->GetString(0);
@@ -267,34 +267,34 @@ void Level::CreateNormalResources() {
         else
             OSReport("Level: the dome model %s is missing\n", name ? name : "(none)");
     }
-    // 3. fog, projection, lights
+    // Fog, projection and lights from the level's settings.
     c.viewEnvironment(*this);
-    // 4. lines
+    // The line manager.
     c.lineManagerInit();
-    // 5. collision zones
+    // The collision zones.
     char zones[kLevelGroundMax][kLevelGroundNameMax];
     int zoneCount = GroundZoneNames(zones);
     char* zonePointers[kLevelGroundMax];
     for (int i = 0; i < zoneCount; i++)
         zonePointers[i] = zones[i];
     c.collisionManagerInit(zonePointers, zoneCount);
-    // 6. water
+    // The water surface.
     if (waterLine) {
         const char* name = waterLine->GetString(0);
         water = name ? c.waterCreate(name) : nullptr;
         if (!water) OSReport("Level: the water %s is missing\n", name ? name : "(none)");
     }
-    // 7, 8. the scene and the level's own prop file
+    // The scene and the level's own prop file.
     c.sceneInit(kMinimumPropDistance, propDistanceMultiplier);
     char fileName[kLevelGroundNameMax + 8];
     snprintf(fileName, sizeof(fileName), "%s.lv3", GetLevelName());
     levelIni = c.openLevelIni(fileName);
     c.sceneParseSwappable(levelIni);
     c.sceneBeginCreate();
-    // 9. descriptors, first pass
+    // Prop descriptors, first pass.
     c.sceneCreateDescriptors(pGlobalLv2Ini, 1);
     c.sceneCreateDescriptors(levelIni, 1);
-    // 10. terrain: the fixed overlays first, then the swappable ones
+    // Terrain: the fixed overlays first, then the swappable ones.
     for (int swappable = 0; swappable < 2; swappable++) {
         for (int i = 0; i < overlayCount; i++) {
             const char* file = overlayLines[i]->GetString(0);
@@ -315,19 +315,19 @@ void Level::CreateNormalResources() {
         StripExtension(name, '.');
         c.setReflectionOverlay(c.addTerrainModel(name, 0, terrainMaxDist));
     }
-    // 11. descriptors, second pass; instances
+    // Prop descriptors, second pass; then the prop instances.
     c.sceneCreateDescriptors(pGlobalLv2Ini, 2);
     c.sceneCreateDescriptors(levelIni, 2);
     c.sceneCreateInstances(pGlobalLv2Ini);
     c.sceneCreateInstances(levelIni);
-    // 12. resolving
+    // Resolve the swappable models and the cutscenes' props.
     c.sceneResolveSwappable();
     ResolveGameSpecificProps();
     c.cutsceneResolve();
     c.sceneEndCreate();
     c.grassLevelInit();
     SetProjectionToDefaults();
-    // 13. props of these groups start inactive
+    // Props of these groups start inactive.
     c.clearActiveGroups(kLevelInactiveGroups);
     c.demoCreate();
     OSReport("level %s: %d descriptors, %d props\n", GetLevelName(), CountDescriptors(),
@@ -399,56 +399,57 @@ static void DrawHero(bool faded) {
 
 void Level::Draw() {
     const LevelCalls& c = gLevelCalls;
-    // 1. the camera's projection (the level's own without a camera)
+    // The camera's projection (the level's own without a camera).
     c.viewProjection(gb.camera ? gb.camera->GetFieldOfView() : viewFov, clipNear, clipFar);
     c.viewFogPlanes(fogNear, fogFar);
     c.viewFogColour(FogColourWord(fogCol));
     c.viewUse();
-    // 2.
+    // The screen warp's map and the water's frame start, before anything is drawn.
     c.screenWarpGenerateMap();
     c.waterStartFrame();
-    // 3. the dome, without fog and without point lights
+    // The dome, without fog and without point lights.
     c.viewProjection(viewFov, domeNear, domeFar);
     c.viewFogPlanes(kDomeFogNear, kDomeFogFar);
     c.viewUse();
     bool suspended = c.omniSuspendAll(true);
     DrawEnvDome();
     c.omniSuspendAll(suspended);
-    // 4.
+    // The level's view for the world: its parameters, then the cutscene camera if one plays.
     ApplyViewParameters();
     c.cutsceneSetCamera();
     c.viewUse();
-    // 5.
+    // Visibility from the camera; the terrain and the solid props.
     c.setActivePoint(c.viewCameraPosition());
     c.calculateVisibility(false);
     c.drawTerrain(0);
     c.drawProps(kLayerSolid);
     c.demoDraw(5);
-    // 6.
+    // The hero, unless it is drawn with the last layer.
     DrawHero(false);
-    // 7.
+    // The screen so far captured for the effects that sample it; the shatter pieces and what
+    // lies below the water, then the water.
     LockCaptureMaterial();
     c.shatterDraw();
     c.drawTerrain(2);
     c.drawProps(kLayerBelowWater);
     ReleaseCaptureMaterial();
     c.waterDraw();
-    // 8.
+    // A fresh capture for the screen warp; the warp and what lies above the water.
     LockCaptureMaterial();
     c.screenWarpDraw();
     c.drawTerrain(1);
     c.drawProps(kLayerAboveWater);
-    // 9.
+    // The ski run's own effects.
     if (levelNumber == kLevelRuvSki && ruvSki) c.ruvSkiDrawEffects();
-    // 10.
+    // The cutscene's actors, the 3D HUD and the layers drawn last.
     c.cutsceneDrawActors();
     c.hudDraw3D();
     c.drawProps(kLayerDrawLast);
     c.drawProps(kLayerVeryLast);
     c.demoDraw(10);
-    // 11.
+    // The hero when it is drawn last.
     DrawHero(true);
-    // 12.
+    // The capture material is released.
     ReleaseCaptureMaterial();
 }
 

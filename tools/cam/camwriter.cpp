@@ -8,6 +8,7 @@
 
 #include "engine/core/endian.h"
 #include "engine/core/math/matrix.h"
+#include "tools/textsource.h"
 
 namespace cam {
 
@@ -63,20 +64,12 @@ void PutChunk(std::vector<uint8_t>* out, const Chunk& c) {
 bool WriteCameraFile(const std::string& source, std::vector<uint8_t>* out, std::string* error) {
     std::vector<Record> records;
     std::vector<Chunk> before, after;
-    std::istringstream in(source);
-    std::string line;
-    int number = 0;
-    while (std::getline(in, line)) {
-        number++;
-        size_t hash = line.find('#');
-        if (hash != std::string::npos) line.resize(hash);
-        std::istringstream words(line);
+    TextSource src(source);
+    while (src.Next()) {
+        std::istringstream words(src.Line());
         std::string first;
-        if (!(words >> first)) continue;
-        auto fail = [&](const char* what) {
-            *error = "line " + std::to_string(number) + ": " + what;
-            return false;
-        };
+        words >> first;
+        auto fail = [&](const char* what) { return src.Fail(what, error); };
         if (first == "chunk") {
             std::string tag;
             long size = -1;

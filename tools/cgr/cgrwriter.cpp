@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "engine/core/endian.h"
+#include "tools/textsource.h"
 
 namespace cgr {
 
@@ -191,22 +192,10 @@ bool ParseFloat(const std::string& s, float* out) {
 } // namespace
 
 bool ParseSource(const std::string& text, Mesh* mesh, Options* options, std::string* error) {
-    std::istringstream in(text);
-    std::string line;
-    int number = 0;
-    auto fail = [&](const std::string& why) {
-        *error = "line " + std::to_string(number) + ": " + why;
-        return false;
-    };
-    while (std::getline(in, line)) {
-        number++;
-        size_t hash = line.find('#');
-        if (hash != std::string::npos) line.resize(hash);
-        std::istringstream words(line);
-        std::vector<std::string> w;
-        for (std::string s; words >> s;)
-            w.push_back(s);
-        if (w.empty()) continue;
+    TextSource src(text);
+    auto fail = [&](const std::string& why) { return src.Fail(why, error); };
+    while (src.Next()) {
+        const std::vector<std::string>& w = src.Words();
         if (w[0] == "v") {
             if (w.size() != 4 && w.size() != 8)
                 return fail("a vertex has 3 coordinates and 4 colour bytes or none");

@@ -9,6 +9,8 @@
 #include <map>
 #include <sstream>
 
+#include "tools/textsource.h"
+
 namespace mdl {
 namespace {
 
@@ -52,15 +54,6 @@ struct Out {
             U8(0);
     }
 };
-
-std::vector<std::string> Words(const std::string& line) {
-    std::vector<std::string> w;
-    std::istringstream in(line.substr(0, line.find('#')));
-    std::string s;
-    while (in >> s)
-        w.push_back(s);
-    return w;
-}
 
 bool Number(const std::string& s, float* out) {
     char* end = nullptr;
@@ -185,17 +178,10 @@ bool WriteModel(const std::string& source, std::vector<u8>* mdl, std::vector<u8>
     std::vector<std::array<float, 3>> normals;
     std::vector<SubObject> subs;
     std::vector<RefPoint> refs;
-    std::istringstream in(source);
-    std::string line;
-    int number = 0;
-    auto fail = [&](const std::string& why) {
-        *error = "line " + std::to_string(number) + ": " + why;
-        return false;
-    };
-    while (std::getline(in, line)) {
-        number++;
-        std::vector<std::string> w = Words(line);
-        if (w.empty()) continue;
+    TextSource src(source);
+    auto fail = [&](const std::string& why) { return src.Fail(why, error); };
+    while (src.Next()) {
+        const std::vector<std::string>& w = src.Words();
         const std::string& k = w[0];
         float f[4];
         if (k == "node" && w.size() == 5 && Numbers(w, 2, 3, f)) {
@@ -261,7 +247,7 @@ bool WriteModel(const std::string& source, std::vector<u8>* mdl, std::vector<u8>
                 return fail("no node " + w[6]);
             refs.push_back(r);
         } else {
-            return fail("cannot read: " + line);
+            return fail("cannot read: " + src.FullLine());
         }
     }
     if (subs.empty()) return fail("no sub-object");
@@ -422,17 +408,10 @@ bool WriteAnimation(const std::string& source, std::vector<u8>* anm, std::vector
     };
     std::vector<Named> nodes;
     std::map<int, std::vector<Key>> keys;
-    std::istringstream in(source);
-    std::string line;
-    int number = 0;
-    auto fail = [&](const std::string& why) {
-        *error = "line " + std::to_string(number) + ": " + why;
-        return false;
-    };
-    while (std::getline(in, line)) {
-        number++;
-        std::vector<std::string> w = Words(line);
-        if (w.empty()) continue;
+    TextSource src(source);
+    auto fail = [&](const std::string& why) { return src.Fail(why, error); };
+    while (src.Next()) {
+        const std::vector<std::string>& w = src.Words();
         float f[10];
         if (w[0] == "node" && w.size() == 6 && Numbers(w, 3, 3, f)) {
             if (FindNamed(nodes, w[1]) >= 0) return fail("node " + w[1] + " given twice");
@@ -470,7 +449,7 @@ bool WriteAnimation(const std::string& source, std::vector<u8>* anm, std::vector
                     k.v[2][i] = f[rest + i];
             keys[node].push_back(k);
         } else {
-            return fail("cannot read: " + line);
+            return fail("cannot read: " + src.FullLine());
         }
     }
     if (nodes.empty()) return fail("no node");

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <sstream>
 
+#include "tools/textsource.h"
+
 namespace qsm {
 
 namespace {
@@ -148,19 +150,12 @@ bool Write(const Surface& surface, std::vector<u8>* out, std::string* error) {
 
 bool ParseSource(const std::string& text, Surface* surface, std::string* error) {
     *surface = Surface();
-    std::istringstream in(text);
-    std::string line;
-    int number = 0;
-    auto fail = [&](const std::string& why) {
-        *error = "line " + std::to_string(number) + ": " + why;
-        return false;
-    };
-    while (std::getline(in, line)) {
-        number++;
-        line = line.substr(0, line.find('#'));
-        std::istringstream words(line);
+    TextSource src(text);
+    auto fail = [&](const std::string& why) { return src.Fail(why, error); };
+    while (src.Next()) {
+        std::istringstream words(src.Line());
         std::string word;
-        if (!(words >> word)) continue;
+        words >> word;
         if (word == "piece") {
             Piece p;
             if (!(words >> p.name)) return fail("piece needs a name");

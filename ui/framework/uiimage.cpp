@@ -55,7 +55,7 @@ void UIImage::DrawQuad(const RenderContext& own, float x0, float y0, float x1, f
     else
         Material::UseNone(-1);
     OrnSetMatrix(own.matrix);
-    OrnPrimitive(12, 1);
+    OrnPrimitive(kOrnPrimStrip, 1);
     OrnSetColour(own.colour);
     OrnBegin(4);
     OrnSetTexCoord1(u0, v0);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "console/bigendian.h"
 #include "console/ax/ax.h"
 #include "console/ax/dspadpcm.h"
 #include "console/dvd/dvd.h"
@@ -276,15 +277,15 @@ TEST_F(ThpPlayerTest, SoundIsTheAdpcmDecodingOfTheFileAtTheVolume) {
         for (int f = 0; f < 6; f++) {
             THPFrameLayout layout;
             ASSERT_TRUE(THP_ParseFrame(info, bytes.data() + at, size, &layout));
-            u32 channelSize = THP_ReadBE32(layout.audio);
-            u32 n = THP_ReadBE32(layout.audio + 4);
+            u32 channelSize = Console_BE32(layout.audio);
+            u32 n = Console_BE32(layout.audio + 4);
             std::vector<s16> ch[2];
             for (int c = 0; c < 2; c++) {
                 s16 coefs[16];
                 for (int k = 0; k < 16; k++)
-                    coefs[k] = THP_ReadBE16(layout.audio + 8 + c * 32 + k * 2);
-                s16 h1 = THP_ReadBE16(layout.audio + 72 + c * 4);
-                s16 h2 = THP_ReadBE16(layout.audio + 74 + c * 4);
+                    coefs[k] = s16(Console_BE16(layout.audio + 8 + c * 32 + k * 2));
+                s16 h1 = s16(Console_BE16(layout.audio + 72 + c * 4));
+                s16 h2 = s16(Console_BE16(layout.audio + 74 + c * 4));
                 const u8* data = layout.audio + 80 + c * channelSize;
                 for (u32 i = 0; i < n; i += 14) {
                     s16 out[14];
@@ -343,7 +344,7 @@ TEST_F(ThpPlayerTest, MissingCutDamagedAndUnreadableMoviesEndInTheErrorState) {
         for (int f = 0; f < 2; f++) {
             std::vector<u8> rec(damaged.begin() + at, damaged.begin() + at + size);
             at += size;
-            size = THP_ReadBE32(rec.data());
+            size = Console_BE32(rec.data());
         }
         for (int k = 0; k < 8; k++)
             damaged[at + 8 + 8 + k] = 0; // 8 bytes of record head, 8 of component sizes

@@ -44,9 +44,9 @@ TEST(GraphicsPipe, ExtraRetraceWhenNoRetracePassed) {
     GX_SetBackend(GX_RecordingBackend());
     bool fixed = Host_Settings().fixedStep;
     Host_Settings().fixedStep = true;
-    u8 flag = gOrnDefaults[4].b[0];
+    u8 flag = gOrnDefaults[kOrnDefExtraRetrace].b[0];
     GPDoneRender(); // a copy right after a retrace
-    gOrnDefaults[4].b[0] = 1;
+    gOrnDefaults[kOrnDefExtraRetrace].b[0] = 1;
     u32 before = VIGetRetraceCount();
     GPDoneRender();
     EXPECT_EQ(VIGetRetraceCount() - before, 2u);
@@ -54,11 +54,11 @@ TEST(GraphicsPipe, ExtraRetraceWhenNoRetracePassed) {
     before = VIGetRetraceCount();
     GPDoneRender();
     EXPECT_EQ(VIGetRetraceCount() - before, 1u);
-    gOrnDefaults[4].b[0] = 0;
+    gOrnDefaults[kOrnDefExtraRetrace].b[0] = 0;
     before = VIGetRetraceCount();
     GPDoneRender();
     EXPECT_EQ(VIGetRetraceCount() - before, 1u);
-    gOrnDefaults[4].b[0] = flag;
+    gOrnDefaults[kOrnDefExtraRetrace].b[0] = flag;
     Host_Settings().fixedStep = fixed;
     GX_SetBackend(nullptr);
 }
@@ -91,13 +91,13 @@ TEST(GraphicsPipe, VertexDescriptorModes) {
     GX_SetBackend(GX_RecordingBackend());
     GX_ResetState(gGX);
     Orn_ResetVDMode();
-    Orn_SetVDMode(3);
+    Orn_SetVDMode(kOrnVDStored);
     EXPECT_EQ(gGX.vcd[GX_VA_TEX1], GX_INDEX16);
     EXPECT_EQ(gGX.vcd[GX_VA_TEX2], GX_INDEX8);
     EXPECT_EQ(gGX.vcd[GX_VA_NRM], GX_DIRECT);
     // The same mode again changes nothing, even what was changed behind its back.
     GXSetVtxDesc(GX_VA_CLR1, GX_DIRECT);
-    Orn_SetVDMode(3);
+    Orn_SetVDMode(kOrnVDStored);
     EXPECT_EQ(gGX.vcd[GX_VA_CLR1], GX_DIRECT);
     Orn_SetVDMode(9);
     EXPECT_EQ(gGX.vcd[GX_VA_CLR1], GX_NONE);

@@ -45,7 +45,7 @@ TEST_F(DrawTest, PrimitiveColoursAreLimitedBytes) {
 
 TEST_F(DrawTest, PrimitiveDefaultsAndTypes) {
     OrnSetColour(0.1f, 0.1f, 0.1f, 0.1f);
-    OrnPrimitive(12, 16); // a strip: bit 8 is ignored
+    OrnPrimitive(kOrnPrimStrip, 16); // a strip: bit 8 is ignored
     OrnBegin(3);
     OrnSetPosition(0, 0, 0);
     OrnSetPosition(1, 0, 0);
@@ -68,7 +68,7 @@ TEST_F(DrawTest, PrimitiveDefaultsAndTypes) {
         OrnEnd();
     }
     EXPECT_TRUE(Draws().empty());
-    OrnPrimitive(2, 0);
+    OrnPrimitive(kOrnPrimLineStrip, 0);
     OrnBegin(3);
     for (int i = 0; i < 3; i++)
         OrnSetPosition(float(i), 0, 0);

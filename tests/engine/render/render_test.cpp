@@ -29,7 +29,7 @@ TEST(EngineRender, PrimitivesAndBlitterImages) {
     Material::UseNone(-1);
     GXSetCullMode(GX_CULL_NONE);
     // A fan and a strip of immediate primitives in 3D.
-    OrnPrimitive(5, 0);
+    OrnPrimitive(kOrnPrimTriangleFan, 0);
     OrnBegin(6);
     OrnSetColour(1, 1, 0, 1);
     OrnSetPosition(0, 0, 0);
@@ -39,7 +39,7 @@ TEST(EngineRender, PrimitivesAndBlitterImages) {
         OrnSetPosition(3 * std::cos(a), 0, 3 * std::sin(a));
     }
     OrnEnd();
-    OrnPrimitive(4, 0);
+    OrnPrimitive(kOrnPrimTriangleStrip, 0);
     OrnBegin(4);
     OrnSetColour(0, 0.5f, 1, 1);
     OrnSetPosition(-4, 0, 0);

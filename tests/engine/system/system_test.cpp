@@ -54,10 +54,10 @@ TEST(CommandLineJoin, JoinsWithBlanksAndCutsAtTheBuffer) {
 }
 
 TEST(Defaults, GameValuesOverTheBuiltInOnes) {
-    EXPECT_EQ(gOrnDefaults[17].i, 2500);
-    EXPECT_EQ(gOrnDefaults[26].i, 128);
-    EXPECT_FLOAT_EQ(gOrnDefaults[13].f, 0.5f);
-    EXPECT_EQ(gOrnDefaults[40].i, 256);
+    EXPECT_EQ(gOrnDefaults[kOrnDefModelInstances].i, 2500);
+    EXPECT_EQ(gOrnDefaults[kOrnDefMainHeapSlots].i, 128);
+    EXPECT_FLOAT_EQ(gOrnDefaults[kOrnDefMaskedAlphaRef].f, 0.5f);
+    EXPECT_EQ(gOrnDefaults[kOrnDefFontStrings].i, 256);
 }
 
 using StartModules = DiscTest;

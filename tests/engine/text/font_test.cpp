@@ -245,11 +245,11 @@ TEST_F(FontTest, WrapShrinkAndLimits) {
 }
 
 TEST_F(FontTest, MoreColourStretchesThanRecords) {
-    int saved = gOrnDefaults[40].i;
-    gOrnDefaults[40].i = 1024;
+    int saved = gOrnDefaults[kOrnDefFontStrings].i;
+    gOrnDefaults[kOrnDefFontStrings].i = 1024;
     Font::bInitialised = false;
     Font::InitModule();
-    gOrnDefaults[40].i = saved;
+    gOrnDefaults[kOrnDefFontStrings].i = saved;
     std::string colours;
     for (int i = 0; i < 14; i++)
         colours += "<COLOUR=0,0,1,1>c</COLOUR>";
