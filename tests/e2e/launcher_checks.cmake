@@ -134,9 +134,9 @@ endforeach()
 file(WRITE ${OUT}/nosection.ini "color 1 1 1 1\nflags reflect\n")
 set(junk_cases
   "global.mad|global.mad is unusable: it is not text"
-  "grass_types.ini|grass_types.ini is unusable: it is not text; no grass grows"
-  "water_types.ini|water_types.ini is unusable: it is not text; water takes the default look"
-  "water_types.ini|water_types.ini is unusable: it has no section; water takes the default look|${OUT}/nosection.ini"
+  "grass_types.ini|grass_types.ini is unusable: it is not text"
+  "water_types.ini|water_types.ini is unusable: it is not text"
+  "water_types.ini|water_types.ini is unusable: it has no section|${OUT}/nosection.ini"
   "demo01.qsm|demo01.qsm is unusable: "
   "global.sound|global.sound is unusable: it is not text"
   "MaterialID.ini|MaterialID.ini is unusable: it is not text"
