@@ -137,8 +137,10 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (settings.headless && settings.frames == 0) {
-        std::printf("dorvin: no display: running headless until stopped (Ctrl+C stops the run "
-                    "and prints its statistics; --frames N ends it after N frames)\n");
+        // The reason is given only when headless was not asked for.
+        std::printf("dorvin: %srunning headless until stopped (Ctrl+C stops the run and prints "
+                    "its statistics; --frames N ends it after N frames)\n",
+                    settings.headlessAsked ? "" : "no display: ");
         std::fflush(stdout);
     }
     Host_InstallSignalHandlers();

@@ -25,6 +25,7 @@ struct HostSettings {
     std::string cardDirB;        // memory-card slot B; empty: no card in slot B
     std::string hostDir;         // development "home\" output files
     bool headless = false;       // no window, no audio device
+    bool headlessAsked = false;  // --headless was given (not only no display found)
     bool fixedStep = false;      // the tick counter advances exactly one retrace per retrace wait
     int frames = 0;              // stop after this many presented frames (0: run until quit)
     int memMB = 24;              // size of the emulated main memory
@@ -36,6 +37,8 @@ struct HostSettings {
     std::string audioOut;        // WAV file receiving the mixed audio
     std::vector<HostScreenshot> screenshots;
     std::vector<HostDiscFault> discFaults;
+    // Game switches for a command line that has none (--default-switch).
+    std::vector<std::string> defaultSwitches;
     // Presented frames before this run: a reset re-starts the program, and frame numbers
     // (screenshots, scripted input, disc faults, --frames) go on counting through it.
     int frameBase = 0;

@@ -143,9 +143,19 @@ bool Host_ParseInputScript(const std::string& text, HostInputScript& script, std
         long frame = 0;
         HostScriptLine line;
         std::string problem;
-        if (!ParseLong(frameText, 0, 0x7FFFFFFF, &frame)) {
+        bool negative = frameText[0] == '-';
+        bool digits =
+            frameText.size() > (negative ? 1u : 0u) &&
+            frameText.find_first_not_of("0123456789", negative ? 1 : 0) == std::string::npos;
+        bool ok = ParseLong(frameText, 0, 0x7FFFFFFF, &frame);
+        if (!ok && !digits)
             problem = "missing frame number (found '" + frameText + "')";
-        } else {
+        else if (!ok && negative)
+            problem = "frame number " + frameText + " is negative";
+        else if (!ok)
+            problem = "frame number " + frameText + " is too big (at most " +
+                      std::to_string(0x7FFFFFFF) + ")";
+        if (ok) {
             line.frame = uint32_t(frame);
             int port = 0;
             problem = ParseItems(in, &port, line);

@@ -55,13 +55,15 @@ static const char* const kSoundModes[] = {"mono", "stereo"};
 static const char* const kTvFormats[] = {"ntsc", "pal", "mpal"};
 
 // One host option: its name, the name of its value (null: it takes none), its help text
-// (lines after the first are indented under it) and what it does to the settings; false
-// means the value was bad.
+// (lines after the first are indented under it), what it does to the settings (false means
+// the value was bad) and, for a value out of a fixed set or range, the values it takes (said
+// when a bad one is given).
 struct HostOption {
     const char* name;
     const char* value;
     const char* help;
     bool (*apply)(const char* value, HostSettings& s);
+    const char* allowed = nullptr;
 };
 
 static const HostOption kOptions[] = {
@@ -76,7 +78,7 @@ static const HostOption kOptions[] = {
     {"--host-dir", "DIR", "folder for development output files (default: beside the card)",
      [](const char* v, HostSettings& s) { return s.hostDir = v, true; }},
     {"--headless", nullptr, "no window and no sound device (default when no display exists)",
-     [](const char*, HostSettings& s) { return s.headless = true; }},
+     [](const char*, HostSettings& s) { return s.headless = s.headlessAsked = true; }},
     {"--frames", "N", "leave after N frames and print the run's statistics",
      [](const char* v, HostSettings& s) { return ParseInt(v, 1, 1 << 30, &s.frames); }},
     {"--fixed-step", nullptr,
@@ -90,20 +92,25 @@ static const HostOption kOptions[] = {
     {"--audio-out", "FILE", "write the mixed sound to a WAV file",
      [](const char* v, HostSettings& s) { return s.audioOut = v, true; }},
     {"--mem-mb", "N", "size of the emulated main memory in MiB, 4 to 1024 (default 24)",
-     [](const char* v, HostSettings& s) { return ParseInt(v, 4, 1024, &s.memMB); }},
+     [](const char* v, HostSettings& s) { return ParseInt(v, 4, 1024, &s.memMB); }, "4 to 1024"},
     {"--language", "NAME",
      "console language: english, german, french, spanish, italian,\ndutch (default english)",
-     [](const char* v, HostSettings& s) { return (s.language = IndexOf(v, kLanguages, 6)) >= 0; }},
+     [](const char* v, HostSettings& s) { return (s.language = IndexOf(v, kLanguages, 6)) >= 0; },
+     "english, german, french, spanish, italian or dutch"},
     {"--sound-mode", "MODE", "console sound mode: stereo or mono (default stereo)",
-     [](const char* v, HostSettings& s) {
-         return (s.soundMode = IndexOf(v, kSoundModes, 2)) >= 0;
-     }},
+     [](const char* v, HostSettings& s) { return (s.soundMode = IndexOf(v, kSoundModes, 2)) >= 0; },
+     "stereo or mono"},
     {"--tv", "FORMAT", "television format: ntsc (60 Hz), pal (50 Hz) or mpal",
-     [](const char* v, HostSettings& s) { return (s.tvFormat = IndexOf(v, kTvFormats, 3)) >= 0; }},
+     [](const char* v, HostSettings& s) { return (s.tvFormat = IndexOf(v, kTvFormats, 3)) >= 0; },
+     "ntsc, pal or mpal"},
     {"--disc-fault", "KIND@F[+N]",
      "from frame F on (for N frames; without N for good) the drive\nreports a fault: nodisc, "
      "cover (open), wrong (disc) or retry\n(unreadable); may be repeated",
      [](const char* v, HostSettings& s) { return ParseDiscFault(v, &s.discFaults); }},
+    {"--default-switch", "WORD",
+     "a game switch given to the game only when the command line has\nno game switch (may be "
+     "repeated)",
+     [](const char* v, HostSettings& s) { return s.defaultSwitches.push_back(v), true; }},
     {"--help", nullptr, "this text", nullptr},
 };
 
@@ -161,10 +168,11 @@ HostOptionsResult Host_ParseOptions(int argc, const char* const* argv, HostSetti
         }
         if (!option->apply(v, s)) {
             error = std::string("bad value for ") + a + ": " + v;
-            if (strcasecmp(a, "--mem-mb") == 0) error += " (4 to 1024)";
+            if (option->allowed) error += std::string(" (") + option->allowed + ")";
             return kHostOptionsError;
         }
     }
+    if (gameArgs.empty()) gameArgs = s.defaultSwitches;
     return kHostOptionsRun;
 }
 
@@ -269,6 +277,10 @@ bool Host_CheckSettings(const HostSettings& s, std::string& error) {
     }
     if (!s.audioOut.empty() && !CheckOutputFile("--audio-out", s.audioOut, error)) return false;
     if (!CheckCardFolder("--card", s.cardDir, error)) return false;
+    if (Exists(s.hostDir) && !IsFolder(s.hostDir)) {
+        error = "--host-dir " + s.hostDir + ": is a file, not a folder";
+        return false;
+    }
     if (!s.cardDirB.empty() && !CheckCardFolder("--card-b", s.cardDirB, error)) return false;
     return true;
 }

@@ -1,6 +1,7 @@
 #include "host/video.h"
 
 #include <SDL2/SDL.h>
+#include <cstdint>
 #include <cstdio>
 
 #include "host/events.h"
@@ -20,6 +21,29 @@ static bool OnEvent(const SDL_Event& e) {
     return false;
 }
 
+void Host_WindowSizeFor(int usableWidth, int usableHeight, int* width, int* height) {
+    // The television's 4:3 picture: as wide as the area allows, or as wide as its height
+    // allows, whichever is smaller; never below 640 x 480.
+    int w = usableWidth;
+    if (int64_t(usableHeight) * 4 / 3 < w) w = int(int64_t(usableHeight) * 4 / 3);
+    w -= w % 4;
+    if (w < 640) w = 640;
+    *width = w;
+    *height = w / 4 * 3;
+}
+
+// The window's size on the display it opens on: the 4:3 picture filling the display's usable
+// area (without panels and docks), at twice the render height when SDL cannot tell.
+static void WindowSize(int* width, int* height) {
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) {
+        *width = 1195;
+        *height = 896;
+        return;
+    }
+    Host_WindowSizeFor(usable.w, usable.h, width, height);
+}
+
 bool Host_VideoOpen(const char* title, bool headless) {
     if (sContext) return true;
     if (sTried) return false;
@@ -35,10 +59,11 @@ bool Host_VideoOpen(const char* title, bool headless) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
-    // The television's 4:3 picture at twice the render height.
     Uint32 flags = SDL_WINDOW_OPENGL | (headless ? SDL_WINDOW_HIDDEN : SDL_WINDOW_RESIZABLE);
-    sWindow = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               headless ? 512 : 1195, headless ? 448 : 896, flags);
+    int width = 512, height = 448;
+    if (!headless) WindowSize(&width, &height);
+    sWindow = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                               flags);
     if (!sWindow) {
         std::fprintf(stderr, "video: %s\n", SDL_GetError());
         SDL_QuitSubSystem(SDL_INIT_VIDEO);

@@ -3,7 +3,7 @@
 # the headless end-to-end run of the launcher among them. Needs no display, sound or pad.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-"$root/scripts/deps.sh"
+"$root/scripts/deps.sh" --tests
 # Every source is formatted with the repository's .clang-format, and no folder includes a
 # higher one.
 "$root/scripts/check_format.sh" "$root"

@@ -23,7 +23,7 @@
 //   disctool anm OUT.anm OUT.ang SOURCE.txt
 //                                      a skeleton and its key frames from a text source
 //   disctool cam OUT SOURCE.txt        a cutscene camera file from its text source
-//   disctool tq2 DISCDIR NAME [FRAME ...]
+//   disctool tq2 DISCDIR NAME.tq2 [FRAME ...]
 //                                      a cutscene script as the game reads it, and its
 //                                      camera and actors at the frames given
 //   disctool ui DISCDIR NAME           a layout as a UI system loads and resolves it:
@@ -38,6 +38,7 @@
 #include <iterator>
 #include <set>
 #include <string>
+#include <strings.h>
 #include <vector>
 
 #include "console/os/os.h"
@@ -67,27 +68,40 @@
 #include "ui/framework/uisystem.h"
 #include "engine/system/system.h"
 
-static const char kUsage[] = "usage: disctool pack OUT.zfa DIR\n"
-                             "       disctool fnt IMAGE.png GLYPHS OUT.fnt OUT.tex\n"
-                             "       disctool pkg OUT DIR [LIST]\n"
-                             "       disctool ls DISCDIR\n"
-                             "       disctool cat DISCDIR NAME\n"
-                             "       disctool ini DISCDIR NAME [--flags N] [--mask NAME]\n"
-                             "       disctool gsb OUT.gsb LIST\n"
-                             "       disctool adp OUT.adp IN.wav\n"
-                             "       disctool cgr OUT.cgr SOURCE.txt\n"
-                             "       disctool ray DISCDIR FILE.cgr X0 Y0 Z0 X1 Y1 Z1\n"
-                             "       disctool tex OUT.tex IN.png [rgb5a3|cmpr]\n"
-                             "       disctool tpl OUT.tpl IN.png\n"
-                             "       disctool mdl OUT.mdl OUT.mdg SOURCE.txt\n"
-                             "       disctool anm OUT.anm OUT.ang SOURCE.txt\n"
-                             "       disctool thp OUT.thp FRAMESDIR IN.wav [FPS]\n"
-                             "       disctool qsm OUT.qsm SOURCE.txt\n"
-                             "       disctool water DISCDIR NAME X Y Z [ABOVE BELOW]\n"
-                             "       disctool cam OUT SOURCE.txt\n"
-                             "       disctool tq2 DISCDIR NAME [FRAME ...]\n"
+// The usage: a line per verb (with what it does, continued lines indented under it).
+static const char kUsage[] =
+    "usage: disctool VERB ARGUMENTS...  (disctool --help prints this)\n"
+    "  pack OUT.zfa DIR                   archive a folder\n"
+    "  pkg OUT DIR [LIST]                 a .pkg/.bpk package pair\n"
+    "  ls DISCDIR                         what the engine sees, and which archive serves it\n"
+    "  cat DISCDIR NAME                   the bytes the engine loads for NAME\n"
+    "  ini DISCDIR NAME [--flags N] [--mask NAME]  an ini file as the engine parses it\n"
+    "  tex OUT.tex IN.png [rgb5a3|cmpr]   a texture\n"
+    "  tpl OUT.tpl IN.png                 the save icon's texture palette\n"
+    "  fnt IMAGE.png GLYPHS OUT.fnt OUT.tex  a font page\n"
+    "  gsb OUT.gsb LIST                   a sound bank\n"
+    "  adp OUT.adp IN.wav                 streamed music\n"
+    "  cgr OUT.cgr SOURCE.txt             collision geometry\n"
+    "  ray DISCDIR FILE.cgr X0 Y0 Z0 X1 Y1 Z1  the nearest collision hit\n"
+    "  mdl OUT.mdl OUT.mdg SOURCE.txt     a model and its geometry\n"
+    "  anm OUT.anm OUT.ang SOURCE.txt     a skeleton and its key frames\n"
+    "  thp OUT.thp FRAMESDIR IN.wav [FPS]  a movie from JPEG pictures and a WAV file\n"
+    "  qsm OUT.qsm SOURCE.txt             water surfaces\n"
+    "  water DISCDIR NAME.qsm X Y Z [ABOVE BELOW]  the water height under a point\n"
+    "  ui DISCDIR NAME.ui                 a UI layout as the game loads it\n"
+    "  cam OUT SOURCE.txt                 a cutscene camera file\n"
+    "  tq2 DISCDIR NAME.tq2 [FRAME ...]   a cutscene script as the game reads it, and its\n"
+    "                                     camera and actors at the frames given\n";
 
-                             "       disctool ui DISCDIR NAME\n";
+// A disc file named in full ("demo01.qsm") or, as the engine asks for it, without its
+// extension ("demo01"): the name without the extension.
+static std::string WithoutExtension(const char* name, const char* extension) {
+    std::string n = name;
+    size_t e = strlen(extension);
+    if (n.size() > e && strcasecmp(n.c_str() + n.size() - e, extension) == 0)
+        n.resize(n.size() - e);
+    return n;
+}
 
 static OrnHeap sMainHeap;
 
@@ -246,8 +260,10 @@ static void PrintBlock(OrnIni& ini, int index, int depth) {
 static int Ini(const char* disc, const char* name, int flags, const char* mask) {
     StartEngine(disc);
     OrnIni ini;
-    if (!ini.Init(name, flags, mask)) return Fail(std::string(name) + ": not found");
-    printf("ini %s: %d lines, %d bytes\n", ini.fileName, ini.lineCount, ini.size);
+    int bytes = 0;
+    if (!FileSys_Exists(name, &bytes) || !ini.Init(name, flags, mask))
+        return Fail(std::string(name) + ": not found");
+    printf("ini %s: %d lines, %d bytes\n", ini.fileName, ini.lineCount, bytes);
     PrintBlock(ini, 0, 0);
     ini.Deinit();
     return 0;
@@ -505,7 +521,7 @@ static int Water(const char* disc, const char* name, char** args, int count) {
     if (!water) {
         OrnWater_Deinit();
         OrnWater_DeinitModule();
-        return Fail(std::string(name) + ".qsm: missing or refused");
+        return Fail(std::string(name) + ".qsm: missing or unusable");
     }
     OrnVector3 p(c[0], c[1], c[2]);
     float height = 0.0f;
@@ -633,6 +649,10 @@ static int Ui(const char* disc, const char* name) {
 }
 
 int main(int argc, char** argv) {
+    if (argc == 2 && (strcmp(argv[1], "--help") == 0 || strcmp(argv[1], "-h") == 0)) {
+        fputs(kUsage, stdout);
+        return 0;
+    }
     if (argc < 2) {
         fputs(kUsage, stderr);
         return 2;
@@ -661,11 +681,11 @@ int main(int argc, char** argv) {
     if (cmd == "cam" && argc == 4) return Cutscene_MakeCamera(argv[2], argv[3]);
     if (cmd == "tq2" && argc >= 4) {
         StartEngine(argv[2]);
-        return Cutscene_Dump(argv[3], argv + 4, argc - 4);
+        return Cutscene_Dump(WithoutExtension(argv[3], ".tq2").c_str(), argv + 4, argc - 4);
     }
     if (cmd == "ui" && argc == 4) return Ui(argv[2], argv[3]);
     if (cmd == "water" && (argc == 7 || argc == 9))
-        return Water(argv[2], argv[3], argv + 4, argc - 4);
+        return Water(argv[2], WithoutExtension(argv[3], ".qsm").c_str(), argv + 4, argc - 4);
     if (cmd == "ini" && argc >= 4) {
         int flags = 0;
         const char* mask = nullptr;

@@ -152,7 +152,9 @@ void VI_WriteScreenshots(u32 n) {
             // At frame n >= 1 the picture just copied is on screen; the picture shown before
             // the first frame is the one that copy replaced.
             if (!GX_ReadDisplay(n == 0 ? 1 : 0, rgba.data())) {
+                // No picture to take is a failed write, as much as a file that cannot be made.
                 OSReport("VI: no picture for screenshot %s\n", shot.file.c_str());
+                Host_NoteWriteFailure(shot.file);
                 rgba.clear();
                 continue;
             }

@@ -42,6 +42,17 @@ bool OrnIni::Init(const char* name, int flags, const char* maskName) {
     return true;
 }
 
+bool OrnIni::HasSections(const char* result) {
+    if (binary) {
+        FileSys_WarnUnusable(fileName, "it is not text", result);
+        return false;
+    }
+    for (int i = 0; i < lineCount; i++)
+        if (lines[i].sectionId != kIniNoId) return true;
+    FileSys_WarnUnusable(fileName, "it has no section", result);
+    return false;
+}
+
 void OrnIni::Deinit() {
     Orn_TempFree(lines);
     lines = nullptr;

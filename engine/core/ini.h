@@ -75,6 +75,9 @@ class OrnIni {
     void ParseData(const char* text, int length, int flags);
     void Deinit();
     static void Warning(const char* text);
+    // Whether a file read as sections has any to read: false, with the one warning for an
+    // unusable file ("NAME is unusable: WHAT; RESULT"), when it is not text or has no section.
+    bool HasSections(const char* result);
 
     OrnIniLine* GetLine() { return currentLine; }
     OrnIniLine* GetLine(OrnIniLine* line) { return currentLine = line; }

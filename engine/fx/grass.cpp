@@ -428,7 +428,7 @@ void OrnGrass_InitModule() {
     bool loaded = ini.Init("grass_types.ini", 0, nullptr);
     OrnHeap::DeactivateTempMemOverride();
     if (loaded) {
-        OrnGrass_ReadTypes(&ini);
+        if (ini.HasSections("no grass grows")) OrnGrass_ReadTypes(&ini);
         ini.Deinit();
     }
     if (!grassModelsList.Create(gOrnDefaults[kOrnDefGrassModels].i))

@@ -79,7 +79,7 @@ s64 StripRecordSize(s64 n, s64 m) {
 }
 
 bool Refuse(const char* name, const char* why) {
-    OSReport("Water: %s.qsm refused: %s\n", name, why);
+    FileSys_WarnUnusable(Str_Printf("%s.qsm", name), why, "no water surface from it");
     return false;
 }
 
@@ -194,7 +194,7 @@ OrnWater* OrnWater::Create(const char* name) {
     int size = 0;
     if (!FileSys_Exists(path, &size)) return nullptr;
     if (size <= 0) {
-        OSReport("Water: %s is empty\n", path);
+        FileSys_WarnUnusable(path, "it is empty", "no water surface from it");
         return nullptr;
     }
     u8* file = static_cast<u8*>(Orn_TempAlloc(size + 1024));

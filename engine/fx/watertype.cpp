@@ -104,7 +104,7 @@ void LoadIni() {
     bool loaded = ini.Init("water_types.ini", 0, nullptr);
     OrnHeap::DeactivateTempMemOverride();
     if (!loaded) return;
-    OrnWater_ReadTypes(&ini);
+    if (ini.HasSections("water takes the default look")) OrnWater_ReadTypes(&ini);
     ini.Deinit();
 }
 

@@ -5,9 +5,11 @@
 #include "console/os/os.h"
 #include "engine/collision/colmanager.h"
 #include "engine/core/cmdline.h"
+#include "engine/core/filesys.h"
 #include "engine/core/gameentry.h"
 #include "engine/core/heap.h"
 #include "engine/core/math/random.h"
+#include "engine/core/str.h"
 #include "engine/fx/splinetube.h"
 #include "engine/fx/water.h"
 #include "engine/input/nyxinput.h"
@@ -98,8 +100,15 @@ static bool sAllWeapons = false;
 void Game_ReadSwitches() {
     gb.startLevel = -1;
     if (const char* level = System_GetCommandLineParameter("level", false)) {
-        gb.startLevel = Level::GetLevelNmbrFromName(level);
-        gb.skipFrontEnd = 1;
+        // A level the game does not know, or whose file this disc does not hold, is said and
+        // the game starts in the front end as without the switch.
+        int number = Level::GetLevelNmbrFromName(level);
+        if (number < 0 || !FileSys_Exists(Str_Printf("%s.lv3", level), nullptr)) {
+            OSReport("level %s is not on this disc\n", level);
+        } else {
+            gb.startLevel = number;
+            gb.skipFrontEnd = 1;
+        }
     }
     if (Switch("autolevelswitch", false)) gb.autoLevelSwitch = true;
     if (Switch("cheats", false)) gb.miscCheats = true;

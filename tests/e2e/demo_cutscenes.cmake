@@ -2,7 +2,8 @@
 # arms two cutscene props: level cutscene 1 ("CS2a_01EN.tq2") plays while cutscene 2 waits in
 # the queue; cutscene 2's end arms the voice line 27 ("CS2a_07_P01RQEN"), spoken a second later.
 #  - main: the fade to black (frame 146), the follow shot (237) and the first frame after the
-#    camera cut (238), the close shot with its subtitle line (243), cutscene 2's camera-file
+#    camera cut, where the subtitle line starts (238), the close shot with its subtitle line,
+#    which stays two seconds (243), cutscene 2's camera-file
 #    shot (344) and the game view back (400) match their stored pictures; the script's event
 #    text is printed once; the WAV holds the script's voice sample (2.5 kHz), its stream
 #    (1.2 kHz) and then the voice line (3.5 kHz), with the music (220 Hz) ducked meanwhile.

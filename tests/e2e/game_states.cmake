@@ -65,6 +65,17 @@ file(WRITE ${OUT}/start.txt "0\n20 start\n23\n")
 run(start 60 --input ${OUT}/start.txt)
 expect_states(start "LoadGlobalResources;FrontEnd;Loading;InGame")
 
+# A level the disc does not have (a name no level has, or a level of the game whose file the
+# demo disc lacks) is named and the game starts in the front end.
+foreach(level zzz w1a)
+  run(level_${level} 30 -- level=${level})
+  expect_states(level_${level} "LoadGlobalResources;FrontEnd")
+  string(FIND "${run_out}" "level ${level} is not on this disc" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "level=${level}: not said to be missing:\n${run_out}")
+  endif()
+endforeach()
+
 # "dev" opens every level: Start leads to the level select, A from there to loading.
 file(WRITE ${OUT}/dev.txt "0\n20 start\n23\n40 a\n43\n")
 run(dev 70 --input ${OUT}/dev.txt -- dev)

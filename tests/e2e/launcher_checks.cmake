@@ -21,6 +21,8 @@ set(cases
   "2|dorvin: --card ${OUT}/file: is a file, not a folder|--card ${OUT}/file"
   "2|dorvin: --card-b ${OUT}/file/card: cannot be created: ${OUT}/file is not a folder|--card-b ${OUT}/file/card"
   "2|dorvin: bad value for --mem-mb: 2 (4 to 1024)|--mem-mb 2"
+  "2|dorvin: bad value for --tv: secam (ntsc, pal or mpal)|--tv secam"
+  "2|dorvin: --host-dir ${OUT}/file: is a file, not a folder|--host-dir ${OUT}/file"
   "1|dorvin: could not write /dev/full|--frames 30 --audio-out /dev/full"
   "0||--frames 10 --screenshot 10:${OUT}/last.png"
 )
@@ -73,7 +75,7 @@ execute_process(COMMAND timeout --preserve-status -s INT 15 ${DORVIN} --disc ${D
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "a headless run stopped with Ctrl+C ended with ${rc}\n${out}\n${err}")
 endif()
-foreach(words "dorvin: no display: running headless until stopped (Ctrl+C"
+foreach(words "dorvin: running headless until stopped (Ctrl+C"
               "running: " "frames/s" "cpu_ms_max=")
   string(FIND "${out}" "${words}" at)
   if(at EQUAL -1)
@@ -82,6 +84,25 @@ foreach(words "dorvin: no display: running headless until stopped (Ctrl+C"
 endforeach()
 if(NOT out MATCHES "\nframes=[0-9]+ updates=[0-9]+ time=[0-9.]+ heap_peak=[0-9]+ cpu_ms_mean=")
   message(FATAL_ERROR "no statistics line after Ctrl+C:\n${out}")
+endif()
+# Headless because no display exists: the first line gives that reason.
+execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=DISPLAY --unset=WAYLAND_DISPLAY
+                        timeout --preserve-status -s INT 3 ${DORVIN} --disc ${DISC}
+                        --card ${OUT}/card --host-dir ${OUT}/host
+                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT rc EQUAL 0 OR NOT out MATCHES "^dorvin: no display: running headless until stopped")
+  message(FATAL_ERROR "a run without a display ended with ${rc}:\n${out}\n${err}")
+endif()
+
+# A screenshot that cannot be taken (no OpenGL: the recording back end keeps no picture) is
+# a failed write: named, and the run ends with status 1.
+execute_process(COMMAND ${CMAKE_COMMAND} -E env SDL_VIDEODRIVER=dummy ${DORVIN} --disc ${DISC}
+                        --card ${OUT}/card --host-dir ${OUT}/host --headless --fixed-step
+                        --frames 5 --screenshot 3:${OUT}/nogl.png
+                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 300)
+string(FIND "${err}" "dorvin: could not write ${OUT}/nogl.png" at)
+if(NOT rc EQUAL 1 OR at EQUAL -1)
+  message(FATAL_ERROR "a screenshot without a picture ended with ${rc}:\n${out}\n${err}")
 endif()
 
 # A disc folder without the game's data runs as a disc that is not the game's, after one line
@@ -109,9 +130,14 @@ endforeach()
 # file replaced (the patch archive serves a name before the data archive) runs to the end
 # with status 0 and one warning naming the file and what is wrong with it. (The demo loads no
 # translation table; the tables' warning is checked where they are loaded, in the text tests.)
-# FILE IN THE ARCHIVE|FIRST WORDS OF ITS WARNING
+# FILE IN THE ARCHIVE|FIRST WORDS OF ITS WARNING[|FILE OF OTHER CONTENT THAN RANDOM BYTES]
+file(WRITE ${OUT}/nosection.ini "color 1 1 1 1\nflags reflect\n")
 set(junk_cases
   "global.mad|global.mad is unusable: it is not text"
+  "grass_types.ini|grass_types.ini is unusable: it is not text"
+  "water_types.ini|water_types.ini is unusable: it is not text"
+  "water_types.ini|water_types.ini is unusable: it has no section|${OUT}/nosection.ini"
+  "demo01.qsm|demo01.qsm is unusable: "
   "global.sound|global.sound is unusable: it is not text"
   "MaterialID.ini|MaterialID.ini is unusable: it is not text"
   "demo_allb.cgr|demo_allb.cgr is unusable: it is not a collision file"
@@ -120,11 +146,16 @@ foreach(case IN LISTS junk_cases)
   string(REPLACE "|" ";" fields "${case}")
   list(GET fields 0 name)
   list(GET fields 1 words)
+  set(content ${JUNK})
+  list(LENGTH fields n)
+  if(n GREATER 2)
+    list(GET fields 2 content)
+  endif()
   set(disc ${OUT}/junk/${name})
   file(REMOVE_RECURSE ${disc} ${OUT}/junkstage)
   file(MAKE_DIRECTORY ${disc} ${OUT}/junkstage)
   file(COPY ${DISC}/ DESTINATION ${disc})
-  configure_file(${JUNK} ${OUT}/junkstage/${name} COPYONLY)
+  configure_file(${content} ${OUT}/junkstage/${name} COPYONLY)
   execute_process(COMMAND ${DISCTOOL} pack ${disc}/Patch_GC.zfa ${OUT}/junkstage
                   RESULT_VARIABLE rc OUTPUT_QUIET ERROR_VARIABLE err)
   if(NOT rc EQUAL 0)

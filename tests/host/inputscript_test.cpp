@@ -78,7 +78,12 @@ TEST(InputScript, BadLinesAreReportedWithTheirLineNumber) {
     } cases[] = {
         {"0 A\n1 Q\n", "line 2: unknown button 'Q'"},
         {"0 A\n\n# note\nA B\n", "line 4: missing frame number"},
-        {"-1 A\n", "line 1: missing frame number"},
+        {"-5 A\n", "line 1: frame number -5 is negative"},
+        {"2147483648 A\n", "line 1: frame number 2147483648 is too big (at most 2147483647)"},
+        {"99999999999999999999999 A\n", "line 1: frame number 99999999999999999999999 is too big"},
+        {"-99999999999999999999999 A\n", "line 1: frame number -99999999999999999999999 is neg"},
+        {"- A\n", "line 1: missing frame number (found '-')"},
+        {"12x A\n", "line 1: missing frame number (found '12x')"},
         {"0 A\n5 B\n5 X\n", "line 3: frame 5 of port 0 is not after frame 5"},
         {"5 A\n2 B\n", "line 2: frame 2 of port 0 is not after frame 5"},
         {"0 stick=128,0\n", "line 1: bad value in 'stick=128,0'"},

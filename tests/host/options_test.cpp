@@ -65,6 +65,51 @@ TEST(LauncherOptions, ErrorsAreReported) {
     EXPECT_EQ(Parse({"--help"}, s, game, error), kHostOptionsHelp);
 }
 
+// A value out of a fixed set or range is refused with the values the option takes.
+TEST(LauncherOptions, BadValuesListTheAllowedOnes) {
+    const struct {
+        std::vector<const char*> args;
+        const char* error;
+    } cases[] = {
+        {{"--tv", "secam"}, "bad value for --tv: secam (ntsc, pal or mpal)"},
+        {{"--language", "klingon"},
+         "bad value for --language: klingon (english, german, french, spanish, italian or "
+         "dutch)"},
+        {{"--sound-mode", "surround"}, "bad value for --sound-mode: surround (stereo or mono)"},
+        {{"--mem-mb", "2"}, "bad value for --mem-mb: 2 (4 to 1024)"},
+    };
+    for (const auto& c : cases) {
+        HostSettings s;
+        std::vector<std::string> game;
+        std::string error;
+        EXPECT_EQ(Parse(c.args, s, game, error), kHostOptionsError);
+        EXPECT_EQ(error, c.error);
+    }
+}
+
+// --default-switch words reach the game only when no game switch was given, by the same rule
+// that sorts the command line: an argument after "--" or one not starting with "--".
+TEST(LauncherOptions, DefaultSwitchesOnlyWithoutGameSwitches) {
+    const struct {
+        std::vector<const char*> args;
+        std::vector<std::string> game;
+    } cases[] = {
+        {{"--default-switch", "level=w2a", "--frames", "1"}, {"level=w2a"}},
+        {{"--default-switch", "level=w2a", "--default-switch", "dev"}, {"level=w2a", "dev"}},
+        {{"--default-switch", "level=w2a", "dev"}, {"dev"}},
+        {{"--default-switch", "level=w2a", "--", "frontend-"}, {"frontend-"}},
+        {{"--default-switch", "level=w2a", "--frames", "1", "--"}, {"level=w2a"}},
+        {{"--frames", "1"}, {}},
+    };
+    for (const auto& c : cases) {
+        HostSettings s;
+        std::vector<std::string> game;
+        std::string error;
+        ASSERT_EQ(Parse(c.args, s, game, error), kHostOptionsRun) << error;
+        EXPECT_EQ(game, c.game) << c.args.back();
+    }
+}
+
 } // namespace
 
 TEST(LauncherOptions, DiscFaultsByFrame) {

@@ -41,6 +41,24 @@ class DiscToolTest : public DiscTest {
     }
 };
 
+// --help prints the usage, a line per verb, to standard output; a missing or unknown verb is
+// refused with status 2 and nothing on standard output (the usage goes to standard error).
+TEST_F(DiscToolTest, HelpListsEveryVerb) {
+    ToolRun help = Exec("--help");
+    EXPECT_EQ(help.status, 0);
+    for (const char* verb :
+         {"pack", "pkg", "ls",  "cat", "ini", "tex", "tpl",   "fnt", "gsb", "adp",
+          "cgr",  "ray", "mdl", "anm", "thp", "qsm", "water", "ui",  "cam", "tq2"})
+        EXPECT_NE(help.out.find(std::string("\n  ") + verb + " "), std::string::npos)
+            << verb << "\n"
+            << help.out;
+    for (const char* args : {"", "frobnicate", "ls"}) {
+        ToolRun r = Exec(args);
+        EXPECT_EQ(r.status, 2) << args;
+        EXPECT_EQ(r.out, "") << args;
+    }
+}
+
 TEST_F(DiscToolTest, ListsCatsAndParsesWhatTheEngineSees) {
     // Unaligned data, 256-byte records and an unused value: written by another program.
     WriteArchive("Patch_GC.zfa", {{"same.txt", "same", 7}, {"fix.ini", "[A]\nk = 1\n", 1}}, 1);
@@ -63,6 +81,9 @@ TEST_F(DiscToolTest, ListsCatsAndParsesWhatTheEngineSees) {
 
     ToolRun ini = Exec("ini " + disc + " data/level.ini --mask ntsc");
     EXPECT_EQ(ini.status, 0);
+    // The byte count is the file's size (29 bytes of text).
+    EXPECT_EQ(ini.out.find("ini level.ini: "), 0u) << ini.out;
+    EXPECT_NE(ini.out.find(" lines, 29 bytes\n"), std::string::npos) << ini.out;
     EXPECT_NE(ini.out.find("field=\"t\" mask=\"pal\" (masked out)"), std::string::npos) << ini.out;
     EXPECT_NE(ini.out.find(
                   "1   field=\"x\" [\"#255\" int=0 float=1 flag=0] [\"on\" int=0 float=0 flag=1]"),
@@ -188,6 +209,8 @@ TEST_F(DiscToolTest, WritesWaterFilesAndFindsTheirHeightThroughTheDisc) {
         {"pond 50 10 50", 0, "water piece 0 pond type pond height 10"},
         {"pond 90 10 90", 0, "water piece 0 pond type pond height 10"}, // the first piece
         {"pond 150 12 150", 0, "water piece 1 pond type pond height 12"},
+        {"pond.qsm 150 12 150", 0, "water piece 1 pond type pond height 12"}, // its full name
+        {"POND.QSM 50 10 50", 0, "water piece 0 pond type pond height 10"},
         {"pond 150 11 150", 0, "no water"},
         {"pond 150 11 150 0 1", 0, "water piece 1 pond type pond height 12"},
         {"pond 300 12 300", 0, "no water"},
