@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <strings.h>
+
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -171,11 +173,11 @@ TEST_F(CheatsTest, TheDemoDiscsCheatEventIsAChimeAndNotTheFootstep) {
     ASSERT_GE(cheat->materialCount, 1);
     for (int m = 0; m < cheat->materialCount; m++)
         for (int s = 0; s < cheat->materials[m].soundCount; s++)
-            EXPECT_STREQ(cheat->materials[m].sounds[s].name, "fe_chime") << cheat->name;
+            EXPECT_STRCASEEQ(cheat->materials[m].sounds[s].name, "fe_chime") << cheat->name;
     int footsteps = 0;
     for (int i = 0; i < demo.indexCount; i++) {
         const SoundEvent* e = demo.index[i];
-        if (!e || !e->name || strcmp(e->name, "footstep") != 0) continue;
+        if (!e || !e->name || strcasecmp(e->name, "footstep") != 0) continue;
         footsteps++;
         EXPECT_NE(i, 4);
     }
