@@ -1,76 +1,96 @@
 // The input is a card file (".gci") lying in the card folder under the first save's name:
-// the card engine scans the card, loads the save, saves over it (only when the file checked
-// out; a damaged one is deleted first, as the player's choice on the corrupt-file path) and
-// loads the new save back, which must give the saved bytes.
+// the card engine scans the card, loads the save and hands a loaded block to the game's
+// progress loader, whose accepted fields must be in range; then saves over it (only when the
+// file checked out; a damaged one is deleted first, as the player's choice on the
+// corrupt-file path) and loads the new save back, which must give the saved bytes. Each
+// input runs twice: as it stands, and with its codes, sizes and checksum made right
+// (fuzz/gcicard.h), so that fuzzed bytes reach the progress loader and not only the
+// checksum. The seeds are saves written by the engine (fuzz/gci_seeds.cpp).
 #include <stdlib.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "console/card/card.h"
-#include "console/os/os.h"
-#include "engine/card/memorycard.h"
-#include "fuzz/fuzzenv.h"
+#include "engine/core/endian.h"
+#include "fuzz/gcicard.h"
+#include "game/framework/gameglobals.h"
+#include "game/framework/gamestatedata.h"
 
-static int Finish() {
-    for (int i = 0; i < 400 && OrnMemoryCard_GetStatus(0) == kOrnMemCardBusy; i++) {
-        OS_RunWaitPollers();
-        OrnMemoryCard_Update();
-    }
-    return OrnMemoryCard_GetStatus(0);
+static void Check(bool ok, const char* what) {
+    if (ok) return;
+    fprintf(stderr, "fuzz: %s\n", what);
+    abort();
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static OrnHeap* heap = nullptr;
-    static std::string file;
-    if (!heap) {
-        heap = Fuzz_Start();
-        const char* pattern = Fuzz_MakeFolder("card");
-        if (!pattern) abort();
-        Host_Settings().cardDir = pattern;
-        Host_Settings().cardDirB = "";
-        Host_Settings().discDir = "";
-        OrnMemoryCard_InitModule();
-        int sizes[] = {3, 1712, 1712, 1712};
-        OrnMemoryCard_SetAppInfo("BASLUS-47135QW", "Dorvin", sizes);
-        file = std::string(pattern) + "/00-DRVE-Data0.gci";
-    }
-    if (size > (size_t(2) << 20)) return 0;
-    u8* top = heap->top;
+// A block the progress loader accepted holds its fields in range.
+static void CheckAccepted(GameStateData& g) {
+    const u8* b = g.GetSaveGameData();
+    Check(ReadBE32(b + kGsdSize) == u32(kGameStateDataSize), "an accepted size word is wrong");
+    Check(g.GetCurrentLevel() >= 0 && g.GetCurrentLevel() < kGameLevels && g.GetLastLevel() >= 0 &&
+              g.GetLastLevel() < kGameLevels,
+          "an accepted level is out of range");
+    Check(g.GetDorvinCurrentHealth() >= 0 && g.GetDorvinCurrentHealth() <= 3 &&
+              g.GetDorvinCurrentLives() >= 0,
+          "accepted health or lives are out of range");
+    Check(g.GetControlConfig() <= 3 && g.GetScreenMode() <= 1 && g.GetControlVibration() <= 1 &&
+              g.GetSubtitleEnable() <= 1,
+          "an accepted setting is out of range");
+    for (float v : {g.GetSoundVolume(), g.GetMusicVolume()})
+        Check(std::isfinite(v) && v >= 0.0f && v <= 1.0f, "an accepted volume is out of range");
+    g.ReleaseSaveGameData();
+}
+
+static void RunCardFile(const uint8_t* data, size_t size) {
+    const std::string file = GciCard_File();
     if (FILE* f = fopen(file.c_str(), "wb")) {
         if (size) fwrite(data, 1, size, f);
         fclose(f);
     }
     OrnMemoryCardFileInfo info[kOrnMemoryCardFiles];
     OrnMemoryCard_GetDirInfo(0, info);
-    int scanned = Finish();
-    std::vector<uint8_t> buffer(1712, 0);
-    OrnMemoryCard_Load(0, 0, buffer.data(), 1712);
-    int loaded = Finish();
-    if (scanned == kOrnMemCardOk && info[0].exists && info[0].corrupt) {
-        // A loaded file checked out: the scan could not have called it corrupt.
-        if (loaded == kOrnMemCardOk) {
-            fprintf(stderr, "fuzz: a file listed as corrupt loaded\n");
-            abort();
-        }
+    int scanned = GciCard_Finish();
+    std::vector<uint8_t> buffer(kGciSaveSize, 0);
+    OrnMemoryCard_Load(0, 0, buffer.data(), kGciSaveSize);
+    int loaded = GciCard_Finish();
+    GameStateData& g = gb.gameStateData;
+    g.Reset();
+    if (loaded == kOrnMemCardOk) {
+        Check(!(scanned == kOrnMemCardOk && info[0].exists && info[0].corrupt),
+              "a file listed as corrupt loaded");
+        // The loaded bytes as the game's load flow hands them over.
+        if (g.LoadSaveGameData(buffer.data(),
+                               info[0].dataSize > 0 ? info[0].dataSize : kGciSaveSize))
+            CheckAccepted(g);
+    } else if (scanned == kOrnMemCardOk && info[0].exists && info[0].corrupt) {
         OrnMemoryCard_Delete(0, 0);
-        Finish();
+        GciCard_Finish();
     }
-    std::vector<uint8_t> save(1712);
-    for (size_t i = 0; i < save.size(); i++)
-        save[i] = uint8_t(i * 7 + size);
-    OrnMemoryCard_Save(0, 0, save.data(), 1712, "fuzz", nullptr);
-    if (Finish() == kOrnMemCardOk) {
-        OrnMemoryCard_Load(0, 0, buffer.data(), 1712);
-        if (Finish() != kOrnMemCardOk || buffer != save) {
-            fprintf(stderr, "fuzz: a save did not load back\n");
-            abort();
-        }
+    // The live block saved over the file and loaded back.
+    std::vector<uint8_t> save(g.GetSaveGameData(), g.GetSaveGameData() + kGciSaveSize);
+    g.ReleaseSaveGameData();
+    if (GciCard_Save(save.data())) {
+        OrnMemoryCard_Load(0, 0, buffer.data(), kGciSaveSize);
+        Check(GciCard_Finish() == kOrnMemCardOk && buffer == save, "a save did not load back");
     }
     remove(file.c_str());
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static OrnHeap* heap = nullptr;
+    if (!heap) {
+        if (GciCard_Start().empty()) abort();
+        heap = Fuzz_Start();
+        gb.gameStateData.Init();
+    }
+    if (size > (size_t(2) << 20)) return 0;
+    u8* top = heap->top;
+    RunCardFile(data, size);
+    std::vector<uint8_t> fixed = GciCard_FixUp(data, size);
+    RunCardFile(fixed.data(), fixed.size());
     if (heap->top != top || heap->tempUsed != 0) {
         fprintf(stderr, "fuzz: the card engine left heap memory in use\n");
         abort();

@@ -1,7 +1,8 @@
 // Makes seed inputs for the fuzz targets from the demo disc's files:
 //   fuzz_seeds join OUT FIRST SECOND  the two files, the first preceded by its 32-bit
 //                                     big-endian length (the model and animation targets)
-//   fuzz_seeds gci OUT                a one-block card file of the first save's name
+//   fuzz_seeds tag OUT BYTE FILE      the file preceded by one byte (the targets whose first
+//                                     byte chooses which file the rest is)
 //   fuzz_seeds head OUT FILE N        the first N bytes of a file (a short music track)
 //   fuzz_seeds lv2 OUT LEVEL          a ".lv3" level rewritten in the ".lv2" layout: its
 //                                     swap tables as the "setup" section, its type sections
@@ -91,16 +92,10 @@ int main(int argc, char** argv) {
         PutBE32(out.data(), uint32_t(a.size()));
         out.insert(out.end(), a.begin(), a.end());
         out.insert(out.end(), b.begin(), b.end());
-    } else if (argc == 3 && strcmp(argv[1], "gci") == 0) {
-        out.assign(64 + 8192, 0);
-        memcpy(&out[0], "DRVE00", 6);
-        out[6] = 0xFF;
-        memcpy(&out[8], "Data0", 5);
-        PutBE32(&out[0x2C], 0xFFFFFFFFu);
-        out[0x34] = 4;
-        out[0x37] = 5;
-        out[0x39] = 1;
-        PutBE32(&out[0x3C], 0xFFFFFFFFu);
+    } else if (argc == 5 && strcmp(argv[1], "tag") == 0) {
+        out.assign(1, uint8_t(strtoul(argv[3], nullptr, 10)));
+        std::vector<uint8_t> file = Read(argv[4]);
+        out.insert(out.end(), file.begin(), file.end());
     } else if (argc == 5 && strcmp(argv[1], "head") == 0) {
         out = Read(argv[3]);
         size_t n = size_t(strtoul(argv[4], nullptr, 10));
@@ -108,8 +103,9 @@ int main(int argc, char** argv) {
     } else if (argc == 4 && strcmp(argv[1], "lv2") == 0) {
         out = Lv3ToLv2(Read(argv[3]));
     } else {
-        fprintf(stderr, "usage: fuzz_seeds join OUT FIRST SECOND | gci OUT | head OUT FILE N | "
-                        "lv2 OUT LEVEL\n");
+        fprintf(stderr,
+                "usage: fuzz_seeds join OUT FIRST SECOND | tag OUT BYTE FILE | head OUT FILE N | "
+                "lv2 OUT LEVEL\n");
         return 2;
     }
     std::ofstream f(argv[2], std::ios::binary | std::ios::trunc);

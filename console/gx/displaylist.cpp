@@ -91,7 +91,9 @@ bool ReadsArrays(const GXState& s) {
 void GXCallDisplayList(const void* list, u32 nbytes) {
     static std::vector<GXVertex> verts;
     const u8* p = static_cast<const u8*>(list);
-    if (!p) return;
+    // An empty list draws nothing; it is neither looked up nor kept (its kept copy would hold
+    // no bytes to compare with).
+    if (!p || nbytes == 0) return;
     if (DecodedList* d = FindDecoded(p, nbytes)) {
         for (const DecodedPrimitive& prim : d->primitives)
             GX_SubmitPrimitive(prim.primitive, prim.vertices.data(), int(prim.vertices.size()));

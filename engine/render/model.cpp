@@ -351,7 +351,24 @@ void Model::SetLocalToWorldDirty() {
     flags &= u8(~kLocalToWorldValid);
 }
 
+// False, with one report per model, when `i` names no sub-object of the model.
+static bool SubObjectInRange(const Model* m, int i) {
+    if (i >= 0 && i < m->GetNmbrOfSubObjects()) return true;
+    // The flags byte holds per-instance state; the report mark is one bit of it.
+    Model* self = const_cast<Model*>(m);
+    if (!(self->flags & Model::kWarnedSubObject)) {
+        self->flags |= Model::kWarnedSubObject;
+        OSReport("Model: %s has no sub-object %d\n", m->GetName(), i);
+    }
+    return false;
+}
+
+bool Model::IsSubObjectEnabled(int i) const {
+    return SubObjectInRange(this, i) && !(subObjectFlags[i] & 1);
+}
+
 void Model::EnableSubObject(int i, bool enable) {
+    if (!SubObjectInRange(this, i)) return;
     if (enable)
         subObjectFlags[i] &= u8(~1);
     else

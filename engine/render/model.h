@@ -120,7 +120,8 @@ class Model {
         kHasAnimation = 0x20,
         kShatter = 0x04,
         kLocalToWorldValid = 0x01,
-        kWantsGuts = 0x02, // this instance counts among its template's geometry users
+        kWantsGuts = 0x02,       // this instance counts among its template's geometry users
+        kWarnedSubObject = 0x08, // a sub-object index out of range was reported
     };
 
     ModelTemplate* modelTemplate;
@@ -146,7 +147,9 @@ class Model {
     void SetPosition(const OrnVector3& position);
     void SetRotation(const OrnVector3& pitchYawRoll);
     void SetLocalToWorldDirty();
-    bool IsSubObjectEnabled(int i) const { return !(subObjectFlags[i] & 1); }
+    // An index out of range (GetSubObjectIndex gives -1 for an unknown name) changes nothing
+    // and counts as disabled; the first one is reported once per model.
+    bool IsSubObjectEnabled(int i) const;
     void EnableSubObject(int i, bool enable);
     void EnableOnlySubObject(int i, bool only);
     void SetInverseScaleValue(int, float value) { inverseScale = value; }

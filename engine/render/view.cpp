@@ -39,6 +39,11 @@ static void NormaliseKeep(OrnVector3& v) {
     v.z *= inv;
 }
 
+View::~View() {
+    if (pCurrentView == this) pCurrentView = nullptr;
+    if (pDefaultView == this) pDefaultView = nullptr;
+}
+
 void View::InitModule() {
     pDefaultView = ORN_NEW View;
     pDefaultView->Init();

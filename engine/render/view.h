@@ -48,6 +48,12 @@ class View {
     static View* pDefaultView;
     static void InitModule();
 
+    View() = default;
+    View(const View&) = default;
+    View& operator=(const View&) = default;
+    // A view in use that goes away leaves no view in use (nothing draws through it later).
+    ~View();
+
     void Init();
     void Init(float left, float top, float right, float bottom);
     void SetRenderArea(float left, float top, float right, float bottom);

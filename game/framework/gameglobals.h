@@ -38,7 +38,7 @@ class SquidInkParticleSystem;
 class BubbleParticleSystem;
 class RocketSmokeParticleSystem;
 class SparkParticleSystem;
-class GoopParticleSystem;
+class OrnBaseParticleSystem;
 class GustParticleSystem;
 class Light2DParticleSystem;
 class DropShadow;
@@ -82,7 +82,9 @@ struct GameGlobals {
     BubbleParticleSystem* bubbleParticleSystem;
     RocketSmokeParticleSystem* rocketSmokeParticleSystem;
     SparkParticleSystem* sparkParticleSystem;
-    GoopParticleSystem* goopParticleSystem;
+    // The goop particles are spark particles; until the spark system exists the member is the
+    // base particle system, taken only from a prop that is one.
+    OrnBaseParticleSystem* goopParticleSystem;
     GustParticleSystem* gustParticleSystem;
     Light2DParticleSystem* light2DParticleSystem;
     float levelTime;                          // seconds of level play

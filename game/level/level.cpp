@@ -8,6 +8,7 @@
 #include "engine/core/ini.h"
 #include "engine/core/str.h"
 #include "engine/scene/creationtable.h"
+#include "engine/fx/particles.h"
 #include "engine/fx/water.h"
 #include "engine/scene/propswapper.h"
 #include "engine/sound/nyxsound.h"
@@ -462,11 +463,8 @@ void Level::Deinit() {
     c.setReflectionOverlay(nullptr);
     c.waterDeinit();
     c.sceneDeinit();
-    // The props the game globals point at are gone with the scene.
-    gb.hero = nullptr;
-    gb.camera = nullptr;
-    gb.dropShadow = nullptr;
-    gb.lightParticleSystem = nullptr;
+    // The props the game globals and the level point at are gone with the scene.
+    ClearGameSpecificProps();
     if (envDome) c.destroyModel(envDome);
     envDome = nullptr;
     c.shatterDeinit();
@@ -495,6 +493,40 @@ template <typename T> static void StoreBuiltProp(T*& member, OrnProp* prop) {
     const OrnPropCreationTable* row =
         prop && prop->descriptor ? prop->descriptor->creationRow : nullptr;
     member = row && row->createProp == OrnPropCreation_NewProp<T> ? static_cast<T*>(prop) : nullptr;
+}
+
+void Level::ClearGameSpecificProps() {
+    gb.hero = nullptr;
+    gb.companion = nullptr;
+    gb.camera = nullptr;
+    gb.collectableParticleSystem = nullptr;
+    gb.collectableEffectParticleSystem = nullptr;
+    gb.fireParticleSystem = nullptr;
+    gb.fireBreathParticleSystem = nullptr;
+    gb.footDustParticleSystem = nullptr;
+    gb.footGrassParticleSystem = nullptr;
+    gb.footGravelParticleSystem = nullptr;
+    gb.footWaterParticleSystem = nullptr;
+    gb.footRippleParticleSystem = nullptr;
+    gb.ruskoShieldParticleSystem = nullptr;
+    gb.lightParticleSystem = nullptr;
+    gb.rocketParticleSystem = nullptr;
+    gb.dropShadow = nullptr;
+    gb.laserLight = nullptr;
+    gb.electricFenceEffect = nullptr;
+    gb.waterSprayParticleSystem = nullptr;
+    gb.waterSprayLongParticleSystem = nullptr;
+    gb.waterSplashParticleSystem = nullptr;
+    gb.smokePuffParticleSystem = nullptr;
+    gb.squidInkParticleSystem = nullptr;
+    gb.bubbleParticleSystem = nullptr;
+    gb.rocketSmokeParticleSystem = nullptr;
+    gb.sparkParticleSystem = nullptr;
+    gb.goopParticleSystem = nullptr;
+    gb.gustParticleSystem = nullptr;
+    gb.smashBonusController = nullptr;
+    gb.light2DParticleSystem = nullptr;
+    ruvSki = nullptr;
 }
 
 void Level::ResolveGameSpecificProps() {
@@ -527,7 +559,7 @@ void Level::ResolveGameSpecificProps() {
     StoreProp(gb.bubbleParticleSystem, c.findProp("BubbleParticleSystem"));
     StoreProp(gb.rocketSmokeParticleSystem, c.findProp("RocketSmokeParticleSystem"));
     StoreProp(gb.sparkParticleSystem, c.findProp("SparkParticleSystem"));
-    StoreProp(gb.goopParticleSystem, c.findProp("GoopParticleSystem"));
+    gb.goopParticleSystem = dynamic_cast<OrnBaseParticleSystem*>(c.findProp("GoopParticleSystem"));
     StoreProp(gb.gustParticleSystem, c.findProp("GustParticleSystem"));
     StoreProp(gb.smashBonusController, c.findProp("SmashBonusController"));
     StoreProp(gb.light2DParticleSystem, c.findProp("Light2DParticleSystem"));

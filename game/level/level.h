@@ -86,6 +86,8 @@ class Level {
     virtual void DrawEnvDome();
     virtual void ApplyViewParameters();
     void ResolveGameSpecificProps();
+    // Forgets every prop the resolve stored (in `gb` and here): they go with the scene.
+    void ClearGameSpecificProps();
     // Cuts name at the first c (a name that starts with c is left whole).
     static void StripExtension(char* name, char c);
     // The fog colour word handed to the view: alpha 0x80 at the top, then blue, green and

@@ -249,6 +249,18 @@ TEST_F(GXRecordTest, DisplayListsCalledAgainFollowTheirBytesAndLayout) {
     }
 }
 
+// A model's sub-object may hold a display list of no bytes: drawn, and drawn again, it
+// draws nothing and is not compared with a kept copy that holds no bytes.
+TEST_F(GXRecordTest, EmptyDisplayListsDrawNothingEveryTime) {
+    GXClearVtxDesc();
+    alignas(32) static u8 buf[32] = {0x90, 0x00, 0x00};
+    for (int call = 0; call < 3; call++) {
+        Draws().clear();
+        GXCallDisplayList(buf, 0);
+        EXPECT_TRUE(Draws().empty()) << call;
+    }
+}
+
 std::vector<u16> gTokens;
 void OnToken(u16 t) {
     gTokens.push_back(t);

@@ -1,6 +1,10 @@
 // Model templates and instances: sharing and reference counts, deferred destruction and
 // geometry unloading, sub-object switching and queries, reference points, node lookup, and
 // files that must be refused.
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "engine/core/swapload.h"
 #include "engine//core/endian.h"
 #include "tests/engine/render/modelfixture.h"
@@ -85,6 +89,37 @@ TEST_F(ModelTest, GeometryStaysWhileWanted) {
     EXPECT_TRUE(a->IsGutted());
     b->ReloadGuts();
     EXPECT_FALSE(a->IsGutted());
+}
+
+// An index no sub-object has (-1 for an unknown name, or past the end) switches nothing,
+// reads as disabled, and is reported once per model.
+TEST_F(ModelTest, SubObjectIndexesOutOfRangeChangeNothing) {
+    AddModel("quads", FourQuads());
+    Start();
+    Model* m = Model::Create("quads", nullptr);
+    Model* other = Model::Create("quads", nullptr);
+    ASSERT_TRUE(m && other);
+    ASSERT_EQ(m->GetNmbrOfSubObjects(), 4);
+    m->EnableSubObject(1, false);
+    std::vector<u8> flags(m->subObjectFlags, m->subObjectFlags + 4);
+    u8 modelFlags = m->flags;
+    testing::internal::CaptureStdout();
+    for (int i : {-1, 4, 5, 1000, -1000}) {
+        m->EnableSubObject(i, true);
+        m->EnableSubObject(i, false);
+        EXPECT_FALSE(m->IsSubObjectEnabled(i)) << i;
+    }
+    m->EnableSubObject(m->GetSubObjectIndex("nothing"), true);
+    other->EnableSubObject(4, false);
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(std::vector<u8>(m->subObjectFlags, m->subObjectFlags + 4), flags);
+    EXPECT_EQ(m->flags & ~Model::kWarnedSubObject, modelFlags);
+    for (int i = 0; i < 4; i++)
+        EXPECT_EQ(m->IsSubObjectEnabled(i), i != 1) << i;
+    // One line for each of the two models.
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 2) << out;
+    EXPECT_NE(out.find("has no sub-object -1"), std::string::npos) << out;
+    EXPECT_NE(out.find("has no sub-object 4"), std::string::npos) << out;
 }
 
 TEST_F(ModelTest, SwitchesAndFindsSubObjects) {

@@ -23,6 +23,25 @@ class ViewTest : public ::testing::Test {
     View view;
 };
 
+// A view in use that goes away is no longer the view in use; another view in use stays.
+TEST_F(ViewTest, AViewGoingAwayIsNoLongerInUse) {
+    View* saved = View::pCurrentView;
+    {
+        View gone;
+        gone.Init();
+        gone.Use();
+        EXPECT_EQ(View::pCurrentView, &gone);
+    }
+    EXPECT_EQ(View::pCurrentView, nullptr);
+    view.Use();
+    {
+        View other;
+        other.Init();
+    }
+    EXPECT_EQ(View::pCurrentView, &view);
+    View::pCurrentView = saved;
+}
+
 TEST_F(ViewTest, DefaultCameraProjectsToTheCentre) {
     OrnVector3 out;
     view.TransformPoint3Dto2D(&out, OrnVector3(0, 0, 10));

@@ -1,7 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <strings.h>
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 
+#include "engine/core/ini.h"
 #include "engine/input/controls.h"
 #include "engine/input/input.h"
 #include "engine/sound/nyxsound.h"
@@ -149,6 +155,35 @@ TEST_F(CheatsTest, TableHoldsSevenSequencesInTheirStates) {
                 same++;
             EXPECT_LT(same, n) << a << " " << b;
         }
+}
+
+// The demo disc's sound events: the event a completed cheat plays (4) holds only the chime,
+// and the walker's footstep, played by name from its animation script, is another event.
+TEST_F(CheatsTest, TheDemoDiscsCheatEventIsAChimeAndNotTheFootstep) {
+    std::ifstream in(DORVIN_SOURCE_DIR "/data/demo/global.sound", std::ios::binary);
+    ASSERT_TRUE(in) << "the demo disc's global.sound";
+    std::string text((std::istreambuf_iterator<char>(in)), {});
+    OrnIni ini{};
+    ini.ParseData(text.data(), int(text.size()), 0);
+    GlobalSoundData demo{};
+    ASSERT_TRUE(demo.Parse(&ini));
+    ASSERT_GT(demo.indexCount, 4);
+    const SoundEvent* cheat = demo.index[4];
+    ASSERT_NE(cheat, nullptr);
+    ASSERT_GE(cheat->materialCount, 1);
+    for (int m = 0; m < cheat->materialCount; m++)
+        for (int s = 0; s < cheat->materials[m].soundCount; s++)
+            EXPECT_STRCASEEQ(cheat->materials[m].sounds[s].name, "fe_chime") << cheat->name;
+    int footsteps = 0;
+    for (int i = 0; i < demo.indexCount; i++) {
+        const SoundEvent* e = demo.index[i];
+        if (!e || !e->name || strcasecmp(e->name, "footstep") != 0) continue;
+        footsteps++;
+        EXPECT_NE(i, 4);
+    }
+    EXPECT_EQ(footsteps, 1);
+    demo.Free();
+    ini.Deinit();
 }
 
 TEST_F(CheatsTest, ButtonsCountOnReleaseAndOtherChangesReset) {

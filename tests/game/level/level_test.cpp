@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/ini.h"
+#include "engine/fx/particles.h"
 #include "engine/scene/prop.h"
 #include "game/framework/gameglobals.h"
 #include "game/level/level.h"
@@ -225,6 +226,58 @@ TEST_F(LevelTest, GameSpecificPropsByNameWithTheHeroFallback) {
     EXPECT_EQ(Log()[1], "Rusko");
     for (const char*& p : gPresent)
         p = nullptr;
+}
+
+// Every prop the resolve stores, in the game globals or in the level, is forgotten when the
+// level's scene is released: nothing in `gb` points into the released props afterwards.
+OrnProp gEveryProp[64];
+int gEveryPropUsed;
+
+int PointersIntoEveryProp() {
+    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(&gb);
+    const unsigned char* lo = reinterpret_cast<const unsigned char*>(gEveryProp);
+    const unsigned char* hi = lo + sizeof(gEveryProp);
+    int n = 0;
+    for (size_t at = 0; at + sizeof(void*) <= sizeof(gb); at += alignof(void*)) {
+        const unsigned char* p;
+        memcpy(&p, bytes + at, sizeof(p));
+        if (p >= lo && p < hi) n++;
+    }
+    return n;
+}
+
+TEST_F(LevelTest, DeinitForgetsEveryPropTheResolveStored) {
+    gLevelCalls.findProp = [](const char*) -> OrnProp* {
+        return gEveryPropUsed < 64 ? &gEveryProp[gEveryPropUsed++] : nullptr;
+    };
+    gEveryPropUsed = 0;
+    level.ResolveGameSpecificProps();
+    // The hero, the companion, the smash-bonus controller, the effect props.
+    EXPECT_GE(PointersIntoEveryProp(), 25);
+    EXPECT_NE(level.ruvSki, nullptr);
+    level.Deinit();
+    EXPECT_EQ(PointersIntoEveryProp(), 0);
+    EXPECT_EQ(level.ruvSki, nullptr);
+    EXPECT_EQ(gb.companion, nullptr);
+    EXPECT_EQ(gb.smashBonusController, nullptr);
+}
+
+// The goop particle system is taken only from a prop that is a particle system.
+TEST_F(LevelTest, GoopParticleSystemOnlyFromAParticleSystem) {
+    static OrnProp plain;
+    static OrnParticleSystem sparks;
+    static OrnProp* goop;
+    gLevelCalls.findProp = [](const char* name) -> OrnProp* {
+        return strcmp(name, "GoopParticleSystem") == 0 ? goop : nullptr;
+    };
+    goop = &plain;
+    level.ResolveGameSpecificProps();
+    EXPECT_EQ(gb.goopParticleSystem, nullptr);
+    goop = &sparks;
+    level.ResolveGameSpecificProps();
+    EXPECT_EQ(gb.goopParticleSystem, static_cast<OrnBaseParticleSystem*>(&sparks));
+    level.Deinit();
+    EXPECT_EQ(gb.goopParticleSystem, nullptr);
 }
 
 TEST_F(LevelTest, CreationStepsInOrderWithGroupBitsCleared) {

@@ -1,0 +1,76 @@
+// The input is one of the level files the game's level module reads, chosen by its first byte
+// (the rest is the file), served in place of the disc's copy: 0 the demo level "w2a.lv3",
+// 1 "global.level", 2 "global.lv3", 3 "global.model". The level module then runs as the game
+// runs it: its start-up (the three global files), the level's creation in the loading
+// state's three steps ("global.level" parsed, resources, props), a few frames of its update
+// and draw steps with the level's camera, and its release. The engine starts once per
+// process, as for the scene manager's level targets (fuzz/fuzzlevel.h), whose start also keeps
+// the demo level's models loaded. Afterwards the models, animations, sounds, audio memory and
+// heap must be as they were before the input, and no game global may point at a prop.
+#include <cstdint>
+
+#include "engine/fx/water.h"
+#include "engine/render/view.h"
+#include "engine/scene/scenemanager.h"
+#include "fuzz/fuzzlevel.h"
+#include "game/camera/gamecamera.h"
+#include "game/framework/gameglobals.h"
+#include "game/level/level.h"
+
+namespace {
+
+const char* const kFiles[] = {"w2a.lv3", "global.level", "global.lv3", "global.model"};
+
+void RunLevel() {
+    gb.sceneManager = ORN_NEW OrnSceneManager();
+    if (!gb.sceneManager) return;
+    OrnWater_SetSceneManager(gb.sceneManager);
+    Level::InitModule();
+    gb.level.Init(1);
+    gb.level.CreateNormalResources();
+    gb.level.FinaliseResources();
+    for (int frame = 0; frame < 3; frame++) {
+        gb.level.Update();
+        if (gb.camera) gb.camera->UpdateCamera();
+        if (gb.view) gb.view->Use();
+        gb.level.SetProjectionToDefaults();
+        gb.level.Draw();
+    }
+    gb.level.Deinit();
+    Level::DeinitModule();
+    Orn_Delete(gb.sceneManager);
+    gb.sceneManager = nullptr;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    Fuzz_PlainScheduling(argc, argv);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static OrnHeap* heap = nullptr;
+    static FuzzLevelCounts before;
+    if (!heap) {
+        heap = FuzzLevel_Start();
+        // What the game's start adds before its level module: the camera module and the view.
+        GameCamera::InitModule();
+        gb.lineManager->Init(nullptr, nullptr);
+        gb.view = View::pCurrentView;
+        before = FuzzLevel_Count(heap);
+    }
+    if (size < 1 || size > (size_t(1) << 20)) return 0;
+    const char* file = kFiles[data[0] % 4];
+    u8* top = heap->top;
+    u8* mark = heap->Mark();
+    Fuzz_ServeFile(file, data + 1, size - 1);
+    RunLevel();
+    Fuzz_ClearFiles(file);
+    Fuzz_Require(FuzzLevel_Count(heap) == before, "a level left models, sounds or blocks behind");
+    Fuzz_Require(!gb.hero && !gb.camera && !gb.companion && !gb.dropShadow,
+                 "a game global still points at a released prop");
+    heap->Release(mark);
+    Fuzz_Require(heap->top == top, "the heap top moved");
+    return 0;
+}
