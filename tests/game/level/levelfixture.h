@@ -21,6 +21,7 @@
 #include "engine/scene/nyxprop.h"
 #include "engine/scene/scenemanager.h"
 #include "engine/scene/sceneservices.h"
+#include "game/camera/gamecamera.h"
 #include "game/framework/gameglobals.h"
 #include "game/level/level.h"
 #include "game/framework/standins.h"
