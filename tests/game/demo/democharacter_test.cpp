@@ -15,6 +15,7 @@
 #include "engine/scene/linemanager.h"
 #include "engine/scene/nyxprop.h"
 #include "engine/scene/sceneservices.h"
+#include "game/camera/gamecamera.h"
 #include "game/demo/democharacter.h"
 #include "game/framework/dropshadow.h"
 #include "game/framework/gameglobals.h"
