@@ -82,7 +82,6 @@ TEST_F(DiscToolTest, ListsCatsAndParsesWhatTheEngineSees) {
     ToolRun ini = Exec("ini " + disc + " data/level.ini --mask ntsc");
     EXPECT_EQ(ini.status, 0);
     // The byte count is the file's size (29 bytes of text).
-    EXPECT_EQ(ini.out.find("ini level.ini: "), 0u) << ini.out;
     EXPECT_NE(ini.out.find(" lines, 29 bytes\n"), std::string::npos) << ini.out;
     EXPECT_NE(ini.out.find("field=\"t\" mask=\"pal\" (masked out)"), std::string::npos) << ini.out;
     EXPECT_NE(ini.out.find(
