@@ -96,6 +96,8 @@ void BM_LevelFrameGL(benchmark::State& state) {
 
 } // namespace
 
-// 600 frames each, as the launcher's statistics over `--frames 600`.
-BENCHMARK(BM_LevelFrameNull)->Iterations(600)->Unit(benchmark::kMillisecond);
+// 600 frames each, as the launcher's statistics over `--frames 600`. Both step one run of
+// the game, OpenGL first: its frames are the ones the launcher's `--frames 600` statistics
+// cover; the discarding back end's are the 600 after them.
 BENCHMARK(BM_LevelFrameGL)->Iterations(600)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LevelFrameNull)->Iterations(600)->Unit(benchmark::kMillisecond);
