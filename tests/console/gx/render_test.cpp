@@ -421,6 +421,45 @@ TEST_F(GXRenderTest, DepthAndPokes) {
 
 } // namespace
 
+// Strip copies into one texture are drawn together by the back end; each must still read
+// the EFB as it was when it was asked for: a draw, a poke and a clear between them land
+// after the copies made before them and before the ones after.
+TEST_F(GXRenderTest, StripCopiesReadTheFrameBufferAsItWasWhenAsked) {
+    ScreenOrtho();
+    GXSetNumTexGens(1);
+    GXSetNumTevStages(1);
+    GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD_NULL, GX_TEXMAP_NULL, GX_COLOR0A0);
+    GXSetTevOp(GX_TEVSTAGE0, GX_PASSCLR);
+    GXSetZMode(GX_FALSE, GX_ALWAYS, GX_FALSE);
+    alignas(32) static u8 texels[8 * 16 * 4];
+    GXTexObj obj;
+    GXInitTexObj(&obj, texels, 8, 16, GX_TF_RGBA8, GX_CLAMP, GX_CLAMP, GX_FALSE);
+    GXSetTexCopyDst(8, 4, GX_TF_RGBA8, GX_FALSE);
+    GXSetTexCopySrc(0, 0, 8, 4);
+    const u32 kStrip = 8 * 4 * 4; // a row of two 4 x 4 RGBA8 tiles
+    Quad(0, 0, 64, 64, 0, 0xFF0000FF);
+    GXCopyTex(texels, GX_FALSE); // red
+    GXCopyTex(texels + kStrip, GX_FALSE);
+    Quad(0, 0, 64, 64, 0, 0x00FF00FF);
+    GXCopyTex(texels + 2 * kStrip, GX_FALSE); // green
+    GXPokeARGB(0, 0, 0xFF0000FF);
+    GXCopyTex(texels + 3 * kStrip, GX_TRUE); // blue at the top-left texel, then cleared
+    GXSetTexCopyDst(8, 4, GX_TF_RGBA8, GX_FALSE);
+    GXCopyTex(texels + kStrip, GX_FALSE); // the cleared frame: black, over the second red
+    DCInvalidateRange(texels, sizeof(texels));
+    // Red of the first texel of each strip (RGBA8 tiles: alpha/red pairs first), then green.
+    EXPECT_EQ(texels[1], 255);
+    EXPECT_EQ(texels[kStrip + 1], 0);
+    EXPECT_EQ(texels[kStrip + 32], 0);
+    EXPECT_EQ(texels[2 * kStrip + 1], 0);
+    EXPECT_EQ(texels[2 * kStrip + 32], 255);
+    EXPECT_EQ(texels[3 * kStrip + 1], 0);
+    EXPECT_EQ(texels[3 * kStrip + 32], 0);
+    EXPECT_EQ(texels[3 * kStrip + 33], 255); // the poke's blue
+    EXPECT_EQ(texels[3 * kStrip + 34], 255); // the second texel is still green
+    EXPECT_EQ(texels[3 * kStrip + 35], 0);
+}
+
 namespace {
 
 // Copies of one listed quad, each turned, scaled and moved by its own matrix and tinted by
