@@ -5,6 +5,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "console/gx/gxhost.h"
 #include "console/vi/vi.h"
 #include "engine/core/heap.h"
 #include "engine/system/system.h"
@@ -24,24 +25,35 @@ static int sLastCounted = 0;
 static std::vector<double> sFrameCpuMs;
 static uint64_t sLastCpuNs = 0, sLastSleepCpuNs = 0;
 
+// Draw calls sent to the graphics back end over the same frames.
+static uint64_t sLastDraws = 0, sDrawSum = 0, sDrawFrames = 0;
+
 static void NoteFrameCpu() {
     uint64_t cpu = Host_ThreadCpuNs(), sleep = Host_SleepCpuNs();
     uint64_t used = (cpu - sLastCpuNs) - (sleep - sLastSleepCpuNs);
     sLastCpuNs = cpu;
     sLastSleepCpuNs = sleep;
+    uint64_t draws = GX_DrawCount();
+    uint64_t drawn = draws - sLastDraws;
+    sLastDraws = draws;
     const HostSettings& s = Host_Settings();
     bool keep = s.frames > 0 || (s.headless && sFrameCpuMs.size() < (size_t(1) << 22));
-    if (keep && VIGetRetraceCount() >= VI_RetraceRate()) sFrameCpuMs.push_back(double(used) / 1e6);
+    if (keep && VIGetRetraceCount() >= VI_RetraceRate()) {
+        sFrameCpuMs.push_back(double(used) / 1e6);
+        sDrawSum += drawn;
+        sDrawFrames++;
+    }
 }
 
 // The run's statistics: printed at the end of --frames N, and when a headless run is stopped.
 static void PrintStatistics() {
     OrnHeap* mainHeap = OrnHeap::Main();
     HostCpuSummary cpu = Host_SummariseFrameCpu(sFrameCpuMs);
+    double draws = sDrawFrames ? double(sDrawSum) / double(sDrawFrames) : 0.0;
     std::printf("frames=%d updates=%d time=%.6f heap_peak=%d cpu_ms_mean=%.3f "
-                "cpu_ms_p99=%.3f cpu_ms_max=%.3f\n",
+                "cpu_ms_p99=%.3f cpu_ms_max=%.3f draws=%.1f\n",
                 int(VI_FrameCount()), gFrameCounter, sTimeSum, mainHeap ? mainHeap->PeakUsed() : 0,
-                cpu.meanMs, cpu.p99Ms, cpu.maxMs);
+                cpu.meanMs, cpu.p99Ms, cpu.maxMs, draws);
 }
 
 static void OnQuit() {

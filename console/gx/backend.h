@@ -4,10 +4,21 @@
 #pragma once
 #include "console/gx/gxstate.h"
 
+// The copies of an instanced draw (GXCallDisplayListInstanced).
+struct GXInstances {
+    const GXInstance* inst;
+    int count;
+    u32 posSlot, rotSlot;
+};
+
 class GXBackend {
   public:
     virtual ~GXBackend() {}
     virtual void Draw(const GXState& s, GXDrawKind kind, const GXVertex* v, int count) = 0;
+    // The same vertices once per copy, each under the state its loads make. This one draws
+    // them one by one; a back end that can draw them together overrides it.
+    virtual void DrawInstanced(const GXState& s, GXDrawKind kind, const GXVertex* v, int count,
+                               const GXInstances& copies);
     // Display copy of the display source rectangle into the picture the video interface shows.
     virtual void CopyDisp(const GXState& s, void* dest, bool clear) = 0;
     virtual void CopyTex(const GXState& s, void* dest, bool clear) = 0;
@@ -34,6 +45,8 @@ class GXBackend {
 class GXNullBackend : public GXBackend {
   public:
     void Draw(const GXState&, GXDrawKind, const GXVertex*, int) override {}
+    void DrawInstanced(const GXState&, GXDrawKind, const GXVertex*, int,
+                       const GXInstances&) override {}
     void CopyDisp(const GXState&, void*, bool) override {}
     void CopyTex(const GXState&, void*, bool) override {}
     void PokeARGB(const GXState&, u16, u16, u32) override {}

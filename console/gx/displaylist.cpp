@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "console/gx/backend.h"
 #include "console/gx/gxinternal.h"
 #include "console/gx/vtxdecode.h"
 
@@ -163,4 +164,22 @@ void GXCallDisplayList(const void* list, u32 nbytes) {
         memcpy(keep->vcd, gGX.vcd, sizeof(keep->vcd));
         memcpy(keep->vat, gGX.vat, sizeof(keep->vat));
     }
+}
+
+void GXCallDisplayListInstanced(const void* list, u32 nbytes, const GXInstance* inst, u32 count,
+                                u32 posSlot, u32 rotSlot) {
+    if (!list || !inst || count == 0) return;
+    if (sRecording) {
+        // Calls made while a list is recorded are drawn at once, one copy after another.
+        for (u32 i = 0; i < count; i++) {
+            GX_ApplyInstance(GX_Modify(), inst[i], posSlot, rotSlot);
+            GXCallDisplayList(list, nbytes);
+        }
+        return;
+    }
+    GXInstances copies{inst, int(count), posSlot, rotSlot};
+    GX_SetBatchInstances(&copies);
+    GXCallDisplayList(list, nbytes);
+    GX_SetBatchInstances(nullptr);
+    GX_ApplyInstance(GX_Modify(), inst[count - 1], posSlot, rotSlot);
 }

@@ -175,3 +175,30 @@ void GX_ResetState(GXState& s) {
     s.pokeAlphaUpdate = 1;
     s.pokeColorUpdate = 1;
 }
+
+void GX_ApplyInstance(GXState& s, const GXInstance& in, u32 posSlot, u32 rotSlot) {
+    Mtx rot;
+    memcpy(rot, in.mtx, sizeof(Mtx));
+    rot[0][3] = rot[1][3] = rot[2][3] = 0.0f;
+    const u32 slots[2] = {posSlot, rotSlot};
+    const Mtx* mats[2] = {&in.mtx, &rot};
+    for (int k = 0; k < 2; k++) {
+        u32 id = slots[k];
+        if (id + 2 < 64) memcpy(s.mtxMem[id], *mats[k], sizeof(Mtx));
+        if (id + 2 < 32)
+            for (int r = 0; r < 3; r++)
+                for (int c = 0; c < 3; c++)
+                    s.nrmMem[id + r][c] = (*mats[k])[r][c];
+    }
+    s.kColors[0] = in.kColor0;
+}
+
+void GXBackend::DrawInstanced(const GXState& s, GXDrawKind kind, const GXVertex* v, int count,
+                              const GXInstances& copies) {
+    static GXState one;
+    one = s;
+    for (int i = 0; i < copies.count; i++) {
+        GX_ApplyInstance(one, copies.inst[i], copies.posSlot, copies.rotSlot);
+        Draw(one, kind, v, count);
+    }
+}

@@ -128,6 +128,17 @@ void GXBeginDisplayList(void* list, u32 size);
 // Returns the list's length (a multiple of 32, zero padded), or 0 when it overflowed.
 u32 GXEndDisplayList();
 void GXCallDisplayList(const void* list, u32 nbytes);
+// Many copies of one list in one draw (this library's addition for models drawn hundreds of
+// times a frame). Copy i is drawn as if GXLoadPosMtxImm and GXLoadNrmMtxImm had loaded
+// inst[i].mtx at posSlot, the same matrix without its translation had been loaded (both ways)
+// at rotSlot, and GXSetTevKColor had set constant colour 0 to inst[i].kColor0, before
+// GXCallDisplayList. The state afterwards is the one the last copy's loads leave.
+struct GXInstance {
+    Mtx mtx;
+    GXColor kColor0;
+};
+void GXCallDisplayListInstanced(const void* list, u32 nbytes, const GXInstance* inst, u32 count,
+                                u32 posSlot, u32 rotSlot);
 
 // ---- Transforms (transform.cpp) ----
 void GXSetProjection(const Mtx44 m, GXProjectionType type);

@@ -27,6 +27,9 @@ void GX_LoadDisplay(const u8* rgba);
 // Display copies made so far: the video interface tells from it whether the frame buffer was
 // written by the CPU after the last copy.
 u32 GX_DisplayCopyCount();
+// Draws sent to the back end so far (an instanced draw counts once): the launcher's and the
+// benchmarks' draw calls per frame.
+u64 GX_DrawCount();
 
 // A draw as the recorder keeps it.
 struct GXRecordedDraw {

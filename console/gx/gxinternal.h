@@ -4,11 +4,14 @@
 #include "console/gx/texdecode.h"
 
 class GXBackend;
+struct GXInstances;
 
 // The back end in use (opened on first use).
 GXBackend* GX_Backend();
 // Adds a primitive to the batch (turned into a list first).
 void GX_SubmitPrimitive(u8 primitive, const GXVertex* v, int count);
+// Draws batched from now on are drawn once per copy (null: once); flushes the batch first.
+void GX_SetBatchInstances(const GXInstances* copies);
 
 // Display-list recording (displaylist.cpp).
 bool GX_RecordingList();

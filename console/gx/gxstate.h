@@ -122,5 +122,8 @@ GXState& GX_Modify();
 void GX_FlushBatch();
 // Reports an unsupported value once per (what, value) pair.
 void GX_ReportUnsupported(const char* what, u32 value);
+// What copy `in` of an instanced draw loads: the matrix at posSlot (position and normal), its
+// rotation at rotSlot, constant colour 0.
+void GX_ApplyInstance(GXState& s, const GXInstance& in, u32 posSlot, u32 rotSlot);
 // Resets the state to the library's start-up defaults (GXInit does this).
 void GX_ResetState(GXState& s);

@@ -325,6 +325,11 @@ void GenerateVertex(const GXShaderKey& k, Out& o) {
         o("layout(location = %d) in vec4 aMtx0;\nlayout(location = %d) in vec4 aMtx1;\n"
           "layout(location = %d) in vec4 aMtx2;\n",
           GX_ATTR_MTXIDX, GX_ATTR_MTXIDX + 1, GX_ATTR_MTXIDX + 2);
+    if (k.instanced)
+        o("layout(location = %d) in vec4 iRow0;\nlayout(location = %d) in vec4 iRow1;\n"
+          "layout(location = %d) in vec4 iRow2;\nlayout(location = %d) in vec4 iK0;\n"
+          "flat out vec4 vK0;\n",
+          GX_ATTR_INSTANCE, GX_ATTR_INSTANCE + 1, GX_ATTR_INSTANCE + 2, GX_ATTR_INSTANCE + 3);
     o("out vec4 vColor0;\nout vec4 vColor1;\n");
     for (int i = 0; i < k.numTexGens; i++)
         o("out vec3 vTex%d;\n", i);
@@ -341,6 +346,10 @@ void GenerateVertex(const GXShaderKey& k, Out& o) {
           "p));\n");
         o("  vec3 nrm = vec3(dot(nrmMem[nm].xyz, aNrm), dot(nrmMem[nm + 1].xyz, aNrm), "
           "dot(nrmMem[nm + 2].xyz, aNrm));\n");
+    } else if (k.instanced) {
+        o("  vK0 = iK0;\n");
+        o("  vec3 eye = vec3(dot(iRow0, p), dot(iRow1, p), dot(iRow2, p));\n");
+        o("  vec3 nrm = vec3(dot(iRow0.xyz, aNrm), dot(iRow1.xyz, aNrm), dot(iRow2.xyz, aNrm));\n");
     } else {
         o("  vec3 eye = vec3(dot(posMtx[0], p), dot(posMtx[1], p), dot(posMtx[2], p));\n");
         o("  vec3 nrm = vec3(dot(nrmMtx[0].xyz, aNrm), dot(nrmMtx[1].xyz, aNrm), "
@@ -389,6 +398,15 @@ void GenerateVertex(const GXShaderKey& k, Out& o) {
             else
                 o("    vec3 t = vec3(dot(mtxMem[tm], s), dot(mtxMem[tm + 1], s), "
                   "dot(mtxMem[tm + 2], s));\n");
+        } else if (k.instanced && k.instTex[i]) {
+            // The copy's matrix, or its rotation alone.
+            const char* w = k.instTex[i] == 2 ? ".xyz, 0.0)" : ")";
+            const char* v = k.instTex[i] == 2 ? "vec4(" : "(";
+            if (t.type == GX_TG_MTX2x4)
+                o("    vec3 t = vec3(dot(%siRow0%s, s), dot(%siRow1%s, s), 1.0);\n", v, w, v, w);
+            else
+                o("    vec3 t = vec3(dot(%siRow0%s, s), dot(%siRow1%s, s), dot(%siRow2%s, s));\n",
+                  v, w, v, w, v, w);
         } else if (t.type == GX_TG_MTX2x4)
             o("    vec3 t = vec3(dot(texMtx[%d], s), dot(texMtx[%d], s), 1.0);\n", i * 3,
               i * 3 + 1);
@@ -414,27 +432,29 @@ const char* kScale[4] = {"1.0", "2.0", "4.0", "0.5"};
 const char* kBias[3] = {"0.0", "128.0", "-128.0"};
 const char kChan[4] = {'r', 'g', 'b', 'a'};
 
-std::string KonstColor(u8 sel) {
+// sKonst names the constant colours: the uniforms, or in an instanced draw a copy of them
+// whose colour 0 is the instance's.
+std::string KonstColor(u8 sel, const char* sKonst) {
     static const char* frac[8] = {"255.0", "223.0", "191.0", "159.0",
                                   "128.0", "96.0",  "64.0",  "32.0"};
     char buf[64];
     if (sel <= 7)
         snprintf(buf, sizeof(buf), "vec3(%s)", frac[sel]);
     else if (sel >= 0x0C && sel <= 0x0F)
-        snprintf(buf, sizeof(buf), "kColor[%d].rgb", sel - 0x0C);
+        snprintf(buf, sizeof(buf), "%s[%d].rgb", sKonst, sel - 0x0C);
     else
-        snprintf(buf, sizeof(buf), "vec3(kColor[%d].%c)", sel & 3, kChan[(sel - 0x10) >> 2]);
+        snprintf(buf, sizeof(buf), "vec3(%s[%d].%c)", sKonst, sel & 3, kChan[(sel - 0x10) >> 2]);
     return buf;
 }
 
-std::string KonstAlpha(u8 sel) {
+std::string KonstAlpha(u8 sel, const char* sKonst) {
     static const char* frac[8] = {"255.0", "223.0", "191.0", "159.0",
                                   "128.0", "96.0",  "64.0",  "32.0"};
     char buf[64];
     if (sel <= 7)
         snprintf(buf, sizeof(buf), "%s", frac[sel]);
     else
-        snprintf(buf, sizeof(buf), "kColor[%d].%c", sel & 3, kChan[((sel - 0x10) >> 2) & 3]);
+        snprintf(buf, sizeof(buf), "%s[%d].%c", sKonst, sel & 3, kChan[((sel - 0x10) >> 2) & 3]);
     return buf;
 }
 
@@ -536,12 +556,15 @@ void GenerateFragment(const GXShaderKey& k, Out& o) {
     for (int i = 0; i < k.numTexGens; i++)
         o("in vec3 vTex%d;\n", i);
     o("uniform sampler2D uTex[8];\nout vec4 fragColor;\n");
+    if (k.instanced) o("flat in vec4 vK0;\n");
     o("vec2 Proj(vec3 t) { return t.xy / (t.z != 0.0 ? t.z : 1.0); }\n");
     o("void main() {\n");
     if (k.fallback) {
         o("  fragColor = vec4(1.0, 0.0, 1.0, 1.0);\n}\n");
         return;
     }
+    const char* konst = k.instanced ? "kInst" : "kColor";
+    if (k.instanced) o("  vec4 kInst[4] = vec4[4](vK0, kColor[1], kColor[2], kColor[3]);\n");
     o("  vec4 prev = tevReg[0], r0 = tevReg[1], r1 = tevReg[2], r2 = tevReg[3];\n");
     o("  vec4 c0 = clamp(vColor0, 0.0, 1.0) * 255.0, c1 = clamp(vColor1, 0.0, 1.0) * 255.0;\n");
     for (int i = 0; i < k.numIndStages; i++) {
@@ -600,8 +623,8 @@ void GenerateFragment(const GXShaderKey& k, Out& o) {
             o("    vec4 ras = vec4(0.0);\n");
             break;
         }
-        o("    vec3 kc = %s;\n    float ka = %s;\n", KonstColor(st.kcsel).c_str(),
-          KonstAlpha(st.kasel).c_str());
+        o("    vec3 kc = %s;\n    float ka = %s;\n", KonstColor(st.kcsel, konst).c_str(),
+          KonstAlpha(st.kasel, konst).c_str());
         // Colour: the a, b, c inputs are unsigned eight-bit values, d is signed.
         o("    {\n      vec3 a = clamp(%s, 0.0, 255.0), b = clamp(%s, 0.0, 255.0), c = clamp(%s, "
           "0.0, 255.0);\n",

@@ -14,7 +14,11 @@ struct GXShaderKey {
     u8 fogType;
     u8 noDiscard; // depth pass of a draw whose depth is tested before texturing
     u8 fallback;  // state the generator cannot express: draw magenta
-    u16 mtxIdx;   // bit 0: vertices carry a position matrix index; bit 1 + n: texcoord n's
+    // Instanced draws: each copy's matrix and constant colour 0 come as attributes. instTex[n]
+    // is 1 when texcoord n's matrix is the copy's matrix, 2 when it is its rotation alone.
+    u8 instanced;
+    u8 instTex[GX_MAX_TEXCOORD];
+    u16 mtxIdx; // bit 0: vertices carry a position matrix index; bit 1 + n: texcoord n's
     u8 swap[4][4];
     struct TexGen {
         u8 type, src, normalize;
@@ -51,7 +55,10 @@ enum {
     GX_ATTR_CLR0 = 2,
     GX_ATTR_CLR1 = 3,
     GX_ATTR_TEX0 = 4,
-    GX_ATTR_MTXIDX = 12 // three groups of four matrix indices
+    GX_ATTR_MTXIDX = 12, // three groups of four matrix indices
+    // Per copy of an instanced draw (which never carries matrix indices): the matrix's three
+    // rows, then constant colour 0 in 0..255.
+    GX_ATTR_INSTANCE = 12
 };
 
 // The uniform block "GXU" (std140: every member a vec4 or an array of vec4).

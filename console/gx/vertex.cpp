@@ -23,10 +23,27 @@ static u16 sIndices[GX_VA_MAX_ATTR];
 
 enum { kMaxBatchVertices = 3 * 16384 };
 
+static const GXInstances* sInstances = nullptr; // copies of the draws being batched
+static u64 sDrawCount = 0;
+
 void GX_FlushBatch() {
     if (sBatch.empty()) return;
-    GX_Backend()->Draw(gGX, sBatchKind, sBatch.data(), int(sBatch.size()));
+    if (sInstances)
+        GX_Backend()->DrawInstanced(gGX, sBatchKind, sBatch.data(), int(sBatch.size()),
+                                    *sInstances);
+    else
+        GX_Backend()->Draw(gGX, sBatchKind, sBatch.data(), int(sBatch.size()));
+    sDrawCount++;
     sBatch.clear();
+}
+
+void GX_SetBatchInstances(const GXInstances* copies) {
+    GX_FlushBatch();
+    sInstances = copies;
+}
+
+u64 GX_DrawCount() {
+    return sDrawCount;
 }
 
 void GX_SubmitPrimitive(u8 primitive, const GXVertex* v, int count) {

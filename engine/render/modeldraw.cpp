@@ -363,11 +363,21 @@ void Model::Blob_Draw(int count, Blob* blobs) {
     const ModelMaterialEntry* e = FirstEntry(this);
     View* view = View::pCurrentView;
     if (!e || !view || IsGutted()) return;
-    for (int i = 0; i < count; i++) {
-        view->SetLocalToWorldMatrix(&blobs[i].matrix);
-        const OrnVector4& c = blobs[i].colour;
-        GXSetTevKColor(GX_KCOLOR0,
-                       GXColor{ColourByte(c.x), ColourByte(c.y), ColourByte(c.z), ColourByte(c.w)});
-        GXCallDisplayList(GetStripData(e), e->listBytes);
+    // The copies go to the graphics library together: each loads its model-view matrix as
+    // View::SetLocalToWorldMatrix does (at PNMTX0, its rotation at PNMTX2) and its colour as
+    // constant colour 0, and the library draws them all in one go.
+    enum { kChunk = 256 };
+    GXInstance inst[kChunk];
+    for (int done = 0; done < count; done += kChunk) {
+        int n = count - done < kChunk ? count - done : kChunk;
+        for (int i = 0; i < n; i++) {
+            Blob& b = blobs[done + i];
+            View_GXModelView(&b.matrix, &view->viewMatrix, inst[i].mtx);
+            const OrnVector4& c = b.colour;
+            inst[i].kColor0 =
+                GXColor{ColourByte(c.x), ColourByte(c.y), ColourByte(c.z), ColourByte(c.w)};
+        }
+        GXCallDisplayListInstanced(GetStripData(e), e->listBytes, inst, u32(n), GX_PNMTX0,
+                                   GX_PNMTX2);
     }
 }

@@ -81,7 +81,7 @@ static void CallGame(void (*entry)()) {
     if (entry) entry();
 }
 
-int System_Main(int argc, char** argv) {
+void System_Start(int argc, char** argv) {
     // The drive shows its own messages for fatal disc errors.
     DVDSetAutoFatalMessaging(TRUE);
     // The graphics pipe brings up the OS, the disc, video and the OS heap over the arena.
@@ -99,6 +99,10 @@ int System_Main(int argc, char** argv) {
     // 2D drawing uses the television's logical 640 x 512 space.
     System_SetOrthoSize(640, 512);
     CallGame(Orn_Game().init);
+}
+
+int System_Main(int argc, char** argv) {
+    System_Start(argc, argv);
     System_DoGameLoop();
     CallGame(Orn_Game().deinit);
     System_DeinitModule();
@@ -250,26 +254,32 @@ void System_SetUpDisplay() {
 int System_DoGameLoop() {
     bool keyMapping = Input_IsKeyMappingEnabled(); // read once, before the first frame
     for (;;) {
-        // Models whose last user went away are destroyed before anything else runs.
-        Model::Purge();
-        Input_Update(true);
-        // Disc reads finish and their callbacks run before the sound engine streams.
-        FileSys_Update();
-        Sound_Update();
-        // The water's warp texture advances after a frame that drew the warp map.
-        Water_Update();
-        OrnPropSwapper::Update();
-        OrnPackage_Update();
-        OrnMemoryCard_Update();
-        Input_EnableKeyMapping(keyMapping);
-        int stop = System_Update_Normal();
+        int stop = System_RunFrame(keyMapping);
         if (stop) return stop;
-        // Present the last frame's picture, then draw the next, then tell the movie player
-        // that the frame on display was drawn (its replaced frames may be reused).
-        GPDoneRender();
-        System_GameDraw();
-        THPPlayerDrawDone();
     }
+}
+
+int System_RunFrame(bool keyMapping) {
+    // Models whose last user went away are destroyed before anything else runs.
+    Model::Purge();
+    Input_Update(true);
+    // Disc reads finish and their callbacks run before the sound engine streams.
+    FileSys_Update();
+    Sound_Update();
+    // The water's warp texture advances after a frame that drew the warp map.
+    Water_Update();
+    OrnPropSwapper::Update();
+    OrnPackage_Update();
+    OrnMemoryCard_Update();
+    Input_EnableKeyMapping(keyMapping);
+    int stop = System_Update_Normal();
+    if (stop) return stop;
+    // Present the last frame's picture, then draw the next, then tell the movie player
+    // that the frame on display was drawn (its replaced frames may be reused).
+    GPDoneRender();
+    System_GameDraw();
+    THPPlayerDrawDone();
+    return 0;
 }
 
 float System_FrameTimeFromTicks(u32 last, u32 now, u32 busClock, float nominalFrameTime) {

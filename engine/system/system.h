@@ -62,6 +62,12 @@ void System_StartModules(std::initializer_list<SystemModule> only);
 // draw starts from, and no vertex-descriptor mode remembered (the next draw sets its own).
 void System_SetUpDisplay();
 int System_DoGameLoop();
+// System_Main in steps, for programs that run the game frame by frame: everything before
+// the game loop (ending with the game's init), then one pass of the loop (keyMapping: the
+// key mapping switch as read before the first frame). A frame returns non-zero when the
+// game asks to stop.
+void System_Start(int argc, char** argv);
+int System_RunFrame(bool keyMapping);
 int System_Update_Normal();
 void System_GameDraw();
 void System_DeinitModule();

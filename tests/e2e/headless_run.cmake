@@ -13,9 +13,10 @@ foreach(run 1 2)
   if(NOT line${run})
     message(FATAL_ERROR "no statistics line in the output:\n${out}\n${err}")
   endif()
-  # The main thread's CPU per frame follows the statistics (its values vary from run to run).
-  if(NOT out MATCHES "heap_peak=[0-9]+ cpu_ms_mean=[0-9]+\\.[0-9]+ cpu_ms_p99=[0-9]+\\.[0-9]+ cpu_ms_max=[0-9]+\\.[0-9]+\n")
-    message(FATAL_ERROR "no CPU fields after the statistics:\n${out}")
+  # The main thread's CPU per frame and the draw calls per frame follow the statistics (the
+  # CPU values vary from run to run).
+  if(NOT out MATCHES "heap_peak=[0-9]+ cpu_ms_mean=[0-9]+\\.[0-9]+ cpu_ms_p99=[0-9]+\\.[0-9]+ cpu_ms_max=[0-9]+\\.[0-9]+ draws=[0-9]+\\.[0-9]\n")
+    message(FATAL_ERROR "no CPU and draw fields after the statistics:\n${out}")
   endif()
   # The demo level is loaded by the level module (among its props the camera, the crates,
   # the sparks, the two water volumes over the pool, the ball and the box, the walking

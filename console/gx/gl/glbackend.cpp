@@ -12,11 +12,20 @@
 
 using namespace gl;
 
+// EFB copies drawn together: copy i (the instance) covers rows uDst[i].x .. + uDst[i].z and
+// columns 0 .. uDst[i].y of a target of uTarget pixels.
 static const char kCopyVS[] =
     "#version 330 core\n"
+    "uniform ivec4 uDst[64];\n"
+    "uniform vec2 uTarget;\n"
+    "flat out int vCopy;\n"
     "void main() {\n"
-    "  vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);\n"
-    "  gl_Position = vec4(p, 0.0, 1.0);\n"
+    "  ivec4 d = uDst[gl_InstanceID];\n"
+    "  int k = gl_VertexID;\n"
+    "  bool right = k == 1 || k == 2 || k == 4, top = k == 2 || k == 4 || k == 5;\n"
+    "  vec2 p = vec2(right ? float(d.y) : 0.0, float(d.x) + (top ? float(d.z) : 0.0));\n"
+    "  vCopy = gl_InstanceID;\n"
+    "  gl_Position = vec4(p / uTarget * 2.0 - 1.0, 0.0, 1.0);\n"
     "}\n";
 
 // EFB copy: source rectangle to destination pixels, optional 2:1 box filter and vertical
@@ -24,19 +33,21 @@ static const char kCopyVS[] =
 static const char kCopyFS[] =
     "#version 330 core\n"
     "uniform sampler2D uEfb;\n"
-    "uniform ivec4 uSrc;\n"    // x, y, w, h
-    "uniform ivec4 uDst;\n"    // y offset in the target, w, h, box
-    "uniform vec4 uFilter;\n"  // weights of the lines above, at, below; filter on
-    "uniform ivec4 uFormat;\n" // copy format, pixel format
+    "uniform ivec4 uSrc[64];\n" // x, y, w, h
+    "uniform ivec4 uDst[64];\n" // y offset in the target, w, h, box
+    "uniform vec4 uFilter;\n"   // weights of the lines above, at, below; filter on
+    "uniform ivec4 uFormat;\n"  // copy format, pixel format
+    "flat in int vCopy;\n"
     "out vec4 fragColor;\n"
+    "ivec4 gSrc, gDst;\n" // this fragment's copy
     "vec4 Fetch(int x, int y) {\n"
-    "  x = clamp(x, uSrc.x, uSrc.x + uSrc.z - 1); y = clamp(y, uSrc.y, uSrc.y + uSrc.w - 1);\n"
+    "  x = clamp(x, gSrc.x, gSrc.x + gSrc.z - 1); y = clamp(y, gSrc.y, gSrc.y + gSrc.w - 1);\n"
     "  x = clamp(x, 0, 511); y = clamp(y, 0, 447);\n"
     "  vec4 c = texelFetch(uEfb, ivec2(x, y), 0);\n"
     "  if (uFilter.w > 0.5)\n"
-    "    c = uFilter.x * texelFetch(uEfb, ivec2(x, clamp(max(y - 1, uSrc.y), 0, 447)), 0) + "
+    "    c = uFilter.x * texelFetch(uEfb, ivec2(x, clamp(max(y - 1, gSrc.y), 0, 447)), 0) + "
     "uFilter.y * c +\n"
-    "        uFilter.z * texelFetch(uEfb, ivec2(x, clamp(min(y + 1, uSrc.y + uSrc.w - 1), 0, "
+    "        uFilter.z * texelFetch(uEfb, ivec2(x, clamp(min(y + 1, gSrc.y + gSrc.w - 1), 0, "
     "447)), 0);\n"
     "  return c;\n"
     "}\n"
@@ -50,13 +61,15 @@ static const char kCopyFS[] =
     "  return min(r, 255.0) / 255.0;\n"
     "}\n"
     "void main() {\n"
-    "  ivec2 d = ivec2(gl_FragCoord.xy) - ivec2(0, uDst.x);\n"
+    "  gSrc = uSrc[vCopy];\n"
+    "  gDst = uDst[vCopy];\n"
+    "  ivec2 d = ivec2(gl_FragCoord.xy) - ivec2(0, gDst.x);\n"
     "  vec4 c;\n"
-    "  if (uDst.w != 0) {\n"
-    "    int x = uSrc.x + 2 * d.x, y = uSrc.y + 2 * d.y;\n"
+    "  if (gDst.w != 0) {\n"
+    "    int x = gSrc.x + 2 * d.x, y = gSrc.y + 2 * d.y;\n"
     "    c = 0.25 * (Fetch(x, y) + Fetch(x + 1, y) + Fetch(x, y + 1) + Fetch(x + 1, y + 1));\n"
     "  } else {\n"
-    "    int x = uSrc.x + d.x * uSrc.z / max(uDst.y, 1), y = uSrc.y + d.y * uSrc.w / max(uDst.z, "
+    "    int x = gSrc.x + d.x * gSrc.z / max(gDst.y, 1), y = gSrc.y + d.y * gSrc.w / max(gDst.z, "
     "1);\n"
     "    c = Fetch(x, y);\n"
     "  }\n"
@@ -205,31 +218,42 @@ bool GLBackend::Init(bool headless) {
     }
 
     glGenVertexArrays(1, &mVao);
-    glBindVertexArray(mVao);
+    glGenVertexArrays(1, &mInstanceVao);
     glGenBuffers(1, &mVbo);
     glBindBuffer(GL_ARRAY_BUFFER, mVbo);
     const GLsizei stride = sizeof(GXVertex);
-    glEnableVertexAttribArray(GX_ATTR_POS);
-    glVertexAttribPointer(GX_ATTR_POS, 3, GL_FLOAT, GL_FALSE, stride,
-                          (void*)offsetof(GXVertex, pos));
-    glEnableVertexAttribArray(GX_ATTR_NRM);
-    glVertexAttribPointer(GX_ATTR_NRM, 3, GL_FLOAT, GL_FALSE, stride,
-                          (void*)offsetof(GXVertex, nrm));
-    glEnableVertexAttribArray(GX_ATTR_CLR0);
-    glVertexAttribPointer(GX_ATTR_CLR0, 4, GL_FLOAT, GL_FALSE, stride,
-                          (void*)offsetof(GXVertex, clr));
-    glEnableVertexAttribArray(GX_ATTR_CLR1);
-    glVertexAttribPointer(GX_ATTR_CLR1, 4, GL_FLOAT, GL_FALSE, stride,
-                          (void*)(offsetof(GXVertex, clr) + 4 * sizeof(f32)));
-    for (int i = 0; i < GX_MAX_TEXCOORD; i++) {
-        glEnableVertexAttribArray(GX_ATTR_TEX0 + i);
-        glVertexAttribPointer(GX_ATTR_TEX0 + i, 2, GL_FLOAT, GL_FALSE, stride,
-                              (void*)(offsetof(GXVertex, tex) + i * 2 * sizeof(f32)));
-    }
-    for (int i = 0; i < 3; i++) {
-        glEnableVertexAttribArray(GX_ATTR_MTXIDX + i);
-        glVertexAttribPointer(GX_ATTR_MTXIDX + i, 4, GL_UNSIGNED_BYTE, GL_FALSE, stride,
-                              (void*)(offsetof(GXVertex, mtxIdx) + 4 * i));
+    for (GLuint vao : {mInstanceVao, mVao}) {
+        glBindVertexArray(vao);
+        glEnableVertexAttribArray(GX_ATTR_POS);
+        glVertexAttribPointer(GX_ATTR_POS, 3, GL_FLOAT, GL_FALSE, stride,
+                              (void*)offsetof(GXVertex, pos));
+        glEnableVertexAttribArray(GX_ATTR_NRM);
+        glVertexAttribPointer(GX_ATTR_NRM, 3, GL_FLOAT, GL_FALSE, stride,
+                              (void*)offsetof(GXVertex, nrm));
+        glEnableVertexAttribArray(GX_ATTR_CLR0);
+        glVertexAttribPointer(GX_ATTR_CLR0, 4, GL_FLOAT, GL_FALSE, stride,
+                              (void*)offsetof(GXVertex, clr));
+        glEnableVertexAttribArray(GX_ATTR_CLR1);
+        glVertexAttribPointer(GX_ATTR_CLR1, 4, GL_FLOAT, GL_FALSE, stride,
+                              (void*)(offsetof(GXVertex, clr) + 4 * sizeof(f32)));
+        for (int i = 0; i < GX_MAX_TEXCOORD; i++) {
+            glEnableVertexAttribArray(GX_ATTR_TEX0 + i);
+            glVertexAttribPointer(GX_ATTR_TEX0 + i, 2, GL_FLOAT, GL_FALSE, stride,
+                                  (void*)(offsetof(GXVertex, tex) + i * 2 * sizeof(f32)));
+        }
+        if (vao == mInstanceVao) {
+            // Pointed at each draw's copies when it is made.
+            for (int i = 0; i < 4; i++) {
+                glEnableVertexAttribArray(GX_ATTR_INSTANCE + i);
+                glVertexAttribDivisor(GX_ATTR_INSTANCE + i, 1);
+            }
+            continue;
+        }
+        for (int i = 0; i < 3; i++) {
+            glEnableVertexAttribArray(GX_ATTR_MTXIDX + i);
+            glVertexAttribPointer(GX_ATTR_MTXIDX + i, 4, GL_UNSIGNED_BYTE, GL_FALSE, stride,
+                                  (void*)(offsetof(GXVertex, mtxIdx) + 4 * i));
+        }
     }
     ResizeStream(kStreamBytes);
     glGenBuffers(1, &mUbo);
@@ -243,6 +267,7 @@ bool GLBackend::Init(bool headless) {
     glUniform1i(glGetUniformLocation(mCopyProgram, "uEfb"), 0);
     mCopySrcLoc = glGetUniformLocation(mCopyProgram, "uSrc");
     mCopyDstLoc = glGetUniformLocation(mCopyProgram, "uDst");
+    mCopyTargetLoc = glGetUniformLocation(mCopyProgram, "uTarget");
     mCopyFilterLoc = glGetUniformLocation(mCopyProgram, "uFilter");
     mCopyFormatLoc = glGetUniformLocation(mCopyProgram, "uFormat");
     glUseProgram(mPresentProgram);
@@ -389,8 +414,11 @@ int GLBackend::StreamCapacity() const {
 // does not fit in the rest of its segment, a fence marks the segment's draws and writing
 // moves to the next segment once the draws that last read it are done (normally long ago).
 // The buffer is only re-made when one draw is larger than a segment.
-GLint GLBackend::UploadVertices(const GXVertex* v, int count) {
-    size_t bytes = sizeof(GXVertex) * size_t(count);
+static size_t WholeVertices(size_t bytes) {
+    return (bytes + sizeof(GXVertex) - 1) / sizeof(GXVertex) * sizeof(GXVertex);
+}
+
+void GLBackend::MakeRoom(size_t bytes) {
     mGL.BindBuffer(GL_ARRAY_BUFFER, mVbo);
     if (bytes > mSegmentBytes) {
         size_t size = mVboSize ? mVboSize : kStreamBytes;
@@ -409,18 +437,28 @@ GLint GLBackend::UploadVertices(const GXVertex* v, int count) {
             if (r != GL_ALREADY_SIGNALED && r != GL_CONDITION_SATISFIED) ResizeStream(mVboSize);
         }
     }
-    void* dst = glMapBufferRange(GL_ARRAY_BUFFER, GLintptr(mVboUsed), GLsizeiptr(bytes),
+}
+
+size_t GLBackend::UploadStream(const void* data, size_t size) {
+    // Every piece starts at a whole vertex: vertex draws address the buffer by vertex.
+    size_t bytes = WholeVertices(size);
+    MakeRoom(bytes);
+    void* dst = glMapBufferRange(GL_ARRAY_BUFFER, GLintptr(mVboUsed), GLsizeiptr(size),
                                  GL_MAP_WRITE_BIT | GL_MAP_UNSYNCHRONIZED_BIT |
                                      GL_MAP_INVALIDATE_RANGE_BIT);
     if (dst) {
-        memcpy(dst, v, bytes);
+        memcpy(dst, data, size);
         glUnmapBuffer(GL_ARRAY_BUFFER);
     } else {
-        glBufferSubData(GL_ARRAY_BUFFER, GLintptr(mVboUsed), GLsizeiptr(bytes), v);
+        glBufferSubData(GL_ARRAY_BUFFER, GLintptr(mVboUsed), GLsizeiptr(size), data);
     }
-    GLint first = GLint(mVboUsed / sizeof(GXVertex));
+    size_t at = mVboUsed;
     mVboUsed += bytes;
-    return first;
+    return at;
+}
+
+GLint GLBackend::UploadVertices(const GXVertex* v, int count) {
+    return GLint(UploadStream(v, sizeof(GXVertex) * size_t(count)) / sizeof(GXVertex));
 }
 
 // The uniform block of a draw: only the 16-byte rows from the first to the last one that
@@ -446,6 +484,13 @@ void GLBackend::UploadUniforms(const GXState& s) {
     mUniformsValid = true;
 }
 
+static void DrawArrays(GLenum mode, GLint first, int count, int copies) {
+    if (copies > 0)
+        glDrawArraysInstanced(mode, first, count, copies);
+    else
+        glDrawArrays(mode, first, count);
+}
+
 // The program of a key; the last key asked for is remembered, so a run of draws with one
 // key neither hashes it nor searches the program table.
 GLuint GLBackend::CachedProgram(const GXShaderKey& key, int slot) {
@@ -459,8 +504,53 @@ GLuint GLBackend::CachedProgram(const GXShaderKey& key, int slot) {
 
 void GLBackend::Draw(const GXState& s, GXDrawKind kind, const GXVertex* v, int count) {
     if (count <= 0) return;
-    FlushPokes();
+    Submit(s, GX_MakeShaderKey(s), kind, v, count, 0, 0);
+}
+
+// The copies in one draw when the shader can take their matrix and colour as attributes:
+// the draw reads the copy's slots only through the current matrix and texture coordinate
+// matrices, never through per-vertex matrix indices. Otherwise one draw per copy.
+void GLBackend::DrawInstanced(const GXState& s, GXDrawKind kind, const GXVertex* v, int count,
+                              const GXInstances& copies) {
+    if (count <= 0 || copies.count <= 0) return;
+    FlushCopies();
     GXShaderKey key = GX_MakeShaderKey(s);
+    bool slotsLoad = copies.posSlot + 2 < 32 && copies.rotSlot + 2 < 32;
+    if (key.mtxIdx || key.fallback || !slotsLoad || s.currentMtx != copies.posSlot) {
+        GXBackend::DrawInstanced(s, kind, v, count, copies);
+        return;
+    }
+    key.instanced = 1;
+    for (int i = 0; i < key.numTexGens && i < GX_MAX_TEXCOORD; i++) {
+        u32 m = s.texGen[i].mtx;
+        key.instTex[i] = m == copies.posSlot ? 1 : m == copies.rotSlot ? 2 : 0;
+    }
+    FlushPokes();
+    mInstanceData.resize(size_t(copies.count) * 16);
+    f32* d = mInstanceData.data();
+    for (int i = 0; i < copies.count; i++, d += 16) {
+        const GXInstance& in = copies.inst[i];
+        memcpy(d, in.mtx, sizeof(Mtx));
+        d[12] = in.kColor0.r;
+        d[13] = in.kColor0.g;
+        d[14] = in.kColor0.b;
+        d[15] = in.kColor0.a;
+    }
+    size_t bytes = mInstanceData.size() * sizeof(f32);
+    if (WholeVertices(bytes) + sizeof(GXVertex) * size_t(count) > mSegmentBytes) {
+        GXBackend::DrawInstanced(s, kind, v, count, copies);
+        return;
+    }
+    // The copies and the vertices in one segment, so that one fence covers the draw.
+    MakeRoom(WholeVertices(bytes) + sizeof(GXVertex) * size_t(count));
+    size_t at = UploadStream(mInstanceData.data(), bytes);
+    Submit(s, key, kind, v, count, copies.count, at);
+}
+
+void GLBackend::Submit(const GXState& s, GXShaderKey key, GXDrawKind kind, const GXVertex* v,
+                       int count, int copies, size_t instanceOffset) {
+    FlushPokes();
+    FlushCopies();
     UploadUniforms(s);
 
     // Texture maps read by the stages and the indirect stages. Textures are looked up (and
@@ -482,8 +572,16 @@ void GLBackend::Draw(const GXState& s, GXDrawKind kind, const GXVertex* v, int c
         mGL.BindSampler(m, smp[m]);
     }
 
-    mGL.BindVertexArray(mVao);
     GLint first = UploadVertices(v, count);
+    if (copies > 0) {
+        mGL.BindVertexArray(mInstanceVao);
+        mGL.BindBuffer(GL_ARRAY_BUFFER, mVbo);
+        for (int i = 0; i < 4; i++)
+            glVertexAttribPointer(GX_ATTR_INSTANCE + i, 4, GL_FLOAT, GL_FALSE, 16 * sizeof(f32),
+                                  (void*)(instanceOffset + 4 * sizeof(f32) * size_t(i)));
+    } else {
+        mGL.BindVertexArray(mVao);
+    }
     ApplyPixelState(s);
     float width = s.lineWidth / 6.0f;
     mGL.LineWidth(width < 1.0f ? 1.0f : width);
@@ -500,13 +598,13 @@ void GLBackend::Draw(const GXState& s, GXDrawKind kind, const GXVertex* v, int c
         depthKey.noDiscard = 1;
         mGL.UseProgram(CachedProgram(depthKey, 1));
         mGL.ColorMask(false, false, false, false);
-        glDrawArrays(mode, first, count);
+        DrawArrays(mode, first, count, copies);
         ApplyPixelState(s);
         mGL.DepthMask(false);
         mGL.DepthFunc(GL_EQUAL);
     }
     mGL.UseProgram(CachedProgram(key, 0));
-    glDrawArrays(mode, first, count);
+    DrawArrays(mode, first, count, copies);
 }
 
 // The pipe's "draw done": the GPU reads no CPU memory after a draw returns (vertices and
@@ -514,5 +612,6 @@ void GLBackend::Draw(const GXState& s, GXDrawKind kind, const GXVertex* v, int c
 // queued work is only sent off here, not waited for.
 void GLBackend::Finish() {
     FlushPokes();
+    FlushCopies();
     glFlush();
 }

@@ -15,6 +15,8 @@ class GLBackend : public GXBackend {
     bool Init(bool headless);
 
     void Draw(const GXState& s, GXDrawKind kind, const GXVertex* v, int count) override;
+    void DrawInstanced(const GXState& s, GXDrawKind kind, const GXVertex* v, int count,
+                       const GXInstances& copies) override;
     void CopyDisp(const GXState& s, void* dest, bool clear) override;
     void CopyTex(const GXState& s, void* dest, bool clear) override;
     void PokeARGB(const GXState& s, u16 x, u16 y, u32 argb) override;
@@ -79,15 +81,26 @@ class GLBackend : public GXBackend {
     GLuint CachedProgram(const GXShaderKey& key, int slot);
     void ResizeStream(size_t bytes);
     int StreamCapacity() const; // vertices one upload may hold
+    // Room for bytes at the stream's write position (the next segment, or new storage).
+    void MakeRoom(size_t bytes);
+    // Copies data into the stream buffer at a whole vertex; returns its byte offset.
+    size_t UploadStream(const void* data, size_t bytes);
     GLint UploadVertices(const GXVertex* v, int count);
+    // A draw of the vertices under the key; copies > 0: that many instances whose data
+    // starts at instanceOffset in the stream buffer.
+    void Submit(const GXState& s, GXShaderKey key, GXDrawKind kind, const GXVertex* v, int count,
+                int copies, size_t instanceOffset);
     void UploadUniforms(const GXState& s);
     GLuint Compile(const char* vs, const char* fs, const char* what);
     GLuint Texture(const GXTexObj& obj);
     GLuint Sampler(const GXTexObj& obj);
     void ApplyPixelState(const GXState& s);
     void FlushPokes();
-    void RunCopy(const GXState& s, const u16* src, GLuint dstTex, int dstY, int dstW, int dstH,
-                 bool box, u32 format);
+    // Queues a copy of the EFB rectangle src into rows dstY .. dstY + rows - 1, columns
+    // 0 .. dstW - 1 of a texture of targetW x targetH; FlushCopies draws the queue.
+    void RunCopy(const GXState& s, const u16* src, GLuint dstTex, int targetW, int targetH,
+                 int dstY, int dstW, int rows, bool box, u32 format);
+    void FlushCopies();
     void ClearRect(const GXState& s, const u16* src);
     Region* FindRegion(const void* addr, u32 format, u32 width);
     Region* RegionForTexture(const GXTexObj& obj);
@@ -95,8 +108,11 @@ class GLBackend : public GXBackend {
     bool mHeadless = false;
     GLuint mEfbFbo = 0, mEfbColor = 0, mEfbDepth = 0;
     GLuint mScratchFbo = 0;
+    GLuint mScratchTex = 0; // the texture attached to mScratchFbo
     GLStateCache mGL;
     GLuint mVao = 0, mVbo = 0, mUbo = 0;
+    GLuint mInstanceVao = 0; // mVao's vertex attributes plus the per-copy ones
+    std::vector<f32> mInstanceData;
     size_t mVboSize = 0, mVboUsed = 0; // stream buffer's storage, the write position in it
     size_t mSegmentBytes = 0;          // a whole number of vertices
     int mSegment = 0;                  // the segment being written
@@ -106,6 +122,18 @@ class GLBackend : public GXBackend {
     LastProgram mLastProgram[2];
     GLuint mCopyProgram = 0, mPresentProgram = 0, mPokeProgram = 0;
     GLint mCopySrcLoc = -1, mCopyDstLoc = -1, mCopyFilterLoc = -1, mCopyFormatLoc = -1;
+    GLint mCopyTargetLoc = -1;
+    // Copies waiting to be drawn together: one target texture, filter and formats.
+    enum { kMaxCopies = 64 };
+    struct PendingCopies {
+        int count = 0;
+        GLuint tex = 0;
+        int width = 0, height = 0;
+        f32 filter[4] = {};
+        GLint format[4] = {};
+        GLint src[kMaxCopies][4];
+        GLint dst[kMaxCopies][4];
+    } mCopies;
     GLuint mDisplay[2] = {0, 0};
     bool mHaveDisplay[2] = {false, false};
     std::unordered_map<GXShaderKey, GLuint, GXShaderKeyHash> mPrograms;

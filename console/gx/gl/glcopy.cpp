@@ -134,32 +134,64 @@ static int PixelFormatCode(const GXState& s) {
     return s.pixelFmt == GX_PF_RGBA6_Z24 ? 1 : s.pixelFmt == GX_PF_RGB565_Z16 ? 2 : 0;
 }
 
-void GLBackend::RunCopy(const GXState& s, const u16* src, GLuint dstTex, int dstY, int dstW,
-                        int dstH, bool box, u32 format) {
+// Copies are queued and drawn together while they go to the same texture the same way (a
+// capture made of many strips is one draw); anything else the back end does first draws
+// the queue, so that each copy still reads the EFB as it was when it was asked for.
+void GLBackend::RunCopy(const GXState& s, const u16* src, GLuint dstTex, int targetW, int targetH,
+                        int dstY, int dstW, int rows, bool box, u32 format) {
+    const u8* f = s.copyVFilter;
+    PendingCopies& q = mCopies;
+    f32 filter[4] = {(f[0] + f[1]) / 64.0f, (f[2] + f[3] + f[4]) / 64.0f, (f[5] + f[6]) / 64.0f,
+                     s.copyVF ? 1.0f : 0.0f};
+    GLint fmt[4] = {GLint(format), PixelFormatCode(s), 0, 0};
+    if (q.count > 0 && (q.tex != dstTex || q.count == kMaxCopies || memcmp(q.filter, filter, 16) ||
+                        memcmp(q.format, fmt, 16)))
+        FlushCopies();
+    q.tex = dstTex;
+    q.width = targetW;
+    q.height = targetH;
+    memcpy(q.filter, filter, 16);
+    memcpy(q.format, fmt, 16);
+    GLint* r = q.src[q.count];
+    r[0] = src[0], r[1] = src[1], r[2] = src[2], r[3] = src[3];
+    GLint* d = q.dst[q.count];
+    d[0] = dstY, d[1] = dstW, d[2] = rows, d[3] = box ? 1 : 0;
+    q.count++;
+}
+
+void GLBackend::FlushCopies() {
+    PendingCopies& q = mCopies;
+    if (q.count == 0) return;
     mGL.BindFramebuffer(mScratchFbo);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, dstTex, 0);
+    // Attached again only for another texture: re-attaching makes the driver take the
+    // frame buffer as new and finish the drawing queued for the old one.
+    if (mScratchTex != q.tex) {
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, q.tex, 0);
+        mScratchTex = q.tex;
+    }
     mGL.Enable(GLStateCache::kBlend, false);
     mGL.Enable(GLStateCache::kColorLogicOp, false);
     mGL.Enable(GLStateCache::kDepthTest, false);
     mGL.Enable(GLStateCache::kCullFace, false);
     mGL.Enable(GLStateCache::kScissorTest, false);
     mGL.ColorMask(true, true, true, true);
-    mGL.Viewport(0, dstY, dstW, dstH);
+    mGL.Viewport(0, 0, q.width, q.height);
     mGL.UseProgram(mCopyProgram);
     mGL.BindTexture(0, mEfbColor);
     mGL.BindSampler(0, 0);
-    glUniform4i(mCopySrcLoc, src[0], src[1], src[2], src[3]);
-    glUniform4i(mCopyDstLoc, dstY, dstW, dstH, box ? 1 : 0);
+    glUniform4iv(mCopySrcLoc, q.count, &q.src[0][0]);
+    glUniform4iv(mCopyDstLoc, q.count, &q.dst[0][0]);
+    glUniform2f(mCopyTargetLoc, GLfloat(q.width), GLfloat(q.height));
     // The vertical filter's seven taps fall on the lines above, at and below each line.
-    const u8* f = s.copyVFilter;
-    glUniform4f(mCopyFilterLoc, (f[0] + f[1]) / 64.0f, (f[2] + f[3] + f[4]) / 64.0f,
-                (f[5] + f[6]) / 64.0f, s.copyVF ? 1.0f : 0.0f);
-    glUniform4i(mCopyFormatLoc, GLint(format), PixelFormatCode(s), 0, 0);
+    glUniform4f(mCopyFilterLoc, q.filter[0], q.filter[1], q.filter[2], q.filter[3]);
+    glUniform4i(mCopyFormatLoc, q.format[0], q.format[1], 0, 0);
     mGL.BindVertexArray(mVao);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDrawArraysInstanced(GL_TRIANGLES, 0, 6, q.count);
+    q.count = 0;
 }
 
 void GLBackend::ClearRect(const GXState& s, const u16* r) {
+    FlushCopies();
     mGL.BindFramebuffer(mEfbFbo);
     mGL.Enable(GLStateCache::kScissorTest, true);
     mGL.Scissor(r[0], r[1], r[2], r[3]);
@@ -178,7 +210,8 @@ void GLBackend::CopyDisp(const GXState& s, void*, bool clear) {
     std::swap(mHaveDisplay[0], mHaveDisplay[1]);
     u16 src[4] = {s.dispSrc[0], s.dispSrc[1], std::min<u16>(s.dispSrc[2], GX_EFB_WIDTH),
                   std::min<u16>(s.dispSrc[3], GX_EFB_HEIGHT)};
-    RunCopy(s, src, mDisplay[0], 0, src[2], src[3], false, GX_TF_RGBA8);
+    RunCopy(s, src, mDisplay[0], GX_EFB_WIDTH, GX_EFB_HEIGHT, 0, src[2], src[3], false,
+            GX_TF_RGBA8);
     mHaveDisplay[0] = true;
     if (clear) ClearRect(s, s.dispSrc);
 }
@@ -218,12 +251,15 @@ void GLBackend::CopyTex(const GXState& s, void* dest, bool clear) {
     u32 rowBytes = GX_TexelBytes(fmt, r->width, th);
     int y = int((u32(d - r->base) / rowBytes) * th);
     int hh = std::min<int>(int(h), int(r->height) - y);
-    if (hh > 0) RunCopy(s, s.texCopySrc, r->tex, y, int(w), hh, s.texCopyMip != 0, copyFmt);
+    if (hh > 0)
+        RunCopy(s, s.texCopySrc, r->tex, int(r->width), int(r->height), y, int(w), hh,
+                s.texCopyMip != 0, copyFmt);
     if (clear) ClearRect(s, s.texCopySrc);
 }
 
 void GLBackend::ReadBack(void* addr, u32 size) {
     FlushPokes();
+    FlushCopies();
     u8* lo = static_cast<u8*>(addr);
     u8* hi = lo + size;
     for (Region& r : mRegions) {
@@ -242,6 +278,7 @@ void GLBackend::ReadBack(void* addr, u32 size) {
 
 bool GLBackend::ReadDisplay(int which, u8* rgba) {
     FlushPokes();
+    FlushCopies();
     which &= 1;
     if (!mHaveDisplay[which]) return false;
     mGL.BindTextureToEdit(mDisplay[which]);
@@ -254,6 +291,7 @@ bool GLBackend::ReadDisplay(int which, u8* rgba) {
 
 void GLBackend::LoadDisplay(const u8* rgba) {
     FlushPokes();
+    FlushCopies();
     mGL.BindTextureToEdit(mDisplay[0]);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, GX_EFB_WIDTH, GX_EFB_HEIGHT, GL_RGBA, GL_UNSIGNED_BYTE,
@@ -264,6 +302,7 @@ void GLBackend::LoadDisplay(const u8* rgba) {
 // The 512 x 448 picture at the television's 4:3 shape, as large as the window allows and
 // centred, with black bars.
 void GLBackend::Present(bool black) {
+    FlushCopies();
     if (mHeadless) return;
     int w, h;
     Host_VideoDrawableSize(&w, &h);
@@ -306,6 +345,7 @@ void GLBackend::PokeZ(const GXState& s, u16 x, u16 y, u32 z) {
 // Direct writes are drawn as one-pixel points, colour and depth pokes in two groups.
 void GLBackend::FlushPokes() {
     if (mPokes.empty()) return;
+    FlushCopies(); // asked for before these writes
     const GXState& s = mPokeState;
     std::vector<GXVertex> colour, depth;
     for (const Poke& p : mPokes) {
@@ -361,6 +401,7 @@ void GLBackend::FlushPokes() {
 
 u32 GLBackend::PeekARGB(u16 x, u16 y) {
     FlushPokes();
+    FlushCopies();
     mGL.BindFramebuffer(mEfbFbo);
     u8 px[4] = {0, 0, 0, 0};
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
@@ -376,6 +417,7 @@ u32 GLBackend::PeekARGB(u16 x, u16 y) {
 
 u32 GLBackend::PeekZ(u16 x, u16 y) {
     FlushPokes();
+    FlushCopies();
     mGL.BindFramebuffer(mEfbFbo);
     GLuint z = 0;
     glReadPixels(x, y, 1, 1, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, &z);

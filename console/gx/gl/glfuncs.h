@@ -46,6 +46,8 @@
     X(PFNGLUNIFORM1IVPROC, glUniform1iv) \
     X(PFNGLUNIFORM4FPROC, glUniform4f) \
     X(PFNGLUNIFORM4IPROC, glUniform4i) \
+    X(PFNGLUNIFORM4IVPROC, glUniform4iv) \
+    X(PFNGLUNIFORM2FPROC, glUniform2f) \
     X(PFNGLGENBUFFERSPROC, glGenBuffers) \
     X(PFNGLBINDBUFFERPROC, glBindBuffer) \
     X(PFNGLBUFFERDATAPROC, glBufferData) \
@@ -56,6 +58,8 @@
     X(PFNGLENABLEVERTEXATTRIBARRAYPROC, glEnableVertexAttribArray) \
     X(PFNGLVERTEXATTRIBPOINTERPROC, glVertexAttribPointer) \
     X(PFNGLDRAWARRAYSPROC, glDrawArrays) \
+    X(PFNGLDRAWARRAYSINSTANCEDPROC, glDrawArraysInstanced) \
+    X(PFNGLVERTEXATTRIBDIVISORPROC, glVertexAttribDivisor) \
     X(PFNGLVIEWPORTPROC, glViewport) \
     X(PFNGLSCISSORPROC, glScissor) \
     X(PFNGLENABLEPROC, glEnable) \

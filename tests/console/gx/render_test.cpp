@@ -420,3 +420,153 @@ TEST_F(GXRenderTest, DepthAndPokes) {
 }
 
 } // namespace
+
+// Strip copies into one texture are drawn together by the back end; each must still read
+// the EFB as it was when it was asked for: a draw, a poke and a clear between them land
+// after the copies made before them and before the ones after.
+TEST_F(GXRenderTest, StripCopiesReadTheFrameBufferAsItWasWhenAsked) {
+    ScreenOrtho();
+    GXSetNumTexGens(1);
+    GXSetNumTevStages(1);
+    GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD_NULL, GX_TEXMAP_NULL, GX_COLOR0A0);
+    GXSetTevOp(GX_TEVSTAGE0, GX_PASSCLR);
+    GXSetZMode(GX_FALSE, GX_ALWAYS, GX_FALSE);
+    alignas(32) static u8 texels[8 * 16 * 4];
+    GXTexObj obj;
+    GXInitTexObj(&obj, texels, 8, 16, GX_TF_RGBA8, GX_CLAMP, GX_CLAMP, GX_FALSE);
+    GXSetTexCopyDst(8, 4, GX_TF_RGBA8, GX_FALSE);
+    GXSetTexCopySrc(0, 0, 8, 4);
+    const u32 kStrip = 8 * 4 * 4; // a row of two 4 x 4 RGBA8 tiles
+    Quad(0, 0, 64, 64, 0, 0xFF0000FF);
+    GXCopyTex(texels, GX_FALSE); // red
+    GXCopyTex(texels + kStrip, GX_FALSE);
+    Quad(0, 0, 64, 64, 0, 0x00FF00FF);
+    GXCopyTex(texels + 2 * kStrip, GX_FALSE); // green
+    GXPokeARGB(0, 0, 0xFF0000FF);
+    GXCopyTex(texels + 3 * kStrip, GX_TRUE); // blue at the top-left texel, then cleared
+    GXSetTexCopyDst(8, 4, GX_TF_RGBA8, GX_FALSE);
+    GXCopyTex(texels + kStrip, GX_FALSE); // the cleared frame: black, over the second red
+    DCInvalidateRange(texels, sizeof(texels));
+    // Red of the first texel of each strip (RGBA8 tiles: alpha/red pairs first), then green.
+    EXPECT_EQ(texels[1], 255);
+    EXPECT_EQ(texels[kStrip + 1], 0);
+    EXPECT_EQ(texels[kStrip + 32], 0);
+    EXPECT_EQ(texels[2 * kStrip + 1], 0);
+    EXPECT_EQ(texels[2 * kStrip + 32], 255);
+    EXPECT_EQ(texels[3 * kStrip + 1], 0);
+    EXPECT_EQ(texels[3 * kStrip + 32], 0);
+    EXPECT_EQ(texels[3 * kStrip + 33], 255); // the poke's blue
+    EXPECT_EQ(texels[3 * kStrip + 34], 255); // the second texel is still green
+    EXPECT_EQ(texels[3 * kStrip + 35], 0);
+}
+
+namespace {
+
+// Copies of one listed quad, each turned, scaled and moved by its own matrix and tinted by
+// its own constant colour; the texture coordinates come from the position through the
+// copy's matrix without its translation (as an environment map's do) and through the copy's
+// whole matrix, with lighting from the copy's normal matrix. Drawn one call per copy, then
+// as one instanced call: the pictures must be the same to the bit.
+class GXInstanceRenderTest : public GXRenderTest {
+  protected:
+    static void SetUpCopies(std::vector<u8>& texels, u8* list, u32* size) {
+        texels = Checker(0xFFFF, 0x801F);
+        static GXTexObj tex;
+        GXInitTexObj(&tex, texels.data(), 8, 8, GX_TF_RGB5A3, GX_REPEAT, GX_REPEAT, GX_FALSE);
+        GXInitTexObjLOD(&tex, GX_NEAR, GX_NEAR, 0, 0, 0, GX_FALSE, GX_FALSE, GX_ANISO_1);
+        GXLoadTexObj(&tex, GX_TEXMAP0);
+        ScreenOrtho();
+        GXLightObj light;
+        GXInitLightPos(&light, 0, 0, 1000);
+        GXInitLightColor(&light, GXColor{255, 255, 255, 255});
+        GXInitLightAttn(&light, 1, 0, 0, 1, 0, 0);
+        GXLoadLightObjImm(&light, GX_LIGHT0);
+        GXSetChanAmbColor(GX_COLOR0A0, GXColor{60, 60, 60, 255});
+        GXSetChanMatColor(GX_COLOR0A0, GXColor{255, 255, 255, 255});
+        GXSetChanCtrl(GX_COLOR0A0, GX_TRUE, GX_SRC_REG, GX_SRC_REG, GX_LIGHT0, GX_DF_CLAMP,
+                      GX_AF_NONE);
+        GXSetNumTexGens(2);
+        GXSetTexCoordGen2(GX_TEXCOORD0, GX_TG_MTX3x4, GX_TG_POS, GX_PNMTX2, GX_FALSE, GX_PTTEXMTX0);
+        GXSetTexCoordGen2(GX_TEXCOORD1, GX_TG_MTX2x4, GX_TG_POS, GX_PNMTX0, GX_FALSE, GX_PTTEXMTX0);
+        Mtx scale;
+        MTXScale(scale, 1.0f / 16, 1.0f / 16, 1);
+        GXLoadTexMtxImm(scale, GX_PTTEXMTX0, GX_MTX3x4);
+        GXSetNumTevStages(2);
+        GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR0A0);
+        GXSetTevKColorSel(GX_TEVSTAGE0, GX_TEV_KCSEL_K0);
+        GXSetTevColorIn(GX_TEVSTAGE0, GX_CC_ZERO, GX_CC_TEXC, GX_CC_KONST, GX_CC_ZERO);
+        GXSetTevAlphaIn(GX_TEVSTAGE0, GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_KONST);
+        GXSetTevKAlphaSel(GX_TEVSTAGE0, GX_TEV_KASEL_K0_A);
+        GXSetTevColorOp(GX_TEVSTAGE0, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
+        GXSetTevAlphaOp(GX_TEVSTAGE0, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
+        GXSetTevOrder(GX_TEVSTAGE1, GX_TEXCOORD1, GX_TEXMAP0, GX_COLOR0A0);
+        GXSetTevColorIn(GX_TEVSTAGE1, GX_CC_ZERO, GX_CC_CPREV, GX_CC_RASC, GX_CC_ZERO);
+        GXSetTevAlphaIn(GX_TEVSTAGE1, GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_APREV);
+        GXSetTevColorOp(GX_TEVSTAGE1, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
+        GXSetTevAlphaOp(GX_TEVSTAGE1, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
+        GXSetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_CLEAR);
+        GXSetZMode(GX_TRUE, GX_LEQUAL, GX_TRUE);
+        GXBeginDisplayList(list, 256);
+        GXBegin(GX_TRIANGLESTRIP, GX_VTXFMT1, 4);
+        const float pts[4][2] = {{-20, -20}, {-20, 20}, {20, -20}, {20, 20}};
+        for (int i = 0; i < 4; i++) {
+            GXPosition3f32(pts[i][0], pts[i][1], 0);
+            GXNormal3f32(0.3f * pts[i][0] / 20, 0, 1);
+            GXColor4u8(255, 255, 255, 255);
+            GXTexCoord2f32(0, 0);
+        }
+        GXEnd();
+        *size = GXEndDisplayList();
+    }
+
+    static std::vector<GXInstance> Copies() {
+        std::vector<GXInstance> copies;
+        for (int i = 0; i < 40; i++) {
+            Mtx turn, scale, move, turned;
+            MTXRotRad(turn, 'z', 0.37f * float(i));
+            MTXScale(scale, 0.6f + 0.03f * float(i), 0.8f, 1);
+            MTXTrans(move, 40 + float(i % 8) * 60, 50 + float(i / 8) * 80, -0.01f * float(i));
+            MTXConcat(turn, scale, turned);
+            GXInstance c;
+            MTXConcat(move, turned, c.mtx);
+            c.kColor0 = GXColor{u8(90 + i * 4), u8(255 - i * 5), u8(i * 6), u8(140 + i * 2)};
+            copies.push_back(c);
+        }
+        return copies;
+    }
+};
+
+TEST_F(GXInstanceRenderTest, InstancedCopiesDrawTheSamePictureAsCallsOneByOne) {
+    std::vector<u8> texels;
+    alignas(32) static u8 list[256];
+    u32 size = 0;
+    SetUpCopies(texels, list, &size);
+    ASSERT_GT(size, 0u);
+    std::vector<GXInstance> copies = Copies();
+    for (const GXInstance& c : copies) {
+        GXLoadPosMtxImm(c.mtx, GX_PNMTX0);
+        GXLoadNrmMtxImm(c.mtx, GX_PNMTX0);
+        Mtx rot;
+        memcpy(rot, c.mtx, sizeof(Mtx));
+        rot[0][3] = rot[1][3] = rot[2][3] = 0.0f;
+        GXLoadPosMtxImm(rot, GX_PNMTX2);
+        GXLoadNrmMtxImm(rot, GX_PNMTX2);
+        GXSetTevKColor(GX_KCOLOR0, c.kColor0);
+        GXCallDisplayList(list, size);
+    }
+    std::vector<u8> oneByOne = RenderTest_Capture();
+    u64 before = GX_DrawCount();
+    GXCallDisplayListInstanced(list, size, copies.data(), u32(copies.size()), GX_PNMTX0, GX_PNMTX2);
+    std::vector<u8> together = RenderTest_Capture();
+    EXPECT_EQ(GX_DrawCount() - before, 1u);
+    int lit = 0;
+    for (size_t i = 0; i < oneByOne.size(); i += 4)
+        lit += oneByOne[i] | oneByOne[i + 1] | oneByOne[i + 2] ? 1 : 0;
+    EXPECT_GT(lit, 20000); // the copies are there
+    int differ = 0;
+    for (size_t i = 0; i < oneByOne.size(); i++)
+        differ += oneByOne[i] != together[i];
+    EXPECT_EQ(differ, 0);
+}
+
+} // namespace
