@@ -449,8 +449,8 @@ TEST_F(CardTest, FilesOfADamagedSizeAreListedAndNotWrittenOver) {
 }
 
 // A card file whose directory entry does not name its own host file, or gives a block count
-// the file cannot have, is listed as damaged under its host file's name: it can be opened but not read,
-// its name is not free, and no write changes a byte of it.
+// the file cannot have, is listed as damaged under its host file's name: it can be opened but not
+// read, its name is not free, and no write changes a byte of it.
 TEST_F(CardTest, AHeaderThatDoesNotFitItsFileListsTheFileAsDamaged) {
     ASSERT_EQ(CARDMount(0, gWork, nullptr), CARD_RESULT_READY);
     MakeFile("Data0", 1, 0x5A);

@@ -3,6 +3,7 @@
 # Options that cannot work stop it before the first frame with status 2; an output file that
 # fails during the run makes the final status 1.
 cmake_policy(SET CMP0007 NEW)
+cmake_policy(SET CMP0054 NEW)
 file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT}/folder)
 file(WRITE ${OUT}/file "not a folder\n")
@@ -133,8 +134,8 @@ endif()
 # A disc without game data never reaches the game: the disc-error screen holds it.
 # DISC|STATUS|WORDS|STATE REACHED (the last "game state:" line; "-": not InGame)
 file(MAKE_DIRECTORY ${OUT}/emptydisc ${OUT}/baddisc ${OUT}/zerodisc ${OUT}/badpatch)
-string(REPEAT "zzzzzzzz" 512 junk)
-file(WRITE ${OUT}/baddisc/Data_GC.zfa "${junk}")
+string(REPEAT "zzzzzzzz" 512 junkbytes)
+file(WRITE ${OUT}/baddisc/Data_GC.zfa "${junkbytes}")
 file(WRITE ${OUT}/zerodisc/Data_GC.zfa "")
 file(COPY ${DISC}/ DESTINATION ${OUT}/badpatch)
 file(WRITE ${OUT}/badpatch/Patch_GC.zfa "")
