@@ -180,7 +180,7 @@ set(junk_cases
   "MaterialID.ini|MaterialID.ini is unusable: it is not text|junk|30"
   "demo_allb.cgr|demo_allb.cgr is unusable: it is not a collision file|junk|30"
   "LevelLoading.ui|LevelLoading.ui is unusable: it has no loading screen|junk|30"
-  "LevelLoading.ui|LevelLoading.ui is unusable: it could not be read|empty|30"
+  "LevelLoading.ui|LevelLoading.ui is unusable: it has no loading screen|empty|30"
   "LevelLoading.ui|LevelLoading.ui is unusable: it is missing|missing|30"
   "w2a.lv3|w2a.lv3 is unusable: it ends inside a block (cut off); |half|30"
   "CS2a_01EN.tq2|CS2a_01EN.tq2 is unusable: it is not text; the placeholder plays instead|junk|170"
