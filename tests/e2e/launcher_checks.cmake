@@ -182,8 +182,8 @@ set(junk_cases
   "LevelLoading.ui|LevelLoading.ui is unusable: it has no loading screen|junk|30"
   "LevelLoading.ui|LevelLoading.ui is unusable: it has no loading screen|empty|30"
   "LevelLoading.ui|LevelLoading.ui is unusable: it is missing|missing|30"
-  "w2a.lv3|w2a.lv3 is unusable: it ends inside a block (cut off); |half|30"
-  "CS2a_01EN.tq2|CS2a_01EN.tq2 is unusable: it is not text; the placeholder plays instead|junk|170"
+  "w2a.lv3|w2a.lv3 is unusable: it ends inside a block (cut off)|half|30"
+  "CS2a_01EN.tq2|CS2a_01EN.tq2 is unusable: it is not text|junk|170"
   "global.level|global.level is unusable: it is not text|junk|30"
 )
 foreach(case IN LISTS junk_cases)
