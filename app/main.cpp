@@ -7,6 +7,7 @@
 
 #include "console/gx/gxhost.h"
 #include "console/vi/vi.h"
+#include "engine/core/archive.h"
 #include "engine/core/heap.h"
 #include "engine/system/system.h"
 #include "game/framework/game.h"
@@ -106,10 +107,42 @@ static void OnReset(bool toMenu) {
     char base[32];
     std::snprintf(base, sizeof(base), "%u", VI_FrameCount());
     setenv("DORVIN_FRAME_BASE", base, 1);
+    // The output files are closed (their results counted) before the restart, and a write
+    // that failed before it still decides the final status.
     Host_RunShutdownHooks();
+    if (Host_WriteFailed()) setenv("DORVIN_WRITE_FAILED", "1", 1);
     std::fflush(nullptr);
     execv("/proc/self/exe", sArgv);
     std::perror("dorvin: restart after reset");
+}
+
+// Whether the file layer can open an archive: its trailer's counts fit the file and its
+// table holds at least one sound entry (read as the file layer reads them).
+static bool ArchiveOpens(const std::string& path, std::string& why) {
+    std::string name = path.substr(path.rfind('/') + 1);
+    FILE* f = std::fopen(path.c_str(), "rb");
+    long size = -1;
+    if (f && std::fseek(f, 0, SEEK_END) == 0) size = std::ftell(f);
+    if (size < kZfaMinSize || size > 0x7FFFFFFF) {
+        if (f) std::fclose(f);
+        why = size < 0 ? "it cannot be read" : std::to_string(size) + " bytes is too small";
+        return false;
+    }
+    u8 trailer[kZfaTrailerBytes];
+    int entries = 0, tableBytes = 0;
+    bool ok = std::fseek(f, size - kZfaTrailerBytes, SEEK_SET) == 0 &&
+              std::fread(trailer, 1, sizeof(trailer), f) == sizeof(trailer) &&
+              Zfa_ParseTrailer(trailer, int(size), name.c_str(), &entries, &tableBytes);
+    why = "its table is damaged";
+    if (ok) {
+        std::vector<u8> table(static_cast<size_t>(tableBytes));
+        ok = std::fseek(f, size - (tableBytes + 8), SEEK_SET) == 0 &&
+             std::fread(table.data(), 1, table.size(), f) == table.size() &&
+             Zfa_ParseEntries(table.data(), tableBytes, entries, 0, int(size), name.c_str(),
+                              nullptr) > 0;
+    }
+    std::fclose(f);
+    return ok;
 }
 
 int main(int argc, char** argv) {
@@ -119,6 +152,10 @@ int main(int argc, char** argv) {
     if (const char* base = getenv("DORVIN_FRAME_BASE")) {
         settings.frameBase = std::atoi(base) > 0 ? std::atoi(base) : 0;
         unsetenv("DORVIN_FRAME_BASE");
+    }
+    if (getenv("DORVIN_WRITE_FAILED")) {
+        Host_KeepWriteFailure();
+        unsetenv("DORVIN_WRITE_FAILED");
     }
     std::vector<std::string> gameArgs;
     std::string error;
@@ -139,9 +176,11 @@ int main(int argc, char** argv) {
     // A disc folder without the game's data still runs, as the console would with a disc that
     // is not the game's: one line says what is missing where, the drive reports a wrong disc
     // (the game shows its disc-error message) and the run ends with status 1.
-    if (!Host_DiscHasGameData(settings.discDir)) {
-        std::fprintf(stderr, "dorvin: no game data in %s: Data_GC.zfa missing\n",
-                     settings.discDir.c_str());
+    // An archive the file layer cannot open counts as missing.
+    std::string missing;
+    if (!Host_DiscHasGameData(settings.discDir, ArchiveOpens, &missing)) {
+        std::fprintf(stderr, "dorvin: no game data in %s: %s\n", settings.discDir.c_str(),
+                     missing.c_str());
         settings.noGameData = true;
     }
     if (!settings.inputFile.empty() && !Host_LoadInputScript(settings.inputFile, error)) {

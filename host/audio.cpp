@@ -87,10 +87,13 @@ static void WriteHeader() {
     Put16(h + 34, 16);
     memcpy(h + 36, "data", 4);
     Put32(h + 40, bytes);
+    // Every step counts: a header that could not be rewritten leaves a file whose sizes are
+    // wrong, and a failed seek back would put the next samples over the header.
     long at = std::ftell(sWav);
-    std::fseek(sWav, 0, SEEK_SET);
-    std::fwrite(h, 1, sizeof(h), sWav);
-    if (at > 44) std::fseek(sWav, at, SEEK_SET);
+    bool ok = at >= 0 && std::fseek(sWav, 0, SEEK_SET) == 0 &&
+              std::fwrite(h, 1, sizeof(h), sWav) == sizeof(h) &&
+              (at <= 44 || std::fseek(sWav, at, SEEK_SET) == 0);
+    if (!ok) Host_NoteWriteFailure(sWavPath);
 }
 
 bool Host_WavOpen(const char* path, int rate) {
@@ -129,7 +132,8 @@ void Host_WavFlush() {
 void Host_WavClose() {
     if (!sWav) return;
     WriteHeader();
-    bool failed = std::ferror(sWav) != 0;
+    // The buffered samples reach the file here; a failure is counted before the file closes.
+    bool failed = std::fflush(sWav) != 0 || std::ferror(sWav) != 0;
     if (std::fclose(sWav) != 0 || failed) Host_NoteWriteFailure(sWavPath);
     sWav = nullptr;
 }

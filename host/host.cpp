@@ -131,6 +131,14 @@ void Host_NoteWriteFailure(const std::string& file) {
                  file.c_str());
 }
 
+bool Host_WriteFailed() {
+    return sWriteFailed;
+}
+
+void Host_KeepWriteFailure() {
+    sWriteFailed = true;
+}
+
 void Host_Exit(int code) {
     Host_RunShutdownHooks();
     if (code == 0 && (sWriteFailed || Host_Settings().noGameData)) code = 1;

@@ -102,3 +102,8 @@ void Host_RunShutdownHooks();
 // An output file asked for on the command line (a screenshot, the WAV file) could not be
 // written: says which, once per file, and makes the run's final status non-zero.
 void Host_NoteWriteFailure(const std::string& file);
+// Whether a write failed in this run (including before a reset, see Host_KeepWriteFailure).
+bool Host_WriteFailed();
+// Marks the run as having failed a write without naming a file: a run restarted by the
+// reset carries the failure of the run before it.
+void Host_KeepWriteFailure();

@@ -285,22 +285,31 @@ bool Host_CheckSettings(const HostSettings& s, std::string& error) {
     return true;
 }
 
-bool Host_DiscHasGameData(const std::string& discDir) {
+bool Host_DiscHasGameData(const std::string& discDir, HostArchiveCheck opens, std::string* why) {
     static const char* const kArchives[] = {"Data_GC.zfa", "Patch_GC.zfa", "Update_GC.zfa"};
+    std::string mainWhy = std::string(kArchives[0]) + " missing";
     DIR* d = opendir(discDir.c_str());
-    if (!d) return false;
     bool found = false;
-    while (dirent* e = readdir(d)) {
+    while (d && !found) {
+        dirent* e = readdir(d);
+        if (!e) break;
         for (const char* name : kArchives) {
             if (strcasecmp(e->d_name, name) != 0) continue;
             std::string path = discDir + "/" + e->d_name;
             struct stat st;
-            if (stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
-                access(path.c_str(), R_OK) == 0)
-                found = true;
+            if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
+                access(path.c_str(), R_OK) != 0)
+                continue;
+            // An archive the file layer cannot open holds no data: it counts as missing.
+            std::string reason;
+            if (opens && !opens(path, reason)) {
+                if (name == kArchives[0]) mainWhy = std::string(e->d_name) + " unusable: " + reason;
+                continue;
+            }
+            found = true;
         }
-        if (found) break;
     }
-    closedir(d);
+    if (d) closedir(d);
+    if (why) *why = found ? "" : mainWhy;
     return found;
 }

@@ -20,7 +20,13 @@ void Host_DefaultSettings(HostSettings& settings, const char* programPath);
 // `error` (the launcher then leaves with status 2).
 bool Host_CheckSettings(const HostSettings& settings, std::string& error);
 
+// Whether an archive file can be opened by the game's file layer; false with the reason in
+// `why` (the file layer's own format knowledge, given by the launcher).
+typedef bool (*HostArchiveCheck)(const std::string& path, std::string& why);
 // Whether the disc folder holds the game's data: one of the archives the game starts from
-// (Data_GC.zfa, Patch_GC.zfa, Update_GC.zfa, letter case ignored) as a readable file. A
-// folder without any is not the game's disc.
-bool Host_DiscHasGameData(const std::string& discDir);
+// (Data_GC.zfa, Patch_GC.zfa, Update_GC.zfa, letter case ignored) as a readable file that
+// `opens` (when given) accepts. A folder without any is not the game's disc. `why` (when
+// given) receives what is wrong with the main archive: "Data_GC.zfa missing", or its name
+// and the reason `opens` gave.
+bool Host_DiscHasGameData(const std::string& discDir, HostArchiveCheck opens = nullptr,
+                          std::string* why = nullptr);

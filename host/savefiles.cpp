@@ -124,9 +124,30 @@ bool Host_WriteTempFile(const std::string& path, const void* data, size_t size,
     return true;
 }
 
-bool Host_CommitTempFile(const std::string& path, std::string* error) {
+bool Host_PathExists(const std::string& path) {
+    struct stat st;
+    return lstat(path.c_str(), &st) == 0;
+}
+
+bool Host_CommitTempFile(const std::string& path, std::string* error, bool replace) {
     std::string temp = Host_TempPathFor(path);
-    if (rename(temp.c_str(), path.c_str()) != 0) {
+    if (!replace) {
+        // A hard link puts the new file in place only if nothing is there, in one step; a
+        // folder on a file system without hard links is checked just before the rename.
+        int linked = link(temp.c_str(), path.c_str());
+        int reason = linked == 0 ? 0 : errno;
+        if (linked != 0 && reason != EEXIST && Host_PathExists(path)) reason = EEXIST;
+        if (reason == EEXIST) {
+            unlink(temp.c_str());
+            errno = EEXIST;
+            return Fail(error, "not writing over " + path);
+        }
+        if (linked == 0) {
+            unlink(temp.c_str());
+            temp = path;
+        }
+    }
+    if (temp != path && rename(temp.c_str(), path.c_str()) != 0) {
         int saved = errno;
         unlink(temp.c_str());
         errno = saved;

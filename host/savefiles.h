@@ -23,7 +23,12 @@ bool Host_FolderWritable(const std::string& dir, std::string* error);
 std::string Host_TempPathFor(const std::string& path);
 // First half of a safe replacement: writes and flushes the temporary file of `path`.
 bool Host_WriteTempFile(const std::string& path, const void* data, size_t size, std::string* error);
-// Second half: renames the temporary file over `path` and flushes the folder.
-bool Host_CommitTempFile(const std::string& path, std::string* error);
+// Second half: renames the temporary file over `path` and flushes the folder. With
+// `replace` false the file must be new: when anything stands at `path` the temporary file is
+// removed and the commit fails (errno EEXIST), so a file the caller did not know of is never
+// written over.
+bool Host_CommitTempFile(const std::string& path, std::string* error, bool replace = true);
+// Whether anything (file, folder, link) stands at `path`.
+bool Host_PathExists(const std::string& path);
 // Removes a file; a file that is already gone counts as removed.
 bool Host_RemoveFile(const std::string& path, std::string* error);

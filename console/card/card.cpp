@@ -3,6 +3,7 @@
 #include "console/bigendian.h"
 
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -231,14 +232,20 @@ bool NameFromHostFile(const std::string& hostName, char out[CARD_FILENAME_MAX]) 
         return false;
     memset(out, 0, CARD_FILENAME_MAX);
     memcpy(out, name.data(), name.size());
-    return true;
+    // Only the spelling CARD_HostFileName gives counts, so one card file name has one host
+    // file and no two host files claim the same card file.
+    char again[256];
+    CARD_HostFileName(sGame, sCompany, out, again, sizeof(again));
+    return hostName == again;
 }
 
 // Makes the directory entry of one host file. A file of exactly its entry and whole blocks
 // is read as it is; one padded after whole blocks is read without its padding (a copy
-// tool's doing; the blocks decide whether it is sound). One of ours that is shorter than
-// its entry says, or whose entry cannot be read, is listed as damaged, so the program finds
-// it, cannot read it and asks the player, instead of taking its name for a free one and
+// tool's doing; the blocks decide whether it is sound). A file of ours is listed as damaged
+// when it is shorter than its entry says, when its entry cannot be read, or when its entry
+// does not name this very host file (a changed byte in its codes or name, another file's
+// entry, a file renamed in the folder): the program finds it under the name its host file
+// carries, cannot read it and asks the player, instead of taking its name for a free one and
 // writing over it. Such a file of another game is left out, as it is never touched anyway.
 // False: not listed (reported).
 bool EntryFromHostFile(s32 chan, const std::string& name, const std::string& path,
@@ -247,10 +254,16 @@ bool EntryFromHostFile(s32 chan, const std::string& name, const std::string& pat
     if (bytes.size() >= size_t(kEntrySize)) DecodeEntry(bytes.data(), e);
     bool entryReadable =
         bytes.size() >= size_t(kEntrySize) && e.blockCount > 0 && e.blockCount <= maxBlocks;
-    if (!entryReadable) {
+    char entryHostName[256] = {};
+    if (entryReadable)
+        CARD_HostFileName(e.gameName, e.company, e.fileName, entryHostName, sizeof(entryHostName));
+    if (!entryReadable || name != entryHostName) {
         char fileName[CARD_FILENAME_MAX];
         if (!NameFromHostFile(name, fileName)) {
-            Report(chan, "skipping " + path + ": not a card file");
+            Report(chan, "skipping " + path +
+                             (entryReadable
+                                  ? ": its directory entry is that of " + std::string(entryHostName)
+                                  : ": not a card file"));
             return false;
         }
         e = Entry();
@@ -261,7 +274,11 @@ bool EntryFromHostFile(s32 chan, const std::string& name, const std::string& pat
         size_t blocks = (body + CARD_SECTOR_SIZE - 1) / CARD_SECTOR_SIZE;
         e.blockCount = u16(blocks < 1 ? 1 : blocks > size_t(maxBlocks) ? maxBlocks : blocks);
         e.damaged = true;
-        Report(chan, path + ": its directory entry is damaged; listed as a damaged file");
+        Report(chan,
+               path +
+                   (entryReadable ? ": its directory entry is that of " + std::string(entryHostName)
+                                  : ": its directory entry is damaged") +
+                   "; listed as a damaged file");
         return true;
     }
     size_t whole = size_t(kEntrySize) + size_t(e.blockCount) * CARD_SECTOR_SIZE;
@@ -364,33 +381,40 @@ bool FolderWritable(Slot& s, s32 chan) {
     return false;
 }
 
-// Replaces the entry's host file by the entry as given (header and blocks). A damaged file
-// is never written over: the caller deletes it first when the player says so.
+std::string HostPathOf(const Slot& s, const Entry& e) {
+    char name[256];
+    CARD_HostFileName(e.gameName, e.company, e.fileName, name, sizeof(name));
+    return s.folder + "/" + name;
+}
+
+// Replaces the entry's host file by the entry as given (header and blocks). The only host
+// file ever replaced is the one the scan listed for this entry: a created file's first write
+// puts a new host file in place and fails with EXIST when one has appeared there. A damaged
+// file is never written over: the caller deletes it first when the player says so.
 s32 WriteHostFile(Slot& s, s32 chan, Entry& e) {
     if (e.damaged) {
         Report(chan, "not writing over the damaged file " + e.hostPath);
         return CARD_RESULT_BROKEN;
     }
     if (!FolderWritable(s, chan)) return CARD_RESULT_IOERROR;
-    if (e.hostPath.empty()) {
-        char name[256];
-        CARD_HostFileName(e.gameName, e.company, e.fileName, name, sizeof(name));
-        e.hostPath = s.folder + "/" + name;
-    }
+    const bool listed = !e.hostPath.empty();
+    const std::string path = listed ? e.hostPath : HostPathOf(s, e);
     std::vector<u8> bytes(kEntrySize + e.data.size());
     EncodeEntry(e, bytes.data());
     memcpy(bytes.data() + kEntrySize, e.data.data(), e.data.size());
     std::string error;
-    if (!Host_WriteTempFile(e.hostPath, bytes.data(), bytes.size(), &error)) {
+    if (!Host_WriteTempFile(path, bytes.data(), bytes.size(), &error)) {
         Report(chan, error);
         return CARD_RESULT_IOERROR;
     }
     if (CrashHere(s)) return CARD_RESULT_NOCARD;
-    if (!Host_CommitTempFile(e.hostPath, &error)) {
-        Report(chan, error);
-        return CARD_RESULT_IOERROR;
+    if (!Host_CommitTempFile(path, &error, listed)) {
+        bool inTheWay = errno == EEXIST;
+        Report(chan, inTheWay ? error + "; the card's directory does not list it" : error);
+        return inTheWay ? CARD_RESULT_EXIST : CARD_RESULT_IOERROR;
     }
     s.hostWrites++;
+    e.hostPath = path;
     e.onHost = true;
     return CARD_RESULT_READY;
 }
@@ -661,6 +685,17 @@ s32 CARDCreateAsync(s32 chan, const char* fileName, u32 size, CARDFileInfo* file
     return StartAsync(*s, CARD_CALL_CREATE, callback, [s, name, size, fileInfo]() -> s32 {
         if (IoFault(*s)) return CARD_RESULT_IOERROR;
         if (FindOurs(*s, name.c_str())) return CARD_RESULT_EXIST;
+        // A host file of that name that the directory does not list (it appeared after the
+        // scan, or the scan left it out) is not ours to replace.
+        Entry probe;
+        memcpy(probe.gameName, sGame, 4);
+        memcpy(probe.company, sCompany, 2);
+        memcpy(probe.fileName, name.data(), name.size()); // at most 32 (CheckName)
+        std::string path = HostPathOf(*s, probe);
+        if (Host_PathExists(path)) {
+            Report(s32(s - sSlots), path + " is not in the card's directory; not writing over it");
+            return CARD_RESULT_EXIST;
+        }
         int fileNo = -1;
         for (int i = 0; i < CARD_MAX_FILE && fileNo < 0; i++)
             if (!s->dir[i].used) fileNo = i;

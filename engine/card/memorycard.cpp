@@ -84,8 +84,11 @@ const CardResultMap kCloseMap[] = {{0, kNext}, {-3, -2}, {-128, -1}};
 const CardResultMap kCreateMap[] = {{-3, -2},  {-5, -18}, {-7, -8},
                                     {-8, -10}, {-9, -11}, {-128, -1}};
 const CardResultMap kWriteStatusMap[] = {{-3, -2}, {-4, -9}, {-10, -1}, {-128, -1}};
-const CardResultMap kWriteMap[] = {{-3, -2},  {-4, -1},  {-5, -18}, {-10, -1},
-                                   {-11, -1}, {-14, -1}, {-128, -1}};
+const CardResultMap kWriteMap[] = {{-3, -2},  {-4, -1},  {-5, -18}, {-6, -7},  {-7, -8},
+                                   {-10, -1}, {-11, -1}, {-14, -1}, {-128, -1}};
+// The first segment of the file a save would replace.
+const CardResultMap kReplaceReadMap[] = {{-3, -2},  {-4, -9},  {-5, -18}, {-6, -7},
+                                         {-10, -1}, {-14, -1}, {-128, -1}};
 const CardResultMap kSetStatusMap[] = {{-3, -2}, {-4, -9}, {-5, -18}, {-10, -1}, {-128, -1}};
 const CardResultMap kReadBackMap[] = {{-3, -2},  {-4, -9},  {-11, -16},
                                       {-10, -1}, {-14, -1}, {-128, -1}};
@@ -247,20 +250,38 @@ void Step_DeleteFile() {
 
 // A save keeps the stored file of its number when it has the new file's length and writes
 // over it, so the previous save stays on the card until the new one has replaced it. A file
-// of another length is deleted as before.
+// of another length is deleted as before. A file the card reports as damaged (its first
+// segment reads BROKEN) is neither kept nor deleted: the save ends with kOrnMemCardDamaged,
+// and only the player's own delete removes it.
 void Step_ReplaceOrDeleteFile() {
-    if (ct.subStep == 0) {
-        s32 r = CARDOpen(ct.slot, ct.fileName, &ct.file);
+    s32 r = 0;
+    switch (ct.subStep) {
+    case 0:
+        r = CARDOpen(ct.slot, ct.fileName, &ct.file);
         if (r == CARD_RESULT_NOFILE) return SetFinishedStep(0);
         if (r != CARD_RESULT_READY) return Finish(Outcome(kOpenMap, r));
+        CARDReadAsync(&ct.file, ct.fileBuffer, CARD_SEG_SIZE, 0);
+        ct.subStep = 1;
+        return;
+    case 1: {
+        if ((r = CARDGetResultCode(ct.slot)) == CARD_RESULT_BUSY) return;
+        if (r != CARD_RESULT_READY) {
+            CARDClose(&ct.file);
+            return Finish(Outcome(kReplaceReadMap, r));
+        }
         int rounded = RoundUp(CalculateFileSize(), ct.blockSize);
         if (ct.file.length == rounded) {
             ct.keepFile = true;
             return SetFinishedStep(0);
         }
         CARDClose(&ct.file);
+        CARDDeleteAsync(ct.slot, ct.fileName);
+        ct.subStep = 2;
+        return;
     }
-    Step_DeleteFile();
+    default:
+        if ((r = CARDGetResultCode(ct.slot)) != CARD_RESULT_BUSY) Finish(Outcome(kDeleteMap, r));
+    }
 }
 
 // ---------------------------------------------------------------------------------------

@@ -127,7 +127,11 @@ bool FileSys_RegisterArchive(const char* name, bool async) {
     asyncReg.table = nullptr;
     asyncReg.async = async;
     if (size < kZfaMinSize) {
-        if (size > 0) OSReport("FileSys: %s: %d bytes is too small for an archive\n", name, size);
+        // A missing archive (the patch and update archives mostly are) is no news; one that
+        // is there and too small is named.
+        if (size >= 0)
+            OSReport("FileSys: %s: %d bytes is too small for an archive; archive skipped\n", name,
+                     size);
         asyncReg.state = kFailed;
     } else {
         toc.handle = File_Open(toc.path, async ? kFileReadAsync : kFileRead);

@@ -20,6 +20,7 @@ bool OrnIni::Init(const char* name, int flags, const char* maskName) {
     size = 0;
     mask = maskName;
     binary = false;
+    unclosed = false;
     int length = 0;
     void* text = nullptr;
     if (name && FileSys_Exists(name, nullptr)) {

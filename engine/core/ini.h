@@ -67,7 +67,8 @@ class OrnIni {
     int size;
     OrnIniLine* currentLine;
     const char* mask;
-    bool binary; // the loaded file is not text (FileSys_IsText); its lines are what parsed
+    bool binary;   // the loaded file is not text (FileSys_IsText); its lines are what parsed
+    bool unclosed; // the text ended inside a block ("{" without its "}"): a file cut off
 
     // Loads and parses a file through the archives; false (and no lines) when it is missing.
     bool Init(const char* name, int flags = 0, const char* maskName = nullptr);

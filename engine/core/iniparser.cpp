@@ -502,6 +502,7 @@ void OrnIni::Warning(const char* text) {
 
 void OrnIni::ParseData(const char* text, int length, int flags) {
     binary = false;
+    unclosed = false;
     strings = nullptr;
     dataIndices = nullptr;
     lines = nullptr;
@@ -589,6 +590,7 @@ void OrnIni::ParseData(const char* text, int length, int flags) {
         if (full) build.DropLast(); // a line is kept whole or not at all
     }
     if (full) Warning(Str_Printf("%.31s: %s; the rest of the text is ignored", fileName, full));
+    unclosed = !full && build.current && build.current->parent;
 
     // One frame per block at most.
     Frame* stack = stores

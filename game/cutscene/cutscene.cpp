@@ -7,6 +7,7 @@
 #include "console/os/os.h"
 #include "engine/core/filesys.h"
 #include "engine/core/globals.h"
+#include "engine/core/ini.h"
 #include "engine/core/package.h"
 #include "engine/core/str.h"
 #include "engine/input/nyxinput.h"
@@ -113,6 +114,24 @@ float DefaultDrawString(Font* font, const char* text, float x, float y, float wi
 bool FullScreenScriptPlaying() {
     return Cutscene::bIsValid && !Cutscene::bWindowed && Cutscene::pTrelli &&
            Cutscene::pTrelli->IsPlaying();
+}
+
+// What makes a script file unusable (null when it is not): bytes that are not text, or text
+// without a single section. Read through a parse of its own, freed at once.
+const char* ScriptUnusable(const char* name) {
+    OrnIni ini{};
+    if (!ini.Init(name, kIniFlagNoEmptyLines)) return nullptr; // gone: played as missing
+    const char* why = nullptr;
+    if (ini.binary) {
+        why = "it is not text";
+    } else {
+        bool section = false;
+        for (OrnIniLine* l = ini.GetFirstLine(); l && !section; l = ini.PeekNextLine(l))
+            section = l->sectionId != kIniNoId;
+        if (!section) why = "it has no section";
+    }
+    ini.Deinit();
+    return why;
 }
 
 } // namespace
@@ -352,7 +371,10 @@ void Cutscene::PlayInternal(int playId, const char* name, int flags) {
     // by the placeholder with the name cut.
     bool fits = (flags & kFlagNameCut) == 0 && strlen(name) < sizeof(cutsceneName);
     snprintf(cutsceneName, sizeof(cutsceneName), "%s", name);
-    if (!fits || !FileSys_Exists(name, nullptr)) {
+    // A script that is there but unusable is named, and shown as a missing one.
+    const char* unusable = fits && FileSys_Exists(name, nullptr) ? ScriptUnusable(name) : nullptr;
+    if (unusable) FileSys_WarnUnusable(name, unusable, "the placeholder plays instead");
+    if (!fits || !FileSys_Exists(name, nullptr) || unusable) {
         bIsValid = false;
         bWindowed = false;
         bLevelDraw = true;

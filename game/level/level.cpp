@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "console/os/os.h"
+#include "engine/core/filesys.h"
 #include "engine/core/heap.h"
 #include "engine/core/ini.h"
 #include "engine/core/str.h"
@@ -160,7 +161,17 @@ void Level::ParseGlobalLevel() {
             line->LoadFloat("terrainMaxDist", &terrainMaxDist);
     });
     const char* levelName = GetLevelName();
-    if (ini && ini->lines && !ini->GotoLine(levelName, nullptr))
+    // Random bytes or text without sections give no level anything.
+    bool anySection = false;
+    for (OrnIniLine* l = ini && ini->lines ? ini->GetFirstLine() : nullptr; l && !anySection;
+         l = ini->PeekNextLine(l))
+        anySection = l->sectionId != kIniNoId;
+    // (A file that was not found has been reported by its opening.)
+    bool loaded = ini && ini->fileName[0] && strcmp(ini->fileName, "(NULL).") != 0;
+    if (loaded && (ini->binary || !anySection))
+        FileSys_WarnUnusable("global.level", ini->binary ? "it is not text" : "it has no section",
+                             "the level has no collision, water, overlays or lights of its own");
+    else if (ini && ini->lines && !ini->GotoLine(levelName, nullptr))
         OSReport("Level: global.level has no section %s\n", levelName);
     ForEachSectionLine(ini, levelName, [this](OrnIniLine* line) {
         const char* name = line->GetFieldName();
@@ -319,8 +330,19 @@ void Level::CreateNormalResources() {
     // Prop descriptors, second pass; then the prop instances.
     c.sceneCreateDescriptors(pGlobalLv2Ini, 2);
     c.sceneCreateDescriptors(levelIni, 2);
-    c.sceneCreateInstances(pGlobalLv2Ini);
-    c.sceneCreateInstances(levelIni);
+    // A prop file cut off inside a block gives the props before the cut: it is named, with
+    // how many instances it gave.
+    OrnIni* propFiles[2] = {pGlobalLv2Ini, levelIni};
+    const char* propFileNames[2] = {"global.lv3", fileName};
+    for (int i = 0; i < 2; i++) {
+        int before = CountProps();
+        c.sceneCreateInstances(propFiles[i]);
+        if (propFiles[i] && propFiles[i]->unclosed) {
+            const char* result =
+                Str_Printf("%d instances read before the cut", CountProps() - before);
+            FileSys_WarnUnusable(propFileNames[i], "it ends inside a block (cut off)", result);
+        }
+    }
     // Resolve the swappable models and the cutscenes' props.
     c.sceneResolveSwappable();
     ResolveGameSpecificProps();

@@ -28,6 +28,11 @@ const int kLevelNameStrings = 730; // translation string of level 0's name
 const char kLoadingLayout[] = "LevelLoading.ui";
 const char kLoadingScreen[] = "Scr_LoadLevel";
 
+// The loading steps when the layout gives no loading screen: the same screen object, not in
+// any UI system, stepped each frame and never drawn.
+LoadingScreen sScreenless{};
+bool sLoadingWithoutScreen = false;
+
 int PackageSize(const char* name) {
     int bytes = 0, files = 0;
     return OrnPackage_GetInfo(name, &bytes, &files) ? bytes : 0;
@@ -232,30 +237,47 @@ void LoadLevel_Init() {
     OrnHeap::ActivateTempMemOverride();
     UIObjectDescriptor* systemType = &UISystem::descriptor;
     pLoadingScreenSystem = static_cast<UISystem*>(systemType->Create());
+    const char* unusable = "the UI system could not be made";
     if (pLoadingScreenSystem) {
         pLoadingScreenSystem->Init();
         LoadLevel_RegisterUITypes();
-        if (pLoadingScreenSystem->Load(kLoadingLayout, nullptr)) {
+        bool loaded = pLoadingScreenSystem->Load(kLoadingLayout, nullptr);
+        if (loaded && ui_cast<LoadingScreen>(pLoadingScreenSystem->FindChild(kLoadingScreen))) {
             pLoadingScreenSystem->Resolve();
             pLoadingScreenSystem->LoadResources();
             UIMessage reset = {kUIMessageReset, 0, nullptr};
             pLoadingScreenSystem->Message(&reset);
             pLoadingScreenSystem->PushScreen(kLoadingScreen);
+            unusable = nullptr;
         } else {
-            OSReport("Loading: %s could not be read; loading without a screen\n", kLoadingLayout);
+            unusable = loaded                                    ? "it has no loading screen"
+                       : FileSys_Exists(kLoadingLayout, nullptr) ? "it could not be read"
+                                                                 : "it is missing";
+            pLoadingScreenSystem->Deinit();
+            UIObject::FreeMemory(pLoadingScreenSystem);
+            pLoadingScreenSystem = nullptr;
         }
     }
     OrnHeap::DeactivateTempMemOverride();
+    // Without its screen the level still loads, step by step as the screen would load it.
+    sLoadingWithoutScreen = unusable != nullptr;
+    if (sLoadingWithoutScreen) {
+        FileSys_WarnUnusable(kLoadingLayout, unusable, "loading without a loading screen");
+        sScreenless.Init();
+        sScreenless.OnEnter();
+    }
 }
 
 void LoadLevel_Update() {
     if (pLoadingScreenSystem) pLoadingScreenSystem->Update();
+    if (sLoadingWithoutScreen) sScreenless.Update();
 }
 
 void LoadLevel_Draw() {
     View* view = View::pCurrentView ? View::pCurrentView : gb.view;
-    if (!pLoadingScreenSystem || !view) return;
+    if (!view) return;
     view->ClearBuffer(0, 0, 0, 255);
+    if (!pLoadingScreenSystem) return;
     bool was2D = view->SetOrtho(true, 640.0f, 512.0f);
     RenderContext context;
     pLoadingScreenSystem->Draw(&context);
@@ -271,4 +293,6 @@ void LoadLevel_Deinit() {
         pLoadingScreenSystem = nullptr;
     }
     OrnHeap::DeactivateTempMemOverride();
+    if (sLoadingWithoutScreen) sScreenless.Deinit();
+    sLoadingWithoutScreen = false;
 }

@@ -448,6 +448,122 @@ TEST_F(CardTest, FilesOfADamagedSizeAreListedAndNotWrittenOver) {
               (std::vector<unsigned char>{1, 2, 3}));
 }
 
+// A card file whose directory entry does not name its own host file, or gives a block count
+// the file cannot have, is listed as damaged under its host file's name: it can be opened but not
+// read, its name is not free, and no write changes a byte of it.
+TEST_F(CardTest, AHeaderThatDoesNotFitItsFileListsTheFileAsDamaged) {
+    ASSERT_EQ(CARDMount(0, gWork, nullptr), CARD_RESULT_READY);
+    MakeFile("Data0", 1, 0x5A);
+    MakeFile("Data1", 1, 0x6B);
+    CARDFileInfo fi;
+    ASSERT_EQ(CARDOpen(0, "Data0", &fi), CARD_RESULT_READY);
+    CARDStat st;
+    ASSERT_EQ(CARDGetStatus(0, fi.fileNo, &st), CARD_RESULT_READY);
+    CARDSetCommentAddress(&st, 140);
+    CARDSetIconAddress(&st, 204);
+    ASSERT_EQ(CARDSetStatus(0, fi.fileNo, &st), CARD_RESULT_READY);
+    ASSERT_EQ(CARDClose(&fi), CARD_RESULT_READY);
+    ASSERT_EQ(CARDUnmount(0), CARD_RESULT_READY);
+    const std::vector<unsigned char> good = TempFolder::Read(OurFile("Data0"));
+    const std::vector<unsigned char> data1 = TempFolder::Read(OurFile("Data1"));
+    std::filesystem::remove(OurFile("Data1"));
+    std::vector<unsigned char> foreign = good;
+    memcpy(&foreign[0], "GXYZ01", 6);
+
+    struct Case {
+        const char* what;
+        size_t at;    // first header byte changed
+        size_t count; // bytes changed
+        u8 value;     // XOR-ed into them, or written when `zero`
+        bool zero;
+        const std::vector<unsigned char>* header; // another file's header instead
+    } cases[] = {
+        {"a game code byte flipped", 0x01, 1, 0x01, false, nullptr},
+        {"the game code zeroed", 0x00, 4, 0, true, nullptr},
+        {"a maker code byte flipped", 0x05, 1, 0x20, false, nullptr},
+        {"the maker code zeroed", 0x04, 2, 0, true, nullptr},
+        {"a file name byte flipped", 0x0C, 1, 0x01, false, nullptr},
+        {"the file name zeroed", 0x08, 32, 0, true, nullptr},
+        {"the block count 1 -> 3", 0x39, 1, 0x02, false, nullptr},
+        {"the block count zeroed", 0x38, 2, 0, true, nullptr},
+        {"the block count's high bit", 0x38, 1, 0x80, false, nullptr},
+        {"another game's header", 0, 0, 0, false, &foreign},
+        {"the header of our Data1", 0, 0, 0, false, &data1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<unsigned char> file = good;
+        if (c.header) memcpy(file.data(), c.header->data(), 64);
+        for (size_t i = c.at; i < c.at + c.count; i++)
+            file[i] = c.zero ? c.value : u8(file[i] ^ c.value);
+        TempFolder::Write(OurFile("Data0"), file);
+        testing::internal::CaptureStderr();
+        ASSERT_EQ(CARDMount(0, gWork, nullptr), CARD_RESULT_READY);
+        std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find("00-DRVE-Data0.gci"), std::string::npos) << said;
+        EXPECT_NE(said.find("listed as a damaged file"), std::string::npos) << said;
+
+        testing::internal::CaptureStderr();
+        ASSERT_EQ(CARDOpen(0, "Data0", &fi), CARD_RESULT_READY);
+        std::vector<u8> block(CARD_SECTOR_SIZE, 0x77);
+        EXPECT_EQ(CARDRead(&fi, block.data(), CARD_SEG_SIZE, 0), CARD_RESULT_BROKEN);
+        EXPECT_EQ(CARDWrite(&fi, block.data(), CARD_SECTOR_SIZE, 0), CARD_RESULT_BROKEN);
+        ASSERT_EQ(CARDGetStatus(0, fi.fileNo, &st), CARD_RESULT_READY);
+        EXPECT_EQ(CARDSetStatus(0, fi.fileNo, &st), CARD_RESULT_BROKEN);
+        EXPECT_EQ(CARDClose(&fi), CARD_RESULT_READY);
+        CARDFileInfo other;
+        EXPECT_EQ(CARDCreate(0, "Data0", CARD_SECTOR_SIZE, &other), CARD_RESULT_EXIST);
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(TempFolder::Read(OurFile("Data0")), file);
+        ASSERT_EQ(CARDUnmount(0), CARD_RESULT_READY);
+    }
+
+    // Renamed in the folder: listed under its new name as damaged; its old name is free, and
+    // a new file of that name leaves the renamed one as it was.
+    std::filesystem::remove(OurFile("Data0"));
+    TempFolder::Write(OurFile("Data1"), good);
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(CARDMount(0, gWork, nullptr), CARD_RESULT_READY);
+    std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("00-DRVE-Data1.gci: its directory entry is that of 00-DRVE-Data0.gci"),
+              std::string::npos)
+        << said;
+    ASSERT_EQ(CARDOpen(0, "Data1", &fi), CARD_RESULT_READY);
+    std::vector<u8> block(CARD_SECTOR_SIZE);
+    EXPECT_EQ(CARDRead(&fi, block.data(), CARD_SEG_SIZE, 0), CARD_RESULT_BROKEN);
+    EXPECT_EQ(CARDClose(&fi), CARD_RESULT_READY);
+    EXPECT_EQ(CARDOpen(0, "Data0", &fi), CARD_RESULT_NOFILE);
+    MakeFile("Data0", 1, 0x11);
+    EXPECT_EQ(TempFolder::Read(OurFile("Data1")), good);
+    EXPECT_EQ(TempFolder::Read(OurFile("Data0"))[64], 0x11);
+}
+
+// A new file never replaces a host file the directory does not list: one that appears in the
+// folder after the card was mounted takes its name (EXIST), before the create or before the
+// first write.
+TEST_F(CardTest, ANewFileNeverReplacesAHostFileTheDirectoryDoesNotList) {
+    ASSERT_EQ(CARDMount(0, gWork, nullptr), CARD_RESULT_READY);
+    const std::vector<unsigned char> stranger(64 + CARD_SECTOR_SIZE, 0x3C);
+    TempFolder::Write(OurFile("Data2"), stranger);
+    CARDFileInfo fi;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(CARDCreate(0, "Data2", CARD_SECTOR_SIZE, &fi), CARD_RESULT_EXIST);
+    std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("00-DRVE-Data2.gci"), std::string::npos) << said;
+
+    ASSERT_EQ(CARDCreate(0, "Data3", CARD_SECTOR_SIZE, &fi), CARD_RESULT_READY);
+    TempFolder::Write(OurFile("Data3"), stranger);
+    std::vector<u8> data(CARD_SECTOR_SIZE, 0x77);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(CARDWrite(&fi, data.data(), CARD_SECTOR_SIZE, 0), CARD_RESULT_EXIST);
+    said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("00-DRVE-Data3.gci"), std::string::npos) << said;
+    EXPECT_EQ(TempFolder::Read(OurFile("Data2")), stranger);
+    EXPECT_EQ(TempFolder::Read(OurFile("Data3")), stranger);
+    EXPECT_EQ(TempFolder::List(SlotA()),
+              (std::vector<std::string>{"00-DRVE-Data2.gci", "00-DRVE-Data3.gci"}));
+}
+
 // Whether the folder takes writes is found out at each write: a save that failed because
 // the folder could not be written to succeeds once it can.
 TEST_F(CardTest, AFolderThatBecomesWritableAcceptsTheNextSave) {

@@ -3,6 +3,7 @@
 # Options that cannot work stop it before the first frame with status 2; an output file that
 # fails during the run makes the final status 1.
 cmake_policy(SET CMP0007 NEW)
+cmake_policy(SET CMP0054 NEW)
 file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT}/folder)
 file(WRITE ${OUT}/file "not a folder\n")
@@ -23,7 +24,6 @@ set(cases
   "2|dorvin: bad value for --mem-mb: 2 (4 to 1024)|--mem-mb 2"
   "2|dorvin: bad value for --tv: secam (ntsc, pal or mpal)|--tv secam"
   "2|dorvin: --host-dir ${OUT}/file: is a file, not a folder|--host-dir ${OUT}/file"
-  "1|dorvin: could not write /dev/full|--frames 30 --audio-out /dev/full"
   "0||--frames 10 --screenshot 10:${OUT}/last.png"
 )
 
@@ -105,72 +105,161 @@ if(NOT rc EQUAL 1 OR at EQUAL -1)
   message(FATAL_ERROR "a screenshot without a picture ended with ${rc}:\n${out}\n${err}")
 endif()
 
+# Output files whose writes fail during the run make the final status 1 on every way out: the
+# end of --frames, Ctrl+C (the same way out as closing the window) and the reset's restart.
+# The writes fail through a file-size limit of 4 KiB set for the launcher, with SIGXFSZ
+# ignored so that a write past it fails (EFBIG) instead of ending the process; every POSIX
+# shell sets both. The files stay in ${OUT}.
+file(MAKE_DIRECTORY ${OUT}/limited)
+set(limit sh -c "trap '' XFSZ\nulimit -f 8 && exec \"$0\" \"$@\"")
+set(run_args --disc ${DISC} --card ${OUT}/limited/card --host-dir ${OUT}/limited/host --headless)
+foreach(case "frames|${OUT}/limited/frames.wav|--fixed-step --frames 30 --audio-out ${OUT}/limited/frames.wav -- level=w2a"
+             "reset|${OUT}/limited/shot.png|--fixed-step --frames 40 --screenshot 5:${OUT}/limited/shot.png --input ${OUT}/limited/reset.txt -- level=w2a")
+  string(REPLACE "|" ";" fields "${case}")
+  list(GET fields 0 name)
+  list(GET fields 1 file)
+  list(GET fields 2 argtext)
+  separate_arguments(args UNIX_COMMAND "${argtext}")
+  file(WRITE ${OUT}/limited/reset.txt "0\n10 reset\n14\n")
+  execute_process(COMMAND ${limit} ${DORVIN} ${run_args} ${args}
+                  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 300)
+  string(FIND "${err}" "dorvin: could not write ${file}; the run will end with status 1" at)
+  if(NOT rc EQUAL 1 OR at EQUAL -1)
+    message(FATAL_ERROR "a failing ${file} (${name}) ended with ${rc}, not 1 with its message:\n${out}\n${err}")
+  endif()
+endforeach()
+# The reset's run booted twice, and its screenshot was taken before the reset only.
+string(REGEX MATCHALL "Simulated Memory Size" boots "${out}")
+list(LENGTH boots count)
+if(NOT count EQUAL 2)
+  message(FATAL_ERROR "the run with a reset booted ${count} times, not twice:\n${out}\n${err}")
+endif()
+# Ctrl+C once the WAV file has reached the limit (waited for, not timed): the buffered samples
+# that do not fit are counted when the file is closed.
+execute_process(
+  COMMAND sh -c "trap '' XFSZ; ulimit -f 8 || exit 9; \"$0\" \"$@\" & pid=$!; n=0
+                 while [ $n -lt 1200 ] && [ $(wc -c < ${OUT}/limited/int.wav 2>/dev/null || echo 0) -lt 4096 ]; do
+                   sleep 0.1; n=$((n + 1)); done
+                 kill -INT $pid; wait $pid"
+          ${DORVIN} ${run_args} --audio-out ${OUT}/limited/int.wav -- level=w2a
+  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 300)
+string(FIND "${err}" "dorvin: could not write ${OUT}/limited/int.wav" at)
+if(NOT rc EQUAL 1 OR at EQUAL -1 OR NOT out MATCHES "\nframes=[0-9]+ updates=")
+  message(FATAL_ERROR "a failing WAV file stopped with Ctrl+C ended with ${rc}, not 1 with its message:\n${out}\n${err}")
+endif()
+
 # A disc folder without the game's data runs as a disc that is not the game's, after one line
-# saying so, and ends with status 1; a damaged archive is skipped with a warning naming it and
-# what is wrong, and the run goes on.
-file(MAKE_DIRECTORY ${OUT}/emptydisc ${OUT}/baddisc)
-string(REPEAT "zzzzzzzz" 512 junk)
-file(WRITE ${OUT}/baddisc/Data_GC.zfa "${junk}")
-foreach(case "emptydisc|1|dorvin: no game data in ${OUT}/emptydisc: Data_GC.zfa missing"
-             "baddisc|0|Data_GC.zfa: its table is damaged (entry count")
+# saying so, and ends with status 1; a main archive the file layer cannot open (random bytes,
+# empty) counts as missing, with the line naming it and what is wrong. A damaged patch archive
+# beside a sound main archive is skipped with a warning naming it, and the game runs.
+# A disc without game data never reaches the game: the disc-error screen holds it.
+# DISC|STATUS|WORDS|STATE REACHED (the last "game state:" line; "-": not InGame)
+file(MAKE_DIRECTORY ${OUT}/emptydisc ${OUT}/baddisc ${OUT}/zerodisc ${OUT}/badpatch)
+string(REPEAT "zzzzzzzz" 512 junkbytes)
+file(WRITE ${OUT}/baddisc/Data_GC.zfa "${junkbytes}")
+file(WRITE ${OUT}/zerodisc/Data_GC.zfa "")
+file(COPY ${DISC}/ DESTINATION ${OUT}/badpatch)
+file(WRITE ${OUT}/badpatch/Patch_GC.zfa "")
+foreach(case "emptydisc|1|dorvin: no game data in ${OUT}/emptydisc: Data_GC.zfa missing|-"
+             "baddisc|1|dorvin: no game data in ${OUT}/baddisc: Data_GC.zfa unusable: its table is damaged|-"
+             "zerodisc|1|dorvin: no game data in ${OUT}/zerodisc: Data_GC.zfa unusable: 0 bytes is too small|-"
+             "badpatch|0|FileSys: Patch_GC.zfa: 0 bytes is too small for an archive|InGame")
   string(REPLACE "|" ";" fields "${case}")
   list(GET fields 0 disc)
   list(GET fields 1 status)
   list(GET fields 2 words)
+  list(GET fields 3 state)
   execute_process(COMMAND ${DORVIN} --disc ${OUT}/${disc} --card ${OUT}/card
-                          --host-dir ${OUT}/host --headless --fixed-step --frames 10
+                          --host-dir ${OUT}/host --headless --fixed-step --frames 30 -- level=w2a
                   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 300)
   string(FIND "${out}${err}" "${words}" at)
   if(NOT rc STREQUAL status OR at EQUAL -1)
     message(FATAL_ERROR "disc ${disc} ended with ${rc}, expected ${status} and \"${words}\":\n${out}\n${err}")
   endif()
+  string(REGEX MATCHALL "game state: [A-Za-z]+" states "${out}")
+  set(last "")
+  if(states)
+    list(POP_BACK states last)
+    string(REPLACE "game state: " "" last "${last}")
+  endif()
+  if((state STREQUAL "-" AND last STREQUAL "InGame") OR
+     (NOT state STREQUAL "-" AND NOT last STREQUAL state))
+    message(FATAL_ERROR "disc ${disc} reached the state \"${last}\", not \"${state}\":\n${out}\n${err}")
+  endif()
 endforeach()
 
-# Data files that are random bytes: a copy of the demo disc whose patch archive holds the one
-# file replaced (the patch archive serves a name before the data archive) runs to the end
-# with status 0 and one warning naming the file and what is wrong with it. (The demo loads no
-# translation table; the tables' warning is checked where they are loaded, in the text tests.)
-# FILE IN THE ARCHIVE|FIRST WORDS OF ITS WARNING[|FILE OF OTHER CONTENT THAN RANDOM BYTES]
-file(WRITE ${OUT}/nosection.ini "color 1 1 1 1\nflags reflect\n")
+# Damaged data files: a copy of the demo disc whose patch archive holds the one file replaced
+# (the patch archive serves a name before the data archive), or whose data archive is packed
+# without it, runs with status 0, reaches the game (InGame) and gives one warning naming the
+# file and what is wrong with it. (The demo loads no translation table; the tables' warning is
+# checked where they are loaded, in the text tests.)
+# HOW the file is damaged: junk (random bytes), empty, nosection (text without a section),
+# half (its first half), missing.
+# FILE IN THE ARCHIVE|FIRST WORDS OF ITS WARNING|HOW|FRAMES
 set(junk_cases
-  "global.mad|global.mad is unusable: it is not text"
-  "grass_types.ini|grass_types.ini is unusable: it is not text"
-  "water_types.ini|water_types.ini is unusable: it is not text"
-  "water_types.ini|water_types.ini is unusable: it has no section|${OUT}/nosection.ini"
-  "demo01.qsm|demo01.qsm is unusable: "
-  "global.sound|global.sound is unusable: it is not text"
-  "MaterialID.ini|MaterialID.ini is unusable: it is not text"
-  "demo_allb.cgr|demo_allb.cgr is unusable: it is not a collision file"
+  "global.mad|global.mad is unusable: it is not text|junk|30"
+  "global.sound|global.sound is unusable: it is not text|junk|30"
+  "MaterialID.ini|MaterialID.ini is unusable: it is not text|junk|30"
+  "demo_allb.cgr|demo_allb.cgr is unusable: it is not a collision file|junk|30"
+  "LevelLoading.ui|LevelLoading.ui is unusable: it has no loading screen|junk|30"
+  "LevelLoading.ui|LevelLoading.ui is unusable: it has no loading screen|empty|30"
+  "LevelLoading.ui|LevelLoading.ui is unusable: it is missing|missing|30"
+  "w2a.lv3|w2a.lv3 is unusable: it ends inside a block (cut off)|half|30"
+  "CS2a_01EN.tq2|CS2a_01EN.tq2 is unusable: it is not text|junk|170"
+  "global.level|global.level is unusable: it is not text|junk|30"
+  "grass_types.ini|grass_types.ini is unusable: it is not text|junk|30"
+  "water_types.ini|water_types.ini is unusable: it is not text|junk|30"
+  "water_types.ini|water_types.ini is unusable: it has no section|nosection|30"
+  "demo01.qsm|demo01.qsm is unusable: |junk|30"
 )
 foreach(case IN LISTS junk_cases)
   string(REPLACE "|" ";" fields "${case}")
   list(GET fields 0 name)
   list(GET fields 1 words)
-  set(content ${JUNK})
-  list(LENGTH fields n)
-  if(n GREATER 2)
-    list(GET fields 2 content)
-  endif()
-  set(disc ${OUT}/junk/${name})
+  list(GET fields 2 how)
+  list(GET fields 3 frames)
+  set(disc ${OUT}/junk/${name}-${how})
   file(REMOVE_RECURSE ${disc} ${OUT}/junkstage)
   file(MAKE_DIRECTORY ${disc} ${OUT}/junkstage)
   file(COPY ${DISC}/ DESTINATION ${disc})
-  configure_file(${content} ${OUT}/junkstage/${name} COPYONLY)
-  execute_process(COMMAND ${DISCTOOL} pack ${disc}/Patch_GC.zfa ${OUT}/junkstage
+  if(how STREQUAL "missing")
+    file(COPY ${STAGE}/ DESTINATION ${OUT}/junkstage)
+    file(REMOVE ${OUT}/junkstage/${name})
+    set(archive ${disc}/Data_GC.zfa)
+  else()
+    if(how STREQUAL "junk")
+      configure_file(${JUNK} ${OUT}/junkstage/${name} COPYONLY)
+    elseif(how STREQUAL "empty")
+      file(WRITE ${OUT}/junkstage/${name} "")
+    elseif(how STREQUAL "nosection")
+      file(WRITE ${OUT}/junkstage/${name} "color 1 1 1 1\nflags reflect\n")
+    else()
+      execute_process(COMMAND ${DISCTOOL} cat ${DISC} ${name} OUTPUT_VARIABLE text RESULT_VARIABLE rc)
+      string(LENGTH "${text}" length)
+      math(EXPR length "${length} / 2")
+      string(SUBSTRING "${text}" 0 ${length} text)
+      file(WRITE ${OUT}/junkstage/${name} "${text}")
+    endif()
+    set(archive ${disc}/Patch_GC.zfa)
+  endif()
+  execute_process(COMMAND ${DISCTOOL} pack ${archive} ${OUT}/junkstage
                   RESULT_VARIABLE rc OUTPUT_QUIET ERROR_VARIABLE err)
   if(NOT rc EQUAL 0)
-    message(FATAL_ERROR "could not pack the patch archive for ${name}: ${err}")
+    message(FATAL_ERROR "could not pack the archive for ${name} (${how}): ${err}")
   endif()
   execute_process(COMMAND ${DORVIN} --disc ${disc} --card ${OUT}/card --host-dir ${OUT}/host
-                          --headless --fixed-step --frames 30 -- level=w2a
+                          --headless --fixed-step --frames ${frames} -- level=w2a
                   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 300)
   string(FIND "${out}${err}" "${words}" at)
   if(NOT rc EQUAL 0 OR at EQUAL -1)
-    message(FATAL_ERROR "${name} as random bytes ended with ${rc}, expected 0 and \"${words}\":\n${out}\n${err}")
+    message(FATAL_ERROR "${name} (${how}) ended with ${rc}, expected 0 and \"${words}\":\n${out}\n${err}")
   endif()
   string(REGEX MATCHALL " is unusable: " said "${out}${err}")
   list(LENGTH said times)
   if(NOT times EQUAL 1)
-    message(FATAL_ERROR "${name} as random bytes: ${times} warnings, not one:\n${out}\n${err}")
+    message(FATAL_ERROR "${name} (${how}): ${times} warnings, not one:\n${out}\n${err}")
+  endif()
+  if(NOT out MATCHES "game state: InGame")
+    message(FATAL_ERROR "${name} (${how}): the run did not reach the game:\n${out}\n${err}")
   endif()
 endforeach()

@@ -163,6 +163,20 @@ TEST(LauncherOptions, DiscHasGameDataOnlyWithAnArchive) {
         EXPECT_EQ(Host_DiscHasGameData(dir), c.hasData) << (c.file ? c.file : "(empty)");
     }
     EXPECT_FALSE(Host_DiscHasGameData(root + "/nowhere"));
+
+    // An archive the file layer cannot open counts as missing; the main archive's reason is
+    // given, and another archive that opens still holds the data.
+    HostArchiveCheck refuseMain = [](const std::string& path, std::string& why) {
+        why = "its table is damaged";
+        return path.find("Data_GC") == std::string::npos;
+    };
+    std::string why;
+    EXPECT_FALSE(Host_DiscHasGameData(root + "/4", refuseMain, &why));
+    EXPECT_EQ(why, "Data_GC.zfa unusable: its table is damaged");
+    EXPECT_TRUE(Host_DiscHasGameData(root + "/6", refuseMain, &why));
+    EXPECT_EQ(why, "");
+    EXPECT_FALSE(Host_DiscHasGameData(root + "/0", refuseMain, &why));
+    EXPECT_EQ(why, "Data_GC.zfa missing");
     std::string cmd = "rm -rf '" + root + "'";
     EXPECT_EQ(system(cmd.c_str()), 0);
 }

@@ -256,6 +256,46 @@ TEST_F(MemoryCardTest, ACutOrPaddedSaveIsNeverTakenForAnEmptySlot) {
     EXPECT_EQ(buffer, SaveBlock(9));
 }
 
+// A save whose card file the card lists as damaged (a header byte changed) is refused with
+// kOrnMemCardDamaged and the file survives byte for byte; neither the replace nor the
+// delete of the save flow touches it. It goes only when the player deletes it.
+TEST_F(MemoryCardTest, ASaveNeverReplacesOrDeletesADamagedFile) {
+    ASSERT_EQ(SaveNow(1, SaveBlock(7)), kOrnMemCardOk);
+    const std::vector<uint8_t> good = TempFolder::Read(CardFile(1));
+    struct Case {
+        const char* what;
+        size_t at;
+        uint8_t flip;
+    } cases[] = {
+        {"block count 1 -> 3", 0x39, 0x02},
+        {"game code", 0x02, 0x01},
+        {"maker code", 0x04, 0x01},
+        {"file name", 0x0C, 0x01},
+    };
+    OrnMemoryCardFileInfo info[kOrnMemoryCardFiles];
+    std::vector<uint8_t> buffer(1712, 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<uint8_t> damaged = good;
+        damaged[c.at] ^= c.flip;
+        TempFolder::Write(CardFile(1), damaged);
+        testing::internal::CaptureStderr();
+        OrnMemoryCard_GetDirInfo(0, info);
+        ASSERT_EQ(Finish(), kOrnMemCardOk);
+        EXPECT_EQ(info[1].exists, 1);
+        EXPECT_EQ(info[1].corrupt, 1);
+        EXPECT_EQ(SaveNow(1, SaveBlock(9)), kOrnMemCardDamaged);
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(TempFolder::Read(CardFile(1)), damaged);
+    }
+    OrnMemoryCard_Delete(0, 1);
+    ASSERT_EQ(Finish(), kOrnMemCardOk);
+    ASSERT_EQ(SaveNow(1, SaveBlock(9)), kOrnMemCardOk);
+    OrnMemoryCard_Load(0, 1, buffer.data(), 1712);
+    ASSERT_EQ(Finish(), kOrnMemCardOk);
+    EXPECT_EQ(buffer, SaveBlock(9));
+}
+
 TEST_F(MemoryCardTest, DirectoryScanListsFilesByNumber) {
     std::vector<uint8_t> zero = SaveBlock(10), two = SaveBlock(20, 1000), five = SaveBlock(50);
     TimerInfo stamp = {};
@@ -428,11 +468,15 @@ const StepCase kStepCases[] = {
     {1, CARD_CALL_READ, -128, -1},
     {1, CARD_CALL_CLOSE, -3, -2},
     {1, CARD_CALL_CLOSE, -128, -1},
-    // Save over the stored file of its number: open, status, write.
+    // Save over the stored file of its number: open, the first segment read (a damaged
+    // file is left alone), status, write.
     {11, CARD_CALL_OPEN, -3, -2},
     {11, CARD_CALL_OPEN, -6, -7},
     {11, CARD_CALL_OPEN, -10, -1},
     {11, CARD_CALL_OPEN, -4, -8},
+    {11, CARD_CALL_READ, -3, -2},
+    {11, CARD_CALL_READ, -5, -18},
+    {11, CARD_CALL_READ, -6, -7},
     {11, CARD_CALL_GETSTATUS, -4, -9},
     {11, CARD_CALL_WRITE, -5, -18},
     // Load: open, status, read, close.

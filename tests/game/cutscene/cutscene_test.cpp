@@ -197,6 +197,41 @@ TEST_F(CutsceneManager, MissingScriptShowsThePlaceholderUntilStop) {
     EXPECT_EQ(std::string(Cutscene::cutsceneName), longName.substr(0, 31));
 }
 
+// A script that is there but gives nothing (not text, empty, no section) is named in one
+// warning and shown as a missing one: the placeholder until the stop press.
+TEST_F(CutsceneManager, AnUnusableScriptIsNamedAndShowsThePlaceholder) {
+    const struct {
+        const char* name;
+        std::string bytes;
+        const char* said;
+    } cases[] = {
+        {"junk.tq2", std::string("\x01\x9C\0\x7F\x02 zz\x03\x04\x05\x06\x07\x08", 14),
+         "junk.tq2 is unusable: it is not text; the placeholder plays instead"},
+        {"empty.tq2", "", "empty.tq2 is unusable: it has no section; the placeholder plays"},
+        {"plain.tq2", "just words\nand more words\n",
+         "plain.tq2 is unusable: it has no section; the placeholder plays"},
+    };
+    for (const auto& c : cases)
+        Add(c.name, c.bytes);
+    Begin();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::internal::CaptureStdout();
+        int id = Cutscene::Play(c.name, 0, false);
+        Frame(3);
+        std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_NE(out.find(c.said), std::string::npos) << out;
+        EXPECT_EQ(out.find(" is unusable: "), out.rfind(" is unusable: ")) << out;
+        EXPECT_FALSE(Cutscene::bIsValid);
+        EXPECT_TRUE(Cutscene::IsActive(id));
+        EXPECT_EQ(Cutscene::arenaMark, nullptr);
+        Press(kCutsceneStopButton);
+        Frame();
+        EXPECT_FALSE(Cutscene::IsActive(-1));
+        Cutscene::ResetFlagsForFrame();
+    }
+}
+
 TEST_F(CutsceneManager, SubtitlesDrawnThroughTheFont) {
     Add("a.tq2", Script(300));
     Begin();
