@@ -69,30 +69,48 @@ endif()
 
 # Headless without --frames: the run says how to stop it, shows a status line every few
 # seconds, and prints its statistics when stopped with Ctrl+C (SIGINT), ending with status 0.
-execute_process(COMMAND timeout --preserve-status -s INT 15 ${DORVIN} --disc ${DISC}
-                        --card ${OUT}/card --host-dir ${OUT}/host --headless
-                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "a headless run stopped with Ctrl+C ended with ${rc}\n${out}\n${err}")
-endif()
-foreach(words "dorvin: running headless until stopped (Ctrl+C"
-              "running: " "frames/s" "cpu_ms_max=")
-  string(FIND "${out}" "${words}" at)
-  if(at EQUAL -1)
-    message(FATAL_ERROR "a headless run stopped with Ctrl+C did not say \"${words}\":\n${out}")
+# Ctrl+C comes once the first status line is there (waited for, not timed, so that a slow or
+# loaded machine passes too); a run without a display gives that reason on its first line.
+# (The script has no ";": a CMake list would split it there.)
+set(ctrl_c sh -c "\"$0\" \"$@\" > ${OUT}/ctrlc.txt 2> ${OUT}/ctrlc.err &
+                  pid=$!
+                  n=0
+                  while [ $n -lt 3000 ] && ! grep -q 'running: ' ${OUT}/ctrlc.txt
+                  do
+                    sleep 0.1
+                    n=$((n + 1))
+                  done
+                  kill -INT $pid
+                  wait $pid")
+foreach(display "asked" "none")
+  set(env_args)
+  set(first "^dorvin: running headless until stopped \\(Ctrl\\+C")
+  set(headless --headless)
+  if(display STREQUAL "none")
+    set(env_args --unset=DISPLAY --unset=WAYLAND_DISPLAY)
+    set(first "^dorvin: no display: running headless until stopped")
+    set(headless)
+  endif()
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env ${env_args} ${ctrl_c} ${DORVIN} --disc ${DISC}
+                          --card ${OUT}/card --host-dir ${OUT}/host ${headless}
+                  RESULT_VARIABLE rc TIMEOUT 600)
+  file(READ ${OUT}/ctrlc.txt out)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "a headless run (display ${display}) stopped with Ctrl+C ended with ${rc}\n${out}")
+  endif()
+  if(NOT out MATCHES "${first}")
+    message(FATAL_ERROR "a headless run (display ${display}) did not begin with the right line:\n${out}")
+  endif()
+  foreach(words "running: " "frames/s")
+    string(FIND "${out}" "${words}" at)
+    if(at EQUAL -1)
+      message(FATAL_ERROR "a headless run stopped with Ctrl+C did not say \"${words}\":\n${out}")
+    endif()
+  endforeach()
+  if(NOT out MATCHES "\nframes=[0-9]+ updates=[0-9]+ time=[0-9.]+ heap_peak=[0-9]+ cpu_ms_mean=[0-9.]+ cpu_ms_p99=[0-9.]+ cpu_ms_max=")
+    message(FATAL_ERROR "no statistics line after Ctrl+C:\n${out}")
   endif()
 endforeach()
-if(NOT out MATCHES "\nframes=[0-9]+ updates=[0-9]+ time=[0-9.]+ heap_peak=[0-9]+ cpu_ms_mean=")
-  message(FATAL_ERROR "no statistics line after Ctrl+C:\n${out}")
-endif()
-# Headless because no display exists: the first line gives that reason.
-execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=DISPLAY --unset=WAYLAND_DISPLAY
-                        timeout --preserve-status -s INT 3 ${DORVIN} --disc ${DISC}
-                        --card ${OUT}/card --host-dir ${OUT}/host
-                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-if(NOT rc EQUAL 0 OR NOT out MATCHES "^dorvin: no display: running headless until stopped")
-  message(FATAL_ERROR "a run without a display ended with ${rc}:\n${out}\n${err}")
-endif()
 
 # A screenshot that cannot be taken (no OpenGL: the recording back end keeps no picture) is
 # a failed write: named, and the run ends with status 1.

@@ -87,6 +87,12 @@ const char* __wrap__Z30System_GetCommandLineParameterPKcb(const char* name, bool
     Log(std::string("switch ") + name);
     return __real__Z30System_GetCommandLineParameterPKcb(name, defaultOn);
 }
+// The game here runs without a disc: the start level's file counts as being on it.
+bool __real__Z14FileSys_ExistsPKcPi(const char* name, int* sizeOut);
+bool __wrap__Z14FileSys_ExistsPKcPi(const char* name, int* sizeOut) {
+    if (std::strcmp(name, "w3b.lv3") == 0) return true;
+    return __real__Z14FileSys_ExistsPKcPi(name, sizeOut);
+}
 int __real__ZN5Level20GetLevelNmbrFromNameEPKc(const char* name);
 int __wrap__ZN5Level20GetLevelNmbrFromNameEPKc(const char* name) {
     Log(std::string("Level::GetLevelNmbrFromName ") + name);

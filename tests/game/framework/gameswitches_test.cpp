@@ -4,9 +4,11 @@
 #include <string>
 
 #include "engine/core/cmdline.h"
+#include "engine/core/filesys.h"
 #include "game/framework/game.h"
 #include "game/framework/gameglobals.h"
 #include "savefixture.h"
+#include "tests/engine/core/discfixture.h"
 
 namespace {
 
@@ -39,14 +41,28 @@ void ClearSwitchFlags() {
         t = false;
 }
 
-class GameSwitchesTest : public SaveBlockTest {
+// A disc that holds the level files of w2a, w3b and w6c (a level switch names only a level
+// whose file the disc has), and a fresh progress block.
+class GameSwitchesTest : public DiscTest {
   protected:
+    void SetUp() override {
+        DiscTest::SetUp();
+        WriteArchive("Data_GC.zfa",
+                     {{"w2a.lv3", "[x]\n"}, {"w3b.lv3", "[x]\n"}, {"w6c.lv3", "[x]\n"}});
+        ASSERT_TRUE(FileSys_RegisterArchive("Data_GC.zfa", false));
+        SaveTest_ClearFlags();
+        gsd().Init();
+        ASSERT_NE(gsd().block, nullptr);
+    }
     void TearDown() override {
         ClearSwitchFlags();
         static char empty[1] = "";
         System_InitCommandLineArgs(empty);
-        SaveBlockTest::TearDown();
+        gsd().Deinit();
+        SaveTest_ClearFlags();
+        DiscTest::TearDown();
     }
+    static GameStateData& gsd() { return gb.gameStateData; }
     // Runs the start-up's switch steps on a fresh progress block with this command line.
     void Run(const char* line) {
         ClearSwitchFlags();
@@ -76,9 +92,11 @@ TEST_F(GameSwitchesTest, SwitchesSetTheirFlagsLevelAndPosition) {
         {"", "voiceOverOn", -1, 0, {0, 0, 0}},
         {"level=w3b", "voiceOverOn skipFrontEnd", 5, 5, {0, 0, 0}},
         {"level=W6C", "voiceOverOn skipFrontEnd", 12, 12, {0, 0, 0}},
-        // No world 4: the front end is still skipped, the current level stays.
-        {"level=w4a", "voiceOverOn skipFrontEnd", -1, 0, {0, 0, 0}},
-        {"level", "voiceOverOn skipFrontEnd", -1, 0, {0, 0, 0}},
+        // No world 4, no level named, a level the disc lacks: said, and the game starts in the
+        // front end as without the switch.
+        {"level=w4a", "voiceOverOn", -1, 0, {0, 0, 0}},
+        {"level", "voiceOverOn", -1, 0, {0, 0, 0}},
+        {"level=w1a", "voiceOverOn", -1, 0, {0, 0, 0}},
         {"frontend-", "voiceOverOn skipFrontEnd", -1, 0, {0, 0, 0}},
         {"frontend- level=w2a", "voiceOverOn skipFrontEnd", 1, 1, {0, 0, 0}},
         {"frontend+", "voiceOverOn", -1, 0, {0, 0, 0}},
