@@ -15,11 +15,13 @@
 #include "engine/core/filesys.h"
 #include "engine/core/heap.h"
 #include "engine/core/ini.h"
+#include "engine/core/str.h"
+#include "engine/core/tempmem.h"
 #include "engine/render/model.h"
 #include "engine/render/view.h"
 #include "engine/scene/scenemanager.h"
 #include "game/framework/gameglobals.h"
-#include "game/level/levelcalls.h"
+#include "game/level/level.h"
 #include "tests/support/enginefixture.h"
 
 namespace {
@@ -63,10 +65,21 @@ bool StartEngine() {
     return true;
 }
 
-OrnIni* GeneratedLevel(const char*) {
-    OrnIni* ini = ORN_NEW OrnIni();
-    if (ini) ini->ParseData(gGenerated.data(), int(gGenerated.size()), kIniFlagNoEmptyLines);
-    return ini;
+// The generated level is served in place of the disc's "w2a.lv3" through the file system's
+// load intercept; every other file goes on to the intercept before it.
+FileSysLoadInterceptHandler gPreviousIntercept = nullptr;
+
+void* GeneratedLevel(const char* name, int* sizeOut, void* buffer, int copySize, int* flagOut) {
+    if (Str_CompareIgnoreCase(name, "w2a.lv3") != 0 || buffer)
+        return gPreviousIntercept ? gPreviousIntercept(name, sizeOut, buffer, copySize, flagOut)
+                                  : nullptr;
+    int size = int(gGenerated.size());
+    char* text = static_cast<char*>(Orn_TempAlloc(size + 1));
+    if (!text) return nullptr;
+    memcpy(text, gGenerated.data(), size);
+    text[size] = '\0';
+    if (sizeOut) *sizeOut = size;
+    return text;
 }
 
 void LoadLevels(benchmark::State& state, bool generated) {
@@ -74,8 +87,7 @@ void LoadLevels(benchmark::State& state, bool generated) {
         state.SkipWithError("the demo disc is not built");
         return;
     }
-    LevelCalls saved = gLevelCalls;
-    if (generated) gLevelCalls.openLevelIni = GeneratedLevel;
+    if (generated) gPreviousIntercept = FileSys_SetLoadInterceptHandler(GeneratedLevel);
     int props = 0;
     for (auto _ : state) {
         u8* mark = gHeap.Mark();
@@ -90,7 +102,7 @@ void LoadLevels(benchmark::State& state, bool generated) {
         gHeap.Release(mark);
         state.ResumeTiming();
     }
-    gLevelCalls = saved;
+    if (generated) FileSys_SetLoadInterceptHandler(gPreviousIntercept);
     state.counters["props"] = props;
 }
 

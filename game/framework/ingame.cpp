@@ -14,7 +14,6 @@
 #include "game/cutscene/voiceover.h"
 #include "game/framework/gameglobals.h"
 #include "game/framework/gamestatemachine.h"
-#include "game/level/levelcalls.h"
 #include "game/framework/standins.h"
 #include "game/effects/screeneffect.h"
 #include "game/camera/gamecamera.h"
@@ -27,32 +26,9 @@ View* GameView() {
 }
 } // namespace
 
-InGameCalls InGameCalls_Engine() {
-    InGameCalls c{};
-    c.playLevelMusic = [] { NyxSound_PlayMusic(kNyxMusicLevel, 0.5f, 0.5f, -1); };
-    c.stopMusic = Sound_MusicStop;
-    c.rumbleUpdate = OrnRumble_Update;
-    c.rumbleReset = OrnRumble_Reset;
-    c.deviceStatus = [] { return Input_GetDeviceStatus(gb.input ? gb.input->device : 0); };
-    c.setListener = [] {
-        if (View* v = GameView()) Sound_SetListener(&v->cameraMatrix);
-    };
-    c.setAspectRatio = [](float x, float y) {
-        if (View* v = GameView()) v->SetAspectRatio(x, y);
-    };
-    c.viewUse = [] {
-        if (View* v = GameView()) v->Use();
-    };
-    c.omniSuspendAll = OmniLight_SuspendAll;
-    c.useNoMaterial = [] { Material::UseNone(-1); };
-    c.setOrtho = [](bool on) {
-        View* v = GameView();
-        return v ? v->SetOrtho(on, 640.0f, 512.0f) : false;
-    };
-    return c;
+int InGame_DeviceStatus() {
+    return Input_GetDeviceStatus(gb.input ? gb.input->device : 0);
 }
-
-InGameCalls gInGameCalls = InGameCalls_Engine();
 
 // A logical button of the player's input went from 0 to non-zero in this update.
 static bool ButtonPressed(int button) {
@@ -66,12 +42,15 @@ static bool FullScreenVideo() {
 }
 
 void InGame_Init() {
+    // A minigame's own start, and the level the player entered.
     if (gb.miniGame) gb.miniGame->InGame_Init();
     gb.levelOnEntry = gb.level.levelNumber;
+    // The pause menu, the HUD and the autosave notice, then the level's music.
     PauseMenu_Init();
     FrontEnd_Hud_Init();
     Autosave_LoadResources();
-    gInGameCalls.playLevelMusic();
+    NyxSound_PlayMusic(kNyxMusicLevel, 0.5f, 0.5f, -1);
+    // Play starts unpaused, armed for the entry autosave.
     gb.paused = false;
     if (gb.levelToolsOnly) Cheat_EnableWeapons();
     bTriggerAutoSaveOnEnterLevel = true;
@@ -106,7 +85,7 @@ void InGame_Update() {
     }
     // Opening the pause screens: a lost pad, the pause button, the level-info button.
     if (!FullScreenVideo() && !gb.paused && !Autosave_IsActive() && ScreenEffect_MaskState() == 0) {
-        int status = gInGameCalls.deviceStatus();
+        int status = InGame_DeviceStatus();
         if (status == kInputStatusMissing && gb.padConnected) {
             gb.paused = true;
             PauseMenu_Reset(nullptr);
@@ -146,22 +125,21 @@ void InGame_Update() {
         OrnSceneManager::ProfileUpdate_End(gb.camera);
     }
     // The pad's rumble and the HUD.
-    gInGameCalls.rumbleUpdate();
+    OrnRumble_Update();
     FrontEnd_Hud_Update();
 }
 
 void InGame_Draw() {
-    const InGameCalls& c = gInGameCalls;
     // The aspect ratio of the chosen screen mode.
-    if (gb.gameStateData.GetScreenMode() == 1)
-        c.setAspectRatio(0.75f, 1.0f);
-    else
-        c.setAspectRatio(1.0f, 1.0f);
+    if (View* view = GameView())
+        view->SetAspectRatio(gb.gameStateData.GetScreenMode() == 1 ? 0.75f : 1.0f, 1.0f);
     // The game camera's view, the sound listener at it, then the cutscene camera if one plays.
-    c.viewUse();
+    if (View* view = GameView()) view->Use();
     if (gb.camera) gb.camera->Use();
-    c.setListener();
-    c.viewUse();
+    if (View* view = GameView()) {
+        Sound_SetListener(&view->cameraMatrix);
+        view->Use();
+    }
     Cutscene::SetCamera();
     // The projection: the cutscene camera's while a full-screen script plays (neither a
     // windowed one nor the missing-script placeholder), else the level's own with the game
@@ -188,15 +166,16 @@ void InGame_Draw() {
         Cutscene::DrawActors();
     }
     // The fade, the letterbox and the mask, then the subtitles, on the 640 x 512 screen.
-    bool was2D = c.setOrtho(true);
+    View* screen = GameView();
+    bool was2D = screen && screen->SetOrtho(true, 640.0f, 512.0f);
     ScreenEffect::Draw();
     Cutscene::DrawText();
-    c.setOrtho(was2D);
+    if (screen) screen->SetOrtho(was2D, 640.0f, 512.0f);
     // The 2D layers draw without point lights.
-    c.omniSuspendAll(true);
+    OmniLight_SuspendAll(true);
     // (A minigame would draw here; none is built yet.) The autosave notice, then the pause
     // menu or the HUD.
-    c.useNoMaterial();
+    Material::UseNone(-1);
     Autosave_Draw();
     if (gb.paused)
         PauseMenu_Draw();
@@ -205,17 +184,20 @@ void InGame_Draw() {
     // The 2D lights over the HUD (none until their class), the camera's own drawing.
     if (gb.camera) gb.camera->DrawCamera();
     // Point lights back on for the next frame.
-    c.omniSuspendAll(false);
+    OmniLight_SuspendAll(false);
 }
 
 void InGame_Deinit() {
+    // A minigame's own end; the rumble and the music stop.
     if (gb.miniGame) gb.miniGame->InGame_Deinit();
-    gInGameCalls.rumbleReset();
-    gInGameCalls.stopMusic();
+    OrnRumble_Reset();
+    Sound_MusicStop();
+    // The cutscenes, the voice-overs and the screen effects, then the level itself.
     Cutscene::Deinit();
     VoiceOver::Deinit();
     ScreenEffect::Deinit();
     gb.level.Deinit();
+    // The autosave notice, the HUD and the pause menu.
     Autosave_FreeResources();
     FrontEnd_Hud_Deinit();
     PauseMenu_Deinit();

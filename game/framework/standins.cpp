@@ -191,7 +191,7 @@ void PauseMenu_Reset(const char* screen) {
 void PauseMenu_Update() {
     if (!sPauseScreen) return;
     // The pad: its absence is remembered, its return noted.
-    int status = gInGameCalls.deviceStatus();
+    int status = InGame_DeviceStatus();
     if (status == kInputStatusMissing)
         gb.padConnected = false;
     else if (status == kInputStatusReady)

@@ -8,16 +8,30 @@
 #include "engine/core/heap.h"
 #include "engine/core/ini.h"
 #include "engine/core/str.h"
+#include "engine/collision/colmanager.h"
+#include "engine/collision/collision.h"
 #include "engine/scene/creationtable.h"
+#include "engine/fx/grass.h"
 #include "engine/fx/particles.h"
+#include "engine/fx/screenwarp.h"
+#include "engine/fx/shatter.h"
 #include "engine/fx/water.h"
+#include "engine/render/material.h"
+#include "engine/render/model.h"
+#include "engine/render/omnilight.h"
+#include "engine/render/view.h"
+#include "engine/scene/linemanager.h"
 #include "engine/scene/propswapper.h"
 #include "engine/sound/nyxsound.h"
 #include "engine/scene/prop.h"
 #include "engine/scene/propdescriptor.h"
 #include "engine/scene/scenemanager.h"
+#include "game/cutscene/cutscene.h"
+#include "game/cutscene/trelliplayer.h"
+#include "game/cutscene/voiceover.h"
 #include "game/framework/dropshadow.h"
 #include "game/framework/gameglobals.h"
+#include "game/level/creationtable.h"
 #include "game/level/levelcalls.h"
 #include "game/framework/standins.h"
 #include "game/demo/demoextras.h"
@@ -76,6 +90,66 @@ bool IsOverlayName(const char* name) {
     static const char kOverlay[] = "overlay";
     const size_t n = sizeof(kOverlay) - 1;
     return strnicmp(name, kOverlay, n) == 0 && (name[n] == '\0' || name[n] == '_');
+}
+
+// The game's view; before the game makes one, the engine's default.
+View* CurrentView() {
+    return gb.view ? gb.view : View::pDefaultView;
+}
+
+// Fog, projection and lights from the level's settings.
+void ApplyEnvironment(const Level& level) {
+    View* view = CurrentView();
+    if (!view) return;
+    view->SetFogColour(Level::FogColourWord(level.fogCol));
+    view->SetFogPlanes(level.fogNear, level.fogFar);
+    view->SetProjection(0.872665f, level.clipNear,
+                        level.clipFar); // 50 degrees until the first frame
+    view->SetFogIntensity(0.0f, 255.0f);
+    for (int i = 0; i < 3; i++) {
+        OrnVector3 dir = level.lightDir[i];
+        OrnVector4 col = level.lightCol[i];
+        view->SetLightDirection(i, &dir);
+        view->SetLightColor(i, &col);
+    }
+    OrnVector4 ambient = level.ambientCol;
+    view->SetAmbientColor(&ambient);
+}
+
+// The level's name masks the sections of the global files and of the materials.
+void SetFileMasks(const char* name) {
+    if (Level::pGlobalLevelIni) Level::pGlobalLevelIni->mask = name;
+    if (Level::pGlobalModelIni) Level::pGlobalModelIni->mask = name;
+    if (Level::pGlobalLv2Ini) Level::pGlobalLv2Ini->mask = name;
+    Material::GetMaterialIni()->mask = name;
+}
+
+// The level's own prop file; a level without one has only the global props.
+OrnIni* OpenLevelIni(const char* fileName) {
+    OrnIni* ini = ORN_NEW OrnIni();
+    if (!ini) return nullptr;
+    if (!ini->Init(fileName, kIniFlagNoEmptyLines))
+        OSReport("Level: %s not found; the level has only its global props\n", fileName);
+    return ini;
+}
+
+// The dome draws without fog and with its own render type.
+void SetDomeSettings(Model* dome) {
+    dome->flags |= 0x10;
+    dome->SetRenderTypeOverride(3);
+}
+
+// One pass of prop descriptors: the global prop file's, then the level's.
+void CreateDescriptors(OrnIni* levelIni, unsigned pass) {
+    if (!gb.sceneManager) return;
+    gb.sceneManager->CreatePropDescriptors(gCreationTable, Level::pGlobalLv2Ini,
+                                           Level::pGlobalModelIni, pass);
+    gb.sceneManager->CreatePropDescriptors(gCreationTable, levelIni, Level::pGlobalModelIni, pass);
+}
+
+// A prop of the scene by its type name; none without a scene.
+OrnProp* FindProp(const char* name) {
+    return gb.sceneManager ? gb.sceneManager->FindProp(name) : nullptr;
 }
 
 } // namespace
@@ -229,19 +303,21 @@ void Level::ParseGlobalLevel() {
 }
 
 void Level::Init(int level) {
-    const LevelCalls& c = gLevelCalls;
-    c.viewInit();
-    c.initDropShadowList(40);
-    c.registerEnemyShadows();
+    // The view, the drop shadows and the enemies' shadows.
+    if (gb.view) gb.view->Init();
+    NyxTrelliPlayer::InitDropShadowList(40);
+    gLevelCalls.registerEnemyShadows();
     groundCount = 0;
     levelNumber = level;
-    captureMaterial = c.createMaterial("capture");
+    // The material the screen is captured into, then the level's settings.
+    captureMaterial = Material::Create("capture");
     ParseGlobalLevel();
-    c.waterInit(1);
-    c.particleInitModule(maxParticles);
-    c.collisionInit();
-    c.shatterInit();
-    c.setFileMasks(GetLevelName());
+    // The per-level engine modules, the particles within the level's budget.
+    OrnWater_Init(1);
+    OrnParticleSystem_InitModule(maxParticles);
+    OrnCollision_Init();
+    NyxShatter_Init();
+    SetFileMasks(GetLevelName());
     if (pGlobalLevelIni && pGlobalLevelIni->lines)
         pGlobalLevelIni->GotoLine(GetLevelName(), nullptr);
     water = nullptr;
@@ -263,49 +339,58 @@ int Level::GroundZoneNames(char names[kLevelGroundMax][kLevelGroundNameMax]) con
 }
 
 void Level::CreateNormalResources() {
-    const LevelCalls& c = gLevelCalls;
-    // The play-time modules that stand in for those still to come.
-    c.miniGameInit();
-    c.screenEffectInit();
-    c.cutsceneInit();
-    c.voiceOverInit();
+    OrnSceneManager* scene = gb.sceneManager;
+    // The play-time modules: the minigames and the screen effects (still stand-ins), the
+    // cutscenes and the voice-overs.
+    gLevelCalls.miniGameInit();
+    gLevelCalls.screenEffectInit();
+    Cutscene::Init();
+    VoiceOver::Init();
     // The environment dome.
     envDome = nullptr;
     if (envCubeLine) {
         const char* name = envCubeLine->GetString(0);
-        envDome = name ? c.createModel(name) : nullptr;
+        envDome = name ? Model::Create(name, nullptr) : nullptr;
         if (envDome)
-            c.setDomeSettings(envDome);
+            SetDomeSettings(envDome);
         else
             OSReport("Level: the dome model %s is missing\n", name ? name : "(none)");
     }
     // Fog, projection and lights from the level's settings.
-    c.viewEnvironment(*this);
+    ApplyEnvironment(*this);
     // The line manager.
-    c.lineManagerInit();
+    if (gb.lineManager) gb.lineManager->Init(const_cast<char*>("LS"), scene);
     // The collision zones.
     char zones[kLevelGroundMax][kLevelGroundNameMax];
     int zoneCount = GroundZoneNames(zones);
     char* zonePointers[kLevelGroundMax];
     for (int i = 0; i < zoneCount; i++)
         zonePointers[i] = zones[i];
-    c.collisionManagerInit(zonePointers, zoneCount);
+    if (gb.collisionManager) {
+        gb.collisionManager->Init(zonePointers, -1, 1024, scene, zoneCount);
+        OrnCollision_AddManager(gb.collisionManager);
+    }
     // The water surface.
     if (waterLine) {
         const char* name = waterLine->GetString(0);
-        water = name ? c.waterCreate(name) : nullptr;
+        water = name ? OrnWater::Create(name) : nullptr;
         if (!water) OSReport("Level: the water %s is missing\n", name ? name : "(none)");
     }
     // The scene and the level's own prop file.
-    c.sceneInit(kMinimumPropDistance, propDistanceMultiplier);
+    if (scene) {
+        OrnSceneManagerInit init{kMinimumPropDistance, propDistanceMultiplier};
+        scene->Init(&init);
+        OrnWater_SetSceneManager(scene);
+    }
     char fileName[kLevelGroundNameMax + 8];
     snprintf(fileName, sizeof(fileName), "%s.lv3", GetLevelName());
-    levelIni = c.openLevelIni(fileName);
-    c.sceneParseSwappable(levelIni);
-    c.sceneBeginCreate();
+    levelIni = OpenLevelIni(fileName);
+    if (scene) {
+        scene->ParseSwappableProps(levelIni);
+        scene->BeginCreateProps();
+    }
     // Prop descriptors, first pass.
-    c.sceneCreateDescriptors(pGlobalLv2Ini, 1);
-    c.sceneCreateDescriptors(levelIni, 1);
+    CreateDescriptors(levelIni, 1);
     // Terrain: the fixed overlays first, then the swappable ones.
     for (int swappable = 0; swappable < 2; swappable++) {
         for (int i = 0; i < overlayCount; i++) {
@@ -314,10 +399,10 @@ void Level::CreateNormalResources() {
             char name[kLevelGroundNameMax];
             snprintf(name, sizeof(name), "%s", file);
             StripExtension(name, '.');
-            if (c.isModelSwappable(name) != (swappable == 1)) continue;
+            if (OrnPropSwapper::IsPropSwappable(name) != (swappable == 1)) continue;
             int group = 0;
             overlayLines[i]->AsInt(1, &group);
-            if (!c.addTerrainModel(name, group, terrainMaxDist))
+            if (!(scene && scene->AddTerrainModel(name, group, terrainMaxDist)))
                 OSReport("Level: the overlay %s is missing\n", name);
         }
     }
@@ -325,55 +410,59 @@ void Level::CreateNormalResources() {
         char name[kLevelGroundNameMax];
         snprintf(name, sizeof(name), "%s", overlayReflectionLine->GetString(0));
         StripExtension(name, '.');
-        c.setReflectionOverlay(c.addTerrainModel(name, 0, terrainMaxDist));
+        OrnWater_SetReflectionOverlay(scene ? scene->AddTerrainModel(name, 0, terrainMaxDist)
+                                            : nullptr);
     }
     // Prop descriptors, second pass; then the prop instances.
-    c.sceneCreateDescriptors(pGlobalLv2Ini, 2);
-    c.sceneCreateDescriptors(levelIni, 2);
+    CreateDescriptors(levelIni, 2);
     // A prop file cut off inside a block gives the props before the cut: it is named, with
     // how many instances it gave.
     OrnIni* propFiles[2] = {pGlobalLv2Ini, levelIni};
     const char* propFileNames[2] = {"global.lv3", fileName};
     for (int i = 0; i < 2; i++) {
         int before = CountProps();
-        c.sceneCreateInstances(propFiles[i]);
+        if (scene) scene->CreatePropInstances(gCreationTable, propFiles[i], pGlobalModelIni);
         if (propFiles[i] && propFiles[i]->unclosed) {
             const char* result =
                 Str_Printf("%d instances read before the cut", CountProps() - before);
             FileSys_WarnUnusable(propFileNames[i], "it ends inside a block (cut off)", result);
         }
     }
-    // Resolve the swappable models and the cutscenes' props.
-    c.sceneResolveSwappable();
+    // Resolve the swappable models, the game's props and the cutscenes' props.
+    if (scene) scene->ResolveSwappableProps();
     ResolveGameSpecificProps();
-    c.cutsceneResolve();
-    c.sceneEndCreate();
-    c.grassLevelInit();
+    Cutscene::Resolve();
+    if (scene) scene->EndCreateProps();
+    OrnGrass_LevelInit();
     SetProjectionToDefaults();
     // Props of these groups start inactive.
-    c.clearActiveGroups(kLevelInactiveGroups);
-    c.demoCreate();
+    if (scene) scene->activeGroups &= ~kLevelInactiveGroups;
+    // The demo disc's own props.
+    gLevelCalls.demoCreate();
     OSReport("level %s: %d descriptors, %d props\n", GetLevelName(), CountDescriptors(),
              CountProps());
 }
 
 void Level::FinaliseResources() {
-    gLevelCalls.sceneOptimise();
-    gLevelCalls.sceneResetAll();
+    // The scene sorted for drawing, every prop in its starting state.
+    if (!gb.sceneManager) return;
+    gb.sceneManager->Optimise();
+    gb.sceneManager->ResetAll();
 }
 
 void Level::Update() {
-    const LevelCalls& c = gLevelCalls;
-    c.sceneUpdate();
-    c.collisionUpdate();
-    c.grassUpdate();
-    c.shatterUpdate();
-    c.waterUpdate();
-    c.demoUpdate();
+    // The props, the collision world, the grass, the shatter pieces, the water, then the
+    // demo disc's own props.
+    if (gb.sceneManager) gb.sceneManager->UpdateProps();
+    OrnCollision_Update();
+    OrnGrass_Update();
+    NyxShatter_Update();
+    OrnWater_Update();
+    gLevelCalls.demoUpdate();
 }
 
 void Level::LockCaptureMaterial() {
-    if (captureMaterial) gLevelCalls.captureScreen(captureMaterial);
+    if (captureMaterial) captureMaterial->CaptureDrawBuffer(0.0f, 0.0f, 640.0f, 512.0f);
 }
 
 void Level::SetProjectionToDefaults() {
@@ -387,89 +476,108 @@ void Level::SetProjectionToDefaults() {
 }
 
 void Level::ApplyViewParameters() {
-    const LevelCalls& c = gLevelCalls;
     // Without a camera the view's field of view stays the level's own.
     if (gb.camera) {
         float video = gb.camera->GetVideoCameraFOV();
         if (video != 0.0f) viewFov = video;
     }
-    c.setSceneDistanceMultiplier(propDistanceMultiplier);
-    c.viewProjection(viewFov, viewNear, viewFar);
-    c.viewFogPlanes(viewFogNear, viewFogFar);
-    c.viewFogColour(FogColourWord(fogCol));
+    if (gb.sceneManager) gb.sceneManager->distanceScale = propDistanceMultiplier;
+    // The projection and the fog the world is drawn with.
+    if (View* view = CurrentView()) {
+        view->SetProjection(viewFov, viewNear, viewFar);
+        view->SetFogPlanes(viewFogNear, viewFogFar);
+        view->SetFogColour(FogColourWord(fogCol));
+    }
 }
 
 void Level::DrawEnvDome() {
-    const LevelCalls& c = gLevelCalls;
-    Model* dome = c.takeDomeOverride();
+    // A dome the game sets for the moment wins over the level's own, which may follow the
+    // camera.
+    Model* dome = gLevelCalls.takeDomeOverride();
     if (!dome) {
         dome = envDome;
-        if (dome && bEnvCubeLocked && gb.camera) c.setModelPosition(dome, gb.camera->GetPos());
+        if (dome && bEnvCubeLocked && gb.camera) dome->SetPosition(gb.camera->GetPos());
     }
     if (!dome) return;
-    c.setDomeSettings(dome);
-    c.drawModel(dome);
-    c.viewClearZ();
+    SetDomeSettings(dome);
+    dome->Draw(nullptr);
+    // Nothing drawn later is hidden by the dome.
+    if (View* view = CurrentView()) view->ClearZBuffer();
 }
 
-// The hero as a prop, drawn at step 6 when it is not being faded and at step 11 when it is.
+// The hero as a prop, drawn with the solid props when it is not being faded and after the
+// last layers when it is.
 static void DrawHero(bool faded) {
     OrnProp* hero = Hero_AsProp(gb.hero);
     if (!hero) return;
     if (((hero->flags & kPropVeryLast) != 0) != faded) return;
-    if (gLevelCalls.groupVisible(hero->groupMask)) gLevelCalls.drawProp(hero);
+    if (gb.sceneManager && gb.sceneManager->IsActive(hero->groupMask)) hero->Draw();
 }
 
 void Level::Draw() {
-    const LevelCalls& c = gLevelCalls;
+    OrnSceneManager* scene = gb.sceneManager;
+    View* view = CurrentView();
     // The camera's projection (the level's own without a camera).
-    c.viewProjection(gb.camera ? gb.camera->GetFieldOfView() : viewFov, clipNear, clipFar);
-    c.viewFogPlanes(fogNear, fogFar);
-    c.viewFogColour(FogColourWord(fogCol));
-    c.viewUse();
+    if (view) {
+        view->SetProjection(gb.camera ? gb.camera->GetFieldOfView() : viewFov, clipNear, clipFar);
+        view->SetFogPlanes(fogNear, fogFar);
+        view->SetFogColour(FogColourWord(fogCol));
+        view->Use();
+    }
     // The screen warp's map and the water's frame start, before anything is drawn.
-    c.screenWarpGenerateMap();
-    c.waterStartFrame();
+    OrnScreenWarp_GenerateMap();
+    OrnWater_StartFrame();
     // The dome, without fog and without point lights.
-    c.viewProjection(viewFov, domeNear, domeFar);
-    c.viewFogPlanes(kDomeFogNear, kDomeFogFar);
-    c.viewUse();
-    bool suspended = c.omniSuspendAll(true);
+    if (view) {
+        view->SetProjection(viewFov, domeNear, domeFar);
+        view->SetFogPlanes(kDomeFogNear, kDomeFogFar);
+        view->Use();
+    }
+    bool suspended = OmniLight_SuspendAll(true);
     DrawEnvDome();
-    c.omniSuspendAll(suspended);
+    OmniLight_SuspendAll(suspended);
     // The level's view for the world: its parameters, then the cutscene camera if one plays.
     ApplyViewParameters();
-    c.cutsceneSetCamera();
-    c.viewUse();
+    Cutscene::SetCamera();
+    if (view) view->Use();
     // Visibility from the camera; the terrain and the solid props.
-    c.setActivePoint(c.viewCameraPosition());
-    c.calculateVisibility(false);
-    c.drawTerrain(0);
-    c.drawProps(kLayerSolid);
-    c.demoDraw(5);
+    if (scene) {
+        scene->SetActivePoint(view ? view->cameraMatrix.GetTranslation()
+                                   : OrnVector3(0.0f, 0.0f, 0.0f));
+        scene->CalculateVisibility(false);
+        scene->DrawTerrain(0);
+        scene->DrawProps(kLayerSolid);
+    }
+    gLevelCalls.demoDraw(5);
     // The hero, unless it is drawn with the last layer.
     DrawHero(false);
     // The screen so far captured for the effects that sample it; the shatter pieces and what
     // lies below the water, then the water.
     LockCaptureMaterial();
-    c.shatterDraw();
-    c.drawTerrain(2);
-    c.drawProps(kLayerBelowWater);
+    NyxShatter_Draw();
+    if (scene) {
+        scene->DrawTerrain(2);
+        scene->DrawProps(kLayerBelowWater);
+    }
     ReleaseCaptureMaterial();
-    c.waterDraw();
+    OrnWater_Draw();
     // A fresh capture for the screen warp; the warp and what lies above the water.
     LockCaptureMaterial();
-    c.screenWarpDraw();
-    c.drawTerrain(1);
-    c.drawProps(kLayerAboveWater);
+    OrnScreenWarp_Draw();
+    if (scene) {
+        scene->DrawTerrain(1);
+        scene->DrawProps(kLayerAboveWater);
+    }
     // The ski run's own effects.
-    if (levelNumber == kLevelRuvSki && ruvSki) c.ruvSkiDrawEffects();
+    if (levelNumber == kLevelRuvSki && ruvSki) gLevelCalls.ruvSkiDrawEffects();
     // The cutscene's actors, the 3D HUD and the layers drawn last.
-    c.cutsceneDrawActors();
-    c.hudDraw3D();
-    c.drawProps(kLayerDrawLast);
-    c.drawProps(kLayerVeryLast);
-    c.demoDraw(10);
+    Cutscene::DrawActors();
+    gLevelCalls.hudDraw3D();
+    if (scene) {
+        scene->DrawProps(kLayerDrawLast);
+        scene->DrawProps(kLayerVeryLast);
+    }
+    gLevelCalls.demoDraw(10);
     // The hero when it is drawn last.
     DrawHero(true);
     // The capture material is released.
@@ -477,27 +585,34 @@ void Level::Draw() {
 }
 
 void Level::Deinit() {
-    const LevelCalls& c = gLevelCalls;
-    c.demoDestroy();
-    c.grassLevelDeinit();
-    c.deinitDropShadowList();
-    c.swapperCancel();
-    c.setReflectionOverlay(nullptr);
-    c.waterDeinit();
-    c.sceneDeinit();
+    // The demo disc's props and the grass go first, then the drop shadows and any swap
+    // still under way.
+    gLevelCalls.demoDestroy();
+    OrnGrass_LevelDeinit();
+    NyxTrelliPlayer::DeinitDropShadowList();
+    OrnPropSwapper::CancelSwapOperations();
+    // The water, then the scene with every prop.
+    OrnWater_SetReflectionOverlay(nullptr);
+    OrnWater_Deinit();
+    if (gb.sceneManager) gb.sceneManager->Deinit();
     // The props the game globals and the level point at are gone with the scene.
     ClearGameSpecificProps();
-    if (envDome) c.destroyModel(envDome);
+    if (envDome) envDome->Destroy();
     envDome = nullptr;
-    c.shatterDeinit();
-    c.collisionManagerDeinit();
-    c.lineManagerDeinit();
-    c.collisionDeinit();
-    c.particleDeinitModule();
-    if (captureMaterial) c.destroyMaterial(captureMaterial);
+    // The per-level engine modules, in the reverse of their start.
+    NyxShatter_Deinit();
+    if (gb.collisionManager) gb.collisionManager->Deinit();
+    if (gb.lineManager) gb.lineManager->Deinit();
+    OrnCollision_Deinit();
+    OrnParticleSystem_DeinitModule();
+    if (captureMaterial) captureMaterial->Destroy();
     captureMaterial = nullptr;
-    c.soundDeinit();
-    if (levelIni) c.closeIni(levelIni);
+    NyxSound_Deinit();
+    // The level's prop file.
+    if (levelIni) {
+        levelIni->Deinit();
+        Orn_Delete(levelIni);
+    }
     levelIni = nullptr;
     water = nullptr;
 }
@@ -552,41 +667,40 @@ void Level::ClearGameSpecificProps() {
 }
 
 void Level::ResolveGameSpecificProps() {
-    const LevelCalls& c = gLevelCalls;
-    OrnProp* hero = c.findProp("Dorvin");
-    if (!hero) hero = c.findProp("DorvinJapan");
+    OrnProp* hero = FindProp("Dorvin");
+    if (!hero) hero = FindProp("DorvinJapan");
     StoreProp(gb.hero, hero);
-    StoreProp(gb.companion, c.findProp("Rusko"));
-    gb.camera = GameCamera_FromProp(c.findProp("CLS_GameCamera"));
-    StoreProp(gb.collectableParticleSystem, c.findProp("CollectableParticleSystem"));
-    StoreProp(gb.collectableEffectParticleSystem, c.findProp("CollectableEffectParticleSystem"));
-    StoreProp(gb.fireParticleSystem, c.findProp("FireParticleSystem"));
-    StoreProp(gb.fireBreathParticleSystem, c.findProp("FireBreathParticleSystem"));
-    StoreProp(gb.footDustParticleSystem, c.findProp("FootDustParticleSystem"));
-    StoreProp(gb.footGrassParticleSystem, c.findProp("FootGrassParticleSystem"));
-    StoreProp(gb.footGravelParticleSystem, c.findProp("FootGravelParticleSystem"));
-    StoreProp(gb.footWaterParticleSystem, c.findProp("FootWaterParticleSystem"));
-    StoreProp(gb.footRippleParticleSystem, c.findProp("FootRippleParticleSystem"));
-    StoreProp(gb.ruskoShieldParticleSystem, c.findProp("RuskoShieldParticleSystem"));
-    StoreBuiltProp(gb.lightParticleSystem, c.findProp("LightParticleSystem"));
-    StoreProp(gb.rocketParticleSystem, c.findProp("RocketParticleSystem"));
-    StoreBuiltProp(gb.dropShadow, c.findProp("DropShadow"));
-    StoreProp(gb.laserLight, c.findProp("LaserLight"));
-    StoreProp(gb.electricFenceEffect, c.findProp("ElectricFenceEffect"));
-    StoreProp(gb.waterSprayParticleSystem, c.findProp("WaterSprayParticleSystem"));
-    StoreProp(gb.waterSprayLongParticleSystem, c.findProp("WaterSprayLongParticleSystem"));
-    StoreProp(gb.waterSplashParticleSystem, c.findProp("WaterSplashParticleSystem"));
-    StoreProp(gb.smokePuffParticleSystem, c.findProp("SmokePuffParticleSystem"));
-    StoreProp(gb.squidInkParticleSystem, c.findProp("SquidInkParticleSystem"));
-    StoreProp(gb.bubbleParticleSystem, c.findProp("BubbleParticleSystem"));
-    StoreProp(gb.rocketSmokeParticleSystem, c.findProp("RocketSmokeParticleSystem"));
-    StoreProp(gb.sparkParticleSystem, c.findProp("SparkParticleSystem"));
-    gb.goopParticleSystem = dynamic_cast<OrnBaseParticleSystem*>(c.findProp("GoopParticleSystem"));
-    StoreProp(gb.gustParticleSystem, c.findProp("GustParticleSystem"));
-    StoreProp(gb.smashBonusController, c.findProp("SmashBonusController"));
-    StoreProp(gb.light2DParticleSystem, c.findProp("Light2DParticleSystem"));
-    StoreProp(ruvSki, c.findProp("RuskoRuvSki"));
-    c.setDropShadowController();
+    StoreProp(gb.companion, FindProp("Rusko"));
+    gb.camera = GameCamera_FromProp(FindProp("CLS_GameCamera"));
+    StoreProp(gb.collectableParticleSystem, FindProp("CollectableParticleSystem"));
+    StoreProp(gb.collectableEffectParticleSystem, FindProp("CollectableEffectParticleSystem"));
+    StoreProp(gb.fireParticleSystem, FindProp("FireParticleSystem"));
+    StoreProp(gb.fireBreathParticleSystem, FindProp("FireBreathParticleSystem"));
+    StoreProp(gb.footDustParticleSystem, FindProp("FootDustParticleSystem"));
+    StoreProp(gb.footGrassParticleSystem, FindProp("FootGrassParticleSystem"));
+    StoreProp(gb.footGravelParticleSystem, FindProp("FootGravelParticleSystem"));
+    StoreProp(gb.footWaterParticleSystem, FindProp("FootWaterParticleSystem"));
+    StoreProp(gb.footRippleParticleSystem, FindProp("FootRippleParticleSystem"));
+    StoreProp(gb.ruskoShieldParticleSystem, FindProp("RuskoShieldParticleSystem"));
+    StoreBuiltProp(gb.lightParticleSystem, FindProp("LightParticleSystem"));
+    StoreProp(gb.rocketParticleSystem, FindProp("RocketParticleSystem"));
+    StoreBuiltProp(gb.dropShadow, FindProp("DropShadow"));
+    StoreProp(gb.laserLight, FindProp("LaserLight"));
+    StoreProp(gb.electricFenceEffect, FindProp("ElectricFenceEffect"));
+    StoreProp(gb.waterSprayParticleSystem, FindProp("WaterSprayParticleSystem"));
+    StoreProp(gb.waterSprayLongParticleSystem, FindProp("WaterSprayLongParticleSystem"));
+    StoreProp(gb.waterSplashParticleSystem, FindProp("WaterSplashParticleSystem"));
+    StoreProp(gb.smokePuffParticleSystem, FindProp("SmokePuffParticleSystem"));
+    StoreProp(gb.squidInkParticleSystem, FindProp("SquidInkParticleSystem"));
+    StoreProp(gb.bubbleParticleSystem, FindProp("BubbleParticleSystem"));
+    StoreProp(gb.rocketSmokeParticleSystem, FindProp("RocketSmokeParticleSystem"));
+    StoreProp(gb.sparkParticleSystem, FindProp("SparkParticleSystem"));
+    gb.goopParticleSystem = dynamic_cast<OrnBaseParticleSystem*>(FindProp("GoopParticleSystem"));
+    StoreProp(gb.gustParticleSystem, FindProp("GustParticleSystem"));
+    StoreProp(gb.smashBonusController, FindProp("SmashBonusController"));
+    StoreProp(gb.light2DParticleSystem, FindProp("Light2DParticleSystem"));
+    StoreProp(ruvSki, FindProp("RuskoRuvSki"));
+    NyxTrelliPlayer::SetDropShadowController(gb.dropShadow);
 }
 
 int Level::CountDescriptors() {

@@ -1,11 +1,12 @@
-// The in-game state over a level whose engine calls are fakes: the entry autosave in the
-// twelfth update, the pause button only with lives and health left, a pulled pad pausing
-// once, the debug camera holding the level's time, a movie holding the level, and the
-// wide-screen aspect.
+// The in-game state over a level whose engine calls are fakes (tests/game/linkfakes.h): the
+// entry autosave in the twelfth update, the pause button only with lives and health left, a
+// pulled pad pausing once, the debug camera holding the level's time, a movie holding the
+// level, and the wide-screen aspect.
 #include <gtest/gtest.h>
 
 #include "engine/core/globals.h"
 #include "engine/input/nyxinput.h"
+#include "engine/render/view.h"
 #include "game/cutscene/cutscene.h"
 #include "game/framework/gameglobals.h"
 #include "game/framework/gamestatemachine.h"
@@ -13,6 +14,7 @@
 #include "game/level/levelcalls.h"
 #include "game/framework/standins.h"
 #include "tests/engine/core/discfixture.h"
+#include "tests/game/linkfakes.h"
 #include "game/camera/gamecamera.h"
 
 namespace {
@@ -25,29 +27,30 @@ template <> void Zero<void>() {}
 int gDeviceStatus = 0;
 int gLevelUpdates = 0;
 float gAspect[2] = {0.0f, 0.0f};
+View gView; // the game's view; its work is faked
 
 class InGameTest : public DiscTest {
   protected:
     void SetUp() override {
         DiscTest::SetUp();
         savedLevel = gLevelCalls;
-        savedInGame = gInGameCalls;
         LevelCalls l{};
 #define LEVEL_FAKE(ret, name, params) l.name = [] params -> ret { return Zero<ret>(); };
         LEVEL_CALLS(LEVEL_FAKE)
 #undef LEVEL_FAKE
-        l.sceneUpdate = [] { gLevelUpdates++; };
         gLevelCalls = l;
-        InGameCalls g{};
-#define INGAME_FAKE(ret, name, params) g.name = [] params -> ret { return Zero<ret>(); };
-        INGAME_CALLS(INGAME_FAKE)
-#undef INGAME_FAKE
-        g.deviceStatus = [] { return gDeviceStatus; };
-        g.setAspectRatio = [](float x, float y) {
+        // The engine's calls answer zero; the level's updates are counted, the pad's status
+        // and the view's aspect ratio are the test's.
+        LinkFakes::Reset();
+        LinkFakes::on = true;
+        LinkFakes::hooks.levelUpdate = [](Level*) { gLevelUpdates++; };
+        LinkFakes::hooks.deviceStatus = [](int) { return gDeviceStatus; };
+        LinkFakes::hooks.setAspectRatio = [](View*, float x, float y) {
             gAspect[0] = x;
             gAspect[1] = y;
         };
-        gInGameCalls = g;
+        savedView = gb.view;
+        gb.view = &gView;
         gDeviceStatus = 0;
         gLevelUpdates = 0;
         gb.gameStateData.Init();
@@ -67,7 +70,8 @@ class InGameTest : public DiscTest {
         gb.gameStateData.Deinit();
         gGMState = savedMachine;
         gLevelCalls = savedLevel;
-        gInGameCalls = savedInGame;
+        LinkFakes::Reset();
+        gb.view = savedView;
         DiscTest::TearDown();
     }
     // One update of the state, as the machine runs it, with the pause button held or not.
@@ -81,7 +85,7 @@ class InGameTest : public DiscTest {
     NyxInput input;
     GameStateMachine savedMachine;
     LevelCalls savedLevel;
-    InGameCalls savedInGame;
+    View* savedView = nullptr;
 };
 
 TEST_F(InGameTest, TheEntryAutosaveInTheTwelfthUpdate) {

@@ -1,6 +1,8 @@
 // The level module: "global.level" read into the level's environment, the level table, the
-// game's props found by name, and the order of the creation, draw and release steps, checked
-// with recording fakes of everything the module calls.
+// game's props found by name, and the order of the creation, draw and release steps. The
+// engine and game functions the module calls are replaced at link time by wrappers that log
+// them (tests/game/linkfakes.h), the stand-ins by recording fakes of their table, into one
+// log; the managers and the view are objects of the test whose work the wrappers skip.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -8,20 +10,27 @@
 #include <string>
 #include <vector>
 
+#include "engine/collision/colmanager.h"
+#include "engine/core/heap.h"
 #include "engine/core/ini.h"
 #include "engine/fx/particles.h"
+#include "engine/render/material.h"
+#include "engine/render/model.h"
+#include "engine/render/view.h"
+#include "engine/scene/linemanager.h"
 #include "engine/scene/prop.h"
+#include "engine/scene/scenemanager.h"
 #include "game/framework/gameglobals.h"
 #include "game/level/level.h"
 #include "game/level/levelcalls.h"
 #include "game/framework/standins.h"
 #include "tests/engine/core/discfixture.h"
+#include "tests/game/linkfakes.h"
 
 namespace {
 
 std::vector<std::string>& Log() {
-    static std::vector<std::string> log;
-    return log;
+    return LinkFakes::Log();
 }
 
 template <typename T> T Zero() {
@@ -29,7 +38,7 @@ template <typename T> T Zero() {
 }
 template <> void Zero<void>() {}
 
-// Every call records its name and returns zero; a test replaces the few it needs.
+// Every stand-in records its name and returns zero; a test replaces the few it needs.
 LevelCalls RecordingCalls() {
     LevelCalls c{};
 #define LEVEL_FAKE(ret, name, params)                                                              \
@@ -42,11 +51,19 @@ LevelCalls RecordingCalls() {
     return c;
 }
 
-// Stand-in objects for the pointers the fakes hand out; never dereferenced by the level.
-alignas(16) unsigned char gFakeObjects[4][64];
+// Models the faked calls hand out: real objects, since the level sets a dome's flags.
+Model gFakeModels[4];
 Model* FakeModel(int i) {
-    return reinterpret_cast<Model*>(gFakeObjects[i]);
+    return &gFakeModels[i];
 }
+// Stand-in objects for pointers the level only hands back to faked calls.
+alignas(16) unsigned char gFakeObjects[4][64];
+
+// The managers and the view the level works through; their work is faked.
+OrnSceneManager gScene;
+OrnCollisionManager gCollision;
+NyxLineManager gLines;
+View gView;
 
 class LevelTest : public DiscTest {
   protected:
@@ -54,13 +71,30 @@ class LevelTest : public DiscTest {
         DiscTest::SetUp();
         saved = gLevelCalls;
         gLevelCalls = RecordingCalls();
-        Log().clear();
+        savedGlobals = {gb.view, gb.sceneManager, gb.collisionManager, gb.lineManager};
+        gb.view = &gView;
+        gb.sceneManager = &gScene;
+        gb.collisionManager = &gCollision;
+        gb.lineManager = &gLines;
+        gScene.activeGroups = ~0u;
+        gScene.activePoint = OrnVector3(0.0f, 0.0f, 0.0f);
+        for (Model& m : gFakeModels)
+            m = Model{};
+        LinkFakes::Reset();
+        LinkFakes::on = true;
         savedIni = Level::pGlobalLevelIni;
         level.~Level();
         new (&level) Level();
     }
     void TearDown() override {
+        // The level's own prop file, if a test made one, is closed with the level.
+        level.Deinit();
+        LinkFakes::Reset();
         gLevelCalls = saved;
+        gb.view = savedGlobals.view;
+        gb.sceneManager = savedGlobals.scene;
+        gb.collisionManager = savedGlobals.collision;
+        gb.lineManager = savedGlobals.lines;
         Level::pGlobalLevelIni = savedIni;
         if (ini.lines) ini.Deinit();
         gb.camera = nullptr;
@@ -69,12 +103,15 @@ class LevelTest : public DiscTest {
     }
     // "global.level" from text; the level parses it as the given level number.
     void Parse(const char* text, int number) {
+        bool faking = LinkFakes::on;
+        LinkFakes::on = false;
         if (ini.lines) ini.Deinit();
         memset(static_cast<void*>(&ini), 0, sizeof(ini));
         ini.ParseData(text, int(strlen(text)), kIniFlagNoEmptyLines);
         Level::pGlobalLevelIni = &ini;
         level.levelNumber = number;
         level.ParseGlobalLevel();
+        LinkFakes::on = faking;
     }
     // The recorded names that are among those given, in order.
     static std::vector<std::string> Only(std::initializer_list<const char*> names) {
@@ -86,6 +123,12 @@ class LevelTest : public DiscTest {
     }
 
     LevelCalls saved;
+    struct {
+        View* view;
+        OrnSceneManager* scene;
+        OrnCollisionManager* collision;
+        NyxLineManager* lines;
+    } savedGlobals{};
     OrnIni* savedIni = nullptr;
     OrnIni ini{};
     Level level;
@@ -193,7 +236,7 @@ OrnProp gFoundProps[4];
 const char* gPresent[4];
 
 TEST_F(LevelTest, GameSpecificPropsByNameWithTheHeroFallback) {
-    gLevelCalls.findProp = [](const char* name) -> OrnProp* {
+    LinkFakes::hooks.findProp = [](OrnSceneManager*, const char* name) -> OrnProp* {
         Log().push_back(name);
         for (int i = 0; i < 4; i++)
             if (gPresent[i] && strcmp(gPresent[i], name) == 0) return &gFoundProps[i];
@@ -247,7 +290,7 @@ int PointersIntoEveryProp() {
 }
 
 TEST_F(LevelTest, DeinitForgetsEveryPropTheResolveStored) {
-    gLevelCalls.findProp = [](const char*) -> OrnProp* {
+    LinkFakes::hooks.findProp = [](OrnSceneManager*, const char*) -> OrnProp* {
         return gEveryPropUsed < 64 ? &gEveryProp[gEveryPropUsed++] : nullptr;
     };
     gEveryPropUsed = 0;
@@ -267,7 +310,7 @@ TEST_F(LevelTest, GoopParticleSystemOnlyFromAParticleSystem) {
     static OrnProp plain;
     static OrnParticleSystem sparks;
     static OrnProp* goop;
-    gLevelCalls.findProp = [](const char* name) -> OrnProp* {
+    LinkFakes::hooks.findProp = [](OrnSceneManager*, const char* name) -> OrnProp* {
         return strcmp(name, "GoopParticleSystem") == 0 ? goop : nullptr;
     };
     goop = &plain;
@@ -284,22 +327,24 @@ TEST_F(LevelTest, CreationStepsInOrderWithGroupBitsCleared) {
     Parse("[w2a]\nground = demo.cgr\nenvcube = dome.mdl\nwater = pond\n"
           "overlay = fixed.mdl, 2\noverlay_b = swapped.mdl, 1\noverlay_reflection = r.mdl\n",
           1);
-    gLevelCalls.createModel = [](const char*) -> Model* {
+    LinkFakes::hooks.createModel = [](const char*, const char*) -> Model* {
         Log().push_back("createModel");
         return FakeModel(0);
     };
-    gLevelCalls.isModelSwappable = [](const char* name) {
+    LinkFakes::hooks.isModelSwappable = [](const char* name) {
         Log().push_back(std::string("isModelSwappable ") + name);
         return strcmp(name, "swapped") == 0;
     };
-    gLevelCalls.addTerrainModel = [](const char* name, int group, float) -> Model* {
+    LinkFakes::hooks.addTerrainModel = [](OrnSceneManager*, const char* name, int group,
+                                          float) -> Model* {
         Log().push_back(std::string("addTerrainModel ") + name + " " + std::to_string(group));
         return FakeModel(1);
     };
-    static unsigned cleared;
-    gLevelCalls.clearActiveGroups = [](unsigned mask) {
-        cleared = mask;
-        Log().push_back("clearActiveGroups");
+    // The inactive groups are cleared after the grass starts (and before the demo's props).
+    static unsigned groupsAtGrass;
+    LinkFakes::hooks.grassLevelInit = [] {
+        groupsAtGrass = gScene.activeGroups;
+        Log().push_back("grassLevelInit");
     };
     level.CreateNormalResources();
     EXPECT_EQ(Only({"miniGameInit",
@@ -307,13 +352,12 @@ TEST_F(LevelTest, CreationStepsInOrderWithGroupBitsCleared) {
                     "cutsceneInit",
                     "voiceOverInit",
                     "createModel",
-                    "setDomeSettings",
-                    "viewEnvironment",
+                    "viewAmbientColour",
                     "lineManagerInit",
                     "collisionManagerInit",
                     "waterCreate",
                     "sceneInit",
-                    "openLevelIni",
+                    "iniInit",
                     "sceneParseSwappable",
                     "sceneBeginCreate",
                     "sceneCreateDescriptors",
@@ -327,19 +371,18 @@ TEST_F(LevelTest, CreationStepsInOrderWithGroupBitsCleared) {
                     "cutsceneResolve",
                     "sceneEndCreate",
                     "grassLevelInit",
-                    "clearActiveGroups"}),
+                    "demoCreate"}),
               (std::vector<std::string>{"miniGameInit",
                                         "screenEffectInit",
                                         "cutsceneInit",
                                         "voiceOverInit",
                                         "createModel",
-                                        "setDomeSettings",
-                                        "viewEnvironment",
+                                        "viewAmbientColour",
                                         "lineManagerInit",
                                         "collisionManagerInit",
                                         "waterCreate",
                                         "sceneInit",
-                                        "openLevelIni",
+                                        "iniInit",
                                         "sceneParseSwappable",
                                         "sceneBeginCreate",
                                         "sceneCreateDescriptors",
@@ -357,35 +400,52 @@ TEST_F(LevelTest, CreationStepsInOrderWithGroupBitsCleared) {
                                         "cutsceneResolve",
                                         "sceneEndCreate",
                                         "grassLevelInit",
-                                        "clearActiveGroups"}));
-    EXPECT_EQ(cleared, 0x00E00000u);
+                                        "demoCreate"}));
+    EXPECT_EQ(groupsAtGrass, ~0u);
+    EXPECT_EQ(gScene.activeGroups, ~0x00E00000u);
     EXPECT_EQ(level.envDome, FakeModel(0));
+    // The dome got its settings as it was made, before the environment was applied.
+    EXPECT_TRUE(FakeModel(0)->flags & 0x10);
+    EXPECT_EQ(FakeModel(0)->renderTypeOverride, 3);
     EXPECT_FLOAT_EQ(level.viewFov, 1.0472f) << "the projection's defaults are set last";
     EXPECT_FLOAT_EQ(level.domeFar, 2000000.0f);
 }
 
 TEST_F(LevelTest, InitStepsAndDeinitOrder) {
     Parse("[w2a]\n", 1);
+    // The level's name masks the global files and the materials, as the last step.
+    OrnIni* materials = Material::GetMaterialIni();
+    const char* savedMask = materials->mask;
+    materials->mask = nullptr;
+    static const char* maskAtShatter;
+    maskAtShatter = "unset";
+    LinkFakes::hooks.shatterInit = [] {
+        maskAtShatter = Material::GetMaterialIni()->mask;
+        Log().push_back("shatterInit");
+    };
     level.Init(1);
-    EXPECT_EQ(Log(),
-              (std::vector<std::string>{"viewInit", "initDropShadowList", "registerEnemyShadows",
-                                        "createMaterial", "waterInit", "particleInitModule",
-                                        "collisionInit", "shatterInit", "setFileMasks"}));
+    EXPECT_EQ(Log(), (std::vector<std::string>{
+                         "viewInit", "initDropShadowList", "registerEnemyShadows", "createMaterial",
+                         "waterInit", "particleInitModule", "collisionInit", "shatterInit"}));
+    EXPECT_EQ(maskAtShatter, nullptr);
+    EXPECT_STREQ(materials->mask, "w2a");
+    EXPECT_STREQ(ini.mask, "w2a");
+    materials->mask = savedMask;
     Log().clear();
     level.envDome = FakeModel(0);
     level.captureMaterial = reinterpret_cast<Material*>(gFakeObjects[2]);
-    level.levelIni = reinterpret_cast<OrnIni*>(gFakeObjects[3]);
+    level.levelIni = ORN_NEW OrnIni();
     level.Deinit();
     EXPECT_EQ(
         Only({"grassLevelDeinit", "deinitDropShadowList", "swapperCancel", "setReflectionOverlay",
               "waterDeinit", "sceneDeinit", "destroyModel", "shatterDeinit",
               "collisionManagerDeinit", "lineManagerDeinit", "collisionDeinit",
-              "particleDeinitModule", "destroyMaterial", "soundDeinit", "closeIni"}),
+              "particleDeinitModule", "destroyMaterial", "soundDeinit", "iniDeinit"}),
         (std::vector<std::string>{"grassLevelDeinit", "deinitDropShadowList", "swapperCancel",
                                   "setReflectionOverlay", "waterDeinit", "sceneDeinit",
                                   "destroyModel", "shatterDeinit", "collisionManagerDeinit",
                                   "lineManagerDeinit", "collisionDeinit", "particleDeinitModule",
-                                  "destroyMaterial", "soundDeinit", "closeIni"}));
+                                  "destroyMaterial", "soundDeinit", "iniDeinit"}));
     EXPECT_EQ(level.envDome, nullptr);
     EXPECT_EQ(level.levelIni, nullptr);
 }
@@ -398,19 +458,35 @@ TEST_F(LevelTest, DrawStepsAndTheDomeOnlyWhenThereIsOne) {
     level.captureMaterial = reinterpret_cast<Material*>(gFakeObjects[2]);
     static float firstFov;
     firstFov = -1.0f;
-    gLevelCalls.viewProjection = [](float fov, float, float) {
+    LinkFakes::hooks.viewProjection = [](View*, float fov, float, float) {
         if (firstFov < 0.0f) firstFov = fov;
         Log().push_back("viewProjection");
     };
+    // Visibility is worked out from the camera's position, set as the active point first.
+    gView.cameraMatrix.SetTranslation(OrnVector3(1.0f, 2.0f, 3.0f));
+    static OrnVector3 pointAtVisibility;
+    pointAtVisibility = OrnVector3(0.0f, 0.0f, 0.0f);
+    LinkFakes::hooks.calculateVisibility = [](OrnSceneManager* scene, bool) {
+        pointAtVisibility = scene->activePoint;
+        Log().push_back("calculateVisibility");
+    };
+    // A dome is drawn with its settings.
+    static bool domeSettingsAtDraw;
+    LinkFakes::hooks.drawModel = [](Model* m, const unsigned short*) {
+        domeSettingsAtDraw = (m->flags & 0x10) && m->renderTypeOverride == 3;
+        Log().push_back("drawModel");
+        return true;
+    };
     level.Draw();
     EXPECT_FLOAT_EQ(firstFov, 1.0472f);
-    EXPECT_EQ(
-        Only({"viewProjection", "viewUse", "screenWarpGenerateMap", "waterStartFrame", "drawModel",
-              "viewClearZ", "setActivePoint", "calculateVisibility"}),
-        (std::vector<std::string>{"viewProjection", "viewUse", "screenWarpGenerateMap",
-                                  "waterStartFrame", "viewProjection", "viewUse", "viewProjection",
-                                  "viewUse", "setActivePoint", "calculateVisibility"}))
+    EXPECT_EQ(Only({"viewProjection", "viewUse", "screenWarpGenerateMap", "waterStartFrame",
+                    "drawModel", "viewClearZ", "calculateVisibility"}),
+              (std::vector<std::string>{"viewProjection", "viewUse", "screenWarpGenerateMap",
+                                        "waterStartFrame", "viewProjection", "viewUse",
+                                        "viewProjection", "viewUse", "calculateVisibility"}))
         << "no dome, no depth clear";
+    EXPECT_FLOAT_EQ(pointAtVisibility.x, 1.0f);
+    EXPECT_FLOAT_EQ(pointAtVisibility.z, 3.0f);
     EXPECT_EQ(Only({"drawTerrain", "drawProps", "shatterDraw", "waterDraw", "screenWarpDraw",
                     "captureScreen", "cutsceneDrawActors", "hudDraw3D"}),
               (std::vector<std::string>{
@@ -422,17 +498,21 @@ TEST_F(LevelTest, DrawStepsAndTheDomeOnlyWhenThereIsOne) {
     // depth buffer is cleared.
     Log().clear();
     level.envDome = FakeModel(0);
+    domeSettingsAtDraw = false;
     level.Draw();
-    EXPECT_EQ(Only({"omniSuspendAll", "setDomeSettings", "drawModel", "viewClearZ"}),
-              (std::vector<std::string>{"omniSuspendAll", "setDomeSettings", "drawModel",
-                                        "viewClearZ", "omniSuspendAll"}));
+    EXPECT_EQ(
+        Only({"omniSuspendAll", "drawModel", "viewClearZ"}),
+        (std::vector<std::string>{"omniSuspendAll", "drawModel", "viewClearZ", "omniSuspendAll"}));
+    EXPECT_TRUE(domeSettingsAtDraw);
     // A dome override without an "envcube" line is drawn too.
     Log().clear();
     level.envDome = nullptr;
     gLevelCalls.takeDomeOverride = []() -> Model* { return FakeModel(3); };
+    domeSettingsAtDraw = false;
     level.Draw();
     EXPECT_EQ(Only({"drawModel", "viewClearZ"}),
               (std::vector<std::string>{"drawModel", "viewClearZ"}));
+    EXPECT_TRUE(domeSettingsAtDraw);
 }
 
 TEST_F(LevelTest, UpdateOrder) {
