@@ -48,19 +48,7 @@ int SoundBankSize(const char* level) {
 
 LoadingCalls LoadingCalls_Engine() {
     LoadingCalls c{};
-    c.loadLevelBanks = NyxSound_LoadLevelBanks;
-    c.areLevelBanksLoaded = NyxSound_AreLevelBanksLoaded;
-    c.prepareForLevelLoad = PlayOnceController::PrepareForLevelLoad;
     c.radarInit = FrontEnd_Radar_Init;
-    c.levelInit = [](int level) { gb.level.Init(level); };
-    c.packageLoad = [](const char* name) { OrnPackage_Load(name, true); };
-    c.packageIsLoaded = [](float* progress) { return OrnPackage_IsLoaded(progress, nullptr); };
-    c.createNormalResources = [] { gb.level.CreateNormalResources(); };
-    c.packageFree = OrnPackage_Free;
-    c.finaliseResources = [] { gb.level.FinaliseResources(); };
-    c.switchToInGame = [] { gGMState.SwitchState(kGameStateInGame, kGameSwitchCut, 0); };
-    c.packageSize = PackageSize;
-    c.soundBankSize = SoundBankSize;
     return c;
 }
 
@@ -161,42 +149,41 @@ void LoadingScreen::OnEnter() {
     UIScreen::OnEnter();
     const char* name =
         Level::pLevelNames[levelNumber >= 0 && levelNumber < kLevelCount ? levelNumber : 0];
-    int packageSize = gLoadingCalls.packageSize(name);
-    int soundSize = gLoadingCalls.soundBankSize(name);
+    int packageSize = PackageSize(name);
+    int soundSize = SoundBankSize(name);
     if (packageSize <= 0) OSReport("LoadingScreen: level %s has no package\n", name);
     if (soundSize <= 0) OSReport("LoadingScreen: level %s has no sound bank\n", name);
     SetWeights(packageSize, soundSize);
 }
 
 void LoadingScreen::Step() {
-    const LoadingCalls& c = gLoadingCalls;
     int level = gb.gameStateData.GetCurrentLevel();
     const char* name = Level::pLevelNames[level >= 0 && level < kLevelCount ? level : 0];
     switch (phase) {
-    case 3:
-        c.loadLevelBanks(name);
+    case 3: // the level's sound banks are asked for
+        NyxSound_LoadLevelBanks(name);
         phase = 4;
         break;
-    case 4:
-        if (c.areLevelBanksLoaded(&soundProgress)) phase = 1;
+    case 4: // until they are in
+        if (NyxSound_AreLevelBanksLoaded(&soundProgress)) phase = 1;
         break;
-    case 1:
-        c.prepareForLevelLoad();
-        c.radarInit();
-        c.levelInit(level);
-        c.packageLoad(name);
+    case 1: // the level starts, and its package is asked for
+        PlayOnceController::PrepareForLevelLoad();
+        gLoadingCalls.radarInit();
+        gb.level.Init(level);
+        OrnPackage_Load(name, true);
         phase = 2;
         break;
-    case 2:
-        if (c.packageIsLoaded(&packageProgress)) {
-            c.createNormalResources();
-            c.packageFree();
+    case 2: // once the package is in: the level's resources, then the package's memory back
+        if (OrnPackage_IsLoaded(&packageProgress, nullptr)) {
+            gb.level.CreateNormalResources();
+            OrnPackage_Free();
             phase = 5;
         }
         break;
-    case 5:
-        c.finaliseResources();
-        c.switchToInGame();
+    case 5: // the level complete: on to play, with a cut
+        gb.level.FinaliseResources();
+        gGMState.SwitchState(kGameStateInGame, kGameSwitchCut, 0);
         phase = 0;
         break;
     default:

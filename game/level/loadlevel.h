@@ -55,27 +55,10 @@ class LoadingScreen : public UIScreen {
     void SetWeights(int packageSize, int soundSize);
 };
 
-// What the loading steps call outside the screen, replaceable by recording fakes.
-// X(return type, name, parameters)
-#define LOADING_CALLS(X)                                                                           \
-    X(void, loadLevelBanks, (const char* level))                                                   \
-    X(bool, areLevelBanksLoaded, (float* progress))                                                \
-    X(void, prepareForLevelLoad, ())                                                               \
-    X(void, radarInit, ())                                                                         \
-    X(void, levelInit, (int level))                                                                \
-    X(void, packageLoad, (const char* name))                                                       \
-    X(bool, packageIsLoaded, (float* progress))                                                    \
-    X(void, createNormalResources, ())                                                             \
-    X(bool, packageFree, ())                                                                       \
-    X(void, finaliseResources, ())                                                                 \
-    X(void, switchToInGame, ())                                                                    \
-    X(int, packageSize, (const char* name))                                                        \
-    X(int, soundBankSize, (const char* level))
-
+// What the loading steps call in modules that are still stand-ins (the front end's radar), so
+// that a test can record where it falls among the steps.
 struct LoadingCalls {
-#define LOADING_CALL_MEMBER(ret, name, params) ret(*name) params;
-    LOADING_CALLS(LOADING_CALL_MEMBER)
-#undef LOADING_CALL_MEMBER
+    void (*radarInit)();
 };
 LoadingCalls LoadingCalls_Engine();
 extern LoadingCalls gLoadingCalls;

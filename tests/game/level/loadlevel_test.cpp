@@ -13,6 +13,7 @@
 #include "game/level/loadlevel.h"
 #include "tests/game/demo/demorender.h"
 #include "tests/engine/core/discfixture.h"
+#include "tests/game/linkfakes.h"
 #include "ui/framework/uisystem.h"
 
 namespace {
@@ -23,35 +24,46 @@ std::vector<std::string>& Log() {
 }
 int gBankPolls = 0, gPackagePolls = 0;
 
-// Banks ready at the second poll (half done at the first), the package at the second poll
-// (a quarter done at the first).
-LoadingCalls FakeCalls() {
-    LoadingCalls c{};
-    c.loadLevelBanks = [](const char* level) { Log().push_back(std::string("banks ") + level); };
-    c.areLevelBanksLoaded = [](float* progress) {
+// The loading steps' calls, replaced at link time (tests/game/linkfakes.h) and the radar's
+// stand-in through its table: banks ready at the second poll (half done at the first), the
+// package at the second poll (a quarter done at the first).
+void FakeCalls() {
+    LinkFakes::Hooks& h = LinkFakes::hooks;
+    h.loadLevelBanks = [](const char* level) { Log().push_back(std::string("banks ") + level); };
+    h.areLevelBanksLoaded = [](float* progress) {
         Log().push_back("banks?");
         *progress = ++gBankPolls >= 2 ? 1.0f : 0.5f;
         return gBankPolls >= 2;
     };
-    c.prepareForLevelLoad = [] { Log().push_back("playOnce"); };
-    c.radarInit = [] { Log().push_back("radar"); };
-    c.levelInit = [](int level) { Log().push_back("levelInit " + std::to_string(level)); };
-    c.packageLoad = [](const char* name) { Log().push_back(std::string("package ") + name); };
-    c.packageIsLoaded = [](float* progress) {
+    h.prepareForLevelLoad = [] { Log().push_back("playOnce"); };
+    gLoadingCalls.radarInit = [] { Log().push_back("radar"); };
+    h.levelInit = [](Level*, int level) { Log().push_back("levelInit " + std::to_string(level)); };
+    h.packageLoad = [](const char* name, bool) { Log().push_back(std::string("package ") + name); };
+    h.packageIsLoaded = [](float* progress, int*) {
         Log().push_back("package?");
         *progress = ++gPackagePolls >= 2 ? 1.0f : 0.25f;
         return gPackagePolls >= 2;
     };
-    c.createNormalResources = [] { Log().push_back("create"); };
-    c.packageFree = [] {
+    h.createNormalResources = [](Level*) { Log().push_back("create"); };
+    h.packageFree = [] {
         Log().push_back("free");
         return true;
     };
-    c.finaliseResources = [] { Log().push_back("finalise"); };
-    c.switchToInGame = [] { Log().push_back("InGame"); };
-    c.packageSize = [](const char*) { return 300; };
-    c.soundBankSize = [](const char*) { return 100; };
-    return c;
+    h.finaliseResources = [](Level*) { Log().push_back("finalise"); };
+}
+
+// The sizes that weigh the bar: a package of 300 bytes and a sound bank of 100.
+void FakeSizes() {
+    LinkFakes::hooks.packageInfo = [](const char*, int* bytes, int* files) {
+        *bytes = 300;
+        *files = 1;
+        return true;
+    };
+    LinkFakes::hooks.fileExists = [](const char* name, int* size) {
+        if (std::string(name) != "SFX_w2a.gsb") return false;
+        *size = 100;
+        return true;
+    };
 }
 
 // A UI system of its own, as the state makes one.
@@ -65,7 +77,11 @@ class LoadLevelTest : public DiscTest {
         ASSERT_NE(system, nullptr);
         system->Init();
         saved = gLoadingCalls;
-        gLoadingCalls = FakeCalls();
+        savedMachine = gGMState;
+        gGMState = GameStateMachine{};
+        gGMState.nextState = -1;
+        gGMState.stateCount = 6;
+        LinkFakes::Reset();
         Log().clear();
         gBankPolls = gPackagePolls = 0;
         gb.gameStateData.Init();
@@ -73,7 +89,9 @@ class LoadLevelTest : public DiscTest {
     }
     void TearDown() override {
         gb.gameStateData.Deinit();
+        LinkFakes::Reset();
         gLoadingCalls = saved;
+        gGMState = savedMachine;
         if (system) {
             system->Deinit();
             UIObject::FreeMemory(system);
@@ -81,6 +99,7 @@ class LoadLevelTest : public DiscTest {
         DiscTest::TearDown();
     }
     LoadingCalls saved;
+    GameStateMachine savedMachine;
     UISystem* system = nullptr;
 };
 
@@ -89,9 +108,14 @@ TEST_F(LoadLevelTest, OneStepAFrameWithTheWaitsAndTheBar) {
     screen.Init();
     SliderBarImage bar{};
     screen.progressBar = &bar;
+    FakeCalls();
+    FakeSizes();
     screen.OnEnter();
+    LinkFakes::hooks.packageInfo = nullptr;
+    LinkFakes::hooks.fileExists = nullptr;
     EXPECT_FLOAT_EQ(screen.packageWeight, 0.75f);
     EXPECT_FLOAT_EQ(screen.soundWeight, 0.25f);
+    // "InGame": the state machine was asked for play in this frame.
     struct Frame {
         std::vector<std::string> calls;
         int phase;
@@ -108,7 +132,9 @@ TEST_F(LoadLevelTest, OneStepAFrameWithTheWaitsAndTheBar) {
     };
     for (const Frame& f : frames) {
         Log().clear();
+        gGMState.nextState = -1;
         screen.Update();
+        if (gGMState.nextState == kGameStateInGame) Log().push_back("InGame");
         EXPECT_EQ(Log(), f.calls) << "phase " << f.phase;
         EXPECT_EQ(screen.phase, f.phase);
         EXPECT_FLOAT_EQ(screen.progress, f.progress) << "phase " << f.phase;
@@ -131,15 +157,15 @@ TEST(LoadingScreenWeights, SharesBySizeAndHalvesWithNeither) {
     }
 }
 
-TEST(LoadingState, AsksForInGameWithACut) {
-    GameStateMachine saved = gGMState;
-    gGMState = GameStateMachine{};
-    gGMState.nextState = -1;
-    gGMState.stateCount = 6;
-    LoadingCalls_Engine().switchToInGame();
+TEST_F(LoadLevelTest, AsksForInGameWithACut) {
+    FakeCalls();
+    LoadingScreen screen{};
+    screen.Init();
+    screen.phase = 5;
+    screen.Step();
     EXPECT_EQ(gGMState.nextState, kGameStateInGame);
     EXPECT_EQ(gGMState.switchFlags, kGameSwitchCut);
-    gGMState = saved;
+    screen.Deinit();
 }
 
 // The slider bar's corners and texture coordinates follow its alignment and fraction.
