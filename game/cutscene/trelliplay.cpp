@@ -15,7 +15,7 @@
 #include "engine/render/model.h"
 #include "engine/sound/sound.h"
 #include "engine/fx/animscript.h"
-#include "game/cutscene/cutscenepackage.h"
+#include "engine/core/package.h"
 #include "game/framework/dropshadow.h"
 #include "game/cutscene/trelliplayer.h"
 
@@ -75,7 +75,7 @@ void NyxTrelliPlayer::Init(const char* scriptName) {
     warnedEventOverflow = false;
     // The package of the script's name ("<name>.pkg"); a missing package is an empty one,
     // loaded at once.
-    gCutscenePackage.load(name, true);
+    OrnPackage_Load(name, true);
     state = kStateLoading;
     pInput = nullptr;
     bFullScreen = false;
@@ -86,11 +86,11 @@ void NyxTrelliPlayer::RequestDynamicBar(int bar) {
     char file[kSoundNameMax + 8];
     // A name that does not fit asks for an empty package: the bar stays silent.
     if (!BankFileName(dynamicSoundBars[bar].name, file, sizeof(file))) file[0] = '\0';
-    gCutscenePackage.loadDynamic(file, true, nullptr);
+    OrnPackage_LoadDynamic(file, true, nullptr);
 }
 
 void NyxTrelliPlayer::UpdateLoading() {
-    if (!gCutscenePackage.isLoaded(nullptr, nullptr)) return;
+    if (!OrnPackage_IsLoaded(nullptr, nullptr)) return;
     // The script's own bank comes first: "MEM_SFX" looks its sounds up by name.
     const char* bankFile = Str_Printf("%s.gsb", name);
     if (FileSys_Exists(bankFile, nullptr)) {
@@ -98,7 +98,7 @@ void NyxTrelliPlayer::UpdateLoading() {
         scriptBank = bank > 0 ? bank : -1;
     }
     ParseTQ2();
-    gCutscenePackage.free();
+    OrnPackage_Free();
     UpdateActors();
     UpdateCamera();
     if (dynamicSoundBarCount > 0) {
@@ -115,20 +115,20 @@ void NyxTrelliPlayer::Update() {
         UpdateLoading();
         break;
     case kStateLoadingStream:
-        if (gCutscenePackage.isLoaded(nullptr, nullptr)) state = kStateReady;
+        if (OrnPackage_IsLoaded(nullptr, nullptr)) state = kStateReady;
         break;
     case kStatePlaying:
         UpdatePlaying();
         break;
     case kStateUnloadingLoad:
-        if (gCutscenePackage.isLoaded(nullptr, nullptr)) {
-            gCutscenePackage.free();
+        if (OrnPackage_IsLoaded(nullptr, nullptr)) {
+            OrnPackage_Free();
             state = kStateUnloaded;
         }
         break;
     case kStateUnloading:
-        if (requestedDynamicBar != -1 && gCutscenePackage.isLoaded(nullptr, nullptr)) {
-            gCutscenePackage.free();
+        if (requestedDynamicBar != -1 && OrnPackage_IsLoaded(nullptr, nullptr)) {
+            OrnPackage_Free();
             requestedDynamicBar = -1;
         }
         unloadCountdown--;
@@ -171,7 +171,7 @@ void NyxTrelliPlayer::UpdatePlaying() {
     }
     if ((flags & (kFlagPaused | kFlagAtEnd)) == 0) {
         bool late = requestedDynamicBar != -1 && requestedDynamicBar == activeDynamicBar &&
-                    !gCutscenePackage.isLoaded(nullptr, nullptr);
+                    !OrnPackage_IsLoaded(nullptr, nullptr);
         if (!late) {
             seconds += gUpdateTimeDelta;
             fractionalFrame = 30.0f * seconds;
@@ -248,7 +248,7 @@ void NyxTrelliPlayer::StartDynamicBar() {
             Orn_TempFree(buffer);
         }
     }
-    gCutscenePackage.free();
+    OrnPackage_Free();
     char base[kSoundNameMax];
     if (soundEnabled && dynamicBank != -1 &&
         BaseName(dynamicSoundBars[activeDynamicBar].name, base, sizeof(base))) {
@@ -271,13 +271,13 @@ void NyxTrelliPlayer::UpdateSound() {
         if (activeDynamicBar == requestedDynamicBar) {
             // The bank needed now is still loading: wait for it (the clock stands still);
             // cancelling it here would restart the very load the script is waiting for.
-            if (gCutscenePackage.isLoaded(nullptr, nullptr)) StartDynamicBar();
+            if (OrnPackage_IsLoaded(nullptr, nullptr)) StartDynamicBar();
         } else if (requestedDynamicBar == -1) {
             RequestDynamicBar(activeDynamicBar);
         } else {
-            gCutscenePackage.cancel();
-            if (gCutscenePackage.isLoaded(nullptr, nullptr)) {
-                gCutscenePackage.free();
+            OrnPackage_Cancel();
+            if (OrnPackage_IsLoaded(nullptr, nullptr)) {
+                OrnPackage_Free();
                 RequestDynamicBar(activeDynamicBar);
             }
         }
@@ -313,7 +313,7 @@ bool NyxTrelliPlayer::NextChunk() {
 }
 
 void NyxTrelliPlayer::Unload() {
-    gCutscenePackage.cancel();
+    OrnPackage_Cancel();
     if (state == kStateLoading) {
         state = kStateUnloadingLoad;
         return;

@@ -10,7 +10,7 @@
 #include "engine/sound/sound.h"
 #include "engine/text/translation.h"
 #include "game/cutscene/cutscene.h"
-#include "game/cutscene/cutscenepackage.h"
+#include "engine/core/package.h"
 #include "game/framework/gameglobals.h"
 
 // Scene, part, speaker ("DQ" the hero, "RQ" the companion, others), global set.
@@ -142,7 +142,7 @@ void VoiceOver::Init() {
 }
 
 void VoiceOver::Deinit() {
-    if (iVoiceOver != -1) gCutscenePackage.free();
+    if (iVoiceOver != -1) OrnPackage_Free();
     StopInternal();
     queue.Deinit();
     bStopRequested = false;
@@ -178,7 +178,7 @@ void VoiceOver::PlayInternal(int id, OrnVector3* position) {
     pPos = position;
     iVoiceOver = id;
     OrnHeap::ActivateTempMemOverride();
-    gCutscenePackage.loadDynamic(file, true, nullptr);
+    OrnPackage_LoadDynamic(file, true, nullptr);
     OrnHeap::DeactivateTempMemOverride();
 }
 
@@ -212,12 +212,12 @@ void VoiceOver::Update() {
             voice = -1;
             StopInternal();
         }
-    } else if (gCutscenePackage.isLoaded(nullptr, nullptr)) {
+    } else if (OrnPackage_IsLoaded(nullptr, nullptr)) {
         char name[kVoiceNameMax];
         snprintf(name, sizeof(name), "%s", GetNameFromId(iVoiceOver, false));
         iVoiceOver = -1;
         if (bStopRequested) {
-            gCutscenePackage.free();
+            OrnPackage_Free();
             bStopRequested = false;
         } else {
             // The position outlives the previous line's stop: it belongs to this line.
@@ -231,7 +231,7 @@ void VoiceOver::Update() {
                 currentBankNr = n > 0 ? n : -1;
                 Orn_TempFree(bank);
             }
-            gCutscenePackage.free();
+            OrnPackage_Free();
             int id = currentBankNr != -1 ? Sound_GetID(name) : -1;
             if (id > 0) {
                 if (pPos) {

@@ -1,9 +1,10 @@
-// A package loader for the cutscene tests: a load completes after a set number of polls of
-// IsLoaded; Cancel, Free and every request are counted.
+// A package loader for the cutscene tests, in place of the engine's OrnPackage_ functions
+// (replaced at link time, tests/game/linkfakes.h): a load completes after a set number of
+// polls of IsLoaded; Cancel, Free and every request are counted.
 #pragma once
 #include <string>
 
-#include "game/cutscene/cutscenepackage.h"
+#include "tests/game/linkfakes.h"
 
 struct FakePackage {
     static inline int delay = 0; // polls of IsLoaded that answer false after a request
@@ -51,9 +52,19 @@ struct FakePackage {
         held = false;
         cancelCompletes = true;
         lastName.clear();
-        saved = gCutscenePackage;
-        gCutscenePackage = {Load, LoadDynamic, IsLoaded, Cancel, Free};
+        LinkFakes::Hooks& h = LinkFakes::hooks;
+        h.packageLoad = Load;
+        h.packageLoadDynamic = LoadDynamic;
+        h.packageIsLoaded = IsLoaded;
+        h.packageCancel = Cancel;
+        h.packageFree = Free;
     }
-    static void Remove() { gCutscenePackage = saved; }
-    static inline CutscenePackageCalls saved{};
+    static void Remove() {
+        LinkFakes::Hooks& h = LinkFakes::hooks;
+        h.packageLoad = nullptr;
+        h.packageLoadDynamic = nullptr;
+        h.packageIsLoaded = nullptr;
+        h.packageCancel = nullptr;
+        h.packageFree = nullptr;
+    }
 };
