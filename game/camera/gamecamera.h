@@ -1,55 +1,54 @@
-// The game camera's stand-in until the camera system is built: a fixed camera that looks
-// along its instance's rotation. The camera system replaces this file.
+// The game camera: the level's one camera ("CLS_GameCamera"), a NyxCamera with the game's
+// eight-row state table and three storable messages. Until the game camera's own states are
+// built it stands in reduced: the chase state follows the followed character at the stage
+// curve's distance and height at once, the override, locked chase, locked, fixed and boss rows
+// have no operations (their ids still push and pop), and the game-points and debug rows run
+// the base camera's operations.
 #pragma once
-#include "engine/core/math/vector.h"
-#include "engine/scene/prop.h"
-#include "engine/scene/propdescriptor.h"
+#include "game/camera/nyxcamera.h"
 
-class NyxCameraDescriptor : public OrnPropDescriptor {};
 class GameCameraDescriptor : public NyxCameraDescriptor {};
 
-// The camera base: views from a position towards a target with a field of view. The
-// constructor clears the camera's first own flag byte; everything else stays as the
-// allocation gave it (zero).
-class NyxCamera : public OrnProp {
-  public:
-    u8 cameraFlags; // bit 0: the debug camera is active; bit 1: it takes direct control
-    OrnVector3 position;
-    OrnVector3 target;
-    float fieldOfView;
-
-    NyxCamera() : cameraFlags(0) {}
-
-    float GetFieldOfView() const { return fieldOfView; }
-    float GetVideoCameraFOV() const { return 0.0f; }
-    OrnVector3 GetPos() const { return position; }
-    OrnVector3 GetTarget() const { return target; }
-    bool IsDebugCameraActive() const { return (cameraFlags & 1) != 0; }
-    bool AcceptsDirectControl() const { return (cameraFlags & 2) != 0; }
-    void ApplyControls(float x, float y) {}
-    // Points the current view from the camera's position at its target.
-    virtual void Use();
-    virtual void UpdateCamera() {}
-    virtual void DrawCamera() {}
-};
-
-// The game camera of the demo: it stays where its instance puts it ("pos"), looks along the
-// instance's "rot" with a fixed field of view, and each update tells the NyxProps between it
-// and its target that they are in the way (message 215).
 class GameCamera : public NyxCamera {
   public:
-    static void InitModule() {}
+    enum { kNumStates = 8 };
+    static NyxCameraStateDescriptor stateDescriptors[kNumStates];
+    static int possibleStateChanges[9];
+    static NyxMessageStorageDescriptor messageStorageDescriptors[4];
+
+    int overrideType;
+    float chaseRamp;
+    bool bPlayerControls; // the in-game frame passes the second stick to ApplyControls
+    // The "trace" switch: one line each second of level time and at each change of top state.
+    bool bTrace;
+    float nextTraceTime;
+    const NyxCameraStateDescriptor* tracedState;
+
+    static void InitModule();
+
     void Init() override;
     void LoadDone() override;
+    void Resolve() override;
+    void ResetCamera() override;
     void UpdateCamera() override;
+    bool FadeOutPropsUpdate(const OrnVector3& source, const OrnVector3& target) override;
+
     OrnVector3 GetSourcePos() const { return GetPos(); }
     OrnVector3 GetTargetPos() const { return GetTarget(); }
-    // Moves the camera to a position, keeping the direction it looks in.
-    void Restart(OrnVector3 position);
+    float GetDeltaTime() const { return pDelta ? pDelta->time : 0.0f; }
+    // Puts the eye at the position when the camera sphere fits there, looking at the followed
+    // character; otherwise the camera stays.
+    void Restart(const OrnVector3& position);
+    bool IsLockedOverrideActive() const { return false; }
+    bool IsMazeOverrideActive() const { return false; }
+
+    // The chase state.
+    virtual void ChaseEnter();
+    virtual void ChaseUpdate();
+
+    // Prints the trace line when one is due at this level time.
+    void Trace(float levelTime);
 };
-// How far in front of the camera its target lies, and its field of view (90 degrees).
-enum { kGameCameraTargetDistance = 1000 };
-constexpr float kGameCameraFov = 1.5707964f;
 
 // The prop as a GameCamera when the factory row that made it is the camera's; else null.
 GameCamera* GameCamera_FromProp(OrnProp* prop);

@@ -90,10 +90,24 @@ void SetCutsceneGroups(bool on) {
 }
 
 // The hero, the companion and the camera's messages. The hero and companion classes are not
-// built yet: their calls are skipped, as they are whenever there is no hero. The camera
-// stand-in takes no messages.
+// built yet: their calls are skipped, as they are whenever there is no hero.
 void TellHeroAndCompanion(int /*message*/, bool /*starting*/) {}
-void TellCamera(int /*message*/) {}
+// 189 and 191 go bare; 190 carries the player's eye and look-at point.
+void TellCamera(int message) {
+    if (!gb.camera) return;
+    if (message == kMsgCameraGamePoints) {
+        GamePointsMessage points;
+        if (Cutscene::pTrelli) {
+            const OrnVector4& e = Cutscene::pTrelli->eye;
+            const OrnVector4& t = Cutscene::pTrelli->target;
+            points.Init(OrnVector3(e.x, e.y, e.z), OrnVector3(t.x, t.y, t.z));
+        }
+        gb.camera->Message(&points);
+        return;
+    }
+    OrnMessage bare{message};
+    gb.camera->Message(&bare);
+}
 
 // The player's calls that allocate run with the script arena current.
 struct ArenaScope {

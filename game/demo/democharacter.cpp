@@ -5,6 +5,7 @@
 #include "engine/render/model.h"
 #include "engine/scene/creationtable.h"
 #include "engine/scene/scenemanager.h"
+#include "game/camera/gamecamera.h"
 #include "game/framework/gameglobals.h"
 #include "game/framework/shadownodes.h"
 
@@ -56,6 +57,24 @@ void DemoCharacter::Reset() {
     Character::Reset();
     movement.Reset();
     fsm.Init(kStates, kStateWalk, this);
+    // Without a hero the camera follows the level's first demo character from its start.
+    if (FollowedByCamera()) {
+        TellCamera();
+        gb.camera->ResetCamera();
+    }
+}
+
+bool DemoCharacter::FollowedByCamera() {
+    return !gb.hero && gb.camera && DemoCharacter_Find(gb.sceneManager) == this;
+}
+
+void DemoCharacter::TellCamera() {
+    HeroDataMessage data;
+    if (matrix) data.heroMatrix = *matrix;
+    const OrnVector3 at = GetPosition();
+    data.heroMatrix.SetTranslation(at);
+    data.targetPos = at + OrnVector3(0.0f, 40.0f, 0.0f);
+    gb.camera->Message(&data);
 }
 
 void DemoCharacter::WalkInit() {
@@ -90,6 +109,7 @@ void DemoCharacter::WalkUpdate() {
     OrnVector3 facing = -m.GetZAxis();
     movement.accel = facing * (kWalkSpeed * kWalkDrag);
     movement.Update();
+    if (FollowedByCamera()) TellCamera();
 }
 
 void DemoCharacter::Draw() {

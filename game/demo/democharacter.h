@@ -37,6 +37,10 @@ class DemoCharacter : public Character {
     // The walking state: steer towards the corner, move, and turn to the next one on arrival.
     void WalkInit();
     void WalkUpdate();
+    // The camera follows the scene's first demo character while the level has no hero: it
+    // sends the camera its data each frame, and its Reset resets the camera.
+    bool FollowedByCamera();
+    void TellCamera();
     DemoCharacterDescriptor* Descriptor() const {
         return static_cast<DemoCharacterDescriptor*>(descriptor);
     }

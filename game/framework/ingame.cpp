@@ -116,10 +116,11 @@ void InGame_Update() {
             Cutscene::ResetFlagsForFrame();
         }
     }
-    // The camera: the player's direct control, then its own update.
+    // The camera: the player turns it with the second stick while it allows that, then its
+    // own update.
     if (gb.camera) {
-        if (gb.camera->AcceptsDirectControl() && gb.input)
-            gb.camera->ApplyControls(gb.input->stickX, gb.input->stickY);
+        if (gb.camera->bPlayerControls && gb.input)
+            gb.camera->ApplyControls(gb.input->subStickY, gb.input->subStickX);
         OrnSceneManager::ProfileUpdate_Start(gb.camera);
         gb.camera->UpdateCamera();
         OrnSceneManager::ProfileUpdate_End(gb.camera);

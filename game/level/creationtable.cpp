@@ -5,6 +5,7 @@
 #include "engine/scene/propdescriptor.h"
 #include "engine/sound/nyxsoundprop.h"
 #include "game/triggers/conditionaltrigger.h"
+#include "game/demo/democamerashake.h"
 #include "game/demo/democharacter.h"
 #include "game/demo/demoeffects.h"
 #include "game/demo/demophysics.h"
@@ -69,9 +70,13 @@ OrnPropCreationTable gCreationTable[] = {
     // Demo only: the walking character of the demo level.
     {"CLS_DemoCharacter", OrnPropCreation_NewDescriptor<DemoCharacterDescriptor>,
      OrnPropCreation_NewProp<DemoCharacter>},
+    // Demo only: shakes the camera when activated.
+    {"CLS_DemoCameraShake", OrnPropCreation_NewDescriptor<OrnPropDescriptor>,
+     OrnPropCreation_NewProp<DemoCameraShake>},
     {nullptr, nullptr, nullptr},
 };
 
 const char* const gProjectClassKeys[] = {
-    "CLS_OrnProp", "CLS_DemoSparks", "CLS_DemoBall", "CLS_DemoBox", "CLS_DemoCharacter", nullptr,
+    "CLS_OrnProp",       "CLS_DemoSparks",      "CLS_DemoBall", "CLS_DemoBox",
+    "CLS_DemoCharacter", "CLS_DemoCameraShake", nullptr,
 };

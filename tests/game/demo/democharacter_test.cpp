@@ -64,8 +64,8 @@ class DemoCharacterTest : public DemoLevelTest {
     // side `offset` gives, looking at its middle.
     void Shoot(const OrnVector3& offset, const char* picture) {
         OrnVector3 feet = character->GetPosition();
-        gb.camera->position = feet + offset;
-        gb.camera->target = feet + OrnVector3(0.0f, 50.0f, 0.0f);
+        gb.camera->pSource->pos = feet + offset;
+        gb.camera->pTarget->pos = feet + OrnVector3(0.0f, 50.0f, 0.0f);
         LevelFixture_SetCamera(view);
         gb.level.Draw();
         RenderTest_Compare(RenderTest_Capture(), picture);
@@ -160,8 +160,8 @@ TEST_F(DemoCharacterTest, TheBlobIsASoftDiscThatLeavesTheGroundOutsideItAlone) {
     shadows->AddCastDown(at, size, 1.0f, 0.0f);
     ASSERT_EQ(shadows->BlobCount(), 1);
     const OrnVector3 middle = shadows->cursor->placement.GetTranslation() + OrnVector3(0, 1, 0);
-    gb.camera->position = middle + OrnVector3(0.0f, 400.0f, 40.0f);
-    gb.camera->target = middle;
+    gb.camera->pSource->pos = middle + OrnVector3(0.0f, 400.0f, 40.0f);
+    gb.camera->pTarget->pos = middle;
     LevelFixture_SetCamera(view);
     view->Use();
     const u8 grey = 160;

@@ -1,5 +1,5 @@
-// The demo level's NyxProps, loaded from the built demo disc and drawn headless from the
-// level's camera: crates tinted by the floor, near and far versions by distance, the moving
+// The demo level's NyxProps, loaded from the built demo disc and drawn headless from a fixed
+// viewpoint: crates tinted by the floor, near and far versions by distance, the moving
 // crate faded while it is between the camera and the walking character, and the debug view of the
 // lines with the marker on a ledge. Compared with stored pictures.
 #include <cmath>
@@ -50,6 +50,20 @@ TEST(DemoNyxSegment, MeetsSphereOnlyWithinRadius) {
 
 class DemoNyxTest : public DemoLevelTest {
   protected:
+    // The pictures' viewpoint: over the floor's north-east part, looking at the ramp and the
+    // platform with a 90-degree field of view.
+    static inline const OrnVector3 kEye{400.0f, 430.0f, -860.0f};
+    static OrnVector3 LookAt() {
+        Matrix m;
+        m.SetIdentity();
+        m.SetRotationPYR(OrnVector3(-0.3139f, 0.3929f, 0.0f));
+        return kEye + m.GetZAxis() * 1000.0f;
+    }
+    void SetView() {
+        view->SetProjection(1.5707964f, gb.level.clipNear, gb.level.clipFar);
+        view->SetFogPlanes(gb.level.fogNear, gb.level.fogFar);
+        view->SetCameraLookAt(kEye, LookAt());
+    }
     // The camera watches the walking character, and the crate's loop crosses the line to it
     // near the spot (-180, 0, -480) on the floor: the character is put back there, standing,
     // before every update, so that it walks no further than one step from it.
@@ -65,7 +79,12 @@ class DemoNyxTest : public DemoLevelTest {
         gUpdateTimeDelta = 1.0f / 60.0f;
         for (int i = 0; i < frames; i++) {
             HoldCharacter();
-            LevelFixture_Update();
+            gb.level.Update();
+            // The props in the way of the viewpoint and the character are told so, as the
+            // camera tells those in the way of its eye.
+            DemoCharacter* character = DemoCharacter_Find(gb.sceneManager);
+            Model* model = character ? character->model : nullptr;
+            DemoNyx_CameraInTheWay(kEye, model ? model->GetCentre() : LookAt());
             Draw();
             RenderTest_Capture();
         }
@@ -103,7 +122,7 @@ TEST_F(DemoNyxTest, TintedCratesNearAndFarFadedInTheWayAndLines) {
     ASSERT_TRUE(MountDisc()) << "the demo disc is not built";
     view = &DemoRender_Start(GXColor{20, 24, 40, 0});
     ASSERT_TRUE(LoadLevel());
-    LevelFixture_SetCamera(view);
+    SetView();
 
     // The four crates (one of them in the zone trigger's group) share the crate model's one ledge;
     // the marker stands on it.

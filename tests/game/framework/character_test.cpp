@@ -56,6 +56,7 @@ struct CharacterFixture : ::testing::Test {
     Character c;
     Matrix place = Matrix::identity;
     GameCamera camera{};
+    NyxCameraPoint eye{}; // the camera's eye point
     float savedDt = 0;
     GameCamera* savedCamera = nullptr;
 
@@ -66,6 +67,7 @@ struct CharacterFixture : ::testing::Test {
         c.descriptor = &desc;
         c.Init();
         c.matrix = &place;
+        camera.pSource = &eye;
     }
     void TearDown() override {
         gUpdateTimeDelta = savedDt;
@@ -113,7 +115,7 @@ TEST_F(CharacterFixture, FadesOutWithinOneHundredFortyOfTheCamera) {
                  {OrnVector3(10, 20, 30), 0},   // at the feet: 100 away
                  {OrnVector3(94, -92, 30), 1}}; // 140 from the feet, not from 100 above
     for (const Case& k : cases) {
-        camera.position = k.camera;
+        eye.Reset(k.camera);
         c.CheckForCameraCollision();
         EXPECT_EQ(c.fadeTarget, k.target) << k.camera.x << " " << k.camera.y << " " << k.camera.z;
     }

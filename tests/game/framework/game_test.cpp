@@ -132,6 +132,9 @@ void __wrap__Z19NyxSound_InitModulev() {
 void __wrap__ZN5Level10InitModuleEv() {
     Log("Level::InitModule");
 }
+void __wrap__ZN10GameCamera10InitModuleEv() {
+    Log("GameCamera::InitModule");
+}
 void __wrap__Z15OrnRand_SetSeedi(int) {
     Log("OrnRand_SetSeed");
 }
@@ -244,7 +247,8 @@ TEST_F(GameOrderTest, StartUpFrameAndShutDownRunInTheirOrder) {
 
     const Calls init = Record(Game_Init);
     const Calls expectedInit = {
-        // 1-2: the camera module (no call yet), the globals
+        // 1-2: the camera module, the globals
+        "GameCamera::InitModule",
         "GameGlobals::Init",
         // 3: the switches in the order of their table
         "switch level",

@@ -150,7 +150,7 @@ TEST_F(InGameTest, TheDebugCameraHoldsTheLevelsTime) {
     gb.camera = &camera;
     Update();
     EXPECT_NEAR(gb.levelTime, 1.0f / 30.0f, 1e-6f);
-    camera.cameraFlags |= 1; // the debug camera
+    camera.userStateFlags |= NyxCamera::DebugState; // the debug camera is on top
     int updates = gLevelUpdates;
     Update();
     Update();

@@ -17,6 +17,7 @@
 #include "engine/sound/nyxsoundprop.h"
 #include "game/triggers/conditionaltrigger.h"
 #include "game/level/creationtable.h"
+#include "game/demo/democamerashake.h"
 #include "game/demo/democharacter.h"
 #include "game/framework/dropshadow.h"
 #include "game/triggers/scriptprop.h"
@@ -343,6 +344,7 @@ const PropSize kPropSizeTable[] = {
     {"CLS_TeleportProp", sizeof(TeleportProp)},
     {"CLS_LightParticleSystem", sizeof(LightParticleSystem)},
     {"CLS_DemoCharacter", sizeof(DemoCharacter)},
+    {"CLS_DemoCameraShake", sizeof(DemoCameraShake)},
     {"CLS_CutsceneProp", sizeof(CutsceneProp)},
 };
 
