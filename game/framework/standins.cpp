@@ -104,6 +104,10 @@ void MemoryCard_InitModule() {
     const char* title = gNmbrOfStrings > 45 ? gpTranslation_StringArray[45] : nullptr;
     OrnMemoryCard_SetAppInfo(nullptr, title, nullptr);
     NyxMemoryCard::InitModule();
+    MemoryCard_RegisterStandInTypes();
+}
+
+void MemoryCard_RegisterStandInTypes() {
     UIObjectDescriptor::Register(&MCBootTestScreen::descriptor);
     UIObjectDescriptor::Register(&MCSaveScreen::descriptor);
 }

@@ -37,6 +37,8 @@ class MiniGame {
 // "Scr_NewGameMovie" on its first update when its id starts with "New" and pops itself
 // otherwise.
 void MemoryCard_InitModule();
+// The two card screens' types alone.
+void MemoryCard_RegisterStandInTypes();
 // The autosave's reset (replaced by the autosave): nothing.
 inline void Autosave_Reset() {}
 
