@@ -158,7 +158,7 @@ void FrontEnd_Init() {
 
 // Loss of the pad locks the front-end input until it is back; a button held while it comes
 // back is not a new press.
-static void WatchPad() {
+void FrontEnd_WatchPad() {
     const int status = Input_GetDeviceStatus(gb.input ? gb.input->device : 0);
     NyxInput* in = UIInput();
     if (gb.padConnected && (status == 2 || status == 3)) {
@@ -218,7 +218,7 @@ void FrontEnd_Update() {
         else
             pFrontEndView->SetAspectRatio(1.0f, 1.0f);
     }
-    WatchPad();
+    FrontEnd_WatchPad();
     if (bPackageLoading) {
         if (!OrnPackage_IsLoaded(nullptr, nullptr)) return;
         FinishLoading();

@@ -40,6 +40,10 @@ void FrontEnd_RegisterUITypes();
 // screen's default choice). Entering the front end does it, and so does skipping it.
 void FrontEnd_ChooseLanguage();
 
+// The pad watch of each update: the loss of the game's pad locks the front-end input; its
+// return unlocks it, and a button held meanwhile is not a new press.
+void FrontEnd_WatchPad();
+
 void FrontEnd_BackGround_Init();
 void FrontEnd_BackGround_Update();
 void FrontEnd_BackGround_Draw();

@@ -273,7 +273,8 @@ void NewGameVideoScreen::Update() {
 }
 
 int NewGameVideoScreen::Message(UIMessage* message) {
-    if (message->id == kUIMessageChangeScreen && message->object == this)
+    // Only a message sent to this screen reaches it here (the layout's OnComplete event).
+    if (message->id == kUIMessageChangeScreen)
         if (UISystem* system = ui_cast<UISystem>(GetRoot())) system->ClearStack(nullptr);
     return AnimorphicVideoScreen::Message(message);
 }

@@ -1,7 +1,11 @@
 // The options screens: live changes, what an exit keeps or restores, and the control display.
+#include "engine/core/filesys.h"
 #include "engine/input/controls.h"
+#include "engine/text/font.h"
+#include "engine/text/translation.h"
 #include "engine/sound/nyxsound.h"
 #include "game/frontend/optionsscreens.h"
+#include "tests/game/demo/demorender.h"
 #include "tests/game/frontend/frontendfixture.h"
 
 namespace {
@@ -317,6 +321,42 @@ TEST_F(OptionsTest, TheControlDisplayForSchemeTwoAndAnother) {
         s->OnExit();
         EXPECT_EQ(g.GetControlConfig(), choice == 4 ? 1 : 3);
     }
+}
+
+} // namespace
+
+namespace {
+
+// The demo disc's sound options screen, drawn: the two rows with the sound row selected, the
+// bars at a half and three quarters, and the prompts laid out.
+TEST_F(FrontEndTest, TheDemoDiscsSoundOptionsScreen) {
+    Host_Settings().discDir = std::string(DORVIN_BINARY_DIR) + "/disc";
+    ASSERT_TRUE(FileSys_RegisterArchive("Data_GC.zfa", false)) << "the demo disc is not built";
+    if (!RenderTest_OpenGL()) GTEST_SKIP() << "no OpenGL 3.3 context can be created";
+    View& view = DemoRender_Start(GXColor{0, 0, 0, 0});
+    Font::bInitialised = false;
+    Font::InitModule();
+    Translation_InitModule();
+    Translation_SetLanguage(kLanguageEnglish);
+    ASSERT_TRUE(system->Load("frontend.ui", nullptr));
+    system->Resolve();
+    system->LoadResources();
+    UIMessage reset = {kUIMessageReset, 0, nullptr};
+    system->Message(&reset);
+    auto* s = ui_cast<OptionsSoundScreen>(Screen("Scr_OptionsSound"));
+    ASSERT_NE(s, nullptr);
+    gb.gameStateData.SetSoundVolume(0.5f);
+    gb.gameStateData.SetMusicVolume(0.75f);
+    s->OnEnter();
+    s->Update();
+    Material::UseNone(-1);
+    GXSetZMode(GX_FALSE, GX_ALWAYS, GX_FALSE);
+    view.SetOrtho(true, 640.0f, 512.0f);
+    RenderContext root;
+    s->Draw(&root);
+    view.SetOrtho(false, 640.0f, 512.0f);
+    RenderTest_Compare(RenderTest_Capture(), "frontend_sound_options");
+    system->FreeResources();
 }
 
 } // namespace
