@@ -48,7 +48,7 @@ inline void Autosave_Reset() {}
 void EndOfGame_RegisterUITypes();
 // The extras' screens until they are built: "GalleryButtonGroup" as a UIButtonGroup,
 // "GalleryScreen", "BonusMoviesScreen" and "BioCardScreen" as UIScreens, and "CreditsScreen".
-class UIObjectDescriptor;
+struct UIObjectDescriptor;
 extern UIObjectDescriptor gGalleryButtonGroupStandIn, gGalleryScreenStandIn,
     gBonusMoviesScreenStandIn, gBioCardScreenStandIn, gCreditsScreenStandIn;
 
