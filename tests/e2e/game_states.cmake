@@ -88,6 +88,12 @@ file(WRITE ${OUT}/dev.txt "0\n240 start\n243\n300 a\n303\n340 a\n343\n")
 run(dev 400 --input ${OUT}/dev.txt -- dev)
 expect_states(dev "LoadGlobalResources;FrontEnd;LevelSelect;Loading;InGame")
 
+# "mainmenu": the first front end of the run opens on the main menu.
+run(mainmenu 30 -- mainmenu)
+if(NOT run_out MATCHES "ui: entered Scr_MainMenu" OR run_out MATCHES "Scr_Copyright")
+  message(FATAL_ERROR "mainmenu: the front end did not open on the main menu:\n${run_out}")
+endif()
+
 # Without the front end and without a level: the progress data's level 0, "w1a".
 run(nofrontend 40 -- frontend-)
 expect_states(nofrontend "LoadGlobalResources;Loading;InGame")
@@ -102,6 +108,10 @@ run(credits 160 --audio-out ${OUT}/credits.wav --screenshot 100:${OUT}/credits.p
     --input ${OUT}/credits.txt -- level=w2a endofgame)
 expect_states(credits "LoadGlobalResources;Loading;InGame;EndOfGame;FrontEnd")
 check_shot(${OUT}/credits.png compare ${REFDIR}/e2e_end_of_game.png)
+# A front end after a level opens on the main menu, not on the notice.
+if(NOT run_out MATCHES "game state: FrontEnd\n(.*\n)?ui: entered Scr_MainMenu" OR run_out MATCHES "Scr_Copyright")
+  message(FATAL_ERROR "credits: the front end did not open on the main menu:\n${run_out}")
+endif()
 # The last second of the run, after the credits, holds music.
 execute_process(COMMAND ${WAVCHECK} ${OUT}/credits.wav tail 1 300 RESULT_VARIABLE rc OUTPUT_VARIABLE o
                 ERROR_VARIABLE e)
