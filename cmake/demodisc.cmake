@@ -78,7 +78,9 @@ add_custom_command(
 add_custom_command(
   OUTPUT ${CMAKE_BINARY_DIR}/disc/Data_GC.zfa ${CMAKE_BINARY_DIR}/disc/music/music_mainmenu.adp
          ${CMAKE_BINARY_DIR}/disc/music/music_w2a.adp ${CMAKE_BINARY_DIR}/disc/w2a.bpk
-         ${CMAKE_BINARY_DIR}/disc/video/demo_intro.thp
+         ${CMAKE_BINARY_DIR}/disc/video/demo_intro.thp ${CMAKE_BINARY_DIR}/disc/w1a.bpk
+         ${CMAKE_BINARY_DIR}/disc/FrontEnd.bpk ${CMAKE_BINARY_DIR}/disc/music/music_w1a.adp
+         ${CMAKE_BINARY_DIR}/disc/video/demo_intro_60.thp ${CMAKE_BINARY_DIR}/disc/video/demo_intro_50.thp
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${demo_stage}
   COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_SOURCE_DIR}/data/demo ${demo_stage}
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${demo_stage}/sound
@@ -105,14 +107,35 @@ add_custom_command(
   COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_BINARY_DIR}/w2a_package.pkg ${demo_stage}/w2a.pkg
   COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_BINARY_DIR}/w2a_package.bpk
           ${CMAKE_BINARY_DIR}/disc/w2a.bpk
+  # The level "w1a" where a new game starts, and the front end: their banks and packages the
+  # same way (data/demo/packages/w1a.txt, FrontEnd.txt).
+  COMMAND disctool gsb ${demo_stage}/SFX_w1a.gsb ${CMAKE_SOURCE_DIR}/data/demo/sound/SFX_w1a.bank
+  COMMAND disctool gsb ${demo_stage}/SFX_mainmenu.gsb ${CMAKE_SOURCE_DIR}/data/demo/sound/SFX_mainmenu.bank
+  COMMAND disctool pkg ${CMAKE_BINARY_DIR}/w1a_package ${demo_stage}
+          ${CMAKE_SOURCE_DIR}/data/demo/packages/w1a.txt
+  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_BINARY_DIR}/w1a_package.pkg ${demo_stage}/w1a.pkg
+  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_BINARY_DIR}/w1a_package.bpk
+          ${CMAKE_BINARY_DIR}/disc/w1a.bpk
+  COMMAND disctool pkg ${CMAKE_BINARY_DIR}/FrontEnd_package ${demo_stage}
+          ${CMAKE_SOURCE_DIR}/data/demo/packages/FrontEnd.txt
+  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_BINARY_DIR}/FrontEnd_package.pkg ${demo_stage}/FrontEnd.pkg
+  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_BINARY_DIR}/FrontEnd_package.bpk
+          ${CMAKE_BINARY_DIR}/disc/FrontEnd.bpk
   COMMAND disctool pack ${CMAKE_BINARY_DIR}/disc/Data_GC.zfa ${demo_stage}
   COMMAND disctool adp ${CMAKE_BINARY_DIR}/disc/music/music_mainmenu.adp
           ${CMAKE_SOURCE_DIR}/data/demo/sound/music_mainmenu.wav
   COMMAND disctool adp ${CMAKE_BINARY_DIR}/disc/music/music_w2a.adp
           ${CMAKE_SOURCE_DIR}/data/demo/sound/music_w2a.wav
+  COMMAND disctool adp ${CMAKE_BINARY_DIR}/disc/music/music_w1a.adp
+          ${CMAKE_SOURCE_DIR}/data/demo/sound/music_w2a.wav
   COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/disc/video
   COMMAND disctool thp ${CMAKE_BINARY_DIR}/disc/video/demo_intro.thp
           ${CMAKE_SOURCE_DIR}/data/demo/video/demo_intro ${CMAKE_SOURCE_DIR}/data/demo/video/demo_intro.wav 15
+  # The front end's movie screens open NAME_60 or NAME_50 by the display's rate.
+  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_BINARY_DIR}/disc/video/demo_intro.thp
+          ${CMAKE_BINARY_DIR}/disc/video/demo_intro_60.thp
+  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_BINARY_DIR}/disc/video/demo_intro.thp
+          ${CMAKE_BINARY_DIR}/disc/video/demo_intro_50.thp
   DEPENDS disctool ${demo_sources}
   COMMENT "Building the demo disc")
 add_custom_target(demo_disc ALL DEPENDS ${CMAKE_BINARY_DIR}/disc/Data_GC.zfa

@@ -1,6 +1,7 @@
 // The input is a UI layout (".ui"): parsed as the layout reader parses a file (a temporary block
 // holding the text and its terminator, the ini reader under the temporary-memory override) and
-// read into a UI system holding the basic element types through the entry for a parsed ini,
+// read into a UI system holding the basic element types, the widgets and the game's screen
+// types (the front end's and the card screens') through the entry for a parsed ini,
 // over the demo disc (its layouts can be included, its fonts, textures and models named). Its names
 // are resolved, its resources loaded, a Reset sent; the first screen is pushed and a few frames run
 // (updates, front-end presses on the current screen and draws on the recording back end); then the
@@ -22,6 +23,9 @@
 #include "ui/framework/uicontrols.h"
 #include "ui/framework/uielements.h"
 #include "ui/framework/uisystem.h"
+#include "ui/framework/uiwidgets.h"
+#include "game/framework/standins.h"
+#include "game/frontend/frontend.h"
 #include "tests/support/enginefixture.h"
 
 struct UiCounts {
@@ -89,6 +93,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     UISystem* system = static_cast<UISystem*>(UISystem::descriptor.Create());
     Fuzz_Require(system != nullptr, "no memory for a UI system");
     system->Init();
+    UI_RegisterWidgetTypes();
+    FrontEnd_RegisterUITypes();
+    MemoryCard_RegisterStandInTypes();
     OrnIni ini{};
     OrnHeap::ActivateTempMemOverride();
     char* text = static_cast<char*>(Orn_TempAlloc(int(size) + 1, true));

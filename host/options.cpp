@@ -108,8 +108,8 @@ static const HostOption kOptions[] = {
      "cover (open), wrong (disc) or retry\n(unreadable); may be repeated",
      [](const char* v, HostSettings& s) { return ParseDiscFault(v, &s.discFaults); }},
     {"--default-switch", "WORD",
-     "a game switch given to the game only when the command line has\nno game switch (may be "
-     "repeated)",
+     "a game switch given to the game only when the command line has\nno game switch and no "
+     "\"--\" (may be repeated)",
      [](const char* v, HostSettings& s) { return s.defaultSwitches.push_back(v), true; }},
     {"--help", nullptr, "this text", nullptr},
 };
@@ -172,7 +172,8 @@ HostOptionsResult Host_ParseOptions(int argc, const char* const* argv, HostSetti
             return kHostOptionsError;
         }
     }
-    if (gameArgs.empty()) gameArgs = s.defaultSwitches;
+    // A "--" with nothing after it asks for no game switch at all.
+    if (gameArgs.empty() && !gameOnly) gameArgs = s.defaultSwitches;
     return kHostOptionsRun;
 }
 

@@ -58,6 +58,7 @@
 #include "host/png.h"
 #include "game/level/loadlevel.h"
 #include "game/framework/standins.h"
+#include "game/frontend/frontend.h"
 #include "tools/fntwriter.h"
 #include "tools/model/modelwriter.h"
 #include "tools/qsm/qsmwriter.h"
@@ -635,6 +636,7 @@ static int Ui(const char* disc, const char* name) {
     StartEngine(disc);
     LoadLevel_RegisterUITypes();
     EndOfGame_RegisterUITypes();
+    FrontEnd_RegisterUITypes();
     UISystem* system = static_cast<UISystem*>(UISystem::descriptor.Create());
     if (!system) return Fail("no memory for a UI system");
     system->Init();

@@ -30,6 +30,7 @@
 #include "game/framework/ingame.h"
 #include "game/level/loadlevel.h"
 #include "game/framework/standins.h"
+#include "game/frontend/frontend.h"
 #include "game/cutscene/trelliplayer.h"
 #include "game/physics/gametools.h"
 #include "game/camera/gamecamera.h"

@@ -27,81 +27,16 @@
 #include "ui/framework/uiobject.h"
 #include "ui/framework/uiscreen.h"
 #include "ui/framework/uisystem.h"
+#include "ui/framework/uiwidgets.h"
 #include "game/framework/shadownodes.h"
 #include "game/cutscene/trelliplayer.h"
-#include "game/demo/demoscreen.h"
 
 // ---- Game shell ----
-
-// Start or A pressed on the player's pad in this frame.
-static bool ConfirmPressed() {
-    InputDevices device = gb.input ? gb.input->device : 0;
-    return Input_WasButtonPressed(device, kInputButtonStart, nullptr) ||
-           Input_WasButtonPressed(device, kInputButtonA, nullptr);
-}
 
 // One line of text, centred near the top of the screen, in the front end's font.
 static void DrawCaption(const char* text) {
     Font* font = gb.frontEndFont ? gb.frontEndFont : gpDebugFont;
     if (font) font->DrawString2dWrapped(text, 320.0f, 24.0f, 600.0f, 40.0f, 1.0f, 0, 0xFFFFFFFFu);
-}
-
-// The front end's logo movie (the demo's intro), shown full screen before the demo screen;
-// null once it has ended or could not play.
-static Video* sIntro = nullptr;
-
-void FrontEnd_ChooseLanguage() {
-    // The default language falls back to English when the console's is not on the disc.
-    TranslationLanguage language = Translation_GetDefaultLanguage();
-    if (language != Translation_GetLanguage()) Translation_SetLanguage(language);
-}
-
-void FrontEnd_Init() {
-    FrontEnd_ChooseLanguage();
-    if (!NyxSound_IsMusicPlaying()) NyxSound_PlayMusic(kNyxMusicMainMenu, 0.0f, 0.0f, -1);
-    DemoScreen_Update();
-    sIntro = Video_CreateStreaming("demo_intro", nullptr, true, 0);
-}
-
-void FrontEnd_Update() {
-    if (sIntro && !Video_Update(sIntro)) {
-        Video_Destroy(sIntro);
-        sIntro = nullptr;
-    }
-    DemoScreen_Update();
-    if (!ConfirmPressed()) return;
-    // The main menu's new game: a fresh progress block that keeps the player's settings.
-    u8 settings[16] = {};
-    if (u8* s = gb.gameStateData.GetGameSettingsData()) {
-        for (int i = 0; i < 16; i++)
-            settings[i] = s[i];
-        gb.gameStateData.ReleaseGameSettingsData();
-    }
-    gb.gameStateData.Reset();
-    if (u8* s = gb.gameStateData.GetGameSettingsData()) {
-        for (int i = 0; i < 16; i++)
-            s[i] = settings[i];
-        gb.gameStateData.ReleaseGameSettingsData();
-    }
-    Cheat_EnableWeapons();
-    gb.continuesLeft = 5;
-    gGMState.SwitchState(gb.allLevels ? kGameStateLevelSelect : kGameStateLoading, kGameSwitchNow,
-                         0);
-}
-
-void FrontEnd_Draw() {
-    if (sIntro) {
-        Video_Draw(sIntro, 0.5f, 0.0f);
-        return;
-    }
-    DemoScreen_Draw();
-    DrawCaption("Front end (stand-in): press Start");
-}
-
-void FrontEnd_Deinit() {
-    Video_Destroy(sIntro);
-    sIntro = nullptr;
-    DemoScreen_Destroy();
 }
 
 void LevelSelect_Init() {}
@@ -123,27 +58,64 @@ void LevelSelect_Deinit() {}
 
 void Autosave_Update() {}
 
-void MemoryCard_InitModule() {
-    const char* title = gNmbrOfStrings > 45 ? gpTranslation_StringArray[45] : nullptr;
-    OrnMemoryCard_SetAppInfo(nullptr, title, nullptr);
-    NyxMemoryCard::InitModule();
-}
-
 namespace {
 template <typename Base> UIObjectDescriptor StandInType(const char* name) {
     return UIObjectDescriptor{name, &Base::descriptor, int(sizeof(Base)),
                               &Constructor<Base>::Construct, nullptr};
 }
-UIObjectDescriptor sNoisySystem = StandInType<UISystem>("NoisySystem");
-UIObjectDescriptor sPromptText = StandInType<UIText>("PromptText");
-UIObjectDescriptor sPromptGroup = StandInType<UIContainer>("PromptGroup");
-UIObjectDescriptor sDorvinButton = StandInType<UIButton>("DorvinButton");
-UIObjectDescriptor sCreditsScreen = StandInType<UIScreen>("CreditsScreen");
+
+// The card check at start-up: straight on to the logo movie.
+class MCBootTestScreen : public UIScreen {
+  public:
+    static UIObjectDescriptor descriptor;
+    void Update() override {
+        UIScreen::Update();
+        if (UISystem* system = ui_cast<UISystem>(GetRoot())) system->ChangeScreen("Scr_FervVideo");
+    }
+};
+UI_DESCRIPTOR_DEFINE(MCBootTestScreen, &UIScreen::descriptor);
+
+// The save and load screens: a new game goes on to its movie, the others back.
+class MCSaveScreen : public UIScreen {
+  public:
+    static UIObjectDescriptor descriptor;
+    void Update() override {
+        UIScreen::Update();
+        UISystem* system = ui_cast<UISystem>(GetRoot());
+        if (!system) return;
+        if (id && strnicmp(id, "New", 3) == 0) {
+            system->ChangeScreen("Scr_NewGameMovie");
+        } else {
+            UIMessage pop = {kUIMessagePopScreen, 0, nullptr};
+            system->Message(&pop);
+        }
+    }
+};
+UI_DESCRIPTOR_DEFINE(MCSaveScreen, &UIScreen::descriptor);
 } // namespace
 
+UIObjectDescriptor gGalleryButtonGroupStandIn = StandInType<UIButtonGroup>("GalleryButtonGroup");
+UIObjectDescriptor gGalleryScreenStandIn = StandInType<UIScreen>("GalleryScreen");
+UIObjectDescriptor gBonusMoviesScreenStandIn = StandInType<UIScreen>("BonusMoviesScreen");
+UIObjectDescriptor gBioCardScreenStandIn = StandInType<UIScreen>("BioCardScreen");
+UIObjectDescriptor gCreditsScreenStandIn = StandInType<UIScreen>("CreditsScreen");
+
+void MemoryCard_InitModule() {
+    const char* title = gNmbrOfStrings > 45 ? gpTranslation_StringArray[45] : nullptr;
+    OrnMemoryCard_SetAppInfo(nullptr, title, nullptr);
+    NyxMemoryCard::InitModule();
+    MemoryCard_RegisterStandInTypes();
+}
+
+void MemoryCard_RegisterStandInTypes() {
+    UIObjectDescriptor::Register(&MCBootTestScreen::descriptor);
+    UIObjectDescriptor::Register(&MCSaveScreen::descriptor);
+}
+
 void EndOfGame_RegisterUITypes() {
-    UIObjectDescriptor* types[] = {&sNoisySystem, &sPromptText, &sPromptGroup, &sDorvinButton,
-                                   &sCreditsScreen};
+    UIObjectDescriptor* types[] = {&NoisySystem::descriptor, &PromptText::descriptor,
+                                   &PromptGroup::descriptor, &DorvinButton::descriptor,
+                                   &gCreditsScreenStandIn};
     for (UIObjectDescriptor* t : types)
         if (!UIObjectDescriptor::Find(t->name)) UIObjectDescriptor::Register(t);
 }

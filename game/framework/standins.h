@@ -10,18 +10,6 @@ class Dorvin;
 // ---- Game shell: stand-ins for the level module, the front end, the loading and in-game
 // states and the small calls the game's start-up, frame and shut-down make ----
 
-// The front end (replaced by the front end's state): the demo screen, a line naming the
-// stand-in, and on Start or A the main menu's new game, which goes to the level select when
-// every level may be chosen and to loading otherwise.
-void FrontEnd_Init();
-// The language screen's default choice (replaced by the front end's language screen): the
-// console's language becomes current when its texts are on the disc. Entering the front end
-// makes it, and so does skipping the front end, so that a run straight into a level speaks
-// the console's language too.
-void FrontEnd_ChooseLanguage();
-void FrontEnd_Update();
-void FrontEnd_Draw();
-void FrontEnd_Deinit();
 // The level select (replaced by the level-select state): a line of text; A loads the current
 // level, B returns to the front end.
 void LevelSelect_Init();
@@ -44,14 +32,25 @@ class MiniGame {
 
 // The memory-card module's start-up (replaced by the memory-card screens): its first two
 // steps, the card title (translation string 45) and the card slots; the autosave's start-up
-// and the card screens' types come with them.
+// and the card screens' types come with them. Two card screens stand in: "MCBootTestScreen"
+// changes to "Scr_FervVideo" on its first update; "MCSaveScreen" changes to
+// "Scr_NewGameMovie" on its first update when its id starts with "New" and pops itself
+// otherwise.
 void MemoryCard_InitModule();
+// The two card screens' types alone.
+void MemoryCard_RegisterStandInTypes();
+// The autosave's reset (replaced by the autosave): nothing.
+inline void Autosave_Reset() {}
 
-// The UI element types of the end-of-game state (replaced by the front end's classes):
-// "NoisySystem" as a UISystem, "PromptText" as a UIText, "PromptGroup" as a UIContainer,
-// "DorvinButton" as a UIButton and "CreditsScreen" as a UIScreen; a type already in the
-// registry is not added again.
+// The UI element types of the end-of-game state: the widgets it uses and "CreditsScreen" as a
+// UIScreen (replaced by the extras' credits screen); a type already in the registry is not
+// added again.
 void EndOfGame_RegisterUITypes();
+// The extras' screens until they are built: "GalleryButtonGroup" as a UIButtonGroup,
+// "GalleryScreen", "BonusMoviesScreen" and "BioCardScreen" as UIScreens, and "CreditsScreen".
+struct UIObjectDescriptor;
+extern UIObjectDescriptor gGalleryButtonGroupStandIn, gGalleryScreenStandIn,
+    gBonusMoviesScreenStandIn, gBioCardScreenStandIn, gCreditsScreenStandIn;
 
 // ---- characters and drop shadows ----
 

@@ -17,8 +17,6 @@
 #include "game/framework/standins.h"
 #include "ui/framework/uisystem.h"
 
-UI_DESCRIPTOR_DEFINE(SliderBarImage, &UIImage::descriptor);
-UI_DESCRIPTOR_DEFINE(DorvinButton, &UIButton::descriptor);
 UI_DESCRIPTOR_DEFINE(LoadingScreen, &UIScreen::descriptor);
 
 UISystem* pLoadingScreenSystem = nullptr;
@@ -53,46 +51,6 @@ LoadingCalls LoadingCalls_Engine() {
 }
 
 LoadingCalls gLoadingCalls = LoadingCalls_Engine();
-
-// ---- SliderBarImage ----
-
-void SliderBarImage::Draw(RenderContext* context) {
-    RenderContext own(context, &attributes);
-    const float w = attributes.width, h = attributes.height, f = fraction;
-    float x0 = -w * 0.5f, x1 = w * 0.5f, y0 = -h * 0.5f, y1 = h * 0.5f;
-    float s0 = 0.0f, s1 = 1.0f, t0 = 0.0f, t1 = 1.0f;
-    switch (attributes.alignment) {
-    case kUIAlignLeft | kUIAlignMiddle: // grows to the right
-        x0 = 0.0f;
-        x1 = w * f;
-        s1 = f;
-        break;
-    case kUIAlignRight | kUIAlignMiddle: // grows to the left
-        x0 = -w * f;
-        x1 = 0.0f;
-        s0 = f;
-        s1 = 0.0f;
-        break;
-    case kUIAlignCentre | kUIAlignTop: // grows downwards
-        y0 = 0.0f;
-        y1 = h * f;
-        t1 = f;
-        break;
-    case kUIAlignCentre | kUIAlignBottom: // grows upwards
-        y0 = -h * f;
-        y1 = 0.0f;
-        t0 = f;
-        t1 = 0.0f;
-        break;
-    default: // centre middle: the whole image
-        break;
-    }
-    u0 = s0;
-    u1 = s1;
-    v0 = t0;
-    v1 = t1;
-    DrawQuad(own, x0, y0, x1, y1);
-}
 
 // ---- LoadingScreen ----
 

@@ -7,25 +7,9 @@
 #include "engine/core/math/vector.h"
 #include "ui/framework/uielements.h"
 #include "ui/framework/uiscreen.h"
+#include "ui/framework/uiwidgets.h"
 
 class UISystem;
-
-// An image cut to a filled fraction: a bar that grows from the side its alignment names.
-class SliderBarImage : public UIImage {
-  public:
-    float fraction = 1.0f;
-
-    static UIObjectDescriptor descriptor;
-    void Draw(RenderContext* context) override;
-    // The next Draw shows this fraction (not clamped).
-    void SetBarLength(float f) { fraction = f; }
-};
-
-// The menu button (a plain button until the front end's own is built).
-class DorvinButton : public UIButton {
-  public:
-    static UIObjectDescriptor descriptor;
-};
 
 class LoadingScreen : public UIScreen {
   public:

@@ -60,14 +60,20 @@ if(NOT rc EQUAL 0)
   message(FATAL_ERROR "level: no music in the level: ${o}${e}")
 endif()
 
-# No switches: the front end, until Start is pressed.
-file(WRITE ${OUT}/start.txt "0\n20 start\n23\n")
-run(start 60 --input ${OUT}/start.txt)
+# No switches: the front end's real menus. The notice shows for 5 s, the logo movie plays, Start
+# on the title opens the main menu, A on "New game" plays the new-game movie, B skips it, and
+# the loading state loads "w1a", the level a new game starts in.
+set(road "0\n240 start\n243\n300 a\n303\n330 b\n333\n")
+file(WRITE ${OUT}/start.txt "${road}")
+run(start 400 --input ${OUT}/start.txt)
 expect_states(start "LoadGlobalResources;FrontEnd;Loading;InGame")
+if(NOT run_out MATCHES "level w1a: [0-9]+ descriptors")
+  message(FATAL_ERROR "start: the new game did not load w1a:\n${run_out}")
+endif()
 
 # A level the disc does not have (a name no level has, or a level of the game whose file the
 # demo disc lacks) is named and the game starts in the front end.
-foreach(level zzz w1a)
+foreach(level zzz w3c)
   run(level_${level} 30 -- level=${level})
   expect_states(level_${level} "LoadGlobalResources;FrontEnd")
   string(FIND "${run_out}" "level ${level} is not on this disc" at)
@@ -76,22 +82,24 @@ foreach(level zzz w1a)
   endif()
 endforeach()
 
-# "dev" opens every level: Start leads to the level select, A from there to loading.
-file(WRITE ${OUT}/dev.txt "0\n20 start\n23\n40 a\n43\n")
-run(dev 70 --input ${OUT}/dev.txt -- dev)
+# "dev" opens every level: the same road, where "New game" leads to the level select, and A
+# from there to loading.
+file(WRITE ${OUT}/dev.txt "0\n240 start\n243\n300 a\n303\n340 a\n343\n")
+run(dev 400 --input ${OUT}/dev.txt -- dev)
 expect_states(dev "LoadGlobalResources;FrontEnd;LevelSelect;Loading;InGame")
 
-# Without the front end and without a level: the progress data's level 0, which the demo disc
-# does not have: warnings and an empty level, played to the end.
+# "mainmenu": the first front end of the run opens on the main menu.
+run(mainmenu 30 -- mainmenu)
+if(NOT run_out MATCHES "ui: entered Scr_MainMenu" OR run_out MATCHES "Scr_Copyright")
+  message(FATAL_ERROR "mainmenu: the front end did not open on the main menu:\n${run_out}")
+endif()
+
+# Without the front end and without a level: the progress data's level 0, "w1a".
 run(nofrontend 40 -- frontend-)
 expect_states(nofrontend "LoadGlobalResources;Loading;InGame")
-foreach(warning "level w1a has no package" "global.level has no section w1a" "w1a.lv3 not found"
-                "level w1a: ")
-  string(FIND "${run_out}" "${warning}" at)
-  if(at EQUAL -1)
-    message(FATAL_ERROR "nofrontend: no \"${warning}\":\n${run_out}")
-  endif()
-endforeach()
+if(NOT run_out MATCHES "level w1a: [0-9]+ descriptors")
+  message(FATAL_ERROR "nofrontend: w1a was not loaded:\n${run_out}")
+endif()
 
 # The final level's controller asks for the credits after two seconds; A closes them, and
 # the front end follows with the main-menu music started as the credits were left.
@@ -100,6 +108,10 @@ run(credits 160 --audio-out ${OUT}/credits.wav --screenshot 100:${OUT}/credits.p
     --input ${OUT}/credits.txt -- level=w2a endofgame)
 expect_states(credits "LoadGlobalResources;Loading;InGame;EndOfGame;FrontEnd")
 check_shot(${OUT}/credits.png compare ${REFDIR}/e2e_end_of_game.png)
+# A front end after a level opens on the main menu, not on the notice.
+if(NOT run_out MATCHES "game state: FrontEnd\n(.*\n)?ui: entered Scr_MainMenu" OR run_out MATCHES "Scr_Copyright")
+  message(FATAL_ERROR "credits: the front end did not open on the main menu:\n${run_out}")
+endif()
 # The last second of the run, after the credits, holds music.
 execute_process(COMMAND ${WAVCHECK} ${OUT}/credits.wav tail 1 300 RESULT_VARIABLE rc OUTPUT_VARIABLE o
                 ERROR_VARIABLE e)

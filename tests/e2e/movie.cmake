@@ -1,19 +1,20 @@
-# The demo's intro movie, shown by the front end: a fixed-step run shows the movie's picture,
-# then (Start pressed at frame 64) the level, and
-# writes the movie's sound at its start; two runs write the same WAV bytes. A disc copy whose
-# movie is cut short, or missing, goes straight on to the level with a warning.
+# The demo's logo movie, shown by the front end as "Scr_FervVideo" after the 5 s notice and
+# the card check: a fixed-step run shows the movie's picture at frame 170 and the title at
+# frame 250, and writes the movie's sound while it plays; two runs write the same WAV bytes.
+# A disc copy whose movie is cut short, or missing, goes on to the title with a warning.
 file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT})
-file(WRITE ${OUT}/start.txt "0\n64 start\n67\n")
 
 function(run_demo disc name)
   execute_process(COMMAND ${DORVIN} --disc ${disc} --card ${OUT}/card_${name} --host-dir ${OUT}/host
-                          --headless --fixed-step --frames 90 --screenshot 20:${OUT}/${name}_f20.png
-                          --screenshot 80:${OUT}/${name}_f80.png --audio-out ${OUT}/${name}.wav
-                          --input ${OUT}/start.txt
+                          --headless --fixed-step --frames 260 --screenshot 170:${OUT}/${name}_f170.png
+                          --screenshot 250:${OUT}/${name}_f250.png --audio-out ${OUT}/${name}.wav
                   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 300)
   if(NOT rc EQUAL 0)
     message(FATAL_ERROR "dorvin (${name}) exited with ${rc}\n${out}\n${err}")
+  endif()
+  if(NOT out MATCHES "ui: entered MCBootTest\nui: entered Scr_FervVideo\n([^\n]*\n)?ui: entered Scr_PressStart")
+    message(FATAL_ERROR "${name}: the movie screen did not lead to the title:\n${out}")
   endif()
   set(run_out "${out}${err}" PARENT_SCOPE)
 endfunction()
@@ -28,7 +29,7 @@ endfunction()
 foreach(run 1 2)
   run_demo(${DISC} run${run})
   if(run_out MATCHES "Video:")
-    message(FATAL_ERROR "the intro movie did not play:\n${run_out}")
+    message(FATAL_ERROR "the logo movie did not play:\n${run_out}")
   endif()
 endforeach()
 file(SHA256 ${OUT}/run1.wav wav1)
@@ -42,35 +43,35 @@ if(run_out MATCHES "no OpenGL")
   message(STATUS "no OpenGL context: no pictures to check")
 endif()
 if(have_pictures)
-  check_shot(${OUT}/run1_f20.png movie)
-  check_shot(${OUT}/run1_f80.png level)
+  check_shot(${OUT}/run1_f170.png movie)
+  check_shot(${OUT}/run1_f250.png level)
 endif()
 
-# Disc copies: the movie cut short, and the movie missing.
+# Disc copies: the movie the screen opens (the display's 60 Hz copy) cut short, and missing.
 foreach(kind cut missing)
   set(copy ${OUT}/disc_${kind})
   file(COPY ${DISC}/ DESTINATION ${copy})
   if(kind STREQUAL "cut")
-    execute_process(COMMAND truncate -s 3000 ${copy}/video/demo_intro.thp RESULT_VARIABLE rc)
+    execute_process(COMMAND truncate -s 3000 ${copy}/video/demo_intro_60.thp RESULT_VARIABLE rc)
     if(NOT rc EQUAL 0)
       message(FATAL_ERROR "cannot cut the movie")
     endif()
   else()
-    file(REMOVE ${copy}/video/demo_intro.thp)
+    file(REMOVE ${copy}/video/demo_intro_60.thp)
   endif()
   run_demo(${copy} ${kind})
-  if(NOT run_out MATCHES "Video: cannot play video/demo_intro.thp")
+  if(NOT run_out MATCHES "Video: cannot play video/demo_intro_60.thp")
     message(FATAL_ERROR "no warning for the ${kind} movie:\n${run_out}")
   endif()
   if(have_pictures)
-    check_shot(${OUT}/${kind}_f20.png level)
+    check_shot(${OUT}/${kind}_f170.png level)
   endif()
 endforeach()
 
-# The movie's sound is at the start of the output: without the movie the first two seconds
-# differ.
-file(READ ${OUT}/run1.wav with_movie OFFSET 44 LIMIT 128000 HEX)
-file(READ ${OUT}/missing.wav without_movie OFFSET 44 LIMIT 128000 HEX)
+# The movie's sound is in the output while it plays (from 5 s on): without the movie those
+# two seconds differ.
+file(READ ${OUT}/run1.wav with_movie OFFSET 640044 LIMIT 256000 HEX)
+file(READ ${OUT}/missing.wav without_movie OFFSET 640044 LIMIT 256000 HEX)
 if(with_movie STREQUAL without_movie)
   message(FATAL_ERROR "the movie's sound is not in the output")
 endif()

@@ -88,7 +88,8 @@ TEST(LauncherOptions, BadValuesListTheAllowedOnes) {
 }
 
 // --default-switch words reach the game only when no game switch was given, by the same rule
-// that sorts the command line: an argument after "--" or one not starting with "--".
+// that sorts the command line: an argument after "--" or one not starting with "--". A "--"
+// alone asks for none, so that the game starts without switches.
 TEST(LauncherOptions, DefaultSwitchesOnlyWithoutGameSwitches) {
     const struct {
         std::vector<const char*> args;
@@ -98,7 +99,7 @@ TEST(LauncherOptions, DefaultSwitchesOnlyWithoutGameSwitches) {
         {{"--default-switch", "level=w2a", "--default-switch", "dev"}, {"level=w2a", "dev"}},
         {{"--default-switch", "level=w2a", "dev"}, {"dev"}},
         {{"--default-switch", "level=w2a", "--", "frontend-"}, {"frontend-"}},
-        {{"--default-switch", "level=w2a", "--frames", "1", "--"}, {"level=w2a"}},
+        {{"--default-switch", "level=w2a", "--frames", "1", "--"}, {}},
         {{"--frames", "1"}, {}},
     };
     for (const auto& c : cases) {

@@ -121,7 +121,10 @@ void UISystem::Update() {
     }
     if (enterPending) {
         enterPending = 0;
-        if (UIScreen* entering = places[top]) entering->OnEnter();
+        if (UIScreen* entering = places[top]) {
+            Entered(entering);
+            entering->OnEnter();
+        }
     }
     if (UIScreen* current = places[top]) current->Update();
 }

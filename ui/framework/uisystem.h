@@ -40,6 +40,10 @@ class UISystem : public UIContainer {
     void ClearStack(UIScreen* screen);
     UIScreen* GetCurrentScreen() const { return places[top]; }
 
+  protected:
+    // A screen is about to be entered.
+    virtual void Entered(UIScreen* screen) {}
+
   private:
     void Request(int operation, UIScreen* screen);
     void ApplyPending();

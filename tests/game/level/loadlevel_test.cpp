@@ -168,34 +168,6 @@ TEST_F(LoadLevelTest, AsksForInGameWithACut) {
     screen.Deinit();
 }
 
-// The slider bar's corners and texture coordinates follow its alignment and fraction.
-TEST(SliderBar, AlignmentsSetTheTextureCoordinates) {
-    struct {
-        int alignment;
-        float u0, u1, v0, v1;
-    } cases[] = {
-        {kUIAlignLeft | kUIAlignMiddle, 0.0f, 0.4f, 0.0f, 1.0f},
-        {kUIAlignRight | kUIAlignMiddle, 0.4f, 0.0f, 0.0f, 1.0f},
-        {kUIAlignCentre | kUIAlignTop, 0.0f, 1.0f, 0.0f, 0.4f},
-        {kUIAlignCentre | kUIAlignBottom, 0.0f, 1.0f, 0.4f, 0.0f},
-        {kUIAlignCentre | kUIAlignMiddle, 0.0f, 1.0f, 0.0f, 1.0f},
-    };
-    for (const auto& c : cases) {
-        SliderBarImage bar{};
-        EXPECT_FLOAT_EQ(bar.fraction, 1.0f) << "a new bar is full";
-        bar.attributes.alignment = c.alignment;
-        bar.attributes.width = 100.0f;
-        bar.attributes.height = 10.0f;
-        bar.SetBarLength(0.4f);
-        RenderContext root;
-        bar.Draw(&root);
-        EXPECT_FLOAT_EQ(bar.u0, c.u0) << c.alignment;
-        EXPECT_FLOAT_EQ(bar.u1, c.u1) << c.alignment;
-        EXPECT_FLOAT_EQ(bar.v0, c.v0) << c.alignment;
-        EXPECT_FLOAT_EQ(bar.v1, c.v1) << c.alignment;
-    }
-}
-
 TEST_F(LoadLevelTest, TheDemoDiscsLoadingScreenWithAPartlyFilledBar) {
     Host_Settings().discDir = std::string(DORVIN_BINARY_DIR) + "/disc";
     ASSERT_TRUE(FileSys_RegisterArchive("Data_GC.zfa", false)) << "the demo disc is not built";

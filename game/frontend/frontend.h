@@ -1,0 +1,54 @@
+// Game state 1, "FrontEnd": the front-end UI system loaded from "frontend.ui" (the notice,
+// the title, the main menu, the options and the movies), a view of its own, the menu model
+// "prop_frontend" that drops into view before the main menu, and a scrolling background of
+// a blueprint and four logos. Everything it allocates comes from its state's heap mark.
+#pragma once
+#include "console/types.h"
+#include "engine/core/math/vector.h"
+
+class View;
+class NoisySystem;
+class OrnAnimScript;
+class UIScreen;
+class Material;
+
+extern View* pFrontEndView;
+extern NoisySystem* pFrontEndSystem;
+extern OrnAnimScript* pFrontEnd;
+extern UIScreen* pPressStartScreen;
+extern UIScreen* pNewGameScreen;
+extern UIScreen* pMainMenuScreen;
+extern u8 bPackageLoading;
+extern u8 bFirstTime;
+extern u8 bAllowDraw;
+extern u8 bDrawFrontEndModel;
+extern Material* pBluePrint;
+extern Material* pDorvinLogo;
+extern OrnVector3 logo0Pos, logo1Pos, logo2Pos, logo3Pos;
+
+// The screen point and depth at which the menu model is placed.
+enum { kFrontEndModelX = 320, kFrontEndModelY = 230, kFrontEndModelDepth = 280 };
+
+void FrontEnd_Init();
+void FrontEnd_Update();
+void FrontEnd_Draw();
+void FrontEnd_Deinit();
+
+// The 23 element types of the front end, in their order.
+void FrontEnd_RegisterUITypes();
+// The console's language becomes current when its texts are on the disc (the language
+// screen's default choice). Entering the front end does it, and so does skipping it.
+void FrontEnd_ChooseLanguage();
+
+// The pad watch of each update: the loss of the game's pad locks the front-end input; its
+// return unlocks it, and a button held meanwhile is not a new press.
+void FrontEnd_WatchPad();
+
+void FrontEnd_BackGround_Init();
+void FrontEnd_BackGround_Update();
+void FrontEnd_BackGround_Draw();
+void FrontEnd_BackGround_Deinit();
+
+// The menu model's "down" animation has ended (a missing script or animation counts as
+// ended, so the menu still appears).
+bool FrontEnd_ModelDown();

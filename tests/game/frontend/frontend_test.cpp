@@ -1,0 +1,130 @@
+// The front-end state: its element types, the scrolling logos, the pad watch, the menu
+// model's end of "down", and the demo disc's "frontend.ui".
+#include <string>
+#include <vector>
+
+#include "engine/core/filesys.h"
+#include "engine/input/input.h"
+#include "game/frontend/frontend.h"
+#include "support/padscript.h"
+#include "tests/game/frontend/frontendfixture.h"
+#include "ui/framework/uiwidgets.h"
+
+namespace {
+
+TEST_F(FrontEndTest, TheTwentyThreeTypesInTheirOrder) {
+    UIObjectDescriptor::list = nullptr;
+    FrontEnd_RegisterUITypes();
+    std::vector<std::string> names;
+    for (UIObjectDescriptor* d = UIObjectDescriptor::list; d; d = d->next)
+        names.push_back(d->name);
+    const std::vector<std::string> expected = {"MainMenuScreen",       "GalleryButtonGroup",
+                                               "GalleryScreen",        "PressStartScreen",
+                                               "OptionsSoundScreen",   "OptionsScreenScreen",
+                                               "ControlOptionsScreen", "ControlConfigScreen",
+                                               "SliderBarImage",       "PromptText",
+                                               "PromptGroup",          "DorvinButton",
+                                               "LanguageScreen",       "NoisyButtonGroup",
+                                               "BonusMoviesScreen",    "VolumeVideoScreen",
+                                               "SkipVideoScreen",      "AnimorphicVideoScreen",
+                                               "NewGameVideoScreen",   "CreditsScreen",
+                                               "CopyrightScreen",      "TypeText",
+                                               "BioCardScreen"};
+    EXPECT_EQ(names, expected);
+}
+
+// Each logo moves up and left and wraps; in widescreen mode it wraps 107 units further left
+// and comes back 107 units further right.
+TEST_F(FrontEndTest, LogosWrapInBothScreenModes) {
+    struct {
+        int mode;
+        float x, wrappedX;
+    } cases[] = {
+        {0, -32.9f, -33.2f + 705.0f},
+        {1, -32.9f, -33.2f},
+        {1, -139.9f, -140.2f + 919.0f},
+    };
+    gUpdateTimeDelta = 0.01f;
+    for (const auto& c : cases) {
+        gb.gameStateData.SetScreenMode(c.mode);
+        logo0Pos = OrnVector3(c.x, 300.0f, 0.0f);
+        logo1Pos = logo2Pos = logo3Pos = OrnVector3(300.0f, 300.0f, 0.0f);
+        FrontEnd_BackGround_Update();
+        EXPECT_NEAR(logo0Pos.x, c.wrappedX, 1e-3f) << c.mode << " " << c.x;
+        EXPECT_NEAR(logo0Pos.y, 299.8f, 1e-3f);
+    }
+    // The y wrap is the same in both modes.
+    logo3Pos = OrnVector3(300.0f, -48.9f, 0.0f);
+    FrontEnd_BackGround_Update();
+    EXPECT_NEAR(logo3Pos.y, -49.1f + 609.0f, 1e-3f);
+    gb.gameStateData.SetScreenMode(0);
+}
+
+// Without the menu model or its animation the "down" that the menu waits for counts as ended.
+TEST_F(FrontEndTest, AMissingMenuModelCountsAsDown) {
+    ASSERT_EQ(pFrontEnd, nullptr);
+    EXPECT_TRUE(FrontEnd_ModelDown());
+}
+
+TEST_F(FrontEndTest, LosingThePadLocksTheMenuInputAndItsReturnIsNoPress) {
+    TestPads_Script("0");
+    Input_InitModule();
+    gb.input->device = 0;
+    gb.padConnected = true;
+    UIControls_Setup();
+    TestPads_Hold("unplugged");
+    Input_Update(true);
+    FrontEnd_WatchPad();
+    EXPECT_FALSE(gb.padConnected);
+    EXPECT_EQ(UIInput()->disabled, 1);
+    // A held while the pad comes back.
+    TestPads_Hold("a");
+    for (int i = 0; i < 10 && !gb.padConnected; i++) {
+        Input_Update(true);
+        FrontEnd_WatchPad();
+        if (!gb.padConnected) TestPads_Hold("a");
+    }
+    ASSERT_TRUE(gb.padConnected);
+    EXPECT_EQ(UIInput()->disabled, 0);
+    UIInput()->Update();
+    EXPECT_FALSE(UIInput_NewlyPressed(kUIButtonSelect));
+    Host_ClearInputScript();
+}
+
+// The demo disc's layout: it fits the UI string table and holds every name the code looks up.
+TEST_F(FrontEndTest, TheDemoDiscsLayoutLoadsWhole) {
+    Host_Settings().discDir = std::string(DORVIN_BINARY_DIR) + "/disc";
+    ASSERT_TRUE(FileSys_RegisterArchive("Data_GC.zfa", false)) << "the demo disc is not built";
+    testing::internal::CaptureStdout();
+    bool loaded = system->Load("frontend.ui", nullptr);
+    std::string out = testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(out.find("UI string table full"), std::string::npos) << out;
+    system->Resolve();
+    for (const char* name :
+         {"Scr_Copyright", "Scr_Language", "MCBootTest", "Scr_FervVideo", "Scr_PressStart",
+          "Scr_IntroMovie", "Scr_GamePlayVideo", "Scr_MainMenu", "Scr_NewGameMovie", "NewGameSave",
+          "LoadGame", "Scr_OptionsSound", "Scr_OptionsScreen", "Scr_ControlOptions",
+          "Scr_ControlConfig", "Scr_Extras"})
+        EXPECT_NE(Screen(name), nullptr) << name;
+    UIContainer* menu = Screen("Scr_MainMenu");
+    ASSERT_NE(menu, nullptr);
+    auto* group = ui_cast<NoisyButtonGroup>(menu->FindChild("Btns_MainMenu"));
+    ASSERT_NE(group, nullptr);
+    EXPECT_NE(group->FindChild("MainMenu_NewGame"), nullptr);
+    EXPECT_NE(group->FindChild("MainMenu_LoadGame"), nullptr);
+    EXPECT_NE(ui_cast<TypeText>(Screen("Scr_PressStart")->FindChild("Txt_PressStart")), nullptr);
+    auto* languages = ui_cast<NoisyButtonGroup>(Screen("Scr_Language")->FindChild("Btns_Language"));
+    ASSERT_NE(languages, nullptr);
+    EXPECT_EQ(languages->childCount, 8);
+    UIContainer* sound = Screen("Scr_OptionsSound");
+    for (const char* name : {"Bar_SoundVolume", "Bar_MusicVolume", "Btns_OptionsSound"})
+        EXPECT_NE(sound->FindChild(name), nullptr) << name;
+    EXPECT_NE(FindPrompt(Screen("Scr_OptionsScreen")), nullptr);
+    UIContainer* config = Screen("Scr_ControlConfig");
+    auto* display = static_cast<UIContainer*>(config->FindChild("ConfigContainer"));
+    ASSERT_NE(display, nullptr);
+    EXPECT_EQ(display->childCount, 16);
+}
+
+} // namespace
