@@ -21,6 +21,7 @@
 #include "game/level/levelcalls.h"
 #include "game/framework/standins.h"
 #include "game/demo/demoextras.h"
+#include "game/effects/gameparticles.h"
 #include "game/camera/gamecamera.h"
 
 const char* const Level::pLevelNames[kLevelCount] = {
@@ -558,33 +559,34 @@ void Level::ResolveGameSpecificProps() {
     StoreProp(gb.hero, hero);
     StoreProp(gb.companion, c.findProp("Rusko"));
     gb.camera = GameCamera_FromProp(c.findProp("CLS_GameCamera"));
-    StoreProp(gb.collectableParticleSystem, c.findProp("CollectableParticleSystem"));
-    StoreProp(gb.collectableEffectParticleSystem, c.findProp("CollectableEffectParticleSystem"));
-    StoreProp(gb.fireParticleSystem, c.findProp("FireParticleSystem"));
-    StoreProp(gb.fireBreathParticleSystem, c.findProp("FireBreathParticleSystem"));
-    StoreProp(gb.footDustParticleSystem, c.findProp("FootDustParticleSystem"));
-    StoreProp(gb.footGrassParticleSystem, c.findProp("FootGrassParticleSystem"));
-    StoreProp(gb.footGravelParticleSystem, c.findProp("FootGravelParticleSystem"));
-    StoreProp(gb.footWaterParticleSystem, c.findProp("FootWaterParticleSystem"));
-    StoreProp(gb.footRippleParticleSystem, c.findProp("FootRippleParticleSystem"));
-    StoreProp(gb.ruskoShieldParticleSystem, c.findProp("RuskoShieldParticleSystem"));
+    StoreBuiltProp(gb.collectableParticleSystem, c.findProp("CollectableParticleSystem"));
+    StoreBuiltProp(gb.collectableEffectParticleSystem,
+                   c.findProp("CollectableEffectParticleSystem"));
+    StoreBuiltProp(gb.fireParticleSystem, c.findProp("FireParticleSystem"));
+    StoreBuiltProp(gb.fireBreathParticleSystem, c.findProp("FireBreathParticleSystem"));
+    StoreBuiltProp(gb.footDustParticleSystem, c.findProp("FootDustParticleSystem"));
+    StoreBuiltProp(gb.footGrassParticleSystem, c.findProp("FootGrassParticleSystem"));
+    StoreBuiltProp(gb.footGravelParticleSystem, c.findProp("FootGravelParticleSystem"));
+    StoreBuiltProp(gb.footWaterParticleSystem, c.findProp("FootWaterParticleSystem"));
+    StoreBuiltProp(gb.footRippleParticleSystem, c.findProp("FootRippleParticleSystem"));
+    StoreBuiltProp(gb.ruskoShieldParticleSystem, c.findProp("RuskoShieldParticleSystem"));
     StoreBuiltProp(gb.lightParticleSystem, c.findProp("LightParticleSystem"));
-    StoreProp(gb.rocketParticleSystem, c.findProp("RocketParticleSystem"));
+    StoreBuiltProp(gb.rocketParticleSystem, c.findProp("RocketParticleSystem"));
     StoreBuiltProp(gb.dropShadow, c.findProp("DropShadow"));
     StoreProp(gb.laserLight, c.findProp("LaserLight"));
     StoreProp(gb.electricFenceEffect, c.findProp("ElectricFenceEffect"));
-    StoreProp(gb.waterSprayParticleSystem, c.findProp("WaterSprayParticleSystem"));
-    StoreProp(gb.waterSprayLongParticleSystem, c.findProp("WaterSprayLongParticleSystem"));
-    StoreProp(gb.waterSplashParticleSystem, c.findProp("WaterSplashParticleSystem"));
-    StoreProp(gb.smokePuffParticleSystem, c.findProp("SmokePuffParticleSystem"));
+    StoreBuiltProp(gb.waterSprayParticleSystem, c.findProp("WaterSprayParticleSystem"));
+    StoreBuiltProp(gb.waterSprayLongParticleSystem, c.findProp("WaterSprayLongParticleSystem"));
+    StoreBuiltProp(gb.waterSplashParticleSystem, c.findProp("WaterSplashParticleSystem"));
+    StoreBuiltProp(gb.smokePuffParticleSystem, c.findProp("SmokePuffParticleSystem"));
     StoreProp(gb.squidInkParticleSystem, c.findProp("SquidInkParticleSystem"));
     StoreProp(gb.bubbleParticleSystem, c.findProp("BubbleParticleSystem"));
-    StoreProp(gb.rocketSmokeParticleSystem, c.findProp("RocketSmokeParticleSystem"));
+    StoreBuiltProp(gb.rocketSmokeParticleSystem, c.findProp("RocketSmokeParticleSystem"));
     StoreProp(gb.sparkParticleSystem, c.findProp("SparkParticleSystem"));
     gb.goopParticleSystem = dynamic_cast<OrnBaseParticleSystem*>(c.findProp("GoopParticleSystem"));
-    StoreProp(gb.gustParticleSystem, c.findProp("GustParticleSystem"));
+    StoreBuiltProp(gb.gustParticleSystem, c.findProp("GustParticleSystem"));
     StoreProp(gb.smashBonusController, c.findProp("SmashBonusController"));
-    StoreProp(gb.light2DParticleSystem, c.findProp("Light2DParticleSystem"));
+    StoreBuiltProp(gb.light2DParticleSystem, c.findProp("Light2DParticleSystem"));
     StoreProp(ruvSki, c.findProp("RuskoRuvSki"));
     c.setDropShadowController();
 }
