@@ -16,6 +16,7 @@
 #include "game/physics/watervolume.h"
 #include "game/camera/gamecamera.h"
 #include "game/cutscene/cutsceneprop.h"
+#include "game/demo/demoemitter.h"
 #include "game/demo/demoextras.h"
 #include "game/effects/gameparticles.h"
 #include "game/effects/relativeparticles.h"
@@ -130,9 +131,14 @@ OrnPropCreationTable gCreationTable[] = {
     // Demo only: the walking character of the demo level.
     {"CLS_DemoCharacter", OrnPropCreation_NewDescriptor<DemoCharacterDescriptor>,
      OrnPropCreation_NewProp<DemoCharacter>},
+    // Demo only: the effects gallery's emitter, feeding a particle system named in its
+    // instance.
+    {"CLS_DemoEmitter", OrnPropCreation_NewDescriptor<OrnPropDescriptor>,
+     OrnPropCreation_NewProp<DemoEmitter>},
     {nullptr, nullptr, nullptr},
 };
 
 const char* const gProjectClassKeys[] = {
-    "CLS_OrnProp", "CLS_DemoSparks", "CLS_DemoBall", "CLS_DemoBox", "CLS_DemoCharacter", nullptr,
+    "CLS_OrnProp",       "CLS_DemoSparks",  "CLS_DemoBall", "CLS_DemoBox",
+    "CLS_DemoCharacter", "CLS_DemoEmitter", nullptr,
 };

@@ -30,6 +30,7 @@
 #include "tests/engine/scene/scenefixture.h"
 #include "game/camera/gamecamera.h"
 #include "game/cutscene/cutsceneprop.h"
+#include "game/demo/demoemitter.h"
 #include "game/demo/demoextras.h"
 #include "game/effects/gameparticles.h"
 #include "game/effects/relativeparticles.h"
@@ -370,6 +371,7 @@ const PropSize kPropSizeTable[] = {
     {"CLS_FootRippleParticleSystem", sizeof(FootRippleParticleSystem)},
     {"CLS_RocketParticleSystemRelative", sizeof(RocketParticleSystemRelative)},
     {"CLS_DemoCharacter", sizeof(DemoCharacter)},
+    {"CLS_DemoEmitter", sizeof(DemoEmitter)},
     {"CLS_CutsceneProp", sizeof(CutsceneProp)},
 };
 
