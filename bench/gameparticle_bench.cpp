@@ -56,6 +56,7 @@ struct Scene {
         // The foot systems' budget, and the exhaust's chunks beside it.
         OrnParticleSystem_InitModule(kBudget + kExhaust + int(kParticlesPerChunk));
         desc.Init();
+        desc.name = nullptr;
         desc.SetListKind(kListGlobal);
         for (OrnParticleSystem* s : Foot()) {
             s->descriptor = &desc;

@@ -214,8 +214,9 @@ class RefusingDust : public FootDustParticleSystem {
 };
 
 TEST_F(FootSteps, TheThrowShrinksAlsoPastParticlesThePoolRefused) {
-    OrnBaseParticleSystemDescriptor desc;
+    OrnBaseParticleSystemDescriptor desc{};
     desc.Init();
+    desc.name = nullptr;
     desc.SetListKind(kListGlobal);
     RefusingGrass grass;
     RefusingDust dust;

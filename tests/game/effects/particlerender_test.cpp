@@ -115,6 +115,7 @@ TEST_F(ParticleRender, SeveralClassesAtChosenAges) {
     ASSERT_NE(puff, nullptr);
     puff->position = OrnVector4(20, 120, 10, 1);
     puff->colour = OrnVector4(0.8f, 0.8f, 0.8f, 1);
+    OrnParticleSystem::DataOf(puff)->spin = 1.0f; // its lumps show the turn
     UpdateAll(all, 15);
     EXPECT_EQ(ripple->particleCount, 3);
     EXPECT_NE(turned->sinAngle, 0.0f);

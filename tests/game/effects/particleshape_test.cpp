@@ -97,7 +97,10 @@ TEST_F(ParticleShapes, FilesAreReadBigEndianAndModelsGiveTheirReferencePointCoun
     shape.Deinit();
 }
 
-TEST(ParticleShapeParse, FilesCutShortOrCountingPastTheirSizeAreRefused) {
+// The records come from the heap the disc fixture sets up.
+using ParticleShapeParse = DiscTest;
+
+TEST_F(ParticleShapeParse, FilesCutShortOrCountingPastTheirSizeAreRefused) {
     const std::string whole = ShapeFile(kPoints, kColours);
     ASSERT_EQ(whole.size(), 16u + 15u * 2u);
     const u8* bytes = reinterpret_cast<const u8*>(whole.data());
