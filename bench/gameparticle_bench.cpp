@@ -1,7 +1,7 @@
 // The cost of the game's particle systems in a frame: a level's default budget of 1,500
 // particles filled through the foot-step bursts across the five foot systems, and an exhaust
 // of 200 particles following a turning body; every system updated and drawn each frame into
-// a back end that discards the vertices. Bursts keep the pool full as particles age out.
+// a back end that discards the vertices. Bursts top the pool up as particles age out.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -40,7 +40,6 @@ struct Scene {
     RocketParticleSystemRelative exhaust;
     Matrix body;
     float angle = 0.0f;
-    int frame = 0;
 
     Scene() {
         OrnHeap::InitModule();
@@ -104,10 +103,11 @@ void BM_GameParticlesFrame(benchmark::State& state) {
         scene.angle += 0.02f;
         scene.body.SetRotationYaw(scene.angle);
         scene.body.SetTranslation(OrnVector3(200.0f, 50.0f, 0.0f));
-        scene.exhaust.Emit(OrnVector3(0, 0, -20), OrnVector3(0, 0, -60),
-                           OrnVector4(1, 0.6f, 0.2f, 1), 0.0f);
-        scene.exhaust.Emit(OrnVector3(0, 0, -20), OrnVector3(0, 0, -60),
-                           OrnVector4(1, 0.6f, 0.2f, 1), 0.0f);
+        // The exhaust topped up to its 200 particles, the foot systems to the budget.
+        while (scene.exhaust.particleCount < kExhaust)
+            scene.exhaust.Emit(OrnVector3(0, 0, -20), OrnVector3(0, 0, -60),
+                               OrnVector4(1, 0.6f, 0.2f, 1), 0.0f);
+        scene.Fill();
         for (OrnParticleSystem* s : scene.Foot()) {
             s->Update();
             s->Draw();
@@ -115,7 +115,6 @@ void BM_GameParticlesFrame(benchmark::State& state) {
         scene.exhaust.Update();
         scene.exhaust.Draw();
         GX_FlushBatch();
-        if (++scene.frame % 30 == 0) scene.Fill();
     }
     state.counters["foot"] = scene.FootParticles();
     state.counters["exhaust"] = scene.exhaust.particleCount;
