@@ -81,6 +81,7 @@ add_custom_command(
          ${CMAKE_BINARY_DIR}/disc/video/demo_intro.thp ${CMAKE_BINARY_DIR}/disc/w1a.bpk
          ${CMAKE_BINARY_DIR}/disc/FrontEnd.bpk ${CMAKE_BINARY_DIR}/disc/music/music_w1a.adp
          ${CMAKE_BINARY_DIR}/disc/video/demo_intro_60.thp ${CMAKE_BINARY_DIR}/disc/video/demo_intro_50.thp
+         ${CMAKE_BINARY_DIR}/disc/music/music_w2b.adp ${CMAKE_BINARY_DIR}/disc/w2b.bpk
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${demo_stage}
   COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_SOURCE_DIR}/data/demo ${demo_stage}
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${demo_stage}/sound
@@ -121,12 +122,21 @@ add_custom_command(
   COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_BINARY_DIR}/FrontEnd_package.pkg ${demo_stage}/FrontEnd.pkg
   COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_BINARY_DIR}/FrontEnd_package.bpk
           ${CMAKE_BINARY_DIR}/disc/FrontEnd.bpk
+  # The effects gallery "w2b": its bank, its package and its music (the yard's tune).
+  COMMAND disctool gsb ${demo_stage}/SFX_w2b.gsb ${CMAKE_SOURCE_DIR}/data/demo/sound/SFX_w2b.bank
+  COMMAND disctool pkg ${CMAKE_BINARY_DIR}/w2b_package ${demo_stage}
+          ${CMAKE_SOURCE_DIR}/data/demo/packages/w2b.txt
+  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_BINARY_DIR}/w2b_package.pkg ${demo_stage}/w2b.pkg
+  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_BINARY_DIR}/w2b_package.bpk
+          ${CMAKE_BINARY_DIR}/disc/w2b.bpk
   COMMAND disctool pack ${CMAKE_BINARY_DIR}/disc/Data_GC.zfa ${demo_stage}
   COMMAND disctool adp ${CMAKE_BINARY_DIR}/disc/music/music_mainmenu.adp
           ${CMAKE_SOURCE_DIR}/data/demo/sound/music_mainmenu.wav
   COMMAND disctool adp ${CMAKE_BINARY_DIR}/disc/music/music_w2a.adp
           ${CMAKE_SOURCE_DIR}/data/demo/sound/music_w2a.wav
   COMMAND disctool adp ${CMAKE_BINARY_DIR}/disc/music/music_w1a.adp
+          ${CMAKE_SOURCE_DIR}/data/demo/sound/music_w2a.wav
+  COMMAND disctool adp ${CMAKE_BINARY_DIR}/disc/music/music_w2b.adp
           ${CMAKE_SOURCE_DIR}/data/demo/sound/music_w2a.wav
   COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/disc/video
   COMMAND disctool thp ${CMAKE_BINARY_DIR}/disc/video/demo_intro.thp

@@ -7,6 +7,9 @@
 //   fuzz_seeds lv2 OUT LEVEL          a ".lv3" level rewritten in the ".lv2" layout: its
 //                                     swap tables as the "setup" section, its type sections
 //                                     without their braces, one section line per instance
+//   fuzz_seeds psh OUT N              a particle shape of N points round a circle, each with
+//                                     a colour (big-endian count, 12 spare bytes, points,
+//                                     colours)
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -102,10 +105,28 @@ int main(int argc, char** argv) {
         if (out.size() > n) out.resize(n);
     } else if (argc == 4 && strcmp(argv[1], "lv2") == 0) {
         out = Lv3ToLv2(Read(argv[3]));
+    } else if (argc == 4 && strcmp(argv[1], "psh") == 0) {
+        uint32_t n = uint32_t(strtoul(argv[3], nullptr, 10));
+        out.assign(16, 0);
+        PutBE32(out.data(), n);
+        for (uint32_t i = 0; i < n; i++) {
+            float xyz[3] = {float(i % 4) * 10.0f, 5.0f, float(i / 4) * -10.0f};
+            for (float f : xyz) {
+                uint32_t bits;
+                memcpy(&bits, &f, sizeof(bits));
+                out.resize(out.size() + 4);
+                PutBE32(out.data() + out.size() - 4, bits);
+            }
+        }
+        for (uint32_t i = 0; i < n; i++) {
+            out.push_back(uint8_t(255 - 20 * i));
+            out.push_back(uint8_t(40 * i));
+            out.push_back(128);
+        }
     } else {
         fprintf(stderr,
                 "usage: fuzz_seeds join OUT FIRST SECOND | tag OUT BYTE FILE | head OUT FILE N | "
-                "lv2 OUT LEVEL\n");
+                "lv2 OUT LEVEL | psh OUT N\n");
         return 2;
     }
     std::ofstream f(argv[2], std::ios::binary | std::ios::trunc);

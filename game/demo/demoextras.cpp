@@ -14,13 +14,6 @@
 #include "game/framework/gamestatemachine.h"
 #include "game/physics/watervolume.h"
 
-void LightParticleSystem::Init() {
-    OrnParticleSystem::Init();
-    halfWidth = halfHeight = 5.0f;
-    gravity = OrnVector3(0.0f, 0.0f, 0.0f);
-    SetMaxParticleAge(1.0f);
-}
-
 namespace {
 // A point inside the pool's small piece (see the level's water) and how far it rises and
 // falls, as a boss moves its water.

@@ -15,6 +15,7 @@
 #include "game/framework/gameglobals.h"
 #include "game/framework/gamestatemachine.h"
 #include "game/framework/standins.h"
+#include "game/effects/gameparticles.h"
 #include "game/effects/screeneffect.h"
 #include "game/camera/gamecamera.h"
 
@@ -182,7 +183,8 @@ void InGame_Draw() {
         PauseMenu_Draw();
     else
         FrontEnd_Hud_Draw();
-    // The 2D lights over the HUD (none until their class), the camera's own drawing.
+    // The 2D lights over the HUD (when the level has them), the camera's own drawing.
+    if (gb.light2DParticleSystem) gb.light2DParticleSystem->Draw();
     if (gb.camera) gb.camera->DrawCamera();
     // Point lights back on for the next frame.
     OmniLight_SuspendAll(false);

@@ -17,7 +17,10 @@
 #include "game/physics/watervolume.h"
 #include "game/camera/gamecamera.h"
 #include "game/cutscene/cutsceneprop.h"
+#include "game/demo/demoemitter.h"
 #include "game/demo/demoextras.h"
+#include "game/effects/gameparticles.h"
+#include "game/effects/relativeparticles.h"
 
 // Rows of the classes that exist. Each later prop class adds its row, its key spelled as the
 // game's class key and its descriptor class as the game gives it, before the end row. The
@@ -49,9 +52,68 @@ OrnPropCreationTable gCreationTable[] = {
      OrnPropCreation_NewProp<TriggerZoneProp>},
     {"CLS_TeleportProp", OrnPropCreation_NewDescriptor<OrnPropDescriptor>,
      OrnPropCreation_NewProp<TeleportProp>},
-    // Stand-in (critters and effects issue): the light particles of the teleporter's spiral.
+    // The game's particle systems, all with the engine's plain particle-system descriptor.
+    {"CLS_CollectableParticleSystem",
+     OrnPropCreation_NewDescriptor<OrnBaseParticleSystemDescriptor>,
+     OrnPropCreation_NewProp<CollectableParticleSystem>},
+    {"CLS_CollectableEffectParticleSystem",
+     OrnPropCreation_NewDescriptor<OrnBaseParticleSystemDescriptor>,
+     OrnPropCreation_NewProp<CollectableEffectParticleSystem>},
+    {"CLS_FireParticleSystem", OrnPropCreation_NewDescriptor<OrnBaseParticleSystemDescriptor>,
+     OrnPropCreation_NewProp<FireParticleSystem>},
+    {"CLS_MsBraskFireParticleSystem",
+     OrnPropCreation_NewDescriptor<OrnBaseParticleSystemDescriptor>,
+     OrnPropCreation_NewProp<MsBraskFireParticleSystem>},
+    {"CLS_FireBreathParticleSystem", OrnPropCreation_NewDescriptor<OrnBaseParticleSystemDescriptor>,
+     OrnPropCreation_NewProp<FireBreathParticleSystem>},
+    {"CLS_RocketParticleSystem", OrnPropCreation_NewDescriptor<OrnBaseParticleSystemDescriptor>,
+     OrnPropCreation_NewProp<RocketParticleSystem>},
+    {"CLS_RocketSmokeParticleSystem",
+     OrnPropCreation_NewDescriptor<OrnBaseParticleSystemDescriptor>,
+     OrnPropCreation_NewProp<RocketSmokeParticleSystem>},
+    {"CLS_SmokePuffParticleSystem", OrnPropCreation_NewDescriptor<OrnBaseParticleSystemDescriptor>,
+     OrnPropCreation_NewProp<SmokePuffParticleSystem>},
     {"CLS_LightParticleSystem", OrnPropCreation_NewDescriptor<OrnBaseParticleSystemDescriptor>,
      OrnPropCreation_NewProp<LightParticleSystem>},
+    {"CLS_Light2DParticleSystem", OrnPropCreation_NewDescriptor<OrnBaseParticleSystemDescriptor>,
+     OrnPropCreation_NewProp<Light2DParticleSystem>},
+    {"CLS_RuskoShieldParticleSystem",
+     OrnPropCreation_NewDescriptor<OrnBaseParticleSystemDescriptor>,
+     OrnPropCreation_NewProp<RuskoShieldParticleSystem>},
+    {"CLS_WaterSprayParticleSystem", OrnPropCreation_NewDescriptor<OrnBaseParticleSystemDescriptor>,
+     OrnPropCreation_NewProp<WaterSprayParticleSystem>},
+    {"CLS_WaterSprayLongParticleSystem",
+     OrnPropCreation_NewDescriptor<OrnBaseParticleSystemDescriptor>,
+     OrnPropCreation_NewProp<WaterSprayLongParticleSystem>},
+    {"CLS_WaterSplashParticleSystem",
+     OrnPropCreation_NewDescriptor<OrnBaseParticleSystemDescriptor>,
+     OrnPropCreation_NewProp<WaterSplashParticleSystem>},
+    {"CLS_SteamRuvPS", OrnPropCreation_NewDescriptor<OrnBaseParticleSystemDescriptor>,
+     OrnPropCreation_NewProp<SteamRuvPS>},
+    {"CLS_MsBraskSteamParticleSystem",
+     OrnPropCreation_NewDescriptor<OrnBaseParticleSystemDescriptor>,
+     OrnPropCreation_NewProp<MsBraskSteamParticleSystem>},
+    {"CLS_ScienceSteamTrapPS", OrnPropCreation_NewDescriptor<OrnBaseParticleSystemDescriptor>,
+     OrnPropCreation_NewProp<ScienceSteamTrapPS>},
+    {"CLS_ScienceSteamTrapIdlePS", OrnPropCreation_NewDescriptor<OrnBaseParticleSystemDescriptor>,
+     OrnPropCreation_NewProp<ScienceSteamTrapIdlePS>},
+    {"CLS_LavaSpurtPS", OrnPropCreation_NewDescriptor<OrnBaseParticleSystemDescriptor>,
+     OrnPropCreation_NewProp<LavaSpurtPS>},
+    {"CLS_GustParticleSystem", OrnPropCreation_NewDescriptor<OrnBaseParticleSystemDescriptor>,
+     OrnPropCreation_NewProp<GustParticleSystem>},
+    {"CLS_FootDustParticleSystem", OrnPropCreation_NewDescriptor<OrnBaseParticleSystemDescriptor>,
+     OrnPropCreation_NewProp<FootDustParticleSystem>},
+    {"CLS_FootGrassParticleSystem", OrnPropCreation_NewDescriptor<OrnBaseParticleSystemDescriptor>,
+     OrnPropCreation_NewProp<FootGrassParticleSystem>},
+    {"CLS_FootGravelParticleSystem", OrnPropCreation_NewDescriptor<OrnBaseParticleSystemDescriptor>,
+     OrnPropCreation_NewProp<FootGravelParticleSystem>},
+    {"CLS_FootWaterParticleSystem", OrnPropCreation_NewDescriptor<OrnBaseParticleSystemDescriptor>,
+     OrnPropCreation_NewProp<FootWaterParticleSystem>},
+    {"CLS_FootRippleParticleSystem", OrnPropCreation_NewDescriptor<OrnBaseParticleSystemDescriptor>,
+     OrnPropCreation_NewProp<FootRippleParticleSystem>},
+    {"CLS_RocketParticleSystemRelative",
+     OrnPropCreation_NewDescriptor<OrnBaseParticleSystemDescriptor>,
+     OrnPropCreation_NewProp<RocketParticleSystemRelative>},
     // Stand-in (reduced) of the cutscene prop: plays a level cutscene or a voice line.
     {"CLS_CutsceneProp", OrnPropCreation_NewDescriptor<NyxPropDescriptor>,
      OrnPropCreation_NewProp<CutsceneProp>},
@@ -73,10 +135,14 @@ OrnPropCreationTable gCreationTable[] = {
     // Demo only: shakes the camera when activated.
     {"CLS_DemoCameraShake", OrnPropCreation_NewDescriptor<OrnPropDescriptor>,
      OrnPropCreation_NewProp<DemoCameraShake>},
+    // Demo only: the effects gallery's emitter, feeding a particle system named in its
+    // instance.
+    {"CLS_DemoEmitter", OrnPropCreation_NewDescriptor<OrnPropDescriptor>,
+     OrnPropCreation_NewProp<DemoEmitter>},
     {nullptr, nullptr, nullptr},
 };
 
 const char* const gProjectClassKeys[] = {
-    "CLS_OrnProp",       "CLS_DemoSparks",      "CLS_DemoBall", "CLS_DemoBox",
-    "CLS_DemoCharacter", "CLS_DemoCameraShake", nullptr,
+    "CLS_OrnProp", "CLS_DemoSparks", "CLS_DemoBall", "CLS_DemoBox", "CLS_DemoCharacter",
+    "CLS_DemoCameraShake", "CLS_DemoEmitter", nullptr,
 };

@@ -35,6 +35,7 @@
 #include "game/level/levelcalls.h"
 #include "game/framework/standins.h"
 #include "game/demo/demoextras.h"
+#include "game/effects/gameparticles.h"
 #include "game/camera/gamecamera.h"
 
 const char* const Level::pLevelNames[kLevelCount] = {
@@ -672,33 +673,34 @@ void Level::ResolveGameSpecificProps() {
     StoreProp(gb.hero, hero);
     StoreProp(gb.companion, FindProp("Rusko"));
     gb.camera = GameCamera_FromProp(FindProp("CLS_GameCamera"));
-    StoreProp(gb.collectableParticleSystem, FindProp("CollectableParticleSystem"));
-    StoreProp(gb.collectableEffectParticleSystem, FindProp("CollectableEffectParticleSystem"));
-    StoreProp(gb.fireParticleSystem, FindProp("FireParticleSystem"));
-    StoreProp(gb.fireBreathParticleSystem, FindProp("FireBreathParticleSystem"));
-    StoreProp(gb.footDustParticleSystem, FindProp("FootDustParticleSystem"));
-    StoreProp(gb.footGrassParticleSystem, FindProp("FootGrassParticleSystem"));
-    StoreProp(gb.footGravelParticleSystem, FindProp("FootGravelParticleSystem"));
-    StoreProp(gb.footWaterParticleSystem, FindProp("FootWaterParticleSystem"));
-    StoreProp(gb.footRippleParticleSystem, FindProp("FootRippleParticleSystem"));
-    StoreProp(gb.ruskoShieldParticleSystem, FindProp("RuskoShieldParticleSystem"));
+    StoreBuiltProp(gb.collectableParticleSystem, FindProp("CollectableParticleSystem"));
+    StoreBuiltProp(gb.collectableEffectParticleSystem,
+                   FindProp("CollectableEffectParticleSystem"));
+    StoreBuiltProp(gb.fireParticleSystem, FindProp("FireParticleSystem"));
+    StoreBuiltProp(gb.fireBreathParticleSystem, FindProp("FireBreathParticleSystem"));
+    StoreBuiltProp(gb.footDustParticleSystem, FindProp("FootDustParticleSystem"));
+    StoreBuiltProp(gb.footGrassParticleSystem, FindProp("FootGrassParticleSystem"));
+    StoreBuiltProp(gb.footGravelParticleSystem, FindProp("FootGravelParticleSystem"));
+    StoreBuiltProp(gb.footWaterParticleSystem, FindProp("FootWaterParticleSystem"));
+    StoreBuiltProp(gb.footRippleParticleSystem, FindProp("FootRippleParticleSystem"));
+    StoreBuiltProp(gb.ruskoShieldParticleSystem, FindProp("RuskoShieldParticleSystem"));
     StoreBuiltProp(gb.lightParticleSystem, FindProp("LightParticleSystem"));
-    StoreProp(gb.rocketParticleSystem, FindProp("RocketParticleSystem"));
+    StoreBuiltProp(gb.rocketParticleSystem, FindProp("RocketParticleSystem"));
     StoreBuiltProp(gb.dropShadow, FindProp("DropShadow"));
     StoreProp(gb.laserLight, FindProp("LaserLight"));
     StoreProp(gb.electricFenceEffect, FindProp("ElectricFenceEffect"));
-    StoreProp(gb.waterSprayParticleSystem, FindProp("WaterSprayParticleSystem"));
-    StoreProp(gb.waterSprayLongParticleSystem, FindProp("WaterSprayLongParticleSystem"));
-    StoreProp(gb.waterSplashParticleSystem, FindProp("WaterSplashParticleSystem"));
-    StoreProp(gb.smokePuffParticleSystem, FindProp("SmokePuffParticleSystem"));
+    StoreBuiltProp(gb.waterSprayParticleSystem, FindProp("WaterSprayParticleSystem"));
+    StoreBuiltProp(gb.waterSprayLongParticleSystem, FindProp("WaterSprayLongParticleSystem"));
+    StoreBuiltProp(gb.waterSplashParticleSystem, FindProp("WaterSplashParticleSystem"));
+    StoreBuiltProp(gb.smokePuffParticleSystem, FindProp("SmokePuffParticleSystem"));
     StoreProp(gb.squidInkParticleSystem, FindProp("SquidInkParticleSystem"));
     StoreProp(gb.bubbleParticleSystem, FindProp("BubbleParticleSystem"));
-    StoreProp(gb.rocketSmokeParticleSystem, FindProp("RocketSmokeParticleSystem"));
+    StoreBuiltProp(gb.rocketSmokeParticleSystem, FindProp("RocketSmokeParticleSystem"));
     StoreProp(gb.sparkParticleSystem, FindProp("SparkParticleSystem"));
     gb.goopParticleSystem = dynamic_cast<OrnBaseParticleSystem*>(FindProp("GoopParticleSystem"));
-    StoreProp(gb.gustParticleSystem, FindProp("GustParticleSystem"));
+    StoreBuiltProp(gb.gustParticleSystem, FindProp("GustParticleSystem"));
     StoreProp(gb.smashBonusController, FindProp("SmashBonusController"));
-    StoreProp(gb.light2DParticleSystem, FindProp("Light2DParticleSystem"));
+    StoreBuiltProp(gb.light2DParticleSystem, FindProp("Light2DParticleSystem"));
     StoreProp(ruvSki, FindProp("RuskoRuvSki"));
     NyxTrelliPlayer::SetDropShadowController(gb.dropShadow);
 }

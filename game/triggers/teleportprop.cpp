@@ -8,7 +8,7 @@
 #include "engine/scene/scenemanager.h"
 #include "game/framework/gameglobals.h"
 #include "game/framework/standins.h"
-#include "game/demo/demoextras.h"
+#include "game/effects/gameparticles.h"
 
 namespace {
 const float kParticleInterval = 1.0f / 30.0f;

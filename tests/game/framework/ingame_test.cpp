@@ -13,6 +13,7 @@
 #include "game/framework/ingame.h"
 #include "game/level/levelcalls.h"
 #include "game/framework/standins.h"
+#include "game/effects/gameparticles.h"
 #include "tests/engine/core/discfixture.h"
 #include "tests/game/linkfakes.h"
 #include "game/camera/gamecamera.h"
@@ -186,6 +187,25 @@ TEST_F(InGameTest, WideScreenAspectAndNoCameraDraws) {
     EXPECT_FLOAT_EQ(gAspect[0], 1.0f);
     // Without a camera the level's default field of view stays.
     EXPECT_FLOAT_EQ(gb.level.viewFov, 1.0472f);
+}
+
+// The screen-space lights are drawn once a frame by the in-game draw, when the level has them.
+class CountedLights : public Light2DParticleSystem {
+  public:
+    int draws = 0;
+    void Draw() override { draws++; }
+};
+
+TEST_F(InGameTest, TheScreenLightsDrawOnceAFrameWhenTheLevelHasThem) {
+    CountedLights lights;
+    gb.light2DParticleSystem = &lights;
+    InGame_Draw();
+    EXPECT_EQ(lights.draws, 1);
+    InGame_Draw();
+    EXPECT_EQ(lights.draws, 2);
+    gb.light2DParticleSystem = nullptr;
+    InGame_Draw();
+    EXPECT_EQ(lights.draws, 2);
 }
 
 } // namespace

@@ -31,7 +31,10 @@
 #include "tests/engine/scene/scenefixture.h"
 #include "game/camera/gamecamera.h"
 #include "game/cutscene/cutsceneprop.h"
+#include "game/demo/demoemitter.h"
 #include "game/demo/demoextras.h"
+#include "game/effects/gameparticles.h"
+#include "game/effects/relativeparticles.h"
 
 namespace {
 
@@ -342,9 +345,35 @@ const PropSize kPropSizeTable[] = {
     {"CLS_FallDieTriggerProp", sizeof(FallDieTriggerProp)},
     {"CLS_TriggerZoneProp", sizeof(TriggerZoneProp)},
     {"CLS_TeleportProp", sizeof(TeleportProp)},
+    {"CLS_CollectableParticleSystem", sizeof(CollectableParticleSystem)},
+    {"CLS_CollectableEffectParticleSystem", sizeof(CollectableEffectParticleSystem)},
+    {"CLS_FireParticleSystem", sizeof(FireParticleSystem)},
+    {"CLS_MsBraskFireParticleSystem", sizeof(MsBraskFireParticleSystem)},
+    {"CLS_FireBreathParticleSystem", sizeof(FireBreathParticleSystem)},
+    {"CLS_RocketParticleSystem", sizeof(RocketParticleSystem)},
+    {"CLS_RocketSmokeParticleSystem", sizeof(RocketSmokeParticleSystem)},
+    {"CLS_SmokePuffParticleSystem", sizeof(SmokePuffParticleSystem)},
     {"CLS_LightParticleSystem", sizeof(LightParticleSystem)},
+    {"CLS_Light2DParticleSystem", sizeof(Light2DParticleSystem)},
+    {"CLS_RuskoShieldParticleSystem", sizeof(RuskoShieldParticleSystem)},
+    {"CLS_WaterSprayParticleSystem", sizeof(WaterSprayParticleSystem)},
+    {"CLS_WaterSprayLongParticleSystem", sizeof(WaterSprayLongParticleSystem)},
+    {"CLS_WaterSplashParticleSystem", sizeof(WaterSplashParticleSystem)},
+    {"CLS_SteamRuvPS", sizeof(SteamRuvPS)},
+    {"CLS_MsBraskSteamParticleSystem", sizeof(MsBraskSteamParticleSystem)},
+    {"CLS_ScienceSteamTrapPS", sizeof(ScienceSteamTrapPS)},
+    {"CLS_ScienceSteamTrapIdlePS", sizeof(ScienceSteamTrapIdlePS)},
+    {"CLS_LavaSpurtPS", sizeof(LavaSpurtPS)},
+    {"CLS_GustParticleSystem", sizeof(GustParticleSystem)},
+    {"CLS_FootDustParticleSystem", sizeof(FootDustParticleSystem)},
+    {"CLS_FootGrassParticleSystem", sizeof(FootGrassParticleSystem)},
+    {"CLS_FootGravelParticleSystem", sizeof(FootGravelParticleSystem)},
+    {"CLS_FootWaterParticleSystem", sizeof(FootWaterParticleSystem)},
+    {"CLS_FootRippleParticleSystem", sizeof(FootRippleParticleSystem)},
+    {"CLS_RocketParticleSystemRelative", sizeof(RocketParticleSystemRelative)},
     {"CLS_DemoCharacter", sizeof(DemoCharacter)},
     {"CLS_DemoCameraShake", sizeof(DemoCameraShake)},
+    {"CLS_DemoEmitter", sizeof(DemoEmitter)},
     {"CLS_CutsceneProp", sizeof(CutsceneProp)},
 };
 

@@ -20,7 +20,11 @@
 #include "engine/scene/linemanager.h"
 #include "engine/scene/prop.h"
 #include "engine/scene/scenemanager.h"
+#include "engine/scene/creationtable.h"
+#include "engine/scene/prop.h"
+#include "engine/scene/propdescriptor.h"
 #include "game/framework/gameglobals.h"
+#include "game/level/creationtable.h"
 #include "game/level/level.h"
 #include "game/level/levelcalls.h"
 #include "game/framework/standins.h"
@@ -244,13 +248,13 @@ TEST_F(LevelTest, GameSpecificPropsByNameWithTheHeroFallback) {
     };
     gPresent[0] = "DorvinJapan";
     gPresent[1] = "Rusko";
-    gPresent[2] = "Light2DParticleSystem";
+    gPresent[2] = "SmashBonusController";
     gPresent[3] = "RuskoRuvSki";
     gb.collectableParticleSystem = reinterpret_cast<CollectableParticleSystem*>(&gFoundProps[0]);
     level.ResolveGameSpecificProps();
     EXPECT_EQ(Hero_AsProp(gb.hero), &gFoundProps[0]);
     EXPECT_EQ(reinterpret_cast<OrnProp*>(gb.companion), &gFoundProps[1]);
-    EXPECT_EQ(reinterpret_cast<OrnProp*>(gb.light2DParticleSystem), &gFoundProps[2]);
+    EXPECT_EQ(reinterpret_cast<OrnProp*>(gb.smashBonusController), &gFoundProps[2]);
     EXPECT_EQ(reinterpret_cast<OrnProp*>(level.ruvSki), &gFoundProps[3]);
     EXPECT_EQ(gb.collectableParticleSystem, nullptr) << "a name not found stores null";
     EXPECT_EQ(gb.camera, nullptr);
@@ -289,20 +293,84 @@ int PointersIntoEveryProp() {
     return n;
 }
 
+// A name with a row of its own ("CLS_" and the name) gets a prop that row made, so that the
+// members kept only from their own class's prop are stored too.
+std::vector<OrnProp*> gBuiltProps;
+std::vector<OrnPropDescriptor*> gBuiltDescriptors;
+
+OrnProp* BuiltOrPlainProp(const char* name) {
+    std::string key = std::string("CLS_") + name;
+    for (const OrnPropCreationTable* row = gCreationTable; row->key; row++) {
+        if (key != row->key) continue;
+        OrnPropDescriptor* d = row->createDescriptor();
+        d->creationRow = row;
+        OrnProp* p = row->createProp();
+        p->descriptor = d;
+        gBuiltDescriptors.push_back(d);
+        gBuiltProps.push_back(p);
+        return p;
+    }
+    return gEveryPropUsed < 64 ? &gEveryProp[gEveryPropUsed++] : nullptr;
+}
+
+int PointersIntoBuiltProps() {
+    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(&gb);
+    int n = 0;
+    for (size_t at = 0; at + sizeof(void*) <= sizeof(gb); at += alignof(void*)) {
+        OrnProp* p;
+        memcpy(&p, bytes + at, sizeof(p));
+        for (OrnProp* b : gBuiltProps)
+            n += p == b;
+    }
+    return n;
+}
+
 TEST_F(LevelTest, DeinitForgetsEveryPropTheResolveStored) {
-    LinkFakes::hooks.findProp = [](OrnSceneManager*, const char*) -> OrnProp* {
-        return gEveryPropUsed < 64 ? &gEveryProp[gEveryPropUsed++] : nullptr;
+    LinkFakes::hooks.findProp = [](OrnSceneManager*, const char* name) -> OrnProp* {
+        return BuiltOrPlainProp(name);
     };
     gEveryPropUsed = 0;
     level.ResolveGameSpecificProps();
     // The hero, the companion, the smash-bonus controller, the effect props.
-    EXPECT_GE(PointersIntoEveryProp(), 25);
+    EXPECT_GE(PointersIntoEveryProp() + PointersIntoBuiltProps(), 25);
     EXPECT_NE(level.ruvSki, nullptr);
     level.Deinit();
     EXPECT_EQ(PointersIntoEveryProp(), 0);
+    EXPECT_EQ(PointersIntoBuiltProps(), 0);
+    for (OrnProp* p : gBuiltProps)
+        Orn_Delete(p);
+    for (OrnPropDescriptor* d : gBuiltDescriptors)
+        Orn_Delete(d);
+    gBuiltProps.clear();
+    gBuiltDescriptors.clear();
     EXPECT_EQ(level.ruvSki, nullptr);
     EXPECT_EQ(gb.companion, nullptr);
     EXPECT_EQ(gb.smashBonusController, nullptr);
+}
+
+// A shared particle system is taken only from a prop its own row made: a type of that name
+// that fell back to the plain prop of "[*]" leaves the member null.
+TEST_F(LevelTest, SharedParticleSystemsOnlyFromTheirOwnRows) {
+    static OrnProp* dust;
+    LinkFakes::hooks.findProp = [](OrnSceneManager*, const char* name) -> OrnProp* {
+        return strcmp(name, "FootDustParticleSystem") == 0 ? dust : nullptr;
+    };
+    gBuiltProps.clear();
+    OrnProp* plain = BuiltOrPlainProp("OrnProp"); // made by "CLS_OrnProp"
+    dust = plain;
+    level.ResolveGameSpecificProps();
+    EXPECT_EQ(gb.footDustParticleSystem, nullptr);
+    dust = BuiltOrPlainProp("FootDustParticleSystem");
+    level.ResolveGameSpecificProps();
+    EXPECT_EQ(reinterpret_cast<OrnProp*>(gb.footDustParticleSystem), dust);
+    level.Deinit();
+    EXPECT_EQ(gb.footDustParticleSystem, nullptr);
+    for (OrnProp* p : gBuiltProps)
+        Orn_Delete(p);
+    for (OrnPropDescriptor* d : gBuiltDescriptors)
+        Orn_Delete(d);
+    gBuiltProps.clear();
+    gBuiltDescriptors.clear();
 }
 
 // The goop particle system is taken only from a prop that is a particle system.

@@ -6,6 +6,7 @@
 #include "engine/core/math/random.h"
 #include "tests/game/triggers/triggerfixture.h"
 #include "game/demo/demoextras.h"
+#include "game/effects/gameparticles.h"
 
 namespace {
 

@@ -16,6 +16,7 @@
 #include "game/triggers/teleportprop.h"
 #include "tests/engine/scene/scenefixture.h"
 #include "game/demo/demoextras.h"
+#include "game/effects/gameparticles.h"
 
 // One message a logging prop received: the receiver's level-file ID (the hero logs 1000)
 // and the message id.

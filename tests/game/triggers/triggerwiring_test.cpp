@@ -13,6 +13,7 @@
 #include "game/triggers/triggerprop.h"
 #include "tests/game/triggers/triggerfixture.h"
 #include "game/demo/demoextras.h"
+#include "game/effects/gameparticles.h"
 
 namespace {
 

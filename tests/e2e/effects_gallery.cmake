@@ -1,0 +1,47 @@
+# The effects gallery "w2b" in fixed-step runs: every game particle system fed by its emitter,
+# the exhaust circling, the screen glows. Frames 60 and 150 must match their stored pictures,
+# and a second run must write the same bytes (fixed-step runs repeat exactly). The runs use a
+# disc copy without the intro movie, so that the level shows from the first frames.
+file(REMOVE_RECURSE ${OUT})
+file(MAKE_DIRECTORY ${OUT})
+set(copy ${OUT}/disc)
+file(COPY ${DISC}/ DESTINATION ${copy})
+file(REMOVE ${copy}/video/demo_intro.thp)
+set(frames 60 150)
+foreach(run a b)
+  set(shots)
+  foreach(f ${frames})
+    list(APPEND shots --screenshot ${f}:${OUT}/${run}_f${f}.png)
+  endforeach()
+  execute_process(COMMAND ${DORVIN} --disc ${copy} --card ${OUT}/card_${run}
+                          --host-dir ${OUT}/host_${run} --headless --fixed-step --frames 151 ${shots}
+                          -- level=w2b
+                  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 500)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "dorvin exited with ${rc}\n${out}\n${err}")
+  endif()
+  if(out MATCHES "no OpenGL" OR err MATCHES "no OpenGL")
+    message(STATUS "no OpenGL context: no pictures to check")
+    return()
+  endif()
+  if(NOT out MATCHES "level w2b: ")
+    message(FATAL_ERROR "the gallery did not load:\n${out}\n${err}")
+  endif()
+  if(out MATCHES "DemoEmitter: no particle system" OR err MATCHES "DemoEmitter: no particle system")
+    message(FATAL_ERROR "an emitter found no system:\n${out}\n${err}")
+  endif()
+endforeach()
+foreach(f ${frames})
+  file(SHA256 ${OUT}/a_f${f}.png first)
+  file(SHA256 ${OUT}/b_f${f}.png second)
+  if(NOT first STREQUAL second)
+    message(FATAL_ERROR "the two runs' frame ${f} differ")
+  endif()
+  set(ref ${REFDIR}/e2e_gallery_w2b_f${f}.png)
+  execute_process(COMMAND ${CHECK} ${OUT}/a_f${f}.png compare ${ref} RESULT_VARIABLE rc
+                  OUTPUT_VARIABLE o ERROR_VARIABLE e)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "a_f${f}.png does not match ${ref}: ${o}${e}")
+  endif()
+  message(STATUS "${o}")
+endforeach()

@@ -1,0 +1,189 @@
+// The game's particle systems drawn headless with the demo disc's materials, compared with
+// stored pictures: fixed particles of several classes at chosen ages (seeded bursts, the
+// ripple past its opacity clamp, a turned quad), the exhaust behind a turned body, and the
+// screen-space glows over a 3D picture.
+#include <cmath>
+#include <cstring>
+
+#include "engine/core/globals.h"
+#include "engine/core/math/random.h"
+#include "engine/core/swapload.h"
+#include "engine/render/model.h"
+#include "game/effects/gameparticles.h"
+#include "game/effects/relativeparticles.h"
+#include "game/level/creationtable.h"
+#include "tests/engine/core/discfixture.h"
+#include "tests/game/demo/demorender.h"
+
+namespace {
+
+class ParticleRender : public DiscTest {
+  protected:
+    void SetUp() override {
+        DiscTest::SetUp();
+        Host_Settings().discDir = std::string(DORVIN_BINARY_DIR) + "/disc";
+        ASSERT_TRUE(FileSys_RegisterArchive("Data_GC.zfa", false)) << "the demo disc is not built";
+        gSwapLoad.swapPropMode = 0;
+        savedDelta = gUpdateTimeDelta;
+        savedSeed = nRndSeed;
+        savedViewSeed = viewSeed;
+        nRndSeed = 1234;
+        viewSeed = 5678;
+    }
+    void TearDown() override {
+        for (OrnProp* p : props) {
+            p->Deinit();
+            Orn_Delete(p);
+        }
+        for (OrnBaseParticleSystemDescriptor* d : descs) {
+            if (d->material) d->material->Destroy();
+            Orn_Delete(d);
+        }
+        OrnParticleSystem_DeinitModule();
+        gUpdateTimeDelta = savedDelta;
+        nRndSeed = savedSeed;
+        viewSeed = savedViewSeed;
+        DiscTest::TearDown();
+    }
+    // A global system of the class key drawn with the named material of the demo disc.
+    template <typename T> T* Make(const char* key, const char* material) {
+        const OrnPropCreationTable* row = gCreationTable;
+        while (row->key && strcmp(row->key, key) != 0)
+            row++;
+        EXPECT_NE(row->key, nullptr) << key;
+        auto* d = static_cast<OrnBaseParticleSystemDescriptor*>(row->createDescriptor());
+        d->Init();
+        d->creationRow = row;
+        d->SetListKind(kListGlobal);
+        d->material = Material::Create(material);
+        EXPECT_NE(d->material, nullptr) << material;
+        descs.push_back(d);
+        OrnProp* p = row->createProp();
+        p->descriptor = d;
+        props.push_back(p);
+        p->Init();
+        p->LoadDone();
+        d->instanceCount++;
+        return static_cast<T*>(p);
+    }
+    std::vector<OrnProp*> props;
+    std::vector<OrnBaseParticleSystemDescriptor*> descs;
+    float savedDelta = 0.0f;
+    u32 savedSeed = 0;
+    int savedViewSeed = 0;
+};
+
+void UpdateAll(const std::vector<OrnBaseParticleSystem*>& systems, int updates) {
+    for (int i = 0; i < updates; i++)
+        for (OrnBaseParticleSystem* s : systems)
+            s->Update();
+}
+
+TEST_F(ParticleRender, SeveralClassesAtChosenAges) {
+    if (!RenderTest_OpenGL()) GTEST_SKIP() << "no OpenGL 3.3 context can be created";
+    View& view = DemoRender_Start(GXColor{40, 44, 60, 0});
+    Model::InitModule();
+    OrnParticleSystem_InitModule(480);
+    gUpdateTimeDelta = 1.0f / 30.0f;
+    auto* dust = Make<FootDustParticleSystem>("CLS_FootDustParticleSystem", "fx_dust");
+    auto* grass = Make<FootGrassParticleSystem>("CLS_FootGrassParticleSystem", "fx_grass");
+    auto* ripple = Make<FootRippleParticleSystem>("CLS_FootRippleParticleSystem", "fx_ripple");
+    auto* fire = Make<FireParticleSystem>("CLS_FireParticleSystem", "fx_fire");
+    auto* light = Make<LightParticleSystem>("CLS_LightParticleSystem", "fx_light");
+    auto* smoke = Make<SmokePuffParticleSystem>("CLS_SmokePuffParticleSystem", "fx_smoke");
+    std::vector<OrnBaseParticleSystem*> all = {dust, grass, ripple, fire, light, smoke};
+    // Seeded bursts on the ground, then aged half a second: the ripples past a third of
+    // their life (fully opaque by the clamp).
+    dust->EmitStep(5, 1.0f, OrnVector3(-120, 0, 0));
+    grass->EmitStep(6, 1.5f, OrnVector3(-40, 0, 0), OrnVector3(200, 80, 0));
+    ripple->EmitStep(3, 1.0f, OrnVector3(60, 0, 20));
+    // Fixed particles: a fire column, a turned light, a smoke puff.
+    for (int i = 0; i < 4; i++) {
+        OrnParticle* p = fire->CreateParticle();
+        ASSERT_NE(p, nullptr);
+        p->position = OrnVector4(130, 10.0f + 25.0f * float(i), 0, 1);
+        p->colour = OrnVector4(1, 0.7f - 0.1f * float(i), 0.3f, 1);
+        OrnParticleSystem::DataOf(p)->velocity = OrnVector3(0, 30, 0);
+    }
+    OrnParticle* turned = light->CreateParticle();
+    ASSERT_NE(turned, nullptr);
+    turned->position = OrnVector4(-100, 110, 0, 1);
+    turned->colour = OrnVector4(0.5f, 0.8f, 1, 1);
+    OrnParticleSystem::DataOf(turned)->spin = 1.5f;
+    OrnParticleSystem::DataOf(turned)->sizeScale = 2.0f;
+    OrnParticle* puff = smoke->CreateParticle();
+    ASSERT_NE(puff, nullptr);
+    puff->position = OrnVector4(20, 120, 10, 1);
+    puff->colour = OrnVector4(0.8f, 0.8f, 0.8f, 1);
+    OrnParticleSystem::DataOf(puff)->spin = 1.0f; // its lumps show the turn
+    UpdateAll(all, 15);
+    EXPECT_EQ(ripple->particleCount, 3);
+    EXPECT_NE(turned->sinAngle, 0.0f);
+    view.SetCameraLookAt(OrnVector3(0, 120, -330), OrnVector3(0, 50, 0));
+    view.Use();
+    for (OrnBaseParticleSystem* s : all)
+        s->Draw();
+    RenderTest_Compare(RenderTest_Capture(), "game_effects_particles");
+}
+
+TEST_F(ParticleRender, ExhaustBehindATurnedBody) {
+    if (!RenderTest_OpenGL()) GTEST_SKIP() << "no OpenGL 3.3 context can be created";
+    View& view = DemoRender_Start(GXColor{20, 24, 40, 0});
+    Model::InitModule();
+    OrnParticleSystem_InitModule(480);
+    auto* exhaust =
+        Make<RocketParticleSystemRelative>("CLS_RocketParticleSystemRelative", "fx_rocket");
+    Matrix body;
+    body.SetIdentity();
+    exhaust->Init(&body);
+    gUpdateTimeDelta = 1.0f / 60.0f;
+    // The body flies a quarter circle, two particles a frame leaving its tail backwards.
+    for (int frame = 0; frame < 40; frame++) {
+        float a = 0.04f * float(frame);
+        body.SetRotationYaw(a);
+        body.SetTranslation(OrnVector3(80.0f * std::sin(a), 60.0f, 80.0f * std::cos(a) - 80.0f));
+        for (int i = 0; i < 2; i++)
+            exhaust->Emit(OrnVector3(0, 0, -15), OrnVector3(OrnRand_Float(-6, 6), 0, -70),
+                          OrnVector4(1, 0.6f, 0.2f, 1), 0.0f);
+        exhaust->Update();
+    }
+    view.SetCameraLookAt(OrnVector3(0, 220, -200), OrnVector3(0, 50, -40));
+    view.Use();
+    exhaust->Draw();
+    RenderTest_Compare(RenderTest_Capture(), "game_effects_exhaust");
+}
+
+TEST_F(ParticleRender, ScreenGlowsOverAThreeDimensionalPicture) {
+    if (!RenderTest_OpenGL()) GTEST_SKIP() << "no OpenGL 3.3 context can be created";
+    View& view = DemoRender_Start(GXColor{30, 30, 30, 0});
+    Model::InitModule();
+    OrnParticleSystem_InitModule(480);
+    gUpdateTimeDelta = 1.0f / 30.0f;
+    auto* smoke = Make<SmokePuffParticleSystem>("CLS_SmokePuffParticleSystem", "fx_smoke");
+    auto* glows = Make<Light2DParticleSystem>("CLS_Light2DParticleSystem", "fx_glow2d");
+    // A wall of smoke near the camera, which the glows must not be hidden by.
+    for (int i = 0; i < 9; i++) {
+        OrnParticle* p = smoke->CreateParticle();
+        ASSERT_NE(p, nullptr);
+        p->position = OrnVector4(-160.0f + 40.0f * float(i), 60.0f + 10.0f * float(i % 3), 0, 1);
+        p->colour = OrnVector4(0.6f, 0.65f, 0.7f, 1);
+        OrnParticleSystem::DataOf(p)->sizeScale = 1.5f;
+    }
+    // Glows on the screen: two corners, the centre, and one half off the right edge.
+    const float at[][2] = {{64, 64}, {576, 64}, {320, 256}, {640, 400}};
+    for (const auto& xy : at) {
+        OrnParticle* p = glows->CreateParticle();
+        ASSERT_NE(p, nullptr);
+        p->position = OrnVector4(xy[0], xy[1], 0, 1);
+        p->colour = OrnVector4(1, 0.9f, 0.5f, 1);
+        OrnParticleSystem::DataOf(p)->sizeScale = 3.0f;
+    }
+    UpdateAll({smoke, glows}, 3);
+    view.SetCameraLookAt(OrnVector3(0, 80, -120), OrnVector3(0, 70, 0));
+    view.Use();
+    smoke->Draw();
+    glows->Draw();
+    RenderTest_Compare(RenderTest_Capture(), "game_effects_glows");
+}
+
+} // namespace
