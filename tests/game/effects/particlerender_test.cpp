@@ -82,13 +82,16 @@ void UpdateAll(const std::vector<OrnBaseParticleSystem*>& systems, int updates) 
 TEST_F(ParticleRender, SeveralClassesAtChosenAges) {
     if (!RenderTest_OpenGL()) GTEST_SKIP() << "no OpenGL 3.3 context can be created";
     View& view = DemoRender_Start(GXColor{40, 44, 60, 0});
+    // Texels cached by an earlier test in this process may lie where this test's load.
+    GXInvalidateTexAll();
     Model::InitModule();
     OrnParticleSystem_InitModule(480);
     gUpdateTimeDelta = 1.0f / 30.0f;
     auto* dust = Make<FootDustParticleSystem>("CLS_FootDustParticleSystem", "fx_dust");
     auto* grass = Make<FootGrassParticleSystem>("CLS_FootGrassParticleSystem", "fx_grass");
     auto* ripple = Make<FootRippleParticleSystem>("CLS_FootRippleParticleSystem", "fx_ripple");
-    auto* fire = Make<FireParticleSystem>("CLS_FireParticleSystem", "fx_fire");
+    // (The flame texture is left to the exhaust's test.)
+    auto* fire = Make<RuskoShieldParticleSystem>("CLS_RuskoShieldParticleSystem", "fx_shield");
     auto* light = Make<LightParticleSystem>("CLS_LightParticleSystem", "fx_light");
     auto* smoke = Make<SmokePuffParticleSystem>("CLS_SmokePuffParticleSystem", "fx_smoke");
     std::vector<OrnBaseParticleSystem*> all = {dust, grass, ripple, fire, light, smoke};
@@ -97,7 +100,7 @@ TEST_F(ParticleRender, SeveralClassesAtChosenAges) {
     dust->EmitStep(5, 1.0f, OrnVector3(-120, 0, 0));
     grass->EmitStep(6, 1.5f, OrnVector3(-40, 0, 0), OrnVector3(200, 80, 0));
     ripple->EmitStep(3, 1.0f, OrnVector3(60, 0, 20));
-    // Fixed particles: a fire column, a turned light, a smoke puff.
+    // Fixed particles: a column of shield sparkles, a turned light, a turned smoke puff.
     for (int i = 0; i < 4; i++) {
         OrnParticle* p = fire->CreateParticle();
         ASSERT_NE(p, nullptr);
@@ -129,6 +132,8 @@ TEST_F(ParticleRender, SeveralClassesAtChosenAges) {
 TEST_F(ParticleRender, ExhaustBehindATurnedBody) {
     if (!RenderTest_OpenGL()) GTEST_SKIP() << "no OpenGL 3.3 context can be created";
     View& view = DemoRender_Start(GXColor{20, 24, 40, 0});
+    // Texels cached by an earlier test in this process may lie where this test's load.
+    GXInvalidateTexAll();
     Model::InitModule();
     OrnParticleSystem_InitModule(480);
     auto* exhaust =
@@ -156,6 +161,8 @@ TEST_F(ParticleRender, ExhaustBehindATurnedBody) {
 TEST_F(ParticleRender, ScreenGlowsOverAThreeDimensionalPicture) {
     if (!RenderTest_OpenGL()) GTEST_SKIP() << "no OpenGL 3.3 context can be created";
     View& view = DemoRender_Start(GXColor{30, 30, 30, 0});
+    // Texels cached by an earlier test in this process may lie where this test's load.
+    GXInvalidateTexAll();
     Model::InitModule();
     OrnParticleSystem_InitModule(480);
     gUpdateTimeDelta = 1.0f / 30.0f;
