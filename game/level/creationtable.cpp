@@ -6,6 +6,7 @@
 #include "engine/sound/nyxsoundprop.h"
 #include "game/triggers/conditionaltrigger.h"
 #include "game/demo/democamerashake.h"
+#include "game/demo/democameraview.h"
 #include "game/demo/democharacter.h"
 #include "game/demo/demoeffects.h"
 #include "game/demo/demophysics.h"
@@ -135,6 +136,9 @@ OrnPropCreationTable gCreationTable[] = {
     // Demo only: shakes the camera when activated.
     {"CLS_DemoCameraShake", OrnPropCreation_NewDescriptor<OrnPropDescriptor>,
      OrnPropCreation_NewProp<DemoCameraShake>},
+    // Demo only: holds the camera at a fixed view where nothing walks for it to follow.
+    {"CLS_DemoCameraView", OrnPropCreation_NewDescriptor<OrnPropDescriptor>,
+     OrnPropCreation_NewProp<DemoCameraView>},
     // Demo only: the effects gallery's emitter, feeding a particle system named in its
     // instance.
     {"CLS_DemoEmitter", OrnPropCreation_NewDescriptor<OrnPropDescriptor>,
@@ -144,5 +148,5 @@ OrnPropCreationTable gCreationTable[] = {
 
 const char* const gProjectClassKeys[] = {
     "CLS_OrnProp", "CLS_DemoSparks", "CLS_DemoBall", "CLS_DemoBox", "CLS_DemoCharacter",
-    "CLS_DemoCameraShake", "CLS_DemoEmitter", nullptr,
+    "CLS_DemoCameraShake", "CLS_DemoCameraView", "CLS_DemoEmitter", nullptr,
 };

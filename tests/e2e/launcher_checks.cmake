@@ -212,7 +212,7 @@ endforeach()
 # file and what is wrong with it. (The demo loads no translation table; the tables' warning is
 # checked where they are loaded, in the text tests.)
 # HOW the file is damaged: junk (random bytes), empty, nosection (text without a section),
-# half (its first half), missing.
+# half (cut off just inside the first block that begins after its middle), missing.
 # FILE IN THE ARCHIVE|FIRST WORDS OF ITS WARNING|HOW|FRAMES
 set(junk_cases
   "global.mad|global.mad is unusable: it is not text|junk|30"
@@ -255,6 +255,12 @@ foreach(case IN LISTS junk_cases)
       execute_process(COMMAND ${DISCTOOL} cat ${DISC} ${name} OUTPUT_VARIABLE text RESULT_VARIABLE rc)
       string(LENGTH "${text}" length)
       math(EXPR length "${length} / 2")
+      string(SUBSTRING "${text}" ${length} -1 rest)
+      string(FIND "${rest}" "{" brace)
+      if(brace EQUAL -1)
+        message(FATAL_ERROR "${name} has no block after its middle to cut inside")
+      endif()
+      math(EXPR length "${length} + ${brace} + 1")
       string(SUBSTRING "${text}" 0 ${length} text)
       file(WRITE ${OUT}/junkstage/${name} "${text}")
     endif()

@@ -18,6 +18,7 @@
 #include "game/triggers/conditionaltrigger.h"
 #include "game/level/creationtable.h"
 #include "game/demo/democamerashake.h"
+#include "game/demo/democameraview.h"
 #include "game/demo/democharacter.h"
 #include "game/framework/dropshadow.h"
 #include "game/triggers/scriptprop.h"
@@ -373,6 +374,7 @@ const PropSize kPropSizeTable[] = {
     {"CLS_RocketParticleSystemRelative", sizeof(RocketParticleSystemRelative)},
     {"CLS_DemoCharacter", sizeof(DemoCharacter)},
     {"CLS_DemoCameraShake", sizeof(DemoCameraShake)},
+    {"CLS_DemoCameraView", sizeof(DemoCameraView)},
     {"CLS_DemoEmitter", sizeof(DemoEmitter)},
     {"CLS_CutsceneProp", sizeof(CutsceneProp)},
 };
