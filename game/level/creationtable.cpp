@@ -147,6 +147,7 @@ OrnPropCreationTable gCreationTable[] = {
 };
 
 const char* const gProjectClassKeys[] = {
-    "CLS_OrnProp", "CLS_DemoSparks", "CLS_DemoBall", "CLS_DemoBox", "CLS_DemoCharacter",
-    "CLS_DemoCameraShake", "CLS_DemoCameraView", "CLS_DemoEmitter", nullptr,
+    "CLS_OrnProp",        "CLS_DemoSparks",    "CLS_DemoBall",
+    "CLS_DemoBox",        "CLS_DemoCharacter", "CLS_DemoCameraShake",
+    "CLS_DemoCameraView", "CLS_DemoEmitter",   nullptr,
 };

@@ -674,8 +674,7 @@ void Level::ResolveGameSpecificProps() {
     StoreProp(gb.companion, FindProp("Rusko"));
     gb.camera = GameCamera_FromProp(FindProp("CLS_GameCamera"));
     StoreBuiltProp(gb.collectableParticleSystem, FindProp("CollectableParticleSystem"));
-    StoreBuiltProp(gb.collectableEffectParticleSystem,
-                   FindProp("CollectableEffectParticleSystem"));
+    StoreBuiltProp(gb.collectableEffectParticleSystem, FindProp("CollectableEffectParticleSystem"));
     StoreBuiltProp(gb.fireParticleSystem, FindProp("FireParticleSystem"));
     StoreBuiltProp(gb.fireBreathParticleSystem, FindProp("FireBreathParticleSystem"));
     StoreBuiltProp(gb.footDustParticleSystem, FindProp("FootDustParticleSystem"));
