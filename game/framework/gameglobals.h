@@ -82,9 +82,7 @@ struct GameGlobals {
     BubbleParticleSystem* bubbleParticleSystem;
     RocketSmokeParticleSystem* rocketSmokeParticleSystem;
     SparkParticleSystem* sparkParticleSystem;
-    // The goop particles are spark particles; until the spark system exists the member is the
-    // base particle system, taken only from a prop that is one.
-    OrnBaseParticleSystem* goopParticleSystem;
+    SparkParticleSystem* goopParticleSystem; // the spark system whose type splats
     GustParticleSystem* gustParticleSystem;
     Light2DParticleSystem* light2DParticleSystem;
     float levelTime;                          // seconds of level play

@@ -36,6 +36,7 @@
 #include "game/framework/standins.h"
 #include "game/demo/demoextras.h"
 #include "game/effects/gameparticles.h"
+#include "game/effects/sparkparticles.h"
 #include "game/camera/gamecamera.h"
 
 const char* const Level::pLevelNames[kLevelCount] = {
@@ -695,8 +696,8 @@ void Level::ResolveGameSpecificProps() {
     StoreProp(gb.squidInkParticleSystem, FindProp("SquidInkParticleSystem"));
     StoreProp(gb.bubbleParticleSystem, FindProp("BubbleParticleSystem"));
     StoreBuiltProp(gb.rocketSmokeParticleSystem, FindProp("RocketSmokeParticleSystem"));
-    StoreProp(gb.sparkParticleSystem, FindProp("SparkParticleSystem"));
-    gb.goopParticleSystem = dynamic_cast<OrnBaseParticleSystem*>(FindProp("GoopParticleSystem"));
+    StoreBuiltProp(gb.sparkParticleSystem, FindProp("SparkParticleSystem"));
+    StoreBuiltProp(gb.goopParticleSystem, FindProp("GoopParticleSystem"));
     StoreBuiltProp(gb.gustParticleSystem, FindProp("GustParticleSystem"));
     StoreProp(gb.smashBonusController, FindProp("SmashBonusController"));
     StoreBuiltProp(gb.light2DParticleSystem, FindProp("Light2DParticleSystem"));

@@ -36,6 +36,7 @@
 #include "game/demo/demoextras.h"
 #include "game/effects/gameparticles.h"
 #include "game/effects/relativeparticles.h"
+#include "game/effects/sparkparticles.h"
 
 namespace {
 
@@ -372,6 +373,7 @@ const PropSize kPropSizeTable[] = {
     {"CLS_FootWaterParticleSystem", sizeof(FootWaterParticleSystem)},
     {"CLS_FootRippleParticleSystem", sizeof(FootRippleParticleSystem)},
     {"CLS_RocketParticleSystemRelative", sizeof(RocketParticleSystemRelative)},
+    {"CLS_SparkParticleSystem", sizeof(SparkParticleSystem)},
     {"CLS_DemoCharacter", sizeof(DemoCharacter)},
     {"CLS_DemoCameraShake", sizeof(DemoCameraShake)},
     {"CLS_DemoCameraView", sizeof(DemoCameraView)},

@@ -373,22 +373,36 @@ TEST_F(LevelTest, SharedParticleSystemsOnlyFromTheirOwnRows) {
     gBuiltDescriptors.clear();
 }
 
-// The goop particle system is taken only from a prop that is a particle system.
-TEST_F(LevelTest, GoopParticleSystemOnlyFromAParticleSystem) {
-    static OrnProp plain;
-    static OrnParticleSystem sparks;
+// The spark and the goop systems are both spark systems, each taken only from a prop the
+// spark row made: a type that fell back to a plain prop, or another particle row's prop,
+// leaves the member null.
+TEST_F(LevelTest, SparkAndGoopSystemsOnlyFromTheSparkRow) {
+    static OrnProp* spark;
     static OrnProp* goop;
     LinkFakes::hooks.findProp = [](OrnSceneManager*, const char* name) -> OrnProp* {
+        if (strcmp(name, "SparkParticleSystem") == 0) return spark;
         return strcmp(name, "GoopParticleSystem") == 0 ? goop : nullptr;
     };
-    goop = &plain;
+    gBuiltProps.clear();
+    spark = BuiltOrPlainProp("OrnProp");
+    goop = BuiltOrPlainProp("FireParticleSystem");
     level.ResolveGameSpecificProps();
+    EXPECT_EQ(gb.sparkParticleSystem, nullptr);
     EXPECT_EQ(gb.goopParticleSystem, nullptr);
-    goop = &sparks;
+    spark = BuiltOrPlainProp("SparkParticleSystem");
+    goop = BuiltOrPlainProp("SparkParticleSystem");
     level.ResolveGameSpecificProps();
-    EXPECT_EQ(gb.goopParticleSystem, static_cast<OrnBaseParticleSystem*>(&sparks));
+    EXPECT_EQ(reinterpret_cast<OrnProp*>(gb.sparkParticleSystem), spark);
+    EXPECT_EQ(reinterpret_cast<OrnProp*>(gb.goopParticleSystem), goop);
     level.Deinit();
+    EXPECT_EQ(gb.sparkParticleSystem, nullptr);
     EXPECT_EQ(gb.goopParticleSystem, nullptr);
+    for (OrnProp* p : gBuiltProps)
+        Orn_Delete(p);
+    for (OrnPropDescriptor* d : gBuiltDescriptors)
+        Orn_Delete(d);
+    gBuiltProps.clear();
+    gBuiltDescriptors.clear();
 }
 
 TEST_F(LevelTest, CreationStepsInOrderWithGroupBitsCleared) {
