@@ -313,7 +313,9 @@ TEST_F(MusicRulesTest, MovieScreensStopTheMusicAndRestartItOnlyWhenItPlayedBefor
         movie->OnExit();
         EXPECT_FLOAT_EQ(nyxsData.musicMaster, 0.5f);
         EXPECT_EQ(NyxSound_IsMusicPlaying(), c.after) << c.before << c.switchPending;
-        if (c.after) EXPECT_STREQ(Sound_MusicTrackName(), "music_mainmenu");
+        if (c.after) {
+            EXPECT_STREQ(Sound_MusicTrackName(), "music_mainmenu");
+        }
     }
 }
 
