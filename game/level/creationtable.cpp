@@ -18,6 +18,7 @@
 #include "game/physics/watervolume.h"
 #include "game/camera/gamecamera.h"
 #include "game/cutscene/cutsceneprop.h"
+#include "game/demo/demoeffectowner.h"
 #include "game/demo/demoemitter.h"
 #include "game/demo/demoextras.h"
 #include "game/effects/gameparticles.h"
@@ -146,11 +147,17 @@ OrnPropCreationTable gCreationTable[] = {
     // instance.
     {"CLS_DemoEmitter", OrnPropCreation_NewDescriptor<OrnPropDescriptor>,
      OrnPropCreation_NewProp<DemoEmitter>},
+    // Demo only: the effects gallery's owner of sparks, trails and gum, chosen by its
+    // instance.
+    {"CLS_DemoEffectOwner", OrnPropCreation_NewDescriptor<OrnPropDescriptor>,
+     OrnPropCreation_NewProp<DemoEffectOwner>},
     {nullptr, nullptr, nullptr},
 };
 
 const char* const gProjectClassKeys[] = {
-    "CLS_OrnProp",        "CLS_DemoSparks",    "CLS_DemoBall",
-    "CLS_DemoBox",        "CLS_DemoCharacter", "CLS_DemoCameraShake",
-    "CLS_DemoCameraView", "CLS_DemoEmitter",   nullptr,
+    "CLS_OrnProp",         "CLS_DemoSparks",
+    "CLS_DemoBall",        "CLS_DemoBox",
+    "CLS_DemoCharacter",   "CLS_DemoCameraShake",
+    "CLS_DemoCameraView",  "CLS_DemoEmitter",
+    "CLS_DemoEffectOwner", nullptr,
 };

@@ -1,4 +1,5 @@
 # The effects gallery "w2b" in fixed-step runs: every game particle system fed by its emitter,
+# sparks, goop splats, ribbons, smoke and surface trails and a gummed walker,
 # the exhaust circling, the screen glows. Frames 60 and 150 must match their stored pictures,
 # and a second run must write the same bytes (fixed-step runs repeat exactly). The runs use a
 # disc copy without the intro movie, so that the level shows from the first frames.

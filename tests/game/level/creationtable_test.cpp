@@ -32,6 +32,7 @@
 #include "tests/engine/scene/scenefixture.h"
 #include "game/camera/gamecamera.h"
 #include "game/cutscene/cutsceneprop.h"
+#include "game/demo/demoeffectowner.h"
 #include "game/demo/demoemitter.h"
 #include "game/demo/demoextras.h"
 #include "game/effects/gameparticles.h"
@@ -378,6 +379,7 @@ const PropSize kPropSizeTable[] = {
     {"CLS_DemoCameraShake", sizeof(DemoCameraShake)},
     {"CLS_DemoCameraView", sizeof(DemoCameraView)},
     {"CLS_DemoEmitter", sizeof(DemoEmitter)},
+    {"CLS_DemoEffectOwner", sizeof(DemoEffectOwner)},
     {"CLS_CutsceneProp", sizeof(CutsceneProp)},
 };
 
