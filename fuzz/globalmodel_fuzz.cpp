@@ -13,6 +13,14 @@
 
 namespace {
 
+// An OrnIni's lines point back at it, so two swapped files also swap their lines' owners.
+void SwapIni(OrnIni& a, OrnIni& b) {
+    std::swap(a, b);
+    for (OrnIni* ini : {&a, &b})
+        for (int i = 0; i < ini->lineCount; i++)
+            ini->lines[i].owner = ini;
+}
+
 void RunCamera() {
     OrnSceneManager* scene = FuzzLevel_World().scene;
     if (!scene) return;
@@ -56,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     types.ParseData(reinterpret_cast<const char*>(data), int(size), kIniFlagNoEmptyLines);
     OrnHeap::DeactivateTempMemOverride();
     types.binary = !FileSys_IsText(data, int(size));
-    std::swap(w.propTypes, types);
+    SwapIni(w.propTypes, types);
     OrnIni level{};
     level.Init("w2a.lv3", kIniFlagNoEmptyLines);
     FuzzLevel_Load(&level);
@@ -64,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzLevel_Frames(3);
     RunCamera();
     FuzzLevel_Unload();
-    std::swap(w.propTypes, types);
+    SwapIni(w.propTypes, types);
     types.Deinit();
     Fuzz_Require(FuzzLevel_Count(heap) == before, "a level left models, sounds or blocks behind");
     heap->Release(mark);

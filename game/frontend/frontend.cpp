@@ -273,7 +273,9 @@ void FrontEnd_Draw() {
     }
     view->SetOrtho(true, 640.0f, 512.0f);
     if (bAllowDraw) {
+        // Read at each draw, so that the options screen's change shows at once.
         RenderContext context;
+        context.widescreen = Widescreen() ? 1 : 0;
         pFrontEndSystem->Draw(&context);
     }
     view->SetOrtho(was2D, 640.0f, 512.0f);

@@ -247,8 +247,10 @@ void PressStartScreen::Update() {
     idleTimer += gUpdateTimeDelta;
 }
 
+// The title leaves the music alone: the main menu starts its music when it finds none, and
+// the attract movies handle theirs.
 void PressStartScreen::OnExit() {
-    VolumeVideoScreen::OnExit();
+    UIVideoScreen::OnExit();
     NyxSound_SetMasterMusicVolume(gb.gameStateData.GetMusicVolume());
 }
 

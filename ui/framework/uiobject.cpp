@@ -108,15 +108,17 @@ void RenderContext::AddState(const RenderContext* parent, const Attributes* a) {
 }
 
 // The screen anchor of a screen alignment: a horizontal part of 3 (and a vertical one of 12)
-// anchors at 0. The vertical anchor is 480, the bottom of the 4:3 picture, not 512.
-static OrnVector3 ScreenAnchor(int alignment) {
-    float x = 0.0f, y = 0.0f;
+// anchors at 0. The vertical anchor is 480, the bottom of the 4:3 picture, not 512. In
+// widescreen the horizontal anchors at the edges move out to -107 and 747.
+static OrnVector3 ScreenAnchor(int alignment, bool widescreen) {
+    const float widen = widescreen ? 107.0f : 0.0f;
+    float x = -widen, y = 0.0f;
     switch (alignment & kUIAlignHorizontalMask) {
     case kUIAlignCentre:
         x = 320.0f;
         break;
     case kUIAlignRight:
-        x = 640.0f;
+        x = 640.0f + widen;
         break;
     default:
         break;
@@ -138,7 +140,8 @@ void RenderContext::AddState(const Attributes* a) {
     if (a->given & kUIGivenPosition) {
         Matrix m = Matrix::identity;
         OrnVector3 p = a->position;
-        if (a->given & kUIGivenScreenAlignment) p = p + ScreenAnchor(a->screenAlignment);
+        if (a->given & kUIGivenScreenAlignment)
+            p = p + ScreenAnchor(a->screenAlignment, widescreen != 0);
         m.SetTranslation(p);
         matrix.Multiply(&m, &matrix);
     }

@@ -65,11 +65,14 @@ class Attributes {
 };
 
 // A matrix (rows X, Y, Z axes and translation) and a colour, composed down the tree while it
-// is drawn. Built on the stack; nothing keeps one.
+// is drawn. Built on the stack; nothing keeps one. The owner of a tree sets widescreen on the
+// root context in widescreen mode: the left and right screen anchors then lie 107 units
+// further out, on the edges of the widened picture.
 class RenderContext {
   public:
     Matrix matrix;
     OrnVector4 colour;
+    u8 widescreen = 0;
 
     RenderContext();
     RenderContext(const RenderContext* parent, const Attributes* a);

@@ -1,4 +1,7 @@
 // The title, main-menu and movie screens, driven by hand on a small layout.
+#include "console/dtk/dtk.h"
+#include "engine/sound/nyxsound.h"
+#include "engine/sound/soundinternal.h"
 #include "engine/text/translation.h"
 #include "game/frontend/titlescreens.h"
 #include "tests/game/frontend/frontendfixture.h"
@@ -251,6 +254,95 @@ TEST_F(TitleScreensTest, TheNewGameMovieClearsTheStackAndAsksForLoading) {
     EXPECT_EQ(system->top, 0);
     EXPECT_EQ(gGMState.nextState, kGameStateLoading);
     EXPECT_EQ(gGMState.switchFlags, 0u);
+}
+
+// The music rules of the title, menu and movie screens, with two streamed tracks on the
+// disc (blocks of a square wave).
+class MusicRulesTest : public TitleScreensTest {
+  protected:
+    void SetUp() override {
+        TitleScreensTest::SetUp();
+        for (const char* name : {"music_mainmenu", "music_credits"}) {
+            std::string data;
+            for (int b = 0; b < 64; b++) {
+                char block[32] = {0x0C, 0x0C, 0x0C, 0x0C};
+                for (int i = 4; i < 32; i++)
+                    block[i] = char(((b + i) & 4) ? 0x77 : 0x99);
+                data.append(block, 32);
+            }
+            WriteDiscFile(std::string("music/") + name + ".adp", data);
+        }
+        NyxSound_StopMusic(0.0f);
+        gb.gameStateData.SetMusicVolume(0.5f);
+    }
+    void TearDown() override {
+        NyxSound_StopMusic(0.0f);
+        gGMState.nextState = -1;
+        TitleScreensTest::TearDown();
+    }
+    static void Music(bool on) {
+        if (on)
+            NyxSound_PlayMusic(kNyxMusicMainMenu, 0.0f, 0.0f, -1);
+        else
+            NyxSound_StopMusic(0.0f);
+        ASSERT_EQ(NyxSound_IsMusicPlaying(), on);
+        NyxSound_SetMasterMusicVolume(0.5f);
+    }
+};
+
+// A movie plays its sound through the music volume at full: entering stops the music and
+// sets the master music volume to 1; leaving restores the setting's volume and starts the
+// menu music again only when music played before and no game-state switch is pending.
+TEST_F(MusicRulesTest, MovieScreensStopTheMusicAndRestartItOnlyWhenItPlayedBefore) {
+    auto* movie = ui_cast<SkipVideoScreen>(Screen("Scr_IntroMovie"));
+    ASSERT_NE(movie, nullptr);
+    struct {
+        bool before, switchPending, after;
+    } cases[] = {
+        {true, false, true},
+        {true, true, false},
+        {false, false, false},
+        {false, true, false},
+    };
+    for (const auto& c : cases) {
+        Music(c.before);
+        gGMState.nextState = c.switchPending ? kGameStateLoading : -1;
+        movie->OnEnter();
+        EXPECT_FALSE(NyxSound_IsMusicPlaying()) << c.before << c.switchPending;
+        EXPECT_FLOAT_EQ(nyxsData.musicMaster, 1.0f);
+        movie->OnExit();
+        EXPECT_FLOAT_EQ(nyxsData.musicMaster, 0.5f);
+        EXPECT_EQ(NyxSound_IsMusicPlaying(), c.after) << c.before << c.switchPending;
+        if (c.after) {
+            EXPECT_STREQ(Sound_MusicTrackName(), "music_mainmenu");
+        }
+    }
+}
+
+// The title stops the music like a movie but leaves it stopped when it is left; the main
+// menu starts the menu music when none plays and leaves another track playing.
+TEST_F(MusicRulesTest, TheTitleLeavesTheMusicToTheMainMenu) {
+    auto* title = ui_cast<PressStartScreen>(Screen("Scr_PressStart"));
+    auto* menu = ui_cast<MainMenuScreen>(Screen("Scr_MainMenu"));
+    ASSERT_NE(title, nullptr);
+    ASSERT_NE(menu, nullptr);
+    Music(true);
+    title->OnEnter();
+    EXPECT_FALSE(NyxSound_IsMusicPlaying());
+    EXPECT_FLOAT_EQ(nyxsData.musicMaster, 1.0f);
+    title->OnExit();
+    EXPECT_FALSE(NyxSound_IsMusicPlaying());
+    EXPECT_FLOAT_EQ(nyxsData.musicMaster, 0.5f);
+    menu->OnEnter();
+    EXPECT_TRUE(NyxSound_IsMusicPlaying());
+    EXPECT_STREQ(Sound_MusicTrackName(), "music_mainmenu");
+    menu->OnExit();
+
+    NyxSound_PlayMusic(kNyxMusicCredits, 0.0f, 0.0f, -1);
+    ASSERT_TRUE(NyxSound_IsMusicPlaying());
+    menu->OnEnter();
+    EXPECT_STREQ(Sound_MusicTrackName(), "music_credits");
+    menu->OnExit();
 }
 
 } // namespace

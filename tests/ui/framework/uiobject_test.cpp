@@ -363,4 +363,52 @@ TEST(UIRenderContext, CompositionOrderAnchorsRotationScaleColour) {
     EXPECT_FLOAT_EQ(same.colour.x, 1.0f);
 }
 
+// In widescreen the left and right anchors move 107 units outward; the centre, the vertical
+// anchors and elements without a screen alignment stay. Children inherit the mode, and a
+// context without it places the same element as before.
+TEST(UIRenderContext, WidescreenMovesTheEdgeAnchorsOutward) {
+    struct Case {
+        const char* what;
+        int alignment; // -1: no screen alignment given
+        OrnVector3 normal, wide;
+    } cases[] = {
+        {"left top", kUIAlignLeft | kUIAlignTop, {110, 50, 0}, {3, 50, 0}},
+        {"right bottom", kUIAlignRight | kUIAlignBottom, {750, 530, 0}, {857, 530, 0}},
+        {"centre middle", kUIAlignCentre | kUIAlignMiddle, {430, 290, 0}, {430, 290, 0}},
+        {"horizontal part 3 as left", 3, {110, 50, 0}, {3, 50, 0}},
+        {"no screen alignment", -1, {110, 50, 0}, {110, 50, 0}},
+    };
+    for (const Case& c : cases) {
+        Attributes a;
+        a.position = OrnVector3(100, 50, 0);
+        a.given = kUIGivenPosition;
+        if (c.alignment >= 0) {
+            a.screenAlignment = c.alignment;
+            a.given |= kUIGivenScreenAlignment;
+        }
+        Attributes child;
+        child.position = OrnVector3(5, 0, 0);
+        child.given = kUIGivenPosition;
+        for (u8 wide : {0, 1}) {
+            RenderContext root;
+            root.widescreen = wide;
+            RenderContext ctx(&root, &a);
+            RenderContext inner(&ctx, &child);
+            const OrnVector3& want = wide ? c.wide : c.normal;
+            OrnVector3 p = Apply(ctx, 10, 0);
+            EXPECT_NEAR(p.x, want.x, 1e-3f) << c.what << " wide " << int(wide);
+            EXPECT_NEAR(p.y, want.y, 1e-3f) << c.what << " wide " << int(wide);
+            EXPECT_EQ(inner.widescreen, wide) << c.what;
+            EXPECT_NEAR(Apply(inner, 5, 0).x, want.x, 1e-3f) << c.what << " wide " << int(wide);
+        }
+    }
+    // A screen alignment without a position moves nothing in either mode.
+    Attributes anchorOnly;
+    anchorOnly.screenAlignment = kUIAlignRight;
+    anchorOnly.given = kUIGivenScreenAlignment;
+    RenderContext root;
+    root.widescreen = 1;
+    EXPECT_NEAR(Apply(RenderContext(&root, &anchorOnly), 10, 0).x, 10, 1e-3f);
+}
+
 } // namespace
