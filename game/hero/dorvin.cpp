@@ -1,16 +1,28 @@
 #include "game/hero/dorvin.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
 #include "console/os/os.h"
 #include "engine/anim/animation.h"
+#include "engine/core/globals.h"
 #include "engine/core/ini.h"
 #include "engine/render/model.h"
 #include "engine/collision/colmanager.h"
 #include "engine/render/material.h"
 #include "engine/render/omnilight.h"
+#include "engine/collision/collision.h"
+#include "engine/core/math/random.h"
+#include "engine/fx/grass.h"
+#include "engine/input/nyxinput.h"
+#include "engine/scene/scenemanager.h"
 #include "game/camera/cameramessages.h"
+#include "game/cutscene/cutscene.h"
+#include "game/cutscene/trelliplayer.h"
+#include "game/cutscene/voiceover.h"
+#include "game/effects/gameparticles.h"
+#include "game/physics/watervolume.h"
 #include "game/camera/gamecamera.h"
 #include "game/effects/screeneffect.h"
 #include "game/framework/dropshadow.h"
@@ -230,6 +242,9 @@ const u32 kDrawBlended = 0x4000;
 const u32 kDrawAlpha = 0x80;
 const u32 kDrawResetFlags = 0x4004;
 
+// The hero's drop-shadow list, built over his model when he loads.
+DropShadowNodeList shadowNodeList;
+
 int CurrentLevel() {
     return gb.gameStateData.GetCurrentLevel();
 }
@@ -242,6 +257,8 @@ OrnAnimScript* MakeIcon(const char* model, const char* anim) {
         OSReport("Warning: Dorvin: no \"%s\"; its effect is skipped\n", model);
         return nullptr;
     }
+    // Prelit: the icons carry their shading in their vertex colours.
+    if (s->model) s->model->SetRenderTypeOverride(3);
     if (anim)
         if (OrnAnim* a = s->GetAnim(anim)) s->SetAnim(a, 1.0f, 0.0f, 0);
     return s;
@@ -291,6 +308,8 @@ void Dorvin::Init() {
     ruskoControlTime = 8.0f;
     if (gb.gameStateData.GetDorvinCurrentHealth() == 0) gb.gameStateData.SetDorvinCurrentHealth(3);
     stickReleased = 1;
+    for (int& n : laterCalls)
+        n = 0;
 }
 
 bool Dorvin::LoadLine(OrnIniLine* line) {
@@ -326,6 +345,7 @@ void Dorvin::LoadDone() {
         for (int i = 0; i < kDorvinAnimCount; i++)
             InitAnim(&anm[i], kDorvinAnimNames[i].name, kDorvinAnimNames[i].variants,
                      kDorvinAnimNames[i].faceAnimsAllowed);
+        shadowNodeList.Init(model, gDorvinShadowNodes);
         weaponNode = FindNode(model, "Z_DX1_weapon");
         handNode = FindNode(model, "Z_DX1_hand_r");
         headNode = FindNode(model, "Z_DX1_head");
@@ -337,9 +357,12 @@ void Dorvin::LoadDone() {
         if (descriptor && descriptor->animScript) faceAnimScript.Init(descriptor->animScript);
         headAnimsNode = FindNode(model, "Z_DX1_headanims");
         zorVanCling.Init();
+        refSpheres.Init(model, 70.0f, 70.0f);
     }
     // Scene-wide messages sent with a group mask reach the hero when it has bit 0.
     if (descriptor) descriptor->classMask = 1;
+    NyxTrelliPlayer::RegisterDropShadow("DORVIN", gDorvinShadowNodes);
+    NyxTrelliPlayer::RegisterDropShadow("QW", gDorvinShadowNodes);
     lifeRings = MakeIcon("fx_LifeRings", "spin");
     if (lifeRings && lifeRings->model)
         for (int i = 0; i < 3; i++)
@@ -367,6 +390,7 @@ void Dorvin::LoadDone() {
     currentWeapon = -1;
     weaponBeforeDisable = -1;
     weaponsDisabled = 0;
+    SetWeapon(FindWeapon(1));
     pushPullSoundFader.Init(0.5f, 0.0f);
     shieldSoundFader.Init(0.5f, 0.5f);
     flags &= ~0x400000u;
@@ -475,6 +499,7 @@ void Dorvin::Deinit() {
     }
     armAnimScript.Deinit();
     faceAnimScript.Deinit();
+    refSpheres.Deinit();
     pushPullSoundFader.StopVoice();
     shieldSoundFader.StopVoice();
     DestroyIcon(waterSplash);
@@ -483,12 +508,9 @@ void Dorvin::Deinit() {
 
 void Dorvin::Draw() {
     if (specialModel || GetState() == kDorvinDriving) return;
-    if (gb.dropShadow && model) {
-        DropShadowNodeList list;
-        list.Init(model, gDorvinShadowNodes);
-        gb.dropShadow->AddList(model, &list, 1.0f, 1.0f, 0.0f, nullptr, ORN_COLLISION_ALL);
-        list.Deinit();
-    }
+    if (gb.dropShadow && model)
+        gb.dropShadow->AddList(model, &shadowNodeList, 1.0f, 1.0f, 0.0f, nullptr,
+                               ORN_COLLISION_ALL);
     if (Dorvin_BlinkVisible(invulnerableTime, blinkCounter) && !mount && model) {
         model->colour.w = alpha * fade;
         const u32 own = descriptor ? descriptor->flags : 0;
@@ -501,6 +523,7 @@ void Dorvin::Draw() {
         model->Draw(nullptr);
         Weapon* inHand = currentWeapon >= 0 && currentWeapon < 5 ? weapons[currentWeapon] : nullptr;
         if (inHand && weaponNode >= 0) {
+            // The stub gadgets have no model to take the alpha.
             inHand->SetLocalToWorldMatrixFromNode(model, weaponNode);
             if (!weaponHidden) inHand->Draw();
         }
@@ -589,4 +612,465 @@ void Dorvin::IdleInit() {
 
 void Dorvin::IdleUpdate() {
     movement.Update();
+}
+
+// ---- the frame update ----
+
+namespace {
+
+// Levels whose mounts explode when the hero's health runs out.
+const int kLevelMountW5b = 8;
+const int kLevelMountW6c = 12;
+// The sound range while the camera's maze view is on.
+const float kMazeSoundRange = 4000.0f;
+const float kLightHeight = 200.0f;
+const float kGrassPushRadius = 100.0f;
+// Contact damage: the range of the tests and what a shield flash lasts.
+const float kContactRange = 300.0f;
+const float kProjectileTestHeight = 60.0f;
+const float kShieldFlashTime = 2.0f;
+const float kProjectilePush = 2000.0f;
+// Group masks of the props that are told of the hero's contact tests.
+const u32 kEnemyGroupMask = 2;
+const u32 kProjectileGroupMask = 0x10;
+// Water: ripples, the splash of a fall and drowning.
+const float kSplashFallSpeed = -200.0f;
+const float kFootWaterDepth = 15.0f;
+const float kDrownDepth = 70.0f;
+// Ground surfaces that kill on contact, tested bit by bit.
+const u32 kDeadlyGroundBits = 0x08000000u | 0x80u;
+const u32 kGroundContactBit = 1;
+// Sounds.
+const int kSoundSplash = 8;
+const int kSoundActionIcon = 9;
+const int kSoundHazardDeath = 14;
+const int kSoundShield = 55;
+const int kSoundPushedHit = 74;
+// The action icon: how fast it dims, and below which brightness showing it again chimes.
+const float kActionIconFade = 2.0f;
+const float kActionIconChime = 0.5f;
+// Minigame types with rules of their own at the start.
+const int kMiniGameBoulder = 3;
+const int kMiniGameQuiet10 = 10;
+const int kMiniGameQuiet11 = 11;
+const int kMiniGameSetPosition = 14;
+const int kMiniGameStartButton = 4;
+const int kMiniGameStatusReady = 1;
+const int kMiniGameStatusWaiting = 3;
+const u32 kMsgMiniGameEnded = 81;
+
+// Steps an animation script by the frame on its own model, when it has one.
+void AnimateIcon(OrnAnimScript* s) {
+    if (s && s->model && s->model->animation) s->Animate(s->model->animation, -1);
+}
+
+bool ButtonNewlyPressed(const NyxInput* in, int button) {
+    return in && in->current[button] != 0.0f && in->previous[button] == 0.0f;
+}
+
+bool StateStopsAfterTimers(int state) {
+    return state == kDorvinWrestle || state == kDorvinCheatFlight ||
+           state == kDorvinVenusTrapGrab || state == kDorvinVenusTrapThrow;
+}
+
+} // namespace
+
+void Dorvin::Update() {
+    const float dt = gUpdateTimeDelta;
+    // 1. The maze view hears the hero from further away.
+    if (CharacterDescriptor* d = Descriptor())
+        d->SetSoundRangeOverride(gb.camera && gb.camera->IsMazeOverrideActive(), kMazeSoundRange);
+    // 2. The stick counts as released once it is seen centred.
+    if (!stickReleased) {
+        NyxInput* in = gb.playerControlEnabled ? gb.input : gb.nullInput;
+        if (in && in->stickX == 0.0f && in->stickY == 0.0f) stickReleased = 1;
+    }
+    // 3.
+    movement.accel = OrnVector3(0.0f, 0.0f, 0.0f);
+    if (light) light->position = GetPosition() + OrnVector3(0.0f, kLightHeight, 0.0f);
+    actionAvailable = 0;
+    // 4. The state, the body animation, the camera fade.
+    Character::Update();
+    const int state = GetState();
+    // 5.
+    if (state != kDorvinParalyzed) UpdateFaceAnims();
+    // 6.
+    if (invulnerableTime > 0.0f) {
+        invulnerableTime -= dt;
+        if (invulnerableTime < 0.0f) invulnerableTime = 0.0f;
+    }
+    blinkCounter++;
+    // 7.
+    if (arrowTarget) AnimateIcon(arrowIcon);
+    if (zorVanCling.count > 0) AnimateIcon(controllerIcon);
+    // 8.
+    UpdateGameCamera();
+    // 9.
+    if (actionIconTime > 0.0f) {
+        actionIconTime -= kActionIconFade * dt;
+        if (actionIconTime < 0.0f) actionIconTime = 0.0f;
+        AnimateIcon(lifeRings);
+    }
+    // 10. Held, thrown, wrestling or flying: nothing more.
+    if (StateStopsAfterTimers(GetState())) return;
+    // 11.
+    const OrnVector3 at = GetPosition();
+    OrnGrass_SetPushAwaySphere(OrnVector4(at.x, at.y, at.z, kGrassPushRadius), 0);
+    // 12.
+    if (!mount) {
+        CollideWithEnemies();
+        CollideWithProjectiles();
+    }
+    // 13. Starting the minigame met here.
+    MiniGame* game = gb.miniGame;
+    if (game && game->active && game->GetStatus() == kMiniGameStatusReady && bubble.state == 0 &&
+        (ButtonNewlyPressed(GetInput(), kMiniGameStartButton) || game->IsFirstTimeEncountered()) &&
+        !Cutscene::IsActive(-1) && !VoiceOver::IsActive() && !controllingRusko &&
+        !duplicateActive && !IsInDieState() && GetState() != kDorvinFalling) {
+        if (game->currentProp) {
+            OrnMessage start{kMsgMiniGameStart};
+            game->currentProp->Message(&start);
+        }
+        const int type = game->GetType();
+        if (type == kMiniGameBoulder) {
+            SetAnim(&anm[0], 1.0f, 0.25f, 0);
+            WeaponEnable(false);
+            SetState(kDorvinMiniGame3BBoulder);
+        } else if (type != kMiniGameQuiet10 && type != kMiniGameQuiet11) {
+            SetState(kDorvinMiniGameIdle);
+            SetAnim(&anm[0], 1.0f, 0.25f, 0);
+            WeaponEnable(false);
+        }
+    }
+    // 14.
+    MovementUpdate();
+    BubblePopUpdate();
+    // 15.
+    if (!mount && GetState() != kDorvinParalyzed) {
+        // The companion's bird chase holds the gadgets; the companion is not built yet.
+        UpdateWeapons();
+        LookAtTargets();
+    }
+    // 16.
+    DoRuskoAbilities();
+    UpdateZorvans();
+    UpdatePlatforms();
+    // 17. Water.
+    float surfaceY = 0.0f;
+    const bool inWater = IsInWater(surfaceY);
+    const OrnVector3 pos = GetPosition();
+    if (inWater && gb.levelTime > nextRippleTime &&
+        (movement.speed > 0.1f || GetState() == kDorvinShimmy)) {
+        nextRippleTime = gb.levelTime + OrnRand_Float(0.1f, 0.5f);
+        OrnVector3 ripplePoint(pos.x + OrnRand_Float(-10.0f, 10.0f), surfaceY,
+                               pos.z + OrnRand_Float(-10.0f, 10.0f));
+        // The rings are the "Ripple" prop's, which no level has yet: only the size is drawn.
+        (void)OrnRand_Float(5.0f, 7.0f);
+        if (GetState() != kDorvinShimmy) {
+            if (movement.vel.y < kSplashFallSpeed && waterSplash &&
+                !(waterSplash->current.anim && (waterSplash->current.state & 3u) == 0)) {
+                if (OrnAnim* splash = waterSplash->GetAnim("splash"))
+                    waterSplash->SetAnim(splash, 2.0f, 0.0f, 0);
+                if (waterSplash->model) {
+                    Matrix m;
+                    m.SetIdentity();
+                    m.SetRotationToScale(0.25f);
+                    m.SetTranslation(ripplePoint);
+                    waterSplash->model->placement = m;
+                    waterSplash->model->SetLocalToWorldDirty();
+                }
+                OrnVector3 here = pos;
+                NyxSound_Play3d(kSoundSplash, &here, 0, -1, 0.0f, 0.0f);
+            }
+            if (gb.footWaterParticleSystem && surfaceY - pos.y < kFootWaterDepth)
+                gb.footWaterParticleSystem->EmitStep(int(8.0f * movement.speed / 400.0f), 1.0f,
+                                                     ripplePoint, movement.vel);
+        }
+    }
+    // 18.
+    if (waterSplash && waterSplash->current.anim) AnimateIcon(waterSplash);
+    // 19. A mount whose rider has no health left explodes.
+    if (gb.gameStateData.GetDorvinCurrentHealth() == 0 && mount) {
+        const int level = CurrentLevel();
+        if (level == kLevelNoGadgets || level == kLevelMountW5b || level == kLevelMountW6c)
+            mount->Explode();
+    }
+    // 20. Death checks.
+    if (!mount && !inMineCart && !gb.invincible && !IsInDieState() &&
+        GetState() != kDorvinVenusTrapGrab && GetState() != kDorvinMiniGame3BBoulder) {
+        const bool drowned = inWater && surfaceY - pos.y > kDrownDepth;
+        const bool deadlyFloor = (movement.contactFlags & kGroundContactBit) &&
+                                 (movement.groundResult.flags & kDeadlyGroundBits);
+        if (drowned || deadlyFloor) {
+            if (bubble.state != 0) {
+                bubble.pop = 1;
+                movement.rot = OrnVector3(0.0f, 0.0f, 0.0f);
+                if (matrix) {
+                    matrix->SetRotationToNone();
+                    matrix->SetTranslation(pos);
+                }
+            }
+            hazardDeath = 1;
+            fallDeath = 0;
+            OrnVector3 here = pos;
+            NyxSound_Play3d(kSoundHazardDeath, &here, 0, -1, 0.0f, 0.0f);
+            SetState(kDorvinDie);
+        } else if (gb.gameStateData.GetDorvinCurrentHealth() == 0 && !inMineCart) {
+            hazardDeath = fallDeath = 0;
+            SetState(kDorvinDie);
+        }
+    }
+    // 21. The action icon.
+    bool triggered = actionIconTrigger || GetState() == kDorvinPushPull;
+    if (!triggered) {
+        const bool gameAllows = game && game->IsActionEnabled() &&
+                                !game->IsFirstTimeEncountered() && !Cutscene::IsActive(-1) &&
+                                !VoiceOver::IsActive();
+        triggered = (actionAvailable || gameAllows) && !controllingRusko && !duplicateActive &&
+                    !IsInDieState() && GetState() != kDorvinFalling;
+    }
+    if (triggered) {
+        actionIconTrigger = 0;
+        if (actionIconTime < kActionIconChime) NyxSound_Play(kSoundActionIcon, 0, -1);
+        actionIconTime = 1.0f;
+    }
+    // 22.
+    const OrnVector3 now = GetPosition();
+    previousPos = OrnVector4(now.x, now.y, now.z, 0.0f);
+    if (groundGraceFrames != 0) groundGraceFrames--;
+    // 23.
+    shieldSoundFader.Update(kSoundShield, false, shield.active != 0, this, nullptr, 0, -1);
+}
+
+void Dorvin::UpdateFaceAnims() {
+    if (specialModel) return;
+    if (facePlaying) {
+        if ((faceAnimScript.current.state & 3u) == 0) {
+            if (model && model->animation && headAnimsNode >= 0)
+                faceAnimScript.Animate(model->animation, headAnimsNode);
+        } else {
+            facePlaying = 0;
+        }
+        return;
+    }
+    if (faceAnimsBlocked) return;
+    faceAnimTimer -= gUpdateTimeDelta;
+    if (faceAnimTimer < 0.0f) {
+        faceAnimTimer = OrnRand_Float(1.0f, 3.0f);
+        SetFaceAnim(&anm[OrnRand_Int(53, 58)], 1.0f, 0.0f, 4);
+        facePlaying = 1;
+    }
+}
+
+bool Dorvin::IsInWater(float& surfaceY) {
+    surfaceY = 0.0f;
+    return WaterVolume::IsWithin(GetPosition(), &surfaceY, nullptr);
+}
+
+void Dorvin::CollideWithEnemies() {
+    if (!gb.sceneManager) return;
+    OrnVector3 at = GetPosition();
+    u32 word = 0;
+    Message_CharacterCollision m;
+    m.id = kMsgCharacterCollision;
+    m.point = &at;
+    m.radius = movement.radius;
+    m.sender = this;
+    m.result = &word;
+    gb.sceneManager->SendMessage(&m, kEnemyGroupMask, false, &at, kContactRange);
+    if (m.result == &word ? word == 0 : *m.result == 0) return;
+    if (shield.active)
+        shield.flashTime = kShieldFlashTime;
+    else if (!IsInvincible())
+        DamageDorvin(true, false);
+}
+
+void Dorvin::CollideWithProjectiles() {
+    if (!gb.sceneManager) return;
+    const OrnVector3 pos = GetPosition();
+    OrnVector3 at = pos + OrnVector3(0.0f, kProjectileTestHeight, 0.0f);
+    u32 word = 0;
+    Message_CharacterCollision m;
+    m.id = kMsgCharacterCollision;
+    m.point = &at;
+    m.radius = movement.radius + 5.0f;
+    m.sender = nullptr;
+    m.result = &word;
+    OrnVector3 centre = pos;
+    gb.sceneManager->SendMessage(&m, kProjectileGroupMask, false, &centre, kContactRange);
+    // Only a projectile's own hit record counts here.
+    if (m.result == &word || !m.result || *m.result == 0) return;
+    const ProjectileHitRecord* hit = reinterpret_cast<const ProjectileHitRecord*>(m.result);
+    if (shield.active) {
+        shield.flashTime = kShieldFlashTime;
+        return;
+    }
+    if (IsInvincible()) return;
+    if (!hit->push) {
+        DamageDorvin(true, false);
+        return;
+    }
+    if (platform) {
+        OrnVector3 d(hit->pushX, 0.0f, hit->pushZ);
+        const float len2 = d.MagnitudeSquared();
+        if (len2 > 0.000001f) movement.vel += d * (kProjectilePush / std::sqrt(len2));
+    }
+    DamageDorvin(false, false);
+    OrnVector3 here = pos;
+    NyxSound_Play3d(kSoundPushedHit, &here, 0, -1, 0.0f, 0.0f);
+}
+
+bool Dorvin::IsAttackable() {
+    if (IsDead() || IsInvincible()) return false;
+    return GetState() != kDorvinVenusTrapGrab && GetState() != kDorvinVenusTrapThrow;
+}
+
+bool Dorvin::IsInvincible() {
+    if (Cutscene::IsActive(-1) && !Cutscene::bWindowed) return true;
+    return gb.invincible || invulnerable || invulnerableTime > 0.0f || IsInDieState();
+}
+
+void Dorvin::UpdatePlatforms() {
+    if (GetState() == kDorvinShimmy || GetState() == kDorvinShimmyPullUp) return;
+    const OrnVector3 pos = GetPosition();
+    OrnCollisionResult hit;
+    hit.Init();
+    OrnProp* under = nullptr;
+    if (OrnCollision_SweepSphereCollide(pos + OrnVector3(0.0f, 50.0f, 0.0f),
+                                        pos - OrnVector3(0.0f, 50.0f, 0.0f), movement.radius * 0.5f,
+                                        &hit, ORN_COLLISION_ALL, 0) &&
+        hit.info)
+        under = hit.info->owner;
+    if (under == this) under = nullptr;
+    if (platform && platform != under) PlatformDetach();
+    if (under && under != platform) PlatformAttach(under);
+}
+
+void Dorvin::PlatformAttach(OrnProp* prop) {
+    platform = prop;
+    Message_Platform m;
+    m.id = kMsgPlatformAttach;
+    m.hero = this;
+    m.zero = 0;
+    prop->Message(&m);
+}
+
+void Dorvin::PlatformDetach() {
+    if (!platform) return;
+    Message_Platform m;
+    m.id = kMsgPlatformDetach;
+    m.hero = this;
+    m.zero = 0;
+    platform->Message(&m);
+    platform = nullptr;
+}
+
+bool Dorvin::IsInCollision() {
+    return movement.IsInCollision(nullptr);
+}
+
+void Dorvin::SetLVEAnim(QW_Anim* loop, QW_Anim* entry, float speed) {
+    if (specialModel || !loop || !entry) return;
+    animScript.SetLVEAnim(loop->anims[0], entry->anims[0], speed);
+    weaponHidden = 1;
+}
+
+void Dorvin::SetArmAnim(QW_Anim* anim, float speed, float blendTime, int flags) {
+    if (specialModel || !anim) return;
+    armAnimScript.SetAnim(anim->anims[0], speed, blendTime, flags);
+}
+
+void Dorvin::SetFaceAnim(QW_Anim* anim, float speed, float blendTime, int flags) {
+    if (specialModel || !anim) return;
+    faceAnimScript.SetAnim(anim->anims[0], speed, blendTime, flags);
+}
+
+// ---- messages ----
+
+void Dorvin::Message(OrnMessage* msg) {
+    switch (msg->id) {
+    case kMsgDorvinCutsceneTransition: {
+        const bool starting = checked_cast<Message_CutsceneTransition*>(msg)->starting;
+        gb.playerControlEnabled = !starting;
+        MiniGame* game = gb.miniGame;
+        if (!starting && game && game->GetStatus() == kMiniGameStatusWaiting && game->currentProp) {
+            OrnMessage ended{int(kMsgMiniGameEnded)};
+            game->currentProp->Message(&ended);
+        }
+        return;
+    }
+    case kMsgDorvinCutsceneStart: {
+        Disable();
+        actionIconTime = 0.0f;
+        if (currentWeapon >= 0 && currentWeapon < 5 && weapons[currentWeapon])
+            weapons[currentWeapon]->ResetWeaponAfterDeath();
+        OrnBaseParticleSystem* systems[] = {
+            gb.lightParticleSystem,       gb.footDustParticleSystem,  gb.footGrassParticleSystem,
+            gb.footGravelParticleSystem,  gb.footWaterParticleSystem, gb.footRippleParticleSystem,
+            gb.ruskoShieldParticleSystem,
+        };
+        for (OrnBaseParticleSystem* p : systems)
+            if (p) p->DestroyAllParticles();
+        // The squid ink's class is not built yet: a level has none to empty.
+        return;
+    }
+    default:
+        OrnProp::Message(msg);
+    }
+}
+
+// ---- the icons over the head ----
+
+namespace {
+
+const float kActionIconHeight = 150.0f;
+const float kActionIconHeightW5b = 200.0f;
+const float kActionIconScale = 0.3f;
+const float kActionIconScaleW5b = 0.5f;
+const float kControllerIconHeight = 180.0f;
+const float kControllerIconScale = 0.15f;
+const float kArrowIconHeight = 185.0f;
+const float kArrowTargetHeight = 50.0f;
+
+// Places an icon's model: turned by pitch then yaw, scaled, at `at`.
+void PlaceIcon(Model* m, const OrnVector3& at, float pitch, float yaw, float scale) {
+    Matrix r;
+    r.SetIdentity();
+    r.SetRotationPYR(OrnVector3(pitch, yaw, 0.0f));
+    Matrix out;
+    out.Scale(&r, scale);
+    out.SetTranslation(at);
+    m->placement = out;
+    m->SetLocalToWorldDirty();
+}
+
+} // namespace
+
+void Dorvin::DrawActionIcon() {
+    const OrnVector3 pos = GetPosition();
+    if (shield.model && shield.model->colour.w > 0.0f) shield.model->Draw(nullptr);
+    const float pitch = gb.camera ? gb.camera->GetPitch() : 0.0f;
+    const float yaw = gb.camera ? gb.camera->GetYaw() : 0.0f;
+    if (actionIconTime > 0.0f && lifeRings && lifeRings->model) {
+        const bool w5b = CurrentLevel() == kLevelMountW5b;
+        const float height = w5b ? kActionIconHeightW5b : kActionIconHeight;
+        PlaceIcon(lifeRings->model, pos + OrnVector3(0.0f, height, 0.0f), pitch, yaw,
+                  w5b ? kActionIconScaleW5b : kActionIconScale);
+        lifeRings->model->colour.w = actionIconTime;
+        lifeRings->model->Draw(nullptr);
+    }
+    if (zorVanCling.count > 0 && controllerIcon && controllerIcon->model) {
+        PlaceIcon(controllerIcon->model, pos + OrnVector3(0.0f, kControllerIconHeight, 0.0f), 0.0f,
+                  yaw, kControllerIconScale);
+        controllerIcon->model->Draw(nullptr);
+    }
+    if (arrowTarget && arrowIcon && arrowIcon->model) {
+        const OrnVector3 from = pos + OrnVector3(0.0f, kArrowIconHeight, 0.0f);
+        OrnVector3 to = from;
+        if (arrowTarget->matrix) to = arrowTarget->matrix->GetTranslation();
+        const OrnVector3 d = to + OrnVector3(0.0f, kArrowTargetHeight, 0.0f) - from;
+        const float flat = std::sqrt(d.x * d.x + d.z * d.z);
+        PlaceIcon(arrowIcon->model, from, -std::atan2(d.y, flat), std::atan2(d.x, d.z), 1.0f);
+        arrowIcon->model->Draw(nullptr);
+    }
 }

@@ -6,6 +6,7 @@
 #include "engine/core/math/vector.h"
 #include "engine/fx/animscript.h"
 #include "game/framework/character.h"
+#include "game/physics/refspheres.h"
 
 #include "engine/sound/nyxsound.h"
 #include "game/framework/standins.h"
@@ -15,6 +16,7 @@ class Model;
 class NyxInput;
 class OmniLight;
 class OrnIniLine;
+class Dorvin;
 struct OrnAnim;
 
 // The hero's type: the character's movement tuning with the hero's own values.
@@ -81,6 +83,38 @@ extern const char* const kDorvinStateNames[kDorvinStateCount];
 // The point a restart takes for the camera when the level gives none: behind, to the side and
 // above the hero.
 extern const OrnVector3 kDorvinDefaultCameraOffset;
+
+// The messages the hero handles himself: a cutscene transition starting or ending (78), and a
+// cutscene's start taking him out of play (79, bare).
+enum { kMsgDorvinCutsceneTransition = 78, kMsgDorvinCutsceneStart = 79 };
+struct Message_CutsceneTransition : OrnMessage {
+    bool starting;
+    Message_CutsceneTransition() : OrnMessage{kMsgDorvinCutsceneTransition}, starting(false) {}
+};
+
+// The contact test the hero sends to enemies and projectiles near him (id 2). A receiver that
+// hits makes the word behind `result` non-zero; a projectile instead points `result` at its own
+// hit record.
+enum { kMsgCharacterCollision = 2 };
+struct ProjectileHitRecord {
+    u32 hit;     // non-zero: the projectile hit
+    u32 push;    // non-zero: the projectile pushes what it hits
+    float pushX; // the push direction's X and Z
+    float pushZ;
+};
+struct Message_CharacterCollision : OrnMessage {
+    OrnVector3* point;
+    float radius;
+    Character* sender; // null for the projectile test
+    u32* result;
+};
+// The messages the hero sends: to a moving platform he steps on (117) and off (118), with the
+// hero and a zero word; to the current minigame prop when he starts it (80, bare).
+enum { kMsgPlatformAttach = 117, kMsgPlatformDetach = 118, kMsgMiniGameStart = 80 };
+struct Message_Platform : OrnMessage {
+    Dorvin* hero;
+    int zero;
+};
 
 class Dorvin : public Character {
   public:
@@ -162,6 +196,7 @@ class Dorvin : public Character {
     OrnProp* lastLadderOwner;
     OrnVector4 cartHeadProbe, cartBodyProbe;
     OrnCollisionInfo collisionInfo;
+    RefSphereManager refSpheres;
 
     // ---- jumping and ground ----
     u8 airTrickDone, bouncing;
@@ -207,6 +242,68 @@ class Dorvin : public Character {
     bool IsInDieState() const;
     bool IsDead() const;
     bool IsGameOver() const;
+
+    // ---- the frame update ----
+    void Update() override;
+    void Message(OrnMessage* msg) override;
+    bool IsAttackable() override;
+    // Draws the shield and the icons over the hero's head; the HUD's 3D pass calls it once
+    // per frame.
+    void DrawActionIcon();
+    void UpdateFaceAnims();
+    // Whether the hero stands in a water volume; surfaceY receives the surface height.
+    bool IsInWater(float& surfaceY);
+    void CollideWithEnemies();
+    void CollideWithProjectiles();
+    // Whether a hit would be ignored now.
+    bool IsInvincible();
+    void UpdatePlatforms();
+    void PlatformAttach(OrnProp* prop);
+    void PlatformDetach();
+    bool IsInCollision();
+    bool IsInBubble() const { return GetState() == kDorvinBubbleRoll; }
+    void SetLVEAnim(QW_Anim* loop, QW_Anim* entry, float speed);
+    void SetArmAnim(QW_Anim* anim, float speed, float blendTime, int flags);
+    void SetFaceAnim(QW_Anim* anim, float speed, float blendTime, int flags);
+
+    // ---- filled by later behaviour; each counts its calls until then ----
+    enum LaterCall {
+        kCallFindWeapon,
+        kCallSetWeapon,
+        kCallWeaponEnable,
+        kCallUpdateWeapons,
+        kCallLookAtTargets,
+        kCallDoRuskoAbilities,
+        kCallUpdateZorvans,
+        kCallDuplicateEnable,
+        kCallMovementUpdate,
+        kCallBubblePopUpdate,
+        kCallDamageDorvin,
+        kLaterCallCount
+    };
+    int laterCalls[kLaterCallCount];
+    // Filled by the gadgets: the first gadget the hero owns from a slot on; none yet.
+    int FindWeapon(int) { return laterCalls[kCallFindWeapon]++, -1; }
+    // Filled by the gadgets: takes the gadget in hand; none is.
+    void SetWeapon(int) { laterCalls[kCallSetWeapon]++; }
+    // Filled by the gadgets: switches the gadgets off and on.
+    void WeaponEnable(bool) { laterCalls[kCallWeaponEnable]++; }
+    // Filled by the gadgets: the gadget in hand's frame.
+    void UpdateWeapons() { laterCalls[kCallUpdateWeapons]++; }
+    // Filled by the targeting: turns head and arm toward targets.
+    void LookAtTargets() { laterCalls[kCallLookAtTargets]++; }
+    // Filled by the companion's abilities: the take-over and the shield.
+    void DoRuskoAbilities() { laterCalls[kCallDoRuskoAbilities]++; }
+    // Filled by the clinging figures.
+    void UpdateZorvans() { laterCalls[kCallUpdateZorvans]++; }
+    // Filled by the duplicate: hands control to the duplicate and back.
+    void DuplicateEnable(bool) { laterCalls[kCallDuplicateEnable]++; }
+    // Filled by the walking states: the floor check.
+    void MovementUpdate() { laterCalls[kCallMovementUpdate]++; }
+    // Filled by the bubble roll: the bubble's pop.
+    void BubblePopUpdate() { laterCalls[kCallBubblePopUpdate]++; }
+    // Filled by the damage rules: a hit on the hero.
+    void DamageDorvin(bool, bool) { laterCalls[kCallDamageDorvin]++; }
 
     // The stand-in Idle until the walking states exist: the first idle, and the movement
     // component stepped every frame.
