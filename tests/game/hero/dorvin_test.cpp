@@ -2,13 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include <cstring>
 #include <string>
 
+#include "engine/core/globals.h"
 #include "engine/core/ini.h"
 #include "engine/input/nyxinput.h"
 #include "game/effects/screeneffect.h"
 #include "game/framework/gameglobals.h"
+#include "tests/support/heapfixture.h"
 
 namespace {
 
@@ -103,22 +107,32 @@ TEST(DorvinDraw, BlinkPhases) {
         EXPECT_EQ(Dorvin_BlinkVisible(c.time, c.counter), c.visible) << c.time << " " << c.counter;
 }
 
-class DorvinHeroTest : public ::testing::Test {
+// A hero without a model or a level: the progress data on a heap of the test's own, the pad
+// and the null input, no camera, scene or minigame unless a test gives one.
+class DorvinHeroTest : public HeapTest {
   protected:
     Dorvin hero{};
     NyxInput pad{}, none{};
     void SetUp() override {
+        HeapTest::SetUp();
+        gb.gameStateData.Init();
         gb.input = &pad;
         gb.nullInput = &none;
         gb.playerControlEnabled = true;
+        gb.invincible = false;
+        gb.levelTime = 0.0f;
         gb.gameStateData.SetDorvinCurrentHealth(3);
         gb.gameStateData.SetDorvinCurrentLives(3);
         ScreenMask::state = 0;
+        gUpdateTimeDelta = 1.0f / 30.0f;
     }
     void TearDown() override {
         gb.input = gb.nullInput = nullptr;
         gb.playerControlEnabled = true;
+        gb.miniGame = nullptr;
         ScreenMask::state = 0;
+        gb.gameStateData.Deinit();
+        HeapTest::TearDown();
     }
     void Enter(int state) {
         hero.fsm.Init(dorvinStates, kDorvinNone, &hero);
@@ -142,7 +156,7 @@ TEST_F(DorvinHeroTest, InputFollowsControlAndBodies) {
     EXPECT_EQ(hero.GetInput(), &none);
 }
 
-TEST_F(DorvinHeroTest, DISABLED_DeathAndGameOverRules) {
+TEST_F(DorvinHeroTest, DeathAndGameOverRules) {
     Enter(kDorvinWalking);
     EXPECT_FALSE(hero.IsInDieState());
     EXPECT_FALSE(hero.IsDead());
@@ -166,7 +180,9 @@ TEST_F(DorvinHeroTest, DISABLED_DeathAndGameOverRules) {
 
 // A "CameraPos" block's "pos" with three numbers is the restart's camera point; other lines
 // inside it are skipped.
-TEST(DorvinLoad, DISABLED_CameraPosBlock) {
+using DorvinLoad = HeapTest;
+
+TEST_F(DorvinLoad, CameraPosBlock) {
     struct Case {
         const char* block;
         bool taken;
@@ -194,6 +210,212 @@ TEST(DorvinLoad, DISABLED_CameraPosBlock) {
         EXPECT_EQ(hero.restartCameraPos.z, c.z) << c.block;
         ini.Deinit();
     }
+}
+
+// A prop that keeps the ids of the messages it receives.
+class HeardProp : public OrnProp {
+  public:
+    std::vector<int> heard;
+    void Message(OrnMessage* m) override { heard.push_back(m->id); }
+};
+
+// A cutscene transition takes the pad from the player and gives it back; at its end a
+// minigame waiting on status 3 is told (81). The cutscene's start takes the hero out of play
+// and resets the gadget in hand.
+TEST_F(DorvinHeroTest, CutsceneTransitionAndStart) {
+    Enter(kDorvinIdle);
+    MiniGame game{};
+    HeardProp prop;
+    game.currentProp = &prop;
+    gb.miniGame = &game;
+    struct Case {
+        bool starting;
+        int status;
+        bool control;
+        size_t told;
+    } cases[] = {
+        {true, 3, false, 0},
+        {false, 1, true, 0},
+        {false, 3, true, 1},
+        {true, 0, false, 1},
+    };
+    for (const Case& c : cases) {
+        game.status = c.status;
+        Message_CutsceneTransition m;
+        m.starting = c.starting;
+        hero.Message(&m);
+        EXPECT_EQ(gb.playerControlEnabled, c.control) << c.starting << " " << c.status;
+        EXPECT_EQ(prop.heard.size(), c.told) << c.starting << " " << c.status;
+    }
+    EXPECT_EQ(prop.heard.back(), 81);
+    // At status 3 without a minigame prop nothing is sent.
+    game.currentProp = nullptr;
+    Message_CutsceneTransition end;
+    hero.Message(&end);
+    EXPECT_TRUE(gb.playerControlEnabled);
+
+    Weapon gadget(2);
+    hero.weapons[2] = &gadget;
+    hero.currentWeapon = 2;
+    hero.actionIconTime = 0.8f;
+    OrnMessage start{kMsgDorvinCutsceneStart};
+    hero.Message(&start);
+    EXPECT_NE(hero.groupMask & kGroupDisabled, 0u);
+    EXPECT_EQ(hero.actionIconTime, 0.0f);
+    EXPECT_EQ(gadget.calls[Weapon::kOpResetAfterDeath], 1);
+    hero.weapons[2] = nullptr;
+    hero.Enable();
+    EXPECT_EQ(hero.groupMask & kGroupDisabled, 0u);
+}
+
+// Which parts of the frame update each state runs: held, thrown, wrestling and flying stop
+// after the timers and the camera; paralysed skips the faces and the gadgets.
+TEST_F(DorvinHeroTest, UpdateStepsByState) {
+    struct Case {
+        int state;
+        bool faces, rest, gadgets;
+    } cases[] = {
+        {kDorvinIdle, true, true, true},
+        {kDorvinWalking, true, true, true},
+        {kDorvinWrestle, true, false, false},
+        {kDorvinVenusTrapGrab, true, false, false},
+        {kDorvinVenusTrapThrow, true, false, false},
+        {kDorvinCheatFlight, true, false, false},
+        {kDorvinParalyzed, false, true, false},
+        {kDorvinRideMineCart, true, true, true},
+    };
+    for (const Case& c : cases) {
+        hero = Dorvin{};
+        hero.Init();
+        hero.inMineCart = 1; // no death checks: the progress data has the say here
+        Enter(c.state);
+        hero.faceAnimsBlocked = 0; // the state's animation allows faces
+        hero.movement.pos = OrnVector3(5.0f, 6.0f, 7.0f);
+        hero.previousPos = OrnVector4(0.0f, 0.0f, 0.0f, 0.0f);
+        hero.invulnerableTime = 1.0f;
+        hero.actionIconTime = 1.0f;
+        hero.groundGraceFrames = 2;
+        hero.Update();
+        EXPECT_EQ(hero.blinkCounter, 1) << c.state;
+        EXPECT_FLOAT_EQ(hero.invulnerableTime, 1.0f - 1.0f / 30.0f) << c.state;
+        EXPECT_FLOAT_EQ(hero.actionIconTime, 1.0f - 2.0f / 30.0f) << c.state;
+        EXPECT_EQ(hero.faceAnimTimer < 5.0f, c.faces) << c.state;
+        EXPECT_EQ(hero.laterCalls[Dorvin::kCallMovementUpdate], c.rest ? 1 : 0) << c.state;
+        EXPECT_EQ(hero.laterCalls[Dorvin::kCallDoRuskoAbilities], c.rest ? 1 : 0) << c.state;
+        EXPECT_EQ(hero.laterCalls[Dorvin::kCallUpdateWeapons], c.gadgets ? 1 : 0) << c.state;
+        EXPECT_EQ(hero.laterCalls[Dorvin::kCallLookAtTargets], c.gadgets ? 1 : 0) << c.state;
+        EXPECT_EQ(hero.previousPos.x, c.rest ? 5.0f : 0.0f) << c.state;
+        EXPECT_EQ(hero.groundGraceFrames, c.rest ? 1 : 2) << c.state;
+    }
+}
+
+// The stick counts as released only once both axes of the main stick read exactly 0, and
+// the player's pad is read only while player control is on.
+TEST_F(DorvinHeroTest, StickReleased) {
+    struct Case {
+        bool control;
+        float padX, padY;
+        u8 released;
+    } cases[] = {
+        {true, 0.0f, 0.0f, 1},
+        {true, 0.1f, 0.0f, 0},
+        {true, 0.0f, -0.01f, 0},
+        {false, 0.5f, 0.5f, 1}, // the null input reads nothing
+    };
+    for (const Case& c : cases) {
+        hero = Dorvin{};
+        hero.Init();
+        Enter(kDorvinIdle);
+        gb.playerControlEnabled = c.control;
+        pad.stickX = c.padX;
+        pad.stickY = c.padY;
+        hero.stickReleased = 0;
+        hero.Update();
+        EXPECT_EQ(hero.stickReleased, c.released) << c.padX << " " << c.padY;
+    }
+}
+
+// With no health left the hero dies in the frame's death checks unless he is invincible, on a
+// mount, in the mine cart, already dying, held by the trap or in the boulder game.
+TEST_F(DorvinHeroTest, HealthDeathChecks) {
+    Mountable board;
+    struct Case {
+        const char* what;
+        int state;
+        bool invincible, mounted, cart;
+        int after;
+    } cases[] = {
+        {"idle", kDorvinIdle, false, false, false, kDorvinDie},
+        {"invincible", kDorvinIdle, true, false, false, kDorvinIdle},
+        {"mounted", kDorvinIdle, false, true, false, kDorvinIdle},
+        {"in the cart", kDorvinIdle, false, false, true, kDorvinIdle},
+        {"held", kDorvinVenusTrapGrab, false, false, false, kDorvinVenusTrapGrab},
+        {"boulder game", kDorvinMiniGame3BBoulder, false, false, false, kDorvinMiniGame3BBoulder},
+        {"waiting to die", kDorvinDieWait, false, false, false, kDorvinDieWait},
+    };
+    for (const Case& c : cases) {
+        hero = Dorvin{};
+        hero.Init();
+        Enter(c.state);
+        gb.gameStateData.SetDorvinCurrentHealth(0);
+        gb.invincible = c.invincible;
+        hero.mount = c.mounted ? &board : nullptr;
+        hero.inMineCart = c.cart;
+        hero.hazardDeath = hero.fallDeath = 1;
+        hero.Update();
+        EXPECT_EQ(hero.GetState(), c.after) << c.what;
+        if (c.after == kDorvinDie && c.state != kDorvinDie) {
+            EXPECT_EQ(hero.hazardDeath, 0) << c.what;
+            EXPECT_EQ(hero.fallDeath, 0) << c.what;
+        }
+    }
+    gb.invincible = false;
+}
+
+// The action icon is shown by a cutscene event or pushing, and by a state's offer unless the
+// player steers another body, the hero dies or falls; showing it again chimes only once it
+// has dimmed below a half.
+TEST_F(DorvinHeroTest, ActionIconTrigger) {
+    struct Case {
+        const char* what;
+        int state;
+        u8 trigger, rusko;
+        float before, after;
+    } cases[] = {
+        {"cutscene event", kDorvinIdle, 1, 0, 0.0f, 1.0f},
+        {"pushing", kDorvinPushPull, 0, 0, 0.4f, 1.0f},
+        {"nothing", kDorvinIdle, 0, 0, 0.3f, 0.3f - 2.0f / 30.0f},
+        {"event while steering the companion", kDorvinIdle, 1, 1, 0.0f, 1.0f},
+    };
+    for (const Case& c : cases) {
+        hero = Dorvin{};
+        hero.Init();
+        hero.inMineCart = 1;
+        Enter(c.state);
+        hero.actionIconTrigger = c.trigger;
+        hero.controllingRusko = c.rusko;
+        hero.actionIconTime = c.before;
+        hero.Update();
+        EXPECT_FLOAT_EQ(hero.actionIconTime, c.after) << c.what;
+        EXPECT_EQ(hero.actionIconTrigger, 0) << c.what;
+    }
+}
+
+// Platform hand-over: stepping off sends 118 alone; stepping from one platform onto another
+// sends 118 to the first, then 117 to the second.
+TEST_F(DorvinHeroTest, PlatformAttachAndDetach) {
+    HeardProp first, second;
+    hero.PlatformAttach(&first);
+    EXPECT_EQ(hero.platform, &first);
+    hero.PlatformDetach();
+    EXPECT_EQ(hero.platform, nullptr);
+    hero.PlatformDetach();
+    EXPECT_EQ(first.heard, (std::vector<int>{117, 118}));
+    hero.PlatformAttach(&first);
+    hero.PlatformDetach();
+    hero.PlatformAttach(&second);
+    EXPECT_EQ(first.heard, (std::vector<int>{117, 118, 117, 118}));
+    EXPECT_EQ(second.heard, (std::vector<int>{117}));
 }
 
 } // namespace

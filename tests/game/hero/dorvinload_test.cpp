@@ -1,0 +1,174 @@
+// The hero made from a small model as a level makes him: what his set-up leaves (the hero
+// slot, the message mask, the cutscene shadows, gadgets by level, the light), how a reset
+// places him and his restart point, and what the tear-down gives back.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "engine/fx/animscript.h"
+#include "game/cutscene/trelliplayer.h"
+#include "game/framework/gameglobals.h"
+#include "game/framework/shadownodes.h"
+#include "game/hero/dorvin.h"
+#include "tests/engine/render/modelfixture.h"
+
+namespace {
+
+// A figure whose skeleton has the head and hand nodes but no gadget node.
+const char* const kHeroModel = "node Z_DX1_root 0 0 0\n"
+                               "node Z_DX1_head 0 100 0\n"
+                               "node Z_DX1_hand_r 20 60 0\n"
+                               "o body\nusemtl red\n"
+                               "v 0 0 0\nvw Z_DX1_root\nv 10 0 0\nvw Z_DX1_root\n"
+                               "v 0 100 0\nvw Z_DX1_head\nf 1 2 3\n";
+const char* const kHeroAnim = "node Z_DX1_root - 0 0 0\n"
+                              "node Z_DX1_head Z_DX1_root 0 100 0\n"
+                              "node Z_DX1_hand_r Z_DX1_root 20 60 0\n"
+                              "key Z_DX1_root 0 0 0 0 0 0 0 1\n"
+                              "key Z_DX1_root 10 0 0 0 0 0 0 1\n";
+
+class DorvinLoadDone : public ModelTest {
+  protected:
+    void SetUp() override {
+        ModelTest::SetUp();
+        AddModel("hero", kHeroModel);
+        AddAnim("hero", kHeroAnim);
+        Start();
+        gb.gameStateData.Init();
+        NyxTrelliPlayer::InitDropShadowList(8);
+        gb.startPos = OrnVector3(0.0f, 0.0f, 0.0f);
+        gb.camera = nullptr;
+        gb.collisionManager = nullptr;
+    }
+    void TearDown() override {
+        NyxTrelliPlayer::DeinitDropShadowList();
+        gb.gameStateData.Deinit();
+        gb.startPos = OrnVector3(0.0f, 0.0f, 0.0f);
+        gb.hero = nullptr;
+        ModelTest::TearDown();
+    }
+    // The type and the hero made, placed at `at` and loaded, as the scene manager does.
+    void Make(int level, const OrnVector3& at) {
+        gb.gameStateData.SetCurrentLevel(level);
+        type = DorvinDescriptor{};
+        type.Init();
+        type.name = const_cast<char*>("Dorvin");
+        type.model = Model::Create("hero", "hero");
+        ASSERT_NE(type.model, nullptr);
+        type.animation = type.model->animation;
+        type.LoadDone();
+        hero = Dorvin{};
+        hero.descriptor = &type;
+        hero.Init();
+        hero.CreateGeometry();
+        hero.movement.startPos = at;
+        hero.LoadDone();
+    }
+    void Unmake() {
+        hero.Deinit();
+        type.model->Destroy();
+    }
+    DorvinDescriptor type{};
+    Dorvin hero{};
+};
+
+TEST_F(DorvinLoadDone, SlotMaskShadowsGadgetsLightAndNodesByLevel) {
+    struct Case {
+        int level;
+        bool gadgets, light, animated;
+    } cases[] = {
+        {1, true, true, true},
+        {2, true, true, true},
+        {3, true, false, true},
+        {11, false, false, false}, // "w6b": no gadgets and a model without animation
+    };
+    for (const Case& c : cases) {
+        NyxTrelliPlayer::InitDropShadowList(8);
+        Make(c.level, OrnVector3(0.0f, 0.0f, 0.0f));
+        EXPECT_EQ(gb.hero, &hero) << c.level;
+        EXPECT_EQ(type.classMask, 1u) << c.level;
+        ASSERT_EQ(NyxTrelliPlayer::dropShadowNodeListCount, 2) << c.level;
+        EXPECT_STREQ(NyxTrelliPlayer::pDropShadowNodeLists[0].name, "DORVIN");
+        EXPECT_STREQ(NyxTrelliPlayer::pDropShadowNodeLists[1].name, "QW");
+        EXPECT_EQ(NyxTrelliPlayer::pDropShadowNodeLists[0].table, gDorvinShadowNodes);
+        EXPECT_EQ(NyxTrelliPlayer::pDropShadowNodeLists[1].table, gDorvinShadowNodes);
+        EXPECT_EQ(hero.noGadgets, !c.gadgets) << c.level;
+        for (Weapon* w : hero.weapons)
+            EXPECT_EQ(w != nullptr, c.gadgets) << c.level;
+        EXPECT_EQ(hero.currentWeapon, -1);
+        EXPECT_EQ(hero.weaponBeforeDisable, -1);
+        EXPECT_EQ(hero.laterCalls[Dorvin::kCallFindWeapon], 1);
+        EXPECT_EQ(hero.laterCalls[Dorvin::kCallSetWeapon], 1);
+        ASSERT_NE(hero.light, nullptr) << c.level;
+        EXPECT_EQ(hero.light->enabled, c.light) << c.level;
+        EXPECT_EQ(hero.light->range, 600.0f);
+        EXPECT_EQ(hero.light->rangeSquared, 360000.0f);
+        EXPECT_EQ(hero.specialModel, !c.animated) << c.level;
+        // Nodes are looked up on an animated model only; a missing one stays -1.
+        EXPECT_EQ(hero.headNode >= 0, c.animated) << c.level;
+        EXPECT_EQ(hero.handNode >= 0, c.animated) << c.level;
+        EXPECT_EQ(hero.weaponNode, -1) << c.level;
+        // No icon models on this disc: each effect is skipped.
+        EXPECT_EQ(hero.lifeRings, nullptr);
+        EXPECT_EQ(hero.waterSplash, nullptr);
+        EXPECT_EQ(hero.collisionInfo.owner, &hero);
+        EXPECT_EQ(hero.flags & 0x400000u, 0u);
+        // Without animation the animation calls and the drawing do nothing, and the state
+        // machine still runs.
+        hero.Reset();
+        EXPECT_EQ(hero.GetState(), kDorvinIdle) << c.level;
+        hero.Draw();
+        Unmake();
+        EXPECT_EQ(gb.hero, nullptr) << c.level;
+        EXPECT_EQ(hero.light, nullptr) << c.level;
+        for (Weapon* w : hero.weapons)
+            EXPECT_EQ(w, nullptr) << c.level;
+        NyxTrelliPlayer::DeinitDropShadowList();
+    }
+}
+
+// A reset keeps the file's position unless the "pos" switch gives one that is not the
+// origin; without a "CameraPos" block the restart's camera point is behind, beside and above
+// the hero, not the world's origin.
+TEST_F(DorvinLoadDone, ResetPlacesHimAndHisRestartPoint) {
+    struct Case {
+        OrnVector3 startPos;
+        bool cameraPos;
+        OrnVector3 pos, camera;
+    } cases[] = {
+        {{0, 0, 0}, false, {10, 0, -450}, {210, 120.00001f, -250}},
+        {{30, 40, 50}, false, {30, 40, 50}, {230, 160.00001f, 250}},
+        {{0, 0, 0}, true, {10, 0, -450}, {1, 2, 3}},
+    };
+    Mountable board;
+    for (const Case& c : cases) {
+        Make(1, OrnVector3(10.0f, 0.0f, -450.0f));
+        if (c.cameraPos) {
+            hero.restartCameraPos = OrnVector4(1.0f, 2.0f, 3.0f, 0.0f);
+            hero.hasCameraPos = true;
+        }
+        hero.matrix = nullptr; // the position is the movement object's
+        gb.startPos = c.startPos;
+        hero.shield.radius = 0.0f;
+        hero.ruskoControlTime = 0.0f;
+        hero.mount = &board;
+        hero.Reset();
+        EXPECT_EQ(hero.GetState(), kDorvinIdle);
+        EXPECT_EQ(hero.mount, nullptr);
+        EXPECT_EQ(hero.shield.radius, 90.0f);
+        EXPECT_EQ(hero.ruskoControlTime, 8.0f);
+        const OrnVector3 p = hero.GetPosition();
+        EXPECT_EQ(p.x, c.pos.x);
+        EXPECT_EQ(p.y, c.pos.y);
+        EXPECT_EQ(p.z, c.pos.z);
+        EXPECT_EQ(hero.restartPos.x, c.pos.x);
+        EXPECT_EQ(hero.restartPos.z, c.pos.z);
+        EXPECT_FLOAT_EQ(hero.restartCameraPos.x, c.camera.x);
+        EXPECT_FLOAT_EQ(hero.restartCameraPos.y, c.camera.y);
+        EXPECT_FLOAT_EQ(hero.restartCameraPos.z, c.camera.z);
+        gb.startPos = OrnVector3(0.0f, 0.0f, 0.0f);
+        Unmake();
+    }
+}
+
+} // namespace
