@@ -6,6 +6,7 @@
 
 #include "console/os/os.h"
 #include "engine/anim/animation.h"
+#include "engine/core/cmdline.h"
 #include "engine/core/globals.h"
 #include "engine/core/ini.h"
 #include "engine/render/model.h"
@@ -310,6 +311,9 @@ void Dorvin::Init() {
     stickReleased = 1;
     for (int& n : laterCalls)
         n = 0;
+    trace = System_GetCommandLineParameter("trace", false) != nullptr;
+    nextTraceTime = 0.0f;
+    tracedState = -1;
 }
 
 bool Dorvin::LoadLine(OrnIniLine* line) {
@@ -840,6 +844,20 @@ void Dorvin::Update() {
     if (groundGraceFrames != 0) groundGraceFrames--;
     // 23.
     shieldSoundFader.Update(kSoundShield, false, shield.active != 0, this, nullptr, 0, -1);
+    if (trace) Trace(gb.levelTime);
+}
+
+void Dorvin::Trace(float levelTime) {
+    const int state = GetState();
+    if (levelTime < nextTraceTime && state == tracedState) return;
+    while (nextTraceTime <= levelTime)
+        nextTraceTime += 1.0f;
+    tracedState = state;
+    const OrnVector3 at = GetPosition();
+    const char* name = state >= 0 && state < kDorvinStateCount ? kDorvinStateNames[state] : "none";
+    OSReport("hero: t=%.2f state %d %s at %.1f %.1f %.1f health %d lives %d\n", levelTime, state,
+             name, at.x, at.y, at.z, gb.gameStateData.GetDorvinCurrentHealth(),
+             gb.gameStateData.GetDorvinCurrentLives());
 }
 
 void Dorvin::UpdateFaceAnims() {

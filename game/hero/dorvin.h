@@ -214,6 +214,14 @@ class Dorvin : public Character {
     OrnVector4 restartPos, restartDir, restartCameraPos;
     bool hasCameraPos; // the instance gave a "CameraPos" block with a usable "pos"
 
+    // ---- the trace (switch "trace") ----
+    bool trace;
+    float nextTraceTime;
+    int tracedState;
+    // Prints the hero's state, position, health and lives each second of level time and at
+    // each state change.
+    void Trace(float levelTime);
+
     // ---- sounds ----
     NyxSoundFader pushPullSoundFader, shieldSoundFader, zipSoundFader;
 
