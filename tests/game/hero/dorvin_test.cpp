@@ -372,6 +372,33 @@ TEST_F(DorvinHeroTest, HealthDeathChecks) {
     gb.invincible = false;
 }
 
+// A floor is deadly by its surface bits 0x08000000 or 0x80 while the hero stands on it; the
+// death is a hazard's, with its sound, and never with the invincibility switch on.
+TEST_F(DorvinHeroTest, DeadlyFloorBits) {
+    struct Case {
+        u32 contact, surface;
+        bool invincible, dies;
+    } cases[] = {
+        {1, 0x08000000u, false, true},  {1, 0x80u, false, true},  {1, 0x88000081u, false, true},
+        {1, 0x20000000u, false, false}, {0, 0x80u, false, false}, {1, 0x80u, true, false},
+    };
+    for (const Case& c : cases) {
+        hero = Dorvin{};
+        hero.Init();
+        Enter(kDorvinWalking); // a row without operations: the ground stays as set
+        gb.invincible = c.invincible;
+        hero.movement.contactFlags = c.contact;
+        hero.movement.groundResult.flags = c.surface;
+        hero.fallDeath = 1;
+        hero.Update();
+        EXPECT_EQ(hero.GetState(), c.dies ? kDorvinDie : kDorvinWalking)
+            << std::hex << c.contact << " " << c.surface << " " << c.invincible;
+        EXPECT_EQ(hero.hazardDeath, c.dies ? 1 : 0) << std::hex << c.surface;
+        EXPECT_EQ(hero.fallDeath, c.dies ? 0 : 1) << std::hex << c.surface;
+    }
+    gb.invincible = false;
+}
+
 // The action icon is shown by a cutscene event or pushing, and by a state's offer unless the
 // player steers another body, the hero dies or falls; showing it again chimes only once it
 // has dimmed below a half.

@@ -4,8 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "engine/fx/animscript.h"
+#include "game/camera/cameramessages.h"
+#include "game/camera/gamecamera.h"
 #include "game/cutscene/trelliplayer.h"
 #include "game/framework/gameglobals.h"
 #include "game/framework/shadownodes.h"
@@ -169,6 +173,53 @@ TEST_F(DorvinLoadDone, ResetPlacesHimAndHisRestartPoint) {
         gb.startPos = OrnVector3(0.0f, 0.0f, 0.0f);
         Unmake();
     }
+}
+
+// A game camera that notes the hero's data and its resets, in order.
+class NotingCamera : public GameCamera {
+  public:
+    std::vector<std::string> calls;
+    void Message(OrnMessage* m) override {
+        if (m->id == kMsgCameraHeroData) calls.push_back("hero");
+        GameCamera::Message(m);
+    }
+    void ResetCamera() override {
+        calls.push_back("reset");
+        GameCamera::ResetCamera();
+    }
+};
+
+// The reset tells the camera where the hero is before the camera resets, so the reset camera
+// looks at him; the restart then puts the eye on the restart's camera point.
+TEST_F(DorvinLoadDone, ResetHandsTheCameraTheHeroFirst) {
+    GameCamera::InitModule();
+    GameCameraDescriptor cameraType{};
+    cameraType.Init();
+    cameraType.maxCameraStates = 8;
+    NotingCamera camera;
+    camera.descriptor = &cameraType;
+    camera.Init();
+    camera.LoadDone();
+    gb.camera = &camera;
+    Make(1, OrnVector3(10.0f, 0.0f, -450.0f));
+    ASSERT_NE(hero.matrix, nullptr);
+    hero.matrix->SetTranslation(OrnVector3(10.0f, 0.0f, -450.0f));
+    camera.calls.clear();
+    hero.Reset();
+    ASSERT_GE(camera.calls.size(), 2u);
+    EXPECT_EQ(camera.calls[0], "hero");
+    EXPECT_EQ(camera.calls[1], "reset");
+    // The camera's look-at point is above the hero (its height is the camera's own choice).
+    const OrnVector3 look = camera.GetTarget();
+    EXPECT_NEAR(look.x, 10.0f, 1e-3f);
+    EXPECT_NEAR(look.z, -450.0f, 1e-3f);
+    const OrnVector3 eye = camera.GetPos();
+    EXPECT_NEAR(eye.x, 210.0f, 1e-3f);
+    EXPECT_NEAR(eye.y, 120.00001f, 1e-3f);
+    EXPECT_NEAR(eye.z, -250.0f, 1e-3f);
+    Unmake();
+    gb.camera = nullptr;
+    camera.Deinit();
 }
 
 } // namespace
