@@ -31,13 +31,28 @@ const char* const kHeroAnim = "node Z_DX1_root - 0 0 0\n"
                               "key Z_DX1_root 0 0 0 0 0 0 0 1\n"
                               "key Z_DX1_root 10 0 0 0 0 0 0 1\n";
 
+// The action icon: three atom quads on their nodes and the ring, spinning.
+const char* const kRingsModel =
+    "node a0 0 0 0\nnode a1 1 0 0\nnode a2 2 0 0\n"
+    "o atom0\nusemtl red\nv 0 0 0\nvw a0\nv 1 0 0\nvw a0\nv 0 1 0\nvw a0\nf 1 2 3\n"
+    "o atom1\nusemtl red\nv 0 0 0\nvw a1\nv 1 0 0\nvw a1\nv 0 1 0\nvw a1\nf 4 5 6\n"
+    "o atom2\nusemtl red\nv 0 0 0\nvw a2\nv 1 0 0\nvw a2\nv 0 1 0\nvw a2\nf 7 8 9\n"
+    "o ring\nusemtl red\nv 0 0 0\nvw a0\nv 9 0 0\nvw a0\nv 0 9 0\nvw a0\nf 10 11 12\n";
+const char* const kRingsAnim = "node a0 - 0 0 0\nnode a1 - 1 0 0\nnode a2 - 2 0 0\n"
+                               "key a0 0 0 0 0 0 0 0 1\nkey a0 10 0 0 0 0 0 0 1\n";
+
 class DorvinLoadDone : public ModelTest {
   protected:
     void SetUp() override {
         ModelTest::SetUp();
         AddModel("hero", kHeroModel);
         AddAnim("hero", kHeroAnim);
+        AddModel("fx_LifeRings", kRingsModel);
+        AddAnim("fx_LifeRings", kRingsAnim);
+        Add("fx_LifeRings.bad", "mesh fx_LifeRings\nskeleton fx_LifeRings\nanim spin\n0-10\n"
+                                "cycle loop\n");
         Start();
+        System_StartModules({kSystemAnimScripts});
         gb.gameStateData.Init();
         NyxTrelliPlayer::InitDropShadowList(8);
         gb.startPos = OrnVector3(0.0f, 0.0f, 0.0f);
@@ -112,8 +127,16 @@ TEST_F(DorvinLoadDone, SlotMaskShadowsGadgetsLightAndNodesByLevel) {
         EXPECT_EQ(hero.headNode >= 0, c.animated) << c.level;
         EXPECT_EQ(hero.handNode >= 0, c.animated) << c.level;
         EXPECT_EQ(hero.weaponNode, -1) << c.level;
-        // No icon models on this disc: each effect is skipped.
-        EXPECT_EQ(hero.lifeRings, nullptr);
+        // The rings are prelit, spin, and hide their atoms (drawn as sprites on the nodes);
+        // the icons this disc lacks are skipped effects.
+        ASSERT_NE(hero.lifeRings, nullptr);
+        ASSERT_NE(hero.lifeRings->model, nullptr);
+        EXPECT_EQ(hero.lifeRings->model->renderTypeOverride, 3);
+        for (int i = 0; i < 4; i++)
+            EXPECT_EQ(hero.lifeRings->model->IsSubObjectEnabled(i), i == 3) << i;
+        EXPECT_NE(hero.lifeRings->current.anim, nullptr);
+        EXPECT_EQ(hero.lifeRings->current.anim, hero.lifeRings->GetAnim("spin"));
+        EXPECT_EQ(hero.controllerIcon, nullptr);
         EXPECT_EQ(hero.waterSplash, nullptr);
         EXPECT_EQ(hero.collisionInfo.owner, &hero);
         EXPECT_EQ(hero.flags & 0x400000u, 0u);
