@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "console/gx/gx.h"
 #include "console/os/os.h"
 #include "engine/anim/animation.h"
 #include "engine/core/cmdline.h"
@@ -13,6 +14,9 @@
 #include "engine/collision/colmanager.h"
 #include "engine/render/material.h"
 #include "engine/render/omnilight.h"
+#include "engine/render/gp.h"
+#include "engine/render/view.h"
+#include "engine/fx/particles.h"
 #include "engine/collision/collision.h"
 #include "engine/core/math/random.h"
 #include "engine/fx/grass.h"
@@ -1062,6 +1066,36 @@ void PlaceIcon(Model* m, const OrnVector3& at, float pitch, float yaw, float sca
     m->SetLocalToWorldDirty();
 }
 
+const float kAtomSize = 4.0f;
+const float kAtomSizeW5b = 8.0f;
+
+// One camera-facing square of half-size `size` at `at`, in the material and colour given, as
+// a particle is drawn.
+void DrawSprite(Material* material, const OrnVector3& at, float size, const OrnVector4& colour) {
+    View* view = View::pCurrentView;
+    if (view) view->SetLocalToWorldMatrix(nullptr);
+    if (material) material->Use();
+    Orn_SetVDMode(kOrnVDColourTex);
+    const OrnVector3 x = (view ? view->cameraMatrix.GetXAxis() : OrnVector3(1, 0, 0)) * size;
+    const OrnVector3 y = (view ? view->cameraMatrix.GetYAxis() : OrnVector3(0, 1, 0)) * size;
+    const u32 packed = OrnParticle_PackColour(colour);
+    const OrnVector3 a = y - x, b = y + x;
+    GXBegin(GX_QUADS, GX_VTXFMT1, 4);
+    GXPosition3f32(at.x + b.x, at.y + b.y, at.z + b.z);
+    GXColor1u32(packed);
+    GXTexCoord2f32(1.0f, 0.0f);
+    GXPosition3f32(at.x - a.x, at.y - a.y, at.z - a.z);
+    GXColor1u32(packed);
+    GXTexCoord2f32(1.0f, 1.0f);
+    GXPosition3f32(at.x - b.x, at.y - b.y, at.z - b.z);
+    GXColor1u32(packed);
+    GXTexCoord2f32(0.0f, 1.0f);
+    GXPosition3f32(at.x + a.x, at.y + a.y, at.z + a.z);
+    GXColor1u32(packed);
+    GXTexCoord2f32(0.0f, 0.0f);
+    GXEnd();
+}
+
 } // namespace
 
 void Dorvin::DrawActionIcon() {
@@ -1076,6 +1110,13 @@ void Dorvin::DrawActionIcon() {
                   w5b ? kActionIconScaleW5b : kActionIconScale);
         lifeRings->model->colour.w = actionIconTime;
         lifeRings->model->Draw(nullptr);
+        // The atoms are sprites on the icon's first three nodes.
+        if (lifeRings->model->animation) {
+            const OrnVector4 colour(actionIconTime, actionIconTime, actionIconTime, 1.0f);
+            for (int i = 0; i < 3; i++)
+                DrawSprite(atomMaterials[i], lifeRings->model->GetNodeWorldPosition(i),
+                           w5b ? kAtomSizeW5b : kAtomSize, colour);
+        }
     }
     if (zorVanCling.count > 0 && controllerIcon && controllerIcon->model) {
         PlaceIcon(controllerIcon->model, pos + OrnVector3(0.0f, kControllerIconHeight, 0.0f), 0.0f,

@@ -3,6 +3,7 @@
 // places him and his restart point, and what the tear-down gives back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -243,6 +244,62 @@ TEST_F(DorvinLoadDone, ResetHandsTheCameraTheHeroFirst) {
     Unmake();
     gb.camera = nullptr;
     camera.Deinit();
+}
+
+// The action icon stands 150 above the hero at a third of its size (200 and a half in
+// "w5b"), as bright as its time, with an atom sprite on each of its first three nodes; at
+// time 0 nothing is drawn.
+TEST_F(DorvinLoadDone, ActionIconPlacementAndAtoms) {
+    struct Case {
+        int level;
+        float time, height, scale, atom;
+    } cases[] = {
+        {1, 0.5f, 150.0f, 0.3f, 4.0f},
+        {8, 1.0f, 200.0f, 0.5f, 8.0f},
+        {1, 0.0f, 0.0f, 0.0f, 0.0f},
+    };
+    for (const Case& c : cases) {
+        Make(c.level, OrnVector3(0.0f, 0.0f, 0.0f));
+        ASSERT_NE(hero.lifeRings, nullptr);
+        Model* rings = hero.lifeRings->model;
+        hero.matrix->SetTranslation(OrnVector3(10.0f, 20.0f, 30.0f));
+        hero.actionIconTime = c.time;
+        rings->placement.SetIdentity();
+        GX_RecordedDraws().clear();
+        hero.DrawActionIcon();
+        GX_FlushBatch();
+        if (c.time == 0.0f) {
+            EXPECT_TRUE(GX_RecordedDraws().empty());
+            EXPECT_EQ(rings->placement.GetTranslation().y, 0.0f);
+            Unmake();
+            continue;
+        }
+        const OrnVector3 at = rings->placement.GetTranslation();
+        EXPECT_NEAR(at.x, 10.0f, 1e-4f) << c.level;
+        EXPECT_NEAR(at.y, 20.0f + c.height, 1e-4f) << c.level;
+        EXPECT_NEAR(at.z, 30.0f, 1e-4f) << c.level;
+        EXPECT_NEAR(rings->placement.GetXAxis().Magnitude(), c.scale, 1e-5f) << c.level;
+        EXPECT_EQ(rings->colour.w, c.time) << c.level;
+        // The last three draws are the atoms: squares (drawn as two triangles) of twice the sprite
+        // size around the nodes, which lie 0, 1 and 2 along the icon's X axis.
+        const std::vector<GXRecordedDraw>& draws = GX_RecordedDraws();
+        ASSERT_GE(draws.size(), 3u) << c.level;
+        for (int i = 0; i < 3; i++) {
+            const GXRecordedDraw& d = draws[draws.size() - 3 + size_t(i)];
+            ASSERT_EQ(d.vertices.size(), 6u) << c.level << " atom " << i; // two triangles
+            float sum[3] = {0, 0, 0}, minX = 1e9f, maxX = -1e9f;
+            for (const GXVertex& v : d.vertices) {
+                for (int k = 0; k < 3; k++)
+                    sum[k] += v.pos[k] / 6.0f;
+                minX = std::min(minX, v.pos[0]);
+                maxX = std::max(maxX, v.pos[0]);
+            }
+            EXPECT_NEAR(sum[0], 10.0f + c.scale * float(i), 1e-3f) << c.level << " atom " << i;
+            EXPECT_NEAR(sum[1], 20.0f + c.height, 1e-3f) << c.level << " atom " << i;
+            EXPECT_NEAR(maxX - minX, 2.0f * c.atom, 1e-3f) << c.level << " atom " << i;
+        }
+        Unmake();
+    }
 }
 
 } // namespace
