@@ -552,10 +552,20 @@ void Dorvin::CheckForCameraCollision() {
 
 void Dorvin::UpdateGameCamera() {
     if (!gb.camera) return;
+    // While the player steers the companion, the companion feeds the camera; it is not built
+    // yet, so the camera keeps its last data.
+    if (controllingRusko) return;
     HeroDataMessage data;
-    if (matrix) data.heroMatrix = *matrix;
+    const bool inBubble = IsInBubble() && bubble.model;
+    if (duplicateActive && duplicate && duplicate->matrix)
+        data.heroMatrix = *duplicate->matrix;
+    else if (inBubble)
+        data.heroMatrix = bubble.model->placement;
+    else if (matrix)
+        data.heroMatrix = *matrix;
     const OrnVector3 at = data.heroMatrix.GetTranslation();
     data.targetPos = at + OrnVector3(0.0f, kCameraTargetHeight, 0.0f);
+    if (inBubble) data.targetOffset = OrnVector3(0.0f, -50.0f, 0.0f);
     data.bInAir = false;
     data.unusedScale = kCameraTargetHeight;
     data.unusedWord = 0;

@@ -399,6 +399,49 @@ TEST_F(DorvinHeroTest, DeadlyFloorBits) {
     gb.invincible = false;
 }
 
+// A minigame met here starts on the start button or when first met: the minigame prop hears
+// 80, then the boulder game (type 3) and the others enter their states with the gadgets
+// off, and types 10 and 11 do nothing more. No start while falling or with status other than 1.
+TEST_F(DorvinHeroTest, MiniGameStart) {
+    struct Case {
+        int type, status, state;
+        bool firstMeeting, pressed;
+        size_t told;
+        int after, gadgetsOff;
+    } cases[] = {
+        {3, 1, kDorvinWalking, true, false, 1, kDorvinMiniGame3BBoulder, 1},
+        {14, 1, kDorvinWalking, false, true, 1, kDorvinMiniGameIdle, 1},
+        {0, 1, kDorvinWalking, true, false, 1, kDorvinMiniGameIdle, 1},
+        {10, 1, kDorvinWalking, true, false, 1, kDorvinWalking, 0},
+        {11, 1, kDorvinWalking, false, true, 1, kDorvinWalking, 0},
+        {3, 1, kDorvinWalking, false, false, 0, kDorvinWalking, 0},
+        {3, 2, kDorvinWalking, true, true, 0, kDorvinWalking, 0},
+        {3, 1, kDorvinFalling, true, true, 0, kDorvinFalling, 0},
+    };
+    for (const Case& c : cases) {
+        hero = Dorvin{};
+        hero.Init();
+        hero.inMineCart = 1;
+        Enter(c.state);
+        MiniGame game{};
+        HeardProp prop;
+        game.active = true;
+        game.status = c.status;
+        game.type = c.type;
+        game.firstTimeEncountered = c.firstMeeting;
+        game.currentProp = &prop;
+        gb.miniGame = &game;
+        pad.current[4] = c.pressed ? 1.0f : 0.0f;
+        pad.previous[4] = 0.0f;
+        hero.Update();
+        EXPECT_EQ(prop.heard.size(), c.told) << c.type << " " << c.status;
+        EXPECT_EQ(hero.GetState(), c.after) << c.type << " " << c.status;
+        EXPECT_EQ(hero.laterCalls[Dorvin::kCallWeaponEnable], c.gadgetsOff) << c.type;
+        gb.miniGame = nullptr;
+    }
+    pad.current[4] = 0.0f;
+}
+
 // The action icon is shown by a cutscene event or pushing, and by a state's offer unless the
 // player steers another body, the hero dies or falls; showing it again chimes only once it
 // has dimmed below a half.

@@ -203,8 +203,12 @@ TEST_F(DorvinLoadDone, ResetPlacesHimAndHisRestartPoint) {
 class NotingCamera : public GameCamera {
   public:
     std::vector<std::string> calls;
+    HeroDataMessage last;
     void Message(OrnMessage* m) override {
-        if (m->id == kMsgCameraHeroData) calls.push_back("hero");
+        if (m->id == kMsgCameraHeroData) {
+            calls.push_back("hero");
+            last = *static_cast<HeroDataMessage*>(m);
+        }
         GameCamera::Message(m);
     }
     void ResetCamera() override {
@@ -300,6 +304,61 @@ TEST_F(DorvinLoadDone, ActionIconPlacementAndAtoms) {
         }
         Unmake();
     }
+}
+
+// The camera's hero data: the hero's matrix and a look-at point 40 above it; in a bubble the
+// bubble's matrix and a look-at point lowered by 50; nothing while the companion is steered.
+TEST_F(DorvinLoadDone, CameraDataPlainInABubbleAndWhileSteeringTheCompanion) {
+    GameCamera::InitModule();
+    GameCameraDescriptor cameraType{};
+    cameraType.Init();
+    cameraType.maxCameraStates = 8;
+    NotingCamera camera;
+    camera.descriptor = &cameraType;
+    camera.Init();
+    camera.LoadDone();
+    gb.camera = &camera;
+    Make(1, OrnVector3(0.0f, 0.0f, 0.0f));
+    Model* bubble = Model::Create("hero", nullptr);
+    ASSERT_NE(bubble, nullptr);
+    bubble->placement.SetIdentity();
+    bubble->placement.SetTranslation(OrnVector3(1.0f, 2.0f, 3.0f));
+    Model* saved = hero.bubble.model;
+    hero.bubble.model = bubble;
+    hero.matrix->SetTranslation(OrnVector3(10.0f, 20.0f, 30.0f));
+    struct Case {
+        int state;
+        u8 rusko;
+        size_t sent;
+        OrnVector3 at;
+        float offsetY;
+    } cases[] = {
+        {kDorvinIdle, 0, 1, {10, 20, 30}, 0.0f},
+        {kDorvinBubbleRoll, 0, 1, {1, 2, 3}, -50.0f},
+        {kDorvinIdle, 1, 0, {0, 0, 0}, 0.0f},
+    };
+    for (const Case& c : cases) {
+        hero.fsm.Init(dorvinStates, c.state, &hero);
+        hero.controllingRusko = c.rusko;
+        camera.calls.clear();
+        hero.UpdateGameCamera();
+        ASSERT_EQ(camera.calls.size(), c.sent) << c.state;
+        if (!c.sent) continue;
+        const OrnVector3 t = camera.last.heroMatrix.GetTranslation();
+        EXPECT_EQ(t.x, c.at.x) << c.state;
+        EXPECT_EQ(t.y, c.at.y) << c.state;
+        EXPECT_EQ(t.z, c.at.z) << c.state;
+        EXPECT_EQ(camera.last.targetPos.y, c.at.y + 40.0f) << c.state;
+        EXPECT_EQ(camera.last.targetOffset.y, c.offsetY) << c.state;
+        EXPECT_FALSE(camera.last.bInAir);
+        EXPECT_EQ(camera.last.unusedScale, 40.0f);
+    }
+    hero.controllingRusko = 0;
+    hero.bubble.model = saved;
+    bubble->Destroy();
+    Unmake();
+    gb.camera = nullptr;
+    camera.Deinit();
 }
 
 } // namespace
