@@ -11,7 +11,9 @@
 #include "engine/core/ini.h"
 #include "engine/input/nyxinput.h"
 #include "game/effects/screeneffect.h"
+#include "engine/scene/propdescriptor.h"
 #include "game/framework/gameglobals.h"
+#include "game/physics/watervolume.h"
 #include "tests/support/heapfixture.h"
 
 namespace {
@@ -440,6 +442,47 @@ TEST_F(DorvinHeroTest, MiniGameStart) {
         gb.miniGame = nullptr;
     }
     pad.current[4] = 0.0f;
+}
+
+// In water whose surface is 100: 50 and 70 below it the hero lives, 71 below he drowns (a
+// hazard death); moving, he schedules his next ripple 0.1 to 0.5 seconds on.
+TEST_F(DorvinHeroTest, DrowningDepthAndRippleTiming) {
+    OrnPropDescriptor type{};
+    WaterVolume pool{};
+    pool.descriptor = &type;
+    OrnProp::loadInfo.Init();
+    OrnProp::loadInfo.pos = OrnVector3(0.0f, 0.0f, 0.0f);
+    OrnProp::loadInfo.scale = OrnVector3(1000.0f, 200.0f, 1000.0f);
+    pool.LoadDone(); // bottom -100, surface 100
+    type.firstInstance = &pool;
+    struct Case {
+        float depth, speed;
+        bool drowns, ripples;
+    } cases[] = {
+        {50.0f, 0.0f, false, false},
+        {70.0f, 5.0f, false, true},
+        {71.0f, 0.0f, true, false},
+    };
+    for (const Case& c : cases) {
+        hero = Dorvin{};
+        hero.Init();
+        Enter(kDorvinWalking);
+        hero.movement.pos = OrnVector3(0.0f, 100.0f - c.depth, 0.0f);
+        hero.movement.speed = c.speed;
+        gb.levelTime = 2.0f;
+        hero.Update();
+        EXPECT_EQ(hero.GetState(), c.drowns ? kDorvinDie : kDorvinWalking) << c.depth;
+        EXPECT_EQ(hero.hazardDeath, c.drowns ? 1 : 0) << c.depth;
+        if (c.ripples) {
+            EXPECT_GE(hero.nextRippleTime, 2.1f) << c.depth;
+            EXPECT_LE(hero.nextRippleTime, 2.5f) << c.depth;
+        } else {
+            EXPECT_EQ(hero.nextRippleTime, 0.0f) << c.depth;
+        }
+    }
+    pool.Deinit();
+    pWaterVolumeDesc = nullptr;
+    gb.levelTime = 0.0f;
 }
 
 // The action icon is shown by a cutscene event or pushing, and by a state's offer unless the
