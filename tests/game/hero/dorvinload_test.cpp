@@ -361,4 +361,35 @@ TEST_F(DorvinLoadDone, CameraDataPlainInABubbleAndWhileSteeringTheCompanion) {
     camera.Deinit();
 }
 
+// The hero fades out while the camera's eye is within 100 of the point 100 above his feet
+// (90 away: out; 110: in), and stays visible in a level without a camera.
+TEST_F(DorvinLoadDone, CameraCloseFade) {
+    GameCamera::InitModule();
+    GameCameraDescriptor cameraType{};
+    cameraType.Init();
+    cameraType.maxCameraStates = 8;
+    NotingCamera camera;
+    camera.descriptor = &cameraType;
+    camera.Init();
+    camera.LoadDone();
+    Make(1, OrnVector3(0.0f, 0.0f, 0.0f));
+    hero.matrix->SetTranslation(OrnVector3(10.0f, 0.0f, 20.0f));
+    ASSERT_NE(camera.pSource, nullptr);
+    struct Case {
+        bool withCamera;
+        float distance, target;
+    } cases[] = {
+        {true, 90.0f, 0.0f}, {true, 100.0f, 0.0f}, {true, 110.0f, 1.0f}, {false, 0.0f, 1.0f}};
+    for (const Case& c : cases) {
+        gb.camera = c.withCamera ? &camera : nullptr;
+        camera.pSource->pos = OrnVector3(10.0f, 100.0f, 20.0f + c.distance);
+        hero.fadeTarget = 0.5f;
+        hero.CheckForCameraCollision();
+        EXPECT_EQ(hero.fadeTarget, c.target) << c.withCamera << " " << c.distance;
+    }
+    gb.camera = nullptr;
+    Unmake();
+    camera.Deinit();
+}
+
 } // namespace
