@@ -26,6 +26,7 @@
 #include "game/effects/screeneffect.h"
 #include "game/cutscene/cutsceneprop.h"
 #include "game/camera/gamecamera.h"
+#include "game/hero/dorvin.h"
 
 namespace {
 
@@ -89,9 +90,20 @@ void SetCutsceneGroups(bool on) {
     }
 }
 
-// The hero, the companion and the camera's messages. The hero and companion classes are not
-// built yet: their calls are skipped, as they are whenever there is no hero.
-void TellHeroAndCompanion(int /*message*/, bool /*starting*/) {}
+// The hero, the companion and the camera's messages. 78 tells the hero a transition starts or
+// ends; 79 (bare) takes him out of play. The companion class is not built yet: its calls are
+// skipped, as the hero's are whenever there is no hero.
+void TellHeroAndCompanion(int message, bool starting) {
+    if (!gb.hero) return;
+    if (message == kMsgDorvinCutsceneTransition) {
+        Message_CutsceneTransition m;
+        m.starting = starting;
+        gb.hero->Message(&m);
+    } else {
+        OrnMessage m{message};
+        gb.hero->Message(&m);
+    }
+}
 // 189 and 191 go bare; 190 carries the player's eye and look-at point.
 void TellCamera(int message) {
     if (!gb.camera) return;
@@ -431,8 +443,12 @@ void Cutscene::StopMe() {
         if (bStartedPlaying) {
             bStartedPlaying = false;
             TellCamera(191);
-            if (bIsValid && gb.camera) gb.camera->Restart(vCameraSrc);
+            if (bIsValid && gb.camera) {
+                if (gb.hero) gb.hero->UpdateGameCamera();
+                gb.camera->Restart(vCameraSrc);
+            }
             SetCutsceneGroups(false);
+            if (gb.hero) gb.hero->Enable();
         }
         TellHeroAndCompanion(78, false);
     }

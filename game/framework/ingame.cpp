@@ -15,6 +15,7 @@
 #include "game/framework/gameglobals.h"
 #include "game/framework/gamestatemachine.h"
 #include "game/framework/standins.h"
+#include "game/hero/dorvin.h"
 #include "game/effects/gameparticles.h"
 #include "game/effects/screeneffect.h"
 #include "game/camera/gamecamera.h"
@@ -58,7 +59,7 @@ void InGame_Init() {
     // The updates measure from the hero; without one, from the camera.
     if (gb.sceneManager) {
         if (gb.hero)
-            gb.sceneManager->SetActivePoint(Hero_GetPos(gb.hero));
+            gb.sceneManager->SetActivePoint(gb.hero->GetPosition());
         else if (gb.camera)
             gb.sceneManager->SetActivePoint(gb.camera->GetPos());
     }
@@ -74,7 +75,7 @@ void InGame_Update() {
     // The fades, the letterbox and the mask.
     ScreenEffect::Update();
     // Game over opens the restart screen once.
-    if (!gb.paused && gb.hero && Hero_IsGameOver(gb.hero)) {
+    if (!gb.paused && gb.hero && gb.hero->IsGameOver()) {
         gb.paused = true;
         PauseMenu_Reset("Scr_RestartConfirm");
     }

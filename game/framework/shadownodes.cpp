@@ -7,9 +7,9 @@
     { nullptr, 0.0f, 0.0f, kDropShadowNoNode }
 
 const DropShadowNode gDorvinShadowNodes[] = {
-    SHADOW_NODE("Chest", 30.0f, 0.25f),  SHADOW_NODE("Foot_L", 25.0f, 0.25f),
-    SHADOW_NODE("Foot_R", 25.0f, 0.25f), SHADOW_NODE("Hand_L", 20.0f, 0.2f),
-    SHADOW_NODE("Hand_R", 30.0f, 0.3f),  SHADOW_END,
+    SHADOW_NODE("Chest", 30.000002f, 0.25f), SHADOW_NODE("Foot_L", 25.0f, 0.25f),
+    SHADOW_NODE("Foot_R", 25.0f, 0.25f),     SHADOW_NODE("Hand_L", 20.0f, 0.2f),
+    SHADOW_NODE("Hand_R", 30.000002f, 0.3f), SHADOW_END,
 };
 
 const DropShadowNode gRuskoShadowNodes[] = {

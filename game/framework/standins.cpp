@@ -7,6 +7,7 @@
 #include "engine/card/nyxmemorycard.h"
 #include "engine/core/cmdline.h"
 #include "engine/core/globals.h"
+#include "engine/core/heap.h"
 #include "engine/core/str.h"
 #include "engine/input/input.h"
 #include "engine/input/nyxinput.h"
@@ -135,17 +136,42 @@ void Enemy::RegisterEnemyShadows() {
 
 // ==== Levels: stand-ins of the level, loading and in-game issue ====
 
-// ---- Hero ----
+// ---- Hero's neighbours ----
 
-OrnProp* Hero_AsProp(Dorvin* hero) {
-    return reinterpret_cast<OrnProp*>(hero);
+const char* Weapon::GetName() const {
+    static const char* const kNames[] = {"LightGun", "MagneticTurner", "GustBuster", "BubbleGumGun",
+                                         "VantrelDuplicator"};
+    return slot >= 0 && slot < 5 ? kNames[slot] : "Weapon";
 }
-bool Hero_IsGameOver(Dorvin*) {
-    return false;
+
+void Weapon::SetLocalToWorldMatrixFromNode(Model* model, int node) {
+    calls[kOpSetMatrix]++;
+    handModel = model;
+    handNode = node;
 }
-OrnVector3 Hero_GetPos(Dorvin* hero) {
-    OrnProp* p = Hero_AsProp(hero);
-    return p && p->matrix ? p->matrix->GetTranslation() : OrnVector3(0.0f, 0.0f, 0.0f);
+
+OrnVector3 Weapon::GetFirePos(int) const {
+    if (!handModel || handNode < 0) return OrnVector3(0.0f, 0.0f, 0.0f);
+    return handModel->GetNodeWorldPosition(handNode);
+}
+
+Weapon* LightGun::Create() {
+    return ORN_NEW Weapon(0);
+}
+Weapon* MagneticTurner::Create() {
+    return ORN_NEW Weapon(1);
+}
+Weapon* GustBuster::Create() {
+    return ORN_NEW Weapon(2);
+}
+Weapon* BubbleGumGun::Create() {
+    return ORN_NEW Weapon(3);
+}
+Weapon* VantrelDuplicator::Create() {
+    return ORN_NEW Weapon(4);
+}
+void Weapon_Free(Weapon* weapon) {
+    if (weapon) Orn_Delete(weapon);
 }
 
 // ---- Pause menu ----

@@ -3,7 +3,10 @@
 // the real module instead.
 #pragma once
 #include "engine/core/math/vector.h"
+#include "engine/collision/colrecords.h"
 #include "engine/scene/prop.h"
+
+class Model;
 
 class Dorvin;
 
@@ -19,7 +22,8 @@ void LevelSelect_Deinit();
 // The autosave machine (replaced by the autosave): nothing yet.
 void Autosave_Update();
 
-// The minigame manager (replaced by the minigames' manager): Init and Deinit do nothing.
+// The minigame manager (replaced by the minigames' manager): Init and Deinit do nothing; no
+// minigame is current, so its status is 0 and none plays.
 class MiniGame {
   public:
     void Init() {}
@@ -27,7 +31,98 @@ class MiniGame {
     // The in-game state's calls (no minigame runs).
     void InGame_Init() {}
     void InGame_Deinit() {}
+    int GetStatus() const { return status; }
+    int GetType() const { return type; }
+    bool IsFirstTimeEncountered() const { return firstTimeEncountered; }
+    bool IsActionEnabled() const { return false; }
+    bool IsPlaying() const { return false; }
+    void Reset() {}
     int reserved;
+    bool active;
+    int status; // of the current minigame prop: 0 none
+    int type;
+    OrnProp* currentProp;
+    bool firstTimeEncountered;
+};
+
+// ---- Hero's neighbours (stand-ins until the gadgets, the rides and the clinging figures) ----
+
+// The base of the hero's gadgets (replaced by the gadgets' issues): a stub without a model
+// that never fires and records every other call, by operation.
+class Weapon {
+  public:
+    enum Op {
+        kOpDeinit,
+        kOpResolve,
+        kOpTakeOut,
+        kOpPutAway,
+        kOpAbortFire,
+        kOpDraw,
+        kOpUpdate,
+        kOpResetAfterDeath,
+        kOpSetMatrix,
+        kOpStopLoop,
+        kOpCount
+    };
+    int slot;
+    int calls[kOpCount];
+    Model* handModel; // the model and node the gadget was last placed on
+    int handNode;
+
+    explicit Weapon(int s) : slot(s), calls{}, handModel(nullptr), handNode(-1) {}
+    virtual ~Weapon() = default;
+    virtual void Deinit() { calls[kOpDeinit]++; }
+    virtual void Resolve() { calls[kOpResolve]++; }
+    virtual void TakeOut(bool) { calls[kOpTakeOut]++; }
+    virtual void PutAway(bool) { calls[kOpPutAway]++; }
+    virtual bool Fire(int, const OrnVector3&) { return false; }
+    virtual void AbortFire() { calls[kOpAbortFire]++; }
+    virtual void Draw() { calls[kOpDraw]++; }
+    virtual void Update() { calls[kOpUpdate]++; }
+    virtual const char* GetName() const;
+    virtual bool CanFire() const { return false; }
+    virtual void ResetWeaponAfterDeath() { calls[kOpResetAfterDeath]++; }
+    void SetLocalToWorldMatrixFromNode(Model* model, int node);
+    // The hand node's world position (the origin without a placement).
+    OrnVector3 GetFirePos(int mode) const;
+    void StopPlayingLoopingSound() { calls[kOpStopLoop]++; }
+};
+// The five gadgets' makers, slots 0 to 4; each makes a stub on the current heap.
+namespace LightGun {
+Weapon* Create();
+}
+namespace MagneticTurner {
+Weapon* Create();
+}
+namespace GustBuster {
+Weapon* Create();
+}
+namespace BubbleGumGun {
+Weapon* Create();
+}
+namespace VantrelDuplicator {
+Weapon* Create();
+}
+// Frees a gadget to the heap that holds it (or the system allocator).
+void Weapon_Free(Weapon* weapon);
+
+// The figures that cling to the hero (replaced by the rides and abilities issue): none.
+struct ZorVanClingData {
+    int count;
+    void Init() { count = 0; }
+    void Reset() { count = 0; }
+};
+
+// What the hero rides or mans (replaced by the vehicles issue): answers nothing, never dies;
+// its collision record is its own, which the game camera switches off.
+class Mountable {
+  public:
+    OrnCollisionInfo collisionInfo{};
+    virtual ~Mountable() = default;
+    virtual void Message(OrnMessage*) {}
+    virtual bool IsInDieState() { return false; }
+    virtual void Push(OrnVector3&) {}
+    virtual void Explode() {}
 };
 
 // The memory-card module's start-up (replaced by the memory-card screens): its first two
@@ -64,16 +159,7 @@ class Enemy {
 // ---- end of characters and drop shadows ----
 // ---- Stand-ins for the event messages and triggers ----
 
-// Stands for the hero, `Dorvin` (the hero issue derives him from Character and deletes this):
-// until then the type of `gb.hero`, a bare prop that receives the messages triggers send him.
-class Dorvin : public OrnProp {};
-
 // ==== Levels: stand-ins of the level, loading and in-game issue ====
-
-// ---- Hero (the hero's issue replaces it): there is none ----
-OrnProp* Hero_AsProp(Dorvin* hero);
-bool Hero_IsGameOver(Dorvin* hero);
-OrnVector3 Hero_GetPos(Dorvin* hero);
 
 // ---- Pause menu (the pause screens replace it): debug text naming its screen, follows the
 // pad, closes on the pause button ----

@@ -13,6 +13,7 @@
 #include "game/framework/dropshadow.h"
 #include "game/triggers/scriptprop.h"
 #include "game/framework/standins.h"
+#include "game/hero/dorvin.h"
 #include "game/triggers/teleportprop.h"
 #include "game/triggers/triggerprop.h"
 #include "game/physics/watervolume.h"
@@ -122,6 +123,9 @@ OrnPropCreationTable gCreationTable[] = {
     // Stand-in (reduced) of the cutscene prop: plays a level cutscene or a voice line.
     {"CLS_CutsceneProp", OrnPropCreation_NewDescriptor<NyxPropDescriptor>,
      OrnPropCreation_NewProp<CutsceneProp>},
+    // The player's hero.
+    {"CLS_Dorvin", OrnPropCreation_NewDescriptor<DorvinDescriptor>,
+     OrnPropCreation_NewProp<Dorvin>},
 
     // ---- the project's own rows (listed again in gProjectClassKeys) ----
     {"CLS_OrnProp", OrnPropCreation_NewDescriptor<OrnPropDescriptor>,

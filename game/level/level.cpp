@@ -34,6 +34,7 @@
 #include "game/level/creationtable.h"
 #include "game/level/levelcalls.h"
 #include "game/framework/standins.h"
+#include "game/hero/dorvin.h"
 #include "game/demo/demoextras.h"
 #include "game/effects/gameparticles.h"
 #include "game/effects/sparkparticles.h"
@@ -510,7 +511,7 @@ void Level::DrawEnvDome() {
 // The hero as a prop, drawn with the solid props when it is not being faded and after the
 // last layers when it is.
 static void DrawHero(bool faded) {
-    OrnProp* hero = Hero_AsProp(gb.hero);
+    OrnProp* hero = gb.hero;
     if (!hero) return;
     if (((hero->flags & kPropVeryLast) != 0) != faded) return;
     if (gb.sceneManager && gb.sceneManager->IsActive(hero->groupMask)) hero->Draw();
@@ -671,7 +672,7 @@ void Level::ClearGameSpecificProps() {
 void Level::ResolveGameSpecificProps() {
     OrnProp* hero = FindProp("Dorvin");
     if (!hero) hero = FindProp("DorvinJapan");
-    StoreProp(gb.hero, hero);
+    StoreBuiltProp(gb.hero, hero);
     StoreProp(gb.companion, FindProp("Rusko"));
     gb.camera = GameCamera_FromProp(FindProp("CLS_GameCamera"));
     StoreBuiltProp(gb.collectableParticleSystem, FindProp("CollectableParticleSystem"));

@@ -2,7 +2,9 @@
 
 #include "game/demo/demoextras.h"
 #include "game/effects/screeneffect.h"
+#include "game/framework/gameglobals.h"
 #include "game/framework/standins.h"
+#include "game/hero/dorvin.h"
 
 LevelCalls gLevelCalls = LevelCalls_Engine();
 
@@ -11,7 +13,10 @@ LevelCalls LevelCalls_Engine() {
     c.miniGameInit = [] {};
     c.screenEffectInit = ScreenEffect::Init;
     c.registerEnemyShadows = Enemy::RegisterEnemyShadows;
-    c.hudDraw3D = [] {};
+    // The HUD's 3D pass: until the HUD exists, only the hero's icons over his head.
+    c.hudDraw3D = [] {
+        if (gb.hero) gb.hero->DrawActionIcon();
+    };
     c.ruvSkiDrawEffects = [] {};
     c.takeDomeOverride = []() -> Model* { return nullptr; };
     c.demoCreate = DemoExtras_Create;

@@ -8,6 +8,7 @@
 #include "engine/scene/scenemanager.h"
 #include "game/framework/gameglobals.h"
 #include "game/framework/standins.h"
+#include "game/hero/dorvin.h"
 
 const char* const TriggerEventNameTable[kTriggerEvents] = {"OnEnter", "OnExit"};
 

@@ -4,6 +4,7 @@
 #include "engine/scene/scenemanager.h"
 #include "game/framework/gameglobals.h"
 #include "game/framework/standins.h"
+#include "game/hero/dorvin.h"
 
 // ---- TriggerProp ----
 

@@ -75,7 +75,7 @@ TEST(DropShadowTables, HoldTheOwnersNodes) {
         const char* first;
         float firstSize, firstAlpha;
     } cases[] = {
-        {gDorvinShadowNodes, 5, "Chest", 30, 0.25f},
+        {gDorvinShadowNodes, 5, "Chest", std::nextafter(30.0f, 100.0f), 0.25f},
         {gRuskoShadowNodes, 7, "Body", 35, 0.5f},
         {gSumoShadowNodes, 5, "root", 35, 0.5f},
         {gDorvinBotShadowNodes, 9, "Z_Chest", 100, 0.6f},
@@ -97,6 +97,8 @@ TEST(DropShadowTables, HoldTheOwnersNodes) {
     EXPECT_EQ(gScienceBotStaticShadowNodes[1].size, std::nextafter(30.0f, 100.0f));
     EXPECT_EQ(gScienceBotStaticShadowNodes[2].size, std::nextafter(30.0f, 100.0f));
     EXPECT_STREQ(gScienceBotStaticShadowNodes[2].nodeName, "hand_R");
+    // So are the hero's chest and right hand.
+    EXPECT_EQ(gDorvinShadowNodes[4].size, std::nextafter(30.0f, 100.0f));
 }
 
 // A figure whose nodes stand at fixed places: "fig_Root" at the origin, "fig_Foot_L" 30 units

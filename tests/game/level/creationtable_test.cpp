@@ -27,6 +27,7 @@
 #include "game/demo/demoeffects.h"
 #include "game/demo/demophysics.h"
 #include "game/framework/standins.h"
+#include "game/hero/dorvin.h"
 #include "game/physics/watervolume.h"
 #include "tests/engine/core/discfixture.h"
 #include "tests/engine/scene/scenefixture.h"
@@ -381,6 +382,7 @@ const PropSize kPropSizeTable[] = {
     {"CLS_DemoEmitter", sizeof(DemoEmitter)},
     {"CLS_DemoEffectOwner", sizeof(DemoEffectOwner)},
     {"CLS_CutsceneProp", sizeof(CutsceneProp)},
+    {"CLS_Dorvin", sizeof(Dorvin)},
 };
 
 size_t PropSizeOf(const char* key) {
@@ -439,9 +441,10 @@ TEST(CreationTable, KeysAreTheGamesOrTheProjectsOwnOnceEachWithBothFactories) {
 using CreationTableObjects = DiscTest;
 
 // Rows whose classes build members in their constructors (a script object with its own
-// virtual table, a character's state machine at -1 and its cleared movement object): their
-// fresh props must be the same over a garbage block as over a zeroed one.
-const char* const kRowsWithBuiltMembers[] = {"CLS_ScriptProp", "CLS_DemoCharacter"};
+// virtual table, a character's state machine at -1 and its cleared movement object, the
+// hero's animation layers): their fresh props must be the same over a garbage block as over a
+// zeroed one.
+const char* const kRowsWithBuiltMembers[] = {"CLS_ScriptProp", "CLS_DemoCharacter", "CLS_Dorvin"};
 
 bool HasBuiltMembers(const char* key) {
     for (const char* k : kRowsWithBuiltMembers)

@@ -252,7 +252,7 @@ TEST_F(LevelTest, GameSpecificPropsByNameWithTheHeroFallback) {
     gPresent[3] = "RuskoRuvSki";
     gb.collectableParticleSystem = reinterpret_cast<CollectableParticleSystem*>(&gFoundProps[0]);
     level.ResolveGameSpecificProps();
-    EXPECT_EQ(Hero_AsProp(gb.hero), &gFoundProps[0]);
+    EXPECT_EQ(gb.hero, nullptr) << "a plain prop is not taken for the hero";
     EXPECT_EQ(reinterpret_cast<OrnProp*>(gb.companion), &gFoundProps[1]);
     EXPECT_EQ(reinterpret_cast<OrnProp*>(gb.smashBonusController), &gFoundProps[2]);
     EXPECT_EQ(reinterpret_cast<OrnProp*>(level.ruvSki), &gFoundProps[3]);
@@ -269,7 +269,7 @@ TEST_F(LevelTest, GameSpecificPropsByNameWithTheHeroFallback) {
     gPresent[1] = "Dorvin";
     Log().clear();
     level.ResolveGameSpecificProps();
-    EXPECT_EQ(Hero_AsProp(gb.hero), &gFoundProps[1]);
+    EXPECT_EQ(gb.hero, nullptr);
     EXPECT_EQ(Log()[1], "Rusko");
     for (const char*& p : gPresent)
         p = nullptr;

@@ -1,0 +1,1145 @@
+#include "game/hero/dorvin.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "console/gx/gx.h"
+#include "console/os/os.h"
+#include "engine/anim/animation.h"
+#include "engine/core/cmdline.h"
+#include "engine/core/globals.h"
+#include "engine/core/ini.h"
+#include "engine/render/model.h"
+#include "engine/collision/colmanager.h"
+#include "engine/render/material.h"
+#include "engine/render/omnilight.h"
+#include "engine/render/gp.h"
+#include "engine/render/view.h"
+#include "engine/fx/particles.h"
+#include "engine/collision/collision.h"
+#include "engine/core/math/random.h"
+#include "engine/fx/grass.h"
+#include "engine/input/nyxinput.h"
+#include "engine/scene/scenemanager.h"
+#include "game/camera/cameramessages.h"
+#include "game/cutscene/cutscene.h"
+#include "game/cutscene/trelliplayer.h"
+#include "game/cutscene/voiceover.h"
+#include "game/effects/gameparticles.h"
+#include "game/physics/watervolume.h"
+#include "game/camera/gamecamera.h"
+#include "game/effects/screeneffect.h"
+#include "game/framework/dropshadow.h"
+#include "game/framework/gameglobals.h"
+#include "game/framework/shadownodes.h"
+
+namespace {
+
+// The hero's movement tuning, where it differs from a character's.
+const float kHeroRadius = 40.0f;
+const float kHeroCentreHeight = 50.0f;
+const float kHeroGravity = -2200.0f;
+const u32 kHeroCollisionFlags = 0x44D;
+const u32 kHeroMotionFlags = 1;
+const int kHeroPhysicsMode = 1;
+const float kHeroDrag = 9.0f;
+const int kHeroCollisionPasses = 7;
+// Type flags: drawn below water, and sorted in the global list.
+const u32 kTypeBelowWater = 0x200;
+const u32 kTypeSortableGlobal = 0x800;
+// The stand-in Idle's animation.
+const float kIdleSpeed = 1.0f;
+const float kIdleBlend = 0.2f;
+
+} // namespace
+
+const char* const pDorvinAnimEvents[] = {"FootStep", "JumpStart",       "JumpLand",
+                                         "SlowTurn", "DorvinKnockDown", nullptr};
+
+const OrnVector3 kDorvinDefaultCameraOffset(200.0f, 120.00001f, 200.0f);
+
+const DorvinAnimName kDorvinAnimNames[kDorvinAnimCount] = {
+    {"idle01", true, true},
+    {"idle02", true, true},
+    {"specialIdle01", true, false},
+    {"specialIdle02", true, false},
+    {"specialIdle03", true, false},
+    {"chickenidle", false, false},
+    {"sneak", true, true},
+    {"walk", true, true},
+    {"walk02", true, true},
+    {"run", true, true},
+    {"jumpStart", true, true},
+    {"jumpMid", true, true},
+    {"jumpDown", true, true},
+    {"jumpLand", true, true},
+    {"somersault", true, true},
+    {"bounceStart", true, true},
+    {"bounceMid", true, true},
+    {"bounceDown", true, true},
+    {"bounceLand", true, true},
+    {"jumpcrouch", true, true},
+    {"death01", true, true},
+    {"death02", false, true},
+    {"grapple01", false, true},
+    {"pushForward01", false, true},
+    {"pushBackward01", false, true},
+    {"fallEntry01", false, true},
+    {"fallExit01", false, true},
+    {"idle01", true, true},
+    {"idle02", true, true},
+    {"push", false, true},
+    {"pull", false, true},
+    {"climbentry", false, false},
+    {"climbloop", false, false},
+    {"climbexit", false, false},
+    {"shimmyLeft", false, false},
+    {"shimmyRight", false, false},
+    {"pullup", false, false},
+    {"grabIdle", false, false},
+    {"grabSpecialIdle", false, false},
+    {"swingForward", false, false},
+    {"swingBackward", false, false},
+    {"flyingFoxLoop", false, false},
+    {"mineCartLoop", false, false},
+    {"mineCartLeanForward", false, false},
+    {"mineCartLeanBackward", false, false},
+    {"mineCartLeanLeft", false, false},
+    {"mineCartLeanRight", false, false},
+    {"mineCartDuck", false, false},
+    {"legshake", false, false},
+    {"bindpose", false, false},
+    {"typeLoop01", false, false},
+    {"swordAttack01", false, true},
+    {"swordAttack02", false, true},
+    {"idle02", false, true},
+    {"expression01", false, true},
+    {"expression02", false, true},
+    {"expression03", false, true},
+    {"idle02", false, true},
+};
+
+QW_Anim anm[kDorvinAnimCount];
+
+const char* const kDorvinStateNames[kDorvinStateCount] = {
+    "(none)",
+    "Idle",
+    "Walking",
+    "Jumping",
+    "Falling",
+    "Driving",
+    "Wrestle",
+    "PushPull",
+    "MiniGameIdle",
+    "CutsceneTransition",
+    "WalkToClimb",
+    "Climbing",
+    "ClimbingPullUp",
+    "Shimmy",
+    "ShimmyPullUp",
+    "VenusTrapGrab",
+    "VenusTrapThrow",
+    "Paralyzed",
+    "Swing",
+    "RideFlyingFox",
+    "MiniGame3BBoulder",
+    "RideMineCart",
+    "BubbleRoll",
+    "CheatFlight",
+    "GustBuster",
+    "Die",
+    "DieWait",
+};
+
+// The state table. Only Idle has operations yet (a stand-in until the walking states); the
+// other rows are filled as their behaviours are built.
+#define DORVIN_STATE(i, d, u)                                                                      \
+    {                                                                                              \
+        static_cast<ImmediateFSM<Character>::StateFn>(i),                                          \
+            static_cast<ImmediateFSM<Character>::StateFn>(d),                                      \
+            static_cast<ImmediateFSM<Character>::StateFn>(u), nullptr                              \
+    }
+#define DORVIN_EMPTY_STATE                                                                         \
+    { nullptr, nullptr, nullptr, nullptr }
+const ImmediateFSM<Character>::State dorvinStates[kDorvinStateCount] = {
+    DORVIN_EMPTY_STATE,                                            // 0 (none)
+    DORVIN_STATE(&Dorvin::IdleInit, nullptr, &Dorvin::IdleUpdate), // 1 Idle
+    DORVIN_EMPTY_STATE,                                            // 2 Walking
+    DORVIN_EMPTY_STATE,                                            // 3 Jumping
+    DORVIN_EMPTY_STATE,                                            // 4 Falling
+    DORVIN_EMPTY_STATE,                                            // 5 Driving
+    DORVIN_EMPTY_STATE,                                            // 6 Wrestle
+    DORVIN_EMPTY_STATE,                                            // 7 PushPull
+    DORVIN_EMPTY_STATE,                                            // 8 MiniGameIdle
+    DORVIN_EMPTY_STATE,                                            // 9 CutsceneTransition
+    DORVIN_EMPTY_STATE,                                            // 10 WalkToClimb
+    DORVIN_EMPTY_STATE,                                            // 11 Climbing
+    DORVIN_EMPTY_STATE,                                            // 12 ClimbingPullUp
+    DORVIN_EMPTY_STATE,                                            // 13 Shimmy
+    DORVIN_EMPTY_STATE,                                            // 14 ShimmyPullUp
+    DORVIN_EMPTY_STATE,                                            // 15 VenusTrapGrab
+    DORVIN_EMPTY_STATE,                                            // 16 VenusTrapThrow
+    DORVIN_EMPTY_STATE,                                            // 17 Paralyzed
+    DORVIN_EMPTY_STATE,                                            // 18 Swing
+    DORVIN_EMPTY_STATE,                                            // 19 RideFlyingFox
+    DORVIN_EMPTY_STATE,                                            // 20 MiniGame3BBoulder
+    DORVIN_EMPTY_STATE,                                            // 21 RideMineCart
+    DORVIN_EMPTY_STATE,                                            // 22 BubbleRoll
+    DORVIN_EMPTY_STATE,                                            // 23 CheatFlight
+    DORVIN_EMPTY_STATE,                                            // 24 GustBuster
+    DORVIN_EMPTY_STATE,                                            // 25 Die
+    DORVIN_EMPTY_STATE,                                            // 26 DieWait
+};
+#undef DORVIN_STATE
+#undef DORVIN_EMPTY_STATE
+
+// ---- the type ----
+
+void DorvinDescriptor::Init() {
+    CharacterDescriptor::Init();
+    movement.radius = kHeroRadius;
+    movement.centreHeight = kHeroCentreHeight;
+    movement.gravity = kHeroGravity;
+    movement.collisionFlags = kHeroCollisionFlags;
+    movement.motionFlags = kHeroMotionFlags;
+    movement.mode = kHeroPhysicsMode;
+    movement.drag = kHeroDrag;
+    movement.slideIterations = kHeroCollisionPasses;
+    movement.unstickIterations = kHeroCollisionPasses;
+}
+
+void DorvinDescriptor::LoadDone() {
+    flags |= kTypeBelowWater | kTypeSortableGlobal;
+    CharacterDescriptor::LoadDone();
+    if (animScript) animScript->InitEvents(pDorvinAnimEvents);
+}
+
+// ---- blink ----
+
+bool Dorvin_BlinkVisible(float invulnerableTime, int blinkCounter) {
+    if (!(invulnerableTime > 0.0f)) return true;
+    if (invulnerableTime > 1.0f) return (blinkCounter & 2) == 0;
+    return (blinkCounter & 1) == 0;
+}
+
+// ---- the hero ----
+
+namespace {
+
+// Levels with rules of their own: "w2a" and "w2b" light the hero; "w6b" has no gadgets.
+const int kLevelW2a = 1;
+const int kLevelW2b = 2;
+const int kLevelNoGadgets = 11;
+// The hero's light.
+const float kLightRange = 600.0f;
+const float kLightLevel = 0.3f;
+// The hero's collision sphere for others' queries.
+const float kSphereRadius = 25.0f;
+const float kSphereHeight = 60.0f;
+// The camera fade: the point above the feet and the distance (squared) it fades within.
+const float kCameraTestHeight = 100.0f;
+const float kCameraFadeDistanceSquared = 10000.0f;
+// The camera's look-at point above the hero.
+const float kCameraTargetHeight = 40.0f;
+// The draw flags of the fade and the alpha.
+const u32 kDrawBlended = 0x4000;
+const u32 kDrawAlpha = 0x80;
+const u32 kDrawResetFlags = 0x4004;
+
+// The hero's drop-shadow list, built over his model when he loads.
+DropShadowNodeList shadowNodeList;
+
+int CurrentLevel() {
+    return gb.gameStateData.GetCurrentLevel();
+}
+
+// An icon or effect: a script made by name whose one animation starts at once; null (a
+// skipped effect) when the level data lacks it.
+OrnAnimScript* MakeIcon(const char* model, const char* anim) {
+    OrnAnimScript* s = OrnAnimScript::Create(model);
+    if (!s) {
+        OSReport("Warning: Dorvin: no \"%s\"; its effect is skipped\n", model);
+        return nullptr;
+    }
+    // Prelit: the icons carry their shading in their vertex colours.
+    if (s->model) s->model->SetRenderTypeOverride(3);
+    if (anim)
+        if (OrnAnim* a = s->GetAnim(anim)) s->SetAnim(a, 1.0f, 0.0f, 0);
+    return s;
+}
+
+void DestroyIcon(OrnAnimScript*& s) {
+    if (s) s->Destroy();
+    s = nullptr;
+}
+
+// A node's index on the model's animation, with one warning when it is missing.
+int FindNode(Model* model, const char* name) {
+    int i = model && model->animation ? model->animation->GetNodeIndex(name) : -1;
+    if (i < 0) OSReport("Warning: Dorvin: no node \"%s\"; its uses are skipped\n", name);
+    return i;
+}
+
+} // namespace
+
+void Dorvin::Init() {
+    Character::Init();
+    invulnerable = 0;
+    invulnerableTime = 0.0f;
+    platform = nullptr;
+    lastLadderOwner = nullptr;
+    shield.model = Model::Create("prop_RuskoShield", nullptr);
+    if (shield.model) shield.model->colour.w = 0.0f;
+    airTrickDone = bouncing = 0;
+    rideProp = nullptr;
+    iceBlock = nullptr;
+    groundGraceFrames = 0;
+    onSlipperySurface = 0;
+    slipLockFrames = 0;
+    restartCameraPos = OrnVector4(0.0f, 0.0f, 0.0f, 0.0f);
+    hasCameraPos = false;
+    bubble.model = Model::Create("prop_bubblegumball", nullptr);
+    bubble.material = Material::Create("prop_bubblegumball");
+    if (bubble.material) bubble.material->flags |= kDrawBlended;
+    bubble.time = 0.0f;
+    bubble.pop = bubble.growing = 0;
+    faceAnimTimer = 5.0f;
+    gb.playerControlEnabled = true;
+    actionIconTrigger = 0;
+    actionIconTime = 0.0f;
+    weaponHidden = faceAnimsBlocked = 0;
+    savedCameraA = savedCameraB = nullptr;
+    ruskoControlTime = 8.0f;
+    if (gb.gameStateData.GetDorvinCurrentHealth() == 0) gb.gameStateData.SetDorvinCurrentHealth(3);
+    stickReleased = 1;
+    for (int& n : laterCalls)
+        n = 0;
+    trace = System_GetCommandLineParameter("trace", false) != nullptr;
+    nextTraceTime = 0.0f;
+    tracedState = -1;
+}
+
+bool Dorvin::LoadLine(OrnIniLine* line) {
+    if (Character::LoadLine(line)) return true;
+    if (!line->IsField("CameraPos")) return false;
+    OrnIni* ini = line->owner;
+    for (OrnIniLine* l = ini->GetSubLine(line); l; l = ini->PeekNextLine(l)) {
+        OrnVector3 p;
+        if (l->IsField("pos") && l->dataCount == 3 && l->AsVector3(0, &p)) {
+            restartCameraPos = OrnVector4(p.x, p.y, p.z, 0.0f);
+            hasCameraPos = true;
+        } else {
+            const char* field = l->GetFieldName();
+            OSReport("Warning: Dorvin: CameraPos line \"%s\" skipped (\"pos\" takes three "
+                     "numbers)\n",
+                     field ? field : "");
+        }
+    }
+    ini->currentLine = line;
+    return true;
+}
+
+void Dorvin::LoadDone() {
+    Character::LoadDone();
+    gb.hero = this;
+    weaponNode = handNode = headNode = rootNode = worldNode = hairNode = -1;
+    bicepNode = headAnimsNode = -1;
+    armAnimActive = 0;
+    facePlaying = 0;
+    if (!specialModel && model) {
+        if (model->animation) model->animation->EnableCustomMatrices(true);
+        memset(anm, 0, sizeof(anm));
+        for (int i = 0; i < kDorvinAnimCount; i++)
+            InitAnim(&anm[i], kDorvinAnimNames[i].name, kDorvinAnimNames[i].variants,
+                     kDorvinAnimNames[i].faceAnimsAllowed);
+        shadowNodeList.Init(model, gDorvinShadowNodes);
+        weaponNode = FindNode(model, "Z_DX1_weapon");
+        handNode = FindNode(model, "Z_DX1_hand_r");
+        headNode = FindNode(model, "Z_DX1_head");
+        rootNode = FindNode(model, "Z_DX1_root");
+        worldNode = FindNode(model, "Z_DX1_world");
+        hairNode = FindNode(model, "Z_DX1_hair_base");
+        if (descriptor && descriptor->animScript) armAnimScript.Init(descriptor->animScript);
+        bicepNode = FindNode(model, "Z_DX1_Bicep_R");
+        if (descriptor && descriptor->animScript) faceAnimScript.Init(descriptor->animScript);
+        headAnimsNode = FindNode(model, "Z_DX1_headanims");
+        zorVanCling.Init();
+        refSpheres.Init(model, 70.0f, 70.0f);
+    }
+    // Scene-wide messages sent with a group mask reach the hero when it has bit 0.
+    if (descriptor) descriptor->classMask = 1;
+    NyxTrelliPlayer::RegisterDropShadow("DORVIN", gDorvinShadowNodes);
+    NyxTrelliPlayer::RegisterDropShadow("QW", gDorvinShadowNodes);
+    lifeRings = MakeIcon("fx_LifeRings", "spin");
+    if (lifeRings && lifeRings->model)
+        for (int i = 0; i < 3; i++)
+            lifeRings->model->EnableSubObject(i, false);
+    pushPullIcon = MakeIcon("prop_pushpull", "idle01");
+    actionAvailable = 0;
+    controllerIcon = MakeIcon("controller", "controller");
+    arrowIcon = MakeIcon("prop_Arrow", "Point");
+    arrowTarget = nullptr;
+    atomMaterials[0] = Material::Create("fx_Atom01");
+    atomMaterials[1] = Material::Create("fx_Atom02");
+    atomMaterials[2] = Material::Create("fx_Atom03");
+    noGadgets = CurrentLevel() == kLevelNoGadgets;
+    if (!noGadgets) {
+        weapons[0] = LightGun::Create();
+        weapons[1] = MagneticTurner::Create();
+        weapons[2] = GustBuster::Create();
+        weapons[3] = BubbleGumGun::Create();
+        weapons[4] = VantrelDuplicator::Create();
+    } else {
+        for (Weapon*& w : weapons)
+            w = nullptr;
+        weaponAnimSet = 0;
+    }
+    currentWeapon = -1;
+    weaponBeforeDisable = -1;
+    weaponsDisabled = 0;
+    SetWeapon(FindWeapon(1));
+    pushPullSoundFader.Init(0.5f, 0.0f);
+    shieldSoundFader.Init(0.5f, 0.5f);
+    flags &= ~0x400000u;
+    inMineCart = 0;
+    cartHeadProbe = cartBodyProbe = OrnVector4(0.0f, 0.0f, 0.0f, 0.0f);
+    light = OmniLight_Create();
+    if (light) {
+        light->range = kLightRange;
+        light->rangeSquared = kLightRange * kLightRange;
+        light->inverseRange = 1.0f / kLightRange;
+        light->inverseRangeSquared = 1.0f / light->rangeSquared;
+        light->colour = OrnVector4(kLightLevel, kLightLevel, kLightLevel, kLightLevel);
+        light->enabled = CurrentLevel() == kLevelW2a || CurrentLevel() == kLevelW2b;
+    }
+    // "Ripple", "DorvinDuplicate" and "ICEBLOCK" have no classes yet: a prop made by name would
+    // be a plain one, which is never taken for them, so their effects are skipped.
+    ripple = nullptr;
+    nextRippleTime = 0.0f;
+    waterSplash = MakeIcon("prop_water_splash", nullptr);
+    movement.SetRolling(OrnVector3(0.0f, 70.0f, 0.0f), OrnVector3(0.0f, 0.0f, 0.0f));
+    movement.EnableRolling(false);
+    bubble.state = 0;
+    duplicate = nullptr;
+    iceBlock = nullptr;
+    mount = nullptr;
+    collisionInfo = OrnCollisionInfo{0, false, this, nullptr};
+    if (gb.collisionManager)
+        gb.collisionManager->AddSphere(&movement.pos, kSphereRadius, kSphereHeight,
+                                       OrnVector4(0.0f, 1.0f, 0.0f, 1.0f), ORN_COLLISION_DYNAMIC,
+                                       &collisionInfo, 0);
+}
+
+void Dorvin::Resolve() {
+    Character::Resolve();
+    if (noGadgets) return;
+    for (Weapon* w : weapons)
+        if (w) w->Resolve();
+}
+
+void Dorvin::Reset() {
+    Character::Reset();
+    lookDir = lookTargetDir = OrnVector4(0.0f, 0.0f, 1.0f, 0.0f);
+    actionAvailable = 0;
+    // A "pos" override of (0, 0, 0) keeps the position from the level file.
+    if (gb.startPos.x != 0.0f || gb.startPos.y != 0.0f || gb.startPos.z != 0.0f)
+        movement.pos = gb.startPos;
+    movement.rot.y = movement.targetYaw = movement.startYaw;
+    fsm.Init(dorvinStates, kDorvinIdle, this);
+    mount = nullptr;
+    duplicateActive = 0;
+    shield.active = 0;
+    controllingRusko = ruskoControlStarted = ruskoButtonHeld = 0;
+    shield.radius = 90.0f;
+    shield.alphaTarget = shield.flashTime = shield.spin = 0.0f;
+    shield.phase = 0.0f;
+    zorVanCling.Reset();
+    platform = nullptr;
+    paralysisTime = 0.0f;
+    UpdateGameCamera();
+    if (gb.camera) gb.camera->ResetCamera();
+    const OrnVector3 at = GetPosition();
+    restartPos = OrnVector4(at.x, at.y, at.z, 0.0f);
+    if (matrix) {
+        const OrnVector3 z = matrix->GetZAxis();
+        restartDir = OrnVector4(-z.x, -z.y, -z.z, 0.0f);
+    }
+    pushPullSoundFader.StopVoice();
+    shieldSoundFader.StopVoice();
+    // Without a "CameraPos" block the restart takes the point behind, beside and above the
+    // hero, not the world's origin.
+    if (!hasCameraPos) {
+        const OrnVector3 c = at + kDorvinDefaultCameraOffset;
+        restartCameraPos = OrnVector4(c.x, c.y, c.z, 0.0f);
+    }
+    if (gb.camera)
+        gb.camera->Restart(OrnVector3(restartCameraPos.x, restartCameraPos.y, restartCameraPos.z));
+    savedCameraA = savedCameraB = nullptr;
+    ruskoControlTime = 8.0f;
+}
+
+void Dorvin::Deinit() {
+    Character::Deinit();
+    if (light) OmniLight_Destroy(light);
+    light = nullptr;
+    if (bubble.model) bubble.model->Destroy();
+    if (bubble.material) bubble.material->Destroy();
+    bubble.model = nullptr;
+    bubble.material = nullptr;
+    if (shield.model) shield.model->Destroy();
+    shield.model = nullptr;
+    if (!noGadgets) {
+        for (Weapon*& w : weapons) {
+            if (!w) continue;
+            w->Deinit();
+            Weapon_Free(w);
+            w = nullptr;
+        }
+    }
+    DestroyIcon(controllerIcon);
+    DestroyIcon(arrowIcon);
+    DestroyIcon(lifeRings);
+    DestroyIcon(pushPullIcon);
+    for (Material*& m : atomMaterials) {
+        if (m) m->Destroy();
+        m = nullptr;
+    }
+    armAnimScript.Deinit();
+    faceAnimScript.Deinit();
+    refSpheres.Deinit();
+    pushPullSoundFader.StopVoice();
+    shieldSoundFader.StopVoice();
+    DestroyIcon(waterSplash);
+    if (gb.hero == this) gb.hero = nullptr;
+}
+
+void Dorvin::Draw() {
+    if (specialModel || GetState() == kDorvinDriving) return;
+    if (gb.dropShadow && model)
+        gb.dropShadow->AddList(model, &shadowNodeList, 1.0f, 1.0f, 0.0f, nullptr,
+                               ORN_COLLISION_ALL);
+    if (Dorvin_BlinkVisible(invulnerableTime, blinkCounter) && !mount && model) {
+        model->colour.w = alpha * fade;
+        const u32 own = descriptor ? descriptor->flags : 0;
+        if (fade != 1.0f)
+            flags |= own | kDrawBlended;
+        else if (alpha == 1.0f && !shield.active)
+            flags = (flags & ~kDrawResetFlags) | (own & kDrawResetFlags);
+        else
+            flags |= own | kDrawAlpha;
+        model->Draw(nullptr);
+        Weapon* inHand = currentWeapon >= 0 && currentWeapon < 5 ? weapons[currentWeapon] : nullptr;
+        if (inHand && weaponNode >= 0) {
+            // The stub gadgets have no model to take the alpha.
+            inHand->SetLocalToWorldMatrixFromNode(model, weaponNode);
+            if (!weaponHidden) inHand->Draw();
+        }
+    }
+    if (bubble.state != 0 && bubble.model) bubble.model->Draw(nullptr);
+    if (waterSplash && waterSplash->model && waterSplash->current.anim &&
+        (waterSplash->current.state & 3u) == 0)
+        waterSplash->model->Draw(nullptr);
+}
+
+void Dorvin::CheckForCameraCollision() {
+    fadeTarget = 1.0f;
+    if (!gb.camera) return;
+    const OrnVector3 d =
+        GetPosition() + OrnVector3(0.0f, kCameraTestHeight, 0.0f) - gb.camera->GetSourcePos();
+    if (d.MagnitudeSquared() <= kCameraFadeDistanceSquared) fadeTarget = 0.0f;
+}
+
+void Dorvin::UpdateGameCamera() {
+    if (!gb.camera) return;
+    // While the player steers the companion, the companion feeds the camera; it is not built
+    // yet, so the camera keeps its last data.
+    if (controllingRusko) return;
+    HeroDataMessage data;
+    const bool inBubble = IsInBubble() && bubble.model;
+    if (duplicateActive && duplicate && duplicate->matrix)
+        data.heroMatrix = *duplicate->matrix;
+    else if (inBubble)
+        data.heroMatrix = bubble.model->placement;
+    else if (matrix)
+        data.heroMatrix = *matrix;
+    const OrnVector3 at = data.heroMatrix.GetTranslation();
+    data.targetPos = at + OrnVector3(0.0f, kCameraTargetHeight, 0.0f);
+    if (inBubble) data.targetOffset = OrnVector3(0.0f, -50.0f, 0.0f);
+    data.bInAir = false;
+    data.unusedScale = kCameraTargetHeight;
+    data.unusedWord = 0;
+    gb.camera->Message(&data);
+}
+
+NyxInput* Dorvin::GetInput() {
+    if (controllingRusko || duplicateActive || IsInDieState()) return gb.nullInput;
+    return gb.playerControlEnabled ? gb.input : gb.nullInput;
+}
+
+void Dorvin::InitAnim(QW_Anim* anim, const char* name, bool variants, bool faceAnimsAllowed) {
+    *anim = QW_Anim{};
+    anim->faceAnimsAllowed = faceAnimsAllowed;
+    anim->anims[0] = animScript.GetAnim(name);
+    if (!variants) return;
+    char buf[64];
+    snprintf(buf, sizeof(buf), "gun%s", name);
+    anim->anims[1] = animScript.GetAnim(buf);
+    snprintf(buf, sizeof(buf), "sword%s", name);
+    anim->anims[2] = animScript.GetAnim(buf);
+}
+
+void Dorvin::SetAnim(QW_Anim* anim, float speed, float blendTime, int flags) {
+    if (specialModel || !anim) return;
+    const int set = (weaponAnimSet >= 0 && weaponAnimSet < 3) ? weaponAnimSet : 0;
+    if (anim->anims[set]) {
+        Weapon* inHand = currentWeapon >= 0 && currentWeapon < 5 ? weapons[currentWeapon] : nullptr;
+        if (!noGadgets && weaponHidden && inHand) {
+            if (model && weaponNode >= 0) inHand->SetLocalToWorldMatrixFromNode(model, weaponNode);
+            inHand->ResetWeaponAfterDeath();
+        }
+        animScript.SetAnim(anim->anims[set], speed, blendTime, flags);
+        weaponHidden = 0;
+    } else {
+        if (anim->anims[0]) animScript.SetAnim(anim->anims[0], speed, blendTime, flags);
+        weaponHidden = 1;
+    }
+    faceAnimsBlocked = !anim->faceAnimsAllowed;
+}
+
+bool Dorvin::IsInDieState() const {
+    if (fsm.IsState(kDorvinDie, kDorvinDieWait, -1)) return true;
+    return mount && mount->IsInDieState();
+}
+
+bool Dorvin::IsDead() const {
+    if (gb.gameStateData.GetDorvinCurrentHealth() == 0 ||
+        gb.gameStateData.GetDorvinCurrentLives() == 0)
+        return true;
+    return IsInDieState();
+}
+
+bool Dorvin::IsGameOver() const {
+    const int mask = ScreenMask::GetState();
+    return gb.gameStateData.GetDorvinCurrentLives() == 0 && IsDead() && (mask == 2 || mask == 3);
+}
+
+void Dorvin::IdleInit() {
+    SetAnim(&anm[0], kIdleSpeed, kIdleBlend, 0);
+}
+
+void Dorvin::IdleUpdate() {
+    movement.Update();
+}
+
+// ---- the frame update ----
+
+namespace {
+
+// Levels whose mounts explode when the hero's health runs out.
+const int kLevelMountW5b = 8;
+const int kLevelMountW6c = 12;
+// The sound range while the camera's maze view is on.
+const float kMazeSoundRange = 4000.0f;
+const float kLightHeight = 200.0f;
+const float kGrassPushRadius = 100.0f;
+// Contact damage: the range of the tests and what a shield flash lasts.
+const float kContactRange = 300.0f;
+const float kProjectileTestHeight = 60.0f;
+const float kShieldFlashTime = 2.0f;
+const float kProjectilePush = 2000.0f;
+// Group masks of the props that are told of the hero's contact tests.
+const u32 kEnemyGroupMask = 2;
+const u32 kProjectileGroupMask = 0x10;
+// Water: ripples, the splash of a fall and drowning.
+const float kSplashFallSpeed = -200.0f;
+const float kFootWaterDepth = 15.0f;
+const float kDrownDepth = 70.0f;
+// Ground surfaces that kill on contact, tested bit by bit.
+const u32 kDeadlyGroundBits = 0x08000000u | 0x80u;
+const u32 kGroundContactBit = 1;
+// Sounds.
+const int kSoundSplash = 8;
+const int kSoundActionIcon = 9;
+const int kSoundHazardDeath = 14;
+const int kSoundShield = 55;
+const int kSoundPushedHit = 74;
+// The action icon: how fast it dims, and below which brightness showing it again chimes.
+const float kActionIconFade = 2.0f;
+const float kActionIconChime = 0.5f;
+// Minigame types with rules of their own at the start.
+const int kMiniGameBoulder = 3;
+const int kMiniGameQuiet10 = 10;
+const int kMiniGameQuiet11 = 11;
+const int kMiniGameSetPosition = 14;
+const int kMiniGameStartButton = 4;
+const int kMiniGameStatusReady = 1;
+const int kMiniGameStatusWaiting = 3;
+const u32 kMsgMiniGameEnded = 81;
+
+// Steps an animation script by the frame on its own model, when it has one.
+void AnimateIcon(OrnAnimScript* s) {
+    if (s && s->model && s->model->animation) s->Animate(s->model->animation, -1);
+}
+
+bool ButtonNewlyPressed(const NyxInput* in, int button) {
+    return in && in->current[button] != 0.0f && in->previous[button] == 0.0f;
+}
+
+bool StateStopsAfterTimers(int state) {
+    return state == kDorvinWrestle || state == kDorvinCheatFlight ||
+           state == kDorvinVenusTrapGrab || state == kDorvinVenusTrapThrow;
+}
+
+} // namespace
+
+void Dorvin::Update() {
+    const float dt = gUpdateTimeDelta;
+    // 1. The maze view hears the hero from further away.
+    if (CharacterDescriptor* d = Descriptor())
+        d->SetSoundRangeOverride(gb.camera && gb.camera->IsMazeOverrideActive(), kMazeSoundRange);
+    // 2. The stick counts as released once it is seen centred.
+    if (!stickReleased) {
+        NyxInput* in = gb.playerControlEnabled ? gb.input : gb.nullInput;
+        if (in && in->stickX == 0.0f && in->stickY == 0.0f) stickReleased = 1;
+    }
+    // 3.
+    movement.accel = OrnVector3(0.0f, 0.0f, 0.0f);
+    if (light) light->position = GetPosition() + OrnVector3(0.0f, kLightHeight, 0.0f);
+    actionAvailable = 0;
+    // 4. The state, the body animation, the camera fade.
+    Character::Update();
+    const int state = GetState();
+    // 5.
+    if (state != kDorvinParalyzed) UpdateFaceAnims();
+    // 6.
+    if (invulnerableTime > 0.0f) {
+        invulnerableTime -= dt;
+        if (invulnerableTime < 0.0f) invulnerableTime = 0.0f;
+    }
+    blinkCounter++;
+    // 7.
+    if (arrowTarget) AnimateIcon(arrowIcon);
+    if (zorVanCling.count > 0) AnimateIcon(controllerIcon);
+    // 8.
+    UpdateGameCamera();
+    // 9.
+    if (actionIconTime > 0.0f) {
+        actionIconTime -= kActionIconFade * dt;
+        if (actionIconTime < 0.0f) actionIconTime = 0.0f;
+        AnimateIcon(lifeRings);
+    }
+    // 10. Held, thrown, wrestling or flying: nothing more.
+    if (StateStopsAfterTimers(GetState())) return;
+    // 11.
+    const OrnVector3 at = GetPosition();
+    OrnGrass_SetPushAwaySphere(OrnVector4(at.x, at.y, at.z, kGrassPushRadius), 0);
+    // 12.
+    if (!mount) {
+        CollideWithEnemies();
+        CollideWithProjectiles();
+    }
+    // 13. Starting the minigame met here.
+    MiniGame* game = gb.miniGame;
+    if (game && game->active && game->GetStatus() == kMiniGameStatusReady && bubble.state == 0 &&
+        (ButtonNewlyPressed(GetInput(), kMiniGameStartButton) || game->IsFirstTimeEncountered()) &&
+        !Cutscene::IsActive(-1) && !VoiceOver::IsActive() && !controllingRusko &&
+        !duplicateActive && !IsInDieState() && GetState() != kDorvinFalling) {
+        if (game->currentProp) {
+            OrnMessage start{kMsgMiniGameStart};
+            game->currentProp->Message(&start);
+        }
+        const int type = game->GetType();
+        if (type == kMiniGameBoulder) {
+            SetAnim(&anm[0], 1.0f, 0.25f, 0);
+            WeaponEnable(false);
+            SetState(kDorvinMiniGame3BBoulder);
+        } else if (type != kMiniGameQuiet10 && type != kMiniGameQuiet11) {
+            SetState(kDorvinMiniGameIdle);
+            SetAnim(&anm[0], 1.0f, 0.25f, 0);
+            WeaponEnable(false);
+        }
+    }
+    // 14.
+    MovementUpdate();
+    BubblePopUpdate();
+    // 15.
+    if (!mount && GetState() != kDorvinParalyzed) {
+        // The companion's bird chase holds the gadgets; the companion is not built yet.
+        UpdateWeapons();
+        LookAtTargets();
+    }
+    // 16.
+    DoRuskoAbilities();
+    UpdateZorvans();
+    UpdatePlatforms();
+    // 17. Water.
+    float surfaceY = 0.0f;
+    const bool inWater = IsInWater(surfaceY);
+    const OrnVector3 pos = GetPosition();
+    if (inWater && gb.levelTime > nextRippleTime &&
+        (movement.speed > 0.1f || GetState() == kDorvinShimmy)) {
+        nextRippleTime = gb.levelTime + OrnRand_Float(0.1f, 0.5f);
+        OrnVector3 ripplePoint(pos.x + OrnRand_Float(-10.0f, 10.0f), surfaceY,
+                               pos.z + OrnRand_Float(-10.0f, 10.0f));
+        // The rings are the "Ripple" prop's, which no level has yet: only the size is drawn.
+        (void)OrnRand_Float(5.0f, 7.0f);
+        if (GetState() != kDorvinShimmy) {
+            if (movement.vel.y < kSplashFallSpeed && waterSplash &&
+                !(waterSplash->current.anim && (waterSplash->current.state & 3u) == 0)) {
+                if (OrnAnim* splash = waterSplash->GetAnim("splash"))
+                    waterSplash->SetAnim(splash, 2.0f, 0.0f, 0);
+                if (waterSplash->model) {
+                    Matrix m;
+                    m.SetIdentity();
+                    m.SetRotationToScale(0.25f);
+                    m.SetTranslation(ripplePoint);
+                    waterSplash->model->placement = m;
+                    waterSplash->model->SetLocalToWorldDirty();
+                }
+                OrnVector3 here = pos;
+                NyxSound_Play3d(kSoundSplash, &here, 0, -1, 0.0f, 0.0f);
+            }
+            if (gb.footWaterParticleSystem && surfaceY - pos.y < kFootWaterDepth)
+                gb.footWaterParticleSystem->EmitStep(int(8.0f * movement.speed / 400.0f), 1.0f,
+                                                     ripplePoint, movement.vel);
+        }
+    }
+    // 18.
+    if (waterSplash && waterSplash->current.anim) AnimateIcon(waterSplash);
+    // 19. A mount whose rider has no health left explodes.
+    if (gb.gameStateData.GetDorvinCurrentHealth() == 0 && mount) {
+        const int level = CurrentLevel();
+        if (level == kLevelNoGadgets || level == kLevelMountW5b || level == kLevelMountW6c)
+            mount->Explode();
+    }
+    // 20. Death checks.
+    if (!mount && !inMineCart && !gb.invincible && !IsInDieState() &&
+        GetState() != kDorvinVenusTrapGrab && GetState() != kDorvinMiniGame3BBoulder) {
+        const bool drowned = inWater && surfaceY - pos.y > kDrownDepth;
+        const bool deadlyFloor = (movement.contactFlags & kGroundContactBit) &&
+                                 (movement.groundResult.flags & kDeadlyGroundBits);
+        if (drowned || deadlyFloor) {
+            if (bubble.state != 0) {
+                bubble.pop = 1;
+                movement.rot = OrnVector3(0.0f, 0.0f, 0.0f);
+                if (matrix) {
+                    matrix->SetRotationToNone();
+                    matrix->SetTranslation(pos);
+                }
+            }
+            hazardDeath = 1;
+            fallDeath = 0;
+            OrnVector3 here = pos;
+            NyxSound_Play3d(kSoundHazardDeath, &here, 0, -1, 0.0f, 0.0f);
+            SetState(kDorvinDie);
+        } else if (gb.gameStateData.GetDorvinCurrentHealth() == 0 && !inMineCart) {
+            hazardDeath = fallDeath = 0;
+            SetState(kDorvinDie);
+        }
+    }
+    // 21. The action icon.
+    bool triggered = actionIconTrigger || GetState() == kDorvinPushPull;
+    if (!triggered) {
+        const bool gameAllows = game && game->IsActionEnabled() &&
+                                !game->IsFirstTimeEncountered() && !Cutscene::IsActive(-1) &&
+                                !VoiceOver::IsActive();
+        triggered = (actionAvailable || gameAllows) && !controllingRusko && !duplicateActive &&
+                    !IsInDieState() && GetState() != kDorvinFalling;
+    }
+    if (triggered) {
+        actionIconTrigger = 0;
+        if (actionIconTime < kActionIconChime) NyxSound_Play(kSoundActionIcon, 0, -1);
+        actionIconTime = 1.0f;
+    }
+    // 22.
+    const OrnVector3 now = GetPosition();
+    previousPos = OrnVector4(now.x, now.y, now.z, 0.0f);
+    if (groundGraceFrames != 0) groundGraceFrames--;
+    // 23.
+    shieldSoundFader.Update(kSoundShield, false, shield.active != 0, this, nullptr, 0, -1);
+    if (trace) Trace(gb.levelTime);
+}
+
+void Dorvin::Trace(float levelTime) {
+    const int state = GetState();
+    if (levelTime < nextTraceTime && state == tracedState) return;
+    while (nextTraceTime <= levelTime)
+        nextTraceTime += 1.0f;
+    tracedState = state;
+    const OrnVector3 at = GetPosition();
+    const char* name = state >= 0 && state < kDorvinStateCount ? kDorvinStateNames[state] : "none";
+    OSReport("hero: t=%.2f state %d %s at %.1f %.1f %.1f health %d lives %d\n", levelTime, state,
+             name, at.x, at.y, at.z, gb.gameStateData.GetDorvinCurrentHealth(),
+             gb.gameStateData.GetDorvinCurrentLives());
+}
+
+void Dorvin::UpdateFaceAnims() {
+    if (specialModel) return;
+    if (facePlaying) {
+        if ((faceAnimScript.current.state & 3u) == 0) {
+            if (model && model->animation && headAnimsNode >= 0)
+                faceAnimScript.Animate(model->animation, headAnimsNode);
+        } else {
+            facePlaying = 0;
+        }
+        return;
+    }
+    if (faceAnimsBlocked) return;
+    faceAnimTimer -= gUpdateTimeDelta;
+    if (faceAnimTimer < 0.0f) {
+        faceAnimTimer = OrnRand_Float(1.0f, 3.0f);
+        SetFaceAnim(&anm[OrnRand_Int(53, 58)], 1.0f, 0.0f, 4);
+        facePlaying = 1;
+    }
+}
+
+bool Dorvin::IsInWater(float& surfaceY) {
+    surfaceY = 0.0f;
+    return WaterVolume::IsWithin(GetPosition(), &surfaceY, nullptr);
+}
+
+void Dorvin::CollideWithEnemies() {
+    if (!gb.sceneManager) return;
+    OrnVector3 at = GetPosition();
+    u32 word = 0;
+    Message_CharacterCollision m;
+    m.id = kMsgCharacterCollision;
+    m.point = &at;
+    m.radius = movement.radius;
+    m.sender = this;
+    m.result = &word;
+    gb.sceneManager->SendMessage(&m, kEnemyGroupMask, false, &at, kContactRange);
+    if (m.result == &word ? word == 0 : *m.result == 0) return;
+    if (shield.active)
+        shield.flashTime = kShieldFlashTime;
+    else if (!IsInvincible())
+        DamageDorvin(true, false);
+}
+
+void Dorvin::CollideWithProjectiles() {
+    if (!gb.sceneManager) return;
+    const OrnVector3 pos = GetPosition();
+    OrnVector3 at = pos + OrnVector3(0.0f, kProjectileTestHeight, 0.0f);
+    u32 word = 0;
+    Message_CharacterCollision m;
+    m.id = kMsgCharacterCollision;
+    m.point = &at;
+    m.radius = movement.radius + 5.0f;
+    m.sender = nullptr;
+    m.result = &word;
+    OrnVector3 centre = pos;
+    gb.sceneManager->SendMessage(&m, kProjectileGroupMask, false, &centre, kContactRange);
+    // Only a projectile's own hit record counts here.
+    if (m.result == &word || !m.result || *m.result == 0) return;
+    const ProjectileHitRecord* hit = reinterpret_cast<const ProjectileHitRecord*>(m.result);
+    if (shield.active) {
+        shield.flashTime = kShieldFlashTime;
+        return;
+    }
+    if (IsInvincible()) return;
+    if (!hit->push) {
+        DamageDorvin(true, false);
+        return;
+    }
+    if (platform) {
+        OrnVector3 d(hit->pushX, 0.0f, hit->pushZ);
+        const float len2 = d.MagnitudeSquared();
+        if (len2 > 0.000001f) movement.vel += d * (kProjectilePush / std::sqrt(len2));
+    }
+    DamageDorvin(false, false);
+    OrnVector3 here = pos;
+    NyxSound_Play3d(kSoundPushedHit, &here, 0, -1, 0.0f, 0.0f);
+}
+
+bool Dorvin::IsAttackable() {
+    if (IsDead() || IsInvincible()) return false;
+    return GetState() != kDorvinVenusTrapGrab && GetState() != kDorvinVenusTrapThrow;
+}
+
+bool Dorvin::IsInvincible() {
+    if (Cutscene::IsActive(-1) && !Cutscene::bWindowed) return true;
+    return gb.invincible || invulnerable || invulnerableTime > 0.0f || IsInDieState();
+}
+
+void Dorvin::UpdatePlatforms() {
+    if (GetState() == kDorvinShimmy || GetState() == kDorvinShimmyPullUp) return;
+    const OrnVector3 pos = GetPosition();
+    OrnCollisionResult hit;
+    hit.Init();
+    OrnProp* under = nullptr;
+    if (OrnCollision_SweepSphereCollide(pos + OrnVector3(0.0f, 50.0f, 0.0f),
+                                        pos - OrnVector3(0.0f, 50.0f, 0.0f), movement.radius * 0.5f,
+                                        &hit, ORN_COLLISION_ALL, 0) &&
+        hit.info)
+        under = hit.info->owner;
+    if (under == this) under = nullptr;
+    if (platform && platform != under) PlatformDetach();
+    if (under && under != platform) PlatformAttach(under);
+}
+
+void Dorvin::PlatformAttach(OrnProp* prop) {
+    platform = prop;
+    Message_Platform m;
+    m.id = kMsgPlatformAttach;
+    m.hero = this;
+    m.zero = 0;
+    prop->Message(&m);
+}
+
+void Dorvin::PlatformDetach() {
+    if (!platform) return;
+    Message_Platform m;
+    m.id = kMsgPlatformDetach;
+    m.hero = this;
+    m.zero = 0;
+    platform->Message(&m);
+    platform = nullptr;
+}
+
+bool Dorvin::IsInCollision() {
+    return movement.IsInCollision(nullptr);
+}
+
+void Dorvin::SetLVEAnim(QW_Anim* loop, QW_Anim* entry, float speed) {
+    if (specialModel || !loop || !entry) return;
+    animScript.SetLVEAnim(loop->anims[0], entry->anims[0], speed);
+    weaponHidden = 1;
+}
+
+void Dorvin::SetArmAnim(QW_Anim* anim, float speed, float blendTime, int flags) {
+    if (specialModel || !anim) return;
+    armAnimScript.SetAnim(anim->anims[0], speed, blendTime, flags);
+}
+
+void Dorvin::SetFaceAnim(QW_Anim* anim, float speed, float blendTime, int flags) {
+    if (specialModel || !anim) return;
+    faceAnimScript.SetAnim(anim->anims[0], speed, blendTime, flags);
+}
+
+// ---- messages ----
+
+void Dorvin::Message(OrnMessage* msg) {
+    switch (msg->id) {
+    case kMsgDorvinCutsceneTransition: {
+        const bool starting = checked_cast<Message_CutsceneTransition*>(msg)->starting;
+        gb.playerControlEnabled = !starting;
+        MiniGame* game = gb.miniGame;
+        if (!starting && game && game->GetStatus() == kMiniGameStatusWaiting && game->currentProp) {
+            OrnMessage ended{int(kMsgMiniGameEnded)};
+            game->currentProp->Message(&ended);
+        }
+        return;
+    }
+    case kMsgDorvinCutsceneStart: {
+        Disable();
+        actionIconTime = 0.0f;
+        if (currentWeapon >= 0 && currentWeapon < 5 && weapons[currentWeapon])
+            weapons[currentWeapon]->ResetWeaponAfterDeath();
+        OrnBaseParticleSystem* systems[] = {
+            gb.lightParticleSystem,       gb.footDustParticleSystem,  gb.footGrassParticleSystem,
+            gb.footGravelParticleSystem,  gb.footWaterParticleSystem, gb.footRippleParticleSystem,
+            gb.ruskoShieldParticleSystem,
+        };
+        for (OrnBaseParticleSystem* p : systems)
+            if (p) p->DestroyAllParticles();
+        // The squid ink's class is not built yet: a level has none to empty.
+        return;
+    }
+    default:
+        OrnProp::Message(msg);
+    }
+}
+
+// ---- the icons over the head ----
+
+namespace {
+
+const float kActionIconHeight = 150.0f;
+const float kActionIconHeightW5b = 200.0f;
+const float kActionIconScale = 0.3f;
+const float kActionIconScaleW5b = 0.5f;
+const float kControllerIconHeight = 180.0f;
+const float kControllerIconScale = 0.15f;
+const float kArrowIconHeight = 185.0f;
+const float kArrowTargetHeight = 50.0f;
+
+// Places an icon's model: turned by pitch then yaw, scaled, at `at`.
+void PlaceIcon(Model* m, const OrnVector3& at, float pitch, float yaw, float scale) {
+    Matrix r;
+    r.SetIdentity();
+    r.SetRotationPYR(OrnVector3(pitch, yaw, 0.0f));
+    Matrix out;
+    out.Scale(&r, scale);
+    out.SetTranslation(at);
+    m->placement = out;
+    m->SetLocalToWorldDirty();
+}
+
+const float kAtomSize = 4.0f;
+const float kAtomSizeW5b = 8.0f;
+
+// One camera-facing square of half-size `size` at `at`, in the material and colour given, as
+// a particle is drawn.
+void DrawSprite(Material* material, const OrnVector3& at, float size, const OrnVector4& colour) {
+    View* view = View::pCurrentView;
+    if (view) view->SetLocalToWorldMatrix(nullptr);
+    if (material) material->Use();
+    Orn_SetVDMode(kOrnVDColourTex);
+    const OrnVector3 x = (view ? view->cameraMatrix.GetXAxis() : OrnVector3(1, 0, 0)) * size;
+    const OrnVector3 y = (view ? view->cameraMatrix.GetYAxis() : OrnVector3(0, 1, 0)) * size;
+    const u32 packed = OrnParticle_PackColour(colour);
+    const OrnVector3 a = y - x, b = y + x;
+    GXBegin(GX_QUADS, GX_VTXFMT1, 4);
+    GXPosition3f32(at.x + b.x, at.y + b.y, at.z + b.z);
+    GXColor1u32(packed);
+    GXTexCoord2f32(1.0f, 0.0f);
+    GXPosition3f32(at.x - a.x, at.y - a.y, at.z - a.z);
+    GXColor1u32(packed);
+    GXTexCoord2f32(1.0f, 1.0f);
+    GXPosition3f32(at.x - b.x, at.y - b.y, at.z - b.z);
+    GXColor1u32(packed);
+    GXTexCoord2f32(0.0f, 1.0f);
+    GXPosition3f32(at.x + a.x, at.y + a.y, at.z + a.z);
+    GXColor1u32(packed);
+    GXTexCoord2f32(0.0f, 0.0f);
+    GXEnd();
+}
+
+} // namespace
+
+void Dorvin::DrawActionIcon() {
+    const OrnVector3 pos = GetPosition();
+    if (shield.model && shield.model->colour.w > 0.0f) shield.model->Draw(nullptr);
+    const float pitch = gb.camera ? gb.camera->GetPitch() : 0.0f;
+    const float yaw = gb.camera ? gb.camera->GetYaw() : 0.0f;
+    if (actionIconTime > 0.0f && lifeRings && lifeRings->model) {
+        const bool w5b = CurrentLevel() == kLevelMountW5b;
+        const float height = w5b ? kActionIconHeightW5b : kActionIconHeight;
+        PlaceIcon(lifeRings->model, pos + OrnVector3(0.0f, height, 0.0f), pitch, yaw,
+                  w5b ? kActionIconScaleW5b : kActionIconScale);
+        lifeRings->model->colour.w = actionIconTime;
+        lifeRings->model->Draw(nullptr);
+        // The atoms are sprites on the icon's first three nodes.
+        if (lifeRings->model->animation) {
+            const OrnVector4 colour(actionIconTime, actionIconTime, actionIconTime, 1.0f);
+            for (int i = 0; i < 3; i++)
+                DrawSprite(atomMaterials[i], lifeRings->model->GetNodeWorldPosition(i),
+                           w5b ? kAtomSizeW5b : kAtomSize, colour);
+        }
+    }
+    if (zorVanCling.count > 0 && controllerIcon && controllerIcon->model) {
+        PlaceIcon(controllerIcon->model, pos + OrnVector3(0.0f, kControllerIconHeight, 0.0f), 0.0f,
+                  yaw, kControllerIconScale);
+        controllerIcon->model->Draw(nullptr);
+    }
+    if (arrowTarget && arrowIcon && arrowIcon->model) {
+        const OrnVector3 from = pos + OrnVector3(0.0f, kArrowIconHeight, 0.0f);
+        OrnVector3 to = from;
+        if (arrowTarget->matrix) to = arrowTarget->matrix->GetTranslation();
+        const OrnVector3 d = to + OrnVector3(0.0f, kArrowTargetHeight, 0.0f) - from;
+        const float flat = std::sqrt(d.x * d.x + d.z * d.z);
+        PlaceIcon(arrowIcon->model, from, -std::atan2(d.y, flat), std::atan2(d.x, d.z), 1.0f);
+        arrowIcon->model->Draw(nullptr);
+    }
+}

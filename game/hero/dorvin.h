@@ -1,0 +1,326 @@
+// The hero: the prop the player steers. A character with three animation layers (body, arm,
+// face), a state machine of 26 behaviour states over the one table `dorvinStates`, his
+// gadget slots, icons and the data that damage, death and restart work on. A level has one;
+// in LoadDone he stores himself in gb.hero.
+#pragma once
+#include "engine/core/math/vector.h"
+#include "engine/fx/animscript.h"
+#include "game/framework/character.h"
+#include "game/physics/refspheres.h"
+
+#include "engine/sound/nyxsound.h"
+#include "game/framework/standins.h"
+
+class Material;
+class Model;
+class NyxInput;
+class OmniLight;
+class OrnIniLine;
+class Dorvin;
+struct OrnAnim;
+
+// The hero's type: the character's movement tuning with the hero's own values.
+class DorvinDescriptor : public CharacterDescriptor {
+  public:
+    void Init() override;
+    // Sets "belowwater" and "sortableGlobal", then registers the hero's animation events.
+    void LoadDone() override;
+};
+
+// The animation events the hero's animation script reports, ended by null.
+extern const char* const pDorvinAnimEvents[];
+
+// One hero animation with its gadget variants, indexed by the hero's weaponAnimSet (0 plain,
+// 1 gun, 2 sword), and whether face animations may play on top of it.
+struct QW_Anim {
+    OrnAnim* anims[3];
+    bool faceAnimsAllowed;
+};
+enum { kDorvinAnimCount = 58 };
+// The names of the animation table's entries and which look up variants and allow faces.
+struct DorvinAnimName {
+    const char* name;
+    bool variants;
+    bool faceAnimsAllowed;
+};
+extern const DorvinAnimName kDorvinAnimNames[kDorvinAnimCount];
+extern QW_Anim anm[kDorvinAnimCount];
+
+// The hero's behaviour states.
+enum DorvinState {
+    kDorvinNone = 0,
+    kDorvinIdle = 1,
+    kDorvinWalking,
+    kDorvinJumping,
+    kDorvinFalling,
+    kDorvinDriving,
+    kDorvinWrestle,
+    kDorvinPushPull,
+    kDorvinMiniGameIdle,
+    kDorvinCutsceneTransition,
+    kDorvinWalkToClimb,
+    kDorvinClimbing,
+    kDorvinClimbingPullUp,
+    kDorvinShimmy,
+    kDorvinShimmyPullUp,
+    kDorvinVenusTrapGrab,
+    kDorvinVenusTrapThrow,
+    kDorvinParalyzed,
+    kDorvinSwing,
+    kDorvinRideFlyingFox,
+    kDorvinMiniGame3BBoulder,
+    kDorvinRideMineCart,
+    kDorvinBubbleRoll,
+    kDorvinCheatFlight,
+    kDorvinGustBuster,
+    kDorvinDie,
+    kDorvinDieWait,
+    kDorvinStateCount
+};
+// The states' names, by number ("(none)" for 0), as traces print them.
+extern const char* const kDorvinStateNames[kDorvinStateCount];
+
+// The point a restart takes for the camera when the level gives none: behind, to the side and
+// above the hero.
+extern const OrnVector3 kDorvinDefaultCameraOffset;
+
+// The messages the hero handles himself: a cutscene transition starting or ending (78), and a
+// cutscene's start taking him out of play (79, bare).
+enum { kMsgDorvinCutsceneTransition = 78, kMsgDorvinCutsceneStart = 79 };
+struct Message_CutsceneTransition : OrnMessage {
+    bool starting;
+    Message_CutsceneTransition() : OrnMessage{kMsgDorvinCutsceneTransition}, starting(false) {}
+};
+
+// The contact test the hero sends to enemies and projectiles near him (id 2). A receiver that
+// hits makes the word behind `result` non-zero; a projectile instead points `result` at its own
+// hit record.
+enum { kMsgCharacterCollision = 2 };
+struct ProjectileHitRecord {
+    u32 hit;     // non-zero: the projectile hit
+    u32 push;    // non-zero: the projectile pushes what it hits
+    float pushX; // the push direction's X and Z
+    float pushZ;
+};
+struct Message_CharacterCollision : OrnMessage {
+    OrnVector3* point;
+    float radius;
+    Character* sender; // null for the projectile test
+    u32* result;
+};
+// The messages the hero sends: to a moving platform he steps on (117) and off (118), with the
+// hero and a zero word; to the current minigame prop when he starts it (80, bare).
+enum { kMsgPlatformAttach = 117, kMsgPlatformDetach = 118, kMsgMiniGameStart = 80 };
+struct Message_Platform : OrnMessage {
+    Dorvin* hero;
+    int zero;
+};
+
+class Dorvin : public Character {
+  public:
+    // ---- gadgets ----
+    int weaponAnimSet; // which animation of an entry SetAnim plays: 0 plain, 1 gun, 2 sword
+    int currentWeapon; // slot 0 to 4 of the gadget in hand, -1 none
+    int weaponNode, headNode, handNode, hairNode, bicepNode, headAnimsNode, rootNode, worldNode;
+    Weapon* weapons[5]; // all null when noGadgets
+    u8 noGadgets;       // level "w6b": no gadget is made
+    u8 weaponsDisabled;
+    int weaponBeforeDisable;
+    u8 weaponHidden; // the body animation has no variant for the gadget in hand
+    OrnVector4 lookDir, lookTargetDir, aimDir;
+
+    // ---- animation layers ----
+    OrnAnimScript armAnimScript;
+    int armAnimActive;
+    OrnAnimScript faceAnimScript;
+    int facePlaying;
+    u8 faceAnimsBlocked;
+    float faceAnimTimer;
+
+    // ---- icons and effects ----
+    OrnAnimScript* controllerIcon;
+    OrnAnimScript* arrowIcon;
+    OrnAnimScript* lifeRings;
+    OrnAnimScript* pushPullIcon;
+    OrnAnimScript* waterSplash;
+    Material* atomMaterials[3];
+    OrnProp* arrowTarget;
+    u8 actionAvailable;
+    u8 actionIconTrigger;
+    float actionIconTime;
+    OmniLight* light;
+    OrnProp* ripple;
+    float nextRippleTime;
+
+    // ---- damage and death ----
+    float invulnerableTime;
+    int blinkCounter;
+    float dieTime;
+    u8 fallDeath, hazardDeath;
+    u8 invulnerable;
+    u8 inMineCart;
+
+    // ---- shield ----
+    struct Shield {
+        Model* model;
+        float radius, time, alphaTarget, flashTime, spin, phase;
+        u8 active;
+    } shield;
+
+    // ---- bubble ----
+    struct Bubble {
+        int state;
+        float time;
+        Model* model;
+        Material* material;
+        u8 pop, growing;
+    } bubble;
+
+    // ---- companion, duplicate and camera hand-over ----
+    u8 controllingRusko, ruskoControlStarted, ruskoButtonHeld;
+    float ruskoControlTime;
+    OrnProp* duplicate;
+    u8 duplicateActive;
+    OrnVector4 ruskoCameraOffsetA, ruskoCameraOffsetB;
+    OrnProp* savedCameraA;
+    OrnProp* savedCameraB;
+    ZorVanClingData zorVanCling;
+
+    // ---- rides, grabs and platforms ----
+    Mountable* mount;
+    OrnProp* rideProp;
+    OrnProp* mineCart;
+    OrnProp* iceBlock;
+    OrnProp* platform;
+    OrnProp* pushPullProp;
+    OrnProp* lastLadderOwner;
+    OrnVector4 cartHeadProbe, cartBodyProbe;
+    OrnCollisionInfo collisionInfo;
+    RefSphereManager refSpheres;
+
+    // ---- jumping and ground ----
+    u8 airTrickDone, bouncing;
+    int jumpPhase;
+    float jumpStartY, jumpLaunchSpeed;
+    u8 stickReleased;
+    int groundGraceFrames;
+    u8 onSlipperySurface;
+    int slipLockFrames;
+    float paralysisTime;
+    float idleTime;
+    OrnVector4 previousPos;
+
+    // ---- restart ----
+    OrnVector4 restartPos, restartDir, restartCameraPos;
+    bool hasCameraPos; // the instance gave a "CameraPos" block with a usable "pos"
+
+    // ---- the trace (switch "trace") ----
+    bool trace;
+    float nextTraceTime;
+    int tracedState;
+    // Prints the hero's state, position, health and lives each second of level time and at
+    // each state change.
+    void Trace(float levelTime);
+
+    // ---- sounds ----
+    NyxSoundFader pushPullSoundFader, shieldSoundFader, zipSoundFader;
+
+    void Init() override;
+    // The character's keys, then a "CameraPos" block whose "pos" sub-line (three numbers)
+    // sets restartCameraPos; other sub-lines are skipped with a warning.
+    bool LoadLine(OrnIniLine* line) override;
+    void LoadDone() override;
+    void Resolve() override;
+    void Reset() override;
+    void Deinit() override;
+    void Draw() override;
+    void CheckForCameraCollision() override;
+
+    // The input the hero reads this frame: nothing while another body is steered or in a die
+    // state, else the pad while player control is on.
+    NyxInput* GetInput();
+    void InitAnim(QW_Anim* anim, const char* name, bool variants, bool faceAnimsAllowed);
+    // Plays the entry's animation for the gadget set, else its plain one (hiding the gadget).
+    void SetAnim(QW_Anim* anim, float speed, float blendTime, int flags);
+    void SetState(int state, bool force = false) { fsm.SetState(this, state, force); }
+    int GetState() const { return fsm.GetState(); }
+    // Sends the hero's matrix and look-at point to the camera (none without a camera).
+    void UpdateGameCamera();
+
+    bool IsInDieState() const;
+    bool IsDead() const;
+    bool IsGameOver() const;
+
+    // ---- the frame update ----
+    void Update() override;
+    void Message(OrnMessage* msg) override;
+    bool IsAttackable() override;
+    // Draws the shield and the icons over the hero's head; the HUD's 3D pass calls it once
+    // per frame.
+    void DrawActionIcon();
+    void UpdateFaceAnims();
+    // Whether the hero stands in a water volume; surfaceY receives the surface height.
+    bool IsInWater(float& surfaceY);
+    void CollideWithEnemies();
+    void CollideWithProjectiles();
+    // Whether a hit would be ignored now.
+    bool IsInvincible();
+    void UpdatePlatforms();
+    void PlatformAttach(OrnProp* prop);
+    void PlatformDetach();
+    bool IsInCollision();
+    bool IsInBubble() const { return GetState() == kDorvinBubbleRoll; }
+    void SetLVEAnim(QW_Anim* loop, QW_Anim* entry, float speed);
+    void SetArmAnim(QW_Anim* anim, float speed, float blendTime, int flags);
+    void SetFaceAnim(QW_Anim* anim, float speed, float blendTime, int flags);
+
+    // ---- filled by later behaviour; each counts its calls until then ----
+    enum LaterCall {
+        kCallFindWeapon,
+        kCallSetWeapon,
+        kCallWeaponEnable,
+        kCallUpdateWeapons,
+        kCallLookAtTargets,
+        kCallDoRuskoAbilities,
+        kCallUpdateZorvans,
+        kCallDuplicateEnable,
+        kCallMovementUpdate,
+        kCallBubblePopUpdate,
+        kCallDamageDorvin,
+        kLaterCallCount
+    };
+    int laterCalls[kLaterCallCount];
+    // Filled by the gadgets: the first gadget the hero owns from a slot on; none yet.
+    int FindWeapon(int) { return laterCalls[kCallFindWeapon]++, -1; }
+    // Filled by the gadgets: takes the gadget in hand; none is.
+    void SetWeapon(int) { laterCalls[kCallSetWeapon]++; }
+    // Filled by the gadgets: switches the gadgets off and on.
+    void WeaponEnable(bool) { laterCalls[kCallWeaponEnable]++; }
+    // Filled by the gadgets: the gadget in hand's frame.
+    void UpdateWeapons() { laterCalls[kCallUpdateWeapons]++; }
+    // Filled by the targeting: turns head and arm toward targets.
+    void LookAtTargets() { laterCalls[kCallLookAtTargets]++; }
+    // Filled by the companion's abilities: the take-over and the shield.
+    void DoRuskoAbilities() { laterCalls[kCallDoRuskoAbilities]++; }
+    // Filled by the clinging figures.
+    void UpdateZorvans() { laterCalls[kCallUpdateZorvans]++; }
+    // Filled by the duplicate: hands control to the duplicate and back.
+    void DuplicateEnable(bool) { laterCalls[kCallDuplicateEnable]++; }
+    // Filled by the walking states: the floor check.
+    void MovementUpdate() { laterCalls[kCallMovementUpdate]++; }
+    // Filled by the bubble roll: the bubble's pop.
+    void BubblePopUpdate() { laterCalls[kCallBubblePopUpdate]++; }
+    // Filled by the damage rules: a hit on the hero.
+    void DamageDorvin(bool, bool) { laterCalls[kCallDamageDorvin]++; }
+
+    // The stand-in Idle until the walking states exist: the first idle, and the movement
+    // component stepped every frame.
+    void IdleInit();
+    void IdleUpdate();
+};
+
+// Whether the hero is drawn this frame: always without invulnerability; a slow blink (bit 1
+// of the counter) above 1 second, a fast blink (bit 0) at or below it.
+bool Dorvin_BlinkVisible(float invulnerableTime, int blinkCounter);
+
+extern const ImmediateFSM<Character>::State dorvinStates[kDorvinStateCount];

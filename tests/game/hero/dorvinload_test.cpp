@@ -1,0 +1,395 @@
+// The hero made from a small model as a level makes him: what his set-up leaves (the hero
+// slot, the message mask, the cutscene shadows, gadgets by level, the light), how a reset
+// places him and his restart point, and what the tear-down gives back.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/fx/animscript.h"
+#include "game/camera/cameramessages.h"
+#include "game/camera/gamecamera.h"
+#include "game/cutscene/trelliplayer.h"
+#include "game/framework/gameglobals.h"
+#include "game/framework/shadownodes.h"
+#include "game/hero/dorvin.h"
+#include "tests/engine/render/modelfixture.h"
+
+namespace {
+
+// A figure whose skeleton has the head and hand nodes but no gadget node.
+const char* const kHeroModel = "node Z_DX1_root 0 0 0\n"
+                               "node Z_DX1_head 0 100 0\n"
+                               "node Z_DX1_hand_r 20 60 0\n"
+                               "o body\nusemtl red\n"
+                               "v 0 0 0\nvw Z_DX1_root\nv 10 0 0\nvw Z_DX1_root\n"
+                               "v 0 100 0\nvw Z_DX1_head\nf 1 2 3\n";
+const char* const kHeroAnim = "node Z_DX1_root - 0 0 0\n"
+                              "node Z_DX1_head Z_DX1_root 0 100 0\n"
+                              "node Z_DX1_hand_r Z_DX1_root 20 60 0\n"
+                              "key Z_DX1_root 0 0 0 0 0 0 0 1\n"
+                              "key Z_DX1_root 10 0 0 0 0 0 0 1\n";
+
+// The action icon: three atom quads on their nodes and the ring, spinning.
+const char* const kRingsModel =
+    "node a0 0 0 0\nnode a1 1 0 0\nnode a2 2 0 0\n"
+    "o atom0\nusemtl red\nv 0 0 0\nvw a0\nv 1 0 0\nvw a0\nv 0 1 0\nvw a0\nf 1 2 3\n"
+    "o atom1\nusemtl red\nv 0 0 0\nvw a1\nv 1 0 0\nvw a1\nv 0 1 0\nvw a1\nf 4 5 6\n"
+    "o atom2\nusemtl red\nv 0 0 0\nvw a2\nv 1 0 0\nvw a2\nv 0 1 0\nvw a2\nf 7 8 9\n"
+    "o ring\nusemtl red\nv 0 0 0\nvw a0\nv 9 0 0\nvw a0\nv 0 9 0\nvw a0\nf 10 11 12\n";
+const char* const kRingsAnim = "node a0 - 0 0 0\nnode a1 - 1 0 0\nnode a2 - 2 0 0\n"
+                               "key a0 0 0 0 0 0 0 0 1\nkey a0 10 0 0 0 0 0 0 1\n";
+
+class DorvinLoadDone : public ModelTest {
+  protected:
+    void SetUp() override {
+        ModelTest::SetUp();
+        AddModel("hero", kHeroModel);
+        AddAnim("hero", kHeroAnim);
+        AddModel("fx_LifeRings", kRingsModel);
+        AddAnim("fx_LifeRings", kRingsAnim);
+        Add("fx_LifeRings.bad", "mesh fx_LifeRings\nskeleton fx_LifeRings\nanim spin\n0-10\n"
+                                "cycle loop\n");
+        Start();
+        System_StartModules({kSystemAnimScripts});
+        gb.gameStateData.Init();
+        NyxTrelliPlayer::InitDropShadowList(8);
+        gb.startPos = OrnVector3(0.0f, 0.0f, 0.0f);
+        gb.camera = nullptr;
+        gb.collisionManager = nullptr;
+    }
+    void TearDown() override {
+        NyxTrelliPlayer::DeinitDropShadowList();
+        gb.gameStateData.Deinit();
+        gb.startPos = OrnVector3(0.0f, 0.0f, 0.0f);
+        gb.hero = nullptr;
+        ModelTest::TearDown();
+    }
+    // The type and the hero made, placed at `at` and loaded, as the scene manager does.
+    void Make(int level, const OrnVector3& at) {
+        gb.gameStateData.SetCurrentLevel(level);
+        type = DorvinDescriptor{};
+        type.Init();
+        type.name = const_cast<char*>("Dorvin");
+        type.model = Model::Create("hero", "hero");
+        ASSERT_NE(type.model, nullptr);
+        type.animation = type.model->animation;
+        type.LoadDone();
+        hero = Dorvin{};
+        hero.descriptor = &type;
+        hero.Init();
+        hero.CreateGeometry();
+        hero.movement.startPos = at;
+        hero.LoadDone();
+    }
+    void Unmake() {
+        hero.Deinit();
+        type.model->Destroy();
+    }
+    DorvinDescriptor type{};
+    Dorvin hero{};
+};
+
+TEST_F(DorvinLoadDone, SlotMaskShadowsGadgetsLightAndNodesByLevel) {
+    struct Case {
+        int level;
+        bool gadgets, light, animated;
+    } cases[] = {
+        {1, true, true, true},
+        {2, true, true, true},
+        {3, true, false, true},
+        {11, false, false, false}, // "w6b": no gadgets and a model without animation
+    };
+    for (const Case& c : cases) {
+        NyxTrelliPlayer::InitDropShadowList(8);
+        Make(c.level, OrnVector3(0.0f, 0.0f, 0.0f));
+        EXPECT_EQ(gb.hero, &hero) << c.level;
+        EXPECT_EQ(type.classMask, 1u) << c.level;
+        ASSERT_EQ(NyxTrelliPlayer::dropShadowNodeListCount, 2) << c.level;
+        EXPECT_STREQ(NyxTrelliPlayer::pDropShadowNodeLists[0].name, "DORVIN");
+        EXPECT_STREQ(NyxTrelliPlayer::pDropShadowNodeLists[1].name, "QW");
+        EXPECT_EQ(NyxTrelliPlayer::pDropShadowNodeLists[0].table, gDorvinShadowNodes);
+        EXPECT_EQ(NyxTrelliPlayer::pDropShadowNodeLists[1].table, gDorvinShadowNodes);
+        EXPECT_EQ(hero.noGadgets, !c.gadgets) << c.level;
+        for (Weapon* w : hero.weapons)
+            EXPECT_EQ(w != nullptr, c.gadgets) << c.level;
+        EXPECT_EQ(hero.currentWeapon, -1);
+        EXPECT_EQ(hero.weaponBeforeDisable, -1);
+        EXPECT_EQ(hero.laterCalls[Dorvin::kCallFindWeapon], 1);
+        EXPECT_EQ(hero.laterCalls[Dorvin::kCallSetWeapon], 1);
+        ASSERT_NE(hero.light, nullptr) << c.level;
+        EXPECT_EQ(hero.light->enabled, c.light) << c.level;
+        EXPECT_EQ(hero.light->range, 600.0f);
+        EXPECT_EQ(hero.light->rangeSquared, 360000.0f);
+        EXPECT_EQ(hero.specialModel, !c.animated) << c.level;
+        // Nodes are looked up on an animated model only; a missing one stays -1.
+        EXPECT_EQ(hero.headNode >= 0, c.animated) << c.level;
+        EXPECT_EQ(hero.handNode >= 0, c.animated) << c.level;
+        EXPECT_EQ(hero.weaponNode, -1) << c.level;
+        // The rings are prelit, spin, and hide their atoms (drawn as sprites on the nodes);
+        // the icons this disc lacks are skipped effects.
+        ASSERT_NE(hero.lifeRings, nullptr);
+        ASSERT_NE(hero.lifeRings->model, nullptr);
+        EXPECT_EQ(hero.lifeRings->model->renderTypeOverride, 3);
+        for (int i = 0; i < 4; i++)
+            EXPECT_EQ(hero.lifeRings->model->IsSubObjectEnabled(i), i == 3) << i;
+        EXPECT_NE(hero.lifeRings->current.anim, nullptr);
+        EXPECT_EQ(hero.lifeRings->current.anim, hero.lifeRings->GetAnim("spin"));
+        EXPECT_EQ(hero.controllerIcon, nullptr);
+        EXPECT_EQ(hero.waterSplash, nullptr);
+        EXPECT_EQ(hero.collisionInfo.owner, &hero);
+        EXPECT_EQ(hero.flags & 0x400000u, 0u);
+        // Without animation the animation calls and the drawing do nothing, and the state
+        // machine still runs.
+        hero.Reset();
+        EXPECT_EQ(hero.GetState(), kDorvinIdle) << c.level;
+        hero.Draw();
+        Unmake();
+        EXPECT_EQ(gb.hero, nullptr) << c.level;
+        EXPECT_EQ(hero.light, nullptr) << c.level;
+        for (Weapon* w : hero.weapons)
+            EXPECT_EQ(w, nullptr) << c.level;
+        NyxTrelliPlayer::DeinitDropShadowList();
+    }
+}
+
+// A reset keeps the file's position unless the "pos" switch gives one that is not the
+// origin; without a "CameraPos" block the restart's camera point is behind, beside and above
+// the hero, not the world's origin.
+TEST_F(DorvinLoadDone, ResetPlacesHimAndHisRestartPoint) {
+    struct Case {
+        OrnVector3 startPos;
+        bool cameraPos;
+        OrnVector3 pos, camera;
+    } cases[] = {
+        {{0, 0, 0}, false, {10, 0, -450}, {210, 120.00001f, -250}},
+        {{30, 40, 50}, false, {30, 40, 50}, {230, 160.00001f, 250}},
+        {{0, 0, 0}, true, {10, 0, -450}, {1, 2, 3}},
+    };
+    Mountable board;
+    for (const Case& c : cases) {
+        Make(1, OrnVector3(10.0f, 0.0f, -450.0f));
+        if (c.cameraPos) {
+            hero.restartCameraPos = OrnVector4(1.0f, 2.0f, 3.0f, 0.0f);
+            hero.hasCameraPos = true;
+        }
+        hero.matrix = nullptr; // the position is the movement object's
+        gb.startPos = c.startPos;
+        hero.shield.radius = 0.0f;
+        hero.ruskoControlTime = 0.0f;
+        hero.mount = &board;
+        hero.Reset();
+        EXPECT_EQ(hero.GetState(), kDorvinIdle);
+        EXPECT_EQ(hero.mount, nullptr);
+        EXPECT_EQ(hero.shield.radius, 90.0f);
+        EXPECT_EQ(hero.ruskoControlTime, 8.0f);
+        const OrnVector3 p = hero.GetPosition();
+        EXPECT_EQ(p.x, c.pos.x);
+        EXPECT_EQ(p.y, c.pos.y);
+        EXPECT_EQ(p.z, c.pos.z);
+        EXPECT_EQ(hero.restartPos.x, c.pos.x);
+        EXPECT_EQ(hero.restartPos.z, c.pos.z);
+        EXPECT_FLOAT_EQ(hero.restartCameraPos.x, c.camera.x);
+        EXPECT_FLOAT_EQ(hero.restartCameraPos.y, c.camera.y);
+        EXPECT_FLOAT_EQ(hero.restartCameraPos.z, c.camera.z);
+        gb.startPos = OrnVector3(0.0f, 0.0f, 0.0f);
+        Unmake();
+    }
+}
+
+// A game camera that notes the hero's data and its resets, in order.
+class NotingCamera : public GameCamera {
+  public:
+    std::vector<std::string> calls;
+    HeroDataMessage last;
+    void Message(OrnMessage* m) override {
+        if (m->id == kMsgCameraHeroData) {
+            calls.push_back("hero");
+            last = *static_cast<HeroDataMessage*>(m);
+        }
+        GameCamera::Message(m);
+    }
+    void ResetCamera() override {
+        calls.push_back("reset");
+        GameCamera::ResetCamera();
+    }
+};
+
+// The reset tells the camera where the hero is before the camera resets, so the reset camera
+// looks at him; the restart then puts the eye on the restart's camera point.
+TEST_F(DorvinLoadDone, ResetHandsTheCameraTheHeroFirst) {
+    GameCamera::InitModule();
+    GameCameraDescriptor cameraType{};
+    cameraType.Init();
+    cameraType.maxCameraStates = 8;
+    NotingCamera camera;
+    camera.descriptor = &cameraType;
+    camera.Init();
+    camera.LoadDone();
+    gb.camera = &camera;
+    Make(1, OrnVector3(10.0f, 0.0f, -450.0f));
+    ASSERT_NE(hero.matrix, nullptr);
+    hero.matrix->SetTranslation(OrnVector3(10.0f, 0.0f, -450.0f));
+    camera.calls.clear();
+    hero.Reset();
+    ASSERT_GE(camera.calls.size(), 2u);
+    EXPECT_EQ(camera.calls[0], "hero");
+    EXPECT_EQ(camera.calls[1], "reset");
+    // The camera's look-at point is above the hero (its height is the camera's own choice).
+    const OrnVector3 look = camera.GetTarget();
+    EXPECT_NEAR(look.x, 10.0f, 1e-3f);
+    EXPECT_NEAR(look.z, -450.0f, 1e-3f);
+    const OrnVector3 eye = camera.GetPos();
+    EXPECT_NEAR(eye.x, 210.0f, 1e-3f);
+    EXPECT_NEAR(eye.y, 120.00001f, 1e-3f);
+    EXPECT_NEAR(eye.z, -250.0f, 1e-3f);
+    Unmake();
+    gb.camera = nullptr;
+    camera.Deinit();
+}
+
+// The action icon stands 150 above the hero at a third of its size (200 and a half in
+// "w5b"), as bright as its time, with an atom sprite on each of its first three nodes; at
+// time 0 nothing is drawn.
+TEST_F(DorvinLoadDone, ActionIconPlacementAndAtoms) {
+    struct Case {
+        int level;
+        float time, height, scale, atom;
+    } cases[] = {
+        {1, 0.5f, 150.0f, 0.3f, 4.0f},
+        {8, 1.0f, 200.0f, 0.5f, 8.0f},
+        {1, 0.0f, 0.0f, 0.0f, 0.0f},
+    };
+    for (const Case& c : cases) {
+        Make(c.level, OrnVector3(0.0f, 0.0f, 0.0f));
+        ASSERT_NE(hero.lifeRings, nullptr);
+        Model* rings = hero.lifeRings->model;
+        hero.matrix->SetTranslation(OrnVector3(10.0f, 20.0f, 30.0f));
+        hero.actionIconTime = c.time;
+        rings->placement.SetIdentity();
+        GX_RecordedDraws().clear();
+        hero.DrawActionIcon();
+        GX_FlushBatch();
+        if (c.time == 0.0f) {
+            EXPECT_TRUE(GX_RecordedDraws().empty());
+            EXPECT_EQ(rings->placement.GetTranslation().y, 0.0f);
+            Unmake();
+            continue;
+        }
+        const OrnVector3 at = rings->placement.GetTranslation();
+        EXPECT_NEAR(at.x, 10.0f, 1e-4f) << c.level;
+        EXPECT_NEAR(at.y, 20.0f + c.height, 1e-4f) << c.level;
+        EXPECT_NEAR(at.z, 30.0f, 1e-4f) << c.level;
+        EXPECT_NEAR(rings->placement.GetXAxis().Magnitude(), c.scale, 1e-5f) << c.level;
+        EXPECT_EQ(rings->colour.w, c.time) << c.level;
+        // The last three draws are the atoms: squares (drawn as two triangles) of twice the sprite
+        // size around the nodes, which lie 0, 1 and 2 along the icon's X axis.
+        const std::vector<GXRecordedDraw>& draws = GX_RecordedDraws();
+        ASSERT_GE(draws.size(), 3u) << c.level;
+        for (int i = 0; i < 3; i++) {
+            const GXRecordedDraw& d = draws[draws.size() - 3 + size_t(i)];
+            ASSERT_EQ(d.vertices.size(), 6u) << c.level << " atom " << i; // two triangles
+            float sum[3] = {0, 0, 0}, minX = 1e9f, maxX = -1e9f;
+            for (const GXVertex& v : d.vertices) {
+                for (int k = 0; k < 3; k++)
+                    sum[k] += v.pos[k] / 6.0f;
+                minX = std::min(minX, v.pos[0]);
+                maxX = std::max(maxX, v.pos[0]);
+            }
+            EXPECT_NEAR(sum[0], 10.0f + c.scale * float(i), 1e-3f) << c.level << " atom " << i;
+            EXPECT_NEAR(sum[1], 20.0f + c.height, 1e-3f) << c.level << " atom " << i;
+            EXPECT_NEAR(maxX - minX, 2.0f * c.atom, 1e-3f) << c.level << " atom " << i;
+        }
+        Unmake();
+    }
+}
+
+// The camera's hero data: the hero's matrix and a look-at point 40 above it; in a bubble the
+// bubble's matrix and a look-at point lowered by 50; nothing while the companion is steered.
+TEST_F(DorvinLoadDone, CameraDataPlainInABubbleAndWhileSteeringTheCompanion) {
+    GameCamera::InitModule();
+    GameCameraDescriptor cameraType{};
+    cameraType.Init();
+    cameraType.maxCameraStates = 8;
+    NotingCamera camera;
+    camera.descriptor = &cameraType;
+    camera.Init();
+    camera.LoadDone();
+    gb.camera = &camera;
+    Make(1, OrnVector3(0.0f, 0.0f, 0.0f));
+    Model* bubble = Model::Create("hero", nullptr);
+    ASSERT_NE(bubble, nullptr);
+    bubble->placement.SetIdentity();
+    bubble->placement.SetTranslation(OrnVector3(1.0f, 2.0f, 3.0f));
+    Model* saved = hero.bubble.model;
+    hero.bubble.model = bubble;
+    hero.matrix->SetTranslation(OrnVector3(10.0f, 20.0f, 30.0f));
+    struct Case {
+        int state;
+        u8 rusko;
+        size_t sent;
+        OrnVector3 at;
+        float offsetY;
+    } cases[] = {
+        {kDorvinIdle, 0, 1, {10, 20, 30}, 0.0f},
+        {kDorvinBubbleRoll, 0, 1, {1, 2, 3}, -50.0f},
+        {kDorvinIdle, 1, 0, {0, 0, 0}, 0.0f},
+    };
+    for (const Case& c : cases) {
+        hero.fsm.Init(dorvinStates, c.state, &hero);
+        hero.controllingRusko = c.rusko;
+        camera.calls.clear();
+        hero.UpdateGameCamera();
+        ASSERT_EQ(camera.calls.size(), c.sent) << c.state;
+        if (!c.sent) continue;
+        const OrnVector3 t = camera.last.heroMatrix.GetTranslation();
+        EXPECT_EQ(t.x, c.at.x) << c.state;
+        EXPECT_EQ(t.y, c.at.y) << c.state;
+        EXPECT_EQ(t.z, c.at.z) << c.state;
+        EXPECT_EQ(camera.last.targetPos.y, c.at.y + 40.0f) << c.state;
+        EXPECT_EQ(camera.last.targetOffset.y, c.offsetY) << c.state;
+        EXPECT_FALSE(camera.last.bInAir);
+        EXPECT_EQ(camera.last.unusedScale, 40.0f);
+    }
+    hero.controllingRusko = 0;
+    hero.bubble.model = saved;
+    bubble->Destroy();
+    Unmake();
+    gb.camera = nullptr;
+    camera.Deinit();
+}
+
+// The hero fades out while the camera's eye is within 100 of the point 100 above his feet
+// (90 away: out; 110: in), and stays visible in a level without a camera.
+TEST_F(DorvinLoadDone, CameraCloseFade) {
+    GameCamera::InitModule();
+    GameCameraDescriptor cameraType{};
+    cameraType.Init();
+    cameraType.maxCameraStates = 8;
+    NotingCamera camera;
+    camera.descriptor = &cameraType;
+    camera.Init();
+    camera.LoadDone();
+    Make(1, OrnVector3(0.0f, 0.0f, 0.0f));
+    hero.matrix->SetTranslation(OrnVector3(10.0f, 0.0f, 20.0f));
+    ASSERT_NE(camera.pSource, nullptr);
+    struct Case {
+        bool withCamera;
+        float distance, target;
+    } cases[] = {
+        {true, 90.0f, 0.0f}, {true, 100.0f, 0.0f}, {true, 110.0f, 1.0f}, {false, 0.0f, 1.0f}};
+    for (const Case& c : cases) {
+        gb.camera = c.withCamera ? &camera : nullptr;
+        camera.pSource->pos = OrnVector3(10.0f, 100.0f, 20.0f + c.distance);
+        hero.fadeTarget = 0.5f;
+        hero.CheckForCameraCollision();
+        EXPECT_EQ(hero.fadeTarget, c.target) << c.withCamera << " " << c.distance;
+    }
+    gb.camera = nullptr;
+    Unmake();
+    camera.Deinit();
+}
+
+} // namespace
