@@ -651,3 +651,21 @@ TEST_F(CardTest, RenameMovesTheWholeFileToAFreeName) {
     EXPECT_EQ(TempFolder::Read(OurFile("Data0")), after);
     EXPECT_FALSE(std::filesystem::exists(OurFile("Data3")));
 }
+
+// The launcher's pull@write: the card is gone as the first card-file write starts, and that
+// write changes nothing on the host.
+TEST_F(CardTest, AScheduledPullTakesTheCardAsAWriteStarts) {
+    ASSERT_EQ(CARDMount(0, gWork, nullptr), CARD_RESULT_READY);
+    MakeFile("Data0", 1, 0x11);
+    const std::vector<u8> before = TempFolder::Read(OurFile("Data0"));
+    Host_Settings().cardFaults = {HostCardFault{0, true, 0}};
+    CARDFileInfo fi;
+    ASSERT_EQ(CARDOpen(0, "Data0", &fi), CARD_RESULT_READY);
+    std::vector<u8> data(CARD_SECTOR_SIZE, 0x22);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(CARDWrite(&fi, data.data(), CARD_SECTOR_SIZE, 0), CARD_RESULT_NOCARD);
+    testing::internal::GetCapturedStdout();
+    Host_Settings().cardFaults.clear();
+    EXPECT_EQ(TempFolder::Read(OurFile("Data0")), before);
+    EXPECT_EQ(CARDProbeEx(0, nullptr, nullptr), CARD_RESULT_NOCARD);
+}
