@@ -26,6 +26,7 @@
 #include "ui/framework/uiwidgets.h"
 #include "game/framework/standins.h"
 #include "game/frontend/frontend.h"
+#include "game/savegame/memorycardscreens.h"
 #include "tests/support/enginefixture.h"
 
 struct UiCounts {
@@ -95,6 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     system->Init();
     UI_RegisterWidgetTypes();
     FrontEnd_RegisterUITypes();
+    MemoryCard_RegisterUITypes();
     MemoryCard_RegisterStandInTypes();
     OrnIni ini{};
     OrnHeap::ActivateTempMemOverride();

@@ -19,6 +19,14 @@ struct HostDiscFault {
     int frames;
 };
 
+// A memory-card fault: slot A's card is pulled at a presented frame, or (onWrite) when the
+// next card-file write starts, and put back `frames` frames later (0: it stays out).
+struct HostCardFault {
+    int frame;
+    bool onWrite;
+    int frames;
+};
+
 struct HostSettings {
     std::string discDir;         // the disc: a host directory
     std::string cardDir;         // memory-card slot A: a folder of card files
@@ -37,6 +45,7 @@ struct HostSettings {
     std::string audioOut;        // WAV file receiving the mixed audio
     std::vector<HostScreenshot> screenshots;
     std::vector<HostDiscFault> discFaults;
+    std::vector<HostCardFault> cardFaults;
     // Game switches for a command line that has none (--default-switch).
     std::vector<std::string> defaultSwitches;
     // Presented frames before this run: a reset re-starts the program, and frame numbers

@@ -39,6 +39,24 @@ static bool ParseDiscFault(const char* text, std::vector<HostDiscFault>* out) {
     return true;
 }
 
+// pull@FRAME[+FRAMES] or pull@write[+FRAMES].
+static bool ParseCardFault(const char* text, std::vector<HostCardFault>* out) {
+    const char* at = strchr(text, '@');
+    if (!at || strcasecmp(std::string(text, at).c_str(), "pull") != 0) return false;
+    std::string when = at + 1;
+    size_t plus = when.find('+');
+    std::string first = when.substr(0, plus);
+    HostCardFault f{0, false, 0};
+    if (strcasecmp(first.c_str(), "write") == 0)
+        f.onWrite = true;
+    else if (!ParseInt(first.c_str(), 0, 1 << 30, &f.frame))
+        return false;
+    if (plus != std::string::npos && !ParseInt(when.c_str() + plus + 1, 1, 1 << 30, &f.frames))
+        return false;
+    out->push_back(f);
+    return true;
+}
+
 // F:FILE
 static bool ParseScreenshot(const char* v, std::vector<HostScreenshot>* out) {
     const char* colon = strchr(v, ':');
@@ -107,6 +125,10 @@ static const HostOption kOptions[] = {
      "from frame F on (for N frames; without N for good) the drive\nreports a fault: nodisc, "
      "cover (open), wrong (disc) or retry\n(unreadable); may be repeated",
      [](const char* v, HostSettings& s) { return ParseDiscFault(v, &s.discFaults); }},
+    {"--card-fault", "pull@F[+N]",
+     "slot A's card is pulled at frame F, or with pull@write when\nthe next card-file write "
+     "starts, and put back N frames later\n(without N it stays out); may be repeated",
+     [](const char* v, HostSettings& s) { return ParseCardFault(v, &s.cardFaults); }},
     {"--default-switch", "WORD",
      "a game switch given to the game only when the command line has\nno game switch and no "
      "\"--\" (may be repeated)",

@@ -41,7 +41,10 @@
 #include <strings.h>
 #include <vector>
 
+#include "console/card/card.h"
 #include "console/os/os.h"
+#include "engine/card/memorycard.h"
+#include "engine/core/endian.h"
 #include "engine/collision/collision.h"
 #include "engine/core/file.h"
 #include "engine/core/filesys.h"
@@ -92,7 +95,8 @@ static const char kUsage[] =
     "  ui DISCDIR NAME.ui                 a UI layout as the game loads it\n"
     "  cam OUT SOURCE.txt                 a cutscene camera file\n"
     "  tq2 DISCDIR NAME.tq2 [FRAME ...]   a cutscene script as the game reads it, and its\n"
-    "                                     camera and actors at the frames given\n";
+    "                                     camera and actors at the frames given\n"
+    "  card CARDDIR                       the saves of a card folder as the game reads them\n";
 
 // A disc file named in full ("demo01.qsm") or, as the engine asks for it, without its
 // extension ("demo01"): the name without the extension.
@@ -650,6 +654,86 @@ static int Ui(const char* disc, const char* name) {
     return loaded ? 0 : Fail(std::string(name) + ": missing or unreadable");
 }
 
+// One run of the card engine's operation to its end, polled as the frame loop does.
+static int FinishCardOperation() {
+    for (int i = 0; i < 10000 && OrnMemoryCard_GetStatus(0) == kOrnMemCardBusy; i++) {
+        OS_RunWaitPollers();
+        OrnMemoryCard_Update();
+    }
+    return OrnMemoryCard_GetStatus(0);
+}
+
+// A card file's comment field (32 bytes) as printable text.
+static std::string CommentText(const u8* field) {
+    std::string t;
+    for (int i = 0; i < 32 && field[i]; i++)
+        t += field[i] >= 0x20 && field[i] < 0x7F ? char(field[i]) : '?';
+    return t;
+}
+
+// The three save slots of a card folder, read through the card engine: the directory scan
+// (which also finishes a replacement that was cut short), each save's comment lines, its
+// card time stamp, whether its checksum holds, and its block's level, lives and health.
+static int Card(const char* cardDir) {
+    HostSettings& s = Host_Settings();
+    s.cardDir = cardDir;
+    s.cardDirB.clear();
+    s.discDir = "/nonexistent";
+    s.memMB = 64;
+    OSInit();
+    Orn_CreateOSHeapOverArena();
+    int slots = 64;
+    long freeBytes = OSCheckHeap(__OSCurrHeap);
+    Orn_StartMainHeap(&sMainHeap, int(freeBytes) - int(sizeof(OrnHeapSlot)) * slots - 4096, slots);
+    File_InitModule();
+    OrnMemoryCard_InitModule();
+    OrnMemoryCard_SetAppInfo(nullptr, "", nullptr);
+    static OrnMemoryCardFileInfo info[kOrnMemoryCardFiles];
+    OrnMemoryCard_GetDirInfo(0, info);
+    int status = FinishCardOperation();
+    if (status != kOrnMemCardOk)
+        return Fail(std::string(cardDir) + ": the card cannot be read (status " +
+                    std::to_string(status) + ")");
+    for (int file = 0; file < 3; file++) {
+        const OrnMemoryCardFileInfo& f = info[file];
+        if (!f.exists) {
+            printf("slot %d: empty\n", file);
+            continue;
+        }
+        if (f.corrupt) {
+            printf("slot %d: damaged\n", file);
+            continue;
+        }
+        // The comment lines, from the file's first block.
+        static u8 first[CARD_SECTOR_SIZE];
+        std::string title, comment;
+        alignas(32) static u8 work[CARD_WORKAREA_SIZE];
+        CARDFileInfo fi;
+        char name[16];
+        snprintf(name, sizeof(name), "Data%d", file);
+        if (CARDMount(0, work, nullptr) == CARD_RESULT_READY &&
+            CARDOpen(0, name, &fi) == CARD_RESULT_READY) {
+            if (CARDRead(&fi, first, CARD_SECTOR_SIZE, 0) == CARD_RESULT_READY) {
+                title = CommentText(first + kOrnMemoryCardCommentOffset);
+                comment = CommentText(first + kOrnMemoryCardCommentOffset + 32);
+            }
+            CARDClose(&fi);
+        }
+        static u8 block[1712];
+        OrnMemoryCard_Load(0, file, block, int(sizeof(block)));
+        const bool sound = FinishCardOperation() == kOrnMemCardOk;
+        printf("slot %d: \"%s\" / \"%s\"\n", file, title.c_str(), comment.c_str());
+        const TimerInfo& t = f.time; // the card's month counts from 0
+        printf("  time %04d-%02d-%02d %02d:%02d:%02d  crc %s", t.year, t.month + 1, t.day, t.hours,
+               t.minutes, t.seconds, sound ? "ok" : "bad");
+        if (sound)
+            printf("  level %d  lives %d  health %d", ReadBES32(block + 0x58),
+                   ReadBES32(block + 0x67C), ReadBES32(block + 0x680));
+        printf("\n");
+    }
+    return 0;
+}
+
 int main(int argc, char** argv) {
     if (argc == 2 && (strcmp(argv[1], "--help") == 0 || strcmp(argv[1], "-h") == 0)) {
         fputs(kUsage, stdout);
@@ -686,6 +770,7 @@ int main(int argc, char** argv) {
         return Cutscene_Dump(WithoutExtension(argv[3], ".tq2").c_str(), argv + 4, argc - 4);
     }
     if (cmd == "ui" && argc == 4) return Ui(argv[2], argv[3]);
+    if (cmd == "card" && argc == 3) return Card(argv[2]);
     if (cmd == "water" && (argc == 7 || argc == 9))
         return Water(argv[2], WithoutExtension(argv[3], ".qsm").c_str(), argv + 4, argc - 4);
     if (cmd == "ini" && argc >= 4) {

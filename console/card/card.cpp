@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "console/os/os.h"
+#include "console/vi/vi.h"
 #include "host/host.h"
 #include "host/savefiles.h"
 
@@ -387,6 +388,49 @@ std::string HostPathOf(const Slot& s, const Entry& e) {
     return s.folder + "/" + name;
 }
 
+// The launcher's card faults (--card-fault): slot A's card pulled at a frame or when a
+// card-file write starts, and put back some frames later.
+struct ScheduledPull {
+    int state = 0; // 0 waiting, 1 pulled, 2 over
+    u32 pulledAt = 0;
+};
+std::vector<ScheduledPull> sPulls;
+
+void PullScheduled(size_t i, const char* why) {
+    sPulls[i].state = 1;
+    sPulls[i].pulledAt = VI_FrameCount();
+    sSlots[CARD_SLOT_A].inserted = false;
+    OSReport("card: slot A pulled %s at frame %u\n", why, sPulls[i].pulledAt);
+}
+
+void ApplyScheduledPulls(u32) {
+    const std::vector<HostCardFault>& faults = Host_Settings().cardFaults;
+    sPulls.resize(faults.size());
+    const u32 frame = VI_FrameCount();
+    for (size_t i = 0; i < faults.size(); i++) {
+        const HostCardFault& f = faults[i];
+        if (sPulls[i].state == 0 && !f.onWrite && frame >= u32(f.frame)) PullScheduled(i, "");
+        if (sPulls[i].state == 1 && f.frames > 0 && frame >= sPulls[i].pulledAt + u32(f.frames)) {
+            sPulls[i].state = 2;
+            CARD_Insert(CARD_SLOT_A);
+            OSReport("card: slot A put back at frame %u\n", frame);
+        }
+    }
+}
+
+// A card-file write of slot A is starting: a pull scheduled for it happens now.
+bool PulledForWrite(Slot& s) {
+    if (&s != &sSlots[CARD_SLOT_A]) return false;
+    const std::vector<HostCardFault>& faults = Host_Settings().cardFaults;
+    sPulls.resize(faults.size());
+    for (size_t i = 0; i < faults.size(); i++)
+        if (faults[i].onWrite && sPulls[i].state == 0) {
+            PullScheduled(i, "as a write starts");
+            return true;
+        }
+    return false;
+}
+
 // Replaces the entry's host file by the entry as given (header and blocks). The only host
 // file ever replaced is the one the scan listed for this entry: a created file's first write
 // puts a new host file in place and fails with EXIST when one has appeared there. A damaged
@@ -396,6 +440,7 @@ s32 WriteHostFile(Slot& s, s32 chan, Entry& e) {
         Report(chan, "not writing over the damaged file " + e.hostPath);
         return CARD_RESULT_BROKEN;
     }
+    if (PulledForWrite(s)) return CARD_RESULT_NOCARD;
     if (!FolderWritable(s, chan)) return CARD_RESULT_IOERROR;
     const bool listed = !e.hostPath.empty();
     const std::string path = listed ? e.hostPath : HostPathOf(s, e);
@@ -421,6 +466,7 @@ s32 WriteHostFile(Slot& s, s32 chan, Entry& e) {
 
 s32 RemoveHostFile(Slot& s, s32 chan, Entry& e) {
     if (!e.onHost) return CARD_RESULT_READY;
+    if (PulledForWrite(s)) return CARD_RESULT_NOCARD;
     if (!FolderWritable(s, chan)) return CARD_RESULT_IOERROR;
     if (CrashHere(s)) return CARD_RESULT_NOCARD;
     std::string error;
@@ -429,6 +475,36 @@ s32 RemoveHostFile(Slot& s, s32 chan, Entry& e) {
         return CARD_RESULT_IOERROR;
     }
     s.hostWrites++;
+    return CARD_RESULT_READY;
+}
+
+// Puts the entry's host file under the name of `renamed` (the same entry with its new name):
+// the renamed file is committed under its new host name, which must be free, and only then
+// is the old host file removed. A process killed before the commit leaves the old name.
+s32 MoveHostFile(Slot& s, s32 chan, const Entry& e, Entry& renamed) {
+    if (!e.onHost) return CARD_RESULT_READY;
+    if (PulledForWrite(s)) return CARD_RESULT_NOCARD;
+    if (!FolderWritable(s, chan)) return CARD_RESULT_IOERROR;
+    const std::string path = HostPathOf(s, renamed);
+    std::vector<u8> bytes(kEntrySize + e.data.size());
+    EncodeEntry(renamed, bytes.data());
+    memcpy(bytes.data() + kEntrySize, e.data.data(), e.data.size());
+    std::string error;
+    if (!Host_WriteTempFile(path, bytes.data(), bytes.size(), &error)) {
+        Report(chan, error);
+        return CARD_RESULT_IOERROR;
+    }
+    if (CrashHere(s)) return CARD_RESULT_NOCARD;
+    if (!Host_CommitTempFile(path, &error, false)) {
+        bool inTheWay = errno == EEXIST;
+        Report(chan, error);
+        return inTheWay ? CARD_RESULT_EXIST : CARD_RESULT_IOERROR;
+    }
+    s.hostWrites++;
+    renamed.hostPath = path;
+    // The file is whole under its new name; a stale old one is listed under its own name by
+    // the next scan, and the game's scan removes it.
+    if (!Host_RemoveFile(e.hostPath, &error)) Report(chan, error);
     return CARD_RESULT_READY;
 }
 
@@ -551,6 +627,13 @@ void CARDInit() {
     }
     ReadGameCodes();
     OS_AddWaitPoller(Poll);
+    // The launcher's faults count from the start of the run; a restart of the library keeps
+    // their progress.
+    static bool listening = false;
+    if (!listening && !settings.cardFaults.empty()) {
+        listening = true;
+        VI_AddRetraceListener(ApplyScheduledPulls);
+    }
 }
 
 s32 CARDGetResultCode(s32 chan) {
@@ -837,6 +920,32 @@ s32 CARDDeleteAsync(s32 chan, const char* fileName, CARDCallback callback) {
 
 s32 CARDDelete(s32 chan, const char* fileName) {
     return WaitDone(chan, CARDDeleteAsync(chan, fileName));
+}
+
+s32 CARDRenameAsync(s32 chan, const char* oldName, const char* newName, CARDCallback callback) {
+    Slot* s;
+    s32 r = Access(chan, &s);
+    if (r != CARD_RESULT_READY) return r;
+    if ((r = CheckName(*s, oldName)) != CARD_RESULT_READY) return r;
+    if ((r = CheckName(*s, newName)) != CARD_RESULT_READY) return r;
+    std::string from = oldName, to = newName;
+    return StartAsync(*s, CARD_CALL_RENAME, callback, [s, chan, from, to]() -> s32 {
+        if (IoFault(*s)) return CARD_RESULT_IOERROR;
+        Entry* e = FindOurs(*s, from.c_str());
+        if (!e) return CARD_RESULT_NOFILE;
+        if (FindOurs(*s, to.c_str())) return CARD_RESULT_EXIST;
+        if (e->damaged) return CARD_RESULT_BROKEN;
+        Entry next = *e;
+        memset(next.fileName, 0, CARD_FILENAME_MAX);
+        memcpy(next.fileName, to.data(), to.size()); // at most 32 (CheckName)
+        s32 moved = MoveHostFile(*s, chan, *e, next);
+        if (moved == CARD_RESULT_READY) *e = std::move(next);
+        return moved;
+    });
+}
+
+s32 CARDRename(s32 chan, const char* oldName, const char* newName) {
+    return WaitDone(chan, CARDRenameAsync(chan, oldName, newName));
 }
 
 s32 CARDGetStatus(s32 chan, s32 fileNo, CARDStat* stat) {

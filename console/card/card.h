@@ -156,6 +156,12 @@ s32 CARDWriteAsync(CARDFileInfo* fileInfo, const void* buffer, s32 length, s32 o
 s32 CARDWrite(CARDFileInfo* fileInfo, const void* buffer, s32 length, s32 offset);
 s32 CARDDeleteAsync(s32 chan, const char* fileName, CARDCallback callback = nullptr);
 s32 CARDDelete(s32 chan, const char* fileName);
+// Gives a file another name. EXIST when a file of the new name is on the card, NOFILE when
+// none of the old name is, BROKEN for a damaged file. On the host the file appears under its
+// new name whole, in one step, before the old name goes.
+s32 CARDRenameAsync(s32 chan, const char* oldName, const char* newName,
+                    CARDCallback callback = nullptr);
+s32 CARDRename(s32 chan, const char* oldName, const char* newName);
 s32 CARDGetStatus(s32 chan, s32 fileNo, CARDStat* stat);
 s32 CARDSetStatusAsync(s32 chan, s32 fileNo, CARDStat* stat, CARDCallback callback = nullptr);
 s32 CARDSetStatus(s32 chan, s32 fileNo, CARDStat* stat);
@@ -200,6 +206,7 @@ enum CARDCall {
     CARD_CALL_DELETE,
     CARD_CALL_GETSTATUS,
     CARD_CALL_SETSTATUS,
+    CARD_CALL_RENAME,
     CARD_CALL_COUNT
 };
 // The next call of that kind on the slot ends with `result` and has no effect: a

@@ -57,11 +57,17 @@ struct CardTemplate {
     int fileLength; // length of the file being read
     int scanFile;   // file number of the directory scan
     bool keepFile;  // a save writes over the open file of its number
+    // A save replacing a file of another length writes the new file under the second name
+    // and swaps it in once it has been read back intact.
+    bool swapping;
+    const char* slotFileName; // the file's own name while the new one has the second name
+    bool rescanned;           // the scan ran again after finishing a swap
     alignas(32) u8 workArea[CARD_WORKAREA_SIZE];
 };
 
 CardTemplate ct;
 char slotName[kOrnMemoryCardFiles][64];
+char swapName[kOrnMemoryCardFiles][64]; // "Data%d.new": a replacement not yet swapped in
 alignas(32) u8 staticDataBuffer[kOrnMemoryCardBlockSize];
 
 const char kDefaultComment[] = "Description";
@@ -75,6 +81,11 @@ const CardResultMap kCheckMap[] = {{0, kNext}, {-3, -2},  {-5, -18},
                                    {-6, -7},   {-13, -6}, {-128, -18}};
 const CardResultMap kDeleteMap[] = {{0, kNext}, {-4, kNext}, {-3, -2},
                                     {-5, -18},  {-10, -1},   {-128, -1}};
+// The old file's delete and the rename that give the replacement the slot's name.
+const CardResultMap kSwapDeleteMap[] = {{0, kNext}, {-4, kNext}, {-3, -2}, {-5, -18},
+                                        {-10, -1},  {-128, -1},  {-6, -7}};
+const CardResultMap kRenameMap[] = {{0, 0},   {-3, -2}, {-4, -1},  {-5, -18},
+                                    {-6, -7}, {-7, -1}, {-10, -1}, {-128, -1}};
 const CardResultMap kOpenMap[] = {{-3, -2}, {-4, -9}, {-6, -7}, {-10, -1}, {-128, -1}};
 const CardResultMap kLoadStatusMap[] = {{-3, -2}, {-4, -9}, {-10, -1}, {-128, -1}};
 // A damaged file (BROKEN) does not check out, like one whose CRC fails.
@@ -249,10 +260,13 @@ void Step_DeleteFile() {
 }
 
 // A save keeps the stored file of its number when it has the new file's length and writes
-// over it, so the previous save stays on the card until the new one has replaced it. A file
-// of another length is deleted as before. A file the card reports as damaged (its first
-// segment reads BROKEN) is neither kept nor deleted: the save ends with kOrnMemCardDamaged,
-// and only the player's own delete removes it.
+// over it, so the previous save stays on the card until the new one has replaced it. For a
+// file of another length the new file is written under the second name (a leftover of an
+// earlier cut save is deleted first) and swapped in by Step_CommitSwap once it has been read
+// back intact; without room for both the save fails with no space and the old file stays. A
+// file the card reports as damaged (its first segment reads BROKEN) is neither kept nor
+// replaced: the save ends with kOrnMemCardDamaged, and only the player's own delete removes
+// it.
 void Step_ReplaceOrDeleteFile() {
     s32 r = 0;
     switch (ct.subStep) {
@@ -275,12 +289,39 @@ void Step_ReplaceOrDeleteFile() {
             return SetFinishedStep(0);
         }
         CARDClose(&ct.file);
+        ct.swapping = true;
+        ct.slotFileName = ct.fileName;
+        for (int i = 0; i < kOrnMemoryCardFiles; i++)
+            if (ct.slotFileName == slotName[i]) ct.fileName = swapName[i];
         CARDDeleteAsync(ct.slot, ct.fileName);
         ct.subStep = 2;
         return;
     }
     default:
         if ((r = CARDGetResultCode(ct.slot)) != CARD_RESULT_BUSY) Finish(Outcome(kDeleteMap, r));
+    }
+}
+
+// The end of a save that replaced a file of another length: the old file is deleted and the
+// new one, written and checked under the second name, takes the slot's name. A cut between
+// the two leaves the new file alone under the second name; the next directory scan gives it
+// the slot's name.
+void Step_CommitSwap() {
+    if (!ct.swapping) return SetFinished(kOrnMemCardOk);
+    s32 r = 0;
+    switch (ct.subStep) {
+    case 0:
+        CARDDeleteAsync(ct.slot, ct.slotFileName);
+        ct.subStep = 1;
+        return;
+    case 1:
+        if ((r = CARDGetResultCode(ct.slot)) == CARD_RESULT_BUSY) return;
+        if (Outcome(kSwapDeleteMap, r) != kNext) return Finish(Outcome(kSwapDeleteMap, r));
+        CARDRenameAsync(ct.slot, ct.fileName, ct.slotFileName);
+        ct.subStep = 2;
+        return;
+    default:
+        if ((r = CARDGetResultCode(ct.slot)) != CARD_RESULT_BUSY) Finish(Outcome(kRenameMap, r));
     }
 }
 
@@ -505,6 +546,57 @@ void Step_GetDirInfo() {
     }
 }
 
+// After the scan: a replacement left under the second name by a cut save takes the slot's
+// name when the slot's own file is missing (the old file was already deleted), and is
+// deleted otherwise (the old file is whole). When one was renamed the scan runs again, so
+// the listing shows it.
+void Step_FinishSwaps() {
+    s32 r = 0;
+    for (;;) {
+        switch (ct.subStep) {
+        case 0:
+            ct.scanFile = 0;
+            ct.subStep = 1;
+            continue;
+        case 1: {
+            if (ct.scanFile >= kOrnMemoryCardFiles) return SetFinished(kOrnMemCardOk);
+            r = CARDOpen(ct.slot, swapName[ct.scanFile], &ct.file);
+            if (r == CARD_RESULT_NOFILE) {
+                ct.scanFile++;
+                continue;
+            }
+            if (r != CARD_RESULT_READY) return Finish(Outcome(kScanOpenMap, r));
+            CARDClose(&ct.file);
+            const OrnMemoryCardFileInfo& info = ct.fileInfo[ct.scanFile];
+            if (info.exists) {
+                CARDDeleteAsync(ct.slot, swapName[ct.scanFile]);
+                ct.subStep = 2;
+            } else {
+                CARDRenameAsync(ct.slot, swapName[ct.scanFile], slotName[ct.scanFile]);
+                ct.subStep = 3;
+            }
+            return;
+        }
+        case 2:
+            if ((r = CARDGetResultCode(ct.slot)) == CARD_RESULT_BUSY) return;
+            if (r != CARD_RESULT_READY && r != CARD_RESULT_NOFILE)
+                return Finish(Outcome(kDeleteMap, r));
+            ct.scanFile++;
+            ct.subStep = 1;
+            continue;
+        default:
+            if ((r = CARDGetResultCode(ct.slot)) == CARD_RESULT_BUSY) return;
+            if (r != CARD_RESULT_READY) return Finish(Outcome(kRenameMap, r));
+            if (ct.rescanned) return SetFinished(kOrnMemCardOk);
+            // List the renamed file: back to the scan, once.
+            ct.rescanned = true;
+            ct.step--;
+            ct.subStep = 0;
+            return;
+        }
+    }
+}
+
 // ---------------------------------------------------------------------------------------
 // Steps written inside their operations
 
@@ -577,8 +669,9 @@ template <int N> int RunSteps(const StepFunction (&steps)[N], bool start) {
 }
 
 int Proccess_Save(bool start) {
-    static const StepFunction steps[] = {Step_ProbeDevice, Step_MountCard, Step_CheckFileSystem,
-                                         Step_ReplaceOrDeleteFile, Step_WriteFile};
+    static const StepFunction steps[] = {Step_ProbeDevice,     Step_MountCard,
+                                         Step_CheckFileSystem, Step_ReplaceOrDeleteFile,
+                                         Step_WriteFile,       Step_CommitSwap};
     return RunSteps(steps, start);
 }
 
@@ -601,7 +694,7 @@ int Proccess_GetInfo(bool start) {
 
 int Proccess_GetDirInfo(bool start) {
     static const StepFunction steps[] = {Step_ProbeDevice, Step_MountCard, Step_CheckFileSystem,
-                                         Step_GetDirInfo};
+                                         Step_GetDirInfo, Step_FinishSwaps};
     return RunSteps(steps, start);
 }
 
@@ -657,6 +750,7 @@ void LoadIconFile() {
 void OrnMemoryCard_InitModule() {
     memset(&ct, 0, sizeof(ct));
     memset(slotName, 0, sizeof(slotName));
+    memset(swapName, 0, sizeof(swapName));
     ct.file.chan = -1;
     ct.fileBuffer = staticDataBuffer;
     LoadIconFile();
@@ -669,8 +763,10 @@ void OrnMemoryCard_SetAppInfo(const char* code, const char* title, int* fileSize
     memset(ct.comment, 0, 32);
     if (title) strncpy(ct.comment, title, 31);
     ct.previewSize = kOrnMemoryCardPreviewSize;
-    for (int i = 0; i < kOrnMemoryCardFiles; i++)
+    for (int i = 0; i < kOrnMemoryCardFiles; i++) {
         snprintf(slotName[i], sizeof(slotName[i]), "Data%d", i);
+        snprintf(swapName[i], sizeof(swapName[i]), "Data%d.new", i);
+    }
 }
 
 int OrnMemoryCard_LoadIcons(const void* file, int size) {
@@ -725,6 +821,8 @@ int OrnMemoryCard_Save(int slot, int file, const void* data, int size, const cha
     ct.timeOut = stamp;
     ct.fileName = slotName[file];
     ct.keepFile = false;
+    ct.swapping = false;
+    ct.slotFileName = ct.fileName;
     memset(ct.comment + 32, 0, 32);
     strncpy(ct.comment + 32, comment ? comment : kDefaultComment, 31);
     return Proccess_Save(true);
@@ -761,6 +859,7 @@ int OrnMemoryCard_GetDirInfo(int slot, OrnMemoryCardFileInfo* info) {
     if (!ValidSlot(slot) || !info) return Refuse(slot, 5, kOrnMemCardNoCard);
     SetStarted(slot, 5);
     ct.fileInfo = info;
+    ct.rescanned = false;
     return Proccess_GetDirInfo(true);
 }
 

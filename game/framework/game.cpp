@@ -30,6 +30,8 @@
 #include "game/framework/ingame.h"
 #include "game/level/loadlevel.h"
 #include "game/framework/standins.h"
+#include "game/savegame/autosave.h"
+#include "game/savegame/memorycardscreens.h"
 #include "game/frontend/frontend.h"
 #include "game/cutscene/trelliplayer.h"
 #include "game/physics/gametools.h"
@@ -216,6 +218,7 @@ void Game_Init() {
     Translation_SetLanguage(kLanguageEnglish);
     gb.levelTime = 0.0f;
     MemoryCard_InitModule();
+    MemoryCard_RegisterStandInTypes();
 }
 
 int Game_Update() {

@@ -16,6 +16,7 @@
 #include "game/framework/gamestatemachine.h"
 #include "game/framework/standins.h"
 #include "game/hero/dorvin.h"
+#include "game/savegame/autosave.h"
 #include "game/effects/gameparticles.h"
 #include "game/effects/screeneffect.h"
 #include "game/camera/gamecamera.h"

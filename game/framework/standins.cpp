@@ -3,8 +3,6 @@
 #include <cmath>
 
 #include "console/os/os.h"
-#include "engine/card/memorycard.h"
-#include "engine/card/nyxmemorycard.h"
 #include "engine/core/cmdline.h"
 #include "engine/core/globals.h"
 #include "engine/core/heap.h"
@@ -57,8 +55,6 @@ void LevelSelect_Draw() {
 
 void LevelSelect_Deinit() {}
 
-void Autosave_Update() {}
-
 namespace {
 template <typename Base> UIObjectDescriptor StandInType(const char* name) {
     return UIObjectDescriptor{name, &Base::descriptor, int(sizeof(Base)),
@@ -66,7 +62,7 @@ template <typename Base> UIObjectDescriptor StandInType(const char* name) {
 }
 
 // The card check at start-up: straight on to the logo movie.
-class MCBootTestScreen : public UIScreen {
+class MCBootTestStandIn : public UIScreen {
   public:
     static UIObjectDescriptor descriptor;
     void Update() override {
@@ -74,10 +70,10 @@ class MCBootTestScreen : public UIScreen {
         if (UISystem* system = ui_cast<UISystem>(GetRoot())) system->ChangeScreen("Scr_FervVideo");
     }
 };
-UI_DESCRIPTOR_DEFINE(MCBootTestScreen, &UIScreen::descriptor);
+UI_DESCRIPTOR_DEFINE(MCBootTestStandIn, &UIScreen::descriptor);
 
 // The save and load screens: a new game goes on to its movie, the others back.
-class MCSaveScreen : public UIScreen {
+class MCSaveStandIn : public UIScreen {
   public:
     static UIObjectDescriptor descriptor;
     void Update() override {
@@ -92,26 +88,19 @@ class MCSaveScreen : public UIScreen {
         }
     }
 };
-UI_DESCRIPTOR_DEFINE(MCSaveScreen, &UIScreen::descriptor);
+UI_DESCRIPTOR_DEFINE(MCSaveStandIn, &UIScreen::descriptor);
 } // namespace
+
+void MemoryCard_RegisterStandInTypes() {
+    UIObjectDescriptor::Register(&MCBootTestStandIn::descriptor);
+    UIObjectDescriptor::Register(&MCSaveStandIn::descriptor);
+}
 
 UIObjectDescriptor gGalleryButtonGroupStandIn = StandInType<UIButtonGroup>("GalleryButtonGroup");
 UIObjectDescriptor gGalleryScreenStandIn = StandInType<UIScreen>("GalleryScreen");
 UIObjectDescriptor gBonusMoviesScreenStandIn = StandInType<UIScreen>("BonusMoviesScreen");
 UIObjectDescriptor gBioCardScreenStandIn = StandInType<UIScreen>("BioCardScreen");
 UIObjectDescriptor gCreditsScreenStandIn = StandInType<UIScreen>("CreditsScreen");
-
-void MemoryCard_InitModule() {
-    const char* title = gNmbrOfStrings > 45 ? gpTranslation_StringArray[45] : nullptr;
-    OrnMemoryCard_SetAppInfo(nullptr, title, nullptr);
-    NyxMemoryCard::InitModule();
-    MemoryCard_RegisterStandInTypes();
-}
-
-void MemoryCard_RegisterStandInTypes() {
-    UIObjectDescriptor::Register(&MCBootTestScreen::descriptor);
-    UIObjectDescriptor::Register(&MCSaveScreen::descriptor);
-}
 
 void EndOfGame_RegisterUITypes() {
     UIObjectDescriptor* types[] = {&NoisySystem::descriptor, &PromptText::descriptor,
@@ -177,10 +166,12 @@ void Weapon_Free(Weapon* weapon) {
 // ---- Pause menu ----
 
 static const char* sPauseScreen = nullptr;
+static bool sPauseSystem = false;
 static const int kPauseButton = 12;
 
 void PauseMenu_Init() {
     sPauseScreen = nullptr;
+    sPauseSystem = true;
 }
 void PauseMenu_Reset(const char* screen) {
     sPauseScreen = screen ? screen : "Scr_Pause";
@@ -207,27 +198,25 @@ void PauseMenu_Draw() {
 }
 void PauseMenu_Deinit() {
     sPauseScreen = nullptr;
+    sPauseSystem = false;
 }
 const char* PauseMenu_Screen() {
     return sPauseScreen;
 }
-
-// ---- Autosave ----
-
-static int sAutosaveRequests = 0;
-
-void Autosave_LoadResources() {}
-void Autosave_FreeResources() {}
-void Autosave_Activate() {
-    sAutosaveRequests++;
-    OSReport("autosave: request %d\n", sAutosaveRequests);
+bool PauseMenu_HasSystem() {
+    return sPauseSystem;
 }
-bool Autosave_IsActive() {
-    return false;
+void PauseMenu_ShowAutosaveCardRemovedScreen() {
+    PauseMenu_ShowAutosaveErrorScreen("AutosaveCardRemoved");
 }
-void Autosave_Draw() {}
-int Autosave_Requests() {
-    return sAutosaveRequests;
+void PauseMenu_ShowAutosaveErrorScreen(const char* screenName) {
+    if (!gb.paused) {
+        gb.paused = true;
+        PauseMenu_Reset(screenName);
+    } else {
+        sPauseScreen = screenName;
+        OSReport("pause: %s\n", sPauseScreen);
+    }
 }
 
 // ---- Level module stand-ins ----

@@ -19,8 +19,6 @@ void LevelSelect_Init();
 void LevelSelect_Update();
 void LevelSelect_Draw();
 void LevelSelect_Deinit();
-// The autosave machine (replaced by the autosave): nothing yet.
-void Autosave_Update();
 
 // The minigame manager (replaced by the minigames' manager): Init and Deinit do nothing; no
 // minigame is current, so its status is 0 and none plays.
@@ -125,17 +123,11 @@ class Mountable {
     virtual void Explode() {}
 };
 
-// The memory-card module's start-up (replaced by the memory-card screens): its first two
-// steps, the card title (translation string 45) and the card slots; the autosave's start-up
-// and the card screens' types come with them. Two card screens stand in: "MCBootTestScreen"
-// changes to "Scr_FervVideo" on its first update; "MCSaveScreen" changes to
-// "Scr_NewGameMovie" on its first update when its id starts with "New" and pops itself
-// otherwise.
-void MemoryCard_InitModule();
-// The two card screens' types alone.
+// The demo front end's two card screens until its layout holds the card screens and their
+// texts (the card screens replace them there): "MCBootTestStandIn" changes to
+// "Scr_FervVideo" on its first update; "MCSaveStandIn" changes to "Scr_NewGameMovie" on its
+// first update when its id starts with "New" and pops itself otherwise.
 void MemoryCard_RegisterStandInTypes();
-// The autosave's reset (replaced by the autosave): nothing.
-inline void Autosave_Reset() {}
 
 // The UI element types of the end-of-game state: the widgets it uses and "CreditsScreen" as a
 // UIScreen (replaced by the extras' credits screen); a type already in the registry is not
@@ -169,6 +161,12 @@ void PauseMenu_Update();
 void PauseMenu_Draw();
 void PauseMenu_Deinit();
 const char* PauseMenu_Screen(); // the open screen's name, or null when closed
+// The pause menu's system exists (between its Init and Deinit, that is in play).
+bool PauseMenu_HasSystem();
+// The autosave's card has gone: the menu opens (or changes) to "AutosaveCardRemoved".
+void PauseMenu_ShowAutosaveCardRemovedScreen();
+// A card error of the autosave: the menu opens at "MCQuery" or "MCAction".
+void PauseMenu_ShowAutosaveErrorScreen(const char* screenName);
 
 // ---- HUD and radar (their issue replaces them): nothing ----
 inline void FrontEnd_Hud_Init() {}
@@ -176,14 +174,6 @@ inline void FrontEnd_Hud_Update() {}
 inline void FrontEnd_Hud_Draw() {}
 inline void FrontEnd_Hud_Deinit() {}
 inline void FrontEnd_Radar_Init() {}
-
-// ---- Autosave (the save screens replace it): counts requests and prints a line ----
-void Autosave_LoadResources();
-void Autosave_FreeResources();
-void Autosave_Activate();
-bool Autosave_IsActive();
-void Autosave_Draw();
-int Autosave_Requests();
 
 // ---- Level module stand-ins: nothing yet ----
 void Level_InitModuleStandIns();

@@ -16,6 +16,7 @@
 #include "engine/text/translation.h"
 #include "game/framework/gameglobals.h"
 #include "game/framework/standins.h"
+#include "game/savegame/autosave.h"
 #include "game/frontend/optionsscreens.h"
 #include "game/frontend/titlescreens.h"
 #include "ui/framework/uicontrols.h"

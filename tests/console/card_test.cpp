@@ -587,3 +587,85 @@ TEST_F(CardTest, AFolderThatBecomesWritableAcceptsTheNextSave) {
 }
 
 } // namespace
+
+// A rename moves the file whole to its new name: the host file of the new name carries the
+// entry with that name and the same blocks, and the old host file is gone. It never takes a
+// name in use, never moves a damaged file, and an injected or I/O failure changes nothing.
+TEST_F(CardTest, RenameMovesTheWholeFileToAFreeName) {
+    ASSERT_EQ(CARDMount(0, gWork, nullptr), CARD_RESULT_READY);
+    MakeFile("Data0.new", 1, 0x42);
+    MakeFile("Data1", 1, 0x43);
+    const std::vector<u8> before = TempFolder::Read(OurFile("Data0.new"));
+    ASSERT_EQ(CARDRename(0, "Data0.new", "Data0"), CARD_RESULT_READY);
+    EXPECT_FALSE(std::filesystem::exists(OurFile("Data0.new")));
+    std::vector<u8> after = TempFolder::Read(OurFile("Data0"));
+    ASSERT_EQ(after.size(), before.size());
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(after.data() + 8)), "Data0");
+    EXPECT_TRUE(std::equal(after.begin() + 64, after.end(), before.begin() + 64));
+    // A new mount reads it under its new name.
+    CARDInit();
+    ASSERT_EQ(CARDMount(0, gWork, nullptr), CARD_RESULT_READY);
+    CARDFileInfo fi;
+    ASSERT_EQ(CARDOpen(0, "Data0", &fi), CARD_RESULT_READY);
+    std::vector<u8> block(CARD_SECTOR_SIZE);
+    ASSERT_EQ(CARDRead(&fi, block.data(), CARD_SECTOR_SIZE, 0), CARD_RESULT_READY);
+    EXPECT_EQ(block, std::vector<u8>(CARD_SECTOR_SIZE, 0x42));
+    CARDClose(&fi);
+
+    const std::vector<u8> data1 = TempFolder::Read(OurFile("Data1"));
+    struct Case {
+        const char* what;
+        const char* from;
+        const char* to;
+        s32 inject;
+        CARDFault fault;
+        s32 result;
+    } cases[] = {
+        {"name in use", "Data0", "Data1", 1, CARD_FAULT_NONE, CARD_RESULT_EXIST},
+        {"no such file", "Data7", "Data8", 1, CARD_FAULT_NONE, CARD_RESULT_NOFILE},
+        {"injected", "Data1", "Data2", CARD_RESULT_IOERROR, CARD_FAULT_NONE, CARD_RESULT_IOERROR},
+        {"I/O error", "Data1", "Data2", 1, CARD_FAULT_IO_ERROR, CARD_RESULT_IOERROR},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CARD_InjectResult(0, CARD_CALL_RENAME, c.inject);
+        CARD_SetFault(0, c.fault);
+        EXPECT_EQ(CARDRename(0, c.from, c.to), c.result);
+        CARD_SetFault(0, CARD_FAULT_NONE);
+        EXPECT_EQ(TempFolder::Read(OurFile("Data1")), data1);
+        EXPECT_FALSE(std::filesystem::exists(OurFile("Data2")));
+    }
+    // A damaged file (cut short on the host) keeps its name and its bytes.
+    std::vector<u8> cut(data1.begin(), data1.begin() + 64 + 100);
+    TempFolder::Write(OurFile("Data1"), cut);
+    testing::internal::CaptureStderr();
+    CARDInit();
+    ASSERT_EQ(CARDMount(0, gWork, nullptr), CARD_RESULT_READY);
+    EXPECT_EQ(CARDRename(0, "Data1", "Data2"), CARD_RESULT_BROKEN);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(TempFolder::Read(OurFile("Data1")), cut);
+    // Killed before the new name is committed: the old name stays whole.
+    CARD_SetCrashPoint(0, 0);
+    EXPECT_EQ(CARDRename(0, "Data0", "Data3"), CARD_RESULT_NOCARD);
+    CARDInit();
+    EXPECT_EQ(TempFolder::Read(OurFile("Data0")), after);
+    EXPECT_FALSE(std::filesystem::exists(OurFile("Data3")));
+}
+
+// The launcher's pull@write: the card is gone as the first card-file write starts, and that
+// write changes nothing on the host.
+TEST_F(CardTest, AScheduledPullTakesTheCardAsAWriteStarts) {
+    ASSERT_EQ(CARDMount(0, gWork, nullptr), CARD_RESULT_READY);
+    MakeFile("Data0", 1, 0x11);
+    const std::vector<u8> before = TempFolder::Read(OurFile("Data0"));
+    Host_Settings().cardFaults = {HostCardFault{0, true, 0}};
+    CARDFileInfo fi;
+    ASSERT_EQ(CARDOpen(0, "Data0", &fi), CARD_RESULT_READY);
+    std::vector<u8> data(CARD_SECTOR_SIZE, 0x22);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(CARDWrite(&fi, data.data(), CARD_SECTOR_SIZE, 0), CARD_RESULT_NOCARD);
+    testing::internal::GetCapturedStdout();
+    Host_Settings().cardFaults.clear();
+    EXPECT_EQ(TempFolder::Read(OurFile("Data0")), before);
+    EXPECT_EQ(CARDProbeEx(0, nullptr, nullptr), CARD_RESULT_NOCARD);
+}

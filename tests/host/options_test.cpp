@@ -131,6 +131,25 @@ TEST(LauncherOptions, DiscFaultsByFrame) {
     }
 }
 
+TEST(LauncherOptions, CardFaultsByFrameOrWrite) {
+    HostSettings s;
+    std::vector<std::string> game;
+    std::string error;
+    ASSERT_EQ(Parse({"--card-fault", "pull@40+10", "--card-fault", "PULL@write"}, s, game, error),
+              kHostOptionsRun);
+    ASSERT_EQ(s.cardFaults.size(), 2u);
+    EXPECT_FALSE(s.cardFaults[0].onWrite);
+    EXPECT_EQ(s.cardFaults[0].frame, 40);
+    EXPECT_EQ(s.cardFaults[0].frames, 10);
+    EXPECT_TRUE(s.cardFaults[1].onWrite);
+    EXPECT_EQ(s.cardFaults[1].frames, 0);
+    for (const char* bad : {"pull", "push@3", "pull@", "pull@x", "pull@write+0", "pull@-1",
+                            "pull@writes", "pull@3+"}) {
+        HostSettings t;
+        EXPECT_EQ(Parse({"--card-fault", bad}, t, game, error), kHostOptionsError) << bad;
+    }
+}
+
 // A disc folder holds the game's data when one of the start archives is a readable file,
 // whatever its letter case; anything else there does not count.
 TEST(LauncherOptions, DiscHasGameDataOnlyWithAnArchive) {

@@ -4,8 +4,14 @@
 
 #include <array>
 #include <cstdio>
+#include <fstream>
 #include <string>
+#include <vector>
 
+#include "console/card/card.h"
+#include "console/os/os.h"
+#include "engine/card/memorycard.h"
+#include "host/host.h"
 #include "tests/engine/core/discfixture.h"
 
 namespace {
@@ -47,8 +53,8 @@ TEST_F(DiscToolTest, HelpListsEveryVerb) {
     ToolRun help = Exec("--help");
     EXPECT_EQ(help.status, 0);
     for (const char* verb :
-         {"pack", "pkg", "ls",  "cat", "ini", "tex", "tpl",   "fnt", "gsb", "adp",
-          "cgr",  "ray", "mdl", "anm", "thp", "qsm", "water", "ui",  "cam", "tq2"})
+         {"pack", "pkg", "ls",  "cat", "ini", "tex",   "tpl", "fnt", "gsb", "adp", "cgr",
+          "ray",  "mdl", "anm", "thp", "qsm", "water", "ui",  "cam", "tq2", "card"})
         EXPECT_NE(help.out.find(std::string("\n  ") + verb + " "), std::string::npos)
             << verb << "\n"
             << help.out;
@@ -265,3 +271,43 @@ TEST_F(DiscToolTest, PrintsALayoutWithItsResolvedEvents) {
 }
 
 } // namespace
+
+// "card" lists a card folder's three save slots as the game reads them: the comment lines,
+// the card's time stamp, whether the checksum holds and the block's level, lives and health;
+// an empty slot and a damaged file are named as such.
+TEST_F(DiscToolTest, CardListsTheSavesAsTheGameReadsThem) {
+    const std::string cards = root + "/card";
+    Host_Settings().cardDir = cards;
+    Host_Settings().cardDirB = "";
+    OrnMemoryCard_InitModule();
+    OrnMemoryCard_SetAppInfo(nullptr, "Dorvin", nullptr);
+    std::vector<u8> block(1712, 0);
+    auto put = [&](size_t at, u32 v) {
+        block[at] = u8(v >> 24), block[at + 1] = u8(v >> 16), block[at + 2] = u8(v >> 8),
+        block[at + 3] = u8(v);
+    };
+    put(0x58, 4);  // level
+    put(0x67C, 2); // lives
+    put(0x680, 3); // health
+    OrnMemoryCard_Save(0, 0, block.data(), 1712, "G1: 12/15/2026 8:05", nullptr);
+    for (int i = 0; i < 1000 && OrnMemoryCard_GetStatus(0) == kOrnMemCardBusy; i++) {
+        OS_RunWaitPollers();
+        OrnMemoryCard_Update();
+    }
+    ASSERT_EQ(OrnMemoryCard_GetStatus(0), kOrnMemCardOk);
+    // A file of slot 2 that is cut short.
+    {
+        std::ofstream cut(cards + "/00-DRVE-Data2.gci", std::ios::binary);
+        cut << std::string(100, 'x');
+    }
+    CARDInit();
+    ToolRun r = Exec("card " + cards);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find("slot 0: \"Dorvin\" / \"G1: 12/15/2026 8:05\"\n  time "),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("crc ok  level 4  lives 2  health 3\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("slot 1: empty\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("slot 2: damaged\n"), std::string::npos) << r.out;
+    EXPECT_EQ(Exec("card " + root + "/nothing-here/x").status, 0) << "an empty card";
+}

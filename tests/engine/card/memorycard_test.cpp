@@ -722,3 +722,139 @@ TEST_F(MemoryCardTest, StartingWhileAnotherRunsAbandonsItCleanly) {
 }
 
 } // namespace
+
+// A save onto a slot whose file has another length writes the new file under a second name,
+// reads it back, and only then deletes the old file and renames the new one. However the
+// save is cut (the card pulled after any frame, an error from any card call, the process
+// killed between host writes), after the next directory scan the slot holds either the old
+// file byte for byte or the whole new save, and no second file is left.
+class SwapTest : public MemoryCardTest {
+  protected:
+    // Another program's two-block "Data0" with our codes.
+    std::vector<uint8_t> MakeLongFile() {
+        alignas(32) static uint8_t work[CARD_WORKAREA_SIZE];
+        EXPECT_EQ(CARDMount(0, work, nullptr), CARD_RESULT_READY);
+        CARDDelete(0, "Data0");
+        CARDFileInfo fi;
+        EXPECT_EQ(CARDCreate(0, "Data0", 2 * 8192, &fi), CARD_RESULT_READY);
+        std::vector<uint8_t> big(2 * 8192, 0x5A);
+        EXPECT_EQ(CARDWrite(&fi, big.data(), int(big.size()), 0), CARD_RESULT_READY);
+        EXPECT_EQ(CARDClose(&fi), CARD_RESULT_READY);
+        CARDUnmount(0);
+        return TempFolder::Read(CardFile(0));
+    }
+    // The scan's view of slot 0, then the slot's state: 1 old file, 2 new save, 0 neither.
+    int Outcome(const std::vector<uint8_t>& oldFile, const std::vector<uint8_t>& newData) {
+        OrnMemoryCardFileInfo info[kOrnMemoryCardFiles];
+        OrnMemoryCard_GetDirInfo(0, info);
+        EXPECT_EQ(Finish(), kOrnMemCardOk);
+        EXPECT_EQ(TempFolder::List(folder / "A"), std::vector<std::string>{"00-DRVE-Data0.gci"});
+        if (TempFolder::Read(CardFile(0)) == oldFile) return 1;
+        std::vector<uint8_t> buffer(1712, 0);
+        OrnMemoryCard_Load(0, 0, buffer.data(), 1712);
+        return Finish() == kOrnMemCardOk && buffer == newData ? 2 : 0;
+    }
+};
+
+TEST_F(SwapTest, ASaveReplacesAFileOfAnotherLengthWholeOrNotAtAll) {
+    const std::vector<uint8_t> newData = SaveBlock(61);
+    std::vector<uint8_t> oldFile = MakeLongFile();
+    ASSERT_EQ(oldFile.size(), size_t(64 + 2 * 8192));
+    int before = CARD_HostWriteCount(0);
+    ASSERT_EQ(SaveNow(0, newData), kOrnMemCardOk);
+    const int writes = CARD_HostWriteCount(0) - before;
+    EXPECT_EQ(Outcome(oldFile, newData), 2);
+    EXPECT_EQ(TempFolder::Read(CardFile(0)).size(), size_t(64 + 8192));
+
+    // The frames of a whole save.
+    oldFile = MakeLongFile();
+    OrnMemoryCard_Save(0, 0, newData.data(), 1712, nullptr, nullptr);
+    int frames = 0;
+    while (OrnMemoryCard_GetStatus(0) == kOrnMemCardBusy && frames < 200)
+        Frame(), frames++;
+    ASSERT_EQ(OrnMemoryCard_GetStatus(0), kOrnMemCardOk);
+
+    for (int cut = 0; cut <= frames; cut++) {
+        SCOPED_TRACE(testing::Message() << "pulled after frame " << cut);
+        CARDInit();
+        oldFile = MakeLongFile();
+        OrnMemoryCard_Save(0, 0, newData.data(), 1712, nullptr, nullptr);
+        for (int i = 0; i < cut; i++)
+            Frame();
+        CARD_Pull(0);
+        Finish();
+        CARD_Insert(0);
+        EXPECT_NE(Outcome(oldFile, newData), 0);
+    }
+    for (int kill = 0; kill < writes; kill++) {
+        SCOPED_TRACE(testing::Message() << "killed at host write " << kill);
+        CARDInit();
+        oldFile = MakeLongFile();
+        CARD_SetCrashPoint(0, kill);
+        EXPECT_NE(SaveNow(0, newData), kOrnMemCardOk);
+        CARDInit(); // the next run
+        EXPECT_NE(Outcome(oldFile, newData), 0);
+    }
+    const CARDCall calls[] = {CARD_CALL_CREATE, CARD_CALL_WRITE, CARD_CALL_SETSTATUS,
+                              CARD_CALL_READ,   CARD_CALL_CLOSE, CARD_CALL_DELETE,
+                              CARD_CALL_RENAME};
+    for (CARDCall call : calls) {
+        for (int at = 0; at <= frames; at++) {
+            SCOPED_TRACE(testing::Message()
+                         << "I/O error on call " << call << " after frame " << at);
+            CARDInit();
+            oldFile = MakeLongFile();
+            // The first call of that kind after the frame fails.
+            OrnMemoryCard_Save(0, 0, newData.data(), 1712, nullptr, nullptr);
+            for (int i = 0; i < at && OrnMemoryCard_GetStatus(0) == kOrnMemCardBusy; i++)
+                Frame();
+            CARD_InjectResult(0, call, CARD_RESULT_IOERROR);
+            Finish();
+            CARD_InjectResult(0, call, 1); // nothing left pending
+            EXPECT_NE(Outcome(oldFile, newData), 0);
+        }
+    }
+}
+
+TEST_F(SwapTest, ALeftoverSecondFileIsSwappedInOrDroppedByTheScan) {
+    const std::vector<uint8_t> newData = SaveBlock(62), oldData = SaveBlock(63);
+    // Cut between the delete and the rename: only the second file is left. The scan gives it
+    // the slot's name and lists it.
+    ASSERT_EQ(SaveNow(0, newData), kOrnMemCardOk);
+    std::filesystem::rename(CardFile(0), folder / "A/00-DRVE-Data0.new.gci");
+    std::vector<uint8_t> moved = TempFolder::Read(folder / "A/00-DRVE-Data0.new.gci");
+    // The host file's own entry must name it, as a real leftover's does.
+    for (int i = 0; i < 32; i++)
+        moved[8 + i] = i < 9 ? uint8_t("Data0.new"[i]) : 0;
+    TempFolder::Write(folder / "A/00-DRVE-Data0.new.gci", moved);
+    CARDInit();
+    OrnMemoryCardFileInfo info[kOrnMemoryCardFiles];
+    OrnMemoryCard_GetDirInfo(0, info);
+    ASSERT_EQ(Finish(), kOrnMemCardOk);
+    EXPECT_EQ(info[0].exists, 1);
+    EXPECT_EQ(info[0].corrupt, 0);
+    EXPECT_EQ(TempFolder::List(folder / "A"), std::vector<std::string>{"00-DRVE-Data0.gci"});
+    std::vector<uint8_t> buffer(1712, 0);
+    OrnMemoryCard_Load(0, 0, buffer.data(), 1712);
+    ASSERT_EQ(Finish(), kOrnMemCardOk);
+    EXPECT_EQ(buffer, newData);
+
+    // Cut before the delete: both files; the slot's file is whole and stays, the second goes.
+    ASSERT_EQ(SaveNow(0, oldData), kOrnMemCardOk);
+    const std::vector<uint8_t> slotFile = TempFolder::Read(CardFile(0));
+    TempFolder::Write(folder / "A/00-DRVE-Data0.new.gci", moved);
+    CARDInit();
+    OrnMemoryCard_GetDirInfo(0, info);
+    ASSERT_EQ(Finish(), kOrnMemCardOk);
+    EXPECT_EQ(TempFolder::List(folder / "A"), std::vector<std::string>{"00-DRVE-Data0.gci"});
+    EXPECT_EQ(TempFolder::Read(CardFile(0)), slotFile);
+}
+
+TEST_F(SwapTest, WithoutRoomForBothFilesTheSaveFailsAndTheOldFileStays) {
+    const std::vector<uint8_t> oldFile = MakeLongFile();
+    CARD_SetFault(0, CARD_FAULT_NO_SPACE);
+    EXPECT_EQ(SaveNow(0, SaveBlock(64)), kOrnMemCardNoSpace);
+    CARD_SetFault(0, CARD_FAULT_NONE);
+    EXPECT_EQ(TempFolder::Read(CardFile(0)), oldFile);
+    EXPECT_EQ(TempFolder::List(folder / "A"), std::vector<std::string>{"00-DRVE-Data0.gci"});
+}

@@ -13,6 +13,7 @@
 #include "game/framework/ingame.h"
 #include "game/level/levelcalls.h"
 #include "game/framework/standins.h"
+#include "game/savegame/autosave.h"
 #include "game/effects/gameparticles.h"
 #include "tests/engine/core/discfixture.h"
 #include "tests/game/linkfakes.h"
@@ -61,6 +62,7 @@ class InGameTest : public DiscTest {
         gGMState = GameStateMachine{};
         gUpdateTimeDelta = 1.0f / 30.0f;
         gb.levelTime = 0.0f;
+        Autosave_InitModule();
         InGame_Init();
     }
     void TearDown() override {
@@ -80,6 +82,7 @@ class InGameTest : public DiscTest {
         for (int b = 0; b < kNyxInputButtons; b++)
             input.previous[b] = input.current[b];
         input.current[kInGamePauseButton] = pauseHeld ? 1.0f : 0.0f;
+        Autosave_Update(); // the game update runs it first, in every state
         InGame_Update();
         gGMState.framesInState++;
     }
@@ -90,15 +93,17 @@ class InGameTest : public DiscTest {
 };
 
 TEST_F(InGameTest, TheEntryAutosaveInTheTwelfthUpdate) {
-    int before = Autosave_Requests();
-    for (int i = 0; i < 11; i++)
+    for (int i = 0; i < 11; i++) {
         Update();
-    EXPECT_EQ(Autosave_Requests(), before) << "nothing during the first 11 updates";
+        EXPECT_EQ(Autosave_GetState(), kAutosaveIdle) << "nothing during the first 11 updates";
+    }
     Update();
-    EXPECT_EQ(Autosave_Requests(), before + 1);
-    for (int i = 0; i < 20; i++)
+    EXPECT_EQ(Autosave_GetState(), kAutosaveRequested);
+    // Without a target the machine goes back to idle at once; no second request follows.
+    for (int i = 0; i < 20; i++) {
         Update();
-    EXPECT_EQ(Autosave_Requests(), before + 1) << "requested once";
+        EXPECT_EQ(Autosave_GetState(), kAutosaveIdle) << "requested once";
+    }
     EXPECT_EQ(gLevelUpdates, 32);
 }
 
@@ -107,6 +112,9 @@ TEST_F(InGameTest, ThePauseButtonNeedsLivesAndHealth) {
         int lives, health;
         bool pauses;
     } cases[] = {{3, 100, true}, {0, 100, false}, {3, 0, false}};
+    // Past the entry autosave's update (the twelfth), in which the pause is left as it is.
+    for (int i = 0; i < 12; i++)
+        Update();
     for (const auto& c : cases) {
         gb.paused = false;
         PauseMenu_Deinit();

@@ -7,6 +7,7 @@
 #include "game/framework/gamestatemachine.h"
 #include "game/framework/standins.h"
 #include "game/frontend/frontend.h"
+#include "game/savegame/memorycardscreens.h"
 #include "tests/ui/framework/menusounds.h"
 #include "tests/ui/framework/uifixture.h"
 
@@ -15,6 +16,7 @@ class FrontEndTest : public UITest {
     void SetUp() override {
         UITest::SetUp();
         FrontEnd_RegisterUITypes();
+        MemoryCard_RegisterUITypes();
         MemoryCard_RegisterStandInTypes();
         gb.gameStateData.Init();
         ASSERT_NE(gb.gameStateData.block, nullptr);

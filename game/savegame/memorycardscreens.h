@@ -1,0 +1,168 @@
+// The memory-card screens: one block of state shared by every card screen of both UI systems
+// (the operation, the chosen card and save slot, the action and question on show), the card
+// texts, the examination that turns a card's state into the next screen, the entry screen,
+// the screens that choose a card and a save slot, ask, act, and check the cards at start-up,
+// and the closing screen after a save or load. The screens find each other by id in the UI
+// system that holds them.
+#pragma once
+#include "ui/framework/uielements.h"
+#include "ui/framework/uiwidgets.h"
+
+class NyxMemoryCard;
+
+// The start-up of the card module: the card title, the card slots, the autosave and the
+// card screens' element types.
+void MemoryCard_InitModule();
+// The card screens' element types alone (tools, tests and the fuzz target).
+void MemoryCard_RegisterUITypes();
+
+// A translation string with its card sequences expanded: "\n" a line feed, "%t2" string 0,
+// "%t" "QW", "%s" the selected card's slot name (string 71 or 72), "%x" and "%y" "1". The
+// result is cut at 511 characters and stays valid until the next call.
+const char* MemoryCard_String(int stringIndex);
+enum { kMCStrBufferSize = 512 };
+
+// What the examination of a card leads to.
+enum MCExamineResult {
+    kMCExamineNone,   // the card is fine (start-up check): nothing changes
+    kMCExamineQuery,  // "MCQuery" with the query set
+    kMCExamineAction, // "MCAction" with the action set
+    kMCExamineSelectFile,
+};
+// The rules of the examination, in their order, for a card's record.
+MCExamineResult MemoryCard_Examine(const NyxMemoryCard& card, int operation, bool bootTest,
+                                   int* action, int* query);
+
+class MemoryCardScreen : public UIScreen {
+  public:
+    static UIObjectDescriptor descriptor;
+    static int operation; // 0 load, 1 save, -1 none
+    static bool bNewGame;
+    static bool bBootTest;
+    static NyxMemoryCard* selectedCard;
+    static int selectedFile;
+
+    // Examines selectedCard and changes this screen's UI system to the screen that follows.
+    void ExamineCard();
+
+  protected:
+    UISystem* System() const;
+    // Changes to the screen of that id; a layout without it gets a warning.
+    void Goto(const char* screen);
+    void Pop();
+};
+
+class MCSaveScreen : public MemoryCardScreen {
+  public:
+    static UIObjectDescriptor descriptor;
+    void OnEnter() override;
+    void Update() override;
+};
+
+class MCSelectCardScreen : public MemoryCardScreen {
+  public:
+    static UIObjectDescriptor descriptor;
+    int step;
+    bool enteredFromSave;
+    NoisyButtonGroup* buttons;
+    UIObject* selectText;
+    UIObject* noCardText;
+    PromptGroup* prompt;
+    UIObject* upDown;
+    UIObject* forward;
+    UIObject* skipPrompt;
+
+    void Resolve() override;
+    void OnEnter() override;
+    void Update() override;
+    void UpdateDisplay();
+    void ClearDisplay();
+
+  private:
+    bool AutosaveTest();
+};
+
+class MCSelectFileScreen : public MemoryCardScreen {
+  public:
+    static UIObjectDescriptor descriptor;
+    NoisyButtonGroup* buttons;
+    UIObject* selectText;
+    UIObject* noFiles;
+    PromptGroup* prompt;
+    UIObject* upDown;
+    UIObject* forward;
+    UIObject* skipPrompt;
+
+    void Resolve() override;
+    void OnEnter() override;
+    void Update() override;
+    void Draw(RenderContext* context) override;
+};
+
+class MCQueryScreen : public MemoryCardScreen {
+  public:
+    static UIObjectDescriptor descriptor;
+    static int query;
+    PromptGroup* prompt;
+    UIObject* skipPrompt;
+    UIObject* message;
+    NoisyButtonGroup* buttons;
+    DorvinButton* button[4];
+    UIText* label[4];
+
+    void Resolve() override;
+    void OnEnter() override;
+    void Update() override;
+};
+
+class MCActionScreen : public MemoryCardScreen {
+  public:
+    static UIObjectDescriptor descriptor;
+    static int action;
+    int phase; // 0 waiting for the player, 1 start the action, 2 the action runs
+    float runTime;
+    PromptGroup* prompt;
+    UIObject* upDown;
+    UIObject* forward;
+    UIObject* skipPrompt;
+    UIObject* message;
+    NoisyButtonGroup* buttons;
+    UIText* label[2];
+
+    void Resolve() override;
+    void OnEnter() override;
+    void Update() override;
+    void Abort();
+
+  private:
+    void StartAction();
+    void ActionEnded();
+    void StartNow();
+};
+
+class MCBootTestScreen : public MemoryCardScreen {
+  public:
+    static UIObjectDescriptor descriptor;
+    int step;
+    UIObject* skipPrompt;
+
+    void Resolve() override;
+    void OnEnter() override;
+    void Update() override;
+};
+
+class AutosaveWarningScreen : public UIScreen {
+  public:
+    static UIObjectDescriptor descriptor;
+    void OnEnter() override;
+    void Update() override;
+};
+
+class MCText : public UIText {
+  public:
+    static UIObjectDescriptor descriptor;
+    void Draw(RenderContext* context) override;
+};
+
+// The buffer the block of a load is read into before it is checked.
+const unsigned char* MemoryCard_LoadBuffer();
