@@ -31,6 +31,7 @@
 #include "game/level/loadlevel.h"
 #include "game/framework/standins.h"
 #include "game/frontend/frontend.h"
+#include "game/frontend/levelselect.h"
 #include "game/cutscene/trelliplayer.h"
 #include "game/physics/gametools.h"
 #include "game/camera/gamecamera.h"

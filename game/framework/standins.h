@@ -10,12 +10,6 @@ class Dorvin;
 // ---- Game shell: stand-ins for the level module, the front end, the loading and in-game
 // states and the small calls the game's start-up, frame and shut-down make ----
 
-// The level select (replaced by the level-select state): a line of text; A loads the current
-// level, B returns to the front end.
-void LevelSelect_Init();
-void LevelSelect_Update();
-void LevelSelect_Draw();
-void LevelSelect_Deinit();
 // The autosave machine (replaced by the autosave): nothing yet.
 void Autosave_Update();
 
@@ -41,16 +35,6 @@ void MemoryCard_InitModule();
 void MemoryCard_RegisterStandInTypes();
 // The autosave's reset (replaced by the autosave): nothing.
 inline void Autosave_Reset() {}
-
-// The UI element types of the end-of-game state: the widgets it uses and "CreditsScreen" as a
-// UIScreen (replaced by the extras' credits screen); a type already in the registry is not
-// added again.
-void EndOfGame_RegisterUITypes();
-// The extras' screens until they are built: "GalleryButtonGroup" as a UIButtonGroup,
-// "GalleryScreen", "BonusMoviesScreen" and "BioCardScreen" as UIScreens, and "CreditsScreen".
-struct UIObjectDescriptor;
-extern UIObjectDescriptor gGalleryButtonGroupStandIn, gGalleryScreenStandIn,
-    gBonusMoviesScreenStandIn, gBioCardScreenStandIn, gCreditsScreenStandIn;
 
 // ---- characters and drop shadows ----
 

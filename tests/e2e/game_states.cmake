@@ -101,9 +101,9 @@ if(NOT run_out MATCHES "level w1a: [0-9]+ descriptors")
   message(FATAL_ERROR "nofrontend: w1a was not loaded:\n${run_out}")
 endif()
 
-# The final level's controller asks for the credits after two seconds; A closes them, and
-# the front end follows with the main-menu music started as the credits were left.
-file(WRITE ${OUT}/credits.txt "0\n110 a\n113\n")
+# The final level's controller asks for the credits after two seconds; B leaves them for the
+# front end, with the main-menu music started as the credits were left.
+file(WRITE ${OUT}/credits.txt "0\n110 b\n113\n")
 run(credits 160 --audio-out ${OUT}/credits.wav --screenshot 100:${OUT}/credits.png
     --input ${OUT}/credits.txt -- level=w2a endofgame)
 expect_states(credits "LoadGlobalResources;Loading;InGame;EndOfGame;FrontEnd")
@@ -118,6 +118,10 @@ execute_process(COMMAND ${WAVCHECK} ${OUT}/credits.wav tail 1 300 RESULT_VARIABL
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "credits: no music after the credits: ${o}${e}")
 endif()
+# A on the credits leads to the level select instead.
+file(WRITE ${OUT}/credits_a.txt "0\n110 a\n113\n")
+run(credits_a 160 --input ${OUT}/credits_a.txt -- level=w2a endofgame)
+expect_states(credits_a "LoadGlobalResources;Loading;InGame;EndOfGame;LevelSelect")
 
 # In the level, Start opens the pause menu and Start again closes it.
 file(WRITE ${OUT}/pause.txt "0\n30 start\n33\n50 start\n53\n")
