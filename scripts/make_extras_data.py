@@ -24,7 +24,8 @@ BOX_FACES = ["f -8 -6 -5 -7", "f -4 -3 -1 -2", "f -8 -7 -3 -4",
              "f -6 -2 -1 -5", "f -8 -4 -2 -6", "f -7 -5 -1 -3"]
 
 
-def box(out, cx, cy, cz, hx, hy, hz, rgb):
+def box(out, cx, cy, cz, hx, hy, hz, rgb, scale=1.0):
+    cx, cy, cz, hx, hy, hz = (v * scale for v in (cx, cy, cz, hx, hy, hz))
     for z in (-hz, hz):
         for y in (-hy, hy):
             for x in (-hx, hx):
@@ -43,22 +44,25 @@ def marker_position(i):
     return -200.0 + 100.0 * world, 60.0 - 60.0 * row
 
 
+MAP_SCALE = 2.2  # the map fills most of the screen at the level select's depth
+
+
 def write_map():
     lines = ["# The level-select map (written by scripts/make_extras_data.py): a plate, the",
              "# thirteen level markers with their highlighted twins, and the exit pair.",
              "node map_Root 0 0 0",
              "o m_prop_map_base map_Root", "usemtl demo_white"]
-    box(lines, 0, -20, 20, 260, 130, 6, (30, 50, 90))
+    box(lines, 0, -20, 20, 260, 130, 6, (30, 50, 90), MAP_SCALE)
     for i, name in enumerate(LEVELS):
         x, y = marker_position(i)
         lines += ["o m_prop_map_%s map_Root" % name, "usemtl demo_white"]
-        box(lines, x, y, 0, 22, 16, 6, (60, 190, 80))
+        box(lines, x, y, 0, 22, 16, 6, (60, 190, 80), MAP_SCALE)
         lines += ["o m_prop_map_%s01 map_Root" % name, "usemtl demo_white"]
-        box(lines, x, y, -4, 28, 20, 8, (250, 220, 60))
+        box(lines, x, y, -4, 28, 20, 8, (250, 220, 60), MAP_SCALE)
     lines += ["o m_prop_exit map_Root", "usemtl demo_white"]
-    box(lines, 200, -125, 0, 30, 14, 6, (190, 60, 60))
+    box(lines, 200, -125, 0, 30, 14, 6, (190, 60, 60), MAP_SCALE)
     lines += ["o m_prop_exit01 map_Root", "usemtl demo_white"]
-    box(lines, 200, -125, -4, 36, 18, 8, (255, 150, 150))
+    box(lines, 200, -125, -4, 36, 18, 8, (255, 150, 150), MAP_SCALE)
     with open(os.path.join(DEMO, "prop_map.mdl.txt"), "w") as f:
         f.write("\n".join(lines) + "\n")
 

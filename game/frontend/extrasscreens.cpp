@@ -266,6 +266,7 @@ void GalleryScreen::OnEnter() {
     UIScreen::OnEnter();
     if (grid) {
         grid->attributes.position = kGridHome;
+        grid->attributes.given |= kUIGivenPosition;
         grid->SetSelection(0);
         int p = 0;
         for (UIObject* b = grid->firstChild; b && p < kGalleryPictures; b = b->next, p++) {

@@ -35,14 +35,15 @@ function(check_shot file mode)
 endfunction()
 
 # ---- the level select ----
-# The menu's "New game" at 60, the movie skipped at 90; the level select's map at 150, X at
-# 160 and its panel at 175; A closes it at 180 and A at 190 starts "w2a".
-run(levelselect 260 "0\n60 a\n63\n90 b\n93\n160 x\n163\n180 a\n183\n190 a\n193\n"
-    --screenshot 150:${OUT}/levelselect.png --screenshot 175:${OUT}/levelinfo.png -- dev mainmenu)
+# "New game" at 60 opens the level select (the development switches open every level); its
+# map at 110, X at 120 and the level information at 135; A closes it at 140 and A at 150
+# starts "w2a", the level after the first.
+run(levelselect 200 "0\n60 a\n63\n120 x\n123\n140 a\n143\n150 a\n153\n"
+    --screenshot 110:${OUT}/levelselect.png --screenshot 135:${OUT}/levelinfo.png -- dev mainmenu)
 if(NOT run_states STREQUAL "LoadGlobalResources;FrontEnd;LevelSelect;Loading;InGame")
   message(FATAL_ERROR "levelselect: states ${run_states}\n${run_out}")
 endif()
-if(NOT run_screens STREQUAL "Scr_MainMenu;NewGameSave;Scr_NewGameMovie;LevelSelect")
+if(NOT run_screens STREQUAL "Scr_MainMenu;LevelSelect")
   message(FATAL_ERROR "levelselect: screens ${run_screens}\n${run_out}")
 endif()
 if(NOT run_out MATCHES "level w2a: [0-9]+ descriptors")
