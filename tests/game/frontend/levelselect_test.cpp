@@ -3,6 +3,7 @@
 // panel and the state's background.
 #include <string>
 
+#include "engine/core/filesys.h"
 #include "engine/render/model.h"
 #include "game/framework/gamestatedata.h"
 #include "game/level/level.h"
@@ -381,6 +382,65 @@ TEST_F(LevelSelectTest, AShortLayoutAndABadLastLevel) {
     screen->ShowSelection(13, 9);
     screen->ShowSelection(9, 13);
     EXPECT_TRUE(Shown("m_prop_exit01"));
+}
+
+} // namespace
+
+namespace {
+
+// The demo disc's level-select layout, roll and cards: read whole, with every element the
+// screens look up.
+TEST_F(ExtrasTest, TheDemoDiscsLevelSelectAndExtrasData) {
+    Host_Settings().discDir = std::string(DORVIN_BINARY_DIR) + "/disc";
+    ASSERT_TRUE(FileSys_RegisterArchive("Data_GC.zfa", false)) << "the demo disc is not built";
+    testing::internal::CaptureStdout();
+    const bool loaded = system->Load("LevelSelect.ui", nullptr);
+    const std::string out = testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(out.find("UI string table full"), std::string::npos) << out;
+    system->Resolve();
+    auto* screen = ui_cast<LevelSelectScreen>(Screen("LevelSelect"));
+    ASSERT_NE(screen, nullptr);
+    ASSERT_NE(screen->buttons, nullptr);
+    EXPECT_EQ(screen->buttons->childCount, 14);
+    EXPECT_STREQ(screen->buttons->GetChildItem(13)->id, "Exit");
+    ASSERT_NE(screen->confirm, nullptr);
+    EXPECT_NE(screen->confirm->FindChild("Yes"), nullptr);
+    EXPECT_NE(screen->confirm->FindChild("No"), nullptr);
+    EXPECT_NE(ui_cast<UIText>(screen->confirm->GetChildItem(2)), nullptr);
+    for (const void* p : {(const void*)screen->promptBar, (const void*)screen->promptBack,
+                          (const void*)screen->promptUpDown, (const void*)screen->promptLeftRight,
+                          (const void*)screen->promptInfo, (const void*)screen->txtLevelName,
+                          (const void*)screen->txtUnlock, (const void*)screen->mdlMap,
+                          (const void*)screen->infoDisplay, (const void*)screen->txtNavChip,
+                          (const void*)screen->txtWhiteCandy, (const void*)screen->txtMovieBonus,
+                          (const void*)screen->txtToolParts, (const void*)screen->txtInvPieces,
+                          (const void*)screen->mdlNavChip, (const void*)screen->mdlWhiteCandy,
+                          (const void*)screen->mdlMovieBonus})
+        EXPECT_NE(p, nullptr);
+    // The roll in both display modes and the cards of the two bio files.
+    for (const char* mask : {"pal", "ntsc"}) {
+        OrnIni ini{};
+        ASSERT_TRUE(ini.Init("credits.ini", 0, mask));
+        int masked = 0, lines = 0;
+        for (OrnIniLine* l = ini.GetFirstLine(); l; l = ini.GetNextLine(l), lines++)
+            if (l->GetMaskName()) masked++;
+        EXPECT_EQ(masked, 1) << mask;
+        EXPECT_GT(lines, 15) << mask;
+        ini.Deinit();
+    }
+    for (const char* file : {"bio_en.ini", "bio_fr.ini"}) {
+        OrnIni ini{};
+        ASSERT_TRUE(ini.Init(file, kIniFlagNoEmptyLines | kIniFlagNoComma)) << file;
+        for (const char* section : {"DORVIN", "VEXA", "ZARN", "RUSKO", "TAVIK"}) {
+            OrnIniLine* l = ini.GotoLine(section, nullptr);
+            ASSERT_NE(l, nullptr) << file << " " << section;
+            OrnIniLine* first = ini.PeekNextLine(l);
+            ASSERT_NE(first, nullptr) << file << " " << section;
+            EXPECT_GT(first->dataCount, 0) << file << " " << section;
+        }
+        ini.Deinit();
+    }
 }
 
 } // namespace
