@@ -601,9 +601,11 @@ void CreditsScreen::WalkText(void (*draw)(const CreditsItem& item, void* user), 
             break;
         }
         const bool visible = y > kCreditsTopY && y < kCreditsBottomY;
+        // The alpha of a line drawn; a line outside the band has none (its fade may lie
+        // beyond any integer when the scroll is far past the roll).
         const float fade =
             Min3(1.0f, (kCreditsBottomY - y) / kFadeSpan, (y - kCreditsTopY) / kFadeSpan);
-        const int alpha = int(128.0f * fade);
+        const int alpha = visible ? int(128.0f * fade) : 0;
         const char* section = l->GetSectionName();
         if (section && IsNumber(section)) {
             const char* heading = HeadingString(section);
