@@ -82,6 +82,7 @@ add_custom_command(
          ${CMAKE_BINARY_DIR}/disc/FrontEnd.bpk ${CMAKE_BINARY_DIR}/disc/music/music_w1a.adp
          ${CMAKE_BINARY_DIR}/disc/video/demo_intro_60.thp ${CMAKE_BINARY_DIR}/disc/video/demo_intro_50.thp
          ${CMAKE_BINARY_DIR}/disc/music/music_w2b.adp ${CMAKE_BINARY_DIR}/disc/w2b.bpk
+         ${CMAKE_BINARY_DIR}/disc/LevelSelect.bpk ${CMAKE_BINARY_DIR}/disc/music/music_credits.adp
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${demo_stage}
   COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_SOURCE_DIR}/data/demo ${demo_stage}
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${demo_stage}/sound
@@ -129,6 +130,13 @@ add_custom_command(
   COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_BINARY_DIR}/w2b_package.pkg ${demo_stage}/w2b.pkg
   COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_BINARY_DIR}/w2b_package.bpk
           ${CMAKE_BINARY_DIR}/disc/w2b.bpk
+  # The level select: its package (the map, the pickups and the blueprint, LevelSelect.txt).
+  COMMAND disctool pkg ${CMAKE_BINARY_DIR}/LevelSelect_package ${demo_stage}
+          ${CMAKE_SOURCE_DIR}/data/demo/packages/LevelSelect.txt
+  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_BINARY_DIR}/LevelSelect_package.pkg
+          ${demo_stage}/LevelSelect.pkg
+  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_BINARY_DIR}/LevelSelect_package.bpk
+          ${CMAKE_BINARY_DIR}/disc/LevelSelect.bpk
   COMMAND disctool pack ${CMAKE_BINARY_DIR}/disc/Data_GC.zfa ${demo_stage}
   COMMAND disctool adp ${CMAKE_BINARY_DIR}/disc/music/music_mainmenu.adp
           ${CMAKE_SOURCE_DIR}/data/demo/sound/music_mainmenu.wav
@@ -137,6 +145,9 @@ add_custom_command(
   COMMAND disctool adp ${CMAKE_BINARY_DIR}/disc/music/music_w1a.adp
           ${CMAKE_SOURCE_DIR}/data/demo/sound/music_w2a.wav
   COMMAND disctool adp ${CMAKE_BINARY_DIR}/disc/music/music_w2b.adp
+          ${CMAKE_SOURCE_DIR}/data/demo/sound/music_w2a.wav
+  # The credits roll's music: the yard's tune again.
+  COMMAND disctool adp ${CMAKE_BINARY_DIR}/disc/music/music_credits.adp
           ${CMAKE_SOURCE_DIR}/data/demo/sound/music_w2a.wav
   COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/disc/video
   COMMAND disctool thp ${CMAKE_BINARY_DIR}/disc/video/demo_intro.thp

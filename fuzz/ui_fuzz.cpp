@@ -1,12 +1,12 @@
 // The input is a UI layout (".ui"): parsed as the layout reader parses a file (a temporary block
 // holding the text and its terminator, the ini reader under the temporary-memory override) and
 // read into a UI system holding the basic element types, the widgets and the game's screen
-// types (the front end's and the card screens') through the entry for a parsed ini,
-// over the demo disc (its layouts can be included, its fonts, textures and models named). Its names
-// are resolved, its resources loaded, a Reset sent; the first screen is pushed and a few frames run
-// (updates, front-end presses on the current screen and draws on the recording back end); then the
-// system is deinitialised. Afterwards the models, textures, materials, movie, string pool and
-// temporary blocks must be as before the input.
+// types (the front end's, the level select's and the card screens') through the entry for a parsed
+// ini, over the demo disc (its layouts can be included, its fonts, textures and models named). Its
+// names are resolved, its resources loaded, a Reset sent; the first screen is pushed and a few
+// frames run (updates, front-end presses on the current screen and draws on the recording back
+// end); then the system is deinitialised. Afterwards the models, textures, materials, movie, string
+// pool and temporary blocks must be as before the input.
 #include <cstdint>
 #include <cstring>
 
@@ -27,6 +27,7 @@
 #include "game/framework/standins.h"
 #include "game/frontend/frontend.h"
 #include "game/savegame/memorycardscreens.h"
+#include "game/frontend/levelselect.h"
 #include "tests/support/enginefixture.h"
 
 struct UiCounts {
@@ -97,6 +98,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     UI_RegisterWidgetTypes();
     FrontEnd_RegisterUITypes();
     MemoryCard_RegisterUITypes();
+    LevelSelect_RegisterUITypes();
     MemoryCard_RegisterStandInTypes();
     OrnIni ini{};
     OrnHeap::ActivateTempMemOverride();

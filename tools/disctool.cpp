@@ -62,6 +62,8 @@
 #include "game/level/loadlevel.h"
 #include "game/framework/standins.h"
 #include "game/frontend/frontend.h"
+#include "game/frontend/levelselect.h"
+#include "game/framework/endofgame.h"
 #include "tools/fntwriter.h"
 #include "tools/model/modelwriter.h"
 #include "tools/qsm/qsmwriter.h"
@@ -635,12 +637,14 @@ static void UiTree(const UIObject* o, int depth) {
 }
 
 // The layout loaded into a UI system with the basic types and the game's own (the loading
-// screen's and the end of the game's), its names resolved, printed from the system down.
+// screen's, the end of the game's, the front end's and the level select's), its names resolved,
+// printed from the system down.
 static int Ui(const char* disc, const char* name) {
     StartEngine(disc);
     LoadLevel_RegisterUITypes();
     EndOfGame_RegisterUITypes();
     FrontEnd_RegisterUITypes();
+    LevelSelect_RegisterUITypes();
     UISystem* system = static_cast<UISystem*>(UISystem::descriptor.Create());
     if (!system) return Fail("no memory for a UI system");
     system->Init();

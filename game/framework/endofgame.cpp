@@ -4,9 +4,10 @@
 #include "engine/render/view.h"
 #include "engine/sound/nyxsound.h"
 #include "game/framework/gamestatemachine.h"
-#include "game/framework/standins.h"
+#include "game/frontend/extrasscreens.h"
 #include "ui/framework/uiobject.h"
 #include "ui/framework/uisystem.h"
+#include "ui/framework/uiwidgets.h"
 
 View* pEndOfGameView = nullptr;
 UISystem* pEndOfGameSystem = nullptr;
@@ -25,6 +26,14 @@ const float kFieldOfView = 1.0472f; // 60 degrees
 const float kNear = 50.0f;
 const float kFar = 1000.0f;
 } // namespace
+
+void EndOfGame_RegisterUITypes() {
+    UIObjectDescriptor* types[] = {&NoisySystem::descriptor, &PromptText::descriptor,
+                                   &PromptGroup::descriptor, &DorvinButton::descriptor,
+                                   &CreditsScreen::descriptor};
+    for (UIObjectDescriptor* t : types)
+        if (!UIObjectDescriptor::Find(t->name)) UIObjectDescriptor::Register(t);
+}
 
 void EndOfGame_Init() {
     pEndOfGameView = ORN_NEW View();

@@ -33,6 +33,7 @@
 #include "game/savegame/autosave.h"
 #include "game/savegame/memorycardscreens.h"
 #include "game/frontend/frontend.h"
+#include "game/frontend/levelselect.h"
 #include "game/cutscene/trelliplayer.h"
 #include "game/physics/gametools.h"
 #include "game/camera/gamecamera.h"

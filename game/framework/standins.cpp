@@ -32,35 +32,8 @@
 
 // ---- Game shell ----
 
-// One line of text, centred near the top of the screen, in the front end's font.
-static void DrawCaption(const char* text) {
-    Font* font = gb.frontEndFont ? gb.frontEndFont : gpDebugFont;
-    if (font) font->DrawString2dWrapped(text, 320.0f, 24.0f, 600.0f, 40.0f, 1.0f, 0, 0xFFFFFFFFu);
-}
-
-void LevelSelect_Init() {}
-
-void LevelSelect_Update() {
-    InputDevices device = gb.input ? gb.input->device : 0;
-    if (Input_WasButtonPressed(device, kInputButtonA, nullptr))
-        gGMState.SwitchState(kGameStateLoading, kGameSwitchNow, 0);
-    else if (Input_WasButtonPressed(device, kInputButtonB, nullptr))
-        gGMState.SwitchState(kGameStateFrontEnd, kGameSwitchNow, 0);
-}
-
-void LevelSelect_Draw() {
-    if (View::pCurrentView) View::pCurrentView->ClearBuffer(24, 32, 64, 255);
-    DrawCaption("Level select (stand-in): A loads the level, B returns");
-}
-
-void LevelSelect_Deinit() {}
 
 namespace {
-template <typename Base> UIObjectDescriptor StandInType(const char* name) {
-    return UIObjectDescriptor{name, &Base::descriptor, int(sizeof(Base)),
-                              &Constructor<Base>::Construct, nullptr};
-}
-
 // The card check at start-up: straight on to the logo movie.
 class MCBootTestStandIn : public UIScreen {
   public:
@@ -96,19 +69,6 @@ void MemoryCard_RegisterStandInTypes() {
     UIObjectDescriptor::Register(&MCSaveStandIn::descriptor);
 }
 
-UIObjectDescriptor gGalleryButtonGroupStandIn = StandInType<UIButtonGroup>("GalleryButtonGroup");
-UIObjectDescriptor gGalleryScreenStandIn = StandInType<UIScreen>("GalleryScreen");
-UIObjectDescriptor gBonusMoviesScreenStandIn = StandInType<UIScreen>("BonusMoviesScreen");
-UIObjectDescriptor gBioCardScreenStandIn = StandInType<UIScreen>("BioCardScreen");
-UIObjectDescriptor gCreditsScreenStandIn = StandInType<UIScreen>("CreditsScreen");
-
-void EndOfGame_RegisterUITypes() {
-    UIObjectDescriptor* types[] = {&NoisySystem::descriptor, &PromptText::descriptor,
-                                   &PromptGroup::descriptor, &DorvinButton::descriptor,
-                                   &gCreditsScreenStandIn};
-    for (UIObjectDescriptor* t : types)
-        if (!UIObjectDescriptor::Find(t->name)) UIObjectDescriptor::Register(t);
-}
 // ---- characters and drop shadows ----
 
 void Enemy::RegisterEnemyShadows() {

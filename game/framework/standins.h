@@ -13,12 +13,6 @@ class Dorvin;
 // ---- Game shell: stand-ins for the level module, the front end, the loading and in-game
 // states and the small calls the game's start-up, frame and shut-down make ----
 
-// The level select (replaced by the level-select state): a line of text; A loads the current
-// level, B returns to the front end.
-void LevelSelect_Init();
-void LevelSelect_Update();
-void LevelSelect_Draw();
-void LevelSelect_Deinit();
 
 // The minigame manager (replaced by the minigames' manager): Init and Deinit do nothing; no
 // minigame is current, so its status is 0 and none plays.
@@ -128,16 +122,6 @@ class Mountable {
 // "Scr_FervVideo" on its first update; "MCSaveStandIn" changes to "Scr_NewGameMovie" on its
 // first update when its id starts with "New" and pops itself otherwise.
 void MemoryCard_RegisterStandInTypes();
-
-// The UI element types of the end-of-game state: the widgets it uses and "CreditsScreen" as a
-// UIScreen (replaced by the extras' credits screen); a type already in the registry is not
-// added again.
-void EndOfGame_RegisterUITypes();
-// The extras' screens until they are built: "GalleryButtonGroup" as a UIButtonGroup,
-// "GalleryScreen", "BonusMoviesScreen" and "BioCardScreen" as UIScreens, and "CreditsScreen".
-struct UIObjectDescriptor;
-extern UIObjectDescriptor gGalleryButtonGroupStandIn, gGalleryScreenStandIn,
-    gBonusMoviesScreenStandIn, gBioCardScreenStandIn, gCreditsScreenStandIn;
 
 // ---- characters and drop shadows ----
 

@@ -17,6 +17,7 @@
 #include "game/framework/gameglobals.h"
 #include "game/framework/standins.h"
 #include "game/savegame/autosave.h"
+#include "game/frontend/extrasscreens.h"
 #include "game/frontend/optionsscreens.h"
 #include "game/frontend/titlescreens.h"
 #include "ui/framework/uicontrols.h"
@@ -105,29 +106,18 @@ void FrontEnd_ChooseLanguage() {
 
 void FrontEnd_RegisterUITypes() {
     UIObjectDescriptor* types[] = {
-        &MainMenuScreen::descriptor,
-        &gGalleryButtonGroupStandIn,
-        &gGalleryScreenStandIn,
-        &PressStartScreen::descriptor,
-        &OptionsSoundScreen::descriptor,
-        &OptionsScreenScreen::descriptor,
-        &ControlOptionsScreen::descriptor,
-        &ControlConfigScreen::descriptor,
-        &SliderBarImage::descriptor,
-        &PromptText::descriptor,
-        &PromptGroup::descriptor,
-        &DorvinButton::descriptor,
-        &LanguageScreen::descriptor,
-        &NoisyButtonGroup::descriptor,
-        &gBonusMoviesScreenStandIn,
-        &VolumeVideoScreen::descriptor,
-        &SkipVideoScreen::descriptor,
-        &AnimorphicVideoScreen::descriptor,
-        &NewGameVideoScreen::descriptor,
-        &gCreditsScreenStandIn,
-        &CopyrightScreen::descriptor,
-        &TypeText::descriptor,
-        &gBioCardScreenStandIn,
+        &MainMenuScreen::descriptor,       &GalleryButtonGroup::descriptor,
+        &GalleryScreen::descriptor,        &PressStartScreen::descriptor,
+        &OptionsSoundScreen::descriptor,   &OptionsScreenScreen::descriptor,
+        &ControlOptionsScreen::descriptor, &ControlConfigScreen::descriptor,
+        &SliderBarImage::descriptor,       &PromptText::descriptor,
+        &PromptGroup::descriptor,          &DorvinButton::descriptor,
+        &LanguageScreen::descriptor,       &NoisyButtonGroup::descriptor,
+        &BonusMoviesScreen::descriptor,    &VolumeVideoScreen::descriptor,
+        &SkipVideoScreen::descriptor,      &AnimorphicVideoScreen::descriptor,
+        &NewGameVideoScreen::descriptor,   &CreditsScreen::descriptor,
+        &CopyrightScreen::descriptor,      &TypeText::descriptor,
+        &BioCardScreen::descriptor,
     };
     for (UIObjectDescriptor* t : types)
         UIObjectDescriptor::Register(t);
@@ -305,8 +295,8 @@ void FrontEnd_Deinit() {
 
 // ---- background ----
 
-void FrontEnd_BackGround_Init() {
-    pBluePrint = CreateFlatMaterial("fx_blueprint");
+void FrontEnd_BackGround_Init(const char* blueprint) {
+    pBluePrint = CreateFlatMaterial(blueprint);
     pDorvinLogo = CreateFlatMaterial("fx_logo_scroll");
     for (const Logo& l : logos)
         *l.pos = OrnVector3(l.startX, l.startY, 0.0f);

@@ -44,7 +44,9 @@ void FrontEnd_ChooseLanguage();
 // return unlocks it, and a button held meanwhile is not a new press.
 void FrontEnd_WatchPad();
 
-void FrontEnd_BackGround_Init();
+// The background's materials: the blueprint given (the level select has its own) and the
+// logo, with the logos at their starts. The level select shares this background.
+void FrontEnd_BackGround_Init(const char* blueprint = "fx_blueprint");
 void FrontEnd_BackGround_Update();
 void FrontEnd_BackGround_Draw();
 void FrontEnd_BackGround_Deinit();

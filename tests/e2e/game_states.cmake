@@ -101,10 +101,11 @@ if(NOT run_out MATCHES "level w1a: [0-9]+ descriptors")
   message(FATAL_ERROR "nofrontend: w1a was not loaded:\n${run_out}")
 endif()
 
-# The final level's controller asks for the credits after two seconds; A closes them, and
-# the front end follows with the main-menu music started as the credits were left.
-file(WRITE ${OUT}/credits.txt "0\n110 a\n113\n")
-run(credits 160 --audio-out ${OUT}/credits.wav --screenshot 100:${OUT}/credits.png
+# The final level's controller asks for the credits after two seconds; the roll has begun at
+# frame 299, and B leaves it for the front end, with the main-menu music started as the
+# credits were left.
+file(WRITE ${OUT}/credits.txt "0\n310 b\n313\n")
+run(credits 360 --audio-out ${OUT}/credits.wav --screenshot 299:${OUT}/credits.png
     --input ${OUT}/credits.txt -- level=w2a endofgame)
 expect_states(credits "LoadGlobalResources;Loading;InGame;EndOfGame;FrontEnd")
 check_shot(${OUT}/credits.png compare ${REFDIR}/e2e_end_of_game.png)
@@ -118,6 +119,10 @@ execute_process(COMMAND ${WAVCHECK} ${OUT}/credits.wav tail 1 300 RESULT_VARIABL
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "credits: no music after the credits: ${o}${e}")
 endif()
+# A on the credits leads to the level select instead.
+file(WRITE ${OUT}/credits_a.txt "0\n310 a\n313\n")
+run(credits_a 340 --input ${OUT}/credits_a.txt -- level=w2a endofgame)
+expect_states(credits_a "LoadGlobalResources;Loading;InGame;EndOfGame;LevelSelect")
 
 # In the level, Start opens the pause menu and Start again closes it.
 file(WRITE ${OUT}/pause.txt "0\n30 start\n33\n50 start\n53\n")

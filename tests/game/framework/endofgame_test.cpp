@@ -28,8 +28,12 @@ void FrontEndInit() {
 }
 void Nothing() {}
 
+// The track the music is changing to names the main menu, or the credits.
 bool MusicStarted() {
-    return nyxsData.pendingTrack != nullptr;
+    return nyxsData.pendingTrack != nullptr && strstr(nyxsData.pendingTrack, "mainmenu");
+}
+bool CreditsMusicStarted() {
+    return nyxsData.pendingTrack != nullptr && strstr(nyxsData.pendingTrack, "credits");
 }
 
 class EndOfGameTest : public DiscTest {
@@ -95,16 +99,18 @@ TEST_F(EndOfGameTest, CreditsThenACutToTheFrontEndWithTheMusicStartedOnLeaving) 
         gGMState.Update();
     EXPECT_EQ(gGMState.currentState, kGameStateEndOfGame);
     EXPECT_EQ(gGMState.GetNextState(), nullptr);
+    EXPECT_TRUE(CreditsMusicStarted());
     EXPECT_FALSE(MusicStarted());
 
     // What the screen's select event sends. The update that carries the pop out finds no
-    // screen and asks for the front end, which the state's flags make a cut.
+    // screen and asks for the front end, which the state's flags make a cut; the roll's exit
+    // has started the main-menu music.
     UIMessage pop = {kUIMessagePopScreen, 0, nullptr};
     pEndOfGameSystem->Message(&pop);
     gGMState.Update();
     EXPECT_EQ(gGMState.nextState, kGameStateFrontEnd);
     EXPECT_EQ(gGMState.switchFlags, u32(kGameSwitchCut));
-    EXPECT_FALSE(MusicStarted());
+    EXPECT_TRUE(MusicStarted());
     // Leaving: the music starts, the view and the system are gone.
     gGMState.Update();
     EXPECT_EQ(gGMState.phase, GameStateMachine::kPhaseGap);

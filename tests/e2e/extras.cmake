@@ -1,0 +1,103 @@
+# The level select and the extras in whole runs. A new game with the development switches
+# opens the level select on the map, X shows the level information, A closes it and A on the
+# level loads "w2a". Straight to the main menu, the unlock-extras cheat opens the gallery's
+# pictures: the grid, a picture full screen, the bonus movies, a bio card and the credits
+# roll, whose music the WAV holds. After the game, A on the credits leads to the level select.
+file(REMOVE_RECURSE ${OUT})
+file(MAKE_DIRECTORY ${OUT})
+
+function(run name frames script)
+  file(WRITE ${OUT}/${name}.txt "${script}")
+  execute_process(COMMAND ${DORVIN} --disc ${DISC} --card ${OUT}/card_${name} --host-dir ${OUT}/host
+                          --headless --fixed-step --frames ${frames} --input ${OUT}/${name}.txt
+                          --audio-out ${OUT}/${name}.wav ${ARGN}
+                  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 400)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "dorvin (${name}) exited with ${rc}\n${out}\n${err}")
+  endif()
+  string(REGEX MATCHALL "game state: [A-Za-z]+" states "${out}")
+  string(REPLACE "game state: " "" states "${states}")
+  string(REGEX MATCHALL "ui: entered [A-Za-z0-9_]+" screens "${out}")
+  string(REPLACE "ui: entered " "" screens "${screens}")
+  set(run_out "${out}${err}" PARENT_SCOPE)
+  set(run_states "${states}" PARENT_SCOPE)
+  set(run_screens "${screens}" PARENT_SCOPE)
+endfunction()
+
+function(check_shot file mode)
+  if(NOT have_pictures)
+    return()
+  endif()
+  execute_process(COMMAND ${CHECK} ${file} ${mode} ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE o ERROR_VARIABLE e)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "${file} does not match (${mode} ${ARGN}): ${o}${e}")
+  endif()
+endfunction()
+
+# ---- the level select ----
+# "New game" at 60 opens the level select (the development switches open every level); its
+# map at 110, X at 120 and the level information at 135; A closes it at 140 and A at 150
+# starts "w2a", the level after the first.
+run(levelselect 200 "0\n60 a\n63\n120 x\n123\n140 a\n143\n150 a\n153\n"
+    --screenshot 110:${OUT}/levelselect.png --screenshot 135:${OUT}/levelinfo.png -- dev mainmenu)
+if(NOT run_states STREQUAL "LoadGlobalResources;FrontEnd;LevelSelect;Loading;InGame")
+  message(FATAL_ERROR "levelselect: states ${run_states}\n${run_out}")
+endif()
+if(NOT run_screens STREQUAL "Scr_MainMenu;LevelSelect")
+  message(FATAL_ERROR "levelselect: screens ${run_screens}\n${run_out}")
+endif()
+if(NOT run_out MATCHES "level w2a: [0-9]+ descriptors")
+  message(FATAL_ERROR "levelselect: w2a was not loaded:\n${run_out}")
+endif()
+set(have_pictures TRUE)
+if(run_out MATCHES "no OpenGL")
+  set(have_pictures FALSE)
+  message(STATUS "no OpenGL context: no pictures to check")
+endif()
+check_shot(${OUT}/levelselect.png compare ${REFDIR}/e2e_level_select.png)
+check_shot(${OUT}/levelinfo.png compare ${REFDIR}/e2e_level_info.png)
+
+# ---- the extras ----
+# The cheat Z Y X Z Y X L R L R Z Z from frame 40, a button every 6 frames; then Down three
+# times to "Extras" and A; in the extras menu A opens the gallery.
+set(cheat "")
+set(f 40)
+foreach(b z y x z y x l r l r z z)
+  math(EXPR g "${f} + 3")
+  string(APPEND cheat "${f} ${b}\n${g}\n")
+  math(EXPR f "${f} + 6")
+endforeach()
+# 112: Down x3, A (extras), A (gallery) at 140; A on picture 0 at 170 (full screen at 190);
+# B, B back to the extras at 200 and 210; Down, A (movies) at 220 and 230 (shot at 250);
+# B at 260; Down, Down, A (characters) at 270, 280, 290 (shot at 320); B at 330; Up, A
+# (credits) at 340 and 350; the roll at 500 and 590.
+set(script "0\n${cheat}112 down\n115\n118 down\n121\n124 down\n127\n130 a\n133\n140 a\n143\n")
+string(APPEND script "170 a\n173\n200 b\n203\n210 b\n213\n220 down\n223\n230 a\n233\n260 b\n263\n")
+string(APPEND script "270 down\n273\n280 down\n283\n290 a\n293\n330 b\n333\n340 up\n343\n350 a\n353\n")
+run(extras 600 "${script}" --screenshot 160:${OUT}/gallery.png --screenshot 190:${OUT}/picture.png
+    --screenshot 250:${OUT}/movies.png --screenshot 320:${OUT}/bio.png
+    --screenshot 500:${OUT}/credits1.png --screenshot 590:${OUT}/credits2.png -- mainmenu)
+set(walk "Scr_MainMenu;Scr_Extras;Scr_Gallery;Scr_Extras;Scr_BonusMovies;Scr_Extras;Scr_BioDorvin;Scr_Extras;Scr_Credits")
+if(NOT run_screens STREQUAL "${walk}")
+  message(FATAL_ERROR "extras: screens ${run_screens}, expected ${walk}\n${run_out}")
+endif()
+check_shot(${OUT}/gallery.png compare ${REFDIR}/e2e_gallery.png)
+check_shot(${OUT}/picture.png compare ${REFDIR}/e2e_gallery_picture.png)
+check_shot(${OUT}/movies.png compare ${REFDIR}/e2e_bonus_movies.png)
+check_shot(${OUT}/bio.png compare ${REFDIR}/e2e_bio_card.png)
+check_shot(${OUT}/credits1.png compare ${REFDIR}/e2e_credits_1.png)
+check_shot(${OUT}/credits2.png compare ${REFDIR}/e2e_credits_2.png)
+# The roll moved between its two pictures.
+if(have_pictures)
+  execute_process(COMMAND ${CHECK} ${OUT}/credits1.png compare ${OUT}/credits2.png RESULT_VARIABLE rc
+                  OUTPUT_QUIET ERROR_QUIET)
+  if(rc EQUAL 0)
+    message(FATAL_ERROR "extras: the credits did not roll between frames 500 and 590")
+  endif()
+endif()
+# The credits' music plays under the roll (the last three seconds).
+execute_process(COMMAND ${WAVCHECK} ${OUT}/extras.wav tail 3 300 RESULT_VARIABLE rc OUTPUT_VARIABLE o
+                ERROR_VARIABLE e)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "extras: no music under the credits: ${o}${e}")
+endif()
