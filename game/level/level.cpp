@@ -35,6 +35,7 @@
 #include "game/level/levelcalls.h"
 #include "game/framework/standins.h"
 #include "game/demo/demoextras.h"
+#include "game/effects/bubbles.h"
 #include "game/effects/gameparticles.h"
 #include "game/effects/sparkparticles.h"
 #include "game/camera/gamecamera.h"
@@ -694,7 +695,7 @@ void Level::ResolveGameSpecificProps() {
     StoreBuiltProp(gb.waterSplashParticleSystem, FindProp("WaterSplashParticleSystem"));
     StoreBuiltProp(gb.smokePuffParticleSystem, FindProp("SmokePuffParticleSystem"));
     StoreProp(gb.squidInkParticleSystem, FindProp("SquidInkParticleSystem"));
-    StoreProp(gb.bubbleParticleSystem, FindProp("BubbleParticleSystem"));
+    StoreBuiltProp(gb.bubbleParticleSystem, FindProp("BubbleParticleSystem"));
     StoreBuiltProp(gb.rocketSmokeParticleSystem, FindProp("RocketSmokeParticleSystem"));
     StoreBuiltProp(gb.sparkParticleSystem, FindProp("SparkParticleSystem"));
     StoreBuiltProp(gb.goopParticleSystem, FindProp("GoopParticleSystem"));
