@@ -25,6 +25,7 @@
 #include "game/effects/gameparticles.h"
 #include "game/effects/relativeparticles.h"
 #include "game/effects/ripple.h"
+#include "game/effects/shockwave.h"
 #include "game/effects/sparkparticles.h"
 
 // Rows of the classes that exist. Each later prop class adds its row, its key spelled as the
@@ -129,6 +130,8 @@ OrnPropCreationTable gCreationTable[] = {
      OrnPropCreation_NewProp<Plankton>},
     {"CLS_Ripple", OrnPropCreation_NewDescriptor<OrnPropDescriptor>,
      OrnPropCreation_NewProp<Ripple>},
+    {"CLS_ShockwaveProp", OrnPropCreation_NewDescriptor<ShockwavePropDescriptor>,
+     OrnPropCreation_NewProp<ShockwaveProp>},
     // Stand-in (reduced) of the cutscene prop: plays a level cutscene or a voice line.
     {"CLS_CutsceneProp", OrnPropCreation_NewDescriptor<NyxPropDescriptor>,
      OrnPropCreation_NewProp<CutsceneProp>},

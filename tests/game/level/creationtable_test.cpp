@@ -39,6 +39,7 @@
 #include "game/effects/gameparticles.h"
 #include "game/effects/relativeparticles.h"
 #include "game/effects/ripple.h"
+#include "game/effects/shockwave.h"
 #include "game/effects/sparkparticles.h"
 
 namespace {
@@ -381,6 +382,7 @@ const PropSize kPropSizeTable[] = {
     {"CLS_BubbleSpawnerProp", sizeof(BubbleSpawnerProp)},
     {"CLS_Plankton", sizeof(Plankton)},
     {"CLS_Ripple", sizeof(Ripple)},
+    {"CLS_ShockwaveProp", sizeof(ShockwaveProp)},
     {"CLS_DemoCharacter", sizeof(DemoCharacter)},
     {"CLS_DemoCameraShake", sizeof(DemoCameraShake)},
     {"CLS_DemoCameraView", sizeof(DemoCameraView)},
