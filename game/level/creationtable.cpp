@@ -22,6 +22,7 @@
 #include "game/demo/demoemitter.h"
 #include "game/demo/demoextras.h"
 #include "game/effects/bubbles.h"
+#include "game/effects/electricfence.h"
 #include "game/effects/gameparticles.h"
 #include "game/effects/relativeparticles.h"
 #include "game/effects/ripple.h"
@@ -132,6 +133,8 @@ OrnPropCreationTable gCreationTable[] = {
      OrnPropCreation_NewProp<Ripple>},
     {"CLS_ShockwaveProp", OrnPropCreation_NewDescriptor<ShockwavePropDescriptor>,
      OrnPropCreation_NewProp<ShockwaveProp>},
+    {"CLS_ElectricFenceEffect", OrnPropCreation_NewDescriptor<OrnPropDescriptor>,
+     OrnPropCreation_NewProp<ElectricFenceEffect>},
     // Stand-in (reduced) of the cutscene prop: plays a level cutscene or a voice line.
     {"CLS_CutsceneProp", OrnPropCreation_NewDescriptor<NyxPropDescriptor>,
      OrnPropCreation_NewProp<CutsceneProp>},

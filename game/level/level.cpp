@@ -36,6 +36,7 @@
 #include "game/framework/standins.h"
 #include "game/demo/demoextras.h"
 #include "game/effects/bubbles.h"
+#include "game/effects/electricfence.h"
 #include "game/effects/gameparticles.h"
 #include "game/effects/sparkparticles.h"
 #include "game/camera/gamecamera.h"
@@ -689,7 +690,7 @@ void Level::ResolveGameSpecificProps() {
     StoreBuiltProp(gb.rocketParticleSystem, FindProp("RocketParticleSystem"));
     StoreBuiltProp(gb.dropShadow, FindProp("DropShadow"));
     StoreProp(gb.laserLight, FindProp("LaserLight"));
-    StoreProp(gb.electricFenceEffect, FindProp("ElectricFenceEffect"));
+    StoreBuiltProp(gb.electricFenceEffect, FindProp("ElectricFenceEffect"));
     StoreBuiltProp(gb.waterSprayParticleSystem, FindProp("WaterSprayParticleSystem"));
     StoreBuiltProp(gb.waterSprayLongParticleSystem, FindProp("WaterSprayLongParticleSystem"));
     StoreBuiltProp(gb.waterSplashParticleSystem, FindProp("WaterSplashParticleSystem"));

@@ -36,6 +36,7 @@
 #include "game/demo/demoemitter.h"
 #include "game/demo/demoextras.h"
 #include "game/effects/bubbles.h"
+#include "game/effects/electricfence.h"
 #include "game/effects/gameparticles.h"
 #include "game/effects/relativeparticles.h"
 #include "game/effects/ripple.h"
@@ -383,6 +384,7 @@ const PropSize kPropSizeTable[] = {
     {"CLS_Plankton", sizeof(Plankton)},
     {"CLS_Ripple", sizeof(Ripple)},
     {"CLS_ShockwaveProp", sizeof(ShockwaveProp)},
+    {"CLS_ElectricFenceEffect", sizeof(ElectricFenceEffect)},
     {"CLS_DemoCharacter", sizeof(DemoCharacter)},
     {"CLS_DemoCameraShake", sizeof(DemoCameraShake)},
     {"CLS_DemoCameraView", sizeof(DemoCameraView)},
