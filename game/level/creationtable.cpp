@@ -22,8 +22,12 @@
 #include "game/demo/demoeffectowner.h"
 #include "game/demo/demoemitter.h"
 #include "game/demo/demoextras.h"
+#include "game/effects/bubbles.h"
+#include "game/effects/electricfence.h"
 #include "game/effects/gameparticles.h"
 #include "game/effects/relativeparticles.h"
+#include "game/effects/ripple.h"
+#include "game/effects/shockwave.h"
 #include "game/effects/sparkparticles.h"
 
 // Rows of the classes that exist. Each later prop class adds its row, its key spelled as the
@@ -120,6 +124,18 @@ OrnPropCreationTable gCreationTable[] = {
      OrnPropCreation_NewProp<RocketParticleSystemRelative>},
     {"CLS_SparkParticleSystem", OrnPropCreation_NewDescriptor<SparkParticleSystemDescriptor>,
      OrnPropCreation_NewProp<SparkParticleSystem>},
+    {"CLS_BubbleParticleSystem", OrnPropCreation_NewDescriptor<OrnBaseParticleSystemDescriptor>,
+     OrnPropCreation_NewProp<BubbleParticleSystem>},
+    {"CLS_BubbleSpawnerProp", OrnPropCreation_NewDescriptor<BubbleSpawnerPropDescriptor>,
+     OrnPropCreation_NewProp<BubbleSpawnerProp>},
+    {"CLS_Plankton", OrnPropCreation_NewDescriptor<PlanktonDescriptor>,
+     OrnPropCreation_NewProp<Plankton>},
+    {"CLS_Ripple", OrnPropCreation_NewDescriptor<OrnPropDescriptor>,
+     OrnPropCreation_NewProp<Ripple>},
+    {"CLS_ShockwaveProp", OrnPropCreation_NewDescriptor<ShockwavePropDescriptor>,
+     OrnPropCreation_NewProp<ShockwaveProp>},
+    {"CLS_ElectricFenceEffect", OrnPropCreation_NewDescriptor<OrnPropDescriptor>,
+     OrnPropCreation_NewProp<ElectricFenceEffect>},
     // Stand-in (reduced) of the cutscene prop: plays a level cutscene or a voice line.
     {"CLS_CutsceneProp", OrnPropCreation_NewDescriptor<NyxPropDescriptor>,
      OrnPropCreation_NewProp<CutsceneProp>},

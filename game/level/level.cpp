@@ -36,6 +36,8 @@
 #include "game/framework/standins.h"
 #include "game/hero/dorvin.h"
 #include "game/demo/demoextras.h"
+#include "game/effects/bubbles.h"
+#include "game/effects/electricfence.h"
 #include "game/effects/gameparticles.h"
 #include "game/effects/sparkparticles.h"
 #include "game/camera/gamecamera.h"
@@ -689,13 +691,13 @@ void Level::ResolveGameSpecificProps() {
     StoreBuiltProp(gb.rocketParticleSystem, FindProp("RocketParticleSystem"));
     StoreBuiltProp(gb.dropShadow, FindProp("DropShadow"));
     StoreProp(gb.laserLight, FindProp("LaserLight"));
-    StoreProp(gb.electricFenceEffect, FindProp("ElectricFenceEffect"));
+    StoreBuiltProp(gb.electricFenceEffect, FindProp("ElectricFenceEffect"));
     StoreBuiltProp(gb.waterSprayParticleSystem, FindProp("WaterSprayParticleSystem"));
     StoreBuiltProp(gb.waterSprayLongParticleSystem, FindProp("WaterSprayLongParticleSystem"));
     StoreBuiltProp(gb.waterSplashParticleSystem, FindProp("WaterSplashParticleSystem"));
     StoreBuiltProp(gb.smokePuffParticleSystem, FindProp("SmokePuffParticleSystem"));
     StoreProp(gb.squidInkParticleSystem, FindProp("SquidInkParticleSystem"));
-    StoreProp(gb.bubbleParticleSystem, FindProp("BubbleParticleSystem"));
+    StoreBuiltProp(gb.bubbleParticleSystem, FindProp("BubbleParticleSystem"));
     StoreBuiltProp(gb.rocketSmokeParticleSystem, FindProp("RocketSmokeParticleSystem"));
     StoreBuiltProp(gb.sparkParticleSystem, FindProp("SparkParticleSystem"));
     StoreBuiltProp(gb.goopParticleSystem, FindProp("GoopParticleSystem"));

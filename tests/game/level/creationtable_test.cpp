@@ -36,8 +36,12 @@
 #include "game/demo/demoeffectowner.h"
 #include "game/demo/demoemitter.h"
 #include "game/demo/demoextras.h"
+#include "game/effects/bubbles.h"
+#include "game/effects/electricfence.h"
 #include "game/effects/gameparticles.h"
 #include "game/effects/relativeparticles.h"
+#include "game/effects/ripple.h"
+#include "game/effects/shockwave.h"
 #include "game/effects/sparkparticles.h"
 
 namespace {
@@ -376,6 +380,12 @@ const PropSize kPropSizeTable[] = {
     {"CLS_FootRippleParticleSystem", sizeof(FootRippleParticleSystem)},
     {"CLS_RocketParticleSystemRelative", sizeof(RocketParticleSystemRelative)},
     {"CLS_SparkParticleSystem", sizeof(SparkParticleSystem)},
+    {"CLS_BubbleParticleSystem", sizeof(BubbleParticleSystem)},
+    {"CLS_BubbleSpawnerProp", sizeof(BubbleSpawnerProp)},
+    {"CLS_Plankton", sizeof(Plankton)},
+    {"CLS_Ripple", sizeof(Ripple)},
+    {"CLS_ShockwaveProp", sizeof(ShockwaveProp)},
+    {"CLS_ElectricFenceEffect", sizeof(ElectricFenceEffect)},
     {"CLS_DemoCharacter", sizeof(DemoCharacter)},
     {"CLS_DemoCameraShake", sizeof(DemoCameraShake)},
     {"CLS_DemoCameraView", sizeof(DemoCameraView)},
