@@ -8,6 +8,7 @@
 #include "engine/render/view.h"
 #include "game/framework/gameglobals.h"
 #include "game/framework/standins.h"
+#include "game/hero/dorvin.h"
 
 static_assert(sizeof(BubbleParticleSystem::Motion) <= kParticleUserBytes &&
                   alignof(BubbleParticleSystem::Motion) <= 4,
@@ -152,7 +153,7 @@ void BubbleSpawnerProp::Update() {
     NyxProp::Update();
     // Without a hero the spawner counts as out of range.
     if (!gb.hero) return;
-    OrnVector3 d = Hero_GetPos(gb.hero) - position;
+    OrnVector3 d = gb.hero->GetPosition() - position;
     if (d.MagnitudeSquared() > kSpawnerRange * kSpawnerRange) return;
     clock += gUpdateTimeDelta;
     while (clock >= nextEmission) {

@@ -32,7 +32,6 @@
 
 // ---- Game shell ----
 
-
 namespace {
 // The card check at start-up: straight on to the logo movie.
 class MCBootTestStandIn : public UIScreen {

@@ -13,7 +13,6 @@ class Dorvin;
 // ---- Game shell: stand-ins for the level module, the front end, the loading and in-game
 // states and the small calls the game's start-up, frame and shut-down make ----
 
-
 // The minigame manager (replaced by the minigames' manager): Init and Deinit do nothing; no
 // minigame is current, so its status is 0 and none plays.
 class MiniGame {
