@@ -3,8 +3,8 @@
 #   full health, every camera line looks at him (the look-at point 95 above his feet); the two
 #   runs print the same hero and camera lines and statistics, and a screenshot matches its
 #   stored picture;
-# - "pos=" above the pool: he falls from the given height to the pool's floor, and the sound
-#   holds the splash's 1250 Hz tone;
+# - "pos=" above the pool: he falls from the given height to the pool's floor with the camera
+#   looking at him all the way, and the sound holds the splash's 1250 Hz tone;
 # - with cutscenes: his lines stop while the first cutscene holds the camera (he is disabled)
 #   and come back after it, at his start.
 file(REMOVE_RECURSE ${OUT})
@@ -87,9 +87,20 @@ if(NOT first MATCHES "at -525\\.0 2[0-9][0-9]\\.[0-9] 300\\.0" OR
    NOT second MATCHES "at -525\\.0 0\\.1 300\\.0")
   message(FATAL_ERROR "he did not fall into the pool:\n${lines}")
 endif()
+# The camera follows him down: its look-at point 95 above his feet at each line.
+string(REGEX MATCHALL "camera: [^\n]*" cameras "${out}")
+list(LENGTH cameras count)
+if(count LESS 2)
+  message(FATAL_ERROR "too few camera lines in the pool run:\n${out}")
+endif()
+list(GET cameras 0 first)
+list(GET cameras 1 second)
+if(NOT first MATCHES "look -525\\.0 3[0-9][0-9]\\.[0-9] 300\\.0" OR
+   NOT second MATCHES "look -525\\.0 95\\.0 300\\.0")
+  message(FATAL_ERROR "the camera did not follow him down:\n${cameras}")
+endif()
 execute_process(COMMAND ${WAVCHECK} ${OUT}/pool.wav rms 0 3 1250 OUTPUT_VARIABLE o
                 RESULT_VARIABLE rc)
-string(REGEX MATCH "([0-9.]+)$" level "${o}")
 string(STRIP "${o}" o)
 string(REGEX MATCH "[0-9.]+$" level "${o}")
 if(NOT rc EQUAL 0 OR NOT level OR level LESS 100)
