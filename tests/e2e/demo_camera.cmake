@@ -1,7 +1,7 @@
 # The game camera in fixed-step runs of the demo level "w2a" with the "trace" switch:
 # - without cutscenes, twice: every camera line is in "State_Chase", the eye keeps the stage
 #   curve's height above the look-at point and a distance within the curve's reach, the look-at
-#   point travels the character's loop; the two runs print the same camera lines and
+#   point stays on the idling hero; the two runs print the same camera lines and
 #   statistics, and two screenshots match their stored pictures;
 # - with cutscenes: "State_GamePoints" while the first cutscene plays, "State_Chase" after it;
 # - the second stick held full right (cstick=127,0) turns the yaw by 4.0 radians a second
@@ -55,10 +55,6 @@ list(LENGTH lines1 count)
 if(count LESS 19)
   message(FATAL_ERROR "expected a camera line each second of level time:\n${lines1}")
 endif()
-set(min_x 1e9)
-set(max_x -1e9)
-set(min_z 1e9)
-set(max_z -1e9)
 foreach(line IN LISTS lines1)
   if(NOT line MATCHES "${camera_line}")
     message(FATAL_ERROR "unreadable camera line: ${line}")
@@ -81,19 +77,11 @@ foreach(line IN LISTS lines1)
   if(NOT ok STREQUAL "1")
     message(FATAL_ERROR "the eye is off the stage curve: ${line}")
   endif()
-  foreach(v x z)
-    execute_process(COMMAND awk "BEGIN { print (${l${v}} < ${min_${v}}) ? ${l${v}} : ${min_${v}} }"
-                    OUTPUT_VARIABLE min_${v} OUTPUT_STRIP_TRAILING_WHITESPACE)
-    execute_process(COMMAND awk "BEGIN { print (${l${v}} > ${max_${v}}) ? ${l${v}} : ${max_${v}} }"
-                    OUTPUT_VARIABLE max_${v} OUTPUT_STRIP_TRAILING_WHITESPACE)
-  endforeach()
+  # The look-at point stays on the idling hero, 95 above his feet.
+  if(NOT "${lx} ${ly} ${lz}" STREQUAL "0.0 95.0 -450.0")
+    message(FATAL_ERROR "the look-at point is off the hero: ${line}")
+  endif()
 endforeach()
-# The loop spans x -380..150 and z -350..700: the look-at point must have covered most of it.
-execute_process(COMMAND awk "BEGIN { print (${max_x} - (${min_x}) > 400 && ${max_z} - (${min_z}) > 800) }"
-                OUTPUT_VARIABLE ok OUTPUT_STRIP_TRAILING_WHITESPACE)
-if(NOT ok STREQUAL "1")
-  message(FATAL_ERROR "the look-at point did not follow the character (x ${min_x}..${max_x}, z ${min_z}..${max_z})")
-endif()
 if(gl)
   compare(${OUT}/chase1_f150.png e2e_camera_chase_f150.png)
   compare(${OUT}/chase1_f450.png e2e_camera_chase_f450.png)

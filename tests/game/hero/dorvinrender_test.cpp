@@ -1,0 +1,77 @@
+// The hero as the demo level makes him from the built disc, drawn as the game draws the level
+// and compared with stored pictures: standing with his blob shadows, his action icon with its
+// three atoms over his head, and both phases of his blink (hidden with only his shadows left,
+// and shown).
+#include "engine/render/model.h"
+#include "engine/render/view.h"
+#include "game/camera/gamecamera.h"
+#include "game/framework/gameglobals.h"
+#include "game/hero/dorvin.h"
+#include "tests/engine/core/discfixture.h"
+#include "tests/game/demo/demorender.h"
+#include "tests/game/level/levelfixture.h"
+
+namespace {
+
+class DorvinRender : public DemoLevelTest {
+  protected:
+    void SetUp() override {
+        DemoLevelTest::SetUp();
+        savedShadowsOn = gb.dropShadowsOn;
+        gb.dropShadowsOn = true;
+    }
+    void TearDown() override {
+        gb.dropShadowsOn = savedShadowsOn;
+        DemoLevelTest::TearDown();
+    }
+    // The level drawn from `offset` beside the hero's feet, looking at the point `look` above
+    // them.
+    void Shoot(const OrnVector3& offset, float look, const char* picture) {
+        const OrnVector3 feet = gb.hero->GetPosition();
+        gb.camera->pSource->pos = feet + offset;
+        gb.camera->pTarget->pos = feet + OrnVector3(0.0f, look, 0.0f);
+        LevelFixture_SetCamera(view);
+        gb.level.Draw();
+        RenderTest_Compare(RenderTest_Capture(), picture);
+    }
+    View* view = nullptr;
+    bool savedShadowsOn = false;
+};
+
+TEST_F(DorvinRender, ShadowsActionIconAndBlink) {
+    if (!RenderTest_OpenGL()) GTEST_SKIP() << "no OpenGL 3.3 context can be created";
+    ASSERT_TRUE(MountDisc()) << "the demo disc is not built";
+    view = &DemoRender_Start(GXColor{20, 24, 40, 0});
+    ASSERT_TRUE(LoadLevel());
+    ASSERT_NE(gb.hero, nullptr);
+    ASSERT_NE(gb.hero->model, nullptr);
+    ASSERT_NE(gb.camera, nullptr);
+    ASSERT_NE(gb.dropShadow, nullptr);
+    ASSERT_NE(gb.hero->lifeRings, nullptr);
+    // A second of idling at 60 updates a second: the pose and the shadows settle.
+    gUpdateTimeDelta = 1.0f / 60.0f;
+    for (int i = 0; i < 60; i++)
+        LevelFixture_Update();
+    const OrnVector3 side(-130.0f, 100.0f, 190.0f);
+
+    // Standing, from his front-left: the figure and the blobs under his feet, hands and chest.
+    gb.hero->invulnerableTime = 0.0f;
+    gb.hero->actionIconTime = 0.0f;
+    Shoot(side, 55.0f, "game_hero_shadows");
+
+    // The action icon at full strength, 150 above his feet, its atoms on its first three nodes.
+    gb.hero->actionIconTime = 1.0f;
+    Shoot(OrnVector3(0.0f, 170.0f, 260.0f), 130.0f, "game_hero_action_icon");
+    gb.hero->actionIconTime = 0.0f;
+
+    // The blink: above one second left his counter's bit 2 hides him (his shadows stay); below
+    // it bit 1 decides, so the same counter shows him.
+    gb.hero->blinkCounter = 2;
+    gb.hero->invulnerableTime = 1.5f;
+    Shoot(side, 55.0f, "game_hero_blink_hidden");
+    gb.hero->invulnerableTime = 0.5f;
+    Shoot(side, 55.0f, "game_hero_blink_shown");
+    gb.hero->invulnerableTime = 0.0f;
+}
+
+} // namespace
