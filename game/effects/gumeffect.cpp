@@ -9,6 +9,7 @@
 #include "engine/render/primitive.h"
 #include "engine/render/view.h"
 #include "game/effects/effectmaterial.h"
+#include "game/effects/effectmemory.h"
 #include "game/effects/sparkparticles.h"
 #include "game/framework/gameglobals.h"
 #include "game/physics/gametools.h"
@@ -18,18 +19,6 @@ bool gMaterialWarned = false;
 const int kMaxNode = 100;
 const float kBurstWindow = 1.0f;
 
-void* AllocBlock(size_t bytes, bool* system) {
-    OrnHeap* heap = OrnHeap::Current();
-    *system = heap == nullptr;
-    return heap ? heap->Alloc(int(bytes), nullptr, 0) : Orn_SysAlloc(bytes);
-}
-void FreeBlock(void* block, bool system) {
-    if (!block) return;
-    if (system)
-        Orn_SysFree(block);
-    else
-        OrnHeap::FreeFromAnyHeap(block, nullptr, 0);
-}
 } // namespace
 
 void GumEffect::Init(GumEffectInit* table, Model* victim) {
@@ -44,7 +33,8 @@ void GumEffect::Init(GumEffectInit* table, Model* victim) {
     nodeIndices = nullptr;
     systemBlocks = false;
     if (rowCount == 0) return;
-    nodeIndices = static_cast<int*>(AllocBlock(sizeof(int) * 4 * size_t(rowCount), &systemBlocks));
+    nodeIndices =
+        static_cast<int*>(Effects_AllocBlock(sizeof(int) * 4 * size_t(rowCount), &systemBlocks));
     if (!nodeIndices) {
         rowCount = 0;
         return;
@@ -137,7 +127,7 @@ void GumEffect::Deinit() {
     if (!model) return;
     if (material) material->Destroy();
     material = nullptr;
-    FreeBlock(nodeIndices, systemBlocks);
+    Effects_FreeBlock(nodeIndices, systemBlocks);
     nodeIndices = nullptr;
     model = nullptr;
 }
@@ -150,7 +140,7 @@ void GumEffectTimed::Init(GumEffectInit* table, Model* victim) {
     timers = nullptr;
     if (rowCount > 0) {
         bool system = false;
-        timers = static_cast<float*>(AllocBlock(sizeof(float) * size_t(rowCount), &system));
+        timers = static_cast<float*>(Effects_AllocBlock(sizeof(float) * size_t(rowCount), &system));
         if (!timers) rowCount = 0;
     }
     Reset();
@@ -192,7 +182,7 @@ void GumEffectTimed::Draw() {
 }
 
 void GumEffectTimed::Deinit() {
-    if (model) FreeBlock(timers, systemBlocks);
+    if (model) Effects_FreeBlock(timers, systemBlocks);
     timers = nullptr;
     GumEffect::Deinit();
 }

@@ -6,23 +6,11 @@
 #include "engine/render/blitter.h"
 #include "engine/render/material.h"
 #include "game/effects/effectmaterial.h"
+#include "game/effects/effectmemory.h"
 
 namespace {
 bool gMaterialWarned = false;
 
-// A block of the current heap, or of the general allocator when there is none.
-void* AllocBlock(size_t bytes, bool* system) {
-    OrnHeap* heap = OrnHeap::Current();
-    *system = heap == nullptr;
-    return heap ? heap->Alloc(int(bytes), nullptr, 0) : Orn_SysAlloc(bytes);
-}
-void FreeBlock(void* block, bool system) {
-    if (!block) return;
-    if (system)
-        Orn_SysFree(block);
-    else
-        OrnHeap::FreeFromAnyHeap(block, nullptr, 0);
-}
 } // namespace
 
 void SmokeTrail::InitPoints(const char* materialName, float w, float spacing, int maxPoints) {
@@ -36,13 +24,13 @@ void SmokeTrail::InitPoints(const char* materialName, float w, float spacing, in
     systemBlocks = false;
     if (maxPoints <= 0) return;
     points = static_cast<SmokeTrailPoint*>(
-        AllocBlock(sizeof(SmokeTrailPoint) * size_t(maxPoints), &systemBlocks));
+        Effects_AllocBlock(sizeof(SmokeTrailPoint) * size_t(maxPoints), &systemBlocks));
     bool system = false;
     vertices = static_cast<Blitter_TriStrip*>(
-        AllocBlock(sizeof(Blitter_TriStrip) * 2 * size_t(maxPoints), &system));
+        Effects_AllocBlock(sizeof(Blitter_TriStrip) * 2 * size_t(maxPoints), &system));
     if (!points || !vertices) {
-        FreeBlock(points, systemBlocks);
-        FreeBlock(vertices, system);
+        Effects_FreeBlock(points, systemBlocks);
+        Effects_FreeBlock(vertices, system);
         points = nullptr;
         vertices = nullptr;
         return;
@@ -116,8 +104,8 @@ void SmokeTrail::Reset() {
 void SmokeTrail::Deinit() {
     if (material) material->Destroy();
     material = nullptr;
-    FreeBlock(points, systemBlocks);
-    FreeBlock(vertices, systemBlocks);
+    Effects_FreeBlock(points, systemBlocks);
+    Effects_FreeBlock(vertices, systemBlocks);
     points = nullptr;
     vertices = nullptr;
     capacity = start = count = 0;

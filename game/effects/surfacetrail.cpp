@@ -7,22 +7,11 @@
 #include "engine/render/blitter.h"
 #include "engine/render/material.h"
 #include "game/effects/effectmaterial.h"
+#include "game/effects/effectmemory.h"
 
 namespace {
 bool gMaterialWarned = false;
 
-void* AllocBlock(size_t bytes, bool* system) {
-    OrnHeap* heap = OrnHeap::Current();
-    *system = heap == nullptr;
-    return heap ? heap->Alloc(int(bytes), nullptr, 0) : Orn_SysAlloc(bytes);
-}
-void FreeBlock(void* block, bool system) {
-    if (!block) return;
-    if (system)
-        Orn_SysFree(block);
-    else
-        OrnHeap::FreeFromAnyHeap(block, nullptr, 0);
-}
 } // namespace
 
 void SurfaceTrail::InitPoints(const char* materialName, float w, float spacing, int maxPoints,
@@ -39,13 +28,13 @@ void SurfaceTrail::InitPoints(const char* materialName, float w, float spacing, 
     spreadRate = spread;
     if (maxPoints <= 0) return;
     points = static_cast<SurfaceTrailPoint*>(
-        AllocBlock(sizeof(SurfaceTrailPoint) * size_t(maxPoints), &systemBlocks));
+        Effects_AllocBlock(sizeof(SurfaceTrailPoint) * size_t(maxPoints), &systemBlocks));
     bool system = false;
     vertices = static_cast<Blitter_TriStrip*>(
-        AllocBlock(sizeof(Blitter_TriStrip) * 2 * size_t(maxPoints), &system));
+        Effects_AllocBlock(sizeof(Blitter_TriStrip) * 2 * size_t(maxPoints), &system));
     if (!points || !vertices) {
-        FreeBlock(points, systemBlocks);
-        FreeBlock(vertices, system);
+        Effects_FreeBlock(points, systemBlocks);
+        Effects_FreeBlock(vertices, system);
         points = nullptr;
         vertices = nullptr;
         return;
@@ -120,8 +109,8 @@ void SurfaceTrail::Reset() {
 void SurfaceTrail::Deinit() {
     if (material) material->Destroy();
     material = nullptr;
-    FreeBlock(points, systemBlocks);
-    FreeBlock(vertices, systemBlocks);
+    Effects_FreeBlock(points, systemBlocks);
+    Effects_FreeBlock(vertices, systemBlocks);
     points = nullptr;
     vertices = nullptr;
     capacity = start = count = 0;
