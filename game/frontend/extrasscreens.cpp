@@ -19,6 +19,7 @@
 #include "engine/text/font.h"
 #include "engine/text/translation.h"
 #include "game/framework/gameglobals.h"
+#include "game/frontend/frontend.h"
 #include "game/framework/gamestatedata.h"
 #include "game/framework/gamestatemachine.h"
 #include "ui/framework/uicontrols.h"
@@ -72,32 +73,6 @@ void Send(UIObject* to, int id, int arg = 0) {
 void Offer(UIObject* o, bool on) {
     Send(o, on ? kUIMessageEnable : kUIMessageDisable);
     Send(o, on ? kUIMessageShow : kUIMessageHide);
-}
-
-Material* CreateFlat(const char* name, u32 flags) {
-    Material* m = Material::Create(name);
-    if (m) m->flags |= flags;
-    return m;
-}
-
-void Quad(Material* material, float x0, float y0, float x1, float y1, const OrnVector4& colour) {
-    if (material)
-        material->Use();
-    else
-        Material::UseNone(-1);
-    OrnSetMatrix(Matrix::identity);
-    OrnPrimitive(kOrnPrimStrip, 1);
-    OrnSetColour(colour);
-    OrnBegin(4);
-    OrnSetTexCoord1(0.0f, 0.0f);
-    OrnSetPosition(x0, y0, 0.0f);
-    OrnSetTexCoord1(1.0f, 0.0f);
-    OrnSetPosition(x1, y0, 0.0f);
-    OrnSetTexCoord1(0.0f, 1.0f);
-    OrnSetPosition(x0, y1, 0.0f);
-    OrnSetTexCoord1(1.0f, 1.0f);
-    OrnSetPosition(x1, y1, 0.0f);
-    OrnEnd();
 }
 
 float Min3(float a, float b, float c) {
@@ -393,7 +368,7 @@ void GalleryScreen::Update() {
         char name[32];
         snprintf(name, sizeof(name), "gallery_%03d", loadingPicture);
         OrnHeap::ActivateTempMemOverride();
-        picture = CreateFlat(name, kMaterialNoZTest | kMaterialNoZWrite);
+        picture = FrontEnd_CreateFlatMaterial(name, kMaterialNoZTest | kMaterialNoZWrite);
         OrnPackage_Free();
         OrnHeap::DeactivateTempMemOverride();
     }
@@ -403,7 +378,7 @@ void GalleryScreen::Update() {
 void GalleryScreen::Draw(RenderContext* context) {
     if (viewing && !loading) {
         if (View* view = View::pCurrentView) view->ClearBuffer(0, 0, 0, 128);
-        Quad(picture, 0.0f, 0.0f, 640.0f, 512.0f, OrnVector4(1, 1, 1, 1));
+        FrontEnd_ScreenQuad(picture, 0.0f, 0.0f, 640.0f, 512.0f, OrnVector4(1, 1, 1, 1));
     }
     UIScreen::Draw(context);
 }
@@ -522,7 +497,7 @@ void CreditsScreen::LoadResources() {
         if (!iniLoaded) OSReport("credits.ini is missing: the roll shows the logos alone\n");
     }
     for (int i = 0; i < kCreditsLogos; i++)
-        if (!logos[i]) logos[i] = CreateFlat(kLogoNames[i], kMaterialNoZTest);
+        if (!logos[i]) logos[i] = FrontEnd_CreateFlatMaterial(kLogoNames[i], kMaterialNoZTest);
 }
 
 void CreditsScreen::FreeResources() {
@@ -659,8 +634,8 @@ void CreditsScreen::Draw(RenderContext* context) {
         [](int logo, float y, float alpha, void* user) {
             auto* self = static_cast<CreditsScreen*>(user);
             const float hw = kLogoSizes[logo][0] * 0.5f, hh = kLogoSizes[logo][1] * 0.5f;
-            Quad(self->logos[logo], 320.0f - hw, y - hh, 320.0f + hw, y + hh,
-                 OrnVector4(1, 1, 1, alpha));
+            FrontEnd_ScreenQuad(self->logos[logo], 320.0f - hw, y - hh, 320.0f + hw, y + hh,
+                                OrnVector4(1, 1, 1, alpha));
         },
         this);
 }
@@ -723,7 +698,7 @@ void BioCardScreen::LoadResources() {
             if (pictures[i]) continue;
             char name[32];
             snprintf(name, sizeof(name), kCharacters[character].pictures, i + 1);
-            pictures[i] = CreateFlat(name, kMaterialNoZTest | kMaterialNoZWrite);
+            pictures[i] = FrontEnd_CreateFlatMaterial(name, kMaterialNoZTest | kMaterialNoZWrite);
         }
     }
 }
@@ -817,8 +792,8 @@ const char* BioCardScreen::StepText(float dt, int* alpha) {
 
 void BioCardScreen::Draw(RenderContext* context) {
     UIScreen::Draw(context);
-    Quad(pictures[currentPicture], 210.0f - 120.0f, 220.0f - 120.0f, 210.0f + 120.0f,
-         220.0f + 120.0f, OrnVector4(1, 1, 1, 1));
+    FrontEnd_ScreenQuad(pictures[currentPicture], 210.0f - 120.0f, 220.0f - 120.0f, 210.0f + 120.0f,
+                        220.0f + 120.0f, OrnVector4(1, 1, 1, 1));
     int alpha = 0;
     const char* text = StepText(gUpdateTimeDelta, &alpha);
     Font* font = TextFont();

@@ -71,31 +71,6 @@ void StartModelAnim(const char* name) {
     pFrontEnd->SetAnim(pFrontEnd->GetAnim(name), 1.0f, 0.0f, 0);
 }
 
-Material* CreateFlatMaterial(const char* name) {
-    Material* m = Material::Create(name);
-    if (m) m->flags |= kMaterialNoZWrite | kMaterialNoZTest;
-    return m;
-}
-
-void Quad(Material* material, float x0, float y0, float x1, float y1, const OrnVector4& colour) {
-    if (material)
-        material->Use();
-    else
-        Material::UseNone(-1);
-    OrnSetMatrix(Matrix::identity);
-    OrnPrimitive(kOrnPrimStrip, 1);
-    OrnSetColour(colour);
-    OrnBegin(4);
-    OrnSetTexCoord1(0.0f, 0.0f);
-    OrnSetPosition(x0, y0, 0.0f);
-    OrnSetTexCoord1(1.0f, 0.0f);
-    OrnSetPosition(x1, y0, 0.0f);
-    OrnSetTexCoord1(0.0f, 1.0f);
-    OrnSetPosition(x0, y1, 0.0f);
-    OrnSetTexCoord1(1.0f, 1.0f);
-    OrnSetPosition(x1, y1, 0.0f);
-    OrnEnd();
-}
 } // namespace
 
 void FrontEnd_ChooseLanguage() {
@@ -295,9 +270,37 @@ void FrontEnd_Deinit() {
 
 // ---- background ----
 
+Material* FrontEnd_CreateFlatMaterial(const char* name, u32 flags) {
+    Material* m = Material::Create(name);
+    if (m) m->flags |= flags;
+    return m;
+}
+
+void FrontEnd_ScreenQuad(Material* material, float x0, float y0, float x1, float y1,
+                         const OrnVector4& colour) {
+    if (material)
+        material->Use();
+    else
+        Material::UseNone(-1);
+    OrnSetMatrix(Matrix::identity);
+    OrnPrimitive(kOrnPrimStrip, 1);
+    OrnSetColour(colour);
+    OrnBegin(4);
+    OrnSetTexCoord1(0.0f, 0.0f);
+    OrnSetPosition(x0, y0, 0.0f);
+    OrnSetTexCoord1(1.0f, 0.0f);
+    OrnSetPosition(x1, y0, 0.0f);
+    OrnSetTexCoord1(0.0f, 1.0f);
+    OrnSetPosition(x0, y1, 0.0f);
+    OrnSetTexCoord1(1.0f, 1.0f);
+    OrnSetPosition(x1, y1, 0.0f);
+    OrnEnd();
+}
+
 void FrontEnd_BackGround_Init(const char* blueprint) {
-    pBluePrint = CreateFlatMaterial(blueprint);
-    pDorvinLogo = CreateFlatMaterial("fx_logo_scroll");
+    pBluePrint = FrontEnd_CreateFlatMaterial(blueprint, kMaterialNoZWrite | kMaterialNoZTest);
+    pDorvinLogo =
+        FrontEnd_CreateFlatMaterial("fx_logo_scroll", kMaterialNoZWrite | kMaterialNoZTest);
     for (const Logo& l : logos)
         *l.pos = OrnVector3(l.startX, l.startY, 0.0f);
 }
@@ -318,11 +321,11 @@ void FrontEnd_BackGround_Draw() {
     View* view = View::pCurrentView;
     const bool was2D = view ? view->SetOrtho(true, 640.0f, 512.0f) : false;
     const float left = Widescreen() ? -107.0f : 0.0f;
-    Quad(pBluePrint, left, 0.0f, 640.0f - left, 512.0f, OrnVector4(1, 1, 1, 1));
+    FrontEnd_ScreenQuad(pBluePrint, left, 0.0f, 640.0f - left, 512.0f, OrnVector4(1, 1, 1, 1));
     for (const Logo& l : logos) {
         const OrnVector3& p = *l.pos;
-        Quad(pDorvinLogo, p.x - l.half, p.y - l.half, p.x + l.half, p.y + l.half,
-             OrnVector4(1, 1, 1, 0.5f));
+        FrontEnd_ScreenQuad(pDorvinLogo, p.x - l.half, p.y - l.half, p.x + l.half, p.y + l.half,
+                            OrnVector4(1, 1, 1, 0.5f));
     }
     if (view) view->SetOrtho(was2D, 640.0f, 512.0f);
 }

@@ -44,6 +44,13 @@ void FrontEnd_ChooseLanguage();
 // return unlocks it, and a button held meanwhile is not a new press.
 void FrontEnd_WatchPad();
 
+// A material for flat screen pictures, with the given flags added; null when the data lack it.
+Material* FrontEnd_CreateFlatMaterial(const char* name, u32 flags);
+// A textured quad in 640 x 512 screen units, tinted by the colour; without a material, the
+// colour alone.
+void FrontEnd_ScreenQuad(Material* material, float x0, float y0, float x1, float y1,
+                         const OrnVector4& colour);
+
 // The background's materials: the blueprint given (the level select has its own) and the
 // logo, with the logos at their starts. The level select shares this background.
 void FrontEnd_BackGround_Init(const char* blueprint = "fx_blueprint");
