@@ -36,6 +36,26 @@ class MiniGame {
     bool firstTimeEncountered;
 };
 
+// ---- Projectile messages (replaced by the gadgets' message header) ----
+
+enum { kMsgProjectileCollisionTest = 1 };
+
+// A projectile's test against the props near it: a sphere at the test position (or the ray
+// from it to rayEnd); a receiver that is hit stores itself in *hitProp and writes its reply
+// (1: handled and ignored; 3: hit taken).
+class Message_ProjectileCollisionTest : public OrnMessage {
+  public:
+    int projectileKind;
+    OrnVector3* position;
+    OrnVector3* rayEnd; // null for a sphere test
+    float radius;
+    OrnVector3 direction;
+    OrnProp** hitProp; // the slot, null on entry
+    float value;
+    int reply;
+};
+// ---- end of projectile messages ----
+
 // ---- Hero's neighbours (stand-ins until the gadgets, the rides and the clinging figures) ----
 
 // The base of the hero's gadgets (replaced by the gadgets' issues): a stub without a model

@@ -21,6 +21,7 @@
 #include "game/cutscene/cutsceneprop.h"
 #include "game/demo/demoeffectowner.h"
 #include "game/demo/demoemitter.h"
+#include "game/demo/demowaterowner.h"
 #include "game/demo/demoextras.h"
 #include "game/effects/bubbles.h"
 #include "game/effects/electricfence.h"
@@ -28,6 +29,7 @@
 #include "game/effects/relativeparticles.h"
 #include "game/effects/ripple.h"
 #include "game/effects/shockwave.h"
+#include "game/effects/spacewarp.h"
 #include "game/effects/sparkparticles.h"
 
 // Rows of the classes that exist. Each later prop class adds its row, its key spelled as the
@@ -136,6 +138,8 @@ OrnPropCreationTable gCreationTable[] = {
      OrnPropCreation_NewProp<ShockwaveProp>},
     {"CLS_ElectricFenceEffect", OrnPropCreation_NewDescriptor<OrnPropDescriptor>,
      OrnPropCreation_NewProp<ElectricFenceEffect>},
+    {"CLS_SpaceWarp", OrnPropCreation_NewDescriptor<SpaceWarpDescriptor>,
+     OrnPropCreation_NewProp<SpaceWarp>},
     // Stand-in (reduced) of the cutscene prop: plays a level cutscene or a voice line.
     {"CLS_CutsceneProp", OrnPropCreation_NewDescriptor<NyxPropDescriptor>,
      OrnPropCreation_NewProp<CutsceneProp>},
@@ -171,13 +175,23 @@ OrnPropCreationTable gCreationTable[] = {
     // instance.
     {"CLS_DemoEffectOwner", OrnPropCreation_NewDescriptor<OrnPropDescriptor>,
      OrnPropCreation_NewProp<DemoEffectOwner>},
+    // Demo only: the effects gallery's owner of the water cannon, the fence, the aim targets
+    // and the timetable of the water and screen effects, chosen by its instance.
+    {"CLS_DemoWaterOwner", OrnPropCreation_NewDescriptor<OrnPropDescriptor>,
+     OrnPropCreation_NewProp<DemoWaterOwner>},
     {nullptr, nullptr, nullptr},
 };
 
 const char* const gProjectClassKeys[] = {
-    "CLS_OrnProp",         "CLS_DemoSparks",
-    "CLS_DemoBall",        "CLS_DemoBox",
-    "CLS_DemoCharacter",   "CLS_DemoCameraShake",
-    "CLS_DemoCameraView",  "CLS_DemoEmitter",
-    "CLS_DemoEffectOwner", nullptr,
+    "CLS_OrnProp",
+    "CLS_DemoSparks",
+    "CLS_DemoBall",
+    "CLS_DemoBox",
+    "CLS_DemoCharacter",
+    "CLS_DemoCameraShake",
+    "CLS_DemoCameraView",
+    "CLS_DemoEmitter",
+    "CLS_DemoEffectOwner",
+    "CLS_DemoWaterOwner",
+    nullptr,
 };

@@ -1,7 +1,9 @@
 # The effects gallery "w2b" in fixed-step runs: every game particle system fed by its emitter,
 # sparks, goop splats, ribbons, smoke and surface trails and a gummed walker,
-# the exhaust circling, the screen glows. Frames 60 and 150 must match their stored pictures,
-# and a second run must write the same bytes (fixed-step runs repeat exactly). The runs use a
+# the exhaust circling, the screen glows; the water jet, the rings on the pool, the warps, the
+# fence bands, the shockwave and its bubbles. Frames 60 and 150 must match their stored
+# pictures, and a second run must write the same bytes (fixed-step runs repeat exactly); the
+# sound holds the jet's loop, and the aim query printed each second chose the enemy target. The runs use a
 # disc copy without the intro movie, so that the level shows from the first frames.
 file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT})
@@ -16,6 +18,7 @@ foreach(run a b)
   endforeach()
   execute_process(COMMAND ${DORVIN} --disc ${copy} --card ${OUT}/card_${run}
                           --host-dir ${OUT}/host_${run} --headless --fixed-step --frames 151 ${shots}
+                          --audio-out ${OUT}/${run}.wav
                           -- level=w2b
                   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 500)
   if(NOT rc EQUAL 0)
@@ -31,7 +34,30 @@ foreach(run a b)
   if(out MATCHES "DemoEmitter: no particle system" OR err MATCHES "DemoEmitter: no particle system")
     message(FATAL_ERROR "an emitter found no system:\n${out}\n${err}")
   endif()
+  # The timetable's query at 0, 1 and 2 s: the enemy (mask 6) is nearer and kept.
+  string(REGEX MATCHALL "DemoWaterOwner: aim at [A-Za-z]+" aims "${out}${err}")
+  list(LENGTH aims naims)
+  if(NOT naims EQUAL 3)
+    message(FATAL_ERROR "expected three aim lines, got ${naims}:\n${out}\n${err}")
+  endif()
+  foreach(a ${aims})
+    if(NOT a STREQUAL "DemoWaterOwner: aim at DemoAimEnemy")
+      message(FATAL_ERROR "the aim query chose the wrong target: ${a}")
+    endif()
+  endforeach()
 endforeach()
+# The jet's loop (a 735 Hz tone) is heard while it sprays.
+execute_process(COMMAND ${WAVCHECK} ${OUT}/a.wav rms 0.5 2.5 735 OUTPUT_VARIABLE o RESULT_VARIABLE rc)
+string(STRIP "${o}" o)
+string(REGEX MATCH "[0-9.]+$" level "${o}")
+if(NOT rc EQUAL 0 OR NOT level OR level LESS 100)
+  message(FATAL_ERROR "no water-jet loop (735 Hz) in the gallery's sound: ${o}")
+endif()
+file(SHA256 ${OUT}/a.wav first)
+file(SHA256 ${OUT}/b.wav second)
+if(NOT first STREQUAL second)
+  message(FATAL_ERROR "the two runs' sound differs")
+endif()
 foreach(f ${frames})
   file(SHA256 ${OUT}/a_f${f}.png first)
   file(SHA256 ${OUT}/b_f${f}.png second)

@@ -35,9 +35,11 @@
 #include "game/cutscene/cutsceneprop.h"
 #include "game/demo/demoeffectowner.h"
 #include "game/demo/demoemitter.h"
+#include "game/demo/demowaterowner.h"
 #include "game/demo/demoextras.h"
 #include "game/effects/bubbles.h"
 #include "game/effects/electricfence.h"
+#include "game/effects/spacewarp.h"
 #include "game/effects/gameparticles.h"
 #include "game/effects/relativeparticles.h"
 #include "game/effects/ripple.h"
@@ -386,11 +388,13 @@ const PropSize kPropSizeTable[] = {
     {"CLS_Ripple", sizeof(Ripple)},
     {"CLS_ShockwaveProp", sizeof(ShockwaveProp)},
     {"CLS_ElectricFenceEffect", sizeof(ElectricFenceEffect)},
+    {"CLS_SpaceWarp", sizeof(SpaceWarp)},
     {"CLS_DemoCharacter", sizeof(DemoCharacter)},
     {"CLS_DemoCameraShake", sizeof(DemoCameraShake)},
     {"CLS_DemoCameraView", sizeof(DemoCameraView)},
     {"CLS_DemoEmitter", sizeof(DemoEmitter)},
     {"CLS_DemoEffectOwner", sizeof(DemoEffectOwner)},
+    {"CLS_DemoWaterOwner", sizeof(DemoWaterOwner)},
     {"CLS_CutsceneProp", sizeof(CutsceneProp)},
     {"CLS_Dorvin", sizeof(Dorvin)},
 };

@@ -405,6 +405,45 @@ TEST_F(LevelTest, SparkAndGoopSystemsOnlyFromTheSparkRow) {
     gBuiltDescriptors.clear();
 }
 
+// The bubble system and the electric-fence effect, each taken only from a prop its own row
+// made (a plain prop or another row's prop leaves the member null) and cleared by Deinit.
+TEST_F(LevelTest, BubbleSystemAndFenceEffectOnlyFromTheirOwnRowsAndClearedByDeinit) {
+    static const char* wanted;
+    static OrnProp* found;
+    LinkFakes::hooks.findProp = [](OrnSceneManager*, const char* name) -> OrnProp* {
+        return strcmp(name, wanted) == 0 ? found : nullptr;
+    };
+    const struct {
+        const char* name;
+        OrnProp* (*member)();
+    } cases[] = {
+        {"BubbleParticleSystem",
+         [] { return reinterpret_cast<OrnProp*>(gb.bubbleParticleSystem); }},
+        {"ElectricFenceEffect", [] { return reinterpret_cast<OrnProp*>(gb.electricFenceEffect); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        gBuiltProps.clear();
+        wanted = c.name;
+        for (const char* other : {"OrnProp", "FireParticleSystem"}) {
+            found = BuiltOrPlainProp(other);
+            level.ResolveGameSpecificProps();
+            EXPECT_EQ(c.member(), nullptr) << other;
+        }
+        found = BuiltOrPlainProp(c.name);
+        level.ResolveGameSpecificProps();
+        EXPECT_EQ(c.member(), found);
+        level.Deinit();
+        EXPECT_EQ(c.member(), nullptr);
+        for (OrnProp* p : gBuiltProps)
+            Orn_Delete(p);
+        for (OrnPropDescriptor* d : gBuiltDescriptors)
+            Orn_Delete(d);
+        gBuiltProps.clear();
+        gBuiltDescriptors.clear();
+    }
+}
+
 TEST_F(LevelTest, CreationStepsInOrderWithGroupBitsCleared) {
     Parse("[w2a]\nground = demo.cgr\nenvcube = dome.mdl\nwater = pond\n"
           "overlay = fixed.mdl, 2\noverlay_b = swapped.mdl, 1\noverlay_reflection = r.mdl\n",
