@@ -22,7 +22,7 @@ namespace {
 const float kRingFirst = 0.1f, kRingPeriod = 0.4f;
 const float kSparkFirst = 0.5f, kSparkPeriod = 4.0f;
 const float kJitterFirst = 1.5f, kJitterPeriod = 12.0f;
-const float kShockFirst = 0.9f, kShockPeriod = 3.0f;
+const float kShockFirst = 1.9f, kShockPeriod = 3.0f;
 const float kAimFirst = 0.0f, kAimPeriod = 1.0f;
 // The held warp in front of the pool, as the gum gate's: 2.5 s written back every frame.
 const float kHeldSeconds = 2.5f;

@@ -16,8 +16,8 @@
 namespace {
 const float kFadeShare = 0.3f; // of the duration: the fade, and the end of the sparks
 const float kWobble = 0.005f;
-const float kJitter = 0.01f;
-const float kBulge = 0.75f;
+const float kJitterReach = 0.01f; // of the screen
+const float kBulgeReach = 0.75f;
 const float kTiny = 0.000001f;
 const float kPi = 3.14159265f;
 const float kCaptureWidth = 640.0f;
@@ -218,15 +218,15 @@ void SpaceWarp::Draw() {
                         v = columns[i].v;
                         alpha = columns[i].alpha;
                     } else {
-                        u += OrnRand_Float(&viewSeed, -kJitter, kJitter);
-                        v += OrnRand_Float(&viewSeed, -kJitter, kJitter);
+                        u += OrnRand_Float(&viewSeed, -kJitterReach, kJitterReach);
+                        v += OrnRand_Float(&viewSeed, -kJitterReach, kJitterReach);
                         alpha = edge(i) * edge(j) * fade * OrnRand_Float(&viewSeed, 0.25f, 1.0f);
                     }
                 } else if (type & kBulge) {
                     OrnVector3 e;
                     const float d = Radial(p, &e);
                     alpha = fade * (1.0f - d / rim);
-                    p = p + e * (kBulge * (1.0f - d / rim));
+                    p = p + e * (kBulgeReach * (1.0f - d / rim));
                 }
                 OrnSetColour(1.0f, 1.0f, 1.0f, alpha);
                 OrnSetTexCoord1(u, v);

@@ -47,6 +47,11 @@ class SpaceWarpTest : public ParticleSystemsTest {
         GX_SetBackend(GX_RecordingBackend());
         GX_ResetState(gGX);
         EngineFixture_SetUpDisplay();
+        // The logical screen the coordinates are fractions of, as the start-up sets it.
+        savedOrtho[0] = gDisplay.orthoWidth;
+        savedOrtho[1] = gDisplay.orthoHeight;
+        gDisplay.orthoWidth = 640.0f;
+        gDisplay.orthoHeight = 512.0f;
         view.Init();
         View::pCurrentView = &view;
         view.Use();
@@ -67,6 +72,8 @@ class SpaceWarpTest : public ParticleSystemsTest {
         View::pCurrentView = nullptr;
         Material::pCurrMat = nullptr;
         gb.lightParticleSystem = savedLights;
+        gDisplay.orthoWidth = savedOrtho[0];
+        gDisplay.orthoHeight = savedOrtho[1];
         Cutscene::bIsValid = savedValid;
         gb.cutscenesOff = savedOff;
         ParticleSystemsTest::TearDown();
@@ -124,6 +131,7 @@ class SpaceWarpTest : public ParticleSystemsTest {
     LightParticleSystem* savedLights = nullptr;
     bool savedValid = false;
     bool savedOff = false;
+    float savedOrtho[2] = {0.0f, 0.0f};
     View view;
     Material material;
     Texture texture;
@@ -296,6 +304,16 @@ TEST_F(SpaceWarpTest, JitterCarriesEachColumnsLowerEdgeIntoTheNextStrip) {
             EXPECT_EQ(next.v, top.v) << j << i;
             EXPECT_EQ(next.a, top.a) << j << i;
         }
+    // Every coordinate drawn anew lies within 0.01 of its undistorted place.
+    const float u0 = ScreenU(Facing(V(-50, -50, 0))), u1 = ScreenU(Facing(V(50, 50, 0)));
+    const float v0 = ScreenV(Facing(V(-50, -50, 0))), v1 = ScreenV(Facing(V(50, 50, 0)));
+    for (int j = 0; j < 4; j++)
+        for (int i = 0; i < 5; i++)
+            for (int second = 0; second < 2; second++) {
+                const Vert& v = strips[j][size_t(2 * i + second)];
+                EXPECT_LE(fabsf(v.u - (u0 + (u1 - u0) * 0.2f * float(i))), 0.0101f) << j << i;
+                EXPECT_LE(fabsf(v.v - (v0 + (v1 - v0) * 0.2f * float(j + second))), 0.0101f);
+            }
     // The edges are transparent: the first column and the first row.
     EXPECT_NEAR(strips[0][0].a, 0.0f, 1.0f / 255.0f);
     EXPECT_EQ(warp->columns[2].u, strips[3][5].u);

@@ -152,16 +152,17 @@ TEST_F(WaterRender, RingsOnWaterAtChosenAges) {
     View& view = Start(GXColor{30, 60, 90, 0});
     auto* ripple = Make<Ripple>("CLS_Ripple", nullptr);
     ASSERT_NE(ripple->material, nullptr) << "the demo disc's ring material";
-    // Rings started 0, 0.5, 1 and 1.5 s apart, each living 2 s; 45 updates later the oldest
-    // has dimmed out and the youngest is still bright.
+    // Rings of size 4 started 8 updates apart, each living 1.2 s: after the last one's 8
+    // updates their ages are about 1.07, 0.8, 0.53 and 0.27 s, each grown 2 units an update.
     gb.levelTime = 0.0f;
     for (int k = 0; k < 4; k++) {
-        ripple->EmitRipple(V(-90.0f + 60.0f * float(k), 0, 20.0f * float(k & 1)), 20.0f, 2.0f);
-        for (int i = 0; i < 15; i++) {
+        ripple->EmitRipple(V(-90.0f + 60.0f * float(k), 0, 20.0f * float(k & 1)), 4.0f, 1.2f);
+        for (int i = 0; i < 8; i++) {
             gb.levelTime += gUpdateTimeDelta;
             ripple->Update();
         }
     }
+    EXPECT_EQ(ripple->LiveCount(), 4);
     view.SetCameraLookAt(V(0, 180, -220), V(0, 0, 0));
     view.Use();
     ripple->Draw();
