@@ -95,12 +95,15 @@ struct Scene {
         warp.Activate(8, OrnVector3(0, 150, 0), OrnVector3(2.5f, 2.5f, 2.5f), 10.0f, 10, true);
         stream.Init();
         stream.Reset();
-        // Enough frames for the jet to hold its 20 drops.
+        // Enough frames for the jet to hold its 20 drops, and a few whole frames so that the
+        // back end has made its programs before anything is measured.
         for (int f = 0; f < 60; f++)
             Jet();
+        for (int f = 0; f < 5; f++)
+            Frame(true);
     }
     void Jet() {
-        OrnVector3 nozzle(-400, 600, 0), v(300, 100, 0);
+        OrnVector3 nozzle(-400, 2500, 0), v(300, 100, 0);
         OrnVector4 c(1, 1, 1, 1);
         stream.Update(nozzle, v, c);
     }
