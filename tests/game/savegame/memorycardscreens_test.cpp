@@ -456,7 +456,17 @@ void PrintResetToMenu(bool toMenu) {
 // resets to the menu, which leaves the program.
 TEST_F(CardFlowTest, ManagingTheCardNamesItsFolderAndLeaves) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    MemoryCardScreen::operation = 0; // loading: the action starts without asking
+    // A checked card in slot A; loading, so the action starts without asking.
+    for (NyxMCState step : {NYXMC_IS_ATTACHED, NYXMC_CHECK_CARD}) {
+        CardA()->SetState(step);
+        for (int i = 0; i < 400 && NyxMemoryCard::Update(); i++) {
+            OS_RunWaitPollers();
+            OrnMemoryCard_Update();
+        }
+    }
+    ASSERT_TRUE(CardA()->present && !CardA()->changed);
+    MemoryCardScreen::selectedCard = CardA();
+    MemoryCardScreen::operation = 0;
     MCActionScreen::action = 1;
     EXPECT_EXIT(
         {
