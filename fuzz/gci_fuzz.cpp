@@ -5,7 +5,9 @@
 // corrupt-file path) and loads the new save back, which must give the saved bytes. Each
 // input runs twice: as it stands, and with its codes, sizes and checksum made right
 // (fuzz/gcicard.h), so that fuzzed bytes reach the progress loader and not only the
-// checksum. The seeds are saves written by the engine (fuzz/gci_seeds.cpp).
+// checksum. A scanned save is also drawn by the slot screen from its preview (the level's
+// name and the save's date, whatever bytes the preview holds), in both date orders, on the
+// recording back end. The seeds are saves written by the engine (fuzz/gci_seeds.cpp).
 #include <stdlib.h>
 
 #include <cmath>
@@ -15,10 +17,17 @@
 #include <string>
 #include <vector>
 
+#include "console/dvd/dvd.h"
+#include "engine/card/nyxmemorycard.h"
 #include "engine/core/endian.h"
+#include "engine/text/font.h"
+#include "engine/text/translation.h"
+#include "fuzz/fuzzdisc.h"
+#include "fuzz/fuzzrender.h"
 #include "fuzz/gcicard.h"
 #include "game/framework/gameglobals.h"
 #include "game/framework/gamestatedata.h"
+#include "game/savegame/memorycardscreens.h"
 
 static void Check(bool ok, const char* what) {
     if (ok) return;
@@ -44,6 +53,25 @@ static void CheckAccepted(GameStateData& g) {
     g.ReleaseSaveGameData();
 }
 
+static MCSelectFileScreen* sSlotScreen = nullptr;
+static View* sView = nullptr;
+
+// The slot screen's draw of the scanned first save, as the player would see it.
+static void DrawSlot(const OrnMemoryCardFileInfo& scanned) {
+    NyxMemoryCard* card = NyxMemoryCard::GetCard(0);
+    card->files[0] = scanned;
+    MemoryCardScreen::selectedCard = card;
+    for (int region : {0, 1}) {
+        gDisplay.region = region;
+        MemoryCardScreen::selectedFile = 0;
+        sView->SetOrtho(true, 640.0f, 512.0f);
+        RenderContext root;
+        sSlotScreen->Draw(&root);
+        sView->SetOrtho(false, 640.0f, 512.0f);
+    }
+    MemoryCardScreen::selectedCard = nullptr;
+}
+
 static void RunCardFile(const uint8_t* data, size_t size) {
     const std::string file = GciCard_File();
     if (FILE* f = fopen(file.c_str(), "wb")) {
@@ -53,6 +81,7 @@ static void RunCardFile(const uint8_t* data, size_t size) {
     OrnMemoryCardFileInfo info[kOrnMemoryCardFiles];
     OrnMemoryCard_GetDirInfo(0, info);
     int scanned = GciCard_Finish();
+    if (scanned == kOrnMemCardOk) DrawSlot(info[0]);
     std::vector<uint8_t> buffer(kGciSaveSize, 0);
     OrnMemoryCard_Load(0, 0, buffer.data(), kGciSaveSize);
     int loaded = GciCard_Finish();
@@ -85,6 +114,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (GciCard_Start().empty()) abort();
         heap = Fuzz_Start();
         gb.gameStateData.Init();
+        // The slot screen's font and level names come from the demo disc.
+        Host_Settings().discDir = DORVIN_DISC_DIR;
+        FileSys_RegisterArchive("Data_GC.zfa", false);
+        DVDInit();
+        sView = Fuzz_StartRender();
+        System_SetOrthoSize(640, 512);
+        System_StartModules({kSystemFonts, kSystemTranslations});
+        Translation_SetLanguage(kLanguageEnglish);
+        gb.frontEndFont = Font::Create("Font_FrontEnd", 1);
+        sSlotScreen = static_cast<MCSelectFileScreen*>(MCSelectFileScreen::descriptor.Create());
+        if (!sSlotScreen) abort();
+        sSlotScreen->Init();
     }
     if (size > (size_t(2) << 20)) return 0;
     u8* top = heap->top;

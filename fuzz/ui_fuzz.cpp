@@ -99,7 +99,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FrontEnd_RegisterUITypes();
     MemoryCard_RegisterUITypes();
     LevelSelect_RegisterUITypes();
-    MemoryCard_RegisterStandInTypes();
     OrnIni ini{};
     OrnHeap::ActivateTempMemOverride();
     char* text = static_cast<char*>(Orn_TempAlloc(int(size) + 1, true));

@@ -9,7 +9,8 @@ shows ("prop_chip_nav", "prop_candy", "prop_movie_camera") are plain coloured bo
 
 The pictures: the level select's blueprint "fx_blueprint02", the gallery's placeholder and
 the thumbnails of the ten pictures of "w2a" with two full pictures, the credits' five logos
-and Dorvin's three bio pictures. Run it again after a change; `disctool mdl` and `disctool
+and Dorvin's three bio pictures; the autosave icon "FE_009_AutoSave" (a memory card with a
+yellow label and gold contacts on a clear ground). Run it again after a change; `disctool mdl` and `disctool
 tex` turn the files into the disc's.
 """
 import os
@@ -117,9 +118,23 @@ def write_pictures():
             lambda x, y, i=i: (40 * i + 60, 150, 255 - 50 * i, 255) if (x - 32) ** 2 + (y - 28) ** 2 < 400 else (20, 30, 50, 255))
 
 
+def autosave_icon(x, y):
+    # The card's body, its top right corner cut off, with a light rim.
+    if not (14 <= x <= 49 and 6 <= y <= 57) or (x - 38) > (y - 6):
+        return (0, 0, 0, 0)
+    if x in (14, 49) or y in (6, 57) or (x - 38) == (y - 6) or (x - 39) == (y - 6):
+        return (220, 230, 255, 255)
+    if 19 <= x <= 44 and 14 <= y <= 30:
+        return (245, 200, 50, 255)  # the label
+    if 46 <= y <= 53 and 18 <= x <= 45 and x % 4 != 1:
+        return (230, 180, 60, 255)  # the contacts
+    return (50, 90, 200, 255)
+
+
 if __name__ == "__main__":
     write_map()
     write_pickup("prop_chip_nav", (60, 220, 240), (14, 14, 3))
     write_pickup("prop_candy", (250, 250, 250), (12, 8, 8))
     write_pickup("prop_movie_camera", (90, 90, 100), (16, 12, 10))
     write_pictures()
+    png(tex("FE_009_AutoSave"), 64, 64, autosave_icon)

@@ -400,7 +400,7 @@ void PullScheduled(size_t i, const char* why) {
     sPulls[i].state = 1;
     sPulls[i].pulledAt = VI_FrameCount();
     sSlots[CARD_SLOT_A].inserted = false;
-    OSReport("card: slot A pulled %s at frame %u\n", why, sPulls[i].pulledAt);
+    OSReport("card: slot A pulled%s at frame %u\n", why, sPulls[i].pulledAt);
 }
 
 void ApplyScheduledPulls(u32) {
@@ -425,7 +425,7 @@ bool PulledForWrite(Slot& s) {
     sPulls.resize(faults.size());
     for (size_t i = 0; i < faults.size(); i++)
         if (faults[i].onWrite && sPulls[i].state == 0) {
-            PullScheduled(i, "as a write starts");
+            PullScheduled(i, " as a write starts");
             return true;
         }
     return false;

@@ -219,7 +219,6 @@ void Game_Init() {
     Translation_SetLanguage(kLanguageEnglish);
     gb.levelTime = 0.0f;
     MemoryCard_InitModule();
-    MemoryCard_RegisterStandInTypes();
 }
 
 int Game_Update() {

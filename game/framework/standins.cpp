@@ -30,44 +30,6 @@
 #include "game/framework/shadownodes.h"
 #include "game/cutscene/trelliplayer.h"
 
-// ---- Game shell ----
-
-namespace {
-// The card check at start-up: straight on to the logo movie.
-class MCBootTestStandIn : public UIScreen {
-  public:
-    static UIObjectDescriptor descriptor;
-    void Update() override {
-        UIScreen::Update();
-        if (UISystem* system = ui_cast<UISystem>(GetRoot())) system->ChangeScreen("Scr_FervVideo");
-    }
-};
-UI_DESCRIPTOR_DEFINE(MCBootTestStandIn, &UIScreen::descriptor);
-
-// The save and load screens: a new game goes on to its movie, the others back.
-class MCSaveStandIn : public UIScreen {
-  public:
-    static UIObjectDescriptor descriptor;
-    void Update() override {
-        UIScreen::Update();
-        UISystem* system = ui_cast<UISystem>(GetRoot());
-        if (!system) return;
-        if (id && strnicmp(id, "New", 3) == 0) {
-            system->ChangeScreen("Scr_NewGameMovie");
-        } else {
-            UIMessage pop = {kUIMessagePopScreen, 0, nullptr};
-            system->Message(&pop);
-        }
-    }
-};
-UI_DESCRIPTOR_DEFINE(MCSaveStandIn, &UIScreen::descriptor);
-} // namespace
-
-void MemoryCard_RegisterStandInTypes() {
-    UIObjectDescriptor::Register(&MCBootTestStandIn::descriptor);
-    UIObjectDescriptor::Register(&MCSaveStandIn::descriptor);
-}
-
 // ---- characters and drop shadows ----
 
 void Enemy::RegisterEnemyShadows() {

@@ -136,12 +136,6 @@ class Mountable {
     virtual void Explode() {}
 };
 
-// The demo front end's two card screens until its layout holds the card screens and their
-// texts (the card screens replace them there): "MCBootTestStandIn" changes to
-// "Scr_FervVideo" on its first update; "MCSaveStandIn" changes to "Scr_NewGameMovie" on its
-// first update when its id starts with "New" and pops itself otherwise.
-void MemoryCard_RegisterStandInTypes();
-
 // ---- characters and drop shadows ----
 
 // Stands for the enemies' base class until the enemies are built: only the registration of

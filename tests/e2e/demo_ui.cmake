@@ -36,7 +36,7 @@ UISystem
       screenAlignment 10
       colour 0.9 0.9 1 1
       font Font_FrontEnd
-      stringId 2
+      stringId 161
 ]=])
 string(REGEX REPLACE "^\n" "" expected "${expected}")
 if(NOT out STREQUAL expected)

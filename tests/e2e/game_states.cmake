@@ -60,12 +60,13 @@ if(NOT rc EQUAL 0)
   message(FATAL_ERROR "level: no music in the level: ${o}${e}")
 endif()
 
-# No switches: the front end's real menus. The notice shows for 5 s, the logo movie plays, Start
-# on the title opens the main menu, A on "New game" plays the new-game movie, B skips it, and
-# the loading state loads "w1a", the level a new game starts in.
-set(road "0\n240 start\n243\n300 a\n303\n330 b\n333\n")
+# No switches: the front end's real menus. The notice shows for 5 s, the card check passes, the
+# logo movie plays, Start on the title opens the main menu, A on "New game" opens the card
+# screens, Y plays without saving, B skips the new-game movie, and the loading state loads
+# "w1a", the level a new game starts in.
+set(road "0\n240 start\n243\n300 a\n303\n340 y\n343\n370 b\n373\n")
 file(WRITE ${OUT}/start.txt "${road}")
-run(start 400 --input ${OUT}/start.txt)
+run(start 440 --input ${OUT}/start.txt)
 expect_states(start "LoadGlobalResources;FrontEnd;Loading;InGame")
 if(NOT run_out MATCHES "level w1a: [0-9]+ descriptors")
   message(FATAL_ERROR "start: the new game did not load w1a:\n${run_out}")

@@ -1,5 +1,5 @@
 # The demo's logo movie, shown by the front end as "Scr_FervVideo" after the 5 s notice and
-# the card check: a fixed-step run shows the movie's picture at frame 170 and the title at
+# the card check: a fixed-step run shows the movie's picture at frame 200 and the title at
 # frame 250, and writes the movie's sound while it plays; two runs write the same WAV bytes.
 # A disc copy whose movie is cut short, or missing, goes on to the title with a warning.
 file(REMOVE_RECURSE ${OUT})
@@ -7,7 +7,7 @@ file(MAKE_DIRECTORY ${OUT})
 
 function(run_demo disc name)
   execute_process(COMMAND ${DORVIN} --disc ${disc} --card ${OUT}/card_${name} --host-dir ${OUT}/host
-                          --headless --fixed-step --frames 260 --screenshot 170:${OUT}/${name}_f170.png
+                          --headless --fixed-step --frames 260 --screenshot 200:${OUT}/${name}_f200.png
                           --screenshot 250:${OUT}/${name}_f250.png --audio-out ${OUT}/${name}.wav
                   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 300)
   if(NOT rc EQUAL 0)
@@ -43,7 +43,7 @@ if(run_out MATCHES "no OpenGL")
   message(STATUS "no OpenGL context: no pictures to check")
 endif()
 if(have_pictures)
-  check_shot(${OUT}/run1_f170.png movie)
+  check_shot(${OUT}/run1_f200.png movie)
   check_shot(${OUT}/run1_f250.png level)
 endif()
 
@@ -64,7 +64,7 @@ foreach(kind cut missing)
     message(FATAL_ERROR "no warning for the ${kind} movie:\n${run_out}")
   endif()
   if(have_pictures)
-    check_shot(${OUT}/${kind}_f170.png level)
+    check_shot(${OUT}/${kind}_f200.png level)
   endif()
 endforeach()
 

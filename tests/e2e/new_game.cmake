@@ -1,6 +1,7 @@
-# The new-game road without game switches: the notice for 5 s, the logo movie, the title whose
-# prompt types itself, Start, the main menu with its model dropped in, A on "New game", the
-# new-game movie skipped with B, the loading screen of "w1a" and the level. Pictures of each
+# The new-game road without game switches: the notice for 5 s, the card check, the logo movie,
+# the title whose prompt types itself, Start, the main menu with its model dropped in, A on
+# "New game", Y on the slot screen (play without saving), the new-game movie skipped with B,
+# the loading screen of "w1a" and the level. Pictures of each
 # step match stored ones; the WAV holds the menu music and the clicks, and two runs write the
 # same bytes. Then the options, also without switches: lowering the music in the sound options
 # makes the output quieter than a run that leaves it, and B gives the old loudness back; the
@@ -46,16 +47,16 @@ function(rms file from to out)
 endfunction()
 
 # ---- the road, twice ----
-set(road "0\n300 start\n303\n360 a\n363\n390 b\n393\n")
+set(road "0\n300 start\n303\n360 a\n363\n400 y\n403\n430 b\n433\n")
 foreach(n 1 2)
-  run(road${n} 440 "${road}" --screenshot 100:${OUT}/notice.png --screenshot 290:${OUT}/title.png
-      --screenshot 355:${OUT}/menu.png --screenshot 402:${OUT}/loading.png
-      --screenshot 439:${OUT}/level.png)
+  run(road${n} 480 "${road}" --screenshot 100:${OUT}/notice.png --screenshot 290:${OUT}/title.png
+      --screenshot 355:${OUT}/menu.png --screenshot 442:${OUT}/loading.png
+      --screenshot 479:${OUT}/level.png)
 endforeach()
 if(NOT run_states STREQUAL "LoadGlobalResources;FrontEnd;Loading;InGame")
   message(FATAL_ERROR "road: states ${run_states}\n${run_out}")
 endif()
-set(walk "Scr_Copyright;MCBootTest;Scr_FervVideo;Scr_PressStart;Scr_MainMenu;NewGameSave;Scr_NewGameMovie")
+set(walk "Scr_Copyright;MCBootTest;Scr_FervVideo;Scr_PressStart;Scr_MainMenu;NewGameSave;MCSelectCard;MCSelectFile;Scr_NewGameMovie")
 if(NOT run_screens STREQUAL "${walk}")
   message(FATAL_ERROR "road: screens ${run_screens}, expected ${walk}\n${run_out}")
 endif()

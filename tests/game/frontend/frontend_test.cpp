@@ -127,4 +127,44 @@ TEST_F(FrontEndTest, TheDemoDiscsLayoutLoadsWhole) {
     EXPECT_EQ(display->childCount, 16);
 }
 
+// The demo layout's card screens are the card screens' own types and hold every element they
+// look up when resolved.
+TEST_F(FrontEndTest, TheDemoDiscsCardScreensFindTheirElements) {
+    Host_Settings().discDir = std::string(DORVIN_BINARY_DIR) + "/disc";
+    ASSERT_TRUE(FileSys_RegisterArchive("Data_GC.zfa", false)) << "the demo disc is not built";
+    ASSERT_TRUE(system->Load("frontend.ui", nullptr));
+    system->Resolve();
+    for (const char* id : {"NewGameSave", "LoadGame"})
+        EXPECT_NE(ui_cast<MCSaveScreen>(Screen(id)), nullptr) << id;
+    auto* heading = static_cast<UIContainer*>(system->FindChild("mc_default"));
+    ASSERT_NE(heading, nullptr);
+    EXPECT_NE(ui_cast<UIText>(heading->FindChild("Heading")), nullptr);
+    auto* card = ui_cast<MCSelectCardScreen>(Screen("MCSelectCard"));
+    ASSERT_NE(card, nullptr);
+    EXPECT_TRUE(card->buttons && card->selectText && card->noCardText && card->prompt &&
+                card->upDown && card->forward && card->skipPrompt);
+    EXPECT_EQ(card->buttons->childCount, 2);
+    auto* file = ui_cast<MCSelectFileScreen>(Screen("MCSelectFile"));
+    ASSERT_NE(file, nullptr);
+    EXPECT_TRUE(file->buttons && file->selectText && file->noFiles && file->prompt &&
+                file->upDown && file->forward && file->skipPrompt);
+    EXPECT_EQ(file->buttons->childCount, 3);
+    auto* query = ui_cast<MCQueryScreen>(Screen("MCQuery"));
+    ASSERT_NE(query, nullptr);
+    EXPECT_TRUE(query->prompt && query->skipPrompt && query->message && query->buttons);
+    for (int i = 0; i < 4; i++)
+        EXPECT_TRUE(query->button[i] && query->label[i]) << "answer " << i;
+    EXPECT_GE(query->prompt->childCount, 3) << "back, the answers' prompt and the third";
+    auto* action = ui_cast<MCActionScreen>(Screen("MCAction"));
+    ASSERT_NE(action, nullptr);
+    EXPECT_TRUE(action->prompt && action->upDown && action->forward && action->skipPrompt &&
+                action->message && action->buttons && action->label[0] && action->label[1]);
+    auto* boot = ui_cast<MCBootTestScreen>(Screen("MCBootTest"));
+    ASSERT_NE(boot, nullptr);
+    EXPECT_NE(boot->skipPrompt, nullptr);
+    auto* warning = ui_cast<AutosaveWarningScreen>(Screen("AutosaveWarning"));
+    ASSERT_NE(warning, nullptr);
+    EXPECT_NE(ui_cast<UIText>(warning->FindChild("Success")), nullptr);
+}
+
 } // namespace

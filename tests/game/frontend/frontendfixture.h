@@ -17,7 +17,6 @@ class FrontEndTest : public UITest {
         UITest::SetUp();
         FrontEnd_RegisterUITypes();
         MemoryCard_RegisterUITypes();
-        MemoryCard_RegisterStandInTypes();
         gb.gameStateData.Init();
         ASSERT_NE(gb.gameStateData.block, nullptr);
         sounds.Start();

@@ -3,6 +3,8 @@
 // overwriting, failures, the start-up check and the questions' layout.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 
@@ -444,6 +446,38 @@ TEST_F(CardScreensTest, TheStartUpCheckLooksAtTheCardsThenGoesOn) {
     Frame(kUIButtonSelect);
     ASSERT_TRUE(RunUntil("MCBootTest", 400));
     EXPECT_TRUE(RunUntil("Scr_FervVideo", 60));
+}
+
+void PrintResetToMenu(bool toMenu) {
+    std::fprintf(stderr, "reset to menu=%d\n", toMenu ? 1 : 0);
+}
+
+// Action 1 (the console's own card menu) names the card folders the player can manage, then
+// resets to the menu, which leaves the program.
+TEST_F(CardFlowTest, ManagingTheCardNamesItsFolderAndLeaves) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // A checked card in slot A; loading, so the action starts without asking.
+    for (NyxMCState step : {NYXMC_IS_ATTACHED, NYXMC_CHECK_CARD}) {
+        CardA()->SetState(step);
+        for (int i = 0; i < 400 && NyxMemoryCard::Update(); i++) {
+            OS_RunWaitPollers();
+            OrnMemoryCard_Update();
+        }
+    }
+    ASSERT_TRUE(CardA()->present && !CardA()->changed);
+    MemoryCardScreen::selectedCard = CardA();
+    MemoryCardScreen::operation = 0;
+    MCActionScreen::action = 1;
+    EXPECT_EXIT(
+        {
+            OS_SetReportToStandardError(true);
+            Host_SetResetHook(PrintResetToMenu);
+            Open("MCAction");
+            for (int i = 0; i < 10; i++)
+                Frame();
+            std::exit(3);
+        },
+        testing::ExitedWithCode(0), "card: slot A is the folder [^\n]*/A\n.*reset to menu=1");
 }
 
 } // namespace
