@@ -8,7 +8,8 @@
 #    open) and 1030 (the exit cutscene) match their stored pictures; the WAV holds three
 #    bursts of sound 101 (3250 Hz) and the hint line (3.5 kHz), and no charger chime (sound
 #    102, 4450 Hz: the charger charges only the hero); a second run writes the same bytes.
-#  - off (cutscene-): no cutscene plays, and the level is still left for "w2a".
+#  - off (cutscene-): no cutscene plays; the pad leaves the level as soon as it is entered
+#    with the exit open, and "w2a" is loaded.
 file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT})
 
@@ -97,7 +98,7 @@ endif()
 
 # Cutscenes off: no exit cutscene ends the exit, and the level is left all the same.
 run(off 1500 -- level=w1a cutscene-)
-if(NOT run_out MATCHES "objective: LevelExit\nlevel exit: w1a completed, w2a unlocked\n.*game state: Loading\n.*level w2a: ")
+if(NOT run_out MATCHES "level exit: w1a completed, w2a unlocked\nobjective: LevelExit\n.*game state: Loading\n.*level w2a: ")
   message(FATAL_ERROR "off: the level was not left:\n${run_out}")
 endif()
 message(STATUS "w1a finished in both runs; with cutscenes off too")

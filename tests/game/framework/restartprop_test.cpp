@@ -242,19 +242,21 @@ TEST_F(CheckpointTest, WithoutAnAnimationScriptItStaysActivating) {
 }
 
 TEST_F(CheckpointTest, EffectsOverASecondByState) {
-    // Inactive: a puff each tenth of a second and no light.
+    // Eight frames a second and an emission clock of eight ticks a second, both exact in
+    // binary, so that every count is exact.
+    gUpdateTimeDelta = 0.125f;
+    a->particleInterval = 0.125f;
+    // Inactive: a puff a tick, and on the first frame (a new drift every 60 frames) the large
+    // puff and the small one, each advancing the clock; no light.
     Made inactive = Run(a, 1.0f);
-    EXPECT_GE(inactive.smoke, 9);
-    EXPECT_LE(inactive.smoke, 11);
+    EXPECT_EQ(inactive.smoke, 10);
     EXPECT_EQ(inactive.light, 0);
-    // Activating: the active smoke plus a burst three times as fast, a light with each puff
-    // of the burst.
+    // Activating: the active smoke, and a burst of three rounds a frame, a puff and a light
+    // each, three times as fast.
     Send(a, kMsgActivate);
     Made activating = Run(a, 1.0f);
-    EXPECT_GE(activating.light, 29);
-    EXPECT_LE(activating.light, 31);
-    EXPECT_GE(activating.smoke - activating.light, 9);
-    EXPECT_LE(activating.smoke - activating.light, 11);
+    EXPECT_EQ(activating.light, 24);
+    EXPECT_EQ(activating.smoke, 32);
     // Active (the trail needs the model's "Point" node, which this one lacks): smoke only.
     OrnAnim entry{};
     OrnAnimScript player;
@@ -264,13 +266,13 @@ TEST_F(CheckpointTest, EffectsOverASecondByState) {
     a->Update();
     ASSERT_EQ(a->state, RestartProp::kActive);
     Made active = Run(a, 1.0f);
-    EXPECT_GE(active.smoke, 9);
-    EXPECT_LE(active.smoke, 11);
+    EXPECT_EQ(active.smoke, 8);
     EXPECT_EQ(active.light, 0);
     // Without the systems the effects are skipped.
     gb.rocketSmokeParticleSystem = nullptr;
     gb.lightParticleSystem = nullptr;
     a->Update();
+    a->animScript = nullptr;
 }
 
 TEST_F(CheckpointTest, BrightnessClimbsWhileActiveUpTo1Point2) {
