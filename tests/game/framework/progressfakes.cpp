@@ -6,6 +6,7 @@
 #include "game/cutscene/voiceover.h"
 #include "game/framework/gameglobals.h"
 #include "game/framework/gamestatemachine.h"
+#include "tests/game/linkfakes.h"
 
 namespace ProgressFakes {
 
@@ -36,10 +37,15 @@ void Start() {
     answers() = Answers{};
     log().clear();
     on = true;
+    // The music goes through the link fakes' own wrapper.
+    LinkFakes::hooks.playLevelMusic = [](int type, float, float, int) {
+        log().push_back("music " + std::to_string(type));
+    };
 }
 
 void Stop() {
     on = false;
+    LinkFakes::hooks.playLevelMusic = nullptr;
 }
 
 } // namespace ProgressFakes
@@ -65,8 +71,6 @@ void __real__ZN9VoiceOver12PlayRndRangeEiiP10OrnVector3PiPj(int first, int last,
                                                             unsigned* usedMask);
 int __real__Z15NyxSound_Play3diPK10OrnVector3jiff(int index, const OrnVector3* pos, unsigned mask,
                                                   int volume, float unused, float range);
-void __real__Z18NyxSound_PlayMusic12NyxMusicTypeffi(NyxMusicType type, float fadeIn, float fadeOut,
-                                                    int variant);
 void __real__Z17Autosave_Activatev();
 void __real__ZN16GameStateMachine11SwitchStateEijj(GameStateMachine* self, int state,
                                                    unsigned flags, unsigned colour);
@@ -117,14 +121,6 @@ int __wrap__Z15NyxSound_Play3diPK10OrnVector3jiff(int index, const OrnVector3* p
                                                              range);
     log().push_back("sound " + std::to_string(index));
     return -1;
-}
-void __wrap__Z18NyxSound_PlayMusic12NyxMusicTypeffi(NyxMusicType type, float fadeIn, float fadeOut,
-                                                    int variant) {
-    if (!on) {
-        __real__Z18NyxSound_PlayMusic12NyxMusicTypeffi(type, fadeIn, fadeOut, variant);
-        return;
-    }
-    log().push_back("music " + std::to_string(int(type)));
 }
 void __wrap__Z17Autosave_Activatev() {
     if (!on) {

@@ -56,6 +56,14 @@ struct HandModel {
 // The hero stand-in, keeping the last message 137.
 class CheckpointHero : public FakeHero {
   public:
+    // What the hero's calls read: no mount, no state, no calls counted, not invulnerable.
+    CheckpointHero() {
+        mount = nullptr;
+        fsm.currentState = -1;
+        invulnerable = 0;
+        for (int& n : laterCalls)
+            n = 0;
+    }
     int restarts = 0;
     OrnProp* restartProp = nullptr;
     OrnVector3 restartPosition, restartCamera;
