@@ -80,6 +80,7 @@ add_custom_command(
          ${CMAKE_BINARY_DIR}/disc/music/music_w2a.adp ${CMAKE_BINARY_DIR}/disc/w2a.bpk
          ${CMAKE_BINARY_DIR}/disc/video/demo_intro.thp ${CMAKE_BINARY_DIR}/disc/w1a.bpk
          ${CMAKE_BINARY_DIR}/disc/FrontEnd.bpk ${CMAKE_BINARY_DIR}/disc/music/music_w1a.adp
+         ${CMAKE_BINARY_DIR}/disc/music/music_w1a_bb.adp
          ${CMAKE_BINARY_DIR}/disc/video/demo_intro_60.thp ${CMAKE_BINARY_DIR}/disc/video/demo_intro_50.thp
          ${CMAKE_BINARY_DIR}/disc/music/music_w2b.adp ${CMAKE_BINARY_DIR}/disc/w2b.bpk
          ${CMAKE_BINARY_DIR}/disc/LevelSelect.bpk ${CMAKE_BINARY_DIR}/disc/music/music_credits.adp
@@ -103,6 +104,15 @@ add_custom_command(
           ${CMAKE_SOURCE_DIR}/data/demo/sound/CS2a_01EN_music.bank
   COMMAND disctool gsb ${demo_stage}/CS2a_07_P01RQEN.gsb
           ${CMAKE_SOURCE_DIR}/data/demo/sound/CS2a_07_P01RQEN.bank
+  # The level objective's hint lines 35 to 38 (the global set's scene 4, parts 14 to 17).
+  COMMAND disctool gsb ${demo_stage}/CS1G_04_P14DQEN.gsb
+          ${CMAKE_SOURCE_DIR}/data/demo/sound/CS1G_04_P14DQEN.bank
+  COMMAND disctool gsb ${demo_stage}/CS1G_04_P15DQEN.gsb
+          ${CMAKE_SOURCE_DIR}/data/demo/sound/CS1G_04_P15DQEN.bank
+  COMMAND disctool gsb ${demo_stage}/CS1G_04_P16DQEN.gsb
+          ${CMAKE_SOURCE_DIR}/data/demo/sound/CS1G_04_P16DQEN.bank
+  COMMAND disctool gsb ${demo_stage}/CS1G_04_P17DQEN.gsb
+          ${CMAKE_SOURCE_DIR}/data/demo/sound/CS1G_04_P17DQEN.bank
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${demo_stage}/packages
   COMMAND disctool pkg ${CMAKE_BINARY_DIR}/w2a_package ${demo_stage}
           ${CMAKE_SOURCE_DIR}/data/demo/packages/w2a.txt
@@ -144,6 +154,9 @@ add_custom_command(
           ${CMAKE_SOURCE_DIR}/data/demo/sound/music_w2a.wav
   COMMAND disctool adp ${CMAKE_BINARY_DIR}/disc/music/music_w1a.adp
           ${CMAKE_SOURCE_DIR}/data/demo/sound/music_w2a.wav
+  # The first level's intro music (the level objective's music type 6): the menu's tune.
+  COMMAND disctool adp ${CMAKE_BINARY_DIR}/disc/music/music_w1a_bb.adp
+          ${CMAKE_SOURCE_DIR}/data/demo/sound/music_mainmenu.wav
   COMMAND disctool adp ${CMAKE_BINARY_DIR}/disc/music/music_w2b.adp
           ${CMAKE_SOURCE_DIR}/data/demo/sound/music_w2a.wav
   # The credits roll's music: the yard's tune again.

@@ -61,8 +61,8 @@ void DemoExtras_Create() {
     sExtras = true;
 }
 
-// The final level's controller (the level objective replaces it): with the switch
-// "endofgame" it asks for "EndOfGame" two seconds into the level.
+// The final level's controller (the final level's round controller, W6C_Controller, replaces
+// it): with the switch "endofgame" it asks for "EndOfGame" two seconds into the level.
 static const float kEndOfGameDelay = 2.0f;
 
 static void FinalLevelController_Update() {

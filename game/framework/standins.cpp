@@ -22,6 +22,7 @@
 #include "game/framework/gameglobals.h"
 #include "game/framework/gamestatemachine.h"
 #include "game/framework/ingame.h"
+#include "game/hero/dorvin.h"
 #include "ui/framework/uielements.h"
 #include "ui/framework/uiobject.h"
 #include "ui/framework/uiscreen.h"
@@ -139,6 +140,22 @@ void PauseMenu_ShowAutosaveErrorScreen(const char* screenName) {
         OSReport("pause: %s\n", sPauseScreen);
     }
 }
+
+// ---- Level progression's stand-ins ----
+
+void Hero_SetLevelComplete(Dorvin* hero) {
+    if (hero) hero->invulnerable = 1;
+}
+void FrontEnd_Hud_SlideOn(int, bool) {}
+void FrontEnd_Hud_UpdateValue(int) {}
+void FrontEnd_Radar_AddBlip(int, OrnProp*) {}
+void Collectable_Respawn(OrnProp* pickup, const OrnVector3& position) {
+    if (!pickup) return;
+    if (pickup->matrix) pickup->matrix->SetTranslation(position);
+    if (pickup->model) pickup->model->SetPosition(position);
+    pickup->Enable();
+}
+// ---- end of level progression's stand-ins ----
 
 // ---- Level module stand-ins ----
 

@@ -17,7 +17,7 @@ class Dorvin;
 // minigame is current, so its status is 0 and none plays.
 class MiniGame {
   public:
-    void Init() {}
+    void Init() { actionEnabled = true; }
     void Deinit() {}
     // The in-game state's calls (no minigame runs).
     void InGame_Init() {}
@@ -25,7 +25,12 @@ class MiniGame {
     int GetStatus() const { return status; }
     int GetType() const { return type; }
     bool IsFirstTimeEncountered() const { return firstTimeEncountered; }
-    bool IsActionEnabled() const { return false; }
+    // A minigame may be started: one is current, the action flag is set and it stands at its
+    // start (status 1). No minigame is ever current here.
+    bool IsActionEnabled() const { return currentProp && actionEnabled && status == 1; }
+    // The action flag: set at Init; collecting the last part of a level's gadget or
+    // invention clears it and the level objective sets it again after the intro.
+    void SetActionEnabled(bool on) { actionEnabled = on; }
     bool IsPlaying() const { return false; }
     void Reset() {}
     int reserved;
@@ -34,6 +39,7 @@ class MiniGame {
     int type;
     OrnProp* currentProp;
     bool firstTimeEncountered;
+    bool actionEnabled;
 };
 
 // ---- Projectile messages (replaced by the gadgets' message header) ----
@@ -171,6 +177,20 @@ inline void FrontEnd_Hud_Update() {}
 inline void FrontEnd_Hud_Draw() {}
 inline void FrontEnd_Hud_Deinit() {}
 inline void FrontEnd_Radar_Init() {}
+
+// ---- Level progression's stand-ins ----
+
+// The hero's level-complete flag (replaced by the hero's own once his level-end behaviour is
+// built): the hero takes no more hits, as after an exit cutscene.
+void Hero_SetLevelComplete(Dorvin* hero);
+// The HUD and radar calls of the level props (the HUD and radar replace them): nothing.
+void FrontEnd_Hud_SlideOn(int slider, bool on);
+void FrontEnd_Hud_UpdateValue(int value);
+void FrontEnd_Radar_AddBlip(int type, OrnProp* prop);
+// A reward pickup's return to play at a position (replaced by the pickups' Collectable, whose
+// spawn position and Restart it stands for): moves the prop there and enables it.
+void Collectable_Respawn(OrnProp* pickup, const OrnVector3& position);
+// ---- end of level progression's stand-ins ----
 
 // ---- Level module stand-ins: nothing yet ----
 void Level_InitModuleStandIns();

@@ -10,7 +10,11 @@
 #include "game/demo/democharacter.h"
 #include "game/demo/demoeffects.h"
 #include "game/demo/demophysics.h"
+#include "game/framework/batterycharger.h"
 #include "game/framework/dropshadow.h"
+#include "game/framework/objectiveprop.h"
+#include "game/framework/restartprop.h"
+#include "game/framework/smashbonus.h"
 #include "game/triggers/scriptprop.h"
 #include "game/framework/standins.h"
 #include "game/hero/dorvin.h"
@@ -23,6 +27,8 @@
 #include "game/demo/demoemitter.h"
 #include "game/demo/demowaterowner.h"
 #include "game/demo/demoextras.h"
+#include "game/demo/demogiver.h"
+#include "game/demo/demosmashable.h"
 #include "game/effects/bubbles.h"
 #include "game/effects/electricfence.h"
 #include "game/effects/gameparticles.h"
@@ -143,6 +149,16 @@ OrnPropCreationTable gCreationTable[] = {
     // Stand-in (reduced) of the cutscene prop: plays a level cutscene or a voice line.
     {"CLS_CutsceneProp", OrnPropCreation_NewDescriptor<NyxPropDescriptor>,
      OrnPropCreation_NewProp<CutsceneProp>},
+    // Level progression: the exit pad and storyline beats, checkpoints, the smash bonus and
+    // the battery charger.
+    {"CLS_ObjectiveProp", OrnPropCreation_NewDescriptor<ObjectivePropDescriptor>,
+     OrnPropCreation_NewProp<ObjectiveProp>},
+    {"CLS_RestartProp", OrnPropCreation_NewDescriptor<RestartPropDescriptor>,
+     OrnPropCreation_NewProp<RestartProp>},
+    {"CLS_SmashBonusController", OrnPropCreation_NewDescriptor<OrnPropDescriptor>,
+     OrnPropCreation_NewProp<SmashBonusController>},
+    {"CLS_BatteryCharger", OrnPropCreation_NewDescriptor<BatteryChargerDescriptor>,
+     OrnPropCreation_NewProp<BatteryCharger>},
     // The player's hero.
     {"CLS_Dorvin", OrnPropCreation_NewDescriptor<DorvinDescriptor>,
      OrnPropCreation_NewProp<Dorvin>},
@@ -179,6 +195,14 @@ OrnPropCreationTable gCreationTable[] = {
     // and the timetable of the water and screen effects, chosen by its instance.
     {"CLS_DemoWaterOwner", OrnPropCreation_NewDescriptor<OrnPropDescriptor>,
      OrnPropCreation_NewProp<DemoWaterOwner>},
+    // Demo only: hands out the first level's invention, gadget and upgrade when its target
+    // comes within reach, until the pickups have rows.
+    {"CLS_DemoGiver", OrnPropCreation_NewDescriptor<OrnPropDescriptor>,
+     OrnPropCreation_NewProp<DemoGiver>},
+    // Demo only: breaks at its time and counts for the smash bonus, until the level's
+    // smashable props have rows.
+    {"CLS_DemoSmashable", OrnPropCreation_NewDescriptor<NyxPropDescriptor>,
+     OrnPropCreation_NewProp<DemoSmashable>},
     {nullptr, nullptr, nullptr},
 };
 
@@ -193,5 +217,7 @@ const char* const gProjectClassKeys[] = {
     "CLS_DemoEmitter",
     "CLS_DemoEffectOwner",
     "CLS_DemoWaterOwner",
+    "CLS_DemoGiver",
+    "CLS_DemoSmashable",
     nullptr,
 };

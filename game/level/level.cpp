@@ -31,6 +31,7 @@
 #include "game/cutscene/voiceover.h"
 #include "game/framework/dropshadow.h"
 #include "game/framework/gameglobals.h"
+#include "game/framework/smashbonus.h"
 #include "game/level/creationtable.h"
 #include "game/level/levelcalls.h"
 #include "game/framework/standins.h"
@@ -702,7 +703,7 @@ void Level::ResolveGameSpecificProps() {
     StoreBuiltProp(gb.sparkParticleSystem, FindProp("SparkParticleSystem"));
     StoreBuiltProp(gb.goopParticleSystem, FindProp("GoopParticleSystem"));
     StoreBuiltProp(gb.gustParticleSystem, FindProp("GustParticleSystem"));
-    StoreProp(gb.smashBonusController, FindProp("SmashBonusController"));
+    StoreBuiltProp(gb.smashBonusController, FindProp("SmashBonusController"));
     StoreBuiltProp(gb.light2DParticleSystem, FindProp("Light2DParticleSystem"));
     StoreProp(ruvSki, FindProp("RuskoRuvSki"));
     NyxTrelliPlayer::SetDropShadowController(gb.dropShadow);

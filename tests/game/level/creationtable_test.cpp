@@ -20,7 +20,11 @@
 #include "game/demo/democamerashake.h"
 #include "game/demo/democameraview.h"
 #include "game/demo/democharacter.h"
+#include "game/framework/batterycharger.h"
 #include "game/framework/dropshadow.h"
+#include "game/framework/objectiveprop.h"
+#include "game/framework/restartprop.h"
+#include "game/framework/smashbonus.h"
 #include "game/triggers/scriptprop.h"
 #include "game/triggers/teleportprop.h"
 #include "game/triggers/triggerprop.h"
@@ -37,6 +41,8 @@
 #include "game/demo/demoemitter.h"
 #include "game/demo/demowaterowner.h"
 #include "game/demo/demoextras.h"
+#include "game/demo/demogiver.h"
+#include "game/demo/demosmashable.h"
 #include "game/effects/bubbles.h"
 #include "game/effects/electricfence.h"
 #include "game/effects/spacewarp.h"
@@ -342,12 +348,18 @@ struct PropSize {
 const PropSize kPropSizeTable[] = {
     {"CLS_NyxProp", sizeof(NyxProp)},
     {"CLS_NyxSoundProp", sizeof(NyxSoundProp)},
+    {"CLS_ObjectiveProp", sizeof(ObjectiveProp)},
+    {"CLS_RestartProp", sizeof(RestartProp)},
+    {"CLS_SmashBonusController", sizeof(SmashBonusController)},
+    {"CLS_BatteryCharger", sizeof(BatteryCharger)},
     {"CLS_WaterVolume", sizeof(WaterVolume)},
     {"CLS_GameCamera", sizeof(GameCamera)},
     {"CLS_OrnProp", sizeof(OrnProp)},
     {"CLS_DemoSparks", sizeof(DemoSparks)},
     {"CLS_DemoBall", sizeof(DemoBall)},
     {"CLS_DemoBox", sizeof(DemoBox)},
+    {"CLS_DemoGiver", sizeof(DemoGiver)},
+    {"CLS_DemoSmashable", sizeof(DemoSmashable)},
     {"CLS_DropShadow", sizeof(DropShadow)},
     {"CLS_ScriptProp", sizeof(ScriptProp)},
     {"CLS_ConditionalTriggerProp", sizeof(ConditionalTriggerProp)},
@@ -456,9 +468,10 @@ using CreationTableObjects = DiscTest;
 
 // Rows whose classes build members in their constructors (a script object with its own
 // virtual table, a character's state machine at -1 and its cleared movement object, the
-// hero's animation layers): their fresh props must be the same over a garbage block as over a
-// zeroed one.
-const char* const kRowsWithBuiltMembers[] = {"CLS_ScriptProp", "CLS_DemoCharacter", "CLS_Dorvin"};
+// hero's animation layers, the level objective's state machine at -1): their fresh props must be
+// the same over a garbage block as over a zeroed one.
+const char* const kRowsWithBuiltMembers[] = {"CLS_ScriptProp", "CLS_DemoCharacter", "CLS_Dorvin",
+                                             "CLS_ObjectiveProp"};
 
 bool HasBuiltMembers(const char* key) {
     for (const char* k : kRowsWithBuiltMembers)

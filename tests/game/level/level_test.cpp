@@ -254,7 +254,7 @@ TEST_F(LevelTest, GameSpecificPropsByNameWithTheHeroFallback) {
     level.ResolveGameSpecificProps();
     EXPECT_EQ(gb.hero, nullptr) << "a plain prop is not taken for the hero";
     EXPECT_EQ(reinterpret_cast<OrnProp*>(gb.companion), &gFoundProps[1]);
-    EXPECT_EQ(reinterpret_cast<OrnProp*>(gb.smashBonusController), &gFoundProps[2]);
+    EXPECT_EQ(gb.smashBonusController, nullptr) << "a plain prop is not taken for the controller";
     EXPECT_EQ(reinterpret_cast<OrnProp*>(level.ruvSki), &gFoundProps[3]);
     EXPECT_EQ(gb.collectableParticleSystem, nullptr) << "a name not found stores null";
     EXPECT_EQ(gb.camera, nullptr);

@@ -1,0 +1,162 @@
+#include "tests/game/framework/progressfakes.h"
+
+#include "engine/core/math/vector.h"
+#include "engine/sound/nyxsound.h"
+#include "game/cutscene/cutscene.h"
+#include "game/cutscene/voiceover.h"
+#include "game/framework/gameglobals.h"
+#include "game/framework/gamestatemachine.h"
+#include "tests/game/linkfakes.h"
+
+namespace ProgressFakes {
+
+bool on = false;
+
+Answers& answers() {
+    static Answers a;
+    return a;
+}
+
+std::vector<std::string>& log() {
+    static std::vector<std::string> l;
+    return l;
+}
+
+int Count(const std::string& prefix) {
+    return int(Lines(prefix).size());
+}
+
+std::vector<std::string> Lines(const std::string& prefix) {
+    std::vector<std::string> out;
+    for (const std::string& line : log())
+        if (line.compare(0, prefix.size(), prefix) == 0) out.push_back(line);
+    return out;
+}
+
+void Start() {
+    answers() = Answers{};
+    log().clear();
+    on = true;
+    // The music goes through the link fakes' own wrapper.
+    LinkFakes::hooks.playLevelMusic = [](int type, float, float, int) {
+        log().push_back("music " + std::to_string(type));
+    };
+}
+
+void Stop() {
+    on = false;
+    LinkFakes::hooks.playLevelMusic = nullptr;
+}
+
+} // namespace ProgressFakes
+
+using ProgressFakes::answers;
+using ProgressFakes::log;
+using ProgressFakes::on;
+
+// The cutscene manager's own rules for switched-off cutscenes stay in force: with the
+// development switch, the real calls answer.
+static bool Faking() {
+    return on && !gb.cutscenesOff;
+}
+
+extern "C" {
+int __real__ZN8Cutscene4PlayEiib(int id, int flags, bool queueOnly);
+bool __real__ZN8Cutscene8IsActiveEi(int id);
+bool __real__ZN8Cutscene10WasStoppedEi(int id);
+bool __real__ZN8Cutscene12IsPlayEndingEi(int id);
+bool __real__ZN9VoiceOver8IsActiveEv();
+void __real__ZN9VoiceOver12PlayRndRangeEiiP10OrnVector3PiPj(int first, int last,
+                                                            OrnVector3* position, int* lastId,
+                                                            unsigned* usedMask);
+int __real__Z15NyxSound_Play3diPK10OrnVector3jiff(int index, const OrnVector3* pos, unsigned mask,
+                                                  int volume, float unused, float range);
+void __real__Z17Autosave_Activatev();
+void __real__ZN16GameStateMachine11SwitchStateEijj(GameStateMachine* self, int state,
+                                                   unsigned flags, unsigned colour);
+void __real__Z20FrontEnd_Hud_SlideOnib(int slider, bool show);
+void __real__Z24FrontEnd_Hud_UpdateValuei(int value);
+void __real__Z22FrontEnd_Radar_AddBlipiP7OrnProp(int type, OrnProp* prop);
+
+int __wrap__ZN8Cutscene4PlayEiib(int id, int flags, bool queueOnly) {
+    if (!Faking()) return __real__ZN8Cutscene4PlayEiib(id, flags, queueOnly);
+    log().push_back("play " + std::to_string(id) + " " + std::to_string(flags) + " " +
+                    (queueOnly ? "queue" : "now"));
+    int playId = answers().nextPlayId++;
+    answers().active.insert(playId);
+    return playId;
+}
+bool __wrap__ZN8Cutscene8IsActiveEi(int id) {
+    if (!Faking()) return __real__ZN8Cutscene8IsActiveEi(id);
+    if (id == -1) return answers().anyActive || !answers().active.empty();
+    return answers().active.count(id) != 0;
+}
+bool __wrap__ZN8Cutscene10WasStoppedEi(int id) {
+    if (!Faking()) return __real__ZN8Cutscene10WasStoppedEi(id);
+    return answers().stopped.count(id) != 0;
+}
+bool __wrap__ZN8Cutscene12IsPlayEndingEi(int id) {
+    if (!Faking()) return __real__ZN8Cutscene12IsPlayEndingEi(id);
+    return answers().ending.count(id) != 0;
+}
+bool __wrap__ZN9VoiceOver8IsActiveEv() {
+    if (!on) return __real__ZN9VoiceOver8IsActiveEv();
+    return answers().voiceActive;
+}
+void __wrap__ZN9VoiceOver12PlayRndRangeEiiP10OrnVector3PiPj(int first, int last,
+                                                            OrnVector3* position, int* lastId,
+                                                            unsigned* usedMask) {
+    if (!on) {
+        __real__ZN9VoiceOver12PlayRndRangeEiiP10OrnVector3PiPj(first, last, position, lastId,
+                                                               usedMask);
+        return;
+    }
+    log().push_back("voice " + std::to_string(first) + "-" + std::to_string(last) +
+                    (position ? " at" : ""));
+}
+int __wrap__Z15NyxSound_Play3diPK10OrnVector3jiff(int index, const OrnVector3* pos, unsigned mask,
+                                                  int volume, float unused, float range) {
+    if (!on)
+        return __real__Z15NyxSound_Play3diPK10OrnVector3jiff(index, pos, mask, volume, unused,
+                                                             range);
+    log().push_back("sound " + std::to_string(index));
+    return -1;
+}
+void __wrap__Z17Autosave_Activatev() {
+    if (!on) {
+        __real__Z17Autosave_Activatev();
+        return;
+    }
+    log().push_back("autosave");
+}
+void __wrap__ZN16GameStateMachine11SwitchStateEijj(GameStateMachine* self, int state,
+                                                   unsigned flags, unsigned colour) {
+    if (!on) {
+        __real__ZN16GameStateMachine11SwitchStateEijj(self, state, flags, colour);
+        return;
+    }
+    log().push_back("state " + std::to_string(state) + " " + std::to_string(flags) + " " +
+                    std::to_string(colour));
+}
+void __wrap__Z20FrontEnd_Hud_SlideOnib(int slider, bool show) {
+    if (!on) {
+        __real__Z20FrontEnd_Hud_SlideOnib(slider, show);
+        return;
+    }
+    log().push_back("slide " + std::to_string(slider));
+}
+void __wrap__Z24FrontEnd_Hud_UpdateValuei(int value) {
+    if (!on) {
+        __real__Z24FrontEnd_Hud_UpdateValuei(value);
+        return;
+    }
+    log().push_back("hud value " + std::to_string(value));
+}
+void __wrap__Z22FrontEnd_Radar_AddBlipiP7OrnProp(int type, OrnProp* prop) {
+    if (!on) {
+        __real__Z22FrontEnd_Radar_AddBlipiP7OrnProp(type, prop);
+        return;
+    }
+    log().push_back("blip " + std::to_string(type));
+}
+}

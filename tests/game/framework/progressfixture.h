@@ -1,0 +1,131 @@
+// Fixtures for the level-progression props: levels parsed from text with the game's rows
+// (props without models), the real progress block, a hero stand-in that keeps the restart
+// point it is given, and the recording fakes of progressfakes.h switched on.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/render/model.h"
+
+#include "game/framework/standins.h"
+#include "game/framework/restartprop.h"
+#include "game/framework/smashbonus.h"
+#include "tests/game/framework/progressfakes.h"
+#include "tests/game/triggers/triggerfixture.h"
+
+// A model built in memory: named sub-objects (all shown) and reference points fixed to the
+// model, enough for the sub-object switches and reference-point positions the props use.
+struct HandModel {
+    std::vector<std::string> names, refNames;
+    std::vector<ModelSubObject> subObjects;
+    std::vector<ModelRefPoint> refPoints;
+    std::vector<u8> flags;
+    ModelData data{};
+    ModelTemplate modelTemplate{};
+    Model model{};
+
+    HandModel(std::vector<std::string> subs, std::vector<std::string> refs = {},
+              std::vector<OrnVector3> refOrigins = {})
+        : names(std::move(subs)), refNames(std::move(refs)) {
+        subObjects.resize(names.size());
+        for (size_t i = 0; i < names.size(); i++)
+            subObjects[i].name = names[i].c_str();
+        refPoints.resize(refNames.size());
+        for (size_t i = 0; i < refNames.size(); i++) {
+            refPoints[i].name = refNames[i].c_str();
+            refPoints[i].origin = i < refOrigins.size() ? refOrigins[i] : OrnVector3(0, 0, 0);
+        }
+        flags.assign(names.size(), 0);
+        data.subObjectCount = int(names.size());
+        data.refPointCount = int(refNames.size());
+        data.subObjects = subObjects.data();
+        data.refPoints = refPoints.data();
+        modelTemplate.data = &data;
+        model.modelTemplate = &modelTemplate;
+        model.subObjectFlags = flags.data();
+        model.placement.SetIdentity();
+        model.colour = OrnVector4(1, 1, 1, 1);
+    }
+    bool Shown(const char* name) const {
+        return model.IsSubObjectEnabled(model.GetSubObjectIndex(name));
+    }
+};
+
+// The hero stand-in, keeping the last message 137.
+class CheckpointHero : public FakeHero {
+  public:
+    // What the hero's calls read: no mount, no state, no calls counted, not invulnerable.
+    CheckpointHero() {
+        mount = nullptr;
+        fsm.currentState = -1;
+        invulnerable = 0;
+        for (int& n : laterCalls)
+            n = 0;
+    }
+    int restarts = 0;
+    OrnProp* restartProp = nullptr;
+    OrnVector3 restartPosition, restartCamera;
+    void Message(OrnMessage* m) override;
+};
+
+inline void CheckpointHero::Message(OrnMessage* m) {
+    if (m->id == 137) {
+        auto* restart = static_cast<Message_RestartPointActivated*>(m);
+        restarts++;
+        restartProp = restart->checkpoint;
+        restartPosition = restart->restartPosition;
+        restartCamera = restart->cameraPosition;
+    }
+    FakeHero::Message(m);
+}
+
+inline const char* kProgressTypes = "[Objective]\nalias = CLS_ObjectiveProp\nType = global\n"
+                                    "[Checkpoint]\nalias = CLS_RestartProp\nType = global\n"
+                                    "[GLORB_SUB]\nalias = CLS_RestartProp\nType = global\n"
+                                    "[Charger]\nalias = CLS_BatteryCharger\nType = global\n"
+                                    "[SmashBonusController]\n"
+                                    "alias = CLS_SmashBonusController\nType = global\n"
+                                    "[Receiver]\nalias = CLS_Receiver\nType = global\n";
+
+class ProgressTest : public TriggerTest {
+  protected:
+    void SetUp() override {
+        TriggerTest::SetUp();
+        gb.hero = &hero;
+        gb.cutscenesOff = false;
+        gb.smashBonusController = nullptr;
+        for (bool& t : gb.toolEnabled)
+            t = false;
+        gb.miniGame = &miniGame;
+        miniGame.Init();
+        ProgressFakes::Start();
+    }
+    void TearDown() override {
+        ProgressFakes::Stop();
+        gb.cutscenesOff = false;
+        gb.miniGame = nullptr;
+        gb.smashBonusController = nullptr;
+        TriggerTest::TearDown();
+    }
+    // Creates, resolves and resets a level of the progression types as the level module does.
+    void LoadProgressLevel(const std::string& text) {
+        PlayOnceController::PrepareForLevelLoad();
+        OrnIni* level = Ini(text, "level.lv3", kIniFlagNoEmptyLines);
+        OrnIni* types = Ini(kProgressTypes, "global.model", kIniFlagNoEmptyLines);
+        scene->BeginCreateProps();
+        scene->CreatePropDescriptors(TriggerTestTable(), level, types, 1);
+        scene->CreatePropDescriptors(TriggerTestTable(), level, types, 2);
+        scene->CreatePropInstances(TriggerTestTable(), level, types);
+        scene->EndCreateProps();
+        scene->ResetAll();
+    }
+    // The first prop of a type (by its descriptor's name).
+    template <typename T> T* Find(const char* type) {
+        return static_cast<T*>(scene->FindProp(type));
+    }
+
+    CheckpointHero hero;
+    MiniGame miniGame{};
+};
