@@ -26,14 +26,19 @@ class MiniGame {
     int GetType() const { return type; }
     bool IsFirstTimeEncountered() const { return firstTimeEncountered; }
     bool IsActionEnabled() const { return false; }
-    bool IsPlaying() const { return false; }
+    // Whether a minigame plays and whether it can be quit from the pause menu now: false
+    // until the minigames set them.
+    bool IsPlaying() const { return playing; }
+    bool CanCancel() const { return cancellable; }
     void Reset() {}
     int reserved;
     bool active;
     int status; // of the current minigame prop: 0 none
     int type;
-    OrnProp* currentProp;
+    OrnProp* currentProp; // null: no current minigame prop
     bool firstTimeEncountered;
+    bool playing;
+    bool cancellable;
 };
 
 // ---- Hero's neighbours (stand-ins until the gadgets, the rides and the clinging figures) ----
@@ -136,27 +141,9 @@ class Enemy {
 
 // ==== Levels: stand-ins of the level, loading and in-game issue ====
 
-// ---- Pause menu (the pause screens replace it): debug text naming its screen, follows the
-// pad, closes on the pause button ----
-void PauseMenu_Init();
-void PauseMenu_Reset(const char* screen);
-void PauseMenu_Update();
-void PauseMenu_Draw();
-void PauseMenu_Deinit();
-const char* PauseMenu_Screen(); // the open screen's name, or null when closed
-// The pause menu's system exists (between its Init and Deinit, that is in play).
-bool PauseMenu_HasSystem();
-// The autosave's card has gone: the menu opens (or changes) to "AutosaveCardRemoved".
-void PauseMenu_ShowAutosaveCardRemovedScreen();
-// A card error of the autosave: the menu opens at "MCQuery" or "MCAction".
-void PauseMenu_ShowAutosaveErrorScreen(const char* screenName);
-
-// ---- HUD and radar (their issue replaces them): nothing ----
-inline void FrontEnd_Hud_Init() {}
-inline void FrontEnd_Hud_Update() {}
-inline void FrontEnd_Hud_Draw() {}
-inline void FrontEnd_Hud_Deinit() {}
-inline void FrontEnd_Radar_Init() {}
+// The level's smash-bonus controller (the props issue replaces it): the number of smashables
+// broken so far in this level, 0 until the controller exists.
+int SmashBonus_SmashedCount();
 
 // ---- Level module stand-ins: nothing yet ----
 void Level_InitModuleStandIns();
