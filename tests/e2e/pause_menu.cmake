@@ -38,7 +38,7 @@ endfunction()
 # level (answered No) and Continue (frame 326).
 file(WRITE ${OUT}/pages.txt "0\n40 start\n41\n50 down\n51\n55 a\n56\n68 b\n69\n73 down\n74\n78 a\n79\n91 b\n92\n96 down\n97\n101 a\n102\n114 b\n115\n119 down\n120\n124 a\n125\n137 b\n138\n142 down\n143\n147 a\n148\n160 b\n161\n165 down\n166\n170 a\n171\n183 b\n184\n188 down\n189\n193 a\n194\n198 a\n199\n251 b\n252\n256 b\n257\n261 down\n262\n266 down\n267\n271 a\n272\n276 a\n277\n281 up\n282\n286 up\n287\n291 up\n292\n296 up\n297\n301 up\n302\n306 up\n307\n311 up\n312\n316 up\n317\n321 up\n322\n326 a\n327\n")
 run(pages 400 --input ${OUT}/pages.txt --audio-out ${OUT}/pages.wav
-    --screenshot 65:${OUT}/page_map.png --screenshot 88:${OUT}/page_level.png
+    --screenshot 46:${OUT}/page_main.png --screenshot 65:${OUT}/page_map.png --screenshot 88:${OUT}/page_level.png
     --screenshot 111:${OUT}/page_collect.png --screenshot 134:${OUT}/page_enemies.png
     --screenshot 157:${OUT}/page_rusko.png --screenshot 180:${OUT}/page_tools.png
     --screenshot 248:${OUT}/page_sound.png -- level=w2a)
@@ -52,7 +52,7 @@ if(run_out MATCHES "UI string table full|game state: LevelSelect")
   message(FATAL_ERROR "pages: the layout does not fit, or No left the level:\n${run_out}")
 endif()
 if(NOT run_out MATCHES "no OpenGL")
-  foreach(page map level collect enemies rusko tools sound)
+  foreach(page main map level collect enemies rusko tools sound)
     execute_process(COMMAND ${CHECK} ${OUT}/page_${page}.png compare ${REFDIR}/e2e_pause_${page}.png
                     RESULT_VARIABLE rc OUTPUT_VARIABLE o ERROR_VARIABLE e)
     if(NOT rc EQUAL 0)
