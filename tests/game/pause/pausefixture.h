@@ -88,7 +88,9 @@ class PauseTest : public FrontEndTest {
     }
     // The menu's system from the given layout (none: no "pause.ui" on the disc).
     void Start(const char* layout) {
-        if (layout) WriteLayouts({{"pause.ui", layout}});
+        // The archive is written once per test; later starts read the same layout again.
+        if (layout && !layoutWritten) WriteLayouts({{"pause.ui", layout}});
+        layoutWritten = layoutWritten || layout;
         PauseMenu_Init();
     }
     // Opens the menu as the in-game state does.
@@ -136,5 +138,6 @@ class PauseTest : public FrontEndTest {
     std::map<Model*, std::string> names;
     std::vector<Drawn> drawn;
     int padStatus = 0;
+    bool layoutWritten = false;
     float savedDelta = 0.0f;
 };

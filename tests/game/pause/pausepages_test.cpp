@@ -254,6 +254,16 @@ class PausePagesTest : public PauseTest {
         PauseTest::TearDown();
     }
     std::map<int, char*> saved;
+    // The items that right steps through from item 0, back to 0.
+    std::vector<int> Offered(PauseCollectInfoScreen* p) {
+        std::vector<int> items;
+        for (int i = 0; i < 16; i++) {
+            items.push_back(p->item);
+            Tap("right");
+            if (p->item == 0) break;
+        }
+        return items;
+    }
 };
 
 // ---- the level page ----
@@ -340,7 +350,9 @@ TEST_F(PausePagesTest, TheLabelsFollowTheLevelsGadgetAndInvention) {
         EXPECT_EQ(collectables, (c.parts ? 3 : 0) + (c.pieces ? 5 : 0));
         // Missing parts and pieces are dark grey and prelit.
         for (const Drawn& d : drawn)
-            if (d.name == "prop_LightFitting") EXPECT_EQ(d.renderType, 3);
+            if (d.name == "prop_LightFitting") {
+                EXPECT_EQ(d.renderType, 3);
+            }
     }
 }
 
@@ -406,17 +418,6 @@ TEST_F(PausePagesTest, TheMapPageSetsItsLegendAndDrawsThePauseRadar) {
 
 // ---- the collectables page ----
 
-// The items that right steps through from item 0, back to 0.
-std::vector<int> Offered(PausePagesTest* t, PauseCollectInfoScreen* p) {
-    std::vector<int> items;
-    for (int i = 0; i < 16; i++) {
-        items.push_back(p->item);
-        t->Tap("right");
-        if (p->item == 0) break;
-    }
-    return items;
-}
-
 TEST_F(PausePagesTest, TheCollectablesOfferedInALevel) {
     struct {
         int level;
@@ -430,7 +431,7 @@ TEST_F(PausePagesTest, TheCollectablesOfferedInALevel) {
         SCOPED_TRACE(c.level);
         OpenPage(c.level, "Scr_CollectInfo");
         auto* p = Page<PauseCollectInfoScreen>("Scr_CollectInfo");
-        EXPECT_EQ(Offered(this, p), c.items);
+        EXPECT_EQ(Offered(p), c.items);
         // Left from item 0 goes to the last item offered.
         Tap("left");
         EXPECT_EQ(p->item, c.items.back());
@@ -463,7 +464,9 @@ TEST_F(PausePagesTest, TheCountsOfTheCollectablesPage) {
         EXPECT_EQ(Text(p->totalCount), c.total);
         EXPECT_TRUE(p->totalCount->bVisible);
         EXPECT_EQ(p->levelCount->bVisible != 0, !c.here.empty());
-        if (!c.here.empty()) EXPECT_EQ(Text(p->levelCount), c.here);
+        if (!c.here.empty()) {
+            EXPECT_EQ(Text(p->levelCount), c.here);
+        }
     }
 }
 
@@ -480,7 +483,9 @@ TEST_F(PausePagesTest, AMissingPartIsDarkGreyWithoutADescription) {
         PauseMenu_Draw();
         EXPECT_EQ(p->heading->stringId, 190 + 3 * 1 + 1);
         EXPECT_EQ(p->description->bVisible != 0, found);
-        if (found) EXPECT_EQ(p->description->stringId, 310 + 3 * 1 + 1);
+        if (found) {
+            EXPECT_EQ(p->description->stringId, 310 + 3 * 1 + 1);
+        }
         ASSERT_EQ(drawn.size(), 1u);
         EXPECT_EQ(drawn[0].name, "prop_MagTurner_Antenna");
         EXPECT_FLOAT_EQ(drawn[0].colour.x, found ? 1.0f : 0.2f);
@@ -543,8 +548,9 @@ TEST_F(PausePagesTest, TheShieldIsHiddenUntilFound) {
         EXPECT_EQ(drawn[0].name, "hero");
         EXPECT_FLOAT_EQ(drawn[0].colour.x, found ? 1.0f : 0.0f) << "a black silhouette";
         EXPECT_EQ(drawn.size(), found ? 2u : 1u) << "the shield only once found";
-        if (found)
+        if (found) {
             EXPECT_NEAR(drawn[1].placement.m[3][1] - drawn[0].placement.m[3][1], 70.0f, 1e-3f);
+        }
         p->heroModel = nullptr;
     }
 }
