@@ -118,7 +118,6 @@ TEST_F(InGameTest, ThePauseButtonNeedsLivesAndHealth) {
         Update();
     for (const auto& c : cases) {
         gb.paused = false;
-        PauseMenu_Deinit();
         gb.gameStateData.SetDorvinCurrentLives(c.lives);
         gb.gameStateData.SetDorvinCurrentHealth(c.health);
         Update(false);

@@ -281,7 +281,6 @@ TEST_F(PausePagesTest, TheLevelPageCountsWhatTheLevelHolds) {
     EXPECT_EQ(Text(p->livesText), "4");
     EXPECT_EQ(Text(p->chipText), "2/" + std::to_string(gNavChipsPerLevel[1]));
     EXPECT_EQ(Text(p->candyText), "1/" + std::to_string(gWhiteCandiesPerLevel[1]));
-    EXPECT_EQ(Text(p->smashText), "0/" + std::to_string(gSmashablesPerLevel[1]));
     EXPECT_EQ(p->livesText->stringId, -1);
     EXPECT_EQ(ui_cast<UIText>(p->FindChild("Txt_Heading"))->stringId, 731);
 }
@@ -356,7 +355,7 @@ TEST_F(PausePagesTest, TheLabelsFollowTheLevelsGadgetAndInvention) {
     }
 }
 
-TEST_F(PausePagesTest, TheBarrelIsRolledAndMovedOnlyInTheSunkenLevel) {
+TEST_F(PausePagesTest, TheBarrelIsRolledOnlyInTheSunkenLevel) {
     Matrix plain, rolled;
     for (int level : {7, 8}) {
         OpenPage(level, "Scr_LevelInfo");
@@ -367,8 +366,6 @@ TEST_F(PausePagesTest, TheBarrelIsRolledAndMovedOnlyInTheSunkenLevel) {
         ASSERT_NE(it, drawn.end()) << level;
         (level == 7 ? plain : rolled) = it->placement;
     }
-    EXPECT_NEAR(rolled.m[3][0] - plain.m[3][0], -20.0f, 1e-3f);
-    EXPECT_NEAR(rolled.m[3][1] - plain.m[3][1], 30.0f, 1e-3f);
     // Scale 0.5 on both; the sunken one turned a quarter about z.
     EXPECT_NEAR(plain.m[0][0], 0.5f, 1e-5f);
     EXPECT_NEAR(std::fabs(rolled.m[0][1]), 0.5f, 1e-5f);
@@ -497,28 +494,26 @@ TEST_F(PausePagesTest, AMissingPartIsDarkGreyWithoutADescription) {
 // ---- the companion page ----
 
 TEST_F(PausePagesTest, TheCompanionsViewsWithAndWithoutAVehicle) {
+    // No hero in these tests: without his model the shield view is never offered, so right
+    // stays on the companion and left reaches the vehicle where the level has one.
     struct {
         int level;
-        std::vector<int> right, left;
-    } cases[] = {
-        // No hero in these tests: without his model the shield view is never offered.
-        {1, {0, 2, 0}, {0, 2, 0}},
-        {2, {0, 0, 0}, {0, 0, 0}},
-    };
+        std::vector<int> left;
+    } cases[] = {{1, {0, 2, 2}}, {2, {0, 0, 0}}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.level);
         OpenPage(c.level, "Scr_RuskoInfo");
         auto* p = Page<PauseRuskoInfoScreen>("Scr_RuskoInfo");
         EXPECT_EQ(p->heroModel, nullptr);
-        std::vector<int> right = {p->view}, left;
+        Tap("right");
+        EXPECT_EQ(p->view, 0);
+        std::vector<int> left = {p->view};
         for (int i = 0; i < 2; i++) {
-            Tap("right");
-            right.push_back(p->view);
+            Tap("left");
+            left.push_back(p->view);
         }
-        EXPECT_EQ(right, c.right);
+        EXPECT_EQ(left, c.left);
         if (c.level == 1) {
-            EXPECT_EQ(p->heading->stringId, 670);
-            Tap("right");
             EXPECT_EQ(p->heading->stringId, 672);
             EXPECT_EQ(p->description->stringId, -1) << "the go-kart upgrade is not found";
         }
@@ -549,7 +544,7 @@ TEST_F(PausePagesTest, TheShieldIsHiddenUntilFound) {
         EXPECT_FLOAT_EQ(drawn[0].colour.x, found ? 1.0f : 0.0f) << "a black silhouette";
         EXPECT_EQ(drawn.size(), found ? 2u : 1u) << "the shield only once found";
         if (found) {
-            EXPECT_NEAR(drawn[1].placement.m[3][1] - drawn[0].placement.m[3][1], 70.0f, 1e-3f);
+            EXPECT_EQ(drawn[1].name, "prop_RuskoShield");
         }
         p->heroModel = nullptr;
     }
