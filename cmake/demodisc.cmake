@@ -42,6 +42,34 @@ foreach(src ${demo_sources})
     list(APPEND demo_collision COMMAND ${CMAKE_COMMAND} -E rm -f ${demo_stage}/${rel})
   endif()
 endforeach()
+# Page and HUD objects without models of their own: every name of pagemodels/pagebox.list
+# becomes the box pagemodels/pagebox.model, and every name of pagefigure.list the small
+# animated figure (its model, its skeleton and the script pagefigure.script).
+set(page_dir ${CMAKE_SOURCE_DIR}/data/demo/pagemodels)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${page_dir}/pagebox.list
+                                                   ${page_dir}/pagefigure.list)
+list(APPEND demo_collision
+     COMMAND disctool mdl ${demo_stage}/pagebox.mdl ${demo_stage}/pagebox.mdg ${page_dir}/pagebox.model
+     COMMAND disctool mdl ${demo_stage}/pagefigure.mdl ${demo_stage}/pagefigure.mdg
+             ${page_dir}/pagefigure.model
+     COMMAND disctool anm ${demo_stage}/pagefigure.anm ${demo_stage}/pagefigure.ang
+             ${page_dir}/pagefigure.skeleton)
+file(STRINGS ${page_dir}/pagebox.list page_boxes REGEX "^[^#]")
+foreach(name ${page_boxes})
+  list(APPEND demo_collision
+       COMMAND ${CMAKE_COMMAND} -E copy ${demo_stage}/pagebox.mdl ${demo_stage}/${name}.mdl
+       COMMAND ${CMAKE_COMMAND} -E copy ${demo_stage}/pagebox.mdg ${demo_stage}/${name}.mdg)
+endforeach()
+file(STRINGS ${page_dir}/pagefigure.list page_figures REGEX "^[^#]")
+foreach(name ${page_figures})
+  foreach(ext mdl mdg anm ang)
+    list(APPEND demo_collision
+         COMMAND ${CMAKE_COMMAND} -E copy ${demo_stage}/pagefigure.${ext} ${demo_stage}/${name}.${ext})
+  endforeach()
+  list(APPEND demo_collision
+       COMMAND ${CMAKE_COMMAND} -E copy ${page_dir}/pagefigure.script ${demo_stage}/${name}.bad)
+endforeach()
+list(APPEND demo_collision COMMAND ${CMAKE_COMMAND} -E rm -rf ${demo_stage}/pagemodels)
 # Pictures under textures/ become ".tex" files at the archive's root (NAME.cmpr.png: CMPR
 # with mipmaps, NAME.png: RGB5A3); the save icon icons/icon.png becomes the loose file
 # icons/icon.tpl beside the archive, where the card engine reads it.

@@ -26,6 +26,7 @@
 #include "ui/framework/uiwidgets.h"
 #include "game/framework/standins.h"
 #include "game/frontend/frontend.h"
+#include "game/pause/pausemenu.h"
 #include "game/savegame/memorycardscreens.h"
 #include "game/frontend/levelselect.h"
 #include "tests/support/enginefixture.h"
@@ -99,6 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FrontEnd_RegisterUITypes();
     MemoryCard_RegisterUITypes();
     LevelSelect_RegisterUITypes();
+    PauseMenu_RegisterUITypes();
     OrnIni ini{};
     OrnHeap::ActivateTempMemOverride();
     char* text = static_cast<char*>(Orn_TempAlloc(int(size) + 1, true));

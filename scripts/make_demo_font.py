@@ -2,7 +2,9 @@
 """Draws the demo disc's fonts: a PNG page and its glyph table each (data/demo/fonts/).
 
 DebugFont1 holds the letters, digits and signs; Font_FrontEnd, the menus' font, holds the same
-glyphs and the pad-button pictures that prompts use (codes 0x7F to 0x90).
+glyphs and the pad-button pictures that prompts use (codes 0x7F to 0x90); Font_BlackWolf, the
+pause menu's restart-screen font, holds the same letters drawn bold (each stroke doubled one
+pixel to the right).
 
 The capital letters, digits and signs are the frame-buffer text's own 8 x 10 cells (read from
 engine/text/xfontglyphs.cpp); the small letters are drawn here. Each cell pixel becomes a
@@ -109,6 +111,11 @@ def write_font(name, glyphs, comment):
     open(os.path.join(out, name + ".glyphs"), "w").write("\n".join(table) + "\n")
 
 
+def bold(rows):
+    return ["".join("#" if row[c] == "#" or (c > 0 and row[c - 1] == "#") else "."
+                    for c in range(len(row))) for row in rows]
+
+
 def main():
     art = read_xfont()
     glyphs = []  # (code, rows)
@@ -121,6 +128,8 @@ def main():
     write_font("DebugFont1", glyphs, "The demo debug font")
     buttons = [(code, button_glyph(code)) for code in range(0x7F, 0x91)]
     write_font("Font_FrontEnd", glyphs + buttons, "The menus' font, with the pad-button glyphs")
+    write_font("Font_BlackWolf", [(code, bold(rows)) for code, rows in glyphs],
+               "The restart screen's bold font")
 
 
 if __name__ == "__main__":

@@ -7,6 +7,7 @@
 #include "game/cutscene/cutscene.h"
 #include "game/framework/gameglobals.h"
 #include "game/framework/standins.h"
+#include "game/hud/hud.h"
 #include "game/hero/dorvin.h"
 
 namespace {
@@ -17,7 +18,7 @@ const int kFull = 100;
 const float kFullMessageSeconds = 3.0f;
 const int kChargerCutsceneFlag = 17;
 const int kChargerCutsceneRow = 12;
-const int kHudBatterySlider = 2;
+const HudSliders kHudBatterySlider = HUD_BATTERY;
 const int kSoundTick = 3;
 const int kSoundFull = 102;
 } // namespace

@@ -15,6 +15,8 @@
 #include "game/framework/gameglobals.h"
 #include "game/framework/gamestatemachine.h"
 #include "game/framework/standins.h"
+#include "game/hud/hud.h"
+#include "game/pause/pausemenu.h"
 #include "game/hero/dorvin.h"
 #include "game/savegame/autosave.h"
 #include "game/effects/gameparticles.h"

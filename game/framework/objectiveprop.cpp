@@ -10,13 +10,14 @@
 #include "game/framework/gameglobals.h"
 #include "game/framework/gamestatemachine.h"
 #include "game/framework/standins.h"
+#include "game/hud/hud.h"
 #include "game/hero/dorvin.h"
 #include "game/savegame/autosave.h"
 
 namespace {
 const float kRetrySeconds = 1.0f;
-const int kHudTool = 3;
-const int kHudInvention = 4;
+const HudSliders kHudTool = HUD_TOOL_PARTS;
+const HudSliders kHudInvention = HUD_INVENTION_PIECES;
 const int kRadarBlipObjective = 3;
 const int kHintFirst = 35;
 const int kHintLast = 38;
@@ -283,7 +284,7 @@ void ObjectiveProp::IdleUpdate() {
 
 // ---- the invention and tool intros ----
 
-bool ObjectiveProp::TryIntro(int slot, int hudValue) {
+bool ObjectiveProp::TryIntro(int slot, HudSliders hudValue) {
     if (HeroDying() || Cutscene::IsActive(-1) || VoiceOver::IsActive()) return false;
     FrontEnd_Hud_UpdateValue(hudValue);
     CutPlay(slot, false);

@@ -7,6 +7,7 @@
 #pragma once
 #include "engine/scene/nyxprop.h"
 #include "game/framework/immediatefsm.h"
+#include "game/hud/hud.h"
 #include "game/triggers/trigger.h"
 
 class ObjectivePropDescriptor : public NyxPropDescriptor {
@@ -98,7 +99,7 @@ class ObjectiveProp : public NyxProp {
   private:
     // The intros' shared attempt: when the hero is not dying and neither a cutscene nor a
     // voice line runs, refreshes the HUD value and plays the slot; false when it could not try.
-    bool TryIntro(int slot, int hudValue);
+    bool TryIntro(int slot, HudSliders hudValue);
     void FinishInventionIntro(bool withMusicAndHint);
     void FinishToolIntro();
     void ShowPadEffects(bool on);

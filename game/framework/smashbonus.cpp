@@ -6,13 +6,14 @@
 #include "engine/scene/scenemanager.h"
 #include "game/framework/gameglobals.h"
 #include "game/framework/standins.h"
+#include "game/hud/hud.h"
 #include "game/triggers/eventmessage.h"
 
 const char* const kSmashRewardMovieCamera = "MovieCameraBonus";
 const char* const kSmashRewardHealth = "HealthBonus";
 
 namespace {
-const int kHudSmashSlider = 8;
+const HudSliders kHudSmashSlider = HUD_SMASHABLES;
 const int kLevelW5b = 8;
 const float kRaiseW5b = 600.0f;
 const float kRaise = 50.0f;

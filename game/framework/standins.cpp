@@ -85,69 +85,11 @@ void Weapon_Free(Weapon* weapon) {
     if (weapon) Orn_Delete(weapon);
 }
 
-// ---- Pause menu ----
-
-static const char* sPauseScreen = nullptr;
-static bool sPauseSystem = false;
-static const int kPauseButton = 12;
-
-void PauseMenu_Init() {
-    sPauseScreen = nullptr;
-    sPauseSystem = true;
-}
-void PauseMenu_Reset(const char* screen) {
-    sPauseScreen = screen ? screen : "Scr_Pause";
-    OSReport("pause: %s\n", sPauseScreen);
-}
-void PauseMenu_Update() {
-    if (!sPauseScreen) return;
-    // The pad: its absence is remembered, its return noted.
-    int status = InGame_DeviceStatus();
-    if (status == kInputStatusMissing)
-        gb.padConnected = false;
-    else if (status == kInputStatusReady)
-        gb.padConnected = true;
-    // The pause button closes the menu.
-    if (gb.input && gb.input->current[kPauseButton] != 0.0f &&
-        gb.input->previous[kPauseButton] == 0.0f) {
-        OSReport("pause: closed\n");
-        sPauseScreen = nullptr;
-        gb.paused = false;
-    }
-}
-void PauseMenu_Draw() {
-    if (sPauseScreen) XFONTPrintf(40, 40, "PAUSE %s", sPauseScreen);
-}
-void PauseMenu_Deinit() {
-    sPauseScreen = nullptr;
-    sPauseSystem = false;
-}
-const char* PauseMenu_Screen() {
-    return sPauseScreen;
-}
-bool PauseMenu_HasSystem() {
-    return sPauseSystem;
-}
-void PauseMenu_ShowAutosaveCardRemovedScreen() {
-    PauseMenu_ShowAutosaveErrorScreen("AutosaveCardRemoved");
-}
-void PauseMenu_ShowAutosaveErrorScreen(const char* screenName) {
-    if (!gb.paused) {
-        gb.paused = true;
-        PauseMenu_Reset(screenName);
-    } else {
-        sPauseScreen = screenName;
-        OSReport("pause: %s\n", sPauseScreen);
-    }
-}
-
 // ---- Level progression's stand-ins ----
 
 void Hero_SetLevelComplete(Dorvin* hero) {
     if (hero) hero->invulnerable = 1;
 }
-void FrontEnd_Hud_SlideOn(int, bool) {}
-void FrontEnd_Hud_UpdateValue(int) {}
 void FrontEnd_Radar_AddBlip(int, OrnProp*) {}
 void Collectable_Respawn(OrnProp* pickup, const OrnVector3& position) {
     if (!pickup) return;

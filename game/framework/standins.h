@@ -31,15 +31,20 @@ class MiniGame {
     // The action flag: set at Init; collecting the last part of a level's gadget or
     // invention clears it and the level objective sets it again after the intro.
     void SetActionEnabled(bool on) { actionEnabled = on; }
-    bool IsPlaying() const { return false; }
+    // Whether a minigame plays and whether it can be quit from the pause menu now: false
+    // until the minigames set them.
+    bool IsPlaying() const { return playing; }
+    bool CanCancel() const { return cancellable; }
     void Reset() {}
     int reserved;
     bool active;
     int status; // of the current minigame prop: 0 none
     int type;
-    OrnProp* currentProp;
+    OrnProp* currentProp; // null: no current minigame prop
     bool firstTimeEncountered;
     bool actionEnabled;
+    bool playing;
+    bool cancellable;
 };
 
 // ---- Projectile messages (replaced by the gadgets' message header) ----
@@ -156,36 +161,13 @@ class Enemy {
 
 // ==== Levels: stand-ins of the level, loading and in-game issue ====
 
-// ---- Pause menu (the pause screens replace it): debug text naming its screen, follows the
-// pad, closes on the pause button ----
-void PauseMenu_Init();
-void PauseMenu_Reset(const char* screen);
-void PauseMenu_Update();
-void PauseMenu_Draw();
-void PauseMenu_Deinit();
-const char* PauseMenu_Screen(); // the open screen's name, or null when closed
-// The pause menu's system exists (between its Init and Deinit, that is in play).
-bool PauseMenu_HasSystem();
-// The autosave's card has gone: the menu opens (or changes) to "AutosaveCardRemoved".
-void PauseMenu_ShowAutosaveCardRemovedScreen();
-// A card error of the autosave: the menu opens at "MCQuery" or "MCAction".
-void PauseMenu_ShowAutosaveErrorScreen(const char* screenName);
-
-// ---- HUD and radar (their issue replaces them): nothing ----
-inline void FrontEnd_Hud_Init() {}
-inline void FrontEnd_Hud_Update() {}
-inline void FrontEnd_Hud_Draw() {}
-inline void FrontEnd_Hud_Deinit() {}
-inline void FrontEnd_Radar_Init() {}
 
 // ---- Level progression's stand-ins ----
 
 // The hero's level-complete flag (replaced by the hero's own once his level-end behaviour is
 // built): the hero takes no more hits, as after an exit cutscene.
 void Hero_SetLevelComplete(Dorvin* hero);
-// The HUD and radar calls of the level props (the HUD and radar replace them): nothing.
-void FrontEnd_Hud_SlideOn(int slider, bool on);
-void FrontEnd_Hud_UpdateValue(int value);
+// The radar's blip of a level prop (the radar replaces it): nothing.
 void FrontEnd_Radar_AddBlip(int type, OrnProp* prop);
 // A reward pickup's return to play at a position (replaced by the pickups' Collectable, whose
 // spawn position and Restart it stands for): moves the prop there and enables it.

@@ -15,6 +15,7 @@
 #include "game/framework/gamestatemachine.h"
 #include "game/triggers/playonce.h"
 #include "game/framework/standins.h"
+#include "game/hud/hud.h"
 #include "ui/framework/uisystem.h"
 
 UI_DESCRIPTOR_DEFINE(LoadingScreen, &UIScreen::descriptor);

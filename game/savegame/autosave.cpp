@@ -12,6 +12,7 @@
 #include "game/framework/gameglobals.h"
 #include "game/framework/gamestatedata.h"
 #include "game/framework/standins.h"
+#include "game/pause/pausemenu.h"
 #include "game/savegame/memorycardscreens.h"
 #include "ui/framework/uielements.h"
 

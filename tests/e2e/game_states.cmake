@@ -129,6 +129,6 @@ expect_states(credits_a "LoadGlobalResources;Loading;InGame;EndOfGame;LevelSelec
 file(WRITE ${OUT}/pause.txt "0\n30 start\n33\n50 start\n53\n")
 run(pause 70 --input ${OUT}/pause.txt -- level=w2a)
 expect_states(pause "LoadGlobalResources;Loading;InGame")
-if(NOT run_out MATCHES "pause: Scr_Pause\n(.*\n)?pause: closed")
+if(NOT run_out MATCHES "pause: opened at scr_main\n(.*\n)?pause: closed")
   message(FATAL_ERROR "pause: the pause menu did not open and close:\n${run_out}")
 endif()

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "game/hud/hud.h"
+
 class Level;
 class Material;
 class Matrix;
@@ -74,6 +76,19 @@ class OrnVector4;
     FAKED(_Z16OrnRumble_Updatev, rumbleUpdate, void, (), ())                                       \
     FAKED(_Z15OrnRumble_Resetv, rumbleReset, void, (), ())                                         \
     FAKED(_Z21Input_GetDeviceStatusi, deviceStatus, int, (int device), (device))                   \
+    FAKED(_Z19NyxSound_PauseMusicbb, pauseMusic, void, (bool pause, bool keepDuck),                \
+          (pause, keepDuck))                                                                       \
+    FAKED(_Z14Sound_PauseAllb, pauseAllSounds, void, (bool pause), (pause))                        \
+    FAKED(_Z15OrnRumble_Pausev, rumblePause, void, (), ())                                         \
+    FAKED(_Z16OrnRumble_Resumev, rumbleResume, void, (), ())                                       \
+    /* ---- the HUD's calls (stand-ins until the HUD is built) ---- */                             \
+    FAKED(_Z24FrontEnd_Hud_UpdateValue10HudSliders, hudUpdateValue, void, (HudSliders id), (id))   \
+    FAKED(_Z20FrontEnd_Hud_SlideOn10HudSlidersb, hudSlideOn, void,                                 \
+          (HudSliders id, bool switchValue), (id, switchValue))                                    \
+    FAKED(_Z19FrontEnd_Hud_Updatev, hudUpdate, void, (), ())                                       \
+    FAKED(_Z17FrontEnd_Hud_Drawv, hudDraw, void, (), ())                                           \
+    FAKED(_Z19FrontEnd_Radar_Draw14RadarDrawModesRK10OrnVector3, radarDraw, void,                  \
+          (RadarDrawModes mode, const OrnVector3& centre), (mode, centre))                         \
     /* ---- the per-level engine modules ---- */                                                   \
     FAKED(_Z13OrnWater_Initi, waterInit, void, (int count), (count))                               \
     FAKED(_Z15OrnWater_Deinitv, waterDeinit, void, (), ())                                         \

@@ -13,6 +13,7 @@
 #include "game/framework/ingame.h"
 #include "game/level/levelcalls.h"
 #include "game/framework/standins.h"
+#include "game/pause/pausemenu.h"
 #include "game/savegame/autosave.h"
 #include "game/effects/gameparticles.h"
 #include "tests/engine/core/discfixture.h"
@@ -117,7 +118,6 @@ TEST_F(InGameTest, ThePauseButtonNeedsLivesAndHealth) {
         Update();
     for (const auto& c : cases) {
         gb.paused = false;
-        PauseMenu_Deinit();
         gb.gameStateData.SetDorvinCurrentLives(c.lives);
         gb.gameStateData.SetDorvinCurrentHealth(c.health);
         Update(false);
@@ -125,7 +125,8 @@ TEST_F(InGameTest, ThePauseButtonNeedsLivesAndHealth) {
         EXPECT_EQ(gb.paused, c.pauses) << c.lives << " lives, " << c.health << " health";
         Update(false);
     }
-    // Open: the world stands still; the pause button closes the menu.
+    // Open: the world stands still. This disc has no "pause.ui", so the menu has no screen
+    // and closes again in that paused update: the game pauses for one frame.
     gb.paused = false;
     gb.gameStateData.SetDorvinCurrentLives(3);
     gb.gameStateData.SetDorvinCurrentHealth(100);
@@ -134,17 +135,20 @@ TEST_F(InGameTest, ThePauseButtonNeedsLivesAndHealth) {
     int updates = gLevelUpdates;
     Update(false);
     EXPECT_EQ(gLevelUpdates, updates);
-    Update(true);
     EXPECT_FALSE(gb.paused);
     EXPECT_EQ(PauseMenu_Screen(), nullptr);
+    Update(false);
+    EXPECT_EQ(gLevelUpdates, updates + 1);
 }
 
 TEST_F(InGameTest, APulledPadPausesOnce) {
     Update();
     gDeviceStatus = 2;
+    testing::internal::CaptureStdout();
     Update();
+    const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_TRUE(gb.paused);
-    EXPECT_STREQ(PauseMenu_Screen(), "Scr_Pause");
+    EXPECT_NE(out.find("pause: opened at scr_main"), std::string::npos) << out;
     // The pause menu notes the pad's absence; closed with the pad still out, no new pause.
     Update();
     EXPECT_FALSE(gb.padConnected);

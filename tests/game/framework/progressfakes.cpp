@@ -41,11 +41,20 @@ void Start() {
     LinkFakes::hooks.playLevelMusic = [](int type, float, float, int) {
         log().push_back("music " + std::to_string(type));
     };
+    // So do the HUD's calls.
+    LinkFakes::hooks.hudSlideOn = [](HudSliders id, bool) {
+        log().push_back("slide " + std::to_string(int(id)));
+    };
+    LinkFakes::hooks.hudUpdateValue = [](HudSliders id) {
+        log().push_back("hud value " + std::to_string(int(id)));
+    };
 }
 
 void Stop() {
     on = false;
     LinkFakes::hooks.playLevelMusic = nullptr;
+    LinkFakes::hooks.hudSlideOn = nullptr;
+    LinkFakes::hooks.hudUpdateValue = nullptr;
 }
 
 } // namespace ProgressFakes
@@ -74,8 +83,6 @@ int __real__Z15NyxSound_Play3diPK10OrnVector3jiff(int index, const OrnVector3* p
 void __real__Z17Autosave_Activatev();
 void __real__ZN16GameStateMachine11SwitchStateEijj(GameStateMachine* self, int state,
                                                    unsigned flags, unsigned colour);
-void __real__Z20FrontEnd_Hud_SlideOnib(int slider, bool show);
-void __real__Z24FrontEnd_Hud_UpdateValuei(int value);
 void __real__Z22FrontEnd_Radar_AddBlipiP7OrnProp(int type, OrnProp* prop);
 
 int __wrap__ZN8Cutscene4PlayEiib(int id, int flags, bool queueOnly) {
@@ -137,20 +144,6 @@ void __wrap__ZN16GameStateMachine11SwitchStateEijj(GameStateMachine* self, int s
     }
     log().push_back("state " + std::to_string(state) + " " + std::to_string(flags) + " " +
                     std::to_string(colour));
-}
-void __wrap__Z20FrontEnd_Hud_SlideOnib(int slider, bool show) {
-    if (!on) {
-        __real__Z20FrontEnd_Hud_SlideOnib(slider, show);
-        return;
-    }
-    log().push_back("slide " + std::to_string(slider));
-}
-void __wrap__Z24FrontEnd_Hud_UpdateValuei(int value) {
-    if (!on) {
-        __real__Z24FrontEnd_Hud_UpdateValuei(value);
-        return;
-    }
-    log().push_back("hud value " + std::to_string(value));
 }
 void __wrap__Z22FrontEnd_Radar_AddBlipiP7OrnProp(int type, OrnProp* prop) {
     if (!on) {

@@ -7,15 +7,39 @@
 
 #include "engine/render/material.h"
 #include "game/framework/standins.h"
+#include "game/pause/pausemenu.h"
 #include "tests/game/savegame/cardscreensfixture.h"
 
 namespace {
+
+// The pause menu's layout as far as the autosave reaches it.
+const char kPauseLayout[] = R"(Pause
+{
+    UIScreen
+    {
+        id Scr_Main
+    }
+    UIScreen
+    {
+        id AutosaveCardRemoved
+    }
+    UIScreen
+    {
+        id MCQuery
+    }
+    UIScreen
+    {
+        id MCAction
+    }
+}
+)";
 
 class AutosaveTest : public CardScreensTest {
   protected:
     void SetUp() override {
         CardScreensTest::SetUp();
         gGMState.currentState = kGameStateInGame;
+        WriteLayouts({{"pause.ui", kPauseLayout}});
     }
     void TearDown() override {
         PauseMenu_Deinit();
@@ -149,10 +173,8 @@ TEST_F(AutosaveTest, ItNeverWritesACardItDoesNotKnow) {
             NyxMemoryCard::InitModule();
             Autosave_InitModule();
             gb.paused = false;
-            if (pauseSystem)
-                PauseMenu_Init();
-            else
-                PauseMenu_Deinit();
+            PauseMenu_Deinit();
+            if (pauseSystem) PauseMenu_Init();
             SaveAndTarget();
             const std::vector<uint8_t> before = Slot0();
             if (c.change) {
