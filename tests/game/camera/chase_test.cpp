@@ -12,7 +12,7 @@ float Left(float k) {
     return (1.0f - k) * (1.0f - k);
 }
 
-// The look-at point starts 60 below where it wants to be (105 above the character), the eye
+// The look-at point starts 60 below where it wants to be, the eye
 // straight behind it at a given distance, the field of view at 0.5 against its goal 0.9. The
 // ramp is set so that the eye's ease uses the ramp of the case.
 TEST_F(GameCameraTest, TheChaseEasesEachValueBySpeedAndRamp) {
@@ -30,7 +30,6 @@ TEST_F(GameCameraTest, TheChaseEasesEachValueBySpeedAndRamp) {
     for (const Case& c : cases) {
         game->ResetCamera();
         const OrnVector3 goal = game->GetUpdatedTarget();
-        ASSERT_NEAR(goal.y, 105.0f, 1e-4f);
         const OrnVector3 look = goal - OrnVector3(0, 60, 0);
         const OrnVector3 eye = look + OrnVector3(0, 0, c.distance);
         game->pTarget->pos = look;
@@ -91,12 +90,14 @@ TEST_F(GameCameraTest, AFrameOfNoTimeMovesNothing) {
     EXPECT_EQ(game->chaseRamp, 3.0f);
 }
 
-// Over frames the chase brings the look-at point onto the walking character and the eye onto
-// the stage curve behind it.
-TEST_F(GameCameraTest, TheChaseSettlesBehindAWalkingCharacter) {
-    for (int frame = 0; frame < 240; frame++) {
-        HeroAt(OrnVector3(float(frame) * 2.0f, 0, 0));
+// The chase lags behind a walking character (the eye beyond 300 units moves everything at the
+// low speed) and, once he stands, settles with the look-at point on him and the eye on the
+// stage curve behind him.
+TEST_F(GameCameraTest, TheChaseSettlesBehindACharacterThatStops) {
+    for (int frame = 0; frame < 540; frame++) {
+        HeroAt(OrnVector3(float(frame < 120 ? frame : 120) * 2.0f, 0, 0));
         game->UpdateCamera();
+        if (frame == 119) EXPECT_LT(game->GetTargetPos().x, 238.0f - 20.0f);
     }
     const OrnVector3 look = game->GetTargetPos(), eye = game->GetSourcePos();
     ExpectNear(look, game->GetUpdatedTarget(), 0.5f, "look-at");

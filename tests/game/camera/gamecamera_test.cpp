@@ -38,6 +38,9 @@ constexpr float kDt = 1.0f / 60.0f;
 
 // ---- the descriptor ----
 
+// The ini parser's stores come from the fixture's heap.
+struct GameCameraDescriptorTest : CameraTest {};
+
 struct Parsed {
     OrnIni ini{};
     std::vector<bool> taken;
@@ -49,7 +52,7 @@ struct Parsed {
     }
 };
 
-TEST(GameCameraDescriptorTest, ReadsItsKeysAndAlwaysHasTheCollisionSphere) {
+TEST_F(GameCameraDescriptorTest, ReadsItsKeysAndAlwaysHasTheCollisionSphere) {
     GameCameraDescriptor d{};
     d.Init();
     EXPECT_EQ(d.wallSlideMinDistance, 100.0f);
@@ -86,7 +89,7 @@ TEST(GameCameraDescriptorTest, ReadsItsKeysAndAlwaysHasTheCollisionSphere) {
     EXPECT_TRUE(d.bAddToCollisionManager);
 }
 
-TEST(GameCameraDescriptorTest, MissingStagesOrFieldOfViewLimitsWarnOnceEach) {
+TEST_F(GameCameraDescriptorTest, MissingStagesOrFieldOfViewLimitsWarnOnceEach) {
     struct Case {
         const char* text;
         int stageWarnings, fovWarnings;
@@ -205,10 +208,11 @@ TEST_F(GameCameraTest, ResetTakesTheDefaultTimeAndItsFieldOfView) {
     EXPECT_EQ(game->overrideList[0], nullptr);
     EXPECT_EQ(game->splineParam, -1.0f);
     EXPECT_EQ(Top(), "State_Chase");
-    // The eye stands on the stage curve at the default time: 333 behind, 66 above the
-    // look-at point, which is 105 above the character.
-    ExpectNear(game->GetTargetPos(), OrnVector3(0, 105, 0), 1e-3f, "look-at");
-    ExpectNear(game->GetSourcePos(), OrnVector3(0, 171, 333), 1e-3f, "eye");
+    // The eye stands on the stage curve at the default time (distance, height, look-at
+    // height), straight behind the character.
+    const OrnVector3 stage = game->pDelta->CurrentAt(0.5f);
+    ExpectNear(game->GetTargetPos(), OrnVector3(0, stage.z, 0), 1e-3f, "look-at");
+    ExpectNear(game->GetSourcePos(), OrnVector3(0, stage.z + stage.y, stage.x), 1e-3f, "eye");
 }
 
 // Where the camera sphere fits the restart jumps there; where it does not it eases from where
@@ -229,8 +233,9 @@ TEST_F(GameCameraTest, RestartPopsAtASafePointAndEasesAtAnUnsafeOne) {
     } cases[] = {{OrnVector3(100, 200, 300), true}, {OrnVector3(1000, 1010, 1000), false}};
     for (const Case& c : cases) {
         game->ResetCamera();
-        const OrnVector3 eye = game->GetSourcePos();
+        const OrnVector3 eye = game->GetSourcePos(), look = game->GetTargetPos();
         game->pDelta->SetTime(0.1f, true);
+        const OrnVector3 goal = game->GetUpdatedTarget(); // at the time before the restart
         gameDesc.fieldOfView = 0.5f;
         game->chaseRamp = 5.0f;
         game->splineParam = 0.3f;
@@ -240,8 +245,8 @@ TEST_F(GameCameraTest, RestartPopsAtASafePointAndEasesAtAnUnsafeOne) {
         EXPECT_FALSE(game->bUseCustomMatrix);
         EXPECT_EQ(game->chaseRamp, 1.0f);
         EXPECT_EQ(game->splineParam, -1.0f);
-        ExpectNear(game->GetTargetPos(), game->GetUpdatedTarget(), 1e-4f, "look-at");
         if (c.safe) {
+            ExpectNear(game->GetTargetPos(), goal, 0, "look-at");
             ExpectNear(game->GetSourcePos(), c.at, 0, "eye");
             ExpectNear(game->pCollisionObject->position, c.at, 1e-3f, "sphere");
             EXPECT_FLOAT_EQ(game->GetDeltaTime(), 0.5f);
@@ -249,6 +254,7 @@ TEST_F(GameCameraTest, RestartPopsAtASafePointAndEasesAtAnUnsafeOne) {
         } else {
             const float slow = (29.0f / 30.0f) * (29.0f / 30.0f);
             ExpectNear(game->GetSourcePos(), c.at + (eye - c.at) * slow, 1e-2f, "eye");
+            ExpectNear(game->GetTargetPos(), goal + (look - goal) * slow, 1e-3f, "look-at");
             EXPECT_NEAR(game->GetDeltaTime(), 0.5f - 0.4f * slow, 1e-5f);
             EXPECT_NEAR(gameDesc.fieldOfView, 0.9f - 0.4f * (13.0f / 15.0f) * (13.0f / 15.0f),
                         1e-5f);

@@ -42,13 +42,7 @@ struct GameCameraTest : CameraTest {
         Orn_Delete(game);
         CameraTest::TearDown();
     }
-    void HeroAt(const OrnVector3& at) {
-        HeroDataMessage m;
-        m.heroMatrix.SetZAxis(OrnVector3(0, 0, 1));
-        m.heroMatrix.SetTranslation(at);
-        m.targetPos = at + OrnVector3(0, 40, 0);
-        game->Message(&m);
-    }
+    void HeroAt(const OrnVector3& at) { SendHero(game, at); }
     void SendGame(int id) {
         OrnMessage m{id};
         game->Message(&m);
