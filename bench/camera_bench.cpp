@@ -33,6 +33,10 @@ struct BenchCamera {
         GameCamera::InitModule();
         desc.Init();
         desc.maxCameraStates = 8;
+        desc.defaultStages = defaultDeltaStage; // the demo camera's type
+        desc.minFieldOfView = 0.8f;
+        desc.maxFieldOfView = 1.0f;
+        desc.defaultDeltaTime = 0.5f;
         camera = ORN_NEW BlockedCamera();
         camera->descriptor = &desc;
         camera->Init();

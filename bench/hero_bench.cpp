@@ -35,6 +35,10 @@ struct BenchHero {
         GameCamera::InitModule();
         cameraType.Init();
         cameraType.maxCameraStates = 8;
+        cameraType.defaultStages = defaultDeltaStage; // the demo camera's type
+        cameraType.minFieldOfView = 0.8f;
+        cameraType.maxFieldOfView = 1.0f;
+        cameraType.defaultDeltaTime = 0.5f;
         camera = ORN_NEW GameCamera();
         camera->descriptor = &cameraType;
         camera->Init();

@@ -7,6 +7,7 @@
 #include "engine/collision/collision.h"
 #include "engine/core/globals.h"
 #include "game/camera/nyxcamera.h"
+#include "game/demo/demonyx.h"
 
 bool NyxCamera::IgnoreCollision(OrnCollisionResult& result) {
     return (result.flags & u32(GetDesc()->noCollideMaterialID)) != 0;
@@ -77,6 +78,12 @@ void NyxCamera::CollisionUpdate() {
     }
 }
 
-bool NyxCamera::FadeOutPropsUpdate(const OrnVector3&, const OrnVector3&) {
+// Keeping the character visible is not built yet: nothing turns the camera.
+void NyxCamera::VisibleTargetUpdate() {}
+
+// Until the fade rays are built: every NyxProp of the demo's scene whose bounding sphere meets
+// the line from the eye to the target is sent "in the way"; the view never counts as blocked.
+bool NyxCamera::FadeOutPropsUpdate(const OrnVector3& source, const OrnVector3& target) {
+    DemoNyx_CameraInTheWay(source, target);
     return false;
 }

@@ -17,6 +17,31 @@
 class NyxInput;
 class OrnCollisionManager;
 
+// Switches one collision record off for the guard's scope and writes its saved enabled flag
+// back when the scope ends; a null record does nothing.
+class OrnCollisionTempDisableHelper {
+  public:
+    explicit OrnCollisionTempDisableHelper(OrnCollisionInfo* info = nullptr) { Set(info); }
+    ~OrnCollisionTempDisableHelper() { Restore(); }
+    OrnCollisionTempDisableHelper(const OrnCollisionTempDisableHelper&) = delete;
+    OrnCollisionTempDisableHelper& operator=(const OrnCollisionTempDisableHelper&) = delete;
+    // Restores the record held so far, then takes and switches off this one.
+    void Set(OrnCollisionInfo* info) {
+        Restore();
+        pInfo = info;
+        bSaved = info && info->enabled;
+        if (info) info->enabled = false;
+    }
+
+  private:
+    void Restore() {
+        if (pInfo) pInfo->enabled = bSaved;
+        pInfo = nullptr;
+    }
+    OrnCollisionInfo* pInfo = nullptr;
+    bool bSaved = false;
+};
+
 class NyxCameraDescriptor : public OrnPropDescriptor {
   public:
     int collisionMode;
@@ -156,7 +181,7 @@ class NyxCamera : public OrnProp {
     virtual void PreStateUpdate() {}
     virtual void PostStateUpdate() {}
     virtual bool ProcessCameraStateRequest(int id);
-    virtual void VisibleTargetUpdate() {}
+    virtual void VisibleTargetUpdate();
     virtual bool WallSlideTempDisable() { return false; }
     virtual bool FadeOutPropsUpdate(const OrnVector3& source, const OrnVector3& target);
     virtual void CameraEffectsMessage(OrnMessage* message);

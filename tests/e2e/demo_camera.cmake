@@ -62,8 +62,9 @@ foreach(line IN LISTS lines1)
   if(NOT CMAKE_MATCH_2 STREQUAL "State_Chase")
     message(FATAL_ERROR "not in the chase: ${line}")
   endif()
-  # Height 52.2 above the look-at point at the start time 0.2; distance within the curve's
-  # stages and the distance spring's reach (250 - 70 to 500 + 100).
+  # Height between the curve's middle and furthest stages (66 to 100) above the look-at point
+  # at the default time 0.5; distance within the curve's stages and the distance spring's
+  # reach (250 - 70 to 500 + 100).
   set(ex ${CMAKE_MATCH_3})
   set(ey ${CMAKE_MATCH_4})
   set(ez ${CMAKE_MATCH_5})
@@ -72,13 +73,14 @@ foreach(line IN LISTS lines1)
   set(lz ${CMAKE_MATCH_8})
   execute_process(COMMAND awk "BEGIN { dx = ${ex} - (${lx}); dz = ${ez} - (${lz});
                                       h = ${ey} - (${ly}); d = sqrt(dx * dx + dz * dz);
-                                      print (h > 51.5 && h < 53.0 && d > 180 && d < 600) }"
+                                      print (h > 60.0 && h < 100.0 && d > 180 && d < 600) }"
                   OUTPUT_VARIABLE ok OUTPUT_STRIP_TRAILING_WHITESPACE)
   if(NOT ok STREQUAL "1")
     message(FATAL_ERROR "the eye is off the stage curve: ${line}")
   endif()
-  # The look-at point stays on the idling hero, 95 above his feet.
-  if(NOT "${lx} ${ly} ${lz}" STREQUAL "0.0 95.0 -450.0")
+  # The look-at point stays on the idling hero, 114 above his feet (the curve's look-at height
+  # at the default time).
+  if(NOT "${lx} ${ly} ${lz}" STREQUAL "0.0 114.0 -450.0")
     message(FATAL_ERROR "the look-at point is off the hero: ${line}")
   endif()
 endforeach()

@@ -1,6 +1,6 @@
 # The hero in fixed-step runs of the demo level "w2a" with the "trace" switch:
 # - without cutscenes, twice: every hero line has him idling at his start (0, 0.1, -450) with
-#   full health, every camera line looks at him (the look-at point 95 above his feet); the two
+#   full health, every camera line looks at him (the look-at point 114 above his feet); the two
 #   runs print the same hero and camera lines and statistics, and a screenshot matches its
 #   stored picture;
 # - "pos=" above the pool: he falls from the given height to the pool's floor with the camera
@@ -54,7 +54,7 @@ foreach(line IN LISTS lines1)
     endif()
     math(EXPR heroes "${heroes} + 1")
   elseif(line MATCHES "^camera: ")
-    if(NOT line MATCHES "State_Chase eye .* look 0\\.0 95\\.0 -450\\.0 ")
+    if(NOT line MATCHES "State_Chase eye .* look 0\\.0 114\\.0 -450\\.0 ")
       message(FATAL_ERROR "the camera does not look at the hero: ${line}")
     endif()
     math(EXPR cameras "${cameras} + 1")
@@ -87,7 +87,8 @@ if(NOT first MATCHES "at -525\\.0 2[0-9][0-9]\\.[0-9] 300\\.0" OR
    NOT second MATCHES "at -525\\.0 0\\.1 300\\.0")
   message(FATAL_ERROR "he did not fall into the pool:\n${lines}")
 endif()
-# The camera follows him down: its look-at point 95 above his feet at each line.
+# The camera, reset at his start, follows him over and down: a second later its look-at point
+# is within 10 of where it settles on him (114 above his feet) and lower than at the first line.
 string(REGEX MATCHALL "camera: [^\n]*" cameras "${out}")
 list(LENGTH cameras count)
 if(count LESS 2)
@@ -95,8 +96,16 @@ if(count LESS 2)
 endif()
 list(GET cameras 0 first)
 list(GET cameras 1 second)
-if(NOT first MATCHES "look -525\\.0 3[0-9][0-9]\\.[0-9] 300\\.0" OR
-   NOT second MATCHES "look -525\\.0 95\\.0 300\\.0")
+set(look "look (-?[0-9.]+) (-?[0-9.]+) (-?[0-9.]+)")
+string(REGEX MATCH "${look}" m "${first}")
+set(y0 ${CMAKE_MATCH_2})
+string(REGEX MATCH "${look}" m "${second}")
+execute_process(COMMAND awk "BEGIN { x = ${CMAKE_MATCH_1} + 525; y = ${CMAKE_MATCH_2} - 114.1;
+                                    z = ${CMAKE_MATCH_3} - 300;
+                                    print (x * x < 100 && y * y < 100 && z * z < 100 &&
+                                           ${CMAKE_MATCH_2} < ${y0}) }"
+                OUTPUT_VARIABLE ok OUTPUT_STRIP_TRAILING_WHITESPACE)
+if(NOT ok STREQUAL "1")
   message(FATAL_ERROR "the camera did not follow him down:\n${cameras}")
 endif()
 execute_process(COMMAND ${WAVCHECK} ${OUT}/pool.wav rms 0 3 1250 OUTPUT_VARIABLE o

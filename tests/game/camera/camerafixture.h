@@ -126,11 +126,15 @@ struct CameraTest : coltest::CollisionTest {
     }
     // Sends the camera hero data for a character at `at` facing -z (its Z axis +z).
     void Hero(const OrnVector3& at, const OrnVector3& zAxis = OrnVector3(0, 0, 1)) {
+        SendHero(camera, at, zAxis);
+    }
+    static void SendHero(NyxCamera* to, const OrnVector3& at,
+                         const OrnVector3& zAxis = OrnVector3(0, 0, 1)) {
         HeroDataMessage m;
         m.heroMatrix.SetZAxis(zAxis);
         m.heroMatrix.SetTranslation(at);
         m.targetPos = at + OrnVector3(0, 40, 0);
-        camera->Message(&m);
+        to->Message(&m);
     }
     void Send(int id) {
         OrnMessage m{id};

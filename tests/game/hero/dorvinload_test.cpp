@@ -224,6 +224,8 @@ TEST_F(DorvinLoadDone, ResetHandsTheCameraTheHeroFirst) {
     GameCameraDescriptor cameraType{};
     cameraType.Init();
     cameraType.maxCameraStates = 8;
+    cameraType.defaultStages = defaultDeltaStage;
+    cameraType.defaultDeltaTime = 0.2f;
     NotingCamera camera;
     camera.descriptor = &cameraType;
     camera.Init();
@@ -313,6 +315,8 @@ TEST_F(DorvinLoadDone, CameraDataPlainInABubbleAndWhileSteeringTheCompanion) {
     GameCameraDescriptor cameraType{};
     cameraType.Init();
     cameraType.maxCameraStates = 8;
+    cameraType.defaultStages = defaultDeltaStage;
+    cameraType.defaultDeltaTime = 0.2f;
     NotingCamera camera;
     camera.descriptor = &cameraType;
     camera.Init();
@@ -368,6 +372,8 @@ TEST_F(DorvinLoadDone, CameraCloseFade) {
     GameCameraDescriptor cameraType{};
     cameraType.Init();
     cameraType.maxCameraStates = 8;
+    cameraType.defaultStages = defaultDeltaStage;
+    cameraType.defaultDeltaTime = 0.2f;
     NotingCamera camera;
     camera.descriptor = &cameraType;
     camera.Init();
