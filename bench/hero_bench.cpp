@@ -1,7 +1,10 @@
-// The hero over the demo level's collision zone: one frame of his update (the stand-in idle's
-// movement step, the timers, the camera's hero data, the platform and water probes, the death
-// checks), his draw submission and one camera frame following him.
+// The hero over the demo level's collision zone: one frame of his update (the state's movement
+// step, the timers, the camera's hero data, the platform and water probes, the death checks),
+// his draw submission and one camera frame following him; standing, and walking round under
+// the stick.
 #include <benchmark/benchmark.h>
+
+#include <cmath>
 
 #include "bench/demozone.h"
 #include "engine/core/globals.h"
@@ -83,5 +86,35 @@ void BM_HeroFrame(benchmark::State& state) {
     View::pCurrentView = saved;
 }
 BENCHMARK(BM_HeroFrame);
+
+// Walking: the stick turns slowly round, so that he walks circles over the floor and never
+// stands against a wall.
+void BM_HeroWalkFrame(benchmark::State& state) {
+    if (!TheDemoWorld().ok) {
+        state.SkipWithError("no demo zone");
+        return;
+    }
+    gUpdateTimeDelta = 1.0f / 60.0f;
+    BenchHero bench;
+    View view{};
+    View* saved = View::pCurrentView;
+    View::pCurrentView = &view;
+    float angle = 0.0f;
+    for (auto _ : state) {
+        gb.levelTime += gUpdateTimeDelta;
+        angle += 0.02f;
+        bench.pad.stickX = std::sin(angle);
+        bench.pad.stickY = std::cos(angle);
+        bench.hero->Update();
+        bench.hero->Draw();
+        bench.hero->DrawActionIcon();
+        bench.camera->UpdateCamera();
+        bench.camera->Use();
+        benchmark::DoNotOptimize(view.cameraMatrix);
+    }
+    if (bench.hero->GetState() != kDorvinWalking) state.SkipWithError("the hero is not walking");
+    View::pCurrentView = saved;
+}
+BENCHMARK(BM_HeroWalkFrame);
 
 } // namespace

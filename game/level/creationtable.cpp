@@ -139,6 +139,9 @@ OrnPropCreationTable gCreationTable[] = {
     // Stand-in (reduced) of the cutscene prop: plays a level cutscene or a voice line.
     {"CLS_CutsceneProp", OrnPropCreation_NewDescriptor<NyxPropDescriptor>,
      OrnPropCreation_NewProp<CutsceneProp>},
+    // Stand-in (reduced) of the moveable prop: the bounce pads' answer.
+    {"CLS_MoveableProp", OrnPropCreation_NewDescriptor<MoveablePropDescriptor>,
+     OrnPropCreation_NewProp<MoveableProp>},
     // The player's hero.
     {"CLS_Dorvin", OrnPropCreation_NewDescriptor<DorvinDescriptor>,
      OrnPropCreation_NewProp<Dorvin>},
