@@ -64,32 +64,9 @@ struct BenchHero {
     }
 };
 
-void BM_HeroFrame(benchmark::State& state) {
-    if (!TheDemoWorld().ok) {
-        state.SkipWithError("no demo zone");
-        return;
-    }
-    gUpdateTimeDelta = 1.0f / 60.0f;
-    BenchHero bench;
-    View view{};
-    View* saved = View::pCurrentView;
-    View::pCurrentView = &view;
-    for (auto _ : state) {
-        gb.levelTime += gUpdateTimeDelta;
-        bench.hero->Update();
-        bench.hero->Draw();
-        bench.hero->DrawActionIcon();
-        bench.camera->UpdateCamera();
-        bench.camera->Use();
-        benchmark::DoNotOptimize(view.cameraMatrix);
-    }
-    View::pCurrentView = saved;
-}
-BENCHMARK(BM_HeroFrame);
-
-// Walking: the stick turns slowly round, so that he walks circles over the floor and never
-// stands against a wall.
-void BM_HeroWalkFrame(benchmark::State& state) {
+// Frames of the hero and the camera; while walking, the stick turns slowly round so that he
+// walks circles over the floor and never stands against a wall.
+void HeroFrames(benchmark::State& state, bool walking) {
     if (!TheDemoWorld().ok) {
         state.SkipWithError("no demo zone");
         return;
@@ -102,9 +79,11 @@ void BM_HeroWalkFrame(benchmark::State& state) {
     float angle = 0.0f;
     for (auto _ : state) {
         gb.levelTime += gUpdateTimeDelta;
-        angle += 0.02f;
-        bench.pad.stickX = std::sin(angle);
-        bench.pad.stickY = std::cos(angle);
+        if (walking) {
+            angle += 0.02f;
+            bench.pad.stickX = std::sin(angle);
+            bench.pad.stickY = std::cos(angle);
+        }
         bench.hero->Update();
         bench.hero->Draw();
         bench.hero->DrawActionIcon();
@@ -112,8 +91,18 @@ void BM_HeroWalkFrame(benchmark::State& state) {
         bench.camera->Use();
         benchmark::DoNotOptimize(view.cameraMatrix);
     }
-    if (bench.hero->GetState() != kDorvinWalking) state.SkipWithError("the hero is not walking");
+    if (walking && bench.hero->GetState() != kDorvinWalking)
+        state.SkipWithError("the hero is not walking");
     View::pCurrentView = saved;
+}
+
+void BM_HeroFrame(benchmark::State& state) {
+    HeroFrames(state, false);
+}
+BENCHMARK(BM_HeroFrame);
+
+void BM_HeroWalkFrame(benchmark::State& state) {
+    HeroFrames(state, true);
 }
 BENCHMARK(BM_HeroWalkFrame);
 

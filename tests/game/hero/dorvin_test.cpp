@@ -283,7 +283,7 @@ TEST_F(DorvinHeroTest, UpdateStepsByState) {
         bool faces, rest, gadgets;
     } cases[] = {
         {kDorvinIdle, true, true, true},
-        {kDorvinPushPull, true, true, true},
+        {kDorvinClimbing, true, true, true},
         {kDorvinWrestle, true, false, false},
         {kDorvinVenusTrapGrab, true, false, false},
         {kDorvinVenusTrapThrow, true, false, false},
@@ -391,13 +391,13 @@ TEST_F(DorvinHeroTest, DeadlyFloorBits) {
     for (const Case& c : cases) {
         hero = Dorvin{};
         hero.Init();
-        Enter(kDorvinPushPull); // a row without operations yet: the ground stays as set
+        Enter(kDorvinClimbing); // a row without operations yet: the ground stays as set
         gb.invincible = c.invincible;
         hero.movement.contactFlags = c.contact;
         hero.movement.groundResult.flags = c.surface;
         hero.fallDeath = 1;
         hero.Update();
-        EXPECT_EQ(hero.GetState(), c.dies ? kDorvinDie : kDorvinPushPull)
+        EXPECT_EQ(hero.GetState(), c.dies ? kDorvinDie : kDorvinClimbing)
             << std::hex << c.contact << " " << c.surface << " " << c.invincible;
         EXPECT_EQ(hero.hazardDeath, c.dies ? 1 : 0) << std::hex << c.surface;
         EXPECT_EQ(hero.fallDeath, c.dies ? 0 : 1) << std::hex << c.surface;
@@ -415,13 +415,13 @@ TEST_F(DorvinHeroTest, MiniGameStart) {
         size_t told;
         int after, gadgetsOff;
     } cases[] = {
-        {3, 1, kDorvinPushPull, true, false, 1, kDorvinMiniGame3BBoulder, 1},
-        {14, 1, kDorvinPushPull, false, true, 1, kDorvinMiniGameIdle, 1},
-        {0, 1, kDorvinPushPull, true, false, 1, kDorvinMiniGameIdle, 1},
-        {10, 1, kDorvinPushPull, true, false, 1, kDorvinPushPull, 0},
-        {11, 1, kDorvinPushPull, false, true, 1, kDorvinPushPull, 0},
-        {3, 1, kDorvinPushPull, false, false, 0, kDorvinPushPull, 0},
-        {3, 2, kDorvinPushPull, true, true, 0, kDorvinPushPull, 0},
+        {3, 1, kDorvinClimbing, true, false, 1, kDorvinMiniGame3BBoulder, 1},
+        {14, 1, kDorvinClimbing, false, true, 1, kDorvinMiniGameIdle, 1},
+        {0, 1, kDorvinClimbing, true, false, 1, kDorvinMiniGameIdle, 1},
+        {10, 1, kDorvinClimbing, true, false, 1, kDorvinClimbing, 0},
+        {11, 1, kDorvinClimbing, false, true, 1, kDorvinClimbing, 0},
+        {3, 1, kDorvinClimbing, false, false, 0, kDorvinClimbing, 0},
+        {3, 2, kDorvinClimbing, true, true, 0, kDorvinClimbing, 0},
         {3, 1, kDorvinFalling, true, true, 0, kDorvinFalling, 0},
     };
     for (const Case& c : cases) {
@@ -470,12 +470,12 @@ TEST_F(DorvinHeroTest, DrowningDepthAndRippleTiming) {
     for (const Case& c : cases) {
         hero = Dorvin{};
         hero.Init();
-        Enter(kDorvinPushPull);
+        Enter(kDorvinClimbing);
         hero.movement.pos = OrnVector3(0.0f, 100.0f - c.depth, 0.0f);
         hero.movement.speed = c.speed;
         gb.levelTime = 2.0f;
         hero.Update();
-        EXPECT_EQ(hero.GetState(), c.drowns ? kDorvinDie : kDorvinPushPull) << c.depth;
+        EXPECT_EQ(hero.GetState(), c.drowns ? kDorvinDie : kDorvinClimbing) << c.depth;
         EXPECT_EQ(hero.hazardDeath, c.drowns ? 1 : 0) << c.depth;
         if (c.ripples) {
             EXPECT_GE(hero.nextRippleTime, 2.1f) << c.depth;
