@@ -161,7 +161,6 @@ class Enemy {
 
 // ==== Levels: stand-ins of the level, loading and in-game issue ====
 
-
 // ---- Level progression's stand-ins ----
 
 // The hero's level-complete flag (replaced by the hero's own once his level-end behaviour is

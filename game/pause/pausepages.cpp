@@ -391,7 +391,8 @@ void PauseLevelInfoScreen::Draw(RenderContext* context) {
              known ? gWhiteCandiesPerLevel[level] : 0);
     PauseText_SetLiteral(candyText, candyLine);
     if (smashModel) {
-        snprintf(smashLine, sizeof(smashLine), "%d/%d", gb.smashBonusController ? gb.smashBonusController->count : 0,
+        snprintf(smashLine, sizeof(smashLine), "%d/%d",
+                 gb.smashBonusController ? gb.smashBonusController->count : 0,
                  known ? gSmashablesPerLevel[level] : 0);
         PauseText_SetLiteral(smashText, smashLine);
     }
