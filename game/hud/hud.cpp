@@ -19,8 +19,18 @@ void FrontEnd_Hud_Update() {}
 void FrontEnd_Hud_Draw() {}
 void FrontEnd_Hud_Deinit() {}
 void FrontEnd_Radar_Init() {}
-void FrontEnd_Hud_UpdateValue(HudSliders) {}
-void FrontEnd_Hud_SlideOn(HudSliders, bool) {}
+HudCallLog gHudCallLog;
+
+void HudCallLog::Add(bool slideOn, int id, bool switchValue) {
+    if (count < kHudCallLogSize) calls[count++] = HudCall{slideOn, id, switchValue};
+}
+
+void FrontEnd_Hud_UpdateValue(HudSliders id) {
+    gHudCallLog.Add(false, id, false);
+}
+void FrontEnd_Hud_SlideOn(HudSliders id, bool switchValue) {
+    gHudCallLog.Add(true, id, switchValue);
+}
 void FrontEnd_Radar_Draw(RadarDrawModes, const OrnVector3&) {}
 
 void Hud_HideCollision(Model* model) {

@@ -37,6 +37,21 @@ void FrontEnd_Hud_Deinit();
 void FrontEnd_Radar_Init();
 void FrontEnd_Hud_UpdateValue(HudSliders id);
 void FrontEnd_Hud_SlideOn(HudSliders id, bool switchValue);
+// The value refreshes and slide-ons the stand-ins were given, in order, for tests to read;
+// the log keeps the first kHudCallLogSize calls after a Clear.
+struct HudCall {
+    bool slideOn; // false: a value refresh
+    int id;
+    bool switchValue;
+};
+enum { kHudCallLogSize = 64 };
+struct HudCallLog {
+    HudCall calls[kHudCallLogSize];
+    int count;
+    void Clear() { count = 0; }
+    void Add(bool slideOn, int id, bool switchValue);
+};
+extern HudCallLog gHudCallLog;
 // The caller has made the view 2D; centre is the point of the 640 x 512 screen.
 void FrontEnd_Radar_Draw(RadarDrawModes mode, const OrnVector3& centre);
 
