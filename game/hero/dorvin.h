@@ -385,6 +385,11 @@ class Dorvin : public Character {
     bool SteersInto(const OrnVector3& n) const;
     // The height of the ledge surface 50 ahead of him (0 without one).
     float MeasurePullUpHeight() const;
+    // A pull-up's start: the grip to follow and the height to rise.
+    void StartPullUp();
+    // One frame of a pull-up: follows the grip's motion, rises at `rate` per second until the
+    // height is covered, and moves by the animation's horizontal root motion.
+    void PullUpRise(float rate);
 
     // ---- shimmy (dorvinshimmy.cpp) ----
     void ShimmyInit();

@@ -1,6 +1,7 @@
 // The grab search that finds ledges, ropes, ladders, blocks and zip lines at the hero's hands,
 // and the ladder states: walking onto a ladder, climbing it by the animation's root motion,
 // and pulling up over its top.
+#include <algorithm>
 #include <cmath>
 
 #include "engine/collision/collision.h"
@@ -334,23 +335,31 @@ void Dorvin::ClimbingDeinit() {
 void Dorvin::ClimbingPullUpInit() {
     if (!HasGrab()) return;
     SetAnim(&anm[kAnimClimbExit], 1.0f, 0.1f, 0);
+    StartPullUp();
+}
+
+void Dorvin::StartPullUp() {
     const OrnVector3 g = grabInfo.GetPos();
     pullUpTarget = OrnVector4(g.x, g.y, g.z, 0.0f);
     moveHeight = MeasurePullUpHeight();
 }
 
-void Dorvin::ClimbingPullUpUpdate() {
-    if (!HasGrab()) return;
+void Dorvin::PullUpRise(float rate) {
     const float dt = gUpdateTimeDelta;
     const OrnVector3 g = grabInfo.GetPos();
     const OrnVector3 delta = g - OrnVector3(pullUpTarget.x, pullUpTarget.y, pullUpTarget.z);
     pullUpTarget = OrnVector4(g.x, g.y, g.z, 0.0f);
     OrnVector3 step(rootMotion.x, 0.0f, rootMotion.z);
     if (moveHeight > 0.0f) {
-        step.y = kPullUpRate * dt;
-        moveHeight = std::max(0.0f, moveHeight - kPullUpRate * dt);
+        step.y = rate * dt;
+        moveHeight = std::max(0.0f, moveHeight - rate * dt);
     }
     Dorvin_Shift(*this, step + delta);
+}
+
+void Dorvin::ClimbingPullUpUpdate() {
+    if (!HasGrab()) return;
+    PullUpRise(kPullUpRate);
     if ((animScript.current.state & kAnimStateEnded) && moveHeight == 0.0f) {
         movement.vel = OrnVector3(0.0f, 0.0f, 0.0f);
         SetState(kDorvinIdle);

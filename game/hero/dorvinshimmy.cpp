@@ -168,23 +168,12 @@ void Dorvin::ShimmyUpdate() {
 void Dorvin::ShimmyPullUpInit() {
     if (!HasGrab()) return;
     SetAnim(&anm[kAnimPullUp], 1.0f, 0.1f, 0);
-    const OrnVector3 g = grabInfo.GetPos();
-    pullUpTarget = OrnVector4(g.x, g.y, g.z, 0.0f);
-    moveHeight = MeasurePullUpHeight();
+    StartPullUp();
 }
 
 void Dorvin::ShimmyPullUpUpdate() {
     if (!HasGrab()) return;
-    const float dt = gUpdateTimeDelta;
-    const OrnVector3 g = grabInfo.GetPos();
-    const OrnVector3 delta = g - OrnVector3(pullUpTarget.x, pullUpTarget.y, pullUpTarget.z);
-    pullUpTarget = OrnVector4(g.x, g.y, g.z, 0.0f);
-    OrnVector3 step(rootMotion.x, 0.0f, rootMotion.z);
-    if (moveHeight > 0.0f) {
-        step.y = kPullUpRate * dt;
-        moveHeight = std::max(0.0f, moveHeight - kPullUpRate * dt);
-    }
-    Dorvin_Shift(*this, step + delta);
+    PullUpRise(kPullUpRate);
     if (animScript.current.state & kAnimStateEnded) {
         OrnVector3 mx, my, mz;
         Dorvin_Frame(*this, &mx, &my, &mz);

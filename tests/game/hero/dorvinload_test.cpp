@@ -433,9 +433,9 @@ TEST_F(DorvinLoadDone, ProjectileHitsByKind) {
         hero.shield.active = c.shield;
         hero.fsm.Init(dorvinStates, c.state, &hero);
         hero.movement.vel = OrnVector3(0.0f, 0.0f, 0.0f);
-        const float side = c.hits ? 0.0f : 200.0f;
-        OrnVector3 from(side - 300.0f, 70.0f, 0.0f), to(side + 300.0f, 70.0f, 0.0f);
-        OrnVector3 centre(side + 60.0f, 70.0f, 0.0f);
+        const float off = c.hits ? 0.0f : 200.0f; // a miss passes 200 to the side
+        OrnVector3 from(-300.0f, 70.0f, off), to(300.0f, 70.0f, off);
+        OrnVector3 centre(60.0f, 70.0f, off);
         OrnProp* hit = nullptr;
         Message_ProjectileCollisionTest m{};
         m.id = kMsgProjectileCollisionTest;
