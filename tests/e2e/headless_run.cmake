@@ -23,7 +23,7 @@ foreach(run 1 2)
   # character and its shadows, the trigger wiring); the crates share one set of lines, the
   # crate model's ledge.
   string(REGEX MATCH "level w2a: [0-9]+ descriptors, [0-9]+ props" level${run} "${out}")
-  string(FIND "${out}" "level w2a: 44 descriptors, 53 props" level_at)
+  string(FIND "${out}" "level w2a: 45 descriptors, 54 props" level_at)
   if(level_at EQUAL -1)
     message(FATAL_ERROR "the demo level was not loaded:\n${out}\n${err}")
   endif()
