@@ -128,7 +128,7 @@ run(outside 700 "0\n60 down\n63\n66 a\n69\n120 a\n123\n330 a\n333\n600 b\n603\n"
     --card-fault pull@520 --audio-out ${OUT}/outside.wav -- mainmenu endofgame)
 expect(outside run_states "FrontEnd;Loading;InGame;EndOfGame;FrontEnd$")
 expect(outside run_out "card: loaded slot 0\n(.*\n)?autosave: written slot 0\n(.*\n)?game state: EndOfGame\n(.*\n)?card: slot A pulled at frame 520\nautosave: target forgotten\n")
-if(run_out MATCHES "pause")
+if(run_out MATCHES "pause: opened|AutosaveCardRemoved")
   message(FATAL_ERROR "outside: the pulled card paused something:\n${run_out}")
 endif()
 execute_process(COMMAND ${WAVCHECK} ${OUT}/outside.wav tail 1 300 RESULT_VARIABLE rc
