@@ -85,6 +85,16 @@ void Weapon_Free(Weapon* weapon) {
     if (weapon) Orn_Delete(weapon);
 }
 
+// ---- the warp's stand-ins ----
+
+void Hero_SetPosition(Dorvin* hero, const OrnVector3& position, float yaw) {
+    OrnProp* prop = hero;
+    if (!prop || !prop->matrix) return;
+    prop->matrix->SetRotationYaw(yaw);
+    prop->matrix->SetTranslation(position);
+}
+void Rusko_Restart(Rusko*) {}
+
 // ---- Level progression's stand-ins ----
 
 void Hero_SetLevelComplete(Dorvin* hero) {
