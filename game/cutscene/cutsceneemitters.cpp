@@ -71,7 +71,8 @@ OrnVector3 Scaled(const OrnVector3& v, float s) {
     return OrnVector3(v.x * s, v.y * s, v.z * s);
 }
 
-void SetStrip(Blitter_TriStrip& b, const OrnVector3& p, const OrnVector4& colour, float u, float v) {
+void SetStrip(Blitter_TriStrip& b, const OrnVector3& p, const OrnVector4& colour, float u,
+              float v) {
     b.position[0] = p.x;
     b.position[1] = p.y;
     b.position[2] = p.z;

@@ -236,7 +236,8 @@ void CutsceneEvents::Init() {
 
 void CutsceneEvents::Resolve() {
     if (gadget) gadget->Resolve();
-    if (levelNumber == kLevelW6a) gateScript = OrnSceneManager::PropResolver_Resolve("ppGateScript");
+    if (levelNumber == kLevelW6a)
+        gateScript = OrnSceneManager::PropResolver_Resolve("ppGateScript");
 }
 
 void CutsceneEvents::Reset() {
@@ -323,10 +324,8 @@ void CutsceneEvents::Draw() {
         DrawElectric(beamStart, beamEnd);
         beamRequested = false;
     }
-    if (extraPropShown && extraProp) {
-        extraProp->Draw(nullptr);
-        extraPropShown = false;
-    }
+    if (extraPropShown && extraProp) extraProp->Draw(nullptr);
+    extraPropShown = false;
 }
 
 Material* CutsceneEvents::TakeStatic() {

@@ -75,7 +75,7 @@ enum : u32 { kCutsceneZoneGroupBit = 0x80000 };
 class CutsceneEvents {
   public:
     enum {
-        kNameArgMax = 32,  // the name argument with its NUL
+        kNameArgMax = 32,   // the name argument with its NUL
         kSoundNameMax = 21, // a sound name of kind 5 with its NUL
         kDustRingCount = 24,
     };

@@ -24,7 +24,7 @@ class CutsceneProp : public NyxProp {
     int handle; // the running cutscene's play id; 1 while a voice line runs; -1 none
     bool warpHero;
     OrnVector3 warpPos;
-    float warpYaw; // radians
+    float warpYaw;    // radians
     int firstNumber;  // "CutNr"
     int repeatNumber; // "CutNr2"
     int globalNumber; // "GlobalNr"
