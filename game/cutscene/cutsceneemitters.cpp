@@ -98,20 +98,27 @@ struct ZapDraw {
     }
 };
 
-} // namespace
-
-void CutsceneEvents::SpawnParticle(int, const OrnVector3& position) {
+// Five light particles at a position: the colour, a rotation, a size scale in [sizeLo,
+// sizeHi), a velocity of (U(-spread, spread), rise, U(-spread, spread)) and a spin.
+void LightBurst(const OrnVector3& position, const OrnVector4& colour, float sizeLo, float sizeHi,
+                float spread, float rise) {
     for (int i = 0; i < 5; i++) {
         OrnParticle* p = New(gb.lightParticleSystem, position);
         if (!p) continue;
-        p->colour = OrnVector4(0.0f, 0.0f, 0.9f, 1.0f);
+        p->colour = colour;
         p->angle = U(-kPi, kPi);
-        D(p)->sizeScale = U(50.0f, 100.0f);
-        float vx = U(-500.0f, 500.0f);
-        float vz = U(-500.0f, 500.0f);
-        D(p)->velocity = OrnVector3(vx, 1000.0f, vz);
+        D(p)->sizeScale = U(sizeLo, sizeHi);
+        float vx = U(-spread, spread);
+        float vz = U(-spread, spread);
+        D(p)->velocity = OrnVector3(vx, rise, vz);
         D(p)->spin = U(-2.0f * kPi, 2.0f * kPi);
     }
+}
+
+} // namespace
+
+void CutsceneEvents::SpawnParticle(int, const OrnVector3& position) {
+    LightBurst(position, OrnVector4(0.0f, 0.0f, 0.9f, 1.0f), 50.0f, 100.0f, 500.0f, 1000.0f);
 }
 
 void CutsceneEvents::EmitRocketFlames(const OrnVector3& position) {
@@ -498,10 +505,10 @@ void CutsceneEvents::DrawElectric(const OrnVector3& start, const OrnVector3& end
     if (!zapMaterial || !View::pCurrentView) return;
     View* view = View::pCurrentView;
     view->SetLocalToWorldMatrix(nullptr);
+    OrnVector3 b = start + Scaled(end - start, 0.1f);
+    b.y -= 10.0f;
     {
         ZapDraw zap(zapMaterial);
-        OrnVector3 b = start + Scaled(end - start, 0.1f);
-        b.y -= 10.0f;
         const float t = U(0.0f, 1.0f);
         const OrnVector4 white(1.0f, 1.0f, 1.0f, 1.0f);
         const OrnVector3 axes[2] = {Scaled(view->cameraMatrix.GetYAxis(), 10.0f),
@@ -515,17 +522,5 @@ void CutsceneEvents::DrawElectric(const OrnVector3& start, const OrnVector3& end
             v[0].Draw(4, 1.0f);
         }
     }
-    OrnVector3 b = start + Scaled(end - start, 0.1f);
-    b.y -= 10.0f;
-    for (int i = 0; i < 5; i++) {
-        OrnParticle* p = New(gb.lightParticleSystem, b);
-        if (!p) continue;
-        p->colour = OrnVector4(0.5f, 0.0f, 0.9f, 0.2f);
-        p->angle = U(-kPi, kPi);
-        D(p)->sizeScale = U(0.5f, 1.0f);
-        float vx = U(-5.0f, 5.0f);
-        float vz = U(-5.0f, 5.0f);
-        D(p)->velocity = OrnVector3(vx, 10.0f, vz);
-        D(p)->spin = U(-2.0f * kPi, 2.0f * kPi);
-    }
+    LightBurst(b, OrnVector4(0.5f, 0.0f, 0.9f, 0.2f), 0.5f, 1.0f, 5.0f, 10.0f);
 }
