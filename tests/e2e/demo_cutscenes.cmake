@@ -8,8 +8,8 @@
 #    which names no kind, is reported once; the WAV holds the script's voice sample (2.5 kHz),
 #    its stream (1.2 kHz) and then the voice line (3.5 kHz), with the music (220 Hz) ducked
 #    meanwhile. Two seconds after the voice line the events cutscene plays: its pictures with
-#    the crate of scene group 19 gone and particles rising (530), the antenna switched off and
-#    the ring of dust (570) and the crate back (600) match their stored pictures, and its
+#    the box of scene group 19 gone and particles rising (530), the antenna switched off and
+#    the ring of dust (570) and the box back (600) match their stored pictures, and its
 #    looped tone (4.45 kHz) sounds for the second its bar runs, and only then. A second run
 #    writes the same bytes.
 #  - off (cutscene-): nothing of that, and the run goes on.
