@@ -241,16 +241,6 @@ void RopeProp::Message(OrnMessage* msg) {
     swingRate.x += kRopePushShare * local.z;
     swingRate.z -= kRopePushShare * local.x;
 }
-// ---- the warp's stand-ins ----
-
-void Hero_SetPosition(Dorvin* hero, const OrnVector3& position, float yaw) {
-    OrnProp* prop = hero;
-    if (!prop || !prop->matrix) return;
-    prop->matrix->SetRotationYaw(yaw);
-    prop->matrix->SetTranslation(position);
-}
-void Rusko_Restart(Rusko*) {}
-
 // ---- Level progression's stand-ins ----
 
 void Hero_SetLevelComplete(Dorvin* hero) {

@@ -209,6 +209,7 @@ class MoveableProp : public NyxProp {
 // a prop whose model holds an "L_R" line, hung from its origin. It swings as a damped
 // pendulum about the two horizontal axes; a hero's push (139) adds 0.04 x the force, taken
 // in the rope's own axes, to the swing rate.
+class RopePropDescriptor : public NyxPropDescriptor {};
 class RopeProp : public NyxProp {
   public:
     OrnVector3 swing;     // the angles about x and z, radians
@@ -235,16 +236,6 @@ class Enemy {
 // ---- Stand-ins for the event messages and triggers ----
 
 // ==== Levels: stand-ins of the level, loading and in-game issue ====
-
-// ---- Hero and companion stand-ins of the cutscene prop's warp ----
-// The hero's SetPosition (replaced by the hero's own): places the prop at the position with
-// the yaw, without a camera position.
-void Hero_SetPosition(Dorvin* hero, const OrnVector3& position, float yaw);
-class Rusko;
-// The companion's Restart (replaced by the companion's own): the companion class is not built,
-// so there is nothing to restart.
-void Rusko_Restart(Rusko* companion);
-// ---- end of the warp's stand-ins ----
 
 // ---- Level progression's stand-ins ----
 

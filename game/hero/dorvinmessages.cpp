@@ -68,7 +68,7 @@ void Dorvin::Message(OrnMessage* msg) {
         DuplicateEnable(false);
         return;
     case kMsgCutsceneEvent:
-        if (checked_cast<Message_CutsceneEvent*>(msg)->eventType == kCutsceneEventActionIcon)
+        if (checked_cast<Message_CutsceneEvent*>(msg)->kind == kCutsceneEventActionIcon)
             actionIconTrigger = 1;
         return;
     case kMsgAquireTarget: {

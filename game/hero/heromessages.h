@@ -47,8 +47,9 @@ enum HeroMessageId {
 struct Message_CharacterInRange : OrnMessage {
     bool inRange = false; // answer
 };
+// 7 from a cutscene's script event: the event's kind.
 struct Message_CutsceneEvent : OrnMessage {
-    int eventType = 0;
+    int kind = 0;
 };
 struct Message_AquireTarget : OrnMessage {
     OrnVector3* position = nullptr; // answer

@@ -163,7 +163,7 @@ OrnPropCreationTable gCreationTable[] = {
     {"CLS_MoveableProp", OrnPropCreation_NewDescriptor<MoveablePropDescriptor>,
      OrnPropCreation_NewProp<MoveableProp>},
     // Stand-in of the swinging rope.
-    {"CLS_RopeProp", OrnPropCreation_NewDescriptor<NyxPropDescriptor>,
+    {"CLS_RopeProp", OrnPropCreation_NewDescriptor<RopePropDescriptor>,
      OrnPropCreation_NewProp<RopeProp>},
     // The player's hero.
     {"CLS_Dorvin", OrnPropCreation_NewDescriptor<DorvinDescriptor>,

@@ -65,7 +65,9 @@ TEST_F(GrabTest, SearchOrderAndGates) {
         const bool switched = hero.CheckForGrabbing();
         EXPECT_EQ(hero.GetState(), c.after);
         EXPECT_EQ(switched, c.after != c.state);
-        if (switched) EXPECT_EQ(hero.lastGrabbedLine, hero.grabInfo.line);
+        if (switched) {
+            EXPECT_EQ(hero.lastGrabbedLine, hero.grabInfo.line);
+        }
     }
 }
 

@@ -92,6 +92,17 @@ TEST_F(GrabTest, MessageTable) {
              h.Message(&m);
          },
          kDorvinDriving, [&](Dorvin& h) { EXPECT_EQ(h.mount, &board); }},
+        {"7 of kind 2 raises the action icon's request; other kinds do not", kDorvinIdle, nullptr,
+         [](Dorvin& h) {
+             Message_CutsceneEvent m;
+             m.id = kMsgCutsceneEvent;
+             m.kind = 3;
+             h.Message(&m);
+             EXPECT_EQ(h.actionIconTrigger, 0);
+             m.kind = 2;
+             h.Message(&m);
+         },
+         kDorvinIdle, [](Dorvin& h) { EXPECT_EQ(h.actionIconTrigger, 1); }},
         {"25 answers hit", kDorvinIdle, nullptr,
          [](Dorvin& h) {
              Message_ZorVanCollision m;
