@@ -1,0 +1,78 @@
+# The HUD yard "w2b" with the game switch "hudtour" in two fixed-step runs: the driver prints
+# each step of its timetable; the screenshots show the lives, battery and weapon panels, the
+# PDA's count panel, an invention piece in its fly-in, the radar's blips, the second fade,
+# the letterbox, the infra-red band and the closing mask, each matching its stored picture;
+# the sound holds the PDA's switch (event 383, a 3650 Hz tone); the two runs write the same
+# bytes. The runs use a disc copy without the intro movie, so that the level shows from the
+# first frames.
+file(REMOVE_RECURSE ${OUT})
+file(MAKE_DIRECTORY ${OUT})
+set(copy ${OUT}/disc)
+file(COPY ${DISC}/ DESTINATION ${copy})
+file(REMOVE ${copy}/video/demo_intro.thp)
+# name:frame pairs of the stored pictures e2e_hudtour_<name>.png.
+set(shots panels:45 count:60 flyin:290 blips:420 fade:545 letterbox:600 infrared:630
+          mask:672)
+set(last 760)
+foreach(run a b)
+  set(args)
+  foreach(s ${shots})
+    string(REPLACE ":" ";" pair ${s})
+    list(GET pair 0 name)
+    list(GET pair 1 frame)
+    list(APPEND args --screenshot ${frame}:${OUT}/${run}_${name}.png)
+  endforeach()
+  execute_process(COMMAND ${DORVIN} --disc ${copy} --card ${OUT}/card_${run}
+                          --host-dir ${OUT}/host_${run} --headless --fixed-step --frames ${last}
+                          ${args} --audio-out ${OUT}/${run}.wav -- level=w2b hudtour
+                  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 800)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "dorvin exited with ${rc}\n${out}\n${err}")
+  endif()
+  set(${run}_out "${out}${err}")
+  string(REGEX MATCHALL "hudtour: [0-9.]+ s: [^\n]*" steps "${out}${err}")
+  list(LENGTH steps nsteps)
+  if(NOT nsteps EQUAL 20)
+    message(FATAL_ERROR "expected the driver's 20 steps, got ${nsteps}:\n${out}\n${err}")
+  endif()
+  string(REGEX MATCHALL "hudtour: blip [0-9]+ of type [1-4]" blips "${out}${err}")
+  list(LENGTH blips nblips)
+  if(NOT nblips EQUAL 4)
+    message(FATAL_ERROR "expected four blips, got ${nblips}:\n${out}\n${err}")
+  endif()
+endforeach()
+if(NOT a_out STREQUAL b_out)
+  message(FATAL_ERROR "the two runs printed different lines")
+endif()
+file(SHA256 ${OUT}/a.wav first)
+file(SHA256 ${OUT}/b.wav second)
+if(NOT first STREQUAL second)
+  message(FATAL_ERROR "the two runs' sound differs")
+endif()
+# The PDA's switch: the candy panel's at about 1.3 s, the chips' and the smashables' after.
+execute_process(COMMAND ${WAVCHECK} ${OUT}/a.wav rms 0.5 9.0 3650 OUTPUT_VARIABLE o RESULT_VARIABLE rc)
+string(STRIP "${o}" o)
+string(REGEX MATCH "[0-9.]+$" level "${o}")
+if(NOT rc EQUAL 0 OR NOT level OR level LESS 20)
+  message(FATAL_ERROR "no PDA switch sound (3650 Hz) in the tour's sound: ${o}")
+endif()
+if(a_out MATCHES "no OpenGL")
+  message(STATUS "no OpenGL context: no pictures to check")
+  return()
+endif()
+foreach(s ${shots})
+  string(REPLACE ":" ";" pair ${s})
+  list(GET pair 0 name)
+  file(SHA256 ${OUT}/a_${name}.png first)
+  file(SHA256 ${OUT}/b_${name}.png second)
+  if(NOT first STREQUAL second)
+    message(FATAL_ERROR "the two runs' picture ${name} differ")
+  endif()
+  set(ref ${REFDIR}/e2e_hudtour_${name}.png)
+  execute_process(COMMAND ${CHECK} ${OUT}/a_${name}.png compare ${ref} RESULT_VARIABLE rc
+                  OUTPUT_VARIABLE o ERROR_VARIABLE e)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "a_${name}.png does not match ${ref}: ${o}${e}")
+  endif()
+  message(STATUS "${o}")
+endforeach()
