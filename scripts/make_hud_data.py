@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Draws the demo disc's HUD textures (data/demo/textures/).
 
-The HUD's panels (lives and health, battery, weapon box), the PDA's battery pips, the radar's
+The HUD's panels (lives and health, battery, weapon box), the PDA's body (its atlas is also the
+pause frame's radar piece, drawn here rather than by make_pause_data.py), its battery pips, the radar's
 icon atlas and arrow, the level maps, the iris mask and the infra-red band. The maps are
 drawn so that the demo yard (about 2000 units around the origin) lies where each level's map
 record puts it: a record spans its texture from corner A (u, v = 0) to corner B (u, v = 1).
@@ -26,6 +27,24 @@ MAPS = {
     "fx_mapw2b": (-6364, 21791, 23635, -8208),
 }
 YARD = 2000.0
+
+
+def pda(x, y, w, h):
+    # The PDA's atlas: along the top (v 0 to 0.19) the band of the opening panel and the side
+    # strip, blue with a lighter line every 8 texels; below it (u 0.05 to 1, v 0.26 to 1) the
+    # device's body, a dark plate with a green rim and a clear window where the radar shows
+    # (u 0.35 to 0.89, v 0.40 to 0.90: the 128 x 128 screen around the PDA's anchor).
+    u, v = (x + 0.5) / w, (y + 0.5) / h
+    if v < 0.19:
+        return (120, 190, 255, 255) if x % 8 == 0 else (*BLUE, 200)
+    if u < 0.05 or v < 0.26:
+        return (0, 0, 0, 0)
+    if 0.35 < u < 0.89 and 0.40 < v < 0.90:
+        return (0, 0, 0, 0)
+    if 0.33 < u < 0.91 and 0.38 < v < 0.92:
+        return (*GREEN, 255)
+    edge = u < 0.07 or u > 0.98 or v < 0.28 or v > 0.98
+    return (*GREEN, 255) if edge else (*DARK, 235)
 
 
 def panel(x, y, w, h):
@@ -149,6 +168,7 @@ def infrared_add(x, y, w, h):
 
 
 PICTURES = [
+    ("fx_hud_radar", 256, 256, pda),
     ("fx_hud_status", 128, 64, panel),
     ("fx_hud_weapons", 64, 64, weapons),
     ("fx_hud_energy_bar", 64, 16, energy_bar),

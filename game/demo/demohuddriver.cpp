@@ -11,6 +11,7 @@
 #include "game/framework/gameglobals.h"
 #include "game/framework/gamestatedata.h"
 #include "game/hud/hud.h"
+#include "game/hud/pda.h"
 
 namespace {
 enum Action {
@@ -36,13 +37,14 @@ enum Action {
     kMaskOpen,
 };
 struct Step {
-    float time;
+    float time; // seconds: from the start (panels), or from the PDA's queue running dry
     Action action;
     const char* text;
 };
-// The timetable: the panels first (the PDA's queue shows them one after another), then the
-// blips, then the full-screen effects one at a time.
-const Step kSteps[] = {
+// The timetable: the panels first (the PDA's queue shows them one after another, with the
+// yard's smashables' own requests among them); then, once the queue has run dry and the radar
+// is back on the PDA, the blips, then the full-screen effects one at a time.
+const Step kPanelSteps[] = {
     {0.5f, kLives, "health 2 and lives 6, lives panel on"},
     {0.5f, kBattery, "battery up by 100, battery panel on"},
     {0.6f, kWeapon, "weapon box on (no gadget in hand)"},
@@ -53,19 +55,23 @@ const Step kSteps[] = {
     {0.7f, kTools, "tool parts panel on"},
     {0.7f, kCutscene, "cutscene panel asked for (no cutscene plays)"},
     {0.7f, kBonus, "minigame bonus panel on"},
-    {15.0f, kBlipsHide, "blips hidden"},
-    {16.0f, kBlipsShow, "blips shown"},
-    {17.0f, kFade2On, "second fade to black"},
-    {18.0f, kFade2Off, "second fade clears"},
-    {19.0f, kBordersOn, "letterbox in"},
-    {20.0f, kBordersOff, "letterbox out"},
-    {20.5f, kInfraRedOn, "infra-red band on"},
-    {21.5f, kInfraRedOff, "infra-red band off"},
-    {22.0f, kMaskClose, "mask closes"},
-    {24.0f, kMaskOpen, "mask opens"},
 };
-const int kStepCount = int(sizeof kSteps / sizeof kSteps[0]);
+const Step kEffectSteps[] = {
+    {1.0f, kBlipsHide, "blips hidden"},
+    {2.0f, kBlipsShow, "blips shown"},
+    {3.0f, kFade2On, "second fade to black"},
+    {4.0f, kFade2Off, "second fade clears"},
+    {5.0f, kBordersOn, "letterbox in"},
+    {6.0f, kBordersOff, "letterbox out"},
+    {6.5f, kInfraRedOn, "infra-red band on"},
+    {7.5f, kInfraRedOff, "infra-red band off"},
+    {8.0f, kMaskClose, "mask closes"},
+    {10.0f, kMaskOpen, "mask opens"},
+};
+const int kPanelStepCount = int(sizeof kPanelSteps / sizeof kPanelSteps[0]);
+const int kStepCount = kPanelStepCount + int(sizeof kEffectSteps / sizeof kEffectSteps[0]);
 bool infraRed;
+float effectsStart; // the clock when the queue ran dry; -1 before
 } // namespace
 
 void DemoHudDriver::Init() {
@@ -75,6 +81,7 @@ void DemoHudDriver::Init() {
     step = 0;
     blipCount = 0;
     infraRed = false;
+    effectsStart = -1.0f;
     for (int i = 0; i < kMaxBlips; i++)
         blips[i] = -1;
 }
@@ -110,9 +117,21 @@ void DemoHudDriver::Update() {
     clock += gUpdateTimeDelta;
     GameStateData& data = gb.gameStateData;
     const int level = data.GetCurrentLevel();
-    while (step < kStepCount && clock >= kSteps[step].time) {
-        const Step& s = kSteps[step++];
-        OSReport("hudtour: %.1f s: %s\n", double(s.time), s.text);
+    // The effects wait for the PDA's queue to run dry after the panels' requests.
+    if (step == kPanelStepCount && effectsStart < 0.0f) {
+        const PDAController* pda = Hud_PDA();
+        if (pda && pda->length == 0) {
+            effectsStart = clock;
+            OSReport("hudtour: frame %d: the PDA's queue is empty\n", gFrameCounter);
+        }
+    }
+    while (step < kStepCount) {
+        const bool panel = step < kPanelStepCount;
+        const Step& s = panel ? kPanelSteps[step] : kEffectSteps[step - kPanelStepCount];
+        if (!panel && effectsStart < 0.0f) break;
+        if (clock < (panel ? 0.0f : effectsStart) + s.time) break;
+        step++;
+        OSReport("hudtour: frame %d: %s\n", gFrameCounter, s.text);
         switch (s.action) {
         case kLives:
             data.SetDorvinCurrentHealth(2);
