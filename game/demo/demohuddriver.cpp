@@ -57,16 +57,11 @@ const Step kPanelSteps[] = {
     {0.7f, kBonus, "minigame bonus panel on"},
 };
 const Step kEffectSteps[] = {
-    {1.0f, kBlipsHide, "blips hidden"},
-    {2.0f, kBlipsShow, "blips shown"},
-    {3.0f, kFade2On, "second fade to black"},
-    {4.0f, kFade2Off, "second fade clears"},
-    {5.0f, kBordersOn, "letterbox in"},
-    {6.0f, kBordersOff, "letterbox out"},
-    {6.5f, kInfraRedOn, "infra-red band on"},
-    {7.5f, kInfraRedOff, "infra-red band off"},
-    {8.0f, kMaskClose, "mask closes"},
-    {10.0f, kMaskOpen, "mask opens"},
+    {1.0f, kBlipsHide, "blips hidden"},       {2.0f, kBlipsShow, "blips shown"},
+    {3.0f, kFade2On, "second fade to black"}, {4.0f, kFade2Off, "second fade clears"},
+    {5.0f, kBordersOn, "letterbox in"},       {6.0f, kBordersOff, "letterbox out"},
+    {6.5f, kInfraRedOn, "infra-red band on"}, {7.5f, kInfraRedOff, "infra-red band off"},
+    {8.0f, kMaskClose, "mask closes"},        {10.0f, kMaskOpen, "mask opens"},
 };
 const int kPanelStepCount = int(sizeof kPanelSteps / sizeof kPanelSteps[0]);
 const int kStepCount = kPanelStepCount + int(sizeof kEffectSteps / sizeof kEffectSteps[0]);
