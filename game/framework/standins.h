@@ -17,11 +17,7 @@ class Dorvin;
 // minigame is current, so its status is 0 and none plays.
 class MiniGame {
   public:
-    // Type 16: no minigame of the game's kinds (the PDA shows its radar as in plain play).
-    void Init() {
-        actionEnabled = true;
-        type = 16;
-    }
+    void Init() { actionEnabled = true; }
     void Deinit() {}
     // The in-game state's calls (no minigame runs).
     void InGame_Init() {}
