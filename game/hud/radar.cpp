@@ -120,12 +120,16 @@ void Advance(float* counter) {
 
 // One quad of four corners (top-left, bottom-left, top-right, bottom-right) through the
 // primitives, with the matrix, in one colour.
-void Quad(Material* material, const Matrix& m, const float corners[4][2], const float uv[4][2],
-          const float colour[4]) {
+void UseMaterial(Material* material) {
     if (material)
         material->Use();
     else
         Material::UseNone(-1);
+}
+
+// A quad with the current material.
+void QuadAsIs(const Matrix& m, const float corners[4][2], const float uv[4][2],
+              const float colour[4]) {
     OrnSetMatrix(m);
     OrnBegin(4);
     for (int i = 0; i < 4; i++) {
@@ -134,6 +138,12 @@ void Quad(Material* material, const Matrix& m, const float corners[4][2], const 
         OrnSetPosition(corners[i][0], corners[i][1], 0.0f);
     }
     OrnEnd();
+}
+
+void Quad(Material* material, const Matrix& m, const float corners[4][2], const float uv[4][2],
+          const float colour[4]) {
+    UseMaterial(material);
+    QuadAsIs(m, corners, uv, colour);
 }
 
 Matrix At(const OrnVector3& centre) {
@@ -180,6 +190,8 @@ void MapQuad(Material* map, const MapDimensions& dims, const OrnVector3& p, cons
 
 void Blips(RadarDrawModes mode, const OrnVector3& p, const Matrix& turn, float range,
            float limitRange, float counter, float half, int maxType, const OrnVector3& centre) {
+    // One material for every icon.
+    UseMaterial(pMapIcons);
     for (int i = 0; i < numRadarBlips; i++) {
         const RadarBlip& b = radarBlips[i];
         if (b.type > maxType) continue;
@@ -192,7 +204,7 @@ void Blips(RadarDrawModes mode, const OrnVector3& p, const Matrix& turn, float r
         Square(half, corners);
         const float uv[4][2] = {
             {cell[0], cell[1]}, {cell[0], cell[3]}, {cell[2], cell[1]}, {cell[2], cell[3]}};
-        Quad(pMapIcons, At(centre + off), corners, uv, colour);
+        QuadAsIs(At(centre + off), corners, uv, colour);
     }
 }
 
