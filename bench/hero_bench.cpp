@@ -1,7 +1,10 @@
-// The hero over the demo level's collision zone: one frame of his update (the stand-in idle's
-// movement step, the timers, the camera's hero data, the platform and water probes, the death
-// checks), his draw submission and one camera frame following him.
+// The hero over the demo level's collision zone: one frame of his update (the state's movement
+// step, the timers, the camera's hero data, the platform and water probes, the death checks),
+// his draw submission and one camera frame following him; standing, and walking round under
+// the stick.
 #include <benchmark/benchmark.h>
+
+#include <cmath>
 
 #include "bench/demozone.h"
 #include "engine/core/globals.h"
@@ -65,7 +68,9 @@ struct BenchHero {
     }
 };
 
-void BM_HeroFrame(benchmark::State& state) {
+// Frames of the hero and the camera; while walking, the stick turns slowly round so that he
+// walks circles over the floor and never stands against a wall.
+void HeroFrames(benchmark::State& state, bool walking) {
     if (!TheDemoWorld().ok) {
         state.SkipWithError("no demo zone");
         return;
@@ -75,8 +80,14 @@ void BM_HeroFrame(benchmark::State& state) {
     View view{};
     View* saved = View::pCurrentView;
     View::pCurrentView = &view;
+    float angle = 0.0f;
     for (auto _ : state) {
         gb.levelTime += gUpdateTimeDelta;
+        if (walking) {
+            angle += 0.02f;
+            bench.pad.stickX = std::sin(angle);
+            bench.pad.stickY = std::cos(angle);
+        }
         bench.hero->Update();
         bench.hero->Draw();
         bench.hero->DrawActionIcon();
@@ -84,8 +95,19 @@ void BM_HeroFrame(benchmark::State& state) {
         bench.camera->Use();
         benchmark::DoNotOptimize(view.cameraMatrix);
     }
+    if (walking && bench.hero->GetState() != kDorvinWalking)
+        state.SkipWithError("the hero is not walking");
     View::pCurrentView = saved;
 }
+
+void BM_HeroFrame(benchmark::State& state) {
+    HeroFrames(state, false);
+}
 BENCHMARK(BM_HeroFrame);
+
+void BM_HeroWalkFrame(benchmark::State& state) {
+    HeroFrames(state, true);
+}
+BENCHMARK(BM_HeroWalkFrame);
 
 } // namespace

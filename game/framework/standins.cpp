@@ -6,6 +6,7 @@
 #include "engine/core/cmdline.h"
 #include "engine/core/globals.h"
 #include "engine/core/heap.h"
+#include "engine/core/ini.h"
 #include "engine/core/str.h"
 #include "engine/input/input.h"
 #include "engine/input/nyxinput.h"
@@ -84,6 +85,57 @@ Weapon* VantrelDuplicator::Create() {
 void Weapon_Free(Weapon* weapon) {
     if (weapon) Orn_Delete(weapon);
 }
+
+// ---- Moveable props ----
+
+void MoveablePropDescriptor::Init() {
+    NyxPropDescriptor::Init();
+    bounceSettings[0] = -50.0f;
+    bounceSettings[1] = 300.0f;
+    bounceSettings[2] = 400.0f;
+    bounceSettings[3] = 1080.0f;
+}
+
+bool MoveablePropDescriptor::LoadLine(OrnIniLine* line) {
+    if (NyxPropDescriptor::LoadLine(line)) return true;
+    if (!line->IsField("bounceSettings")) return false;
+    float v[4];
+    bool whole = line->dataCount == 4;
+    for (int i = 0; whole && i < 4; i++)
+        whole = line->AsFloat(i, &v[i]);
+    if (!whole) {
+        OSReport("Warning: MoveableProp: \"bounceSettings\" takes four numbers; the line is "
+                 "skipped\n");
+        return true;
+    }
+    for (int i = 0; i < 4; i++)
+        bounceSettings[i] = v[i];
+    return true;
+}
+
+void MoveableProp::Message(OrnMessage* msg) {
+    if (msg->id != kMsgBounce) {
+        NyxProp::Message(msg);
+        return;
+    }
+    Message_Bounce* bounce = static_cast<Message_Bounce*>(msg);
+    const MoveablePropDescriptor* type = static_cast<const MoveablePropDescriptor*>(descriptor);
+    if (!type) return;
+    bounce->accepted = true;
+    bounce->boost = type->bounceSettings[0];
+    bounce->trickBoost = type->bounceSettings[1];
+    bounce->minSpeed = type->bounceSettings[2];
+    bounce->maxSpeed = type->bounceSettings[3];
+}
+// ---- the warp's stand-ins ----
+
+void Hero_SetPosition(Dorvin* hero, const OrnVector3& position, float yaw) {
+    OrnProp* prop = hero;
+    if (!prop || !prop->matrix) return;
+    prop->matrix->SetRotationYaw(yaw);
+    prop->matrix->SetTranslation(position);
+}
+void Rusko_Restart(Rusko*) {}
 
 // ---- Level progression's stand-ins ----
 

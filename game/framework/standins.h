@@ -4,6 +4,7 @@
 #pragma once
 #include "engine/core/math/vector.h"
 #include "engine/collision/colrecords.h"
+#include "engine/scene/nyxprop.h"
 #include "engine/scene/prop.h"
 
 class Model;
@@ -133,6 +134,7 @@ struct ZorVanClingData {
     int count;
     void Init() { count = 0; }
     void Reset() { count = 0; }
+    int GetZorVanCount() const { return count; }
 };
 
 // What the hero rides or mans (replaced by the vehicles issue): answers nothing, never dies;
@@ -145,6 +147,39 @@ class Mountable {
     virtual bool IsInDieState() { return false; }
     virtual void Push(OrnVector3&) {}
     virtual void Explode() {}
+};
+
+// ---- Moveable props (stand-in until the level props; the hero's messages, damage and
+// climbing extend it) ----
+
+// What the hero tells the prop that owns the ground he lands on: the bare landing notice (57),
+// and the bounce question (130), which a bounce surface answers by accepting and filling in its
+// four speeds.
+enum { kMsgLandingNotice = 57, kMsgBounce = 130 };
+struct Message_Bounce : OrnMessage {
+    bool accepted;
+    float boost;      // added to the landing speed
+    float trickBoost; // added instead after an air trick
+    float minSpeed, maxSpeed;
+    Message_Bounce()
+        : OrnMessage{kMsgBounce}, accepted(false), boost(0.0f), trickBoost(0.0f), minSpeed(0.0f),
+          maxSpeed(0.0f) {}
+};
+
+// The moveable prop's type ("CLS_MoveableProp"): the base keys, then "bounceSettings", the four
+// speeds a landing hero is given (the line gives all four; -50, 300, 400, 1080 without it).
+class MoveablePropDescriptor : public NyxPropDescriptor {
+  public:
+    float bounceSettings[4];
+    void Init() override;
+    bool LoadLine(OrnIniLine* line) override;
+};
+
+// The moveable prop, reduced: it stands where it is placed and accepts every bounce with its
+// type's speeds.
+class MoveableProp : public NyxProp {
+  public:
+    void Message(OrnMessage* msg) override;
 };
 
 // ---- characters and drop shadows ----
@@ -160,6 +195,16 @@ class Enemy {
 // ---- Stand-ins for the event messages and triggers ----
 
 // ==== Levels: stand-ins of the level, loading and in-game issue ====
+
+// ---- Hero and companion stand-ins of the cutscene prop's warp ----
+// The hero's SetPosition (replaced by the hero's own): places the prop at the position with
+// the yaw, without a camera position.
+void Hero_SetPosition(Dorvin* hero, const OrnVector3& position, float yaw);
+class Rusko;
+// The companion's Restart (replaced by the companion's own): the companion class is not built,
+// so there is nothing to restart.
+void Rusko_Restart(Rusko* companion);
+// ---- end of the warp's stand-ins ----
 
 // ---- Level progression's stand-ins ----
 

@@ -48,9 +48,6 @@ const int kHeroCollisionPasses = 7;
 // Type flags: drawn below water, and sorted in the global list.
 const u32 kTypeBelowWater = 0x200;
 const u32 kTypeSortableGlobal = 0x800;
-// The stand-in Idle's animation.
-const float kIdleSpeed = 1.0f;
-const float kIdleBlend = 0.2f;
 
 } // namespace
 
@@ -152,8 +149,8 @@ const char* const kDorvinStateNames[kDorvinStateCount] = {
     "DieWait",
 };
 
-// The state table. Only Idle has operations yet (a stand-in until the walking states); the
-// other rows are filled as their behaviours are built.
+// The state table. Idle, Walking, Jumping and Falling have their operations; the other rows
+// are filled as their behaviours are built.
 #define DORVIN_STATE(i, d, u)                                                                      \
     {                                                                                              \
         static_cast<ImmediateFSM<Character>::StateFn>(i),                                          \
@@ -163,33 +160,33 @@ const char* const kDorvinStateNames[kDorvinStateCount] = {
 #define DORVIN_EMPTY_STATE                                                                         \
     { nullptr, nullptr, nullptr, nullptr }
 const ImmediateFSM<Character>::State dorvinStates[kDorvinStateCount] = {
-    DORVIN_EMPTY_STATE,                                            // 0 (none)
-    DORVIN_STATE(&Dorvin::IdleInit, nullptr, &Dorvin::IdleUpdate), // 1 Idle
-    DORVIN_EMPTY_STATE,                                            // 2 Walking
-    DORVIN_EMPTY_STATE,                                            // 3 Jumping
-    DORVIN_EMPTY_STATE,                                            // 4 Falling
-    DORVIN_EMPTY_STATE,                                            // 5 Driving
-    DORVIN_EMPTY_STATE,                                            // 6 Wrestle
-    DORVIN_EMPTY_STATE,                                            // 7 PushPull
-    DORVIN_EMPTY_STATE,                                            // 8 MiniGameIdle
-    DORVIN_EMPTY_STATE,                                            // 9 CutsceneTransition
-    DORVIN_EMPTY_STATE,                                            // 10 WalkToClimb
-    DORVIN_EMPTY_STATE,                                            // 11 Climbing
-    DORVIN_EMPTY_STATE,                                            // 12 ClimbingPullUp
-    DORVIN_EMPTY_STATE,                                            // 13 Shimmy
-    DORVIN_EMPTY_STATE,                                            // 14 ShimmyPullUp
-    DORVIN_EMPTY_STATE,                                            // 15 VenusTrapGrab
-    DORVIN_EMPTY_STATE,                                            // 16 VenusTrapThrow
-    DORVIN_EMPTY_STATE,                                            // 17 Paralyzed
-    DORVIN_EMPTY_STATE,                                            // 18 Swing
-    DORVIN_EMPTY_STATE,                                            // 19 RideFlyingFox
-    DORVIN_EMPTY_STATE,                                            // 20 MiniGame3BBoulder
-    DORVIN_EMPTY_STATE,                                            // 21 RideMineCart
-    DORVIN_EMPTY_STATE,                                            // 22 BubbleRoll
-    DORVIN_EMPTY_STATE,                                            // 23 CheatFlight
-    DORVIN_EMPTY_STATE,                                            // 24 GustBuster
-    DORVIN_EMPTY_STATE,                                            // 25 Die
-    DORVIN_EMPTY_STATE,                                            // 26 DieWait
+    DORVIN_EMPTY_STATE,                                                                 // 0 (none)
+    DORVIN_STATE(&Dorvin::IdleInit, nullptr, &Dorvin::IdleUpdate),                      // 1 Idle
+    DORVIN_STATE(&Dorvin::WalkingInit, &Dorvin::WalkingDeinit, &Dorvin::WalkingUpdate), // 2
+    DORVIN_STATE(&Dorvin::JumpingInit, &Dorvin::JumpingDeinit, &Dorvin::JumpingUpdate), // 3
+    DORVIN_STATE(&Dorvin::FallingInit, &Dorvin::FallingDeinit, &Dorvin::FallingUpdate), // 4
+    DORVIN_EMPTY_STATE,                                                                 // 5 Driving
+    DORVIN_EMPTY_STATE,                                                                 // 6 Wrestle
+    DORVIN_EMPTY_STATE, // 7 PushPull
+    DORVIN_EMPTY_STATE, // 8 MiniGameIdle
+    DORVIN_EMPTY_STATE, // 9 CutsceneTransition
+    DORVIN_EMPTY_STATE, // 10 WalkToClimb
+    DORVIN_EMPTY_STATE, // 11 Climbing
+    DORVIN_EMPTY_STATE, // 12 ClimbingPullUp
+    DORVIN_EMPTY_STATE, // 13 Shimmy
+    DORVIN_EMPTY_STATE, // 14 ShimmyPullUp
+    DORVIN_EMPTY_STATE, // 15 VenusTrapGrab
+    DORVIN_EMPTY_STATE, // 16 VenusTrapThrow
+    DORVIN_EMPTY_STATE, // 17 Paralyzed
+    DORVIN_EMPTY_STATE, // 18 Swing
+    DORVIN_EMPTY_STATE, // 19 RideFlyingFox
+    DORVIN_EMPTY_STATE, // 20 MiniGame3BBoulder
+    DORVIN_EMPTY_STATE, // 21 RideMineCart
+    DORVIN_EMPTY_STATE, // 22 BubbleRoll
+    DORVIN_EMPTY_STATE, // 23 CheatFlight
+    DORVIN_EMPTY_STATE, // 24 GustBuster
+    DORVIN_EMPTY_STATE, // 25 Die
+    DORVIN_EMPTY_STATE, // 26 DieWait
 };
 #undef DORVIN_STATE
 #undef DORVIN_EMPTY_STATE
@@ -216,6 +213,10 @@ void DorvinDescriptor::LoadDone() {
 }
 
 // ---- blink ----
+
+bool Dorvin_ButtonNewlyPressed(const NyxInput* in, int button) {
+    return in && in->current[button] != 0.0f && in->previous[button] == 0.0f;
+}
 
 bool Dorvin_BlinkVisible(float invulnerableTime, int blinkCounter) {
     if (!(invulnerableTime > 0.0f)) return true;
@@ -292,6 +293,7 @@ void Dorvin::Init() {
     shield.model = Model::Create("prop_RuskoShield", nullptr);
     if (shield.model) shield.model->colour.w = 0.0f;
     airTrickDone = bouncing = 0;
+    lastGrabbedLine = nullptr;
     rideProp = nullptr;
     iceBlock = nullptr;
     groundGraceFrames = 0;
@@ -624,14 +626,6 @@ bool Dorvin::IsGameOver() const {
     return gb.gameStateData.GetDorvinCurrentLives() == 0 && IsDead() && (mask == 2 || mask == 3);
 }
 
-void Dorvin::IdleInit() {
-    SetAnim(&anm[0], kIdleSpeed, kIdleBlend, 0);
-}
-
-void Dorvin::IdleUpdate() {
-    movement.Update();
-}
-
 // ---- the frame update ----
 
 namespace {
@@ -680,10 +674,6 @@ const u32 kMsgMiniGameEnded = 81;
 // Steps an animation script by the frame on its own model, when it has one.
 void AnimateIcon(OrnAnimScript* s) {
     if (s && s->model && s->model->animation) s->Animate(s->model->animation, -1);
-}
-
-bool ButtonNewlyPressed(const NyxInput* in, int button) {
-    return in && in->current[button] != 0.0f && in->previous[button] == 0.0f;
 }
 
 bool StateStopsAfterTimers(int state) {
@@ -742,7 +732,8 @@ void Dorvin::Update() {
     // 13. Starting the minigame met here.
     MiniGame* game = gb.miniGame;
     if (game && game->active && game->GetStatus() == kMiniGameStatusReady && bubble.state == 0 &&
-        (ButtonNewlyPressed(GetInput(), kMiniGameStartButton) || game->IsFirstTimeEncountered()) &&
+        (Dorvin_ButtonNewlyPressed(GetInput(), kMiniGameStartButton) ||
+         game->IsFirstTimeEncountered()) &&
         !Cutscene::IsActive(-1) && !VoiceOver::IsActive() && !controllingRusko &&
         !duplicateActive && !IsInDieState() && GetState() != kDorvinFalling) {
         if (game->currentProp) {

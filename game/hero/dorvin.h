@@ -14,6 +14,7 @@
 class Material;
 class Model;
 class NyxInput;
+struct NyxLine;
 class OmniLight;
 class OrnIniLine;
 class Dorvin;
@@ -199,6 +200,7 @@ class Dorvin : public Character {
     RefSphereManager refSpheres;
 
     // ---- jumping and ground ----
+    NyxLine* lastGrabbedLine; // the grab search skips it; cleared on entering Idle or Walking
     u8 airTrickDone, bouncing;
     int jumpPhase;
     float jumpStartY, jumpLaunchSpeed;
@@ -284,7 +286,6 @@ class Dorvin : public Character {
         kCallDoRuskoAbilities,
         kCallUpdateZorvans,
         kCallDuplicateEnable,
-        kCallMovementUpdate,
         kCallBubblePopUpdate,
         kCallDamageDorvin,
         kLaterCallCount
@@ -306,18 +307,60 @@ class Dorvin : public Character {
     void UpdateZorvans() { laterCalls[kCallUpdateZorvans]++; }
     // Filled by the duplicate: hands control to the duplicate and back.
     void DuplicateEnable(bool) { laterCalls[kCallDuplicateEnable]++; }
-    // Filled by the walking states: the floor check.
-    void MovementUpdate() { laterCalls[kCallMovementUpdate]++; }
     // Filled by the bubble roll: the bubble's pop.
     void BubblePopUpdate() { laterCalls[kCallBubblePopUpdate]++; }
     // Filled by the damage rules: a hit on the hero.
     void DamageDorvin(bool, bool) { laterCalls[kCallDamageDorvin]++; }
 
-    // The stand-in Idle until the walking states exist: the first idle, and the movement
-    // component stepped every frame.
+    // Filled by the grab search: ledges, ladders, pipes and ropes; nothing is found yet.
+    bool CheckForGrabbing() { return false; }
+
+    // ---- idle and walking (dorvinwalk.cpp) ----
     void IdleInit();
     void IdleUpdate();
+    void WalkingInit();
+    void WalkingUpdate();
+    void WalkingDeinit() {}
+    // Whether he stands on slippery ground (bit 0x2 of the ground contact); slideDir, when
+    // given, receives the downhill direction (length the sine of the slope), or his facing on
+    // flat ground, or zero in the air.
+    bool IsSurfaceSlippery(OrnVector3* slideDir);
+    // On slippery ground the velocity becomes the slide; a prop he slides into is pushed.
+    void HandleSliding();
+    // The hurting and deadly floors, every frame whatever the state.
+    void MovementUpdate();
+    // Footstep particles by the floor's material: the system's EmitStep with the count and
+    // size scaled by the material (and by his speed in the second form).
+    void EmitKickUp(int count, float size, const OrnVector3& pos);
+    void EmitKickUp(int count, float size, const OrnVector3& pos, const OrnVector3& vel);
+    // The stick turned into a velocity relative to the camera's view: 500 per full stick.
+    OrnVector3 GetDesiredVelocity();
+    // The direction he faces: the negated Z axis of his matrix.
+    OrnVector3 GetFacing() const;
+    // Counts the slip lock down, then re-arms it on slippery or slide ground.
+    void UpdateSlipLock();
+
+    // ---- jumping, landing and falling (dorvinjump.cpp) ----
+    // Starts a jump on a fresh press of the jump button when he may jump.
+    bool CheckForJump();
+    void JumpingInit();
+    void JumpingUpdate();
+    void JumpingDeinit() {}
+    void FallingInit();
+    void FallingUpdate();
+    void FallingDeinit() {}
+    // Fall damage, the landing notice, bounce pads, the landing itself and its rumble;
+    // landingVelocity is the velocity before this frame's physics step.
+    void HandleLanding(const OrnVector3& landingVelocity);
 };
+
+// The logical button that jumps, and whether a button went down since the input's last update.
+enum { kDorvinJumpButton = 5 };
+bool Dorvin_ButtonNewlyPressed(const NyxInput* in, int button);
+
+// The walking gait's entry of anm and its playback speed, for r = |velocity| / 500, whether
+// the stick asks for any speed, and the number of figures clinging to him.
+int Dorvin_WalkAnim(float wanted, float r, int clinging, float* speed);
 
 // Whether the hero is drawn this frame: always without invulnerability; a slow blink (bit 1
 // of the counter) above 1 second, a fast blink (bit 0) at or below it.

@@ -160,6 +160,9 @@ OrnPropCreationTable gCreationTable[] = {
      OrnPropCreation_NewProp<SmashBonusController>},
     {"CLS_BatteryCharger", OrnPropCreation_NewDescriptor<BatteryChargerDescriptor>,
      OrnPropCreation_NewProp<BatteryCharger>},
+    // Stand-in (reduced) of the moveable prop: the bounce pads' answer.
+    {"CLS_MoveableProp", OrnPropCreation_NewDescriptor<MoveablePropDescriptor>,
+     OrnPropCreation_NewProp<MoveableProp>},
     // The player's hero.
     {"CLS_Dorvin", OrnPropCreation_NewDescriptor<DorvinDescriptor>,
      OrnPropCreation_NewProp<Dorvin>},

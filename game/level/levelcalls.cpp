@@ -1,5 +1,6 @@
 #include "game/level/levelcalls.h"
 
+#include "game/cutscene/cutscene.h"
 #include "game/demo/demoextras.h"
 #include "game/effects/screeneffect.h"
 #include "game/framework/gameglobals.h"
@@ -16,7 +17,7 @@ LevelCalls LevelCalls_Engine() {
     c.registerEnemyShadows = Enemy::RegisterEnemyShadows;
     c.hudDraw3D = FrontEnd_Hud_Draw3D;
     c.ruvSkiDrawEffects = [] {};
-    c.takeDomeOverride = []() -> Model* { return nullptr; };
+    c.takeDomeOverride = []() -> Model* { return Cutscene::event.TakeDomeOverride(); };
     c.demoCreate = DemoExtras_Create;
     c.demoUpdate = DemoExtras_Update;
     c.demoDraw = DemoExtras_Draw;

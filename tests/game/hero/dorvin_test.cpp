@@ -76,15 +76,20 @@ TEST(DorvinAnimTable, NamesVariantsAndFaces) {
     EXPECT_EQ(variantRows, 22);
 }
 
-// Only Idle has operations until the behaviour states are built; no record uses the fourth
-// slot.
+// Idle, Walking, Jumping and Falling have their operations (Idle no Deinit); the other rows
+// wait for their behaviours; no record uses the fourth slot.
 TEST(DorvinStates, TableShape) {
     EXPECT_NE(dorvinStates[kDorvinIdle].init, nullptr);
     EXPECT_EQ(dorvinStates[kDorvinIdle].deinit, nullptr);
     EXPECT_NE(dorvinStates[kDorvinIdle].update, nullptr);
+    for (int s = kDorvinWalking; s <= kDorvinFalling; s++) {
+        EXPECT_NE(dorvinStates[s].init, nullptr) << s;
+        EXPECT_NE(dorvinStates[s].deinit, nullptr) << s;
+        EXPECT_NE(dorvinStates[s].update, nullptr) << s;
+    }
     for (int s = 0; s < kDorvinStateCount; s++) {
         EXPECT_EQ(dorvinStates[s].unused, nullptr) << s;
-        if (s == kDorvinIdle) continue;
+        if (s >= kDorvinIdle && s <= kDorvinFalling) continue;
         EXPECT_EQ(dorvinStates[s].init, nullptr) << s;
         EXPECT_EQ(dorvinStates[s].update, nullptr) << s;
     }
@@ -278,7 +283,7 @@ TEST_F(DorvinHeroTest, UpdateStepsByState) {
         bool faces, rest, gadgets;
     } cases[] = {
         {kDorvinIdle, true, true, true},
-        {kDorvinWalking, true, true, true},
+        {kDorvinClimbing, true, true, true},
         {kDorvinWrestle, true, false, false},
         {kDorvinVenusTrapGrab, true, false, false},
         {kDorvinVenusTrapThrow, true, false, false},
@@ -302,7 +307,6 @@ TEST_F(DorvinHeroTest, UpdateStepsByState) {
         EXPECT_FLOAT_EQ(hero.invulnerableTime, 1.0f - 1.0f / 30.0f) << c.state;
         EXPECT_FLOAT_EQ(hero.actionIconTime, 1.0f - 2.0f / 30.0f) << c.state;
         EXPECT_EQ(hero.faceAnimTimer < 5.0f, c.faces) << c.state;
-        EXPECT_EQ(hero.laterCalls[Dorvin::kCallMovementUpdate], c.rest ? 1 : 0) << c.state;
         EXPECT_EQ(hero.laterCalls[Dorvin::kCallDoRuskoAbilities], c.rest ? 1 : 0) << c.state;
         EXPECT_EQ(hero.laterCalls[Dorvin::kCallUpdateWeapons], c.gadgets ? 1 : 0) << c.state;
         EXPECT_EQ(hero.laterCalls[Dorvin::kCallLookAtTargets], c.gadgets ? 1 : 0) << c.state;
@@ -387,13 +391,13 @@ TEST_F(DorvinHeroTest, DeadlyFloorBits) {
     for (const Case& c : cases) {
         hero = Dorvin{};
         hero.Init();
-        Enter(kDorvinWalking); // a row without operations: the ground stays as set
+        Enter(kDorvinClimbing); // a row without operations yet: the ground stays as set
         gb.invincible = c.invincible;
         hero.movement.contactFlags = c.contact;
         hero.movement.groundResult.flags = c.surface;
         hero.fallDeath = 1;
         hero.Update();
-        EXPECT_EQ(hero.GetState(), c.dies ? kDorvinDie : kDorvinWalking)
+        EXPECT_EQ(hero.GetState(), c.dies ? kDorvinDie : kDorvinClimbing)
             << std::hex << c.contact << " " << c.surface << " " << c.invincible;
         EXPECT_EQ(hero.hazardDeath, c.dies ? 1 : 0) << std::hex << c.surface;
         EXPECT_EQ(hero.fallDeath, c.dies ? 0 : 1) << std::hex << c.surface;
@@ -411,13 +415,13 @@ TEST_F(DorvinHeroTest, MiniGameStart) {
         size_t told;
         int after, gadgetsOff;
     } cases[] = {
-        {3, 1, kDorvinWalking, true, false, 1, kDorvinMiniGame3BBoulder, 1},
-        {14, 1, kDorvinWalking, false, true, 1, kDorvinMiniGameIdle, 1},
-        {0, 1, kDorvinWalking, true, false, 1, kDorvinMiniGameIdle, 1},
-        {10, 1, kDorvinWalking, true, false, 1, kDorvinWalking, 0},
-        {11, 1, kDorvinWalking, false, true, 1, kDorvinWalking, 0},
-        {3, 1, kDorvinWalking, false, false, 0, kDorvinWalking, 0},
-        {3, 2, kDorvinWalking, true, true, 0, kDorvinWalking, 0},
+        {3, 1, kDorvinClimbing, true, false, 1, kDorvinMiniGame3BBoulder, 1},
+        {14, 1, kDorvinClimbing, false, true, 1, kDorvinMiniGameIdle, 1},
+        {0, 1, kDorvinClimbing, true, false, 1, kDorvinMiniGameIdle, 1},
+        {10, 1, kDorvinClimbing, true, false, 1, kDorvinClimbing, 0},
+        {11, 1, kDorvinClimbing, false, true, 1, kDorvinClimbing, 0},
+        {3, 1, kDorvinClimbing, false, false, 0, kDorvinClimbing, 0},
+        {3, 2, kDorvinClimbing, true, true, 0, kDorvinClimbing, 0},
         {3, 1, kDorvinFalling, true, true, 0, kDorvinFalling, 0},
     };
     for (const Case& c : cases) {
@@ -466,12 +470,12 @@ TEST_F(DorvinHeroTest, DrowningDepthAndRippleTiming) {
     for (const Case& c : cases) {
         hero = Dorvin{};
         hero.Init();
-        Enter(kDorvinWalking);
+        Enter(kDorvinClimbing);
         hero.movement.pos = OrnVector3(0.0f, 100.0f - c.depth, 0.0f);
         hero.movement.speed = c.speed;
         gb.levelTime = 2.0f;
         hero.Update();
-        EXPECT_EQ(hero.GetState(), c.drowns ? kDorvinDie : kDorvinWalking) << c.depth;
+        EXPECT_EQ(hero.GetState(), c.drowns ? kDorvinDie : kDorvinClimbing) << c.depth;
         EXPECT_EQ(hero.hazardDeath, c.drowns ? 1 : 0) << c.depth;
         if (c.ripples) {
             EXPECT_GE(hero.nextRippleTime, 2.1f) << c.depth;

@@ -1,0 +1,159 @@
+// The hero played on the built demo disc's level "w2a" with scripted pad input, frame by frame
+// at 60 updates a second: up the ramp, a jump off the platform's end that turns into a fall,
+// and the landing beyond it; and his idle, which plays the special idles from the disc's
+// clips without repeating one back to back.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <set>
+
+#include "engine/core/math/random.h"
+#include "engine/input/nyxinput.h"
+#include "game/camera/gamecamera.h"
+#include "game/framework/gameglobals.h"
+#include "game/hero/dorvin.h"
+#include "tests/game/level/levelfixture.h"
+
+namespace {
+
+class DorvinPlay : public DemoLevelTest {
+  protected:
+    void SetUp() override {
+        DemoLevelTest::SetUp();
+        savedInput = gb.input;
+        savedNull = gb.nullInput;
+        savedDt = gUpdateTimeDelta;
+        gb.input = &pad;
+        gb.nullInput = &none;
+        gb.playerControlEnabled = true;
+        // As the switch "cutscene-" does: the ball's cutscenes would take the pad away.
+        savedCutscenesOff = gb.cutscenesOff;
+        gb.cutscenesOff = true;
+        gUpdateTimeDelta = 1.0f / 60.0f;
+        // The progress data holds his health and lives.
+        gb.gameStateData.Init();
+        gb.gameStateData.SetDorvinCurrentHealth(3);
+        gb.gameStateData.SetDorvinCurrentLives(3);
+    }
+    void TearDown() override {
+        gb.gameStateData.Deinit();
+        gb.cutscenesOff = savedCutscenesOff;
+        gb.input = savedInput;
+        gb.nullInput = savedNull;
+        gUpdateTimeDelta = savedDt;
+        DemoLevelTest::TearDown();
+    }
+    // One frame with the stick and the jump button as given.
+    void Frame(float x, float y, bool jump = false) {
+        for (int i = 0; i < kNyxInputButtons; i++)
+            pad.previous[i] = pad.current[i];
+        pad.current[kDorvinJumpButton] = jump ? 1.0f : 0.0f;
+        pad.stickX = x;
+        pad.stickY = y;
+        LevelFixture_Update();
+    }
+    NyxInput pad{}, none{};
+    NyxInput* savedInput = nullptr;
+    NyxInput* savedNull = nullptr;
+    float savedDt = 0.0f;
+    bool savedCutscenesOff = false;
+};
+
+TEST_F(DorvinPlay, UpTheRampJumpOffItsEndAndLand) {
+    ASSERT_TRUE(MountDisc()) << "the demo disc is not built";
+    // He starts past the crates, in line with the ramp ("pos=" does the same in the game).
+    gb.startPos = OrnVector3(40.0f, 0.0f, -100.0f);
+    const bool loaded = LoadLevel();
+    gb.startPos = OrnVector3(0.0f, 0.0f, 0.0f);
+    ASSERT_TRUE(loaded);
+    Dorvin* hero = gb.hero;
+    ASSERT_NE(hero, nullptr);
+    ASSERT_NE(gb.camera, nullptr);
+    // He starts idling facing the ramp, the camera behind him.
+    for (int i = 0; i < 30; i++)
+        Frame(0.0f, 0.0f);
+    EXPECT_EQ(hero->GetState(), kDorvinIdle);
+    // A jump on the spot rises about 560^2 / (2 x 2200) = 71 (steps of 1/60 s overshoot the
+    // continuous peak a little) and lands in Walking where it started.
+    Frame(0.0f, 0.0f, true);
+    EXPECT_EQ(hero->GetState(), kDorvinJumping);
+    float top = 0.0f;
+    for (int i = 0; i < 60 && hero->GetState() == kDorvinJumping; i++) {
+        top = std::max(top, hero->GetPosition().y);
+        Frame(0.0f, 0.0f);
+    }
+    EXPECT_NEAR(top, 71.3f, 6.0f);
+    EXPECT_EQ(hero->GetState(), kDorvinWalking);
+    EXPECT_NEAR(hero->GetPosition().z, -100.0f, 5.0f);
+    // Forward on the stick: towards the ramp and up it.
+    bool onRamp = false;
+    int frame = 0;
+    for (; frame < 600 && hero->GetPosition().z < 840.0f; frame++) {
+        Frame(0.0f, 1.0f);
+        const OrnVector3 at = hero->GetPosition();
+        if (at.z > 200.0f && at.z < 500.0f) {
+            EXPECT_EQ(hero->GetState(), kDorvinWalking) << "z " << at.z;
+            EXPECT_NEAR(at.y, at.z / 3.0f, 8.0f) << "on the ramp at z " << at.z;
+            onRamp = true;
+        }
+    }
+    ASSERT_TRUE(onRamp);
+    ASSERT_LT(frame, 600) << "he never reached the platform's end";
+    EXPECT_NEAR(hero->GetPosition().y, 200.0f, 2.0f);
+    // A jump near the platform's end: Jumping, then Falling once 100 below its start, then
+    // Walking on the floor beyond the platform.
+    Frame(0.0f, 1.0f, true);
+    EXPECT_EQ(hero->GetState(), kDorvinJumping);
+    EXPECT_NEAR(hero->jumpStartY, 200.0f, 12.0f);
+    bool fell = false;
+    for (frame = 0; frame < 120 && hero->GetState() != kDorvinWalking; frame++) {
+        Frame(0.0f, 1.0f);
+        if (hero->GetState() == kDorvinFalling) {
+            if (!fell) {
+                EXPECT_LT(hero->GetPosition().y, hero->jumpStartY + 1.0f);
+            }
+            fell = true;
+        }
+    }
+    EXPECT_TRUE(fell);
+    EXPECT_EQ(hero->GetState(), kDorvinWalking);
+    const OrnVector3 landed = hero->GetPosition();
+    EXPECT_NEAR(landed.y, 0.0f, 2.0f);
+    EXPECT_GT(landed.z, 900.0f);
+    EXPECT_EQ(gb.gameStateData.GetDorvinCurrentHealth(), 3);
+}
+
+// With the disc's clips: after each idle ends a special idle plays once the wait is over, never
+// the one just played, and each of the four (with "chickenidle") comes up.
+TEST_F(DorvinPlay, SpecialIdlesNeverRepeatThemselves) {
+    ASSERT_TRUE(MountDisc()) << "the demo disc is not built";
+    ASSERT_TRUE(LoadLevel());
+    Dorvin* hero = gb.hero;
+    ASSERT_NE(hero, nullptr);
+    for (int i = 2; i <= 5; i++)
+        ASSERT_NE(anm[i].anims[0], nullptr) << kDorvinAnimNames[i].name;
+    ASSERT_NE(anm[0].anims[0], nullptr);
+    OrnRand_SetSeed(7);
+    std::set<int> seen;
+    int previous = -1;
+    for (int n = 0; n < 400; n++) {
+        hero->idleTime = -1.0f;
+        hero->animScript.current.state |= kAnimStateEnded;
+        hero->IdleUpdate();
+        int playing = -1;
+        for (int i = 0; i <= 5; i++)
+            if (anm[i].anims[0] && hero->animScript.current.anim == anm[i].anims[0]) playing = i;
+        ASSERT_GE(playing, 0);
+        if (playing >= 2) {
+            EXPECT_NE(playing, previous) << "at draw " << n;
+            EXPECT_GE(hero->idleTime, 5.0f);
+            EXPECT_LT(hero->idleTime, 10.0f);
+        }
+        seen.insert(playing);
+        previous = playing;
+    }
+    EXPECT_EQ(seen, (std::set<int>{0, 2, 3, 4, 5}));
+}
+
+} // namespace
