@@ -127,10 +127,8 @@ void UseMaterial(Material* material) {
         Material::UseNone(-1);
 }
 
-// A quad with the current material.
-void QuadAsIs(const Matrix& m, const float corners[4][2], const float uv[4][2],
-              const float colour[4]) {
-    OrnSetMatrix(m);
+// A quad with the current material and matrix.
+void QuadVertices(const float corners[4][2], const float uv[4][2], const float colour[4]) {
     OrnBegin(4);
     for (int i = 0; i < 4; i++) {
         OrnSetColour(colour[0], colour[1], colour[2], colour[3]);
@@ -138,6 +136,13 @@ void QuadAsIs(const Matrix& m, const float corners[4][2], const float uv[4][2],
         OrnSetPosition(corners[i][0], corners[i][1], 0.0f);
     }
     OrnEnd();
+}
+
+// A quad with the current material.
+void QuadAsIs(const Matrix& m, const float corners[4][2], const float uv[4][2],
+              const float colour[4]) {
+    OrnSetMatrix(m);
+    QuadVertices(corners, uv, colour);
 }
 
 void Quad(Material* material, const Matrix& m, const float corners[4][2], const float uv[4][2],
@@ -190,8 +195,13 @@ void MapQuad(Material* map, const MapDimensions& dims, const OrnVector3& p, cons
 
 void Blips(RadarDrawModes mode, const OrnVector3& p, const Matrix& turn, float range,
            float limitRange, float counter, float half, int maxType, const OrnVector3& centre) {
-    // One material for every icon.
+    // One material and one matrix (the radar's centre) for every icon; each icon's offset goes
+    // into its corners.
     UseMaterial(pMapIcons);
+    const Matrix at = At(centre);
+    OrnSetMatrix(at);
+    float square[4][2];
+    Square(half, square);
     for (int i = 0; i < numRadarBlips; i++) {
         const RadarBlip& b = radarBlips[i];
         if (b.type > maxType) continue;
@@ -201,10 +211,13 @@ void Blips(RadarDrawModes mode, const OrnVector3& p, const Matrix& turn, float r
             continue;
         const OrnVector3 off = FrontEnd_Radar_Offset(p, PropPos(b.prop), range, turn);
         float corners[4][2];
-        Square(half, corners);
+        for (int k = 0; k < 4; k++) {
+            corners[k][0] = square[k][0] + off.x;
+            corners[k][1] = square[k][1] + off.y;
+        }
         const float uv[4][2] = {
             {cell[0], cell[1]}, {cell[0], cell[3]}, {cell[2], cell[1]}, {cell[2], cell[3]}};
-        QuadAsIs(At(centre + off), corners, uv, colour);
+        QuadVertices(corners, uv, colour);
     }
 }
 
