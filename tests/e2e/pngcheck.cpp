@@ -57,7 +57,8 @@ int main(int argc, char** argv) {
     }
     if (std::strcmp(argv[2], "mean") == 0) {
         double sum = 0;
-        for (size_t i = 0; i < rgba.size(); i += 4) sum += rgba[i] + rgba[i + 1] + rgba[i + 2];
+        for (size_t i = 0; i < rgba.size(); i += 4)
+            sum += rgba[i] + rgba[i + 1] + rgba[i + 2];
         std::printf("mean %.2f\n", sum / (3.0 * w * h));
         return 0;
     }
