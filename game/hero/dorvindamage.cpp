@@ -132,7 +132,7 @@ void Dorvin::DieUpdate() {
     CheckOnLavaDeath();
     dieTime -= gUpdateTimeDelta;
     if (fallDeath || dieTime < kDieWaitTime) {
-        ScreenMask::SetState(1);
+        ScreenEffect::screenMask.SetState(ScreenMask::kClosing);
         SetState(kDorvinDieWait);
     }
 }
@@ -151,7 +151,7 @@ void Dorvin::DieWaitUpdate() {
     if (dieTime > 0.0f) return;
     gb.gameStateData.SetDorvinCurrentHealth(kFullHealth);
     if (gb.miniGame && gb.miniGame->GetStatus() == kMiniGameStatusReady) gb.miniGame->Reset();
-    ScreenMask::SetState(3);
+    ScreenEffect::screenMask.SetState(ScreenMask::kOpening);
     if (fallDeath && gb.camera) {
         OrnMessage pop{kMsgCameraPopLocked};
         gb.camera->Message(&pop);

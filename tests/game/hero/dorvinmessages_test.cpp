@@ -410,14 +410,18 @@ TEST_F(GrabTest, ProjectileTestWithoutRoom) {
 
 // Three unblocked hits 2.6 s apart take the health from 3 to 0 and the frame's checks enter
 // Die; hits within 2.5 s of the last do nothing; a shieldable hit on the shield only flashes.
+// Each hit taken slides the HUD's lives-and-health panel on with its switch; the others leave
+// it off.
 TEST_F(GrabTest, HitsInvulnerabilityAndShield) {
     FlatWorld();
     Start(V(0, 0, 0));
     hero.DamageDorvin(true, false);
     EXPECT_EQ(gb.gameStateData.GetDorvinCurrentHealth(), 2);
     EXPECT_EQ(hero.invulnerableTime, 2.5f);
+    EXPECT_TRUE(SlidOn(HUD_LIVES, true)) << "first hit";
     hero.DamageDorvin(true, false);
     EXPECT_EQ(gb.gameStateData.GetDorvinCurrentHealth(), 2);
+    EXPECT_EQ(Hud_Slider(HUD_LIVES)->state, HudSlider::kOff) << "hit while invulnerable";
     for (int i = 0; i < 156; i++) // 2.6 s
         Frame();
     hero.shield.active = 1;
@@ -425,21 +429,18 @@ TEST_F(GrabTest, HitsInvulnerabilityAndShield) {
     EXPECT_EQ(gb.gameStateData.GetDorvinCurrentHealth(), 2);
     EXPECT_EQ(hero.invulnerableTime, 0.0f);
     EXPECT_EQ(hero.shield.flashTime, 2.0f);
+    EXPECT_EQ(Hud_Slider(HUD_LIVES)->state, HudSlider::kOff) << "hit on the shield";
     hero.DamageDorvin(false, false); // not shieldable: the shield does not help
     EXPECT_EQ(gb.gameStateData.GetDorvinCurrentHealth(), 1);
+    EXPECT_TRUE(SlidOn(HUD_LIVES, true)) << "unshieldable hit";
     hero.shield.active = 0;
     for (int i = 0; i < 156; i++)
         Frame();
     hero.DamageDorvin(true, false);
     EXPECT_EQ(gb.gameStateData.GetDorvinCurrentHealth(), 0);
+    EXPECT_TRUE(SlidOn(HUD_LIVES, true)) << "last hit";
     Frame();
     EXPECT_EQ(hero.GetState(), kDorvinDie);
-    // The HUD's health slider slid on with each hit taken.
-    int slides = 0;
-    for (int i = 0; i < gHudCallLog.count; i++)
-        slides += gHudCallLog.calls[i].slideOn && gHudCallLog.calls[i].id == 1 &&
-                  gHudCallLog.calls[i].switchValue;
-    EXPECT_GE(slides, 3);
 }
 
 // Steps 1 to 3 run even when he is protected: the bubble bursts, companion control ends with
@@ -497,6 +498,10 @@ TEST_F(GrabTest, DeathsAndRestart) {
         rec.restarts.clear();
         hero.SetState(kDorvinDie);
         EXPECT_EQ(gb.gameStateData.GetDorvinCurrentLives(), 2) << c.what;
+        // The life lost: the lives panel reads it and slides on to switch, the battery's too.
+        EXPECT_EQ(Hud_Lives(), 2) << c.what;
+        EXPECT_TRUE(SlidOn(HUD_LIVES, true)) << c.what;
+        EXPECT_TRUE(SlidOn(HUD_BATTERY, false)) << c.what;
         int frames = 0;
         float lowest = 300.0f;
         while (hero.GetState() == kDorvinDie && frames < 400) {
@@ -505,7 +510,7 @@ TEST_F(GrabTest, DeathsAndRestart) {
             lowest = std::min(lowest, hero.GetPosition().y);
         }
         EXPECT_EQ(frames, c.framesToWait) << c.what;
-        EXPECT_EQ(ScreenMask::GetState(), 1) << c.what;
+        EXPECT_EQ(ScreenEffect::screenMask.GetState(), ScreenMask::kClosing) << c.what;
         while (hero.GetState() == kDorvinDieWait && frames < 400) {
             if (hero.GetState() == kDorvinDieWait) lowest = std::min(lowest, hero.GetPosition().y);
             Frame();
@@ -514,9 +519,14 @@ TEST_F(GrabTest, DeathsAndRestart) {
         EXPECT_EQ(lowest < 299.0f, c.moves) << c.what;
         EXPECT_NEAR(frames, c.framesTotal, 1) << c.what;
         EXPECT_EQ(hero.GetState(), kDorvinIdle) << c.what;
-        EXPECT_EQ(ScreenMask::GetState(), 3) << c.what;
+        EXPECT_EQ(ScreenEffect::screenMask.GetState(), ScreenMask::kOpening) << c.what;
         EXPECT_EQ(gb.gameStateData.GetDorvinCurrentHealth(), 3) << c.what;
         EXPECT_EQ(gb.gameStateData.GetBatteryPower(), 50) << c.what;
+        // The restart shows the full health and the topped-up battery at once.
+        EXPECT_EQ(Hud_Health(), 3) << c.what;
+        EXPECT_EQ(Hud_PowerLevel(), 50) << c.what;
+        EXPECT_TRUE(SlidOn(HUD_LIVES, false)) << c.what;
+        EXPECT_TRUE(SlidOn(HUD_BATTERY, false)) << c.what;
         ExpectNear(hero.movement.pos, V(100, 0, -50), c.what);
         // No camera point stored: 200 behind, 120.00001 beside, 200 up.
         ASSERT_FALSE(rec.restarts.empty()) << c.what;
@@ -542,10 +552,10 @@ TEST_F(GrabTest, GameOverWaitsForTheMask) {
     const int masks[] = {0, 1, 2, 3};
     const bool over[] = {false, false, true, true};
     for (int i = 0; i < 4; i++) {
-        ScreenMask::state = masks[i];
+        ScreenEffect::screenMask.state = masks[i];
         EXPECT_EQ(hero.IsGameOver(), over[i]) << masks[i];
     }
-    ScreenMask::state = 0;
+    ScreenEffect::screenMask.state = ScreenMask::kOff;
 }
 
 } // namespace

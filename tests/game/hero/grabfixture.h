@@ -79,14 +79,28 @@ struct GrabTest : HeroTest {
         gb.camera = &rec;
         rec.pSource->pos = OrnVector3(0.0f, 100.0f, 300.0f);
         rec.pTarget->pos = OrnVector3(0.0f, 100.0f, 0.0f);
-        gHudCallLog.Clear();
+        ResetHudSliders();
     }
     void TearDown() override {
+        ResetHudSliders();
         gb.camera = nullptr;
         rec.Deinit();
         gb.lineManager = nullptr;
         lines.Deinit();
         HeroTest::TearDown();
+    }
+    // The HUD's lives, battery and weapon panels off, with no switch asked for.
+    static void ResetHudSliders() {
+        for (HudSliders id : {HUD_LIVES, HUD_BATTERY, HUD_WEAPON})
+            Hud_Slider(id)->Init();
+    }
+    // Whether the HUD's panel of the id was slid on (and with the switch as given) since the
+    // last reset; resets it.
+    static bool SlidOn(HudSliders id, bool switchValue) {
+        HudSlider* s = Hud_Slider(id);
+        const bool slid = s->state == HudSlider::kSlidingOn && s->switchRequested == switchValue;
+        s->Init();
+        return slid;
     }
     // A line through the points with one face normal, on a prop of its own (or none).
     NyxLineProp* Line(std::initializer_list<OrnVector3> pts, u32 types, const OrnVector3& normal,
