@@ -28,6 +28,7 @@
 #include "game/demo/demowaterowner.h"
 #include "game/demo/demoextras.h"
 #include "game/demo/demogiver.h"
+#include "game/demo/demonyx.h"
 #include "game/demo/demohuddriver.h"
 #include "game/demo/demosmashable.h"
 #include "game/effects/bubbles.h"
@@ -181,6 +182,9 @@ OrnPropCreationTable gCreationTable[] = {
      OrnPropCreation_NewProp<DemoBall>},
     {"CLS_DemoBox", OrnPropCreation_NewDescriptor<NyxPropDescriptor>,
      OrnPropCreation_NewProp<DemoBox>},
+    // Demo only: the crate moved round the demo level's loop, carrying its riders.
+    {"CLS_DemoMovingCrate", OrnPropCreation_NewDescriptor<NyxPropDescriptor>,
+     OrnPropCreation_NewProp<MovingCrate>},
     // Demo only: the walking character of the demo level.
     {"CLS_DemoCharacter", OrnPropCreation_NewDescriptor<DemoCharacterDescriptor>,
      OrnPropCreation_NewProp<DemoCharacter>},
@@ -217,11 +221,9 @@ OrnPropCreationTable gCreationTable[] = {
 };
 
 const char* const gProjectClassKeys[] = {
-    "CLS_OrnProp",         "CLS_DemoSparks",
-    "CLS_DemoBall",        "CLS_DemoBox",
-    "CLS_DemoCharacter",   "CLS_DemoCameraShake",
-    "CLS_DemoCameraView",  "CLS_DemoEmitter",
-    "CLS_DemoEffectOwner", "CLS_DemoWaterOwner",
-    "CLS_DemoGiver",       "CLS_DemoSmashable",
-    "CLS_DemoHudDriver",   nullptr,
+    "CLS_OrnProp",        "CLS_DemoSparks",      "CLS_DemoBall",
+    "CLS_DemoBox",        "CLS_DemoCharacter",   "CLS_DemoCameraShake",
+    "CLS_DemoCameraView", "CLS_DemoEmitter",     "CLS_DemoEffectOwner",
+    "CLS_DemoWaterOwner", "CLS_DemoGiver",       "CLS_DemoSmashable",
+    "CLS_DemoHudDriver",  "CLS_DemoMovingCrate", nullptr,
 };

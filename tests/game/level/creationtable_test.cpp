@@ -40,6 +40,7 @@
 #include "game/demo/demoeffectowner.h"
 #include "game/demo/demoemitter.h"
 #include "game/demo/demohuddriver.h"
+#include "game/demo/demonyx.h"
 #include "game/demo/demowaterowner.h"
 #include "game/demo/demoextras.h"
 #include "game/demo/demogiver.h"
@@ -411,6 +412,7 @@ const PropSize kPropSizeTable[] = {
     {"CLS_DemoEffectOwner", sizeof(DemoEffectOwner)},
     {"CLS_DemoWaterOwner", sizeof(DemoWaterOwner)},
     {"CLS_DemoHudDriver", sizeof(DemoHudDriver)},
+    {"CLS_DemoMovingCrate", sizeof(MovingCrate)},
     {"CLS_CutsceneProp", sizeof(CutsceneProp)},
     {"CLS_Dorvin", sizeof(Dorvin)},
 };
