@@ -1,15 +1,15 @@
 # The camera's override volumes and collision in the demo level "w2a", each in short
 # fixed-step runs with the "trace" switch, the hero started beside the place ("pos="):
-# - pool: he walks north through the fixed volume over the pool: the camera lines read
+# - pool: he walks through the fixed volume over the pool: the camera lines read
 #   "State_Override" inside and "State_Chase" after;
-# - ramp: up the ramp (the linear volume) and over the platform (the spline volume) and off its
-#   end: override, then chase again;
+# - ramp: up the ramp (the linear volume, whose rail turns the view and with it his way off
+#   the ramp): override, then chase again;
 # - look-at: into the look-at volume west of the start, where he stands: the override ends
 #   about 2.5 s after he entered although he stays inside;
-# - boss: into the boss volume east of the start: "State_BossCam", and chase again once he
-#   has walked through it;
+# - boss: into the boss volume east of the start: "State_BossCam", whose turned view leads
+#   his walk out again, and chase;
 # - wall: he stands against the north wall while the C-stick turns the camera into it: the eye
-#   never enters the wall (its z stays 45 or more in front of it) and ends resting before it.
+#   never enters the wall (its z stays 49 or more in front of it) and ends resting before it.
 # Each run twice gives the same statistics and trace lines; screenshots match stored pictures.
 file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT})
@@ -65,7 +65,7 @@ function(check name want extra)
 function fail(m) { print m; bad = 1; exit 1 }
 function abs(v) { return v < 0 ? -v : v }
 /^camera: / {
-  t = substr($2, 3); state = $3; z = $6
+  t = substr($2, 3); state = $3; z = $7
   if (state != last) { seq = seq \",\" state; last = state; n++; S[n] = state; T[n] = t }
   lastZ = z; minZ = (minZ == \"\" || z < minZ) ? z : minZ
   next
@@ -84,23 +84,29 @@ END {
   message(STATUS "${o}")
 endfunction()
 
-run_case(pool ${INPUT_HOLD} 200 90 "-480,0,-100")
+# Each start lies on the line from the camera's start (0, 160, -700) through the volume, so
+# that walking along the view heads into it.
+run_case(pool ${INPUT_HOLD} 200 40 "-307,0,-60")
 check(pool ",State_Chase,State_Override,State_Chase" "")
 
-run_case(ramp ${INPUT_HOLD} 200 100 "0,0,-100")
+run_case(ramp ${INPUT_HOLD} 200 40 "0,0,-100")
 check(ramp ",State_Chase,State_Override,State_Chase" "")
 
-# Entered about 0.7 s into the walk; he stops inside; the override ends 2.5 s after entry.
-run_case(lookat ${INPUT_HOLD} 200 60 "-600,0,-700")
+# A short walk into the look-at volume, where he stands: the override ends 2.5 s after entry.
+run_case(lookat ${INPUT_SHORT} 200 60 "-315,0,-595")
 check(lookat ",State_Chase,State_Override,State_Chase"
-      "if (T[3] - T[2] < 2.3 || T[3] - T[2] > 2.7) fail(\"the look-at lasted \" T[3] - T[2] \" s\")")
+      "if (T[3] - T[2] < 2.4 || T[3] - T[2] > 2.6) fail(\"the look-at lasted \" T[3] - T[2] \" s\")")
 
-run_case(boss ${INPUT_HOLD} 200 60 "600,0,-700")
+# A short walk into the boss volume: the boss camera turns the view round, and with it his
+# way, which takes him out again.
+run_case(boss ${INPUT_SHORT} 200 35 "231,0,-604")
 check(boss ",State_Chase,State_BossCam,State_Chase" "")
 
+# The camera turned round into the north wall: the eye rests 50 in front of it.
 run_case(wall ${INPUT_WALL} 200 150 "0,0,-940")
 check(wall ",State_Chase"
-      "if (minZ < -955) fail(\"the eye went into the north wall: z \" minZ)")
+      "if (minZ < -951) fail(\"the eye went into the north wall: z \" minZ)
+  if (lastZ > -940) fail(\"the eye does not rest at the wall: z \" lastZ)")
 
 if(gl)
   compare(${OUT}/pool1.png e2e_camera_pool.png)
