@@ -350,8 +350,9 @@ TEST_F(GameCameraTest, FixedOnlyTurns) {
     HeroAt(V(100, 0, 0));
     game->UpdateCamera();
     ExpectNear(game->GetPos(), eye, 1e-3f, "fixed");
-    ExpectNear(game->GetTarget(), GameCamera_DoubleEase(look, game->GetUpdatedTarget(), 2.0f / 60.0f),
-               1e-3f, "turning");
+    ExpectNear(game->GetTarget(),
+               GameCamera_DoubleEase(look, game->GetUpdatedTarget(), 2.0f / 60.0f), 1e-3f,
+               "turning");
 }
 
 struct BossTest : GameCameraTest {
