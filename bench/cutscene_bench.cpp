@@ -3,6 +3,10 @@
 // next actor), posed, and the camera computed from a camera bar. The actors' skeleton has
 // head, head-animation and lip nodes, so that every step of the pose runs. Target: well
 // under 0.2 ms a frame.
+// A frame in which 10 events fire (the most a frame fires): light at numbered points, sparks,
+// the spiral, the dust ring, rocket flames, a fireball trail, a footstep's ray, a sub-object
+// switched, the dome override and the particles cleared, then the events' update and draw.
+// Target: well under 0.1 ms a frame.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -24,7 +28,11 @@
 #include "engine/render/material.h"
 #include "engine/render/model.h"
 #include "engine/render/texture.h"
+#include "engine/fx/particles.h"
+#include "game/cutscene/cutsceneevents.h"
 #include "game/cutscene/trelliplayer.h"
+#include "game/effects/gameparticles.h"
+#include "game/framework/gameglobals.h"
 #include "host/host.h"
 #include "tools/model/modelwriter.h"
 #include "tools/zfawriter.h"
@@ -38,6 +46,7 @@ const char kSkeleton[] =
     "node Z_A_head Z_A_spine 0 50 0\n"
     "node Z_A_lipAnims Z_A_head 0 45 5\n"
     "node Z_A_headAnims Z_A_head 0 55 0\n"
+    "node z_Rocket_base Z_A_root 0 80 0\n"
     "key Z_A_root 0 0 0 0 0 0 0 1\nkey Z_A_root 30 0 3 0 0 0 0 1\n"
     "keyaa Z_A_spine 0 0 0 0 1 0 0 10\nkeyaa Z_A_spine 30 0 0 0 1 0 0 -10\n"
     "keyaa Z_A_lipAnims 0 0 0 0 1 0 0 0\nkeyaa Z_A_lipAnims 30 0 0 0 1 0 0 20\n"
@@ -48,7 +57,10 @@ const char kModel[] = "node Z_A_root 0 0 0\nnode Z_A_spine 0 30 0\nnode Z_A_head
                       "o A_body Z_A_spine\nusemtl white\nv 0 0 0\nv 10 0 0\nv 10 40 0\nv 0 40 0\n"
                       "f -4 -3 -2 -1\n"
                       "o B_head Z_A_head\nusemtl white\nv 0 50 0\nv 8 50 0\nv 8 58 0\nv 0 58 0\n"
-                      "f -4 -3 -2 -1\n";
+                      "f -4 -3 -2 -1\n"
+                      "node z_Rocket_base 0 80 0\n"
+                      "ref r_01_glow 2 40 0 1\nref r_02_glow -2 40 0 1\n"
+                      "ref r_Rocket_emitter_rocket 0 90 0 1 z_Rocket_base\n";
 
 const char kScript[] = "mesh actor\nskeleton actor\nanim walk\n0-30\ncycle loop\n"
                        "anim talk\n0-30\nanim nod\n0-30\n";
@@ -170,5 +182,56 @@ void BM_CutsceneFrame8Actors(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_CutsceneFrame8Actors)->Unit(benchmark::kMicrosecond);
+
+template <typename T> T* MakeSystem() {
+    T* s = new T();
+    s->OrnProp::Init();
+    OrnBaseParticleSystemDescriptor* d = new OrnBaseParticleSystemDescriptor();
+    d->Init();
+    s->descriptor = d;
+    s->Init();
+    s->LoadDone();
+    return s;
+}
+
+void BM_CutsceneEventsFrame10(benchmark::State& state) {
+    Cutscene& c = TheCutscene();
+    if (!c.ok) {
+        state.SkipWithError("the cutscene could not be set up");
+        return;
+    }
+    static const char* const kEvents[NyxTrelliPlayer::kMaxFiredEvents] = {
+        "Particle 0",     "Sparks 0",       "Funnel 0",      "Takeoff 0",
+        "RocketFlames 0", "FireBall 0",     "Footstep 0 ot", "DisableSubObject 0 B_head",
+        "EnvDome 1",      "ParticleStop 0",
+    };
+    static bool made = false;
+    if (!made) {
+        made = true;
+        OrnParticleSystem_InitModule(2400);
+        gb.Init();
+        gb.level.levelNumber = 1;
+        gb.lightParticleSystem = MakeSystem<LightParticleSystem>();
+        gb.fireParticleSystem = MakeSystem<FireParticleSystem>();
+        gb.rocketParticleSystem = MakeSystem<RocketParticleSystem>();
+        gb.footDustParticleSystem = MakeSystem<FootDustParticleSystem>();
+    }
+    // The event sound is not played here: no sound layer runs.
+    CutsceneEvents::pKeepSound = [](NyxSoundPlayer*, int, int) {};
+    CutsceneEvents events{};
+    events.Init();
+    events.Reset();
+    NyxTrelliPlayer* p = c.player;
+    for (auto _ : state) {
+        for (const char* e : kEvents)
+            events.Dispatch(p, e);
+        events.Update(false);
+        events.Draw();
+        benchmark::DoNotOptimize(events.dustRingRadius);
+    }
+    events.End();
+    events.Deinit();
+}
+BENCHMARK(BM_CutsceneEventsFrame10)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "engine/input/nyxinput.h"
 #include "engine/input/rumble.h"
 #include "engine/movie/video.h"
+#include "engine/render/blitter.h"
 #include "engine/render/gp.h"
 #include "engine/render/view.h"
 #include "engine/scene/scenemanager.h"
@@ -23,6 +24,7 @@
 #include "game/cutscene/voiceover.h"
 #include "game/framework/gameglobals.h"
 #include "game/cutscene/trelliplayer.h"
+#include "game/effects/effectmaterial.h"
 #include "game/effects/screeneffect.h"
 #include "game/cutscene/cutsceneprop.h"
 #include "game/camera/gamecamera.h"
@@ -675,9 +677,23 @@ void Cutscene::DrawPDA(float left, float right) {
         entry->Use();
         entry->SetOrtho(true, 640, 512);
     }
-    // The static noise over the window needs the event handler's material, which its
-    // stand-in does not load: the request is only taken.
-    event.staticFlag = false;
+    // The static noise over the window, once per request.
+    if (Material* noise = event.TakeStatic()) {
+        Blitter_Image tile = {};
+        if (wide) {
+            tile.left = 509.75f;
+            tile.right = 605.75f;
+        } else {
+            tile.left = 466.0f;
+            tile.right = 594.0f;
+        }
+        tile.top = 351.0f;
+        tile.bottom = 479.0f;
+        tile.ub = tile.vb = 1.0f;
+        tile.colour[0] = tile.colour[1] = tile.colour[2] = tile.colour[3] = 1.0f;
+        Effects_UseMaterial(noise);
+        tile.Draw(1, 1.0f);
+    }
     const char* line = pTrelli->GetSubTitle(0);
     if (SubtitlesOn() && line && right - left > 0.0f)
         pDrawString(gb.frontEndFont, line, left + (right - left) * 0.5f, 438, right - left, 60,

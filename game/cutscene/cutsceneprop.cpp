@@ -1,37 +1,51 @@
 #include "game/cutscene/cutsceneprop.h"
 
-#include "console/os/os.h"
 #include "engine/core/globals.h"
 #include "engine/core/ini.h"
 #include "game/cutscene/cutscene.h"
 #include "game/cutscene/voiceover.h"
-
-void CutsceneEvents::Init() {
-    *this = CutsceneEvents();
-}
-
-void CutsceneEvents::HandleEvent(const char* text, bool paused) {
-    handled++;
-    OSReport("CutsceneEvent: %s%s\n", text ? text : "", paused ? " (paused)" : "");
-}
+#include "game/framework/gameglobals.h"
+#include "game/framework/standins.h"
 
 void CutsceneProp::Init() {
     NyxProp::Init();
     countdown = 0.0f;
     delay = 0.0f;
     armed = false;
+    windowed = false;
     voiceOver = false;
+    canSkip = true;
     handle = -1;
+    warpHero = false;
+    warpPos = OrnVector3(0.0f, 0.0f, 0.0f);
+    warpYaw = 0.0f;
     firstNumber = -1;
+    repeatNumber = -1;
+    globalNumber = -1;
     onCompletion.Init();
+    onActivation.Init();
+    playOnce.Init();
 }
 
 bool CutsceneProp::LoadLine(OrnIniLine* line) {
     if (NyxProp::LoadLine(line)) return true;
+    if (playOnce.LoadLine(*line)) return true;
+    if (line->LoadBool("bCanSkip", &canSkip)) return true;
     if (line->LoadBool("bVoiceOver", &voiceOver)) return true;
+    if (line->LoadBool("bWindowed", &windowed)) return true;
     if (line->LoadFloat("delay", &delay)) return true;
     if (line->LoadInt("CutNr", &firstNumber)) return true;
-    return onCompletion.LoadLine(line, "OnCompletion");
+    if (line->LoadInt("CutNr2", &repeatNumber)) return true;
+    if (line->LoadInt("GlobalNr", &globalNumber)) return true;
+    if (line->LoadBool("bWarpDorvin", &warpHero)) return true;
+    if (line->LoadVector3("WarpPos", &warpPos)) return true;
+    if (line->LoadFloat("WarpYaw", &warpYaw)) return true;
+    if (onCompletion.LoadLine(line, "OnCompletion")) return true;
+    return onActivation.LoadLine(line, "OnActivation");
+}
+
+void CutsceneProp::LoadDone() {
+    OrnProp::LoadDone();
 }
 
 void CutsceneProp::Reset() {
@@ -43,6 +57,7 @@ void CutsceneProp::Reset() {
 void CutsceneProp::Resolve() {
     OrnProp::Resolve();
     onCompletion.Resolve();
+    onActivation.Resolve();
 }
 
 void CutsceneProp::Message(OrnMessage* message) {
@@ -55,23 +70,68 @@ void CutsceneProp::Message(OrnMessage* message) {
 void CutsceneProp::Update() {
     if (!armed) return;
     NyxProp::Update();
-    if (handle == -1) {
-        countdown -= gUpdateTimeDelta;
-        if (countdown >= 0.0f || firstNumber == -1) return;
-        // Nothing to play keeps the prop armed; a refused cutscene (cutscenes off) leaves the
-        // handle at -1, and the next frame asks again.
-        if (voiceOver) {
-            VoiceOver::Play(firstNumber, nullptr);
-            handle = 1;
-        } else {
-            handle = Cutscene::Play(firstNumber, 0, false);
-        }
-        return;
-    }
-    bool ended = voiceOver ? !VoiceOver::IsActive() : Cutscene::IsPlayEnding(handle);
-    if (!ended) return;
+    if (voiceOver)
+        UpdateVoiceOver();
+    else
+        UpdateCutscene();
+}
+
+bool CutsceneProp::CountedDown() {
+    countdown -= gUpdateTimeDelta;
+    return countdown < 0.0f;
+}
+
+void CutsceneProp::Complete() {
     handle = -1;
     armed = false;
     countdown = delay;
     onCompletion.Send();
+}
+
+void CutsceneProp::UpdateCutscene() {
+    if (handle == -1) {
+        if (!CountedDown()) return;
+        int flags = (windowed ? CSF_WINDOWED : 0) | (canSkip ? 0 : CSF_NOSKIP);
+        // A refused play (cutscenes off) leaves the handle at -1: the next frame decides again.
+        // With nothing to play on a first play the prop stays armed.
+        if (playOnce.TestAndPlay()) {
+            if (globalNumber != -1)
+                handle = Cutscene::Play(globalNumber, flags | CSF_GLOBAL, false);
+            else if (firstNumber != -1)
+                handle = Cutscene::Play(firstNumber, flags, false);
+        } else if (repeatNumber != -1) {
+            handle = Cutscene::Play(repeatNumber, flags, false);
+        } else {
+            armed = false;
+        }
+        return;
+    }
+    if (Cutscene::IsPlayStarting(handle)) onActivation.Send();
+    if (!Cutscene::IsPlayEnding(handle)) return;
+    Complete();
+    if (!windowed && warpHero) {
+        if (gb.hero) Hero_SetPosition(gb.hero, warpPos, warpYaw);
+        if (gb.companion) Rusko_Restart(gb.companion);
+    }
+}
+
+void CutsceneProp::UpdateVoiceOver() {
+    if (handle == -1) {
+        if (!CountedDown()) return;
+        int number = -1;
+        if (playOnce.TestAndPlay())
+            number = firstNumber;
+        else if (repeatNumber != -1)
+            number = repeatNumber;
+        else
+            armed = false;
+        if (number == -1) return;
+        // A line that does not start (voice-over off, or something else speaking) still
+        // counts as running: it completes on the next frame.
+        onActivation.Send();
+        VoiceOver::Play(number, nullptr);
+        handle = 1;
+        return;
+    }
+    if (!VoiceOver::IsActive()) Complete();
 }

@@ -33,6 +33,7 @@ void ScreenMask::SetState(int newState, int withMaterial) {
     material = withMaterial;
 }
 
+bool ScreenEffect::bInfraRed = false;
 ControlFloat ScreenEffect::screenAlpha;
 ControlFloat ScreenEffect::borderAlpha;
 

@@ -44,6 +44,9 @@ class ScreenEffect {
     // A level starts and ends with the screen clear, no borders and the mask open.
     static void Init() { Reset(); }
     static void Deinit() { Reset(); }
+    // The infra-red overlay (stand-in: its flag is kept, nothing is drawn or loaded).
+    static bool bInfraRed;
+    static void InitInfraRed() {}
     static void Reset();
     static void Update();
     // In 640 x 512 orthographic mode.

@@ -1,5 +1,6 @@
 #include "game/framework/batterycharger.h"
 
+#include "console/os/os.h"
 #include "engine/core/globals.h"
 #include "engine/render/model.h"
 #include "engine/scene/sceneservices.h"
@@ -76,6 +77,7 @@ void BatteryCharger::Update() {
         data.SetPlayOnce(kChargerCutsceneFlag, true);
         const CutsceneCatalogueEntry& entry = gCutscenesGlobal[kChargerCutsceneRow];
         Cutscene::Play(entry.id, entry.flags, false);
+        OSReport("charger %d: cutscene %d\n", id, kChargerCutsceneFlag);
     }
     ShowFlash(true);
     if (data.GetBatteryPower() >= kFull) {

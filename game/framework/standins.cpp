@@ -127,6 +127,15 @@ void MoveableProp::Message(OrnMessage* msg) {
     bounce->minSpeed = type->bounceSettings[2];
     bounce->maxSpeed = type->bounceSettings[3];
 }
+// ---- the warp's stand-ins ----
+
+void Hero_SetPosition(Dorvin* hero, const OrnVector3& position, float yaw) {
+    OrnProp* prop = hero;
+    if (!prop || !prop->matrix) return;
+    prop->matrix->SetRotationYaw(yaw);
+    prop->matrix->SetTranslation(position);
+}
+void Rusko_Restart(Rusko*) {}
 
 // ---- Level progression's stand-ins ----
 

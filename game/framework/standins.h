@@ -196,6 +196,16 @@ class Enemy {
 
 // ==== Levels: stand-ins of the level, loading and in-game issue ====
 
+// ---- Hero and companion stand-ins of the cutscene prop's warp ----
+// The hero's SetPosition (replaced by the hero's own): places the prop at the position with
+// the yaw, without a camera position.
+void Hero_SetPosition(Dorvin* hero, const OrnVector3& position, float yaw);
+class Rusko;
+// The companion's Restart (replaced by the companion's own): the companion class is not built,
+// so there is nothing to restart.
+void Rusko_Restart(Rusko* companion);
+// ---- end of the warp's stand-ins ----
+
 // ---- Level progression's stand-ins ----
 
 // The hero's level-complete flag (replaced by the hero's own once his level-end behaviour is

@@ -1,5 +1,6 @@
 #include "game/level/levelcalls.h"
 
+#include "game/cutscene/cutscene.h"
 #include "game/demo/demoextras.h"
 #include "game/effects/screeneffect.h"
 #include "game/framework/gameglobals.h"
@@ -18,7 +19,7 @@ LevelCalls LevelCalls_Engine() {
         if (gb.hero) gb.hero->DrawActionIcon();
     };
     c.ruvSkiDrawEffects = [] {};
-    c.takeDomeOverride = []() -> Model* { return nullptr; };
+    c.takeDomeOverride = []() -> Model* { return Cutscene::event.TakeDomeOverride(); };
     c.demoCreate = DemoExtras_Create;
     c.demoUpdate = DemoExtras_Update;
     c.demoDraw = DemoExtras_Draw;

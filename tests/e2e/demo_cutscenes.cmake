@@ -4,9 +4,14 @@
 #  - main: the fade to black (frame 146), the follow shot (237) and the first frame after the
 #    camera cut, where the subtitle line starts (238), the close shot with its subtitle line,
 #    which stays two seconds (243), cutscene 2's camera-file
-#    shot (344) and the game view back (400) match their stored pictures; the script's event
-#    text is printed once; the WAV holds the script's voice sample (2.5 kHz), its stream
-#    (1.2 kHz) and then the voice line (3.5 kHz), with the music (220 Hz) ducked meanwhile.
+#    shot (344) and the game view back (400) match their stored pictures; the script's event,
+#    which names no kind, is reported once; the WAV holds the script's voice sample (2.5 kHz),
+#    its stream (1.2 kHz) and then the voice line (3.5 kHz), with the music (220 Hz) ducked
+#    meanwhile. Two seconds after the voice line the events cutscene plays: its pictures with
+#    the box of scene group 19 gone and particles rising (530), the antenna switched off and
+#    the ring of dust (570) and the box back (600) match their stored pictures, and its
+#    looped tone (4.45 kHz) sounds for the second its bar runs, and only then. A second run
+#    writes the same bytes.
 #  - off (cutscene-): nothing of that, and the run goes on.
 #  - skip: a stop press 0.5 s into cutscene 1 changes nothing (frame 178 as in the main run),
 #    a second one at 1.5 s skips it before its event, and cutscene 2 follows.
@@ -33,9 +38,9 @@ function(run name frames)
   endif()
 endfunction()
 
-# How often the event text was printed.
+# How often the script's event that names no kind was reported.
 function(count_events out var)
-  string(REGEX MATCHALL "CutsceneEvent: Rusko wags at Z_Tail\n" hits "${out}")
+  string(REGEX MATCHALL "the event \"Rusko wags at Z_Tail\" names no kind" hits "${out}")
   list(LENGTH hits n)
   set(${var} ${n} PARENT_SCOPE)
 endfunction()
@@ -91,16 +96,23 @@ function(music_level wav from to var)
   set(${var} ${level} PARENT_SCOPE)
 endfunction()
 
+# The strength of a tone between two times.
+function(tone_level wav hz from to var)
+  execute_process(COMMAND ${WAVCHECK} ${wav} rms ${from} ${to} ${hz} OUTPUT_VARIABLE o)
+  string(REGEX REPLACE ".*: ([0-9]+).*" "\\1" level "${o}")
+  set(${var} ${level} PARENT_SCOPE)
+endfunction()
+
 # ---- main ----
-set(shots 146 178 237 238 243 344 400)
+set(shots 146 178 237 238 243 344 400 530 570 600)
 set(args)
 foreach(f ${shots})
   list(APPEND args --screenshot ${f}:${OUT}/main_f${f}.png)
 endforeach()
-run(main 430 ${args} --audio-out ${OUT}/main.wav -- level=w2a)
+run(main 640 ${args} --audio-out ${OUT}/main.wav -- level=w2a)
 count_events("${run_out}" n)
 if(NOT n EQUAL 1)
-  message(FATAL_ERROR "main: the event text was printed ${n} times, not once:\n${run_out}")
+  message(FATAL_ERROR "main: the event was reported ${n} times, not once:\n${run_out}")
 endif()
 if(have_pictures)
   foreach(pair "146;fade" "237;follow" "238;cut" "243;subtitle" "344;camfile" "400;restored")
@@ -112,15 +124,44 @@ if(have_pictures)
     check_shot(${OUT}/main_f${f}.png letterbox)
   endforeach()
   check_no_letterbox(${OUT}/main_f400.png)
+  foreach(f 530 570 600)
+    check_shot(${OUT}/main_f${f}.png compare ${REFDIR}/e2e_cutscene_events_f${f}.png)
+  endforeach()
 endif()
 # The voice sample at the script's frame 10, the stream from its frame 0, the voice line
 # after cutscene 2 (the sound starts about 0.6 s after the level's clock).
 expect_burst(${OUT}/main.wav 1200 4.6 5.2)
 expect_burst(${OUT}/main.wav 2500 4.9 5.5)
 expect_burst(${OUT}/main.wav 3500 13.3 13.9)
+# The events cutscene's tone: one burst, held for the second of its bar and silent around it.
+expect_burst(${OUT}/main.wav 4450 17.3 18.1)
+foreach(window "17.8;18.6;loud" "16.3;17.5;quiet" "18.9;20.5;quiet")
+  list(GET window 0 from)
+  list(GET window 1 to)
+  list(GET window 2 want)
+  tone_level(${OUT}/main.wav 4450 ${from} ${to} level)
+  if(NOT level MATCHES "^[0-9]+$")
+    message(FATAL_ERROR "no 4450 Hz level measured from ${from} to ${to} s")
+  endif()
+  if((want STREQUAL "loud" AND level LESS 500) OR (want STREQUAL "quiet" AND level GREATER 50))
+    message(FATAL_ERROR "the events cutscene's tone from ${from} to ${to} s: ${level}, not ${want}")
+  endif()
+endforeach()
+
+# ---- again: the same run writes the same bytes ----
+run(again 640 --screenshot 570:${OUT}/again_f570.png --audio-out ${OUT}/again.wav -- level=w2a)
+foreach(pair "main.wav;again.wav" "main_f570.png;again_f570.png")
+  list(GET pair 0 a)
+  list(GET pair 1 b)
+  execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${OUT}/${a} ${OUT}/${b}
+                  RESULT_VARIABLE differ)
+  if(NOT differ EQUAL 0)
+    message(FATAL_ERROR "again: ${b} differs from ${a}")
+  endif()
+endforeach()
 
 # ---- off ----
-run(off 430 --screenshot 243:${OUT}/off_f243.png --audio-out ${OUT}/off.wav -- level=w2a cutscene-)
+run(off 640 --screenshot 243:${OUT}/off_f243.png --audio-out ${OUT}/off.wav -- level=w2a cutscene-)
 count_events("${run_out}" n)
 if(NOT n EQUAL 0)
   message(FATAL_ERROR "off: a cutscene played:\n${run_out}")
@@ -128,7 +169,7 @@ endif()
 if(have_pictures)
   check_no_letterbox(${OUT}/off_f243.png)
 endif()
-foreach(hz 1200 2500 3500)
+foreach(hz 1200 2500 3500 4450)
   bursts(${OUT}/off.wav ${hz} times)
   if(times)
     message(FATAL_ERROR "off: ${hz} Hz heard at ${times} s without cutscenes")

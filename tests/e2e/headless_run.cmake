@@ -19,11 +19,12 @@ foreach(run 1 2)
     message(FATAL_ERROR "no CPU and draw fields after the statistics:\n${out}")
   endif()
   # The demo level is loaded by the level module (among its props the camera, the crates,
-  # the sparks, the two water volumes over the pool, the ball and the box, the walking
+  # the sparks, the two water volumes over the pool, the ball and the box, the events
+  # cutscene's prop and its box in scene group 19, the walking
   # character and its shadows, the trigger wiring); the crates share one set of lines, the
   # crate model's ledge.
   string(REGEX MATCH "level w2a: [0-9]+ descriptors, [0-9]+ props" level${run} "${out}")
-  string(FIND "${out}" "level w2a: 44 descriptors, 53 props" level_at)
+  string(FIND "${out}" "level w2a: 46 descriptors, 56 props" level_at)
   if(level_at EQUAL -1)
     message(FATAL_ERROR "the demo level was not loaded:\n${out}\n${err}")
   endif()

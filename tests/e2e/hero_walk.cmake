@@ -7,8 +7,8 @@
 #   and lands where it started; past the dust patch the jump into the low beam comes down
 #   sooner (its height peaked under the beam); the jump onto the bounce pad with the air trick
 #   goes over 100 high and ends on the slippery slope, down which he then slides; every camera
-#   line looks at him; the two runs print the same hero and camera lines and statistics, and
-#   two screenshots match their stored pictures;
+#   line looks at him (its look point trailing him by at most 150); the two runs print the
+#   same hero and camera lines and statistics, and two screenshots match their stored pictures;
 # - with cutscenes (only "level=w2a trace", what scripts/run.sh passes): he walks under the
 #   script before the ball's cutscene takes him out of play and again after it.
 file(REMOVE_RECURSE ${OUT})
@@ -67,7 +67,8 @@ function heading(x0, z0, x1, z1, yaw,   dx, dz, d) {
 }
 /^camera: / {
   t = substr($2, 3); yaw = $13
-  if (t in heroX && (abs($9 - heroX[t]) > 60 || abs($11 - heroZ[t]) > 60))
+  # The chase's look point trails a running hero by about a quarter of a second.
+  if (t in heroX && (abs($9 - heroX[t]) > 150 || abs($11 - heroZ[t]) > 150))
     fail("the camera does not look at the hero at t=" t ": " $0)
   looked++
   next

@@ -1,5 +1,5 @@
 # The pause menu in the demo level: the pages and the sound options with the music's pauses,
-# leaving the level, and a pad pulled out during play.
+# leaving the level, a pad pulled out during play, and saving with the card pulled afterwards.
 file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT})
 
@@ -87,3 +87,34 @@ if(run_out MATCHES "pause: closed")
 endif()
 run(padloss 100 --input ${OUT}/padloss.txt -- level=w2a)
 expect(padloss "pause: opened at scr_main\n(.*\n)?pause: closed" "the later B did not close the menu")
+
+# Saving from the menu: Save (eight buttons down) at 90 leads through the card screens; the one
+# card goes straight on to the slots, A at 150 saves to the first (empty) slot and A at 400
+# leaves the autosave notice for the main screen, which B at 420 closes. disctool card lists
+# the slot. The card pulled at 480 (the autosave's target is now set) opens the notice that
+# autosave is off; A at 520 closes it, and play goes on with sound.
+file(WRITE ${OUT}/save.txt "0\n40 start\n41\n"
+     "50 down\n51\n55 down\n56\n60 down\n61\n65 down\n66\n70 down\n71\n75 down\n76\n80 down\n81\n"
+     "85 down\n86\n90 a\n91\n150 a\n151\n400 a\n401\n420 b\n421\n520 a\n521\n")
+run(save 640 --input ${OUT}/save.txt --card-fault pull@480 --audio-out ${OUT}/save.wav -- level=w2a)
+string(REGEX MATCHALL "ui: entered [A-Za-z_]+|pause: [a-z]+|card: saved slot 0|autosave: [a-z ]+"
+       steps "${run_out}")
+string(REPLACE ";" "\n" steps "${steps}")
+message(STATUS "save: ${steps}")
+expect(save "pause: opened at scr_main\n(.*\n)?ui: entered MCSelectCard\n(.*\n)?ui: entered MCSelectFile\n(.*\n)?card: saved slot 0 on card A\n(.*\n)?ui: entered AutosaveWarning\n(.*\n)?pause: closed\n"
+       "the save through the card screens did not complete")
+expect(save "pause: closed\n(.*\n)?card: slot A pulled at frame 480\n(.*\n)?pause: opened at AutosaveCardRemoved\n(.*\n)?pause: closed\n"
+       "the pulled card did not open the notice, or it did not close")
+set(slot0 ${OUT}/card_save/00-DRVE-Data0.gci)
+if(NOT EXISTS ${slot0})
+  message(FATAL_ERROR "save: no file in the first slot")
+endif()
+execute_process(COMMAND ${DISCTOOL} card ${OUT}/card_save RESULT_VARIABLE rc OUTPUT_VARIABLE o ERROR_VARIABLE e)
+if(NOT rc EQUAL 0 OR NOT o MATCHES "^slot 0: \"Dorvin and Rusko\" / \"[^\n]*\"\n  time [^\n]* crc ok  level 1  lives [0-9]+  health [0-9]+\nslot 1: empty\nslot 2: empty\n$")
+  message(FATAL_ERROR "save: disctool card does not list the save (${rc}): ${o}${e}")
+endif()
+loudness(${OUT}/save.wav 560 635 after)
+message(STATUS "save: loudness ${after} after the notice")
+if(after LESS 300)
+  message(FATAL_ERROR "save: no sound after the notice closed: ${after}")
+endif()

@@ -293,21 +293,33 @@ TEST_F(CutsceneManager, PDAWindowDrawsThroughItsViewAndRestoresTheEntryView) {
     EXPECT_TRUE(gDrawn.empty());
 }
 
+// While the game clock stands the script does not move, but its events still run: a sound
+// an event keeps playing is held at volume 0.
 TEST_F(CutsceneManager, FrozenClockRunsOnlyEventsPaused) {
-    Add("a.tq2", Script(300) + "[EVENT_DATA]\ne = Boom\n[EVENTS]\nx\n{\nBarName = e\nstart = 0\n"
-                               "length = 300\n}\n");
+    static std::vector<std::pair<int, int>> kept; // sound, volume
+    kept.clear();
+    auto savedKeep = CutsceneEvents::pKeepSound;
+    auto savedResolve = CutsceneEvents::pResolveSound;
+    CutsceneEvents::pKeepSound = [](NyxSoundPlayer*, int sound, int volume) {
+        kept.push_back({sound, volume});
+    };
+    CutsceneEvents::pResolveSound = [](const char*) { return 42; };
+    Add("a.tq2", Script(300) + "[EVENT_DATA]\ne = \"PlaySound hum\"\n[EVENTS]\nx\n{\nBarName = e\n"
+                               "start = 0\nlength = 300\n}\n");
     Begin();
     Cutscene::Play("a.tq2", 0, false);
     UntilPlaying();
     Frame(2);
     int frame = Cutscene::pTrelli->frame;
-    int handled = Cutscene::event.handled;
-    int updates = Cutscene::event.updates;
+    ASSERT_FALSE(kept.empty());
+    EXPECT_EQ(kept.back(), std::make_pair(42, -1));
+    size_t before = kept.size();
     Cutscene::Update(); // the game clock has not moved
     EXPECT_EQ(Cutscene::pTrelli->frame, frame);
-    EXPECT_EQ(Cutscene::event.handled, handled + 1);
-    EXPECT_EQ(Cutscene::event.updates, updates + 1);
-    EXPECT_TRUE(Cutscene::event.lastPaused);
+    ASSERT_EQ(kept.size(), before + 1);
+    EXPECT_EQ(kept.back(), std::make_pair(42, 0));
+    CutsceneEvents::pKeepSound = savedKeep;
+    CutsceneEvents::pResolveSound = savedResolve;
 }
 
 TEST_F(CutsceneManager, EndLevelHoldsUntilTheMaskIsFull) {

@@ -353,6 +353,7 @@ const PropSize kPropSizeTable[] = {
     {"CLS_RestartProp", sizeof(RestartProp)},
     {"CLS_SmashBonusController", sizeof(SmashBonusController)},
     {"CLS_BatteryCharger", sizeof(BatteryCharger)},
+    {"CLS_MoveableProp", sizeof(MoveableProp)},
     {"CLS_WaterVolume", sizeof(WaterVolume)},
     {"CLS_GameCamera", sizeof(GameCamera)},
     {"CLS_CameraOverride", sizeof(CameraOverride)},
