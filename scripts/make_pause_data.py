@@ -4,7 +4,8 @@
 The frame behind the pause pages is built from ten textured pieces: corners, rules, the bits
 beside the information box, the button plate, the radar bars and a plain white for the dark
 backing. Each picture here is a simple gradient or outline in the HUD's green and blue, so
-that the frame's shape is visible. Run it again after a change; `disctool tex` turns the files
+that the frame's shape is visible. The radar piece's picture, "fx_hud_radar", is the PDA's atlas
+and is drawn by make_hud_data.py. Run it again after a change; `disctool tex` turns the files
 into the disc's.
 """
 import os
@@ -64,11 +65,6 @@ def buttonchoice(x, y, w, h):
     return (*BLUE, 220) if 0.36 < r < 0.48 else (0, 0, 0, 0)
 
 
-def radar(x, y, w, h):
-    # A strip of blue with a lighter line every 8 texels.
-    return (120, 190, 255, 255) if x % 8 == 0 else (*BLUE, 200)
-
-
 def radar2(x, y, w, h):
     cx, cy = (x + 0.5) / w - 0.5, (y + 0.5) / h - 0.5
     return (*BLUE, 230) if cx * cx + cy * cy < 0.2 else (0, 0, 0, 0)
@@ -86,7 +82,6 @@ PICTURES = [
     ("fx_hud_infoscrbit03", 64, 32, bit(GREEN)),
     ("fx_hud_buttonchoice", 64, 64, buttonchoice),
     ("fx_hud_straight", 64, 32, band),
-    ("fx_hud_radar", 128, 32, radar),
     ("fx_hud_radar2", 32, 32, radar2),
     ("white_prim", 8, 8, white),
 ]

@@ -523,9 +523,11 @@ void Cutscene::Update() {
         } else if (pTrelli->IsPaused()) {
             if (endLevelHold) {
                 HandleEvents(false);
-                int mask = ScreenMask::GetState();
-                if (mask != 1 && mask != 2) ScreenMask::SetState(1, 2);
-                if (ScreenMask::GetState() == 2) StopMe();
+                ScreenMask& mask = ScreenEffect::screenMask;
+                if (mask.GetState() != ScreenMask::kClosing &&
+                    mask.GetState() != ScreenMask::kClosed)
+                    mask.CloseWithSecondMaterial();
+                if (mask.GetState() == ScreenMask::kClosed) StopMe();
             }
         } else if (pTrelli->IsAtEnd()) {
             if (endLevelHold) {

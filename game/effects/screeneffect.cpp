@@ -1,16 +1,42 @@
 #include "game/effects/screeneffect.h"
 
-#include "engine/render/blitter.h"
+#include <cmath>
 
-int ScreenEffect_MaskState() {
-    return ScreenMask::GetState();
+#include "engine/core/globals.h"
+#include "engine/core/math/matrix.h"
+#include "engine/render/blitter.h"
+#include "engine/render/material.h"
+#include "game/framework/gameglobals.h"
+
+namespace {
+const float kUpdatesPerSecond = 30.0f;
+const float kWideOverhang = 107.0f;
+const float kBorderHeight = 80.0f;
+const float kInfraRedTop = 80.0f;
+const float kInfraRedBottom = 432.0f;
+
+Material* CreateMaterial(const char* name) {
+    return name ? Material::Create(name) : nullptr;
 }
+void DestroyMaterial(Material*& m) {
+    if (m) m->Destroy();
+    m = nullptr;
+}
+
+// The full-screen rectangle, textured (0, 0) to (1, 1), in the colour.
+void FullScreen(const float colour[4], Material* material) {
+    ScreenEffect::DrawBar(0.0f, 512.0f, colour, material);
+}
+} // namespace
+
+// ---- ControlFloat ----
 
 void ControlFloat::SetTarget(float newTarget, float seconds) {
     if (newTarget == target) return;
     target = newTarget;
-    // No time: the whole distance in one step.
-    step = seconds > 0.0f ? (target - value) / (30.0f * seconds) : target - value;
+    // No time: the whole distance in one step (an infinite step would give inf, or 0/0 when
+    // the value already stands at the target).
+    step = seconds > 0.0f ? (target - value) / (kUpdatesPerSecond * seconds) : target - value;
 }
 
 void ControlFloat::Update() {
@@ -23,54 +49,185 @@ void ControlFloat::Update() {
     }
     value += step;
     if ((step > 0.0f && value > target) || (step < 0.0f && value < target)) value = target;
+    // Rounding: n equal steps sized to cover a distance may fall short of it by a few units
+    // of the last place; such a remainder counts as arrived, so that a ramp of n steps ends
+    // in n updates.
+    if (std::fabs(target - value) <= std::fabs(step) * 1e-4f) value = target;
 }
 
-int ScreenMask::state = 0;
-int ScreenMask::material = 1;
+// ---- ScreenMask ----
 
-void ScreenMask::SetState(int newState, int withMaterial) {
+float ScreenMask::currentRotate = 0.0f;
+float ScreenMask::rotateSpeed = 5.0f;
+float ScreenMask::fLastTime = -1.0f;
+
+void ScreenMask::Init(const char* maskMaterialName, const char* secondMaterialName, float minScale,
+                      float maxScale) {
+    state = kOff;
+    minimumScale = minScale;
+    maximumScale = maxScale;
+    scale = minScale;
+    maskMaterial = CreateMaterial(maskMaterialName);
+    secondMaterial = CreateMaterial(secondMaterialName);
+    currentMaterial = maskMaterial;
+}
+
+void ScreenMask::Deinit() {
+    DestroyMaterial(secondMaterial);
+    DestroyMaterial(maskMaterial);
+    currentMaterial = nullptr;
+}
+
+void ScreenMask::SetState(int newState) {
     state = newState;
-    material = withMaterial;
+    if (newState == kClosing) {
+        currentRotate = 0.0f;
+        scale = minimumScale;
+    }
 }
 
-bool ScreenEffect::bInfraRed = false;
+void ScreenMask::CloseWithSecondMaterial() {
+    SetState(kClosing);
+    currentMaterial = secondMaterial;
+}
+
+void ScreenMask::Update() {
+    // The mask stands still while the play time does (paused, debug camera).
+    if (gb.levelTime == fLastTime) return;
+    fLastTime = gb.levelTime;
+    if (state == kClosed || state == kOff) return;
+    const float step = scale / 10.0f;
+    if (state == kClosing) {
+        currentRotate += gUpdateTimeDelta * rotateSpeed;
+        scale += step;
+        if (scale >= maximumScale) {
+            currentMaterial = maskMaterial;
+            SetState(kClosed);
+        }
+    } else if (state == kOpening) {
+        currentRotate -= gUpdateTimeDelta * rotateSpeed;
+        scale -= step;
+        if (scale <= minimumScale) SetState(kOff);
+    }
+}
+
+void ScreenMask::Draw() {
+    static const float kBlack[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    if (state == kOff) return;
+    if (state == kClosed) {
+        FullScreen(kBlack, nullptr);
+        return;
+    }
+    Material* material = currentMaterial;
+    if (material) {
+        // Scaled and turned about the texture's centre.
+        Matrix t = Matrix::identity;
+        t.SetTranslation(OrnVector3(-0.5f, -0.5f, 0.0f));
+        t.Scale4x3(&t, OrnVector3(scale, scale, 1.0f));
+        t.RotateRoll(&t, currentRotate);
+        t.m[3][0] += 0.5f;
+        t.m[3][1] += 0.5f;
+        material->textureMatrix = t;
+    }
+    FullScreen(kBlack, material);
+}
+
+// ---- ScreenEffect ----
+
 ControlFloat ScreenEffect::screenAlpha;
+ControlFloat ScreenEffect::screenAlpha2;
 ControlFloat ScreenEffect::borderAlpha;
+ScreenMask ScreenEffect::screenMask;
+bool ScreenEffect::bInfraRed = false;
+Material* ScreenEffect::pMaskInfraRed = nullptr;
+Material* ScreenEffect::pMaskInfraRedAdd = nullptr;
+
+float ScreenEffect_Left() {
+    return gb.gameStateData.GetScreenMode() != 0 ? -kWideOverhang : 0.0f;
+}
+
+float ScreenEffect_Right() {
+    return gb.gameStateData.GetScreenMode() != 0 ? 640.0f + kWideOverhang : 640.0f;
+}
+
+void ScreenEffect::Init() {
+    screenAlpha.Jump(1.0f);
+    screenAlpha.SetTarget(0.0f, 0.5f);
+    screenAlpha2.Jump(0.0f);
+    borderAlpha.Jump(0.0f);
+    screenMask.Init("fx_screenmask", "fx_screenmask2", 0.5f, 15.0f);
+    bInfraRed = false;
+    pMaskInfraRed = pMaskInfraRedAdd = nullptr;
+}
+
+void ScreenEffect::Deinit() {
+    DestroyMaterial(pMaskInfraRed);
+    DestroyMaterial(pMaskInfraRedAdd);
+    screenMask.Deinit();
+    Reset();
+}
 
 void ScreenEffect::Reset() {
     screenAlpha = ControlFloat();
+    screenAlpha2 = ControlFloat();
     borderAlpha = ControlFloat();
-    ScreenMask::state = 0;
+    screenMask.state = ScreenMask::kOff;
+    bInfraRed = false;
+}
+
+void ScreenEffect::InitInfraRed() {
+    DestroyMaterial(pMaskInfraRed);
+    DestroyMaterial(pMaskInfraRedAdd);
+    pMaskInfraRed = CreateMaterial("fx_InfraRedSub");
+    pMaskInfraRedAdd = CreateMaterial("fx_InfraRedAdd");
 }
 
 void ScreenEffect::Update() {
     screenAlpha.Update();
+    // The second fade is cancelled while the main fade shows.
+    if (screenAlpha.value != 0.0f && screenAlpha2.value != 0.0f) screenAlpha2.Jump(0.0f);
+    screenAlpha2.Update();
     borderAlpha.Update();
-    if (ScreenMask::state == 1)
-        ScreenMask::state = 2;
-    else if (ScreenMask::state == 3)
-        ScreenMask::state = 0;
+    screenMask.Update();
 }
 
-// Black with an opacity of 0..1 (the blitter's alpha runs to 128).
-static unsigned BlackWithAlpha(float alpha) {
-    if (alpha < 0.0f) alpha = 0.0f;
-    if (alpha > 1.0f) alpha = 1.0f;
-    return unsigned(alpha * 128.0f + 0.5f) << 24;
+void ScreenEffect::DrawBar(float top, float bottom, const float colour[4], Material* material) {
+    Blitter_Image r;
+    r.left = ScreenEffect_Left();
+    r.right = ScreenEffect_Right();
+    r.top = top;
+    r.bottom = bottom;
+    r.depth = 0.0f;
+    r.ua = r.va = 0.0f;
+    r.ub = r.vb = 1.0f;
+    for (int i = 0; i < 4; i++)
+        r.colour[i] = colour[i];
+    if (material)
+        material->Use();
+    else
+        Material::UseNone(-1);
+    r.Draw(1, 1.0f);
 }
 
 void ScreenEffect::Draw() {
-    const float kBorderHeight = 64.0f;
-    float b = borderAlpha.value;
-    if (b > 0.0f) {
-        Blitter_UntexturedImage bars[2] = {
-            {0, 0, 640, kBorderHeight * b, 0.0f, BlackWithAlpha(b)},
-            {0, 512 - kBorderHeight * b, 640, 512, 0.0f, BlackWithAlpha(b)}};
-        bars[0].Draw(2);
+    if (bInfraRed) {
+        const float sub[4] = {0.1f, 0.8f, 0.8f, 1.0f};
+        const float add[4] = {0.2f, 0.0f, 0.0f, 0.5f};
+        DrawBar(kInfraRedTop, kInfraRedBottom, sub, pMaskInfraRed);
+        DrawBar(kInfraRedTop, kInfraRedBottom, add, pMaskInfraRedAdd);
+        bInfraRed = false;
     }
-    float a = ScreenMask::state == 1 || ScreenMask::state == 2 ? 1.0f : screenAlpha.value;
-    if (a > 0.0f) {
-        Blitter_UntexturedImage quad = {0, 0, 640, 512, 0.0f, BlackWithAlpha(a)};
-        quad.Draw(1);
+    const float fade = screenAlpha.value != 0.0f ? screenAlpha.value : screenAlpha2.value;
+    if (fade != 0.0f) {
+        const float black[4] = {0.0f, 0.0f, 0.0f, fade};
+        FullScreen(black, nullptr);
     }
+    const float b = borderAlpha.value;
+    if (b != 0.0f) {
+        const float h = kBorderHeight * b;
+        const float black[4] = {0.0f, 0.0f, 0.0f, b};
+        DrawBar(0.0f, h, black, nullptr);
+        DrawBar(512.0f - h, 512.0f, black, nullptr);
+    }
+    screenMask.Draw();
 }

@@ -1,19 +1,19 @@
-// The screen effects' stand-in until the game's screen effects are built: the full-screen
-// black fade, the letterbox borders and the iris mask's state. That module replaces this file.
+// The full-screen effects of the current level: the black fades, the letterbox borders of
+// in-game cutscenes, the iris mask that closes over the picture on death and at level ends,
+// and the infra-red tint of one level's cutscenes. Other parts of the game start them by
+// writing the static members and calling the operations below.
 #pragma once
 
-// The iris mask's state (ScreenMask below).
-int ScreenEffect_MaskState();
+class Material;
 
 // A float ramped towards a target by a fixed step per update, the step sized for 30 updates
-// per second (stands for the screen effects' ControlFloat). Value and target may be written
-// directly for a jump.
+// per second whatever the real update rate. Value and target may be written directly.
 struct ControlFloat {
     float value = 0.0f;
     float target = 0.0f;
     float step = 0.0f;
     // step = (target - value) / (30 x seconds); a target equal to the current one changes
-    // nothing; 0 seconds arrive at the next update.
+    // nothing (a running ramp keeps its pace); 0 seconds arrive at the next update.
     void SetTarget(float newTarget, float seconds);
     // Moves the value by the step, never past the target.
     void Update();
@@ -24,31 +24,67 @@ struct ControlFloat {
     }
 };
 
-// The iris mask (stands for the screen effects' ScreenMask): 0 open, 1 closing, 2 closed
-// (full), 3 opening. Closing becomes closed, and opening becomes open, on the next update;
-// while closing or closed the picture is black.
-class ScreenMask {
-  public:
-    static int state;
-    static int material; // the material the mask is drawn with (1 or 2); only remembered
-    static void SetState(int newState, int withMaterial = 1);
-    static int GetState() { return state; }
+// The iris mask: 0 off, 1 closing, 2 closed, 3 opening. It moves by itself only from 1 to 2
+// (at the maximum scale) and from 3 to 0 (at the minimum scale), one advance per update in
+// which the play time has moved.
+struct ScreenMask {
+    enum { kOff = 0, kClosing = 1, kClosed = 2, kOpening = 3 };
+    int state = kOff;
+    float scale = 0.0f;
+    float minimumScale = 0.0f;
+    float maximumScale = 0.0f;
+    Material* maskMaterial = nullptr;
+    Material* secondMaterial = nullptr;
+    Material* currentMaterial = nullptr; // the one drawn
+
+    // The mask's turn (radians), its speed (radians per second) and the play time at its
+    // last advance (-1 before the first).
+    static float currentRotate;
+    static float rotateSpeed;
+    static float fLastTime;
+
+    void Init(const char* maskMaterialName, const char* secondMaterialName, float minScale,
+              float maxScale);
+    void Deinit();
+    // Entering 1 (closing) also starts the turn at 0 and the scale at the minimum; the other
+    // states change nothing else (opening starts from wherever the scale is).
+    void SetState(int newState);
+    int GetState() const { return state; }
+    // Closing from now on with the second material (the level exit's and the end cutscene's
+    // mask).
+    void CloseWithSecondMaterial();
+    void Update();
+    // In the 640 x 512 orthographic mode.
+    void Draw();
 };
 
-// The screen effects (stands for ScreenEffect): the full-screen black fade and the letterbox
-// borders, drawn as a black quad and two black bars, and the mask.
+// A full-width rectangle reaches 107 units beyond both sides in widescreen.
+float ScreenEffect_Left();
+float ScreenEffect_Right();
+
 class ScreenEffect {
   public:
-    static ControlFloat screenAlpha; // 0 clear .. 1 black
-    static ControlFloat borderAlpha; // 0 none .. 1 letterbox: height factor and opacity
-    // A level starts and ends with the screen clear, no borders and the mask open.
-    static void Init() { Reset(); }
-    static void Deinit() { Reset(); }
-    // The infra-red overlay (stand-in: its flag is kept, nothing is drawn or loaded).
-    static bool bInfraRed;
-    static void InitInfraRed() {}
+    static ControlFloat screenAlpha;  // the main fade: 0 clear .. 1 black
+    static ControlFloat screenAlpha2; // a second fade, shown only while the main one is clear
+    static ControlFloat borderAlpha;  // the letterbox: height factor and opacity
+    static ScreenMask screenMask;
+    static bool bInfraRed; // draw the infra-red band in this frame; every Draw clears it
+    static Material* pMaskInfraRed;
+    static Material* pMaskInfraRedAdd;
+
+    // A level starts with a fade in from black (15 updates), no second fade, no borders,
+    // the mask off, the infra-red off and its materials absent.
+    static void Init();
+    static void Deinit();
+    // Everything clear and off, without touching materials (a state for tests and for the
+    // time between levels).
     static void Reset();
+    static void InitInfraRed();
     static void Update();
-    // In 640 x 512 orthographic mode.
+    // In the 640 x 512 orthographic mode: the infra-red band, the fade, the letterbox, the
+    // mask.
     static void Draw();
+    // One full-width rectangle from y top to y bottom in the colour (r, g, b, a), with the
+    // material or none.
+    static void DrawBar(float top, float bottom, const float colour[4], Material* material);
 };

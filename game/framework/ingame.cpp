@@ -89,7 +89,8 @@ void InGame_Update() {
         return;
     }
     // Opening the pause screens: a lost pad, the pause button, the level-info button.
-    if (!FullScreenVideo() && !gb.paused && !Autosave_IsActive() && ScreenEffect_MaskState() == 0) {
+    if (!FullScreenVideo() && !gb.paused && !Autosave_IsActive() &&
+        ScreenEffect::screenMask.GetState() == ScreenMask::kOff) {
         int status = InGame_DeviceStatus();
         if (status == kInputStatusMissing && gb.padConnected) {
             gb.paused = true;

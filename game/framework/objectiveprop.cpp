@@ -18,14 +18,12 @@ namespace {
 const float kRetrySeconds = 1.0f;
 const HudSliders kHudTool = HUD_TOOL_PARTS;
 const HudSliders kHudInvention = HUD_INVENTION_PIECES;
-const int kRadarBlipObjective = 3;
 const int kHintFirst = 35;
 const int kHintLast = 38;
 const int kLevelFirst = 0;      // "w1a": its exit leads straight into the next level
 const int kLevelSecond = 1;     // "w2a"
 const int kLevelW6a = 10;       // the other level whose exit needs tool and upgrade
 const int kFirstExitPower = 50; // the battery on leaving the first level
-const int kMaskClosing = 1;
 const int kMaskClosed = 2;
 const char* const kStateNames[ObjectiveProp::kStateCount] = {
     "LevelIntro", "LevelControls", "Idle",          "InventionIntro",
@@ -194,7 +192,7 @@ bool ObjectiveProp::CanExitLevel() const {
 void ObjectiveProp::CheckPlayMindSparkVO() {
     if (!CanExitLevel() || hintPlayed) return;
     hintPlayed = true;
-    FrontEnd_Radar_AddBlip(kRadarBlipObjective, this);
+    FrontEnd_Radar_AddBlip(kBlipObjective, this, false);
     VoiceOver::PlayRndRange(kHintFirst, kHintLast, nullptr, &voiceHandle, nullptr);
 }
 
@@ -368,7 +366,7 @@ void ObjectiveProp::FinishToolIntro() {
 
 void ObjectiveProp::LevelExitInit() {
     if (completedBefore) {
-        ScreenMask::SetState(kMaskClosing);
+        ScreenEffect::screenMask.CloseWithSecondMaterial();
         return;
     }
     CutPlay(kSlotExit, false);
@@ -381,7 +379,7 @@ void ObjectiveProp::LevelExitInit() {
 
 void ObjectiveProp::LevelExitUpdate() {
     if (completedBefore) {
-        if (ScreenMask::GetState() == kMaskClosed) {
+        if (ScreenEffect::screenMask.GetState() == kMaskClosed) {
             ExitLevel();
             completedBefore = false;
         }

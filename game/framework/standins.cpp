@@ -142,7 +142,6 @@ void Rusko_Restart(Rusko*) {}
 void Hero_SetLevelComplete(Dorvin* hero) {
     if (hero) hero->invulnerable = 1;
 }
-void FrontEnd_Radar_AddBlip(int, OrnProp*) {}
 void Collectable_Respawn(OrnProp* pickup, const OrnVector3& position) {
     if (!pickup) return;
     if (pickup->matrix) pickup->matrix->SetTranslation(position);

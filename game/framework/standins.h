@@ -211,8 +211,6 @@ void Rusko_Restart(Rusko* companion);
 // The hero's level-complete flag (replaced by the hero's own once his level-end behaviour is
 // built): the hero takes no more hits, as after an exit cutscene.
 void Hero_SetLevelComplete(Dorvin* hero);
-// The radar's blip of a level prop (the radar replaces it): nothing.
-void FrontEnd_Radar_AddBlip(int type, OrnProp* prop);
 // A reward pickup's return to play at a position (replaced by the pickups' Collectable, whose
 // spawn position and Restart it stands for): moves the prop there and enables it.
 void Collectable_Respawn(OrnProp* pickup, const OrnVector3& position);

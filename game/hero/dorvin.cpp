@@ -622,7 +622,7 @@ bool Dorvin::IsDead() const {
 }
 
 bool Dorvin::IsGameOver() const {
-    const int mask = ScreenMask::GetState();
+    const int mask = ScreenEffect::screenMask.GetState();
     return gb.gameStateData.GetDorvinCurrentLives() == 0 && IsDead() && (mask == 2 || mask == 3);
 }
 

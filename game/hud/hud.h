@@ -1,13 +1,21 @@
-// The in-game HUD's calls that other modules make, the collision hiding of the HUD's models
-// and the collectable model tables shared by the HUD and the pause pages. The HUD itself (its
-// panels, the PDA and the radar) is not built yet: its calls are stand-ins that do nothing.
+// The in-game HUD: the lives-and-health panel (top left), the battery panel (top right) and
+// the weapon box (bottom left), each sliding in when a game object reports a change, and the
+// PDA (bottom right) with the radar and the collectable panels. Free functions named
+// FrontEnd_Hud_ with their state in the module; the panels mix 2D quads in the 640 x 512
+// orthographic mode with small 3D models drawn in perspective, all in the HUD's own view.
+// Also the collision hiding of the HUD's models and the collectable model tables shared by
+// the HUD and the pause pages.
 #pragma once
+#include "engine/core/math/matrix.h"
 #include "engine/core/math/vector.h"
+#include "game/hud/radar.h"
 
 class Model;
+class View;
+class PDAController;
 
 // The HUD's sliding elements, as callers pass them; values outside 0..10 address nothing.
-enum HudSliders {
+enum HudSliders : int {
     HUD_HEALTH = 0,
     HUD_LIVES = 1,
     HUD_BATTERY = 2,
@@ -20,29 +28,99 @@ enum HudSliders {
     HUD_CUTSCENE = 9,
     HUD_MINIGAME_BONUS = 10,
 };
+enum { kHudSliderIds = 11 };
 
-// What the radar draws: the HUD's radar, the pause map, the race track, the bird chase.
-enum RadarDrawModes {
-    kRadarHud = 0,
-    kRadarPauseScreen = 1,
-    kRadarRaceTrack = 2,
-    kRadarBirdChase = 3
+// One sliding panel: hidden at its off-screen position, it slides to its target in the slide
+// time, stays for the on-screen time and slides back. The switch flag rises once per showing,
+// 0.25 s after arrival, when the last SlideOn asked for it.
+class HudSlider {
+  public:
+    enum { kOff = 0, kSlidingOn = 1, kOnScreen = 2, kSlidingOff = 3 };
+    void (*callback)() = nullptr; // called when a slide-off ends
+    float drawX = 0.0f, drawY = 0.0f;
+    float offX = 0.0f, offY = 0.0f;
+    float targetX = 0.0f, targetY = 0.0f;
+    float stepX = 1.0f, stepY = 1.0f;
+    float slideTime = 0.0f;
+    float timer = 0.0f;
+    float onScreenTime = 0.0f;
+    bool switchFlag = false;
+    bool switchRequested = false;
+    int state = kOff;
+
+    // Positions 0, steps 1, flags down, off; the times and the callback stay.
+    void Init();
+    void Deinit() {}
+    void SetTargetPos(float x, float y) { targetX = x, targetY = y; }
+    void SetOffScreenPos(float x, float y) { offX = x, offY = y; }
+    void SetSlideTime(float t) { slideTime = t; }
+    void SetOnScreenTime(float t) { onScreenTime = t; }
+    float GetDrawXPos() const { return drawX; }
+    float GetDrawYPos() const { return drawY; }
+    bool AllowDraw() const { return state != kOff; }
+    bool DoSwitch() const { return switchFlag; }
+    void SlideOn(bool switchValue);
+    // Once per frame, by the frame time.
+    void Update();
 };
 
-// ---- Stand-ins until the HUD is built: each does nothing ----
+// A HUD model: the model, its scale and its rotation (pitch, yaw, roll).
+struct HudModel {
+    Model* model;
+    float scale;
+    OrnVector3 rotation;
+};
+
 void FrontEnd_Hud_Init();
+void FrontEnd_Hud_Deinit();
 void FrontEnd_Hud_Update();
 void FrontEnd_Hud_Draw();
-void FrontEnd_Hud_Deinit();
-void FrontEnd_Radar_Init();
-void FrontEnd_Hud_UpdateValue(HudSliders id);
+// The level's 3D pass: the hero's icons over his head.
+void FrontEnd_Hud_Draw3D();
 void FrontEnd_Hud_SlideOn(HudSliders id, bool switchValue);
-// The caller has made the view 2D; centre is the point of the 640 x 512 screen.
-void FrontEnd_Radar_Draw(RadarDrawModes mode, const OrnVector3& centre);
+// Ids 0 and 1 read the health and lives, 2 the battery (the bar jumps); others do nothing.
+void FrontEnd_Hud_UpdateValue(HudSliders id);
 
 // Disables every sub-object whose name begins with "C_" (without regard to case): the
 // collision shapes that the HUD's and the pause pages' models must not show.
 void Hud_HideCollision(Model* model);
+
+// ---- what the panels share ----
+
+// The HUD's view, its font, and the level recorded at Init.
+View* Hud_View();
+class Font;
+Font* Hud_Font();
+int Hud_Level();
+// Widescreen: the panels move 107 units outward.
+bool Hud_Widescreen();
+// The model at the screen point (x, y) of the HUD view at a depth: pivot offset (when
+// given), uniform scale, rotation, then the 3D point; the model is told its matrix changed.
+// Returns the 3D point. Nothing for a null model.
+OrnVector3 Hud_PlaceModel(Model* model, float x, float y, float depth, const OrnVector3* offset,
+                          float scale, const OrnVector3& rotation);
+// Models by name, with a warning and null for a missing one; Destroy takes null.
+Model* Hud_CreateModel(const char* name, const char* animName);
+void Hud_DestroyModel(Model*& model);
+// A quad of corners (top-left, bottom-left, top-right, bottom-right) with texture
+// coordinates, in the colour, through the immediate primitives with the matrix.
+void Hud_Quad(class Material* material, const Matrix& m, const float corners[4][2],
+              const float uv[4][2], const float colour[4]);
+// The view's mode: 2D (640 x 512 orthographic) or perspective; returns the previous mode.
+bool Hud_SetOrtho(bool on);
+
+// ---- for tests and the HUD yard's driver ----
+HudSlider* Hud_Slider(HudSliders id); // lives (0, 1), battery (2), weapon (5); else null
+PDAController* Hud_PDA();
+int Hud_Health();
+int Hud_Lives();
+int Hud_PowerLevel();
+float Hud_PowerTimer();
+// The battery level the bar shows in this frame: starts, runs or ends the one-second count
+// from the old level to the current one by the frame time. The battery panel's drawing calls
+// it once per frame.
+int Hud_BatteryCount();
+float Hud_BatteryTurn();
 
 // One entry of a collectable's placement: a scale and a rotation (pitch, yaw, roll).
 struct HudModelPose {

@@ -29,6 +29,7 @@
 #include "game/demo/demowaterowner.h"
 #include "game/demo/demoextras.h"
 #include "game/demo/demogiver.h"
+#include "game/demo/demohuddriver.h"
 #include "game/demo/demosmashable.h"
 #include "game/effects/bubbles.h"
 #include "game/effects/electricfence.h"
@@ -212,21 +213,18 @@ OrnPropCreationTable gCreationTable[] = {
     // smashable props have rows.
     {"CLS_DemoSmashable", OrnPropCreation_NewDescriptor<NyxPropDescriptor>,
      OrnPropCreation_NewProp<DemoSmashable>},
+    // Demo only: the HUD yard's timetable through the HUD and the screen effects.
+    {"CLS_DemoHudDriver", OrnPropCreation_NewDescriptor<OrnPropDescriptor>,
+     OrnPropCreation_NewProp<DemoHudDriver>},
     {nullptr, nullptr, nullptr},
 };
 
 const char* const gProjectClassKeys[] = {
-    "CLS_OrnProp",
-    "CLS_DemoSparks",
-    "CLS_DemoBall",
-    "CLS_DemoBox",
-    "CLS_DemoCharacter",
-    "CLS_DemoCameraShake",
-    "CLS_DemoCameraView",
-    "CLS_DemoEmitter",
-    "CLS_DemoEffectOwner",
-    "CLS_DemoWaterOwner",
-    "CLS_DemoGiver",
-    "CLS_DemoSmashable",
-    nullptr,
+    "CLS_OrnProp",         "CLS_DemoSparks",
+    "CLS_DemoBall",        "CLS_DemoBox",
+    "CLS_DemoCharacter",   "CLS_DemoCameraShake",
+    "CLS_DemoCameraView",  "CLS_DemoEmitter",
+    "CLS_DemoEffectOwner", "CLS_DemoWaterOwner",
+    "CLS_DemoGiver",       "CLS_DemoSmashable",
+    "CLS_DemoHudDriver",   nullptr,
 };

@@ -6,6 +6,7 @@
 #include "game/framework/gameglobals.h"
 #include "game/framework/standins.h"
 #include "game/hero/dorvin.h"
+#include "game/hud/hud.h"
 
 LevelCalls gLevelCalls = LevelCalls_Engine();
 
@@ -14,10 +15,7 @@ LevelCalls LevelCalls_Engine() {
     c.miniGameInit = [] {};
     c.screenEffectInit = ScreenEffect::Init;
     c.registerEnemyShadows = Enemy::RegisterEnemyShadows;
-    // The HUD's 3D pass: until the HUD exists, only the hero's icons over his head.
-    c.hudDraw3D = [] {
-        if (gb.hero) gb.hero->DrawActionIcon();
-    };
+    c.hudDraw3D = FrontEnd_Hud_Draw3D;
     c.ruvSkiDrawEffects = [] {};
     c.takeDomeOverride = []() -> Model* { return Cutscene::event.TakeDomeOverride(); };
     c.demoCreate = DemoExtras_Create;

@@ -5,7 +5,8 @@
 // "pngcheck FILE movie" wants the demo's intro movie (a picture whose mean blue exceeds its
 // mean red by more than 60), "pngcheck FILE level" anything else; "pngcheck FILE black" a
 // picture with no pixel brighter than 8 (a cleared screen); "pngcheck FILE letterbox" a
-// picture between two black cutscene borders (the lower one may hold a subtitle line).
+// picture between two black cutscene borders (the lower one may hold a subtitle line);
+// "pngcheck FILE mean" prints the picture's mean brightness (of red, green and blue, 0..255).
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -53,6 +54,13 @@ int main(int argc, char** argv) {
         bool movie = blue > red + 60.0;
         std::printf("mean red %.1f, blue %.1f: %s\n", red, blue, movie ? "movie" : "level");
         return movie == (std::strcmp(argv[2], "movie") == 0) ? 0 : 1;
+    }
+    if (std::strcmp(argv[2], "mean") == 0) {
+        double sum = 0;
+        for (size_t i = 0; i < rgba.size(); i += 4)
+            sum += rgba[i] + rgba[i + 1] + rgba[i + 2];
+        std::printf("mean %.2f\n", sum / (3.0 * w * h));
+        return 0;
     }
     if (std::strcmp(argv[2], "black") == 0) {
         for (size_t i = 0; i < rgba.size(); i += 4)

@@ -81,7 +81,7 @@ class OrnVector4;
     FAKED(_Z14Sound_PauseAllb, pauseAllSounds, void, (bool pause), (pause))                        \
     FAKED(_Z15OrnRumble_Pausev, rumblePause, void, (), ())                                         \
     FAKED(_Z16OrnRumble_Resumev, rumbleResume, void, (), ())                                       \
-    /* ---- the HUD's calls (stand-ins until the HUD is built) ---- */                             \
+    /* ---- the HUD's calls ---- */                                                                \
     FAKED(_Z24FrontEnd_Hud_UpdateValue10HudSliders, hudUpdateValue, void, (HudSliders id), (id))   \
     FAKED(_Z20FrontEnd_Hud_SlideOn10HudSlidersb, hudSlideOn, void,                                 \
           (HudSliders id, bool switchValue), (id, switchValue))                                    \
@@ -194,6 +194,8 @@ class OrnVector4;
     HOOKED(_Z19OrnPackage_IsLoadedPfPi, packageIsLoaded, bool, (float* fraction, int* bytes),      \
            (fraction, bytes))                                                                      \
     HOOKED(_Z17OrnPackage_Cancelv, packageCancel, void, (), ())                                    \
+    HOOKED(_Z13NyxSound_Playiji, soundPlay, int, (int index, unsigned mask, int volume),           \
+           (index, mask, volume))                                                                  \
     HOOKED(_Z15OrnPackage_Freev, packageFree, bool, (), ())                                        \
     HOOKED(_Z18OrnPackage_GetInfoPKcPiS1_, packageInfo, bool,                                      \
            (const char* name, int* bytes, int* files), (name, bytes, files))                       \

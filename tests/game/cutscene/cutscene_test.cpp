@@ -332,8 +332,8 @@ TEST_F(CutsceneManager, EndLevelHoldsUntilTheMaskIsFull) {
     ASSERT_TRUE(Cutscene::pTrelli->IsPaused()); // the last frame is held
     EXPECT_EQ(Cutscene::pTrelli->frame, 19);
     Frame(); // the mask starts closing
-    EXPECT_EQ(ScreenMask::GetState(), 2);
-    EXPECT_TRUE(Cutscene::pTrelli->IsUnloading() || ScreenMask::GetState() == 2);
+    EXPECT_EQ(ScreenEffect::screenMask.GetState(), 2);
+    EXPECT_TRUE(Cutscene::pTrelli->IsUnloading() || ScreenEffect::screenMask.GetState() == 2);
     Frame();
     EXPECT_FALSE(Cutscene::pTrelli->IsPlaying());
     EXPECT_TRUE(Cutscene::IsPlayEnding(-1));

@@ -329,19 +329,19 @@ TEST_F(ObjectiveTest, ACompletedLevelIsLeftUnderTheClosingMaskWithoutACutscene) 
     PastIntros();
     pad->Update();
     log().clear();
-    ScreenMask::state = 0;
+    ScreenEffect::screenMask.state = 0;
     StepOn();
-    EXPECT_EQ(ScreenMask::GetState(), 1) << "the mask closes";
+    EXPECT_EQ(ScreenEffect::screenMask.GetState(), 1) << "the mask closes";
     EXPECT_EQ(Count("play"), 0);
     pad->Update();
     EXPECT_EQ(Count("state"), 0) << "until the mask is closed";
-    ScreenMask::state = 2;
+    ScreenEffect::screenMask.state = 2;
     pad->Update();
     EXPECT_EQ(Lines("state"), std::vector<std::string>{"state 2 0 0"});
     EXPECT_FALSE(pad->completedBefore);
     pad->Update();
     EXPECT_EQ(Count("state"), 1);
-    ScreenMask::state = 0;
+    ScreenEffect::screenMask.state = 0;
 }
 
 TEST_F(ObjectiveTest, WithCutscenesOffAFirstExitStillLeavesTheLevel) {

@@ -83,7 +83,8 @@ int __real__Z15NyxSound_Play3diPK10OrnVector3jiff(int index, const OrnVector3* p
 void __real__Z17Autosave_Activatev();
 void __real__ZN16GameStateMachine11SwitchStateEijj(GameStateMachine* self, int state,
                                                    unsigned flags, unsigned colour);
-void __real__Z22FrontEnd_Radar_AddBlipiP7OrnProp(int type, OrnProp* prop);
+int __real__Z22FrontEnd_Radar_AddBlip9BlipTypesP7OrnPropb(BlipTypes type, OrnProp* prop,
+                                                          bool tutorial);
 
 int __wrap__ZN8Cutscene4PlayEiib(int id, int flags, bool queueOnly) {
     if (!Faking()) return __real__ZN8Cutscene4PlayEiib(id, flags, queueOnly);
@@ -145,11 +146,10 @@ void __wrap__ZN16GameStateMachine11SwitchStateEijj(GameStateMachine* self, int s
     log().push_back("state " + std::to_string(state) + " " + std::to_string(flags) + " " +
                     std::to_string(colour));
 }
-void __wrap__Z22FrontEnd_Radar_AddBlipiP7OrnProp(int type, OrnProp* prop) {
-    if (!on) {
-        __real__Z22FrontEnd_Radar_AddBlipiP7OrnProp(type, prop);
-        return;
-    }
+int __wrap__Z22FrontEnd_Radar_AddBlip9BlipTypesP7OrnPropb(BlipTypes type, OrnProp* prop,
+                                                          bool tutorial) {
+    if (!on) return __real__Z22FrontEnd_Radar_AddBlip9BlipTypesP7OrnPropb(type, prop, tutorial);
     log().push_back("blip " + std::to_string(type));
+    return 0;
 }
 }

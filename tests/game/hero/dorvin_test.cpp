@@ -130,14 +130,14 @@ class DorvinHeroTest : public HeapTest {
         gb.levelTime = 0.0f;
         gb.gameStateData.SetDorvinCurrentHealth(3);
         gb.gameStateData.SetDorvinCurrentLives(3);
-        ScreenMask::state = 0;
+        ScreenEffect::screenMask.state = 0;
         gUpdateTimeDelta = 1.0f / 30.0f;
     }
     void TearDown() override {
         gb.input = gb.nullInput = nullptr;
         gb.playerControlEnabled = true;
         gb.miniGame = nullptr;
-        ScreenMask::state = 0;
+        ScreenEffect::screenMask.state = 0;
         gb.gameStateData.Deinit();
         HeapTest::TearDown();
     }
@@ -178,7 +178,7 @@ TEST_F(DorvinHeroTest, DeathAndGameOverRules) {
     const int masks[] = {0, 1, 2, 3};
     const bool over[] = {false, false, true, true};
     for (int i = 0; i < 4; i++) {
-        ScreenMask::state = masks[i];
+        ScreenEffect::screenMask.state = masks[i];
         EXPECT_EQ(hero.IsGameOver(), over[i]) << masks[i];
     }
     gb.gameStateData.SetDorvinCurrentLives(1);

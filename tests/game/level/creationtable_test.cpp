@@ -40,6 +40,7 @@
 #include "game/cutscene/cutsceneprop.h"
 #include "game/demo/demoeffectowner.h"
 #include "game/demo/demoemitter.h"
+#include "game/demo/demohuddriver.h"
 #include "game/demo/demowaterowner.h"
 #include "game/demo/demoextras.h"
 #include "game/demo/demogiver.h"
@@ -412,6 +413,7 @@ const PropSize kPropSizeTable[] = {
     {"CLS_DemoEmitter", sizeof(DemoEmitter)},
     {"CLS_DemoEffectOwner", sizeof(DemoEffectOwner)},
     {"CLS_DemoWaterOwner", sizeof(DemoWaterOwner)},
+    {"CLS_DemoHudDriver", sizeof(DemoHudDriver)},
     {"CLS_CutsceneProp", sizeof(CutsceneProp)},
     {"CLS_Dorvin", sizeof(Dorvin)},
 };

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/render/model.h"
+#include "game/effects/screeneffect.h"
 #include "tests/engine/core/discfixture.h"
 #include "tests/game/level/levelfixture.h"
 #include "tests/support/enginefixture.h"
@@ -39,7 +40,9 @@ TEST_F(LevelLoadTest, LoadingAgainLeavesTheHeapAsTheFirstLoadDid) {
         models[pass] = Model::InstanceCount();
         for (int frame = 0; frame < 3; frame++)
             LevelFixture_Update();
-        gb.level.Deinit(); // leaving "InGame"
+        // Leaving "InGame": the screen effects' materials, then the level.
+        ScreenEffect::Deinit();
+        gb.level.Deinit();
         // Models whose last user went away go at the next purges, as between frames.
         for (int i = 0; i < 3; i++)
             Model::Purge();
