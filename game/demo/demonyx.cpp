@@ -81,15 +81,6 @@ void Line(Blitter_Line3D* l, const OrnVector3& a, const OrnVector3& b, const flo
 
 } // namespace
 
-bool DemoNyx_SegmentMeetsSphere(const OrnVector3& a, const OrnVector3& b, const OrnVector3& centre,
-                                float radius) {
-    OrnVector3 ab = b - a;
-    float l2 = ab.MagnitudeSquared();
-    float t = l2 > 0.0f ? Dot(centre - a, ab) / l2 : 0.0f;
-    t = t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t);
-    return (centre - (a + ab * t)).MagnitudeSquared() < radius * radius;
-}
-
 void DemoNyx_Create(OrnSceneManager* scene) {
     DemoNyx_Destroy();
     sScene = scene;
@@ -121,26 +112,6 @@ void DemoNyx_Update() {
         // Past either end the marker turns round.
         if (sMarker.Move(sMarkerDirection * kMarkerSpeed * gUpdateTimeDelta) != 0.0f)
             sMarkerDirection = -sMarkerDirection;
-    }
-}
-
-void DemoNyx_CameraInTheWay(const OrnVector3& camera, const OrnVector3& target) {
-    if (!sScene) return;
-    // The camera's stand-in: every NyxProp in the way between the camera and its target.
-    OrnMessage inTheWay{kMsgCameraInTheWay};
-    OrnPropList* lists[3] = {&OrnSceneManager::staticPropArray, &OrnSceneManager::dynamicPropArray,
-                             &OrnSceneManager::globalPropArray};
-    for (OrnPropList* list : lists) {
-        if (!list->head.listNext) continue;
-        for (OrnProp* p = list->head.listNext; p != &list->head; p = p->listNext) {
-            if (!p->model || !p->model->modelTemplate || !p->model->Data() || !IsNyxProp(p))
-                continue;
-            const BoundingVolume& bv = p->model->Data()->bv;
-            float radius = 0.5f * std::sqrt(bv.size[0] * bv.size[0] + bv.size[1] * bv.size[1] +
-                                            bv.size[2] * bv.size[2]);
-            if (DemoNyx_SegmentMeetsSphere(camera, target, p->model->GetCentre(), radius))
-                p->Message(&inTheWay);
-        }
     }
 }
 
