@@ -1,7 +1,7 @@
 // The hero over the demo level's collision zone: one frame of his update (the state's movement
 // step, the timers, the camera's hero data, the platform and water probes, the death checks),
-// his draw submission and one camera frame following him; standing, and walking round under
-// the stick.
+// his draw submission and one camera frame following him; standing, walking round under the
+// stick, and climbing a ladder among the line sets of the demo's climbing pieces.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -10,6 +10,7 @@
 #include "engine/core/globals.h"
 #include "engine/input/nyxinput.h"
 #include "engine/render/view.h"
+#include "engine/scene/linemanager.h"
 #include "game/camera/gamecamera.h"
 #include "game/framework/gameglobals.h"
 #include "game/hero/dorvin.h"
@@ -109,5 +110,101 @@ void BM_HeroWalkFrame(benchmark::State& state) {
     HeroFrames(state, true);
 }
 BENCHMARK(BM_HeroWalkFrame);
+
+// The line sets of the climbing pieces, eight of each spread over the level: a pillar's
+// ladder (with the pull-up mark) and the ledge round its top, a block's ledge, the pushable
+// block's four handles and a hanging rope. The first pillar stands in front of the hero's start
+// with its ladder facing him.
+struct ClimbLines {
+    NyxLineManager lines;
+    NyxLineProp* firstLadder = nullptr;
+    ClimbLines() {
+        lines.Init(nullptr, nullptr);
+        const OrnVector3 out(0.0f, 0.0f, 1.0f);
+        for (int i = 0; i < 8; i++) {
+            const OrnVector3 base = i == 0 ? OrnVector3(0.0f, 0.0f, -490.0f)
+                                           : OrnVector3(float(i % 4) * 500.0f - 900.0f, 0.0f,
+                                                        float(i / 4) * 900.0f - 200.0f);
+            NyxLineProp* ladder = Add({base + OrnVector3(0, 100, 0), base + OrnVector3(0, 700, 0)},
+                                      kLineL | kLineP, out);
+            if (i == 0) firstLadder = ladder;
+            Add({base + OrnVector3(-60, 700, 0), base + OrnVector3(60, 700, 0),
+                 base + OrnVector3(60, 700, -120), base + OrnVector3(-60, 700, -120)},
+                kLineS, out);
+            const OrnVector3 block = base + OrnVector3(300.0f, 0.0f, 200.0f);
+            Add({block + OrnVector3(-80, 120, 0), block + OrnVector3(80, 120, 0)}, kLineS, out);
+            const OrnVector3 box = base + OrnVector3(-300.0f, 0.0f, 200.0f);
+            const OrnVector3 faces[4] = {OrnVector3(0, 0, 1), OrnVector3(1, 0, 0),
+                                         OrnVector3(0, 0, -1), OrnVector3(-1, 0, 0)};
+            for (const OrnVector3& f : faces) {
+                const OrnVector3 side(-f.z, 0.0f, f.x);
+                Add({box + f * 50.0f + side * 40.0f + OrnVector3(0, 60, 0),
+                     box + f * 50.0f - side * 40.0f + OrnVector3(0, 60, 0)},
+                    kLineF, f);
+            }
+            const OrnVector3 rope = base + OrnVector3(0.0f, 0.0f, 450.0f);
+            Add({rope + OrnVector3(0, 600, 0), rope + OrnVector3(0, 100, 0)}, kLineRope, out);
+        }
+    }
+    ~ClimbLines() { lines.Deinit(); }
+    NyxLineProp* Add(std::initializer_list<OrnVector3> pts, u32 types, const OrnVector3& normal) {
+        NyxLineProp* r = lines.AddLine(nullptr, int(pts.size()), types, nullptr, nullptr);
+        NyxLine& line = r->set->lines[0];
+        int i = 0;
+        float length = 0.0f;
+        for (const OrnVector3& p : pts) {
+            line.points[i].position = p;
+            line.points[i].faceNormal = line.points[i].normal = normal;
+            if (i > 0) length += (p - line.points[i - 1].position).Magnitude();
+            i++;
+        }
+        line.length = length;
+        return r;
+    }
+};
+
+// Frames of the hero on the first pillar's ladder and the camera: he climbs up and down by a
+// root motion of 3 a frame, and every other frame holds still with the stick pushed sideways,
+// which searches the line sets for a ledge beside the ladder.
+void BM_HeroClimbFrame(benchmark::State& state) {
+    if (!TheDemoWorld().ok) {
+        state.SkipWithError("no demo zone");
+        return;
+    }
+    gUpdateTimeDelta = 1.0f / 60.0f;
+    ClimbLines climb;
+    gb.lineManager = &climb.lines;
+    BenchHero bench;
+    View view{};
+    View* saved = View::pCurrentView;
+    View::pCurrentView = &view;
+    Dorvin& hero = *bench.hero;
+    NyxLineProp* ladder = climb.firstLadder;
+    hero.grabInfo = NyxLineTraverser{};
+    hero.grabInfo.prop = ladder;
+    hero.grabInfo.line = &ladder->set->lines[0];
+    hero.grabInfo.fraction = 0.5f;
+    hero.SetState(kDorvinClimbing);
+    float step = 3.0f;
+    bool hold = false;
+    for (auto _ : state) {
+        gb.levelTime += gUpdateTimeDelta;
+        if (hero.grabInfo.fraction >= 0.95f) step = -3.0f;
+        if (hero.grabInfo.fraction <= 0.05f) step = 3.0f;
+        hold = !hold;
+        hero.rootMotion = OrnVector4(0.0f, hold ? 0.0f : step, 0.0f, 0.0f);
+        bench.pad.stickX = hold ? 0.9f : 0.0f;
+        bench.pad.stickY = 0.0f;
+        hero.Update();
+        hero.Draw();
+        bench.camera->UpdateCamera();
+        bench.camera->Use();
+        benchmark::DoNotOptimize(view.cameraMatrix);
+    }
+    if (hero.GetState() != kDorvinClimbing) state.SkipWithError("the hero left the ladder");
+    View::pCurrentView = saved;
+    gb.lineManager = nullptr;
+}
+BENCHMARK(BM_HeroClimbFrame);
 
 } // namespace

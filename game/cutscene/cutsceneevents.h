@@ -12,6 +12,7 @@
 #include "engine/scene/prop.h"
 #include "engine/sound/nyxfader.h"
 #include "game/effects/smoketrail.h"
+#include "game/hero/heromessages.h"
 
 class Material;
 class Model;
@@ -62,12 +63,6 @@ struct CEStrRow {
 };
 enum { kCEStrRows = 31 };
 extern const CEStrRow CEStrTable[kCEStrRows];
-
-// The message a cutscene event sends to the hero: the event's kind.
-enum { kMsgCutsceneEvent = 7 };
-struct Message_CutsceneEvent : OrnMessage {
-    int kind;
-};
 
 // The scene group that "DisableZone" takes out of play, as its bit in the excluded mask.
 enum : u32 { kCutsceneZoneGroupBit = 0x80000 };

@@ -6,6 +6,7 @@
 #include "game/cutscene/voiceover.h"
 #include "game/framework/gameglobals.h"
 #include "game/framework/standins.h"
+#include "game/hero/dorvin.h"
 
 void CutsceneProp::Init() {
     NyxProp::Init();
@@ -110,8 +111,8 @@ void CutsceneProp::UpdateCutscene() {
     if (!Cutscene::IsPlayEnding(handle)) return;
     Complete();
     if (!windowed && warpHero) {
-        if (gb.hero) Hero_SetPosition(gb.hero, warpPos, warpYaw);
-        if (gb.companion) Rusko_Restart(gb.companion);
+        if (gb.hero) gb.hero->SetPosition(warpPos, warpYaw, nullptr);
+        if (gb.companion) gb.companion->Restart();
     }
 }
 

@@ -1,5 +1,6 @@
 #include "game/framework/standins.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "console/os/os.h"
@@ -24,6 +25,9 @@
 #include "game/framework/gamestatemachine.h"
 #include "game/framework/ingame.h"
 #include "game/hero/dorvin.h"
+#include "game/physics/movementobject.h"
+#include "engine/collision/collision.h"
+#include "engine/scene/linemanager.h"
 #include "ui/framework/uielements.h"
 #include "ui/framework/uiobject.h"
 #include "ui/framework/uiscreen.h"
@@ -114,29 +118,129 @@ bool MoveablePropDescriptor::LoadLine(OrnIniLine* line) {
 }
 
 void MoveableProp::Message(OrnMessage* msg) {
-    if (msg->id != kMsgBounce) {
+    switch (msg->id) {
+    case kMsgBounce: {
+        Message_Bounce* bounce = static_cast<Message_Bounce*>(msg);
+        const MoveablePropDescriptor* type = static_cast<const MoveablePropDescriptor*>(descriptor);
+        if (!type) return;
+        bounce->accepted = true;
+        bounce->boost = type->bounceSettings[0];
+        bounce->trickBoost = type->bounceSettings[1];
+        bounce->minSpeed = type->bounceSettings[2];
+        bounce->maxSpeed = type->bounceSettings[3];
+        return;
+    }
+    case kMsgMove: {
+        Message_Move* m = static_cast<Message_Move*>(msg);
+        m->done = TryMove(m->move);
+        return;
+    }
+    case kMsgAttached:
+        attached = static_cast<Message_Attached*>(msg)->attached;
+        return;
+    case kMsgIsDangerous:
+        static_cast<Message_IsDangerous*>(msg)->answer = false;
+        return;
+    default:
+        NyxProp::Message(msg);
+    }
+}
+
+bool MoveableProp::TryMove(const OrnVector3& v) {
+    if (!matrix || v.MagnitudeSquared() == 0.0f) return false;
+    // The box's horizontal half size from the model's bounds; without a model, a point.
+    float half = 0.0f, high = 0.0f;
+    if (model && model->Data()) {
+        const BoundingVolume& bv = model->Data()->bv;
+        half = 0.5f * std::min(bv.size[0], bv.size[2]);
+        high = 0.5f * bv.size[1];
+    }
+    // A sphere as wide as the box, swept from its middle by v plus the half size ahead, with
+    // the block's own collision off and lifted clear of the floor it stands on.
+    const OrnVector3 at = matrix->GetTranslation();
+    const float len = v.Magnitude();
+    const OrnVector3 dir = v * (1.0f / len);
+    const float radius = std::max(1.0f, half * 0.9f);
+    const OrnVector3 centre = at + OrnVector3(0.0f, std::max(high, radius + 2.0f), 0.0f);
+    const bool was = collisionInfo.enabled;
+    collisionInfo.enabled = false;
+    OrnCollisionResult hit;
+    hit.Init();
+    const bool blocked = OrnCollision_SweepSphereCollide(centre, centre + v + dir * (half - radius),
+                                                         radius, &hit, ORN_COLLISION_ALL, 0);
+    collisionInfo.enabled = was;
+    if (blocked) return false;
+    SetPos(at + v);
+    return true;
+}
+
+// ---- the rope ----
+
+namespace {
+// The rope's pendulum: its stiffness (g / length for a rope of about 300) and damping, per
+// second, and the share of a hero's push that turns into swing rate.
+const float kRopeStiffness = 7.0f;
+const float kRopeDamping = 0.4f;
+const float kRopePushShare = 0.04f;
+} // namespace
+
+void RopeProp::LoadDone() {
+    NyxProp::LoadDone();
+    restMatrix = matrix ? *matrix : Matrix::identity;
+    // A model line has no stored length; the rope's own is the sum of its segments, so the
+    // lengths above and below a grip can be told.
+    NyxLineManager* lines = gb.lineManager;
+    if (!lines || !lines->propHead.next) return;
+    for (NyxLineProp* r = lines->propHead.next; r != &lines->propHead; r = r->next) {
+        if (r->prop != this || !r->set) continue;
+        for (int l = 0; l < r->set->lineCount; l++) {
+            NyxLine& line = r->set->lines[l];
+            float total = 0.0f;
+            for (int i = 0; i + 1 < line.pointCount; i++)
+                total += (line.points[i + 1].position - line.points[i].position).Magnitude();
+            line.length = total;
+        }
+    }
+}
+
+void RopeProp::Reset() {
+    NyxProp::Reset();
+    swing = swingRate = OrnVector3(0.0f, 0.0f, 0.0f);
+    if (matrix) *matrix = restMatrix;
+}
+
+void RopeProp::Update() {
+    const float dt = gUpdateTimeDelta;
+    if (dt > 0.0f) {
+        swingRate.x += (-kRopeStiffness * swing.x - kRopeDamping * swingRate.x) * dt;
+        swingRate.z += (-kRopeStiffness * swing.z - kRopeDamping * swingRate.z) * dt;
+        swing.x += swingRate.x * dt;
+        swing.z += swingRate.z * dt;
+    }
+    if (matrix) {
+        Matrix turn;
+        turn.SetIdentity();
+        turn.SetRotationPYR(OrnVector3(swing.x, 0.0f, swing.z));
+        Matrix m;
+        m.Multiply(&turn, &restMatrix);
+        m.SetTranslation(restMatrix.GetTranslation());
+        *matrix = m;
+    }
+    if (model) model->SetLocalToWorldDirty();
+    NyxProp::Update();
+}
+
+void RopeProp::Message(OrnMessage* msg) {
+    if (msg->id != kMsgApplySwingForce) {
         NyxProp::Message(msg);
         return;
     }
-    Message_Bounce* bounce = static_cast<Message_Bounce*>(msg);
-    const MoveablePropDescriptor* type = static_cast<const MoveablePropDescriptor*>(descriptor);
-    if (!type) return;
-    bounce->accepted = true;
-    bounce->boost = type->bounceSettings[0];
-    bounce->trickBoost = type->bounceSettings[1];
-    bounce->minSpeed = type->bounceSettings[2];
-    bounce->maxSpeed = type->bounceSettings[3];
+    // The force in the rope's rest axes: a push along +z swings it about +x, along +x about -z.
+    const OrnVector3 f = static_cast<Message_ApplySwingForce*>(msg)->force;
+    const OrnVector3 local(Dot(f, restMatrix.GetXAxis()), 0.0f, Dot(f, restMatrix.GetZAxis()));
+    swingRate.x += kRopePushShare * local.z;
+    swingRate.z -= kRopePushShare * local.x;
 }
-// ---- the warp's stand-ins ----
-
-void Hero_SetPosition(Dorvin* hero, const OrnVector3& position, float yaw) {
-    OrnProp* prop = hero;
-    if (!prop || !prop->matrix) return;
-    prop->matrix->SetRotationYaw(yaw);
-    prop->matrix->SetTranslation(position);
-}
-void Rusko_Restart(Rusko*) {}
-
 // ---- Level progression's stand-ins ----
 
 void Hero_SetLevelComplete(Dorvin* hero) {

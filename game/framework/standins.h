@@ -147,6 +147,24 @@ class Mountable {
     virtual bool IsInDieState() { return false; }
     virtual void Push(OrnVector3&) {}
     virtual void Explode() {}
+    // The mount's model matrix, which a driving hero copies; none here.
+    virtual const Matrix* GetMatrix() const { return nullptr; }
+};
+
+// ---- The companion and the pickups (stand-ins until "Pickups and the companion") ----
+
+// The companion, as the hero's damage, restart and teleport rules reach it (replaced by the
+// companion's module): its restart beside the hero does nothing yet.
+class Rusko {
+  public:
+    virtual ~Rusko() = default;
+    virtual void Restart() {}
+};
+// The pickups' base, as the hero's restart reaches it (replaced by the pickups' module):
+// bringing back the pickups of a kind does nothing yet.
+class Collectable {
+  public:
+    static void RestartCollectables(const char*) {}
 };
 
 // ---- Moveable props (stand-in until the level props; the hero's messages, damage and
@@ -175,11 +193,34 @@ class MoveablePropDescriptor : public NyxPropDescriptor {
     bool LoadLine(OrnIniLine* line) override;
 };
 
-// The moveable prop, reduced: it stands where it is placed and accepts every bounce with its
-// type's speeds.
+// The moveable prop, reduced (replaced by the level props' module): it accepts
+// every bounce with its type's speeds; a hero pushing it asks it to move (131), which it does
+// when a box of its own size swept by the vector meets nothing; it is never dangerous (163)
+// and remembers whether a hero holds it (133).
 class MoveableProp : public NyxProp {
   public:
+    bool attached = false;
     void Message(OrnMessage* msg) override;
+    // Moves by v when the sweep is clear; true when it moved.
+    bool TryMove(const OrnVector3& v);
+};
+
+// The swinging rope ("CLS_RopeProp", replaced by the vehicles and rides module):
+// a prop whose model holds an "L_R" line, hung from its origin. It swings as a damped
+// pendulum about the two horizontal axes; a hero's push (139) adds 0.04 x the force, taken
+// in the rope's own axes, to the swing rate.
+class RopePropDescriptor : public NyxPropDescriptor {};
+class RopeProp : public NyxProp {
+  public:
+    OrnVector3 swing;     // the angles about x and z, radians
+    OrnVector3 swingRate; // radians per second about x and z
+    Matrix restMatrix;    // the placement at rest
+    void LoadDone() override;
+    void Reset() override;
+    void Update() override;
+    void Message(OrnMessage* msg) override;
+    // The swing rate the hero's swish reads.
+    const OrnVector3& GetSwingRate() const { return swingRate; }
 };
 
 // ---- characters and drop shadows ----
@@ -195,16 +236,6 @@ class Enemy {
 // ---- Stand-ins for the event messages and triggers ----
 
 // ==== Levels: stand-ins of the level, loading and in-game issue ====
-
-// ---- Hero and companion stand-ins of the cutscene prop's warp ----
-// The hero's SetPosition (replaced by the hero's own): places the prop at the position with
-// the yaw, without a camera position.
-void Hero_SetPosition(Dorvin* hero, const OrnVector3& position, float yaw);
-class Rusko;
-// The companion's Restart (replaced by the companion's own): the companion class is not built,
-// so there is nothing to restart.
-void Rusko_Restart(Rusko* companion);
-// ---- end of the warp's stand-ins ----
 
 // ---- Level progression's stand-ins ----
 

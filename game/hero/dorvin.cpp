@@ -149,8 +149,7 @@ const char* const kDorvinStateNames[kDorvinStateCount] = {
     "DieWait",
 };
 
-// The state table. Idle, Walking, Jumping and Falling have their operations; the other rows
-// are filled as their behaviours are built.
+// The state table. Rows without operations are filled as their behaviours are built.
 #define DORVIN_STATE(i, d, u)                                                                      \
     {                                                                                              \
         static_cast<ImmediateFSM<Character>::StateFn>(i),                                          \
@@ -165,28 +164,28 @@ const ImmediateFSM<Character>::State dorvinStates[kDorvinStateCount] = {
     DORVIN_STATE(&Dorvin::WalkingInit, &Dorvin::WalkingDeinit, &Dorvin::WalkingUpdate), // 2
     DORVIN_STATE(&Dorvin::JumpingInit, &Dorvin::JumpingDeinit, &Dorvin::JumpingUpdate), // 3
     DORVIN_STATE(&Dorvin::FallingInit, &Dorvin::FallingDeinit, &Dorvin::FallingUpdate), // 4
-    DORVIN_EMPTY_STATE,                                                                 // 5 Driving
-    DORVIN_EMPTY_STATE,                                                                 // 6 Wrestle
-    DORVIN_EMPTY_STATE, // 7 PushPull
-    DORVIN_EMPTY_STATE, // 8 MiniGameIdle
+    DORVIN_STATE(nullptr, nullptr, &Dorvin::DrivingUpdate),                             // 5
+    DORVIN_STATE(nullptr, nullptr, &Dorvin::WrestleUpdate),                             // 6
+    DORVIN_STATE(&Dorvin::PushPullInit, &Dorvin::PushPullDeinit, &Dorvin::PushPullUpdate), // 7
+    DORVIN_STATE(nullptr, nullptr, &Dorvin::MiniGameIdleUpdate),                           // 8
     DORVIN_EMPTY_STATE, // 9 CutsceneTransition
-    DORVIN_EMPTY_STATE, // 10 WalkToClimb
-    DORVIN_EMPTY_STATE, // 11 Climbing
-    DORVIN_EMPTY_STATE, // 12 ClimbingPullUp
-    DORVIN_EMPTY_STATE, // 13 Shimmy
-    DORVIN_EMPTY_STATE, // 14 ShimmyPullUp
-    DORVIN_EMPTY_STATE, // 15 VenusTrapGrab
-    DORVIN_EMPTY_STATE, // 16 VenusTrapThrow
-    DORVIN_EMPTY_STATE, // 17 Paralyzed
-    DORVIN_EMPTY_STATE, // 18 Swing
-    DORVIN_EMPTY_STATE, // 19 RideFlyingFox
-    DORVIN_EMPTY_STATE, // 20 MiniGame3BBoulder
-    DORVIN_EMPTY_STATE, // 21 RideMineCart
-    DORVIN_EMPTY_STATE, // 22 BubbleRoll
-    DORVIN_EMPTY_STATE, // 23 CheatFlight
-    DORVIN_EMPTY_STATE, // 24 GustBuster
-    DORVIN_EMPTY_STATE, // 25 Die
-    DORVIN_EMPTY_STATE, // 26 DieWait
+    DORVIN_STATE(&Dorvin::WalkToClimbInit, nullptr, &Dorvin::WalkToClimbUpdate),           // 10
+    DORVIN_STATE(&Dorvin::ClimbingInit, &Dorvin::ClimbingDeinit, &Dorvin::ClimbingUpdate), // 11
+    DORVIN_STATE(&Dorvin::ClimbingPullUpInit, nullptr, &Dorvin::ClimbingPullUpUpdate),     // 12
+    DORVIN_STATE(&Dorvin::ShimmyInit, &Dorvin::ShimmyDeinit, &Dorvin::ShimmyUpdate),       // 13
+    DORVIN_STATE(&Dorvin::ShimmyPullUpInit, nullptr, &Dorvin::ShimmyPullUpUpdate),         // 14
+    DORVIN_STATE(&Dorvin::VenusTrapGrabInit, nullptr, &Dorvin::VenusTrapGrabUpdate),       // 15
+    DORVIN_STATE(&Dorvin::VenusTrapThrowInit, nullptr, &Dorvin::VenusTrapThrowUpdate),     // 16
+    DORVIN_EMPTY_STATE,                                                           // 17 Paralyzed
+    DORVIN_STATE(&Dorvin::SwingInit, &Dorvin::SwingDeinit, &Dorvin::SwingUpdate), // 18
+    DORVIN_EMPTY_STATE,                                          // 19 RideFlyingFox
+    DORVIN_EMPTY_STATE,                                          // 20 MiniGame3BBoulder
+    DORVIN_EMPTY_STATE,                                          // 21 RideMineCart
+    DORVIN_EMPTY_STATE,                                          // 22 BubbleRoll
+    DORVIN_EMPTY_STATE,                                          // 23 CheatFlight
+    DORVIN_EMPTY_STATE,                                          // 24 GustBuster
+    DORVIN_STATE(&Dorvin::DieInit, nullptr, &Dorvin::DieUpdate), // 25
+    DORVIN_STATE(nullptr, nullptr, &Dorvin::DieWaitUpdate),      // 26
 };
 #undef DORVIN_STATE
 #undef DORVIN_EMPTY_STATE
@@ -315,6 +314,14 @@ void Dorvin::Init() {
     ruskoControlTime = 8.0f;
     if (gb.gameStateData.GetDorvinCurrentHealth() == 0) gb.gameStateData.SetDorvinCurrentHealth(3);
     stickReleased = 1;
+    grabInfo = NyxLineTraverser{};
+    grabStickCentred = 0;
+    shimmyDirSign = 1.0f;
+    moveHeight = 0.0f;
+    throwPitch = 0.0f;
+    pushPullProp = nullptr;
+    swingSound.Init(0.5f);
+    bubbleRollSound.Init(1.0f);
     for (int& n : laterCalls)
         n = 0;
     trace = System_GetCommandLineParameter("trace", false) != nullptr;
@@ -668,8 +675,6 @@ const int kMiniGameQuiet11 = 11;
 const int kMiniGameSetPosition = 14;
 const int kMiniGameStartButton = 4;
 const int kMiniGameStatusReady = 1;
-const int kMiniGameStatusWaiting = 3;
-const u32 kMsgMiniGameEnded = 81;
 
 // Steps an animation script by the frame on its own model, when it has one.
 void AnimateIcon(OrnAnimScript* s) {
@@ -1006,40 +1011,6 @@ void Dorvin::SetArmAnim(QW_Anim* anim, float speed, float blendTime, int flags) 
 void Dorvin::SetFaceAnim(QW_Anim* anim, float speed, float blendTime, int flags) {
     if (specialModel || !anim) return;
     faceAnimScript.SetAnim(anim->anims[0], speed, blendTime, flags);
-}
-
-// ---- messages ----
-
-void Dorvin::Message(OrnMessage* msg) {
-    switch (msg->id) {
-    case kMsgDorvinCutsceneTransition: {
-        const bool starting = checked_cast<Message_CutsceneTransition*>(msg)->starting;
-        gb.playerControlEnabled = !starting;
-        MiniGame* game = gb.miniGame;
-        if (!starting && game && game->GetStatus() == kMiniGameStatusWaiting && game->currentProp) {
-            OrnMessage ended{int(kMsgMiniGameEnded)};
-            game->currentProp->Message(&ended);
-        }
-        return;
-    }
-    case kMsgDorvinCutsceneStart: {
-        Disable();
-        actionIconTime = 0.0f;
-        if (currentWeapon >= 0 && currentWeapon < 5 && weapons[currentWeapon])
-            weapons[currentWeapon]->ResetWeaponAfterDeath();
-        OrnBaseParticleSystem* systems[] = {
-            gb.lightParticleSystem,       gb.footDustParticleSystem,  gb.footGrassParticleSystem,
-            gb.footGravelParticleSystem,  gb.footWaterParticleSystem, gb.footRippleParticleSystem,
-            gb.ruskoShieldParticleSystem,
-        };
-        for (OrnBaseParticleSystem* p : systems)
-            if (p) p->DestroyAllParticles();
-        // The squid ink's class is not built yet: a level has none to empty.
-        return;
-    }
-    default:
-        OrnProp::Message(msg);
-    }
 }
 
 // ---- the icons over the head ----

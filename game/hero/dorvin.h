@@ -8,8 +8,11 @@
 #include "game/framework/character.h"
 #include "game/physics/refspheres.h"
 
+#include "engine/scene/linemanager.h"
+#include "engine/sound/nyxfader.h"
 #include "engine/sound/nyxsound.h"
 #include "game/framework/standins.h"
+#include "game/hero/heromessages.h"
 
 class Material;
 class Model;
@@ -226,6 +229,19 @@ class Dorvin : public Character {
 
     // ---- sounds ----
     NyxSoundFader pushPullSoundFader, shieldSoundFader, zipSoundFader;
+    NyxSoundPlayer swingSound;
+    NyxSoundPlayer bubbleRollSound;
+
+    // ---- grabs: ladders, ledges, blocks and ropes ----
+    NyxLineTraverser grabInfo;    // the line held or last found
+    OrnVector4 grabCameraForward; // the view's axes captured for steering, y dropped
+    OrnVector4 grabCameraRight;
+    OrnVector4 pullUpTarget; // the grip last frame during a pull-up
+    OrnVector3 swingFacing;  // the body's facing on a rope, smoothed
+    float shimmyDirSign;     // which way along the ledge is right on screen
+    float moveHeight;        // height still to rise in the current pull-up
+    float throwPitch;        // the venus trap's somersault, unwrapped
+    u8 grabStickCentred;     // the stick was centred since this hold began
 
     void Init() override;
     // The character's keys, then a "CameraPos" block whose "pos" sub-line (three numbers)
@@ -287,7 +303,8 @@ class Dorvin : public Character {
         kCallUpdateZorvans,
         kCallDuplicateEnable,
         kCallBubblePopUpdate,
-        kCallDamageDorvin,
+        kCallFlingZorVans,
+        kCallDamageDorvin, // DamageDorvin counts every hit it is given
         kLaterCallCount
     };
     int laterCalls[kLaterCallCount];
@@ -309,11 +326,82 @@ class Dorvin : public Character {
     void DuplicateEnable(bool) { laterCalls[kCallDuplicateEnable]++; }
     // Filled by the bubble roll: the bubble's pop.
     void BubblePopUpdate() { laterCalls[kCallBubblePopUpdate]++; }
-    // Filled by the damage rules: a hit on the hero.
-    void DamageDorvin(bool, bool) { laterCalls[kCallDamageDorvin]++; }
+    // Filled by the clinging figures: flings every figure off the hero.
+    void FlingZorVans() { laterCalls[kCallFlingZorVans]++; }
 
-    // Filled by the grab search: ledges, ladders, pipes and ropes; nothing is found yet.
-    bool CheckForGrabbing() { return false; }
+    // ---- messages (dorvinmessages.cpp) ----
+    void HandleProjectileCollisionMessage(Message_ProjectileCollisionTest* msg);
+    void LeaveMountable();
+
+    // ---- damage, death and restart (dorvindamage.cpp) ----
+    // One hit: impact picks the hurt sound; shieldable lets a raised shield block it.
+    void DamageDorvin(bool impact, bool shieldable);
+    void DieInit();
+    void DieUpdate();
+    void DieWaitUpdate();
+    void CheckOnLavaDeath();
+    // Back at the restart point, with the camera there.
+    void Restart();
+    // Places him, in Idle; cameraPos null: the camera goes 100 behind and 100 above.
+    void SetPosition(const OrnVector3& pos, float yaw, OrnVector3* cameraPos);
+
+    // ---- push and pull, venus trap, driving (dorvinhold.cpp) ----
+    void PushPullInit();
+    void PushPullUpdate();
+    void PushPullDeinit();
+    // Room to stand at the push/pull place of the line in grabInfo.
+    bool IsPushPullSafe();
+    void VenusTrapGrabInit();
+    void VenusTrapGrabUpdate() {}
+    void VenusTrapThrowInit();
+    void VenusTrapThrowUpdate();
+    void DrivingUpdate();
+    void WrestleUpdate() {}
+    void MiniGameIdleUpdate();
+    // The view's forward and right axes with y dropped into grabCameraForward/Right.
+    void CaptureGrabCamera();
+    // Re-attaches the gadget in hand to the hand and resets it.
+    void ReattachWeapon();
+    // Stops the gadget's looping sound.
+    void StopWeaponLoop();
+
+    // ---- grab search and ladders (dorvinclimb.cpp) ----
+    // Looks for a ledge, rope, ladder, block or zip line at his hands; true when it switched
+    // to a holding state.
+    bool CheckForGrabbing();
+    void WalkToClimbInit();
+    void WalkToClimbUpdate();
+    void ClimbingInit();
+    void ClimbingUpdate();
+    void ClimbingDeinit();
+    void ClimbingPullUpInit();
+    void ClimbingPullUpUpdate();
+    // Whether grabInfo holds a line; a holding state without one (only reached by a state
+    // forced from outside) does nothing.
+    bool HasGrab() const { return grabInfo.prop && grabInfo.line && grabInfo.line->pointCount > 1; }
+    // The owner prop of the grabbed line, null without one.
+    OrnProp* GrabOwner() const;
+    // Whether the movement acceleration pushes into a face of normal n.
+    bool SteersInto(const OrnVector3& n) const;
+    // The height of the ledge surface 50 ahead of him (0 without one).
+    float MeasurePullUpHeight() const;
+    // A pull-up's start: the grip to follow and the height to rise.
+    void StartPullUp();
+    // One frame of a pull-up: follows the grip's motion, rises at `rate` per second until the
+    // height is covered, and moves by the animation's horizontal root motion.
+    void PullUpRise(float rate);
+
+    // ---- shimmy (dorvinshimmy.cpp) ----
+    void ShimmyInit();
+    void ShimmyUpdate();
+    void ShimmyDeinit() {}
+    void ShimmyPullUpInit();
+    void ShimmyPullUpUpdate();
+
+    // ---- rope swing (dorvinswing.cpp) ----
+    void SwingInit();
+    void SwingUpdate();
+    void SwingDeinit();
 
     // ---- idle and walking (dorvinwalk.cpp) ----
     void IdleInit();
@@ -353,6 +441,38 @@ class Dorvin : public Character {
     // landingVelocity is the velocity before this frame's physics step.
     void HandleLanding(const OrnVector3& landingVelocity);
 };
+
+// The hand-to-root grip offsets, one per grab kind: probe, walk-to-climb, climb, ledge hang,
+// push and pull, rope, zip line (x along the face, y up, z out of the face).
+enum {
+    kGripProbe,
+    kGripWalkToClimb,
+    kGripClimb,
+    kGripHang,
+    kGripPushPull,
+    kGripRope,
+    kGripZipLine,
+    kGripCount
+};
+extern const OrnVector3 staticDorvinOffsets[kGripCount];
+
+// The right-handed cross product a x b of the hero's grab frames (the engine's Cross is b x a).
+inline OrnVector3 Dorvin_Cross(const OrnVector3& a, const OrnVector3& b) {
+    return OrnVector3(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);
+}
+
+// The hero's model frame: his matrix's axes, or his yaw's without a matrix.
+void Dorvin_Frame(const Dorvin& hero, OrnVector3* x, OrnVector3* y, OrnVector3* z);
+// The point at offset o (x, y, z along the frame's axes) from his position.
+OrnVector3 Dorvin_FramePoint(const Dorvin& hero, const OrnVector3& o);
+// Sets his matrix's axes and translation and his movement position.
+void Dorvin_Place(Dorvin& hero, const OrnVector3& x, const OrnVector3& y, const OrnVector3& z,
+                  const OrnVector3& at);
+// Moves him by d, matrix and movement.
+void Dorvin_Shift(Dorvin& hero, const OrnVector3& d);
+
+// The logical button that grabs (and pushes and pulls).
+enum { kDorvinGrabButton = 4 };
 
 // The logical button that jumps, and whether a button went down since the input's last update.
 enum { kDorvinJumpButton = 5 };

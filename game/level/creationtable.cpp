@@ -169,6 +169,9 @@ OrnPropCreationTable gCreationTable[] = {
     // Stand-in (reduced) of the moveable prop: the bounce pads' answer.
     {"CLS_MoveableProp", OrnPropCreation_NewDescriptor<MoveablePropDescriptor>,
      OrnPropCreation_NewProp<MoveableProp>},
+    // Stand-in of the swinging rope.
+    {"CLS_RopeProp", OrnPropCreation_NewDescriptor<RopePropDescriptor>,
+     OrnPropCreation_NewProp<RopeProp>},
     // The player's hero.
     {"CLS_Dorvin", OrnPropCreation_NewDescriptor<DorvinDescriptor>,
      OrnPropCreation_NewProp<Dorvin>},

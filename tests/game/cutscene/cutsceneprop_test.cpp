@@ -1,6 +1,8 @@
 // The cutscene prop, with the real cutscene manager: arming, the delay, play-once entries,
 // global cutscenes, the warp after a full-screen cutscene, voice lines, refused plays and
 // resets.
+#include <cstring>
+
 #include <gtest/gtest.h>
 
 #include "game/cutscene/cutsceneprop.h"
@@ -162,14 +164,30 @@ TEST_F(CutscenePropTest, TheGlobalNumberWinsTheFirstPlay) {
     EXPECT_FALSE(Cutscene::bCanSkip);
 }
 
-// After a full-screen cutscene the hero goes to the warp place; after a windowed one he stays.
+// After a full-screen cutscene the hero goes to the warp place through his own placing (in
+// his idle state) and the companion restarts beside him;
+// after a windowed one both stay.
 TEST_F(CutscenePropTest, TheWarpFollowsOnlyFullScreenCutscenes) {
+    struct CountingCompanion : Rusko {
+        int restarts = 0;
+        void Restart() override { restarts++; }
+    } companion;
+    DorvinDescriptor heroType{};
+    heroType.Init();
+    memset(anm, 0, sizeof(anm));
     Dorvin hero{};
     Matrix heroMatrix = Matrix::identity;
-    hero.matrix = &heroMatrix;
     gb.hero = &hero;
+    gb.companion = &companion;
     for (bool windowed : {true, false}) {
+        hero = Dorvin{};
+        hero.descriptor = &heroType;
+        hero.Init();
+        hero.movement.Init(&heroType.movement, nullptr, nullptr);
+        hero.fsm.Init(dorvinStates, kDorvinWalking, &hero);
         heroMatrix = Matrix::identity;
+        hero.matrix = &heroMatrix;
+        companion.restarts = 0;
         prop.Init();
         prop.firstNumber = 1;
         prop.windowed = windowed;
@@ -182,17 +200,24 @@ TEST_F(CutscenePropTest, TheWarpFollowsOnlyFullScreenCutscenes) {
         OrnVector3 at = heroMatrix.GetTranslation();
         if (windowed) {
             EXPECT_EQ(at.x + at.y + at.z, 0.0f);
+            EXPECT_EQ(hero.GetState(), kDorvinWalking);
+            EXPECT_EQ(companion.restarts, 0);
         } else {
             EXPECT_FLOAT_EQ(at.x, 10.0f);
             EXPECT_FLOAT_EQ(at.z, 30.0f);
+            EXPECT_FLOAT_EQ(hero.movement.pos.y, 20.0f);
+            EXPECT_FLOAT_EQ(hero.movement.rot.y, 1.0f);
             Matrix yawed = Matrix::identity;
             yawed.SetRotationYaw(1.0f);
             EXPECT_FLOAT_EQ(heroMatrix.m[0][0], yawed.m[0][0]);
             EXPECT_FLOAT_EQ(heroMatrix.m[2][0], yawed.m[2][0]);
+            EXPECT_EQ(hero.GetState(), kDorvinIdle);
+            EXPECT_EQ(companion.restarts, 1);
         }
+        hero.matrix = nullptr;
     }
     gb.hero = nullptr;
-    hero.matrix = nullptr;
+    gb.companion = nullptr;
 }
 
 // "OnActivation" as the cutscene starts, "OnCompletion" as it ends.

@@ -76,20 +76,42 @@ TEST(DorvinAnimTable, NamesVariantsAndFaces) {
     EXPECT_EQ(variantRows, 22);
 }
 
-// Idle, Walking, Jumping and Falling have their operations (Idle no Deinit); the other rows
-// wait for their behaviours; no record uses the fourth slot.
+// The rows with operations have an update (Init and Deinit as each state needs); the rows
+// whose behaviours are not built are empty; no record uses the fourth slot.
 TEST(DorvinStates, TableShape) {
-    EXPECT_NE(dorvinStates[kDorvinIdle].init, nullptr);
-    EXPECT_EQ(dorvinStates[kDorvinIdle].deinit, nullptr);
-    EXPECT_NE(dorvinStates[kDorvinIdle].update, nullptr);
-    for (int s = kDorvinWalking; s <= kDorvinFalling; s++) {
-        EXPECT_NE(dorvinStates[s].init, nullptr) << s;
-        EXPECT_NE(dorvinStates[s].deinit, nullptr) << s;
-        EXPECT_NE(dorvinStates[s].update, nullptr) << s;
+    struct Row {
+        int state;
+        bool init, deinit, update;
+    } built[] = {
+        {kDorvinIdle, true, false, true},
+        {kDorvinWalking, true, true, true},
+        {kDorvinJumping, true, true, true},
+        {kDorvinFalling, true, true, true},
+        {kDorvinDriving, false, false, true},
+        {kDorvinWrestle, false, false, true},
+        {kDorvinPushPull, true, true, true},
+        {kDorvinMiniGameIdle, false, false, true},
+        {kDorvinWalkToClimb, true, false, true},
+        {kDorvinClimbing, true, true, true},
+        {kDorvinClimbingPullUp, true, false, true},
+        {kDorvinShimmy, true, true, true},
+        {kDorvinShimmyPullUp, true, false, true},
+        {kDorvinVenusTrapGrab, true, false, true},
+        {kDorvinVenusTrapThrow, true, false, true},
+        {kDorvinSwing, true, true, true},
+        {kDorvinDie, true, false, true},
+        {kDorvinDieWait, false, false, true},
+    };
+    bool has[kDorvinStateCount] = {};
+    for (const Row& r : built) {
+        has[r.state] = true;
+        EXPECT_EQ(dorvinStates[r.state].init != nullptr, r.init) << r.state;
+        EXPECT_EQ(dorvinStates[r.state].deinit != nullptr, r.deinit) << r.state;
+        EXPECT_EQ(dorvinStates[r.state].update != nullptr, r.update) << r.state;
     }
     for (int s = 0; s < kDorvinStateCount; s++) {
         EXPECT_EQ(dorvinStates[s].unused, nullptr) << s;
-        if (s >= kDorvinIdle && s <= kDorvinFalling) continue;
+        if (has[s]) continue;
         EXPECT_EQ(dorvinStates[s].init, nullptr) << s;
         EXPECT_EQ(dorvinStates[s].update, nullptr) << s;
     }
@@ -363,6 +385,7 @@ TEST_F(DorvinHeroTest, HealthDeathChecks) {
         hero = Dorvin{};
         hero.Init();
         Enter(c.state);
+        hero.dieTime = 1.0f; // a wait still running
         gb.gameStateData.SetDorvinCurrentHealth(0);
         gb.invincible = c.invincible;
         hero.mount = c.mounted ? &board : nullptr;

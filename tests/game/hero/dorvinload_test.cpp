@@ -398,4 +398,62 @@ TEST_F(DorvinLoadDone, CameraCloseFade) {
     camera.Deinit();
 }
 
+// The projectile test against the hero's body sphere (radius 70, centre 70 up) by kind: a ray
+// or a sphere that meets it takes the hit for the damaging kinds, paralyses for kind 8, pushes
+// the bubble for kinds 4 and 5 (only in the bubble roll), and leaves other kinds and a raised
+// shield alone; a miss does nothing.
+TEST_F(DorvinLoadDone, ProjectileHitsByKind) {
+    struct Case {
+        const char* what;
+        int kind;
+        bool ray, hits;
+        int state;
+        bool shield;
+        int health, after;
+        bool taken;
+        float pushX;
+    } cases[] = {
+        {"ray, kind 7", 7, true, true, kDorvinIdle, false, 2, kDorvinIdle, true, 0},
+        {"sphere, kind 13", 13, false, true, kDorvinIdle, false, 2, kDorvinIdle, true, 0},
+        {"ray misses", 7, true, false, kDorvinIdle, false, 3, kDorvinIdle, false, 0},
+        {"sphere misses", 19, false, false, kDorvinIdle, false, 3, kDorvinIdle, false, 0},
+        {"kind 8 paralyses", 8, true, true, kDorvinIdle, false, 3, kDorvinParalyzed, true, 0},
+        {"kind 4 flies on", 4, true, true, kDorvinIdle, false, 3, kDorvinIdle, false, 0},
+        {"kind 4 in the bubble", 4, true, true, kDorvinBubbleRoll, false, 3, kDorvinBubbleRoll,
+         true, 20},
+        {"kind 10 pushes", 10, true, true, kDorvinIdle, false, 2, kDorvinIdle, true, 5},
+        {"other kind", 3, true, true, kDorvinIdle, false, 3, kDorvinIdle, false, 0},
+        {"shield up", 7, true, true, kDorvinIdle, true, 3, kDorvinIdle, false, 0},
+    };
+    Make(1, OrnVector3(0.0f, 0.0f, 0.0f));
+    hero.Reset();
+    for (const Case& c : cases) {
+        gb.gameStateData.SetDorvinCurrentHealth(3);
+        hero.invulnerableTime = 0.0f;
+        hero.shield.active = c.shield;
+        hero.fsm.Init(dorvinStates, c.state, &hero);
+        hero.movement.vel = OrnVector3(0.0f, 0.0f, 0.0f);
+        const float off = c.hits ? 0.0f : 200.0f; // a miss passes 200 to the side
+        OrnVector3 from(-300.0f, 70.0f, off), to(300.0f, 70.0f, off);
+        OrnVector3 centre(60.0f, 70.0f, off);
+        OrnProp* hit = nullptr;
+        Message_ProjectileCollisionTest m{};
+        m.id = kMsgProjectileCollisionTest;
+        m.projectileKind = c.kind;
+        m.position = c.ray ? &from : &centre;
+        m.rayEnd = c.ray ? &to : nullptr;
+        m.radius = c.ray ? 0.0f : 15.0f;
+        m.direction = OrnVector3(5.0f, 0.0f, 0.0f);
+        m.hitProp = &hit;
+        hero.Message(&m);
+        EXPECT_EQ(gb.gameStateData.GetDorvinCurrentHealth(), c.health) << c.what;
+        EXPECT_EQ(hero.GetState(), c.after) << c.what;
+        EXPECT_EQ(hit, c.taken ? &hero : nullptr) << c.what;
+        EXPECT_EQ(m.reply, c.taken ? 3 : 0) << c.what;
+        EXPECT_NEAR(hero.movement.vel.x, c.pushX, 1e-4f) << c.what;
+    }
+    hero.shield.active = 0;
+    Unmake();
+}
+
 } // namespace

@@ -355,6 +355,7 @@ const PropSize kPropSizeTable[] = {
     {"CLS_SmashBonusController", sizeof(SmashBonusController)},
     {"CLS_BatteryCharger", sizeof(BatteryCharger)},
     {"CLS_MoveableProp", sizeof(MoveableProp)},
+    {"CLS_RopeProp", sizeof(RopeProp)},
     {"CLS_WaterVolume", sizeof(WaterVolume)},
     {"CLS_GameCamera", sizeof(GameCamera)},
     {"CLS_CameraOverride", sizeof(CameraOverride)},

@@ -1,0 +1,131 @@
+// The messages the hero handles from enemies, projectiles, mounts, minigames, cutscenes,
+// platforms, restart points and teleporters, and the ones he sends while he pushes blocks,
+// climbs and swings. Each payload record follows the id; a field marked "answer" is written
+// by the receiver for the sender.
+#pragma once
+#include "engine/core/math/vector.h"
+#include "engine/scene/prop.h"
+
+class Mountable;
+
+enum HeroMessageId {
+    kMsgDuplicateDied = 6,
+    kMsgCharacterInRange = 3,
+    kMsgCutsceneEvent = 7,
+    kMsgAquireTarget = 10,
+    kMsgEnterMountable = 11,
+    kMsgRuskoControlEnd = 13,
+    kMsgAreaEffectDamage = 16,
+    kMsgZorVanCollision = 25,
+    kMsgMountLeave = 50,
+    kMsgLeaveMountable = 65,
+    kMsgRestoreHealth = 66,
+    kMsgIsParalyzed = 69,
+    kMsgSetAnim = 71,
+    kMsgTailGrab = 72,
+    kMsgTailRelease = 73,
+    kMsgVenusTrapGrab = 74,
+    kMsgVenusTrapThrow = 75,
+    kMsgBoulder = 76,
+    kMsgMiniGameStarted = 81,
+    kMsgMiniGameQuiet = 82,
+    kMsgMiniGameEnd = 84,
+    kMsgMiniGameWon = 86,
+    kMsgMiniGameLost = 88,
+    kMsgPlatformMove = 116,
+    kMsgGetPos = 132,
+    kMsgAttached = 133,
+    kMsgSetRestartPoint = 138,
+    kMsgApplySwingForce = 139,
+    kMsgFindFlyingFox = 140,
+    kMsgHeroDied = 146,
+    kMsgHeroRestarted = 147,
+    kMsgIsDangerous = 163,
+    kMsgCableCartTeleport = 196,
+};
+
+struct Message_CharacterInRange : OrnMessage {
+    bool inRange = false; // answer
+};
+// 7 from a cutscene's script event: the event's kind.
+struct Message_CutsceneEvent : OrnMessage {
+    int kind = 0;
+};
+struct Message_AquireTarget : OrnMessage {
+    OrnVector3* position = nullptr; // answer
+    OrnVector3* velocity = nullptr; // answer
+    bool found = false;             // answer
+};
+struct Message_EnterMountable : OrnMessage {
+    Mountable* mount = nullptr;
+};
+struct Message_AreaEffectDamage : OrnMessage {
+    OrnVector4 centre;
+    float range = 0.0f; // compared with squared distances
+};
+struct Message_ZorVanCollision : OrnMessage {
+    bool hit = false; // answer
+};
+struct Message_IsParalyzed : OrnMessage {
+    bool paralysed = false; // answer
+};
+struct Message_SetAnim : OrnMessage {
+    int code = 0;
+};
+struct Message_VenusTrapGrab : OrnMessage {
+    bool grabbed = false; // answer
+    bool hurts = false;
+};
+struct Message_Boulder : OrnMessage {
+    int event = 0;
+};
+// A moving platform's frame: where its rider now stands, how far it turned and moved.
+struct Message_PlatformMove : OrnMessage {
+    OrnVector4* newPosition = nullptr;
+    OrnVector3* rotationChange = nullptr; // y: the yaw change
+    int unused[2] = {0, 0};
+    OrnVector3 movement;
+};
+struct Message_GetPos : OrnMessage {
+    OrnVector4 position; // answer
+    bool answered = false;
+};
+struct Message_SetRestartPoint : OrnMessage {
+    OrnVector4 direction;
+    OrnVector4 position;
+    OrnVector4 cameraPosition;
+};
+// 196; the teleporters' 144 is Message_Teleport.
+struct Message_CableCartTeleport : OrnMessage {
+    int word = 0;
+    OrnVector4 position;
+    OrnVector4 cameraPosition;
+    float yaw = 0.0f;
+};
+// 133: the block learns whether a hero holds it.
+struct Message_Attached : OrnMessage {
+    bool attached = false;
+};
+// 163: a dangerous prop answers true.
+struct Message_IsDangerous : OrnMessage {
+    bool answer = false;
+    float value = 0.0f;
+};
+// 131 to a block: move by `move`; the block sets `answer` when it moved.
+struct Message_MoveBlock : OrnMessage {
+    OrnVector3 move;
+    bool answer = false;
+};
+// 139 to a rope: push it with `force` at `position`.
+struct Message_ApplySwingForce : OrnMessage {
+    OrnProp* sender = nullptr;
+    OrnVector3 force;
+    OrnVector3 position;
+};
+// 140 to the zip lines: one that accepts the hero fills `found`.
+struct Message_FindFlyingFox : OrnMessage {
+    OrnProp* hero = nullptr;
+    OrnVector4 position;
+    float radiusSquared = 0.0f;
+    OrnProp* found = nullptr;
+};
