@@ -1,6 +1,8 @@
 // The camera over the demo level's collision zone: one camera frame (the character's data, a
-// stored set of game points and a running shake, UpdateCamera, then Use into a view) and the
-// worst force snap (every bearing tested and refused, each test a real ray and sphere query).
+// stored set of game points and a running shake, UpdateCamera, then Use into a view), one
+// chase frame (the hidden test, the chase, the collision sphere's sweep, the snap's checks and
+// the fade walk, as in play) and the worst force snap (every bearing tested and refused, each
+// test a real ray and sphere query).
 #include <benchmark/benchmark.h>
 
 #include "bench/demozone.h"
@@ -25,11 +27,11 @@ class BlockedCamera : public GameCamera {
     }
 };
 
-struct BenchCamera {
+template <typename Camera> struct BenchCameraOf {
     GameCameraDescriptor desc{};
-    BlockedCamera* camera = nullptr;
+    Camera* camera = nullptr;
 
-    BenchCamera() {
+    BenchCameraOf() {
         GameCamera::InitModule();
         desc.Init();
         desc.maxCameraStates = 8;
@@ -37,14 +39,14 @@ struct BenchCamera {
         desc.minFieldOfView = 0.8f;
         desc.maxFieldOfView = 1.0f;
         desc.defaultDeltaTime = 0.5f;
-        camera = ORN_NEW BlockedCamera();
+        camera = ORN_NEW Camera();
         camera->descriptor = &desc;
         camera->Init();
         camera->LoadDone();
         Hero(OrnVector3(150, 0, -350));
         camera->ResetCamera();
     }
-    ~BenchCamera() {
+    ~BenchCameraOf() {
         camera->Deinit();
         Orn_Delete(camera);
     }
@@ -55,6 +57,29 @@ struct BenchCamera {
         camera->Message(&m);
     }
 };
+
+using BenchCamera = BenchCameraOf<BlockedCamera>;
+
+// The chase state as in play: the character walks to and fro past the crates, the camera's
+// queries run against the demo zone with the fade flag set.
+void BM_CameraChaseFrame(benchmark::State& state) {
+    if (!TheDemoWorld().ok) {
+        state.SkipWithError("no demo zone");
+        return;
+    }
+    gUpdateTimeDelta = 1.0f / 60.0f;
+    BenchCameraOf<GameCamera> bench;
+    bench.desc.fadeMaterialID = 0x1000;
+    float x = -200.0f, step = 4.0f;
+    for (auto _ : state) {
+        x += step;
+        if (x > 200.0f || x < -200.0f) step = -step;
+        bench.Hero(OrnVector3(x, 0, -450));
+        bench.camera->UpdateCamera();
+        benchmark::DoNotOptimize(bench.camera->GetPos());
+    }
+}
+BENCHMARK(BM_CameraChaseFrame);
 
 void BM_CameraFrame(benchmark::State& state) {
     if (!TheDemoWorld().ok) {

@@ -131,6 +131,21 @@ void GameCamera::InitModule() {
         // The chase row calls the virtual operations, so a derived camera can replace them.
         s[0].Enter = AsStateOp(&GameCamera::ChaseEnter);
         s[0].Update = AsStateOp(&GameCamera::ChaseUpdate);
+        s[1].Enter = AsStateOp(&GameCamera::OverrideEnter);
+        s[1].Update = AsStateOp(&GameCamera::OverrideUpdate);
+        s[1].Exit = AsStateOp(&GameCamera::OverrideExit);
+        s[2].Enter = AsStateOp(&GameCamera::LockedChaseEnter);
+        s[2].Update = AsStateOp(&GameCamera::LockedChaseUpdate);
+        s[2].Exit = AsStateOp(&GameCamera::LockedChaseExit);
+        s[3].Enter = AsStateOp(&GameCamera::LockedEnter);
+        s[3].Update = AsStateOp(&GameCamera::LockedUpdate);
+        s[3].Exit = AsStateOp(&GameCamera::LockedExit);
+        s[4].Enter = AsStateOp(&GameCamera::FixedEnter);
+        s[4].Update = AsStateOp(&GameCamera::FixedUpdate);
+        s[4].Exit = AsStateOp(&GameCamera::FixedExit);
+        s[5].Enter = AsStateOp(&GameCamera::BossCamEnter);
+        s[5].Update = AsStateOp(&GameCamera::BossCamUpdate);
+        s[5].Exit = AsStateOp(&GameCamera::BossCamExit);
         s[6].Exit = &NyxCamera::GamePointsExit;
         s[6].Update = &NyxCamera::GamePointsUpdate;
         s[7].Enter = &NyxCamera::DebugCameraEnter;
@@ -311,6 +326,8 @@ void GameCamera::GameCameraStatesMessage(OrnMessage* message) {
         break;
     case kMsgCameraBossCamEnter: {
         Message_BossCamEnter* boss = static_cast<Message_BossCamEnter*>(message);
+        // The boss camera reads both props every frame: a message without them is ignored.
+        if (!boss->pHero || !boss->pBoss) break;
         pBossHero = boss->pHero;
         pBoss = boss->pBoss;
         OrnMessage push{kMsgCameraPushBossCam};

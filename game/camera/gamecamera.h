@@ -1,9 +1,9 @@
 // The game camera: the level's one camera ("CLS_GameCamera"), a NyxCamera with the game's
 // eight-row state table, three storable messages, the game's own camera messages (93 to 107),
 // the list of override volumes the hero stands in and the boss camera's two props. Its chase
-// state follows the hero with a double ease; the override, locked chase, locked, fixed and
-// boss rows have no operations yet (their ids still push and pop), and the game-points and
-// debug rows run the base camera's operations.
+// state follows the hero with a double ease; the override state places the eye by the kind of
+// the volume on top of the list; the locked chase, locked, fixed and boss rows serve rides,
+// grabs and boss fights; the game-points and debug rows run the base camera's operations.
 #pragma once
 #include "engine/core/math/matrix.h"
 #include "engine/core/math/spline.h"
@@ -92,6 +92,46 @@ class GameCamera : public NyxCamera {
     virtual void ChaseEnter();
     virtual void ChaseUpdate();
 
+    // ---- the override state (row 1) and its nine kinds ----
+    void OverrideEnter();
+    void OverrideUpdate();
+    void OverrideExit();
+    void UpdateOverrideData(int type, const CameraBoundingVolume& triggerVolume,
+                            const CameraBoundingVolume& cameraVolume,
+                            const NyxUniformSpline& spline, float time, float smooth, float fov,
+                            bool bSnap, const Matrix& triggerMatrix, const Matrix& cameraMatrix);
+    void ClearOverrideData();
+    void OverrideFixedUpdate();
+    void OverrideLinearUpdate();
+    void OverrideParallaxUpdate();
+    void OverrideSplineUpdate();
+    void OverrideLockedUpdate();
+    void OverrideLockedTimeUpdate();
+    void OverrideLockedChaseUpdate();
+    void OverrideLookAtUpdate();
+    void OverrideLinearMatrixUpdate();
+    void UpdateOverrideTarget();
+    // The eye of the linear kinds: the hero's place in the trigger box carried to the camera
+    // box, in the trigger box's frame.
+    OrnVector3 OverrideLinearPosition();
+
+    // ---- locked chase, locked, fixed and boss camera (rows 2 to 5) ----
+    void LockedChaseEnter();
+    void LockedChaseUpdate();
+    void LockedChaseExit();
+    void LockedEnter() {}
+    void LockedUpdate();
+    void LockedExit() {}
+    void FixedEnter() {}
+    void FixedUpdate();
+    void FixedExit() {}
+    void BossCamEnter();
+    void BossCamUpdate();
+    void BossCamExit();
+    // Behind or in front of the look-at point along the hero's facing at the current distance
+    // and height.
+    OrnVector3 LockedChasePlacement();
+
     bool IsLockedOverrideActive() const;
     bool IsMazeOverrideActive() const;
 
@@ -108,6 +148,9 @@ class GameCamera : public NyxCamera {
     float FieldOfViewAt(float t) const;
     void GameCameraStatesMessage(OrnMessage* message);
     void PushOverride(CameraOverride* volume);
+    // The common placement of kinds 0, 1, 2, 4 and 6: a snap when asked and safe, else an ease.
+    void OverridePlace(const OrnVector3& source, const OrnVector3& target, float speed,
+                       bool fastTarget);
     void RemoveOverride(CameraOverride* volume);
     // Sends the active camera of the game globals a bare message.
     static void SendActiveCamera(int id);

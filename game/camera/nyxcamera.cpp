@@ -359,12 +359,7 @@ void NyxCamera::ResetCamera() {
         const float y = pDelta->GetCurrentYDelta(pDelta->time, true);
         const OrnVector3 wanted = pTarget->pos + dir * z + OrnVector3(0.0f, y, 0.0f);
         pSource->Reset(GetUpdatedSource(wanted, pTarget->pos, nullptr, 0.0f));
-        SetCameraItemsEnabled(true);
-        const int contacts =
-            OrnCollision_SphereCollide(pSource->pos, d->collisionRadius, nullptr, 1,
-                                       OrnCollisionMode(d->collisionMode), d->noCollideMaterialID);
-        SetCameraItemsEnabled(false);
-        if (contacts == 0 || attempt == 1) break;
+        if (IsPointSafe(pSource->pos) || attempt == 1) break;
         pDelta->ClearData(0.2f);
         pDelta->dragToward = d->dragTowardCamera;
         pDelta->dragAway = d->dragAwayFromCamera;

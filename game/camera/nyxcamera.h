@@ -17,29 +17,40 @@
 class NyxInput;
 class OrnCollisionManager;
 
-// Switches one collision record off for the guard's scope and writes its saved enabled flag
-// back when the scope ends; a null record does nothing.
-class OrnCollisionTempDisableHelper {
+class NyxCamera;
+
+// Switches the camera's own collision items on for the guard's scope (constructed with true)
+// and off again when it ends; constructed with false it does neither.
+class NyxCameraEnableCollisionItemsHelper {
   public:
-    explicit OrnCollisionTempDisableHelper(OrnCollisionInfo* info = nullptr) { Set(info); }
-    ~OrnCollisionTempDisableHelper() { Restore(); }
-    OrnCollisionTempDisableHelper(const OrnCollisionTempDisableHelper&) = delete;
-    OrnCollisionTempDisableHelper& operator=(const OrnCollisionTempDisableHelper&) = delete;
-    // Restores the record held so far, then takes and switches off this one.
-    void Set(OrnCollisionInfo* info) {
-        Restore();
-        pInfo = info;
-        bSaved = info && info->enabled;
-        if (info) info->enabled = false;
-    }
+    NyxCameraEnableCollisionItemsHelper(NyxCamera* camera, bool enable);
+    ~NyxCameraEnableCollisionItemsHelper();
+    NyxCameraEnableCollisionItemsHelper(const NyxCameraEnableCollisionItemsHelper&) = delete;
+    NyxCameraEnableCollisionItemsHelper&
+    operator=(const NyxCameraEnableCollisionItemsHelper&) = delete;
 
   private:
-    void Restore() {
-        if (pInfo) pInfo->enabled = bSaved;
-        pInfo = nullptr;
+    NyxCamera* pCamera;
+    bool bEnabled;
+};
+
+// Switches the delta's target adjustment off for the guard's scope and writes its saved enabled
+// flag back when the scope ends.
+class TempDisableAdjustTarget {
+  public:
+    explicit TempDisableAdjustTarget(NyxCameraDelta* delta)
+        : pDelta(delta), bSaved(delta && delta->adjustTarget.bEnabled) {
+        if (pDelta) pDelta->adjustTarget.bEnabled = false;
     }
-    OrnCollisionInfo* pInfo = nullptr;
-    bool bSaved = false;
+    ~TempDisableAdjustTarget() {
+        if (pDelta) pDelta->adjustTarget.bEnabled = bSaved;
+    }
+    TempDisableAdjustTarget(const TempDisableAdjustTarget&) = delete;
+    TempDisableAdjustTarget& operator=(const TempDisableAdjustTarget&) = delete;
+
+  private:
+    NyxCameraDelta* pDelta;
+    bool bSaved;
 };
 
 class NyxCameraDescriptor : public OrnPropDescriptor {
@@ -230,6 +241,20 @@ class NyxCamera : public OrnProp {
     bool RayCollide(const OrnVector3& from, const OrnVector3& to, OrnCollisionResult* result,
                     OrnCollisionMode mode, int skipMask, bool enableItems);
 
+    // ---- snap to safety ----
+    void SnapToSafetyUpdate(const OrnVector3& desired);
+    void SnapToSafetyTryDesiredPos(const OrnVector3& desired, const OrnVector3& focus);
+    void SnapToSafetyTryIdealPos(const OrnVector3& desired, const OrnVector3& focus);
+    void SnapToSafetyTryForceSnap(const OrnVector3& desired, const OrnVector3& focus);
+
+    // ---- wall slide ----
+    bool WallSlideConfigured() const;
+    void WallSlideUpdate(const OrnVector3& desired);
+    void WallSlideSetNewSource(const OrnVector3& point);
+    float WallSlideGetAdjustSide(const OrnVector3& normal);
+    float WallSlideGetUpdatedAdjustSide();
+    bool WallSlideShouldDisableCustomDelta();
+
     // ---- accessors ----
     OrnVector3 GetTarget() const { return pTarget ? pTarget->pos : OrnVector3(); }
     NyxCameraDescriptor* GetDesc() const { return static_cast<NyxCameraDescriptor*>(descriptor); }
@@ -246,7 +271,9 @@ class NyxCamera : public OrnProp {
     // The state on top; null while the stack is empty or the camera is not initialised.
     NyxCameraStateDescriptor* TopState() const;
 
+    // Switches the camera's own collision items on or off (the guard above is the scoped form).
+    void SetCameraItemsEnabled(bool enabled);
+
   protected:
     void ProcessQueuedRequests();
-    void SetCameraItemsEnabled(bool enabled);
 };

@@ -56,10 +56,6 @@ bool IsMovingCrate(const OrnProp* prop) {
     return HasClass(prop, "CLS_DemoMovingCrate");
 }
 
-bool IsNyxProp(const OrnProp* prop) {
-    return HasClass(prop, "CLS_NyxProp") || IsMovingCrate(prop);
-}
-
 // Where a rider stands: its own answer to 132, else its matrix's translation.
 OrnVector3 RiderPosition(OrnProp* rider) {
     Message_GetPos ask;
@@ -209,26 +205,6 @@ void DemoNyx_Update() {
         // Past either end the marker turns round.
         if (sMarker.Move(sMarkerDirection * kMarkerSpeed * gUpdateTimeDelta) != 0.0f)
             sMarkerDirection = -sMarkerDirection;
-    }
-}
-
-void DemoNyx_CameraInTheWay(const OrnVector3& camera, const OrnVector3& target) {
-    if (!sScene) return;
-    // The camera's stand-in: every NyxProp in the way between the camera and its target.
-    OrnMessage inTheWay{kMsgCameraInTheWay};
-    OrnPropList* lists[3] = {&OrnSceneManager::staticPropArray, &OrnSceneManager::dynamicPropArray,
-                             &OrnSceneManager::globalPropArray};
-    for (OrnPropList* list : lists) {
-        if (!list->head.listNext) continue;
-        for (OrnProp* p = list->head.listNext; p != &list->head; p = p->listNext) {
-            if (!p->model || !p->model->modelTemplate || !p->model->Data() || !IsNyxProp(p))
-                continue;
-            const BoundingVolume& bv = p->model->Data()->bv;
-            float radius = 0.5f * std::sqrt(bv.size[0] * bv.size[0] + bv.size[1] * bv.size[1] +
-                                            bv.size[2] * bv.size[2]);
-            if (DemoNyx_SegmentMeetsSphere(camera, target, p->model->GetCentre(), radius))
-                p->Message(&inTheWay);
-        }
     }
 }
 

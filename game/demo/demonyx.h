@@ -1,7 +1,6 @@
-// The demo level's NyxProps at work: one crate moved each frame round a closed loop, the
-// camera's stand-in sending "in the way" to the props between it and the walking character
-// (as the game's camera will), and a debug view of the line manager's lines with a marker that
-// walks back and forth along a crate's ledge.
+// The demo level's NyxProps at work: one crate moved each frame round a closed loop (the
+// camera's fade walk fades it while it passes between the eye and the hero), and a debug view
+// of the line manager's lines with a marker that walks back and forth along a crate's ledge.
 #pragma once
 #include "engine/core/math/vector.h"
 #include "engine/scene/nyxprop.h"
@@ -32,9 +31,6 @@ class MovingCrate : public NyxProp {
 void DemoNyx_Create(OrnSceneManager* scene);
 // Moves the crate and the marker by the frame's time.
 void DemoNyx_Update();
-// The camera's part: sends message 215 to every NyxProp whose bounding sphere meets the
-// segment from the camera to its target.
-void DemoNyx_CameraInTheWay(const OrnVector3& camera, const OrnVector3& target);
 // The lines and the marker, as 3D lines through the current view.
 void DemoNyx_Draw();
 void DemoNyx_Destroy();
@@ -45,7 +41,3 @@ float DemoNyx_LoopPosition();
 void DemoNyx_SetLoopPosition(float fraction);
 // The marker on the ledge; its prop is null when the level has no line.
 const NyxLineTraverser& DemoNyx_Marker();
-
-// Whether the segment from a to b passes within radius of centre (touching does not count).
-bool DemoNyx_SegmentMeetsSphere(const OrnVector3& a, const OrnVector3& b, const OrnVector3& centre,
-                                float radius);

@@ -386,7 +386,13 @@ OrnVector3 Hud_PlaceModel(Model* model, float x, float y, float depth, const Orn
                           float scale, const OrnVector3& rotation) {
     OrnVector3 p(0, 0, 0);
     hudView.TransformPoint2Dto3D(x, y, depth, &p);
-    if (!model) return p;
+    Hud_PlaceModelAt(model, p, offset, scale, rotation);
+    return p;
+}
+
+void Hud_PlaceModelAt(Model* model, const OrnVector3& p, const OrnVector3* offset, float scale,
+                      const OrnVector3& rotation) {
+    if (!model) return;
     Matrix m = Matrix::identity;
     if (offset) m.Translate(&m, *offset);
     m.Scale4x3(&m, scale);
@@ -396,7 +402,6 @@ OrnVector3 Hud_PlaceModel(Model* model, float x, float y, float depth, const Orn
         m.m[r][3] = r == 3 ? 1.0f : 0.0f;
     model->placement = m;
     model->SetLocalToWorldDirty();
-    return p;
 }
 
 Model* Hud_CreateModel(const char* name, const char* animName) {

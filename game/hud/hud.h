@@ -99,6 +99,9 @@ bool Hud_Widescreen();
 // Returns the 3D point. Nothing for a null model.
 OrnVector3 Hud_PlaceModel(Model* model, float x, float y, float depth, const OrnVector3* offset,
                           float scale, const OrnVector3& rotation);
+// The same placement at a 3D point already found (for a model moved after the transform).
+void Hud_PlaceModelAt(Model* model, const OrnVector3& p, const OrnVector3* offset, float scale,
+                      const OrnVector3& rotation);
 // Models by name, with a warning and null for a missing one; Destroy takes null.
 Model* Hud_CreateModel(const char* name, const char* animName);
 void Hud_DestroyModel(Model*& model);

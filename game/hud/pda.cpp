@@ -614,14 +614,7 @@ void SmashableSlider::Update(float x, float y, bool switchNow, int data) {
             p.x -= 30.0f;
             p.y += 30.0f;
         }
-        Matrix m = Matrix::identity;
-        m.Scale4x3(&m, scale);
-        m.RotatePYR(&m, rotation);
-        m.Translate(&m, p);
-        for (int r = 0; r < 4; r++)
-            m.m[r][3] = r == 3 ? 1.0f : 0.0f;
-        model->placement = m;
-        model->SetLocalToWorldDirty();
+        Hud_PlaceModelAt(model, p, nullptr, scale, rotation);
         model->SetInverseScaleValue(0, scale != 0.0f ? 1.0f / scale : 1.0f);
         if (script && model->animation) {
             script->Animate(model->animation, -1);

@@ -21,6 +21,7 @@
 #include "game/triggers/teleportprop.h"
 #include "game/triggers/triggerprop.h"
 #include "game/physics/watervolume.h"
+#include "game/camera/cameraoverride.h"
 #include "game/camera/gamecamera.h"
 #include "game/cutscene/cutsceneprop.h"
 #include "game/demo/demoeffectowner.h"
@@ -54,6 +55,11 @@ OrnPropCreationTable gCreationTable[] = {
     // The camera through which the level is seen (a stand-in until the camera system).
     {"CLS_GameCamera", OrnPropCreation_NewDescriptor<GameCameraDescriptor>,
      OrnPropCreation_NewProp<GameCamera>},
+    // The camera override volumes.
+    {"CLS_CameraOverride", OrnPropCreation_NewDescriptor<OrnPropDescriptor>,
+     OrnPropCreation_NewProp<CameraOverride>},
+    {"CLS_BossCamOverride", OrnPropCreation_NewDescriptor<OrnPropDescriptor>,
+     OrnPropCreation_NewProp<BossCamOverride>},
     // The level's blob-shadow prop (plain per-type data).
     {"CLS_DropShadow", OrnPropCreation_NewDescriptor<OrnPropDescriptor>,
      OrnPropCreation_NewProp<DropShadow>},

@@ -3,8 +3,8 @@
 #   full health, every camera line looks at him (the look-at point 114 above his feet); the two
 #   runs print the same hero and camera lines and statistics, and a screenshot matches its
 #   stored picture;
-# - "pos=" above the pool: he falls from the given height to the pool's floor with the camera
-#   looking at him all the way, and the sound holds the splash's 1250 Hz tone;
+# - "pos=" above the pool: he falls from the given height to the pool's floor with the pool
+#   volume's camera looking at him all the way, and the sound holds the splash's 1250 Hz tone;
 # - with cutscenes: his lines stop while the first cutscene holds the camera (he is disabled)
 #   and come back after it, at his start.
 file(REMOVE_RECURSE ${OUT})
@@ -87,22 +87,27 @@ if(NOT first MATCHES "at -525\\.0 2[0-9][0-9]\\.[0-9] 300\\.0" OR
    NOT second MATCHES "at -525\\.0 0\\.1 300\\.0")
   message(FATAL_ERROR "he did not fall into the pool:\n${lines}")
 endif()
-# The camera, reset at his start, follows him over and down: a second later its look-at point
-# is within 10 of where it settles on him (114 above his feet) and lower than at the first line.
+# The camera, reset at his start, is taken over by the pool's volume (its fixed eye south of
+# the pool) and follows him down with the volume's easing: two seconds later, on the last
+# line, it is still the volume's camera and its look-at point is within 20 of where it settles
+# on him (114 above his feet) and lower than at the first line.
 string(REGEX MATCHALL "camera: [^\n]*" cameras "${out}")
 list(LENGTH cameras count)
-if(count LESS 2)
+if(count LESS 3)
   message(FATAL_ERROR "too few camera lines in the pool run:\n${out}")
 endif()
 list(GET cameras 0 first)
-list(GET cameras 1 second)
+list(GET cameras -1 last)
+if(NOT last MATCHES "State_Override")
+  message(FATAL_ERROR "the pool's volume does not hold the camera:\n${cameras}")
+endif()
 set(look "look (-?[0-9.]+) (-?[0-9.]+) (-?[0-9.]+)")
 string(REGEX MATCH "${look}" m "${first}")
 set(y0 ${CMAKE_MATCH_2})
-string(REGEX MATCH "${look}" m "${second}")
+string(REGEX MATCH "${look}" m "${last}")
 execute_process(COMMAND awk "BEGIN { x = ${CMAKE_MATCH_1} + 525; y = ${CMAKE_MATCH_2} - 114.1;
                                     z = ${CMAKE_MATCH_3} - 300;
-                                    print (x * x < 100 && y * y < 100 && z * z < 100 &&
+                                    print (x * x < 400 && y * y < 400 && z * z < 400 &&
                                            ${CMAKE_MATCH_2} < ${y0}) }"
                 OUTPUT_VARIABLE ok OUTPUT_STRIP_TRAILING_WHITESPACE)
 if(NOT ok STREQUAL "1")

@@ -24,7 +24,7 @@ foreach(run 1 2)
   # character and its shadows, the trigger wiring); the crates share one set of lines, the
   # crate model's ledge.
   string(REGEX MATCH "level w2a: [0-9]+ descriptors, [0-9]+ props" level${run} "${out}")
-  string(FIND "${out}" "level w2a: 46 descriptors, 56 props" level_at)
+  string(FIND "${out}" "level w2a: 48 descriptors, 61 props" level_at)
   if(level_at EQUAL -1)
     message(FATAL_ERROR "the demo level was not loaded:\n${out}\n${err}")
   endif()

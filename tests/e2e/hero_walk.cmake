@@ -7,8 +7,11 @@
 #   and lands where it started; past the dust patch the jump into the low beam comes down
 #   sooner (its height peaked under the beam); the jump onto the bounce pad with the air trick
 #   goes over 100 high and ends on the slippery slope, down which he then slides; every camera
-#   line looks at him (its look point trailing him by at most 150); the two runs print the
-#   same hero and camera lines and statistics, and two screenshots match their stored pictures;
+#   line looks at him (its look point trailing him by at most 150, or 200 while a volume's
+#   camera eases it); while he walks up the ramp a camera line reads "State_Override" with
+#   its eye west of the ramp, on the ramp volume's rail, and after a volume the camera goes
+#   back to "State_Chase"; the two runs print the same hero and camera lines and statistics,
+#   and two screenshots match their stored pictures;
 # - with cutscenes (only "level=w2a trace", what scripts/run.sh passes): he walks under the
 #   script before the ball's cutscene takes him out of play and again after it.
 file(REMOVE_RECURSE ${OUT})
@@ -66,10 +69,18 @@ function heading(x0, z0, x1, z1, yaw,   dx, dz, d) {
   return abs(dx / d - sin(yaw)) < 0.1 && abs(dz / d + cos(yaw)) < 0.1
 }
 /^camera: / {
-  t = substr($2, 3); yaw = $13
-  # The chase's look point trails a running hero by about a quarter of a second.
-  if (t in heroX && (abs($9 - heroX[t]) > 150 || abs($11 - heroZ[t]) > 150))
+  t = substr($2, 3); state = $3; yaw = $13
+  # The chase's look point trails a running hero by about a quarter of a second; a volume's
+  # camera eases its look point with the volume's smoothing, a little further behind.
+  reach = state == "State_Override" ? 200 : 150
+  if (t in heroX && (abs($9 - heroX[t]) > reach || abs($11 - heroZ[t]) > reach))
     fail("the camera does not look at the hero at t=" t ": " $0)
+  # The ramp's volume (x -200 to 200, z 0 to 600) puts the eye on its rail west of the ramp.
+  if (state == "State_Override" && $9 > -200 && $9 < 200 && $11 > 0 && $11 < 600 && $5 < -200)
+    onRail++
+  if (lastState == "State_Override" && state != "State_Override" && state != "State_Chase")
+    fail("the camera did not go back to the chase after a volume: " $0)
+  lastState = state
   looked++
   next
 }
@@ -106,6 +117,8 @@ END {
   if (X[17] < 880 || Y[17] < 20) fail("he did not land on the slope: " X[17] " " Y[17])
   if (X[18] > X[17] - 50 || Y[18] > 2) fail("he did not slide down the slope: " X[18] " " Y[18])
   if (looked < 10) fail("too few camera lines")
+  if (!onRail) fail("no camera line on the ramp's rail while he walked up the ramp")
+  if (lastState != "State_Chase") fail("the walk did not end with the chase camera: " lastState)
   print "walk checked:" seq
 }
 ]=] ${OUT}/walk_trace.txt RESULT_VARIABLE rc OUTPUT_VARIABLE o ERROR_VARIABLE e)

@@ -5,7 +5,7 @@
 # charger (its cutscene), steps out of its reach and back (the full chime), and steps on the pad
 # again: the exit cutscene plays, the level is recorded and "w2a" is loaded.
 #  - main: the line order above, the report line, "game state: Loading" and the level line of
-#    "w2a"; the charger's cutscene once although he comes back to it; frame 430 (the submarine
+#    "w2a"; the charger's cutscene once although he comes back to it; frame 400 (the submarine
 #    activating), 600 (the open pad's beams beside the charger) and 660 (the exit cutscene)
 #    match their stored pictures; the WAV holds three bursts of sound 101 (3250 Hz), the hint
 #    line (3.5 kHz) and one chime of sound 102 (4450 Hz); a second run writes the same bytes.
@@ -61,7 +61,7 @@ function(bursts wav hz var)
 endfunction()
 
 set(input ${INPUT})
-set(frames 430 600 660)
+set(frames 400 600 660)
 foreach(name a b)
   set(shots)
   foreach(f ${frames})

@@ -441,15 +441,14 @@ TEST_F(CameraTest, TheEyeStopsTheCollisionRadiusShortOfAWall) {
     OrnCollision_AddManager(&manager);
     // The character faces +z, so its eye would be 250 behind it at z = -500: past the wall.
     Make(true, OrnVector3(0, 0, -250), OrnVector3(0, 0, -1));
-    ExpectNear(camera->GetPos(), OrnVector3(0, 110, -500), 1e-3f, "the eye the state left");
+    ExpectNear(camera->GetPos(), OrnVector3(0, 110, -500), 1e-3f, "the eye the reset placed");
+    // From in front of the wall, the sphere swept towards that eye stops its radius and the
+    // 0.05 skin short of the wall, and the rest of the motion, straight into the wall, leaves
+    // it the skin further away.
+    camera->Teleport(OrnVector3(0, 110, -300));
+    camera->pSource->pos = OrnVector3(0, 110, -500);
     camera->UpdateCamera();
-    // Along the line from the focus point (0, 80, -250) to (0, 110, -500), cut at z = -400
-    // and pulled 50 back.
-    const OrnVector3 focus(0, 80, -250), wanted(0, 110, -500);
-    const OrnVector3 line = wanted - focus;
-    const float hit = 150.0f / 250.0f * line.Magnitude();
-    const OrnVector3 expected = focus + line * ((hit - 50.0f) / line.Magnitude());
-    ExpectNear(camera->GetPos(), expected, 0.05f, "eye");
+    ExpectNear(camera->GetPos(), OrnVector3(0, 110, -349.9f), 0.01f, "eye");
     Destroy();
     manager.Deinit();
 }

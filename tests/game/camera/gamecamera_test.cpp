@@ -127,11 +127,11 @@ TEST_F(GameCameraTest, TheStateAndStorageTables) {
         bool enter, exit, update;
     } rows[] = {
         {"State_Chase", 0x2e, 0x1bf, 188, -1, true, false, true},
-        {"State_Override", 0x2e, 0x1bf, 97, 98, false, false, false},
-        {"State_LockedChase", 0x2e, 0x1bf, 99, 100, false, false, false},
-        {"State_Locked", 0x2e, 0x103, 101, 102, false, false, false},
-        {"State_Fixed", 0x2e, 0x1bf, 103, 104, false, false, false},
-        {"State_BossCam", 0x2e, 0x1bf, 105, 106, false, false, false},
+        {"State_Override", 0x2e, 0x1bf, 97, 98, true, true, true},
+        {"State_LockedChase", 0x2e, 0x1bf, 99, 100, true, true, true},
+        {"State_Locked", 0x2e, 0x103, 101, 102, true, true, true},
+        {"State_Fixed", 0x2e, 0x1bf, 103, 104, true, true, true},
+        {"State_BossCam", 0x2e, 0x1bf, 105, 106, true, true, true},
         {"State_GamePoints", 0x10, 0, 189, 191, false, true, true},
         {"State_DebugCamera", 0x11, 0x42, 192, 193, true, true, true},
     };
@@ -196,7 +196,7 @@ TEST_F(GameCameraTest, ResetTakesTheDefaultTimeAndItsFieldOfView) {
     gameDesc.bAddToCollisionManager = false;
     game->chaseRamp = 9.0f;
     game->bPlayerControls = false;
-    CameraOverride volume;
+    CameraOverride volume{};
     game->overrideList[0] = &volume;
     game->splineParam = 0.5f;
     game->ResetCamera();
@@ -306,7 +306,12 @@ TEST_F(GameCameraTest, SmoothEasesEachValueWithItsOwnFactor) {
 // Message 107 keeps both props and pushes the boss camera, which restart, placing and easing
 // then leave alone.
 TEST_F(GameCameraTest, TheBossCameraKeepsItsPropsAndIsNotMovedByPlacements) {
-    OrnProp hero, boss;
+    // The boss camera reads both props' positions every frame.
+    Matrix heroAt = Matrix::identity, bossAt = Matrix::identity;
+    bossAt.SetTranslation(OrnVector3(0, 0, -600));
+    OrnProp hero{}, boss{};
+    hero.matrix = &heroAt;
+    boss.matrix = &bossAt;
     Message_BossCamEnter enter{};
     enter.id = kMsgCameraBossCamEnter;
     enter.pHero = &hero;
@@ -338,7 +343,7 @@ int Queued(GameCamera* camera, int id) {
 }
 
 TEST_F(GameCameraTest, TheOverrideListKeepsTheNewestFour) {
-    CameraOverride v[5];
+    CameraOverride v[5]{};
     CameraOverride* const a = &v[0];
     CameraOverride* const b = &v[1];
     CameraOverride* const c = &v[2];
@@ -390,7 +395,7 @@ TEST_F(GameCameraTest, TheOverrideListKeepsTheNewestFour) {
 }
 
 TEST_F(GameCameraTest, AVolumeGoesBeforeTheFirstOfNoHigherPriority) {
-    CameraOverride high[4], low, equal;
+    CameraOverride high[4]{}, low{}, equal{};
     for (CameraOverride& h : high)
         h.priority = 2;
     low.priority = 1;
@@ -441,7 +446,7 @@ TEST_F(GameCameraTest, OverrideDataIsStoredAndOtherIdsQueued) {
 TEST_F(GameCameraTest, MessagesBeforeInitAreIgnored) {
     GameCamera* fresh = ORN_NEW GameCamera();
     fresh->descriptor = &gameDesc;
-    CameraOverride volume;
+    CameraOverride volume{};
     Message_UpdateOverrideData data;
     fresh->Message(&data);
     Message_PushOverride push{};
@@ -569,6 +574,9 @@ TEST_F(HeroOnTheCamera, TheVehiclesRecordIsOffDuringTheVisibilityUpdateOnly) {
 // rays stop at the first two props and only the fading one is told; every record is back on
 // afterwards.
 TEST_F(HeroOnTheCamera, TheSecondaryTargetsRaysFadeAtMostTwoProps) {
+    // The camera's own fade walk runs on a line clear of the props, so that only the
+    // secondary target's rays reach them.
+    const OrnVector3 kClearFrom(900, 100, 600), kClearTo(900, 100, 0);
     coltest::MeshBuilder b;
     b.Floor(-1000, -1000, 1000, 1000, -50);
     b.Floor(-10, -10, 10, 10, 500);
@@ -608,7 +616,7 @@ TEST_F(HeroOnTheCamera, TheSecondaryTargetsRaysFadeAtMostTwoProps) {
             p.fades = 0;
         gVisibleAnswer = c.visible;
         game->userStateFlags = c.fadeFlag ? 0x1bf : 0x1bf & ~NyxCamera::FadeOutProps;
-        EXPECT_FALSE(game->FadeOutPropsUpdate(game->GetPos(), game->GetTarget()));
+        EXPECT_FALSE(game->FadeOutPropsUpdate(kClearFrom, kClearTo));
         for (int i = 0; i < 3; i++) {
             EXPECT_EQ(props[i].fades, c.fades[i]) << c.visible << " prop " << i;
             EXPECT_TRUE(infos[i].enabled);
@@ -620,7 +628,7 @@ TEST_F(HeroOnTheCamera, TheSecondaryTargetsRaysFadeAtMostTwoProps) {
     infos[0].enabled = false;
     gVisibleAnswer = 1;
     game->userStateFlags = 0x1bf;
-    game->FadeOutPropsUpdate(game->GetPos(), game->GetTarget());
+    game->FadeOutPropsUpdate(kClearFrom, kClearTo);
     EXPECT_EQ(props[0].fades, 0);
     EXPECT_EQ(props[1].fades, 0);
     EXPECT_EQ(props[2].fades, 1);
@@ -629,7 +637,7 @@ TEST_F(HeroOnTheCamera, TheSecondaryTargetsRaysFadeAtMostTwoProps) {
     // No secondary target: nothing is told.
     game->pSecondaryTarget = nullptr;
     props[2].fades = 0;
-    game->FadeOutPropsUpdate(game->GetPos(), game->GetTarget());
+    game->FadeOutPropsUpdate(kClearFrom, kClearTo);
     EXPECT_EQ(props[2].fades, 0);
     manager.Deinit();
 }

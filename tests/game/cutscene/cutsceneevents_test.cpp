@@ -274,7 +274,9 @@ TEST_F(EventsTest, InitPerLevel) {
         gb.level.levelNumber = c.level;
         ev.Init();
         ASSERT_EQ(ev.gadget != nullptr, c.gadgetSlot >= 0) << c.level;
-        if (ev.gadget) EXPECT_EQ(ev.gadget->slot, c.gadgetSlot) << c.level;
+        if (ev.gadget) {
+            EXPECT_EQ(ev.gadget->slot, c.gadgetSlot) << c.level;
+        }
         EXPECT_EQ(ev.zapMaterial != nullptr, c.zap) << c.level;
         EXPECT_EQ(ev.trailsMade, c.trails) << c.level;
         EXPECT_EQ(ev.actorIndex, -1);

@@ -1,6 +1,7 @@
 // The demo level's NyxProps, loaded from the built demo disc and drawn headless from a fixed
 // viewpoint: crates tinted by the floor, near and far versions by distance, the moving
-// crate faded while it is between the camera and the walking character, and the debug view of the
+// crate faded by the camera's fade walk while it is between the viewpoint and the walking
+// character's feet, and the debug view of the
 // lines with the marker on a ledge. Compared with stored pictures.
 #include <cmath>
 #include <cstring>
@@ -20,6 +21,7 @@
 #include "engine/scene/scenemanager.h"
 #include "tests/game/level/levelfixture.h"
 #include "game/demo/democharacter.h"
+#include "game/camera/gamecamera.h"
 #include "game/demo/demonyx.h"
 #include "game/framework/gameglobals.h"
 #include "game/hero/dorvin.h"
@@ -85,6 +87,7 @@ class DemoNyxTest : public DemoLevelTest {
     // The pictures' viewpoint: over the floor's north-east part, looking at the ramp and the
     // platform with a 90-degree field of view.
     static inline const OrnVector3 kEye{400.0f, 430.0f, -860.0f};
+    static constexpr float kFadeTargetHeight = 5.0f;
     static OrnVector3 LookAt() {
         Matrix m;
         m.SetIdentity();
@@ -105,6 +108,8 @@ class DemoNyxTest : public DemoLevelTest {
         character->movement.pos = OrnVector3(-180.0f, 0.0f, -480.0f);
         character->movement.vel = OrnVector3(0.0f, 0.0f, 0.0f);
     }
+    // The point the fade walk aims at: the held character's feet, a little above the floor.
+    static OrnVector3 FadeTarget() { return OrnVector3(-180.0f, kFadeTargetHeight, -480.0f); }
     // Frames of the level at 60 a second, each drawn (distance bands are chosen while drawing)
     // and its picture dropped; the last frame is drawn again for the caller's picture.
     void Step(int frames) {
@@ -112,11 +117,12 @@ class DemoNyxTest : public DemoLevelTest {
         for (int i = 0; i < frames; i++) {
             HoldCharacter();
             gb.level.Update();
-            // The props in the way of the viewpoint and the character are told so, as the
-            // camera tells those in the way of its eye.
-            DemoCharacter* character = DemoCharacter_Find(gb.sceneManager);
-            Model* model = character ? character->model : nullptr;
-            DemoNyx_CameraInTheWay(kEye, model ? model->GetCentre() : LookAt());
+            // The camera's fade walk from the viewpoint to the character's feet fades the props
+            // it passes through whose surfaces carry the fade material.
+            if (gb.camera) {
+                gb.camera->userStateFlags |= NyxCamera::FadeOutProps;
+                gb.camera->FadeOutPropsUpdate(kEye, FadeTarget());
+            }
             Draw();
             RenderTest_Capture();
         }
@@ -154,15 +160,17 @@ TEST_F(DemoNyxTest, TintedCratesNearAndFarFadedInTheWayAndLines) {
     ASSERT_TRUE(MountDisc()) << "the demo disc is not built";
     view = &DemoRender_Start(GXColor{20, 24, 40, 0});
     ASSERT_TRUE(LoadLevel());
+    ASSERT_NE(gb.camera, nullptr);
     SetView();
 
-    // The four crates (one of them in the zone trigger's group) share the crate model's one ledge;
-    // the marker stands on it.
+    // The four crates (one of them in the zone trigger's group) share the crate model's one ledge,
+    // and the ladder, the ledge, the push block and the rope have a line each; the marker stands
+    // on the first crate's ledge.
     int records = 0;
     for (NyxLineProp* r = gb.lineManager->propHead.next; r != &gb.lineManager->propHead;
          r = r->next)
         records++;
-    EXPECT_EQ(records, 4);
+    EXPECT_EQ(records, 8);
     ASSERT_NE(DemoNyx_Marker().prop, nullptr);
     NyxProp* moving = DemoNyx_MovingProp();
     ASSERT_NE(moving, nullptr);
@@ -203,6 +211,9 @@ TEST_F(DemoNyxTest, TintedCratesNearAndFarFadedInTheWayAndLines) {
     }
     EXPECT_LE(moving->cameraAlpha, 0.45f);
     EXPECT_TRUE(moving->flags & kPropVeryLast);
+    // The walk fades only what it passes through: the other crates stand off the line.
+    for (NyxProp* p : crates)
+        if (p != moving) EXPECT_EQ(p->cameraAlpha, 1.0f);
     RenderTest_Compare(RenderTest_Capture(), "game_demo_nyx_faded");
     // Past the character it recovers and its flags come back from the descriptor.
     Step(90);

@@ -115,7 +115,9 @@ TEST_F(HudTest, SlideOnRoutesIds) {
         for (HudSliders s : {HUD_HEALTH, HUD_BATTERY, HUD_WEAPON})
             EXPECT_EQ(Hud_Slider(s)->state == HudSlider::kSlidingOn, s == c.slider) << c.id;
         EXPECT_EQ(Hud_PDA()->length, c.pda ? 1 : 0) << c.id;
-        if (c.pda) EXPECT_EQ(Hud_PDA()->HeadId(), c.id);
+        if (c.pda) {
+            EXPECT_EQ(Hud_PDA()->HeadId(), c.id);
+        }
     }
 }
 

@@ -35,6 +35,7 @@
 #include "game/physics/watervolume.h"
 #include "tests/engine/core/discfixture.h"
 #include "tests/engine/scene/scenefixture.h"
+#include "game/camera/cameraoverride.h"
 #include "game/camera/gamecamera.h"
 #include "game/cutscene/cutsceneprop.h"
 #include "game/demo/demoeffectowner.h"
@@ -358,6 +359,9 @@ const PropSize kPropSizeTable[] = {
     {"CLS_RopeProp", sizeof(RopeProp)},
     {"CLS_WaterVolume", sizeof(WaterVolume)},
     {"CLS_GameCamera", sizeof(GameCamera)},
+    {"CLS_CameraOverride", sizeof(CameraOverride)},
+    {"CLS_BossCamOverride", sizeof(BossCamOverride)},
+    {"CLS_MoveableProp", sizeof(MoveableProp)},
     {"CLS_OrnProp", sizeof(OrnProp)},
     {"CLS_DemoSparks", sizeof(DemoSparks)},
     {"CLS_DemoBall", sizeof(DemoBall)},

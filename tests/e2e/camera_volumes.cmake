@@ -1,0 +1,117 @@
+# The camera's override volumes and collision in the demo level "w2a", each in short
+# fixed-step runs with the "trace" switch, the hero started beside the place ("pos="):
+# - pool: he walks through the fixed volume over the pool: the camera lines read
+#   "State_Override" inside and "State_Chase" after;
+# - ramp: up the ramp (the linear volume, whose rail turns the view and with it his way off
+#   the ramp): override, then chase again;
+# - look-at: into the look-at volume west of the start, where he stands: the override ends
+#   about 2.5 s after he entered although he stays inside;
+# - boss: into the boss volume east of the start: "State_BossCam", whose turned view leads
+#   his walk out again, and chase;
+# - wall: he stands against the north wall while the C-stick turns the camera into it: the eye
+#   never enters the wall (its z stays 49 or more in front of it) and ends resting before it.
+# Each run twice gives the same statistics and trace lines; screenshots match stored pictures.
+file(REMOVE_RECURSE ${OUT})
+file(MAKE_DIRECTORY ${OUT})
+
+function(run_dorvin name input frames)
+  execute_process(COMMAND ${DORVIN} --disc ${DISC} --card ${OUT}/${name}_card
+                          --host-dir ${OUT}/${name}_host --headless --fixed-step --frames ${frames}
+                          --input ${input} ${ARGN}
+                  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 600)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "${name}: dorvin exited with ${rc}\n${out}\n${err}")
+  endif()
+  set(out "${out}" PARENT_SCOPE)
+  set(gl ON PARENT_SCOPE)
+  if(out MATCHES "no OpenGL" OR err MATCHES "no OpenGL")
+    set(gl OFF PARENT_SCOPE)
+  endif()
+endfunction()
+
+function(compare shot ref)
+  execute_process(COMMAND ${CHECK} ${shot} compare ${REFDIR}/${ref} RESULT_VARIABLE rc
+                  OUTPUT_VARIABLE o ERROR_VARIABLE e)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "${shot} does not match ${ref}: ${o}${e}")
+  endif()
+  message(STATUS "${o}")
+endfunction()
+
+# Runs a case twice, checks that both runs agree, and writes its trace to <name>_trace.txt.
+function(run_case name input frames shot pos)
+  foreach(run 1 2)
+    run_dorvin(${name}${run} ${input} ${frames} --screenshot ${shot}:${OUT}/${name}${run}.png
+               -- level=w2a cutscene- trace pos=${pos})
+    string(REGEX MATCH "frames=${frames} updates=${frames} time=[0-9.]+ heap_peak=[0-9]+" s${run}
+           "${out}")
+    string(REGEX MATCHALL "(hero|camera): [^\n]*" l${run} "${out}")
+    if(NOT s${run} OR NOT l${run})
+      message(FATAL_ERROR "${name} run ${run}: no statistics or trace lines:\n${out}")
+    endif()
+  endforeach()
+  if(NOT l1 STREQUAL l2 OR NOT s1 STREQUAL s2)
+    message(FATAL_ERROR "${name}: two fixed-step runs differ:\n${l1}\n${s1}\n${l2}\n${s2}")
+  endif()
+  list(JOIN l1 "\n" trace)
+  file(WRITE ${OUT}/${name}_trace.txt "${trace}\n")
+  set(gl ${gl} PARENT_SCOPE)
+endfunction()
+
+# Checks a trace with an awk program given the camera state sequence wanted (the states of
+# consecutive camera lines, repeats folded) and extra checks.
+function(check name want extra)
+  execute_process(COMMAND awk -v want=${want} "
+function fail(m) { print m; bad = 1; exit 1 }
+function abs(v) { return v < 0 ? -v : v }
+/^camera: / {
+  t = substr($2, 3); state = $3; z = $7
+  if (state != last) { seq = seq \",\" state; last = state; n++; S[n] = state; T[n] = t }
+  lastZ = z; minZ = (minZ == \"\" || z < minZ) ? z : minZ
+  next
+}
+/^hero: / { t = substr($2, 3); hz = $9; next }
+END {
+  if (bad) exit 1
+  if (seq != want) fail(\"camera states: \" seq \" (wanted \" want \")\")
+  ${extra}
+  print \"${name} checked:\" seq
+}" ${OUT}/${name}_trace.txt RESULT_VARIABLE rc OUTPUT_VARIABLE o ERROR_VARIABLE e)
+  if(NOT rc EQUAL 0)
+    file(READ ${OUT}/${name}_trace.txt trace)
+    message(FATAL_ERROR "${name}: ${o}${e}\n${trace}")
+  endif()
+  message(STATUS "${o}")
+endfunction()
+
+# Each start lies on the line from the camera's start (0, 160, -700) through the volume, so
+# that walking along the view heads into it.
+run_case(pool ${INPUT_HOLD} 200 40 "-307,0,-60")
+check(pool ",State_Chase,State_Override,State_Chase" "")
+
+run_case(ramp ${INPUT_HOLD} 200 40 "0,0,-100")
+check(ramp ",State_Chase,State_Override,State_Chase" "")
+
+# A short walk into the look-at volume, where he stands: the override ends 2.5 s after entry.
+run_case(lookat ${INPUT_SHORT} 200 60 "-315,0,-595")
+check(lookat ",State_Chase,State_Override,State_Chase"
+      "if (T[3] - T[2] < 2.4 || T[3] - T[2] > 2.6) fail(\"the look-at lasted \" T[3] - T[2] \" s\")")
+
+# A short walk into the boss volume: the boss camera turns the view round, and with it his
+# way, which takes him out again.
+run_case(boss ${INPUT_SHORT} 200 35 "231,0,-604")
+check(boss ",State_Chase,State_BossCam,State_Chase" "")
+
+# The camera turned round into the north wall: the eye rests 50 in front of it.
+run_case(wall ${INPUT_WALL} 200 150 "0,0,-940")
+check(wall ",State_Chase"
+      "if (minZ < -951) fail(\"the eye went into the north wall: z \" minZ)
+  if (lastZ > -940) fail(\"the eye does not rest at the wall: z \" lastZ)")
+
+if(gl)
+  compare(${OUT}/pool1.png e2e_camera_pool.png)
+  compare(${OUT}/ramp1.png e2e_camera_ramp.png)
+  compare(${OUT}/lookat1.png e2e_camera_lookat.png)
+  compare(${OUT}/boss1.png e2e_camera_boss.png)
+  compare(${OUT}/wall1.png e2e_camera_wall.png)
+endif()
