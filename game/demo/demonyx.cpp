@@ -165,15 +165,6 @@ void MovingCrate::MoveTo(const OrnVector3& pos) {
     }
 }
 
-bool DemoNyx_SegmentMeetsSphere(const OrnVector3& a, const OrnVector3& b, const OrnVector3& centre,
-                                float radius) {
-    OrnVector3 ab = b - a;
-    float l2 = ab.MagnitudeSquared();
-    float t = l2 > 0.0f ? Dot(centre - a, ab) / l2 : 0.0f;
-    t = t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t);
-    return (centre - (a + ab * t)).MagnitudeSquared() < radius * radius;
-}
-
 void DemoNyx_Create(OrnSceneManager* scene) {
     DemoNyx_Destroy();
     sScene = scene;

@@ -78,7 +78,7 @@ set(switches level=w2a cutscene- trace)
 
 # ---- the ladder, twice ----
 foreach(run 1 2)
-  run_dorvin(ladder${run} ladder 420 200 -- ${switches} pos=-450,0,-550)
+  run_dorvin(ladder${run} ladder 420 200 -- ${switches} pos=-450,0,-400)
   set(lines${run} "${lines}")
   set(stats${run} "${stats}")
 endforeach()
@@ -146,7 +146,7 @@ END { if (bad) exit 1; if (h0 != 3 || h != 2) fail("not hurt once") }]=])
 compare(hurt_f40.png e2e_hero_moves_hurt_f40.png)
 
 # ---- the lava ----
-run_dorvin(lava lava 200 40 -- ${switches} pos=720,0,-280)
+run_dorvin(lava lava 200 45 -- ${switches} pos=720,0,-280)
 check(lava [=[
 /^hero: / && $5 == "Die" && !died { died = 1; if ($13 != 4) fail("no life lost") }
 /^hero: / && died && $5 == "Idle" && !back { back = 1
@@ -158,7 +158,7 @@ END {
   if (seq !~ /Walking Die DieWait Idle/) fail("states out of order:" seq)
   if (!seen) fail("no camera line after the restart")
 }]=])
-compare(lava_f40.png e2e_hero_moves_lava_f40.png)
+compare(lava_f45.png e2e_hero_moves_lava_f45.png)
 
 # ---- the pit ----
 run_dorvin(pit pit 150 55 -- ${switches} pos=600,0,-25)
@@ -174,3 +174,29 @@ END {
   if (!back) fail("no restart")
 }]=])
 compare(pit_f55.png e2e_hero_moves_pit_f55.png)
+
+# ---- the rope ----
+run_dorvin(rope rope 150 60 -- ${switches} pos=650,0,-845)
+check(rope [=[
+/^hero: / && $5 == "Swing" { swung = 1; if (!near($7, 850, 40) || !near($9, -880, 40)) fail("not on the rope") }
+/^hero: / { y = $8; state = $5 }
+END {
+  if (bad) exit 1
+  if (seq !~ /Walking Jumping Swing Jumping Walking Idle/) fail("states out of order:" seq)
+  if (!swung || !near(y, 0, 1)) fail("no swing and landing")
+}]=])
+compare(rope_f60.png e2e_hero_moves_rope_f60.png)
+
+# ---- the teleporter ----
+# The ball's relay activates it a few seconds in; he sets off at frame 250.
+run_dorvin(teleport teleport 300 260 -- ${switches} pos=220,0,-440)
+check(teleport [=[
+/^hero: / && $5 == "Walking" && !sent { if ($7 == "0.0" && $9 == "-600.0") sent = 1 }
+/^camera: / && sent && !seen { seen = 1
+  if (!near($5, 0, 1) || $7 < -400 || $7 > -250) fail("the camera is not at the teleporter's point") }
+END {
+  if (bad) exit 1
+  if (!sent) fail("not sent to the teleporter's point")
+  if (!seen) fail("no camera line after the teleport")
+}]=])
+compare(teleport_f260.png e2e_hero_moves_teleport_f260.png)

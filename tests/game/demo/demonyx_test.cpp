@@ -31,27 +31,6 @@
 
 namespace {
 
-TEST(DemoNyxSegment, MeetsSphereOnlyWithinRadius) {
-    const OrnVector3 a(0, 0, 0), b(10, 0, 0);
-    struct Case {
-        OrnVector3 centre;
-        float radius;
-        bool meets;
-    } cases[] = {
-        {{5, 1, 0}, 2.0f, true},     // beside the middle
-        {{5, 2, 0}, 2.0f, false},    // touching is not meeting
-        {{-1.5f, 0, 0}, 2.0f, true}, // before the start, within reach of it
-        {{-3, 0, 0}, 2.0f, false},   // the segment does not run on past its ends
-        {{13, 0, 0}, 2.0f, false},   {{11, 1, 0}, 2.0f, true},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(DemoNyx_SegmentMeetsSphere(a, b, c.centre, c.radius), c.meets)
-            << c.centre.x << " " << c.centre.y;
-    // A segment of no length is its one point.
-    EXPECT_TRUE(DemoNyx_SegmentMeetsSphere(a, a, OrnVector3(1, 0, 0), 2.0f));
-    EXPECT_FALSE(DemoNyx_SegmentMeetsSphere(a, a, OrnVector3(3, 0, 0), 2.0f));
-}
-
 // A rider that answers 132 with its own place and records every 116 it is sent.
 class RecordingRider : public OrnProp {
   public:

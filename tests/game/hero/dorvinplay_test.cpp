@@ -163,7 +163,7 @@ TEST_F(DorvinPlay, SpecialIdlesNeverRepeatThemselves) {
 // 700 to the floor, which costs one point of health (3 to 2) and leaves him blinking.
 TEST_F(DorvinPlay, UpThePillarsLadderOverTheTopAndDownWithAFallsDamage) {
     ASSERT_TRUE(MountDisc()) << "the demo disc is not built";
-    gb.startPos = OrnVector3(-450.0f, 0.0f, -550.0f);
+    gb.startPos = OrnVector3(-450.0f, 0.0f, -400.0f);
     const bool loaded = LoadLevel();
     gb.startPos = OrnVector3(0.0f, 0.0f, 0.0f);
     ASSERT_TRUE(loaded);
