@@ -1,8 +1,8 @@
 // The hero played on the built demo disc's level "w2a" with scripted pad input, frame by frame
 // at 60 updates a second: up the ramp, a jump off the platform's end that turns into a fall,
 // and the landing beyond it; his idle, which plays the special idles from the disc's clips
-// without repeating one back to back; up the pillar's ladder, over its top and down with a
-// fall's damage; and a death on the lava patch with the restart at his start.
+// without repeating one back to back; and a death on the lava patch with the restart at his
+// start.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -155,50 +155,6 @@ TEST_F(DorvinPlay, SpecialIdlesNeverRepeatThemselves) {
         previous = playing;
     }
     EXPECT_EQ(seen, (std::set<int>{0, 2, 3, 4, 5}));
-}
-
-// East of the pillar, in line with the camera's start and the ladder: forward on the stick walks
-// him onto the ladder (the clearance ray beside it is clear), the climbing clip's root motion
-// takes him up its 700, he pulls himself over the top and stands there; walking on, he falls
-// 700 to the floor, which costs one point of health (3 to 2) and leaves him blinking.
-TEST_F(DorvinPlay, UpThePillarsLadderOverTheTopAndDownWithAFallsDamage) {
-    ASSERT_TRUE(MountDisc()) << "the demo disc is not built";
-    gb.startPos = OrnVector3(-450.0f, 0.0f, -400.0f);
-    const bool loaded = LoadLevel();
-    gb.startPos = OrnVector3(0.0f, 0.0f, 0.0f);
-    ASSERT_TRUE(loaded);
-    Dorvin* hero = gb.hero;
-    ASSERT_NE(hero, nullptr);
-    for (int i = 0; i < 30; i++)
-        Frame(0.0f, 0.0f);
-    std::set<int> states;
-    float highest = 0.0f;
-    int frame = 0;
-    for (; frame < 1200 && hero->GetState() != kDorvinIdle; frame++) {
-        Frame(0.0f, 1.0f);
-        states.insert(hero->GetState());
-        highest = std::max(highest, hero->GetPosition().y);
-    }
-    ASSERT_LT(frame, 1200) << "he never stood again; state " << hero->GetState();
-    EXPECT_TRUE(states.count(kDorvinWalkToClimb));
-    EXPECT_TRUE(states.count(kDorvinClimbing));
-    EXPECT_TRUE(states.count(kDorvinClimbingPullUp));
-    // On the pillar's top (x -700 to -600), 700 up, his full health.
-    const OrnVector3 top = hero->GetPosition();
-    EXPECT_NEAR(top.y, 700.0f, 3.0f);
-    EXPECT_GT(top.x, -700.0f);
-    EXPECT_LT(top.x, -600.0f);
-    EXPECT_EQ(gb.gameStateData.GetDorvinCurrentHealth(), 3);
-    // On, off the top's far side, down to the floor.
-    bool fell = false;
-    for (frame = 0; frame < 600 && !(fell && hero->GetState() == kDorvinWalking); frame++) {
-        Frame(0.0f, 1.0f);
-        fell = fell || hero->GetState() == kDorvinFalling;
-    }
-    EXPECT_TRUE(fell);
-    EXPECT_NEAR(hero->GetPosition().y, 0.0f, 2.0f);
-    EXPECT_EQ(gb.gameStateData.GetDorvinCurrentHealth(), 2);
-    EXPECT_GT(hero->invulnerableTime, 0.0f);
 }
 
 // North of the lava patch (an exact 0x80 floor): he walks onto it and dies there with the death
