@@ -32,6 +32,8 @@
 #include "game/effects/screeneffect.h"
 #include "game/framework/dropshadow.h"
 #include "game/framework/gameglobals.h"
+#include "game/gadgets/bubblegumgun.h"
+#include "game/gadgets/lightgun.h"
 #include "game/framework/shadownodes.h"
 
 namespace {
