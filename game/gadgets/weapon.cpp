@@ -57,7 +57,8 @@ void Weapon::Deinit() {
 }
 
 void Weapon::StartAnim(OrnAnim* anim) {
-    if (animScript && anim) animScript->SetAnim(anim, 1.0f, 0.0f, 0);
+    // From its beginning, also when it is the one running (a fire while firing).
+    if (animScript && anim) animScript->SetAnim(anim, 1.0f, 0.0f, kSetAnimRestart);
 }
 
 void Weapon::TakeOut(bool animate) {

@@ -171,11 +171,12 @@ TEST_F(EventsTest, ShowToolTakesTheGadgetOutOnceWhileShownEveryFrame) {
         EXPECT_EQ(gadget->calls[GadgetStub::kOpDraw], drawn[f]) << f;
     }
     // Placed on the hand node each frame it is shown.
-    const OrnVector3 handAt = RigModel()->GetNodeWorldPosition(
-        RigModel()->animation->GetNodeIndex("Z_DX1_weapon"));
+    Matrix handMatrix;
+    ASSERT_TRUE(CutsceneEvents_BoneMatrix(RigModel(), "Z_DX1_weapon", &handMatrix));
     ASSERT_NE(gadget->model, nullptr);
-    EXPECT_NEAR(gadget->model->placement.GetTranslation().x, handAt.x, 1e-3f);
-    EXPECT_NEAR(gadget->model->placement.GetTranslation().y, handAt.y, 1e-3f);
+    for (int r = 0; r < 4; r++)
+        for (int k = 0; k < 4; k++)
+            EXPECT_FLOAT_EQ(gadget->model->placement.m[r][k], handMatrix.m[r][k]) << r << k;
     EXPECT_EQ(gadget->calls[GadgetStub::kOpUpdate], 3);
     // It fires along the hand's negated X axis.
     Send("Shoot");

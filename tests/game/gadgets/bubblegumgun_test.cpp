@@ -101,7 +101,7 @@ TEST_F(GumGunTest, DropletsByHit) {
     // Without the goop system the shot still ends.
     gb.goopParticleSystem = nullptr;
     gum->Type()->lifeSpan = 5.0f;
-    BubbleGumGun_Proj_01* s = Shot(V(0, 100, 0), V(0, -2000, 0));
+    BubbleGumGun_Proj_01* s = Shot(V(0, 20, 0), V(0, -2000, 0));
     gum->Update();
     EXPECT_EQ(s->state, 4);
 }

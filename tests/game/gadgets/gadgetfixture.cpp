@@ -33,7 +33,7 @@ void Receiver::Message(OrnMessage* m) {
     auto* t = static_cast<Message_ProjectileCollisionTest*>(m);
     kinds.push_back(t->projectileKind);
     tests++;
-    if (!t->result || t->result->owner || !t->start) return;
+    if (!t->result || t->result->owner || !t->start || (spheresOnly && t->end)) return;
     const OrnVector3 c = At();
     bool hit = false;
     if (t->end) {

@@ -69,6 +69,7 @@ class Receiver : public OrnProp {
     Matrix place;
     float radius = 50.0f;
     int reply = kProjectileAbsorbed;
+    bool spheresOnly = false; // segment tests pass by
     std::vector<int> kinds; // of the messages received
     int tests = 0, claims = 0, hits = 0;
 

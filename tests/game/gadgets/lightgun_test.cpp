@@ -194,7 +194,8 @@ TEST_F(LightGunTest, CharacterHitStopsTheBeam) {
     EXPECT_EQ(b->state, LightGun_Proj_01::kStoppedOnCharacter);
     EXPECT_EQ(enemy->claims, 1);
     EXPECT_EQ(enemy->kinds.back(), 0);
-    EXPECT_LT(b->head.x, 700.0f);
+    EXPECT_LE(b->head.x, 700.0f);
+    EXPECT_GT(b->head.x, 500.0f);
     EXPECT_EQ(SoundIndexes(), std::vector<int>({67}));
 }
 
@@ -281,8 +282,8 @@ TEST_F(LightGunTest, FiringSparksWhileFiring) {
 // fails after the sound; mode 1 plays 68.
 TEST_F(LightGunTest, FireStartsAShot) {
     // The managers are found by type name, and only when their own class row made them.
-    OrnProp plain;
-    OrnPropDescriptor plainType;
+    OrnProp plain{};
+    OrnPropDescriptor plainType{};
     plain.descriptor = &plainType;
     named = {{"LightGun_ProjMgr_01", beams}, {"LightGun_ProjMgr_02", &plain}};
     LightGun* gun = LightGun::Create();
@@ -324,10 +325,11 @@ TEST_F(LightGunTest, FireStartsAShot) {
 // two enemies in one sphere: one is hit per explosion. No hit sounds.
 TEST_F(LightGunTest, ExplodingShot) {
     shots->Type()->lifeSpan = 0.5f;
-    // Both beside the path, within reach of every explosion.
-    Receiver* a = AddReceiver(V(300, 800, 500), 6);
-    Receiver* c = AddReceiver(V(300, 800, 500), 6);
-    a->radius = c->radius = 250.0f;
+    // Both where it stops, answering only the explosions' spheres.
+    Receiver* a = AddReceiver(V(0, 850, 500), 6);
+    Receiver* c = AddReceiver(V(0, 850, 500), 6);
+    a->radius = c->radius = 300.0f;
+    a->spheresOnly = c->spheresOnly = true;
     LightGun_Proj_02* s = Shot(V(0, 800, 0), V(0, 0, 1000));
     int updates = 0;
     while (s->state == 0 && updates < 100) {

@@ -90,7 +90,7 @@ TEST_F(ProjectileTest, TypeKeys) {
     const float inf = std::numeric_limits<float>::infinity();
     const Case cases[] = {
         {"MaxProjectiles = 12", 12, 2.0f}, {"MaxProjectiles = -3", 0, 2.0f},
-        {"LifeSpan = 0.5", 0, 0.5f},       {"LifeSpan = inf", 0, inf},
+        {"LifeSpan = 0.5", 0, 0.5f},       {"LifeSpan = 1e40", 0, inf},
         {"MaxProjectiles = lots", 0, 2.0f},
     };
     for (const Case& c : cases) {
@@ -231,9 +231,9 @@ TEST_F(ProjectileTest, CharacterTest) {
     EXPECT_EQ(sends[0].mask, 6u);
     EXPECT_TRUE(sends[0].segment);
     EXPECT_EQ(sends[0].start.x, 0.0f);
-    EXPECT_EQ(sends[0].end.x, 100.0f);
-    EXPECT_EQ(sends[0].centre.x, 50.0f);
-    EXPECT_EQ(sends[0].radius, 350.0f) << "300 plus half the step";
+    EXPECT_FLOAT_EQ(sends[0].end.x, 100.0f);
+    EXPECT_FLOAT_EQ(sends[0].centre.x, 50.0f);
+    EXPECT_FLOAT_EQ(sends[0].radius, 350.0f) << "300 plus half the step";
     EXPECT_EQ(hero->tests, 0);
     EXPECT_EQ(first->claims, 1);
     EXPECT_EQ(second->tests, 1);

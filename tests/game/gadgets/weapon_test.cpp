@@ -209,6 +209,7 @@ TEST_F(WeaponTest, BatteryTest) {
         gb.gameStateData.SetBatteryPower(c.power);
         EXPECT_EQ(gun->EnoughBatteryPowerToFire(0), c.enough) << c.cost << " at " << c.power;
     }
+    gb.gameStateData.SetBatteryPower(50);
     EXPECT_TRUE(gun->EnoughBatteryPowerToFire(1)) << "the light gun's mode 1 costs 0.5";
     gb.gameStateData.SetBatteryPower(73);
     gun->TakeOut(false);
