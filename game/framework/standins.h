@@ -50,7 +50,6 @@ class MiniGame {
     bool cancellable;
 };
 
-
 // ---- Hero's neighbours (stand-ins until the gadgets, the rides and the clinging figures) ----
 
 // The gadgets of slots 1, 2 and 4 (replaced by "Gadgets, part two"): a stub without a model

@@ -29,8 +29,8 @@ BubbleGumGun* BubbleGumGun::Create() {
 
 void BubbleGumGun::Resolve() {
     fireModes[0] = WeaponFireMode{
-        0.5f, 2000.0f, FindManager<BubbleGumGun_ProjMgr_01>("BubbleGumGun_ProjMgr_01"), 0, 73,
-        0.0f};
+        0.5f, 2000.0f, FindManager<BubbleGumGun_ProjMgr_01>("BubbleGumGun_ProjMgr_01"),
+        0,    73,      0.0f};
     fireModes[1] = WeaponFireMode{0.5f, 2000.0f, nullptr, 0, 73, 0.0f};
     loopingSound[0] = loopingSound[1] = -1;
 }

@@ -83,12 +83,10 @@ LightGun* LightGun::Create() {
 
 void LightGun::Resolve() {
     const int node = FindNode("Z_Lig_Fitting_01");
-    fireModes[0] = WeaponFireMode{0.25f, 2000.0f,
-                                  FindManager<LightGun_ProjMgr_01>("LightGun_ProjMgr_01"), node,
-                                  65, 0.0f};
-    fireModes[1] = WeaponFireMode{2.0f, 1000.0f,
-                                  FindManager<LightGun_ProjMgr_02>("LightGun_ProjMgr_02"), node,
-                                  68, 0.5f};
+    fireModes[0] = WeaponFireMode{
+        0.25f, 2000.0f, FindManager<LightGun_ProjMgr_01>("LightGun_ProjMgr_01"), node, 65, 0.0f};
+    fireModes[1] = WeaponFireMode{
+        2.0f, 1000.0f, FindManager<LightGun_ProjMgr_02>("LightGun_ProjMgr_02"), node, 68, 0.5f};
     loopingSound[0] = loopingSound[1] = -1;
 }
 

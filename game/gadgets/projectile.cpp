@@ -14,8 +14,8 @@
 
 namespace {
 const float kDefaultLifeSpan = 2.0f;
-const int kSkipMask = 0x40000;       // surfaces with this material bit are passed through
-const unsigned kCharacterMask = 6;   // enemies, hazards and interactive props
+const int kSkipMask = 0x40000;        // surfaces with this material bit are passed through
+const unsigned kCharacterMask = 6;    // enemies, hazards and interactive props
 const float kCharacterReach = 300.0f; // added to half the step for the send radius
 const float kTinySquared = 1e-6f;
 
@@ -222,8 +222,7 @@ void ProjectileManager::Init() {
 }
 
 Projectile* ProjectileManager::PoolTooLarge(int count) {
-    OSReport("Warning: a pool of %d projectiles does not fit the heap; the pool is empty\n",
-             count);
+    OSReport("Warning: a pool of %d projectiles does not fit the heap; the pool is empty\n", count);
     return nullptr;
 }
 

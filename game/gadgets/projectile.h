@@ -50,9 +50,8 @@ class Projectile {
     OrnCollisionInfo* ownerCollisionInfo;
 
     Projectile()
-        : next(nullptr), previous(nullptr), descriptor(nullptr), state(kFinished),
-          previousState(0), stateTime(0.0f), age(0.0f), owner(nullptr),
-          ownerCollisionInfo(nullptr) {}
+        : next(nullptr), previous(nullptr), descriptor(nullptr), state(kFinished), previousState(0),
+          stateTime(0.0f), age(0.0f), owner(nullptr), ownerCollisionInfo(nullptr) {}
     virtual ~Projectile() = default;
     virtual void Init(const OrnVector3& position, const OrnVector3& velocity);
     virtual void Update();

@@ -224,9 +224,9 @@ bool Weapon_HeroHidesGadget() {
     return gb.hero && gb.hero->weaponHidden;
 }
 
-void Weapon_FillLightParticle(OrnParticle* p, const OrnVector3& position,
-                              const OrnVector4& colour, float rotation, float sizeFactor,
-                              const OrnVector3& velocity, float spin) {
+void Weapon_FillLightParticle(OrnParticle* p, const OrnVector3& position, const OrnVector4& colour,
+                              float rotation, float sizeFactor, const OrnVector3& velocity,
+                              float spin) {
     p->position.x = position.x;
     p->position.y = position.y;
     p->position.z = position.z;

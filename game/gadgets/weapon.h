@@ -119,8 +119,8 @@ class Weapon {
 // Whether the hero reports his gadget hidden (his animation has no version holding it).
 bool Weapon_HeroHidesGadget();
 // Fills a light particle: position, colour, rotation, size factor, velocity and spin.
-void Weapon_FillLightParticle(OrnParticle* p, const OrnVector3& position,
-                              const OrnVector4& colour, float rotation, float sizeFactor,
-                              const OrnVector3& velocity, float spin);
+void Weapon_FillLightParticle(OrnParticle* p, const OrnVector3& position, const OrnVector4& colour,
+                              float rotation, float sizeFactor, const OrnVector3& velocity,
+                              float spin);
 // Frees a gadget to the heap that holds it.
 void Weapon_Free(Weapon* weapon);

@@ -67,9 +67,8 @@ class WaterStreamTest : public querytest::WorldTest {
         gb.sceneManager = reinterpret_cast<OrnSceneManager*>(&sceneStandIn);
         gSent = &sent;
         LinkFakes::hooks.sendMessage = [](OrnSceneManager*, OrnMessage* m, unsigned mask, bool,
-                                          OrnVector3* point, float radius) {
-            Record(m, mask, point, radius);
-        };
+                                          OrnVector3* point,
+                                          float radius) { Record(m, mask, point, radius); };
         OrnParticleSystem_InitModule(480);
         const OrnPropCreationTable* row = nullptr;
         for (const OrnPropCreationTable* r = gCreationTable; r->key; r++)

@@ -23,8 +23,7 @@ class GumGunTest : public GadgetTest {
         gum = Manager<BubbleGumGun_ProjMgr_01>(4, 5.0f);
     }
     BubbleGumGun_Proj_01* Shot(const OrnVector3& from, const OrnVector3& v) {
-        return static_cast<BubbleGumGun_Proj_01*>(gum->CreateProjectile(from, v, nullptr,
-                                                                         nullptr));
+        return static_cast<BubbleGumGun_Proj_01*>(gum->CreateProjectile(from, v, nullptr, nullptr));
     }
     BubbleGumGun_ProjMgr_01* gum = nullptr;
 };
@@ -51,7 +50,7 @@ TEST_F(GumGunTest, DropletsByHit) {
     struct Case {
         const char* what;
         OrnVector3 from, v;
-        int reply;       // of the receiver on the path; 0: none
+        int reply; // of the receiver on the path; 0: none
         float lifeSpan;
         size_t droplets;
         int state;

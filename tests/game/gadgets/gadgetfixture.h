@@ -70,7 +70,7 @@ class Receiver : public OrnProp {
     float radius = 50.0f;
     int reply = kProjectileAbsorbed;
     bool spheresOnly = false; // segment tests pass by
-    std::vector<int> kinds; // of the messages received
+    std::vector<int> kinds;   // of the messages received
     int tests = 0, claims = 0, hits = 0;
 
     Receiver(const OrnVector3& at, unsigned mask) {

@@ -233,8 +233,8 @@ TEST_F(LightGunTest, DrawBar) {
     for (const GXVertex& v : all) {
         bool seen = false;
         for (const GXVertex& c : corners)
-            seen = seen || (c.pos[0] == v.pos[0] && c.pos[1] == v.pos[1] &&
-                            c.tex[0][0] == v.tex[0][0]);
+            seen = seen ||
+                   (c.pos[0] == v.pos[0] && c.pos[1] == v.pos[1] && c.tex[0][0] == v.tex[0][0]);
         if (!seen) corners.push_back(v);
     }
     all = corners;

@@ -89,8 +89,8 @@ TEST_F(ProjectileTest, TypeKeys) {
     };
     const float inf = std::numeric_limits<float>::infinity();
     const Case cases[] = {
-        {"MaxProjectiles = 12", 12, 2.0f}, {"MaxProjectiles = -3", 0, 2.0f},
-        {"LifeSpan = 0.5", 0, 0.5f},       {"LifeSpan = 1e40", 0, inf},
+        {"MaxProjectiles = 12", 12, 2.0f},  {"MaxProjectiles = -3", 0, 2.0f},
+        {"LifeSpan = 0.5", 0, 0.5f},        {"LifeSpan = 1e40", 0, inf},
         {"MaxProjectiles = lots", 0, 2.0f},
     };
     for (const Case& c : cases) {
@@ -118,8 +118,8 @@ TEST_F(ProjectileTest, TypeKeys) {
 
 TEST_F(ProjectileTest, LifeSpanHandledOnceAtTheFirstAgeOverIt) {
     CountingManager* m = Manager<CountingManager>(1);
-    auto* p = static_cast<Counting*>(m->CreateProjectile(V(0, 500, 0), V(0, 0, 1), nullptr,
-                                                         nullptr));
+    auto* p =
+        static_cast<Counting*>(m->CreateProjectile(V(0, 500, 0), V(0, 0, 1), nullptr, nullptr));
     ASSERT_NE(p, nullptr);
     Frames(m, 300);
     EXPECT_EQ(p->lifeSpans, 1);
