@@ -115,10 +115,11 @@ struct Shots {
             types[m].Init();
             types[m].maxProjectiles = kShots;
             types[m].lifeSpan = 1.5f;
-            ProjectileManager* pm = m < 4   ? static_cast<ProjectileManager*>(
-                                                ORN_NEW LightGun_ProjMgr_01())
-                                    : m < 6 ? ORN_NEW LightGun_ProjMgr_02()
-                                            : ORN_NEW BubbleGumGun_ProjMgr_01();
+            ProjectileManager* pm =
+                m < 4   ? static_cast<ProjectileManager*>(ORN_NEW LightGun_ProjMgr_01())
+                : m < 6 ? ORN_NEW LightGun_ProjMgr_02()
+                        : ORN_NEW
+                          BubbleGumGun_ProjMgr_01();
             pm->descriptor = &types[m];
             pm->Init();
             pm->LoadDone();
@@ -133,8 +134,7 @@ struct Shots {
                 angle += 0.37f;
                 const OrnVector3 dir(std::sin(angle), 0.05f, std::cos(angle));
                 const float speed = m < 4 ? 2000.0f : m < 6 ? 1000.0f : 1200.0f;
-                managers[m]->CreateProjectile(OrnVector3(0, 120, 0), dir * speed, nullptr,
-                                              nullptr);
+                managers[m]->CreateProjectile(OrnVector3(0, 120, 0), dir * speed, nullptr, nullptr);
             }
     }
     int Live() const {

@@ -265,13 +265,7 @@ bool LightGun_Proj_01::Reflect(GameCollisionResult* result) {
     if (result->owner == lastReflectingProp || bendPointCount >= kMaxBendPoints) return false;
     SetState(kFlying);
     const float oldSpeed = velocity.Magnitude();
-    const OrnVector3 dir = Direction(velocity);
-    const float a = OrnRand_Float(-0.25f, 0.25f);
-    const float b = OrnRand_Float(-0.25f, 0.25f);
-    const OrnVector3& n = result->normal;
-    OrnVector3 reflected = dir - n * (2.0f * Dot(dir, n));
-    reflected += OrnVector3(b, 0.5f, a);
-    const OrnVector3 newDir = Direction(reflected);
+    const OrnVector3 newDir = BounceDirection(*result);
     velocity = newDir * oldSpeed;
     age = 0.0f;
     bendPoints[bendPointCount++] = result->point;

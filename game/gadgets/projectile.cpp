@@ -199,15 +199,19 @@ void Projectile::ResolveLifeSpanExceeded() {
     SetState(kFinished);
 }
 
-bool Projectile::Reflect(GameCollisionResult* result) {
-    const float speed = velocity.Magnitude();
+OrnVector3 Projectile::BounceDirection(const GameCollisionResult& hit) const {
     const OrnVector3 dir = Direction(velocity);
     const float a = OrnRand_Float(-0.25f, 0.25f);
     const float b = OrnRand_Float(-0.25f, 0.25f);
-    const OrnVector3& n = result->normal;
+    const OrnVector3& n = hit.normal;
     OrnVector3 reflected = dir - n * (2.0f * Dot(dir, n));
     reflected += OrnVector3(b, 0.5f, a);
-    velocity = Direction(reflected) * speed;
+    return Direction(reflected);
+}
+
+bool Projectile::Reflect(GameCollisionResult* result) {
+    const float speed = velocity.Magnitude();
+    velocity = BounceDirection(*result) * speed;
     position = previousPosition = result->point;
     owner = result->owner;
     return true;

@@ -66,6 +66,10 @@ class Projectile {
     // The state change rule: the state held before the first change at the current age is
     // kept as the previous state.
     void SetState(int newState);
+    // The direction of a bounce off the hit: the flight direction reflected about the
+    // normal, lifted by (b, 0.5, a) with a then b drawn from the global generator in
+    // [-0.25, 0.25), normalised (zero when too short).
+    OrnVector3 BounceDirection(const GameCollisionResult& hit) const;
     // Plays hit sound 0, 1 or 2 of the descriptor when it is set.
     void PlayHitSound(int which, unsigned surfaceFlags) const;
 };

@@ -160,14 +160,7 @@ TEST_F(GumGunTest, Streak) {
     gum->Update();
     view.SetCameraLookAt(V(0, 800, -3000), V(0, 800, 0));
     view.CalcMatrices();
-    GX_FlushBatch();
-    GX_RecordedDraws().clear();
-    s->Draw();
-    GX_FlushBatch();
-    std::vector<GXVertex> all;
-    for (const GXRecordedDraw& d : GX_RecordedDraws())
-        all.insert(all.end(), d.vertices.begin(), d.vertices.end());
-    GX_RecordedDraws().clear();
+    std::vector<GXVertex> all = Drawn([s] { s->Draw(); });
     ASSERT_GT(all.size(), 0u);
     ASSERT_EQ(all.size() % 5, 0u);
     const size_t per = all.size() / 5;

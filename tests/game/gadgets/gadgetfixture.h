@@ -6,11 +6,14 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "console/gx/gxhost.h"
+#include "console/gx/gxstate.h"
 #include "engine/core/globals.h"
 #include "engine/core/math/random.h"
 #include "engine/fx/animscript.h"
@@ -132,6 +135,18 @@ class GadgetTest : public querytest::WorldTest {
     void Frames(ProjectileManager* m, int n) {
         for (int i = 0; i < n; i++)
             m->Update();
+    }
+    // The vertices drawn by `draw` through the recording back end.
+    static std::vector<GXVertex> Drawn(const std::function<void()>& draw) {
+        GX_FlushBatch();
+        GX_RecordedDraws().clear();
+        draw();
+        GX_FlushBatch();
+        std::vector<GXVertex> all;
+        for (const GXRecordedDraw& d : GX_RecordedDraws())
+            all.insert(all.end(), d.vertices.begin(), d.vertices.end());
+        GX_RecordedDraws().clear();
+        return all;
     }
     std::vector<int> SoundIndexes() const {
         std::vector<int> out;

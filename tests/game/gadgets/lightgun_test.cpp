@@ -219,15 +219,10 @@ TEST_F(LightGunTest, LifeSpan) {
 TEST_F(LightGunTest, DrawBar) {
     LightGun_Proj_01* b = Beam(V(0, 100, 0), V(1, 0, 0));
     b->fade = 0.5f;
-    GX_FlushBatch();
-    GX_RecordedDraws().clear();
-    OrnPrimitive(kOrnPrimStrip, 16);
-    b->DrawBar(V(0, 0, 0), V(100, 0, 0), V(0, 10, 0));
-    GX_FlushBatch();
-    std::vector<GXVertex> all;
-    for (const GXRecordedDraw& d : GX_RecordedDraws())
-        all.insert(all.end(), d.vertices.begin(), d.vertices.end());
-    GX_RecordedDraws().clear();
+    std::vector<GXVertex> all = Drawn([b] {
+        OrnPrimitive(kOrnPrimStrip, 16);
+        b->DrawBar(V(0, 0, 0), V(100, 0, 0), V(0, 10, 0));
+    });
     // The strip's four corners, in the order they first appear.
     std::vector<GXVertex> corners;
     for (const GXVertex& v : all) {
@@ -370,14 +365,7 @@ TEST_F(LightGunTest, ExplodingShotBlobs) {
     shots->Update();
     view.SetCameraLookAt(V(0, 800, -3000), V(0, 800, 0));
     view.CalcMatrices();
-    GX_FlushBatch();
-    GX_RecordedDraws().clear();
-    s->Draw();
-    GX_FlushBatch();
-    std::vector<GXVertex> all;
-    for (const GXRecordedDraw& d : GX_RecordedDraws())
-        all.insert(all.end(), d.vertices.begin(), d.vertices.end());
-    GX_RecordedDraws().clear();
+    std::vector<GXVertex> all = Drawn([s] { s->Draw(); });
     ASSERT_EQ(all.size() % 5, 0u);
     ASSERT_GT(all.size(), 0u);
     const size_t per = all.size() / 5;
@@ -388,10 +376,7 @@ TEST_F(LightGunTest, ExplodingShotBlobs) {
         EXPECT_NEAR(v.clr[0][1], f, 1.0f / 255.0f) << i;
     }
     s->StartExplosions();
-    GX_RecordedDraws().clear();
-    s->Draw();
-    GX_FlushBatch();
-    EXPECT_TRUE(GX_RecordedDraws().empty());
+    EXPECT_TRUE(Drawn([s] { s->Draw(); }).empty());
     (void)kPi;
 }
 
