@@ -189,7 +189,8 @@ int Weapon::FindNode(const char* name) const {
 void Weapon::DoIdleSparkles(EmissionTimer& timer, const OrnVector4& colour, int node) {
     timer.Advance(gUpdateTimeDelta);
     LightParticleSystem* lights = gb.lightParticleSystem;
-    if (!lights) return;
+    // A gadget without a model has no node to sparkle from.
+    if (!lights || !model) return;
     while (timer.Due()) {
         OrnParticle* p = lights->CreateParticle();
         if (!p) continue;
@@ -200,9 +201,9 @@ void Weapon::DoIdleSparkles(EmissionTimer& timer, const OrnVector4& colour, int 
         v.y = OrnRand_Float(&viewSeed, -20.0f, 20.0f);
         v.x = OrnRand_Float(&viewSeed, -20.0f, 20.0f);
         const float spin = OrnRand_Float(&viewSeed, -4.0f * kPi, 4.0f * kPi);
-        const OrnVector3 at = model ? model->GetNodeWorldPosition(node) : OrnVector3(0, 0, 0);
+        const OrnVector3 at = model->GetNodeWorldPosition(node);
         Weapon_FillLightParticle(p, at, colour, rotation, size, v, spin);
-        float alpha = model ? model->colour.w : 1.0f;
+        float alpha = model->colour.w;
         if (alpha < 1.0f) alpha *= 0.3f;
         OrnParticleSystem::DataOf(p)->alphaScale = alpha;
     }

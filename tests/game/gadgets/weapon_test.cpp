@@ -87,8 +87,10 @@ TEST_F(WeaponTest, MissingScriptOrNodeIsSafe) {
     EXPECT_EQ(gun->fireModes[0].fireNode, 0);
     gun->TakeOut(false);
     EXPECT_FALSE(gun->Fire(0, kAim));
+    lights.made.clear();
     gun->Update();
     gun->Draw();
+    EXPECT_TRUE(lights.made.empty()) << "no node to sparkle from";
     EXPECT_EQ(gun->GetFirePos(0).x, 0.0f);
     // The gum gun keeps node 0 by design.
     BubbleGumGun* gum = Make<BubbleGumGun>();
