@@ -115,11 +115,13 @@ struct Shots {
             types[m].Init();
             types[m].maxProjectiles = kShots;
             types[m].lifeSpan = 1.5f;
-            ProjectileManager* pm =
-                m < 4   ? static_cast<ProjectileManager*>(ORN_NEW LightGun_ProjMgr_01())
-                : m < 6 ? ORN_NEW LightGun_ProjMgr_02()
-                        : ORN_NEW
-                          BubbleGumGun_ProjMgr_01();
+            ProjectileManager* pm = nullptr;
+            if (m < 4)
+                pm = ORN_NEW LightGun_ProjMgr_01();
+            else if (m < 6)
+                pm = ORN_NEW LightGun_ProjMgr_02();
+            else
+                pm = ORN_NEW BubbleGumGun_ProjMgr_01();
             pm->descriptor = &types[m];
             pm->Init();
             pm->LoadDone();
