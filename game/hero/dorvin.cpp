@@ -32,6 +32,8 @@
 #include "game/effects/screeneffect.h"
 #include "game/framework/dropshadow.h"
 #include "game/framework/gameglobals.h"
+#include "game/gadgets/bubblegumgun.h"
+#include "game/gadgets/lightgun.h"
 #include "game/framework/shadownodes.h"
 
 namespace {
@@ -540,7 +542,8 @@ void Dorvin::Draw() {
         model->Draw(nullptr);
         Weapon* inHand = currentWeapon >= 0 && currentWeapon < 5 ? weapons[currentWeapon] : nullptr;
         if (inHand && weaponNode >= 0) {
-            // The stub gadgets have no model to take the alpha.
+            // The gadget takes his fade (its idle sparkles read it too).
+            if (inHand->model) inHand->model->colour.w = model->colour.w;
             inHand->SetLocalToWorldMatrixFromNode(model, weaponNode);
             if (!weaponHidden) inHand->Draw();
         }

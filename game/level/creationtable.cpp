@@ -39,6 +39,8 @@
 #include "game/effects/shockwave.h"
 #include "game/effects/spacewarp.h"
 #include "game/effects/sparkparticles.h"
+#include "game/gadgets/bubblegumgun.h"
+#include "game/gadgets/lightgun.h"
 
 // Rows of the classes that exist. Each later prop class adds its row, its key spelled as the
 // game's class key and its descriptor class as the game gives it, before the end row. The
@@ -139,6 +141,12 @@ OrnPropCreationTable gCreationTable[] = {
      OrnPropCreation_NewProp<RocketParticleSystemRelative>},
     {"CLS_SparkParticleSystem", OrnPropCreation_NewDescriptor<SparkParticleSystemDescriptor>,
      OrnPropCreation_NewProp<SparkParticleSystem>},
+    {"CLS_LightGun_ProjMgr_01", OrnPropCreation_NewDescriptor<ProjectileManagerDescriptor>,
+     OrnPropCreation_NewProp<LightGun_ProjMgr_01>},
+    {"CLS_LightGun_ProjMgr_02", OrnPropCreation_NewDescriptor<ProjectileManagerDescriptor>,
+     OrnPropCreation_NewProp<LightGun_ProjMgr_02>},
+    {"CLS_BubbleGumGun_ProjMgr_01", OrnPropCreation_NewDescriptor<ProjectileManagerDescriptor>,
+     OrnPropCreation_NewProp<BubbleGumGun_ProjMgr_01>},
     {"CLS_BubbleParticleSystem", OrnPropCreation_NewDescriptor<OrnBaseParticleSystemDescriptor>,
      OrnPropCreation_NewProp<BubbleParticleSystem>},
     {"CLS_BubbleSpawnerProp", OrnPropCreation_NewDescriptor<BubbleSpawnerPropDescriptor>,

@@ -53,6 +53,8 @@
 #include "game/effects/ripple.h"
 #include "game/effects/shockwave.h"
 #include "game/effects/sparkparticles.h"
+#include "game/gadgets/bubblegumgun.h"
+#include "game/gadgets/lightgun.h"
 
 namespace {
 
@@ -349,6 +351,9 @@ struct PropSize {
 };
 const PropSize kPropSizeTable[] = {
     {"CLS_NyxProp", sizeof(NyxProp)},
+    {"CLS_LightGun_ProjMgr_01", sizeof(LightGun_ProjMgr_01)},
+    {"CLS_LightGun_ProjMgr_02", sizeof(LightGun_ProjMgr_02)},
+    {"CLS_BubbleGumGun_ProjMgr_01", sizeof(BubbleGumGun_ProjMgr_01)},
     {"CLS_NyxSoundProp", sizeof(NyxSoundProp)},
     {"CLS_ObjectiveProp", sizeof(ObjectiveProp)},
     {"CLS_RestartProp", sizeof(RestartProp)},
