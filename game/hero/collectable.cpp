@@ -523,8 +523,8 @@ void Collectable::ParticleBigExplosion(OrnVector3 colour) {
     static const float kV[6] = {-210.0f, 210.0f, -100.0f, 250.0f, -210.0f, 210.0f};
     for (int n = EmitDue(); n > 0; n--)
         for (int i = 0; i < 15; i++) {
-            OrnParticle* p = BurstParticle(PickupSystem(),
-                                           GetPos() + OrnVector3(0.0f, 15.5f, 0.0f), colour, kV);
+            OrnParticle* p =
+                BurstParticle(PickupSystem(), GetPos() + OrnVector3(0.0f, 15.5f, 0.0f), colour, kV);
             if (p) OrnParticleSystem::DataOf(p)->sizeScale = 1.5f;
         }
 }

@@ -182,8 +182,8 @@ void PartCollectable::LoadPart(int k, int blip, const char* replacementType, flo
     if (!PartCollected(item, part)) return;
     SetState(kCollectableCollected);
     if (placedInLevel)
-        replacement = MakeReplacement(replacementType, GetPos() + OrnVector3(0.0f, rise, 0.0f),
-                                      0.0f, false);
+        replacement =
+            MakeReplacement(replacementType, GetPos() + OrnVector3(0.0f, rise, 0.0f), 0.0f, false);
 }
 
 void PartCollectable::CollectMe() {
@@ -412,9 +412,9 @@ void WhiteCandy::LoadDone() {
     SetState(kCollectableCollected);
     if (!placedInLevel) return;
     const bool big = level == kBigLevel;
-    replacement = MakeReplacement("HealthBonus",
-                                  GetPos() - OrnVector3(0.0f, big ? 50.0f : 20.0f, 0.0f),
-                                  big ? 2.5f : 0.0f, true);
+    replacement =
+        MakeReplacement("HealthBonus", GetPos() - OrnVector3(0.0f, big ? 50.0f : 20.0f, 0.0f),
+                        big ? 2.5f : 0.0f, true);
 }
 
 void WhiteCandy::CollectMe() {

@@ -43,8 +43,8 @@ const char* const pRuskoAnimEvents[] = {"FootStep", "JumpStart", "JumpLand", nul
 
 // The drop shadows under the body, head, neck and four feet.
 const DropShadowNode shadowNodes[] = {
-    {"Body", 35.0f, 0.5f, 0},       {"Head", 20.0f, 0.3f, 0},
-    {"Neck_04", 20.0f, 0.3f, 0},    {"Foot_B_L", 15.000001f, 0.2f, 0},
+    {"Body", 35.0f, 0.5f, 0},          {"Head", 20.0f, 0.3f, 0},
+    {"Neck_04", 20.0f, 0.3f, 0},       {"Foot_B_L", 15.000001f, 0.2f, 0},
     {"Foot_B_R", 15.000001f, 0.2f, 0}, {"Foot_F_L", 15.000001f, 0.2f, 0},
     {"Foot_F_R", 15.000001f, 0.2f, 0}, {nullptr, 0.0f, 0.0f, 0},
 };
@@ -61,12 +61,12 @@ const char* const kTailNodeNames[4] = {"z_Rsk_Tail_01", "z_Rsk_Tail_02", "z_Rsk_
 
 OrnAnim* ruskoAnm[kRuskoAnimCount];
 const char* const kRuskoAnimNames[kRuskoAnimCount] = {
-    "bindpose",   "walk01",      "run01",      "run02",     "RunToWalk01", "JumpEntry01",
-    "JumpLoop01", "JumpExit01",  "FlyEntry01", "FlyLoop01", "FlyLoop02",   "FlyExit01",
-    "idle01",     "idle02",      "idle03",     "idle04"};
+    "bindpose",   "walk01",     "run01",      "run02",     "RunToWalk01", "JumpEntry01",
+    "JumpLoop01", "JumpExit01", "FlyEntry01", "FlyLoop01", "FlyLoop02",   "FlyExit01",
+    "idle01",     "idle02",     "idle03",     "idle04"};
 const char* const kRuskoStateNames[kRuskoStateCount] = {
-    "None",     "Idle",     "Walking", "Dodging",      "Jumping",  "Flying",
-    "Falling",  "Teleport", "PlayDead", "Shatter", "MiniGameWalk", "BirdChase"};
+    "None",    "Idle",     "Walking",  "Dodging", "Jumping",      "Flying",
+    "Falling", "Teleport", "PlayDead", "Shatter", "MiniGameWalk", "BirdChase"};
 
 const OrnVector3 kRuskoPlaceOffsets[9] = {
     OrnVector3(0.0f, 0.0f, 100.0f),    OrnVector3(100.0f, 0.0f, 0.0f),
@@ -92,7 +92,7 @@ const ImmediateFSM<Character>::State ruskoStates[kRuskoStateCount] = {
     RUSKO_STATE(nullptr, nullptr, &Rusko::State_DodgingUpdate),                   // 3 Dodging
     RUSKO_STATE(&Rusko::State_JumpingInit, nullptr, &Rusko::State_JumpingUpdate), // 4 Jumping
     RUSKO_STATE(&Rusko::State_FlyingInit, &Rusko::State_FlyingDeinit,
-                &Rusko::State_FlyingUpdate), // 5 Flying
+                &Rusko::State_FlyingUpdate),                    // 5 Flying
     RUSKO_STATE(nullptr, nullptr, &Rusko::State_FallingUpdate), // 6 Falling
     RUSKO_STATE(&Rusko::State_TeleportInit, &Rusko::State_TeleportDeinit,
                 &Rusko::State_TeleportUpdate), // 7 Teleport
@@ -147,6 +147,7 @@ void Rusko::Init() {
     platform = nullptr;
     followTarget = followVelocity = nullptr;
     tookHero = false;
+    playingAnim = -1;
     for (int i = 0; i < 4; i++)
         ruvPoints[i] = footNodes[i] = tailNodes[i] = -1;
 }
@@ -179,15 +180,16 @@ void Rusko::LoadDone() {
     if (rocketParticles) rocketParticles->Init(matrix);
     for (int i = 0; i < 4; i++) {
         ruvPoints[i] = model ? model->GetRefPointIndex(kRuvPointNames[i]) : -1;
-        footNodes[i] = model && model->animation ? model->animation->GetNodeIndex(kFootNodeNames[i])
-                                                 : -1;
-        tailNodes[i] = model && model->animation ? model->animation->GetNodeIndex(kTailNodeNames[i])
-                                                 : -1;
+        footNodes[i] =
+            model && model->animation ? model->animation->GetNodeIndex(kFootNodeNames[i]) : -1;
+        tailNodes[i] =
+            model && model->animation ? model->animation->GetNodeIndex(kTailNodeNames[i]) : -1;
     }
 }
 
 void Rusko::Deinit() {
-    PlatformDetach();
+    // The platform may already be gone with the scene: it is not told.
+    platform = nullptr;
     ruvSound.StopVoice();
     Character::Deinit();
     tailSpline.Deinit();
@@ -270,15 +272,17 @@ float Rusko::HeadingLength() const {
 }
 
 void Rusko::PlayAnim(int anim, float speed, float blend, int flags) {
-    if (anim < 0 || anim >= kRuskoAnimCount || !ruskoAnm[anim]) return;
-    animScript.SetAnim(ruskoAnm[anim], speed, blend, flags);
+    if (anim < 0 || anim >= kRuskoAnimCount) return;
+    playingAnim = anim;
+    if (ruskoAnm[anim]) animScript.SetAnim(ruskoAnm[anim], speed, blend, flags);
 }
 
 bool Rusko::IsAnim(int anim) const {
-    return ruskoAnm[anim] && animScript.current.anim == ruskoAnm[anim];
+    return playingAnim == anim;
 }
 
 bool Rusko::AnimEndedOrLooped() const {
+    if (playingAnim < 0 || !ruskoAnm[playingAnim]) return true;
     return (animScript.current.state & (kAnimStateEnded | kAnimStateWrapped)) != 0;
 }
 
@@ -334,7 +338,8 @@ void Rusko::LineOfSight() {
         toTarget.MagnitudeSquared() > kSightRangeSquared || start.y + toTarget.y - pos.y > 100.0f;
     OrnVector3 end = start + toTarget;
     if (far) {
-        if (toTarget.MagnitudeSquared() > 0.000001f) toTarget = toTarget * (1.0f / toTarget.Magnitude());
+        if (toTarget.MagnitudeSquared() > 0.000001f)
+            toTarget = toTarget * (1.0f / toTarget.Magnitude());
         end = start + toTarget * 400.0f;
     }
     if (lostSightTime != -1.0f) lostSightTime -= gUpdateTimeDelta;
@@ -395,8 +400,7 @@ void Rusko::UpdateState() {
         hoverHeight = water + 140.0f;
         movement.accel.y = 0.0f;
         movement.vel.y = 0.0f;
-    } else if (GetState() != kRuskoFlying && pos.y != 0.0f &&
-               [&] {
+    } else if (GetState() != kRuskoFlying && pos.y != 0.0f && [&] {
                    const OrnVector3 g = TestForGroundCollision(280.0f);
                    return g.x == 0.0f && g.y == 0.0f && g.z == 0.0f;
                }()) {

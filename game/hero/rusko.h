@@ -132,9 +132,10 @@ class Rusko : public Character {
     u8 inWater;
     u8 firstCameraFrame;
     BirdChasePlayArea* playArea;
-    // The hero's position the companion follows while no hero existed at load: its own.
-    OrnVector3 ownTarget;
     bool tookHero; // followTarget points at the hero's position
+    // The ruskoAnm entry last asked for, -1 none. A clip the script lacks counts as played
+    // through at once, so the states that wait for a clip's end still move on.
+    int playingAnim;
 
     // ---- the prop (rusko.cpp) ----
     void Init() override;

@@ -212,9 +212,9 @@ void Rusko::EmitTeleportParticles() {
         OrnParticle* particle = system->CreateParticle();
         if (!particle) continue;
         const float r = 60.000004f;
-        particle->position =
-            OrnVector4(p.x + r * std::sin(a) * std::cos(b),
-                       p.y + r * std::sin(a) * std::sin(b) + 30.000002f, p.z + r * std::cos(a), 1.0f);
+        particle->position = OrnVector4(p.x + r * std::sin(a) * std::cos(b),
+                                        p.y + r * std::sin(a) * std::sin(b) + 30.000002f,
+                                        p.z + r * std::cos(a), 1.0f);
         particle->angle = OrnRand_Float(-kPi, kPi);
         particle->colour = OrnVector4(0.5f, 0.5f, 1.0f, 1.0f);
         OrnParticleSystem::Data* data = OrnParticleSystem::DataOf(particle);
