@@ -357,8 +357,8 @@ void Collectable::CollectMe() {
         return;
     case kKindInventionPiece:
         VoiceOver::PlayRndRange(39, 46, nullptr, &lastPickupVO, nullptr);
-        NyxSound_DuckMusic(0.2f, 0.5f);
-        NyxSound_Play(4, 0, -1);
+        // The music is ducked while the piece's sound plays.
+        NyxSound_DuckMusic(NyxSound_Play(4, 0, -1), 0.2f, 0.5f);
         break;
     default:
         break;

@@ -28,6 +28,14 @@ void WallZ(MeshBuilder& b, float z0, float x0, float x1, float y0, float y1) {
     b.Tri(V(x0, y0, z0), V(x1, y0, z0), V(x1, y1, z0));
 }
 
+// Takes down the test's collision world, if one is up, so that a case can build its own.
+void DropWorld(HeroTest& t) {
+    if (!t.live) return;
+    t.mgr.Deinit();
+    OrnCollision_Deinit();
+    t.live = false;
+}
+
 struct RuskoTest : HeroTest {
     RuskoDescriptor ruskoType{};
     Rusko rusko{};
@@ -49,14 +57,14 @@ struct RuskoTest : HeroTest {
     void TearDown() override {
         ProgressFakes::Stop();
         LinkFakes::hooks.soundPlay = nullptr;
-        if (loaded) rusko.Deinit();
         gb.companion = nullptr;
         gb.hero = nullptr;
         gb.startPos = OrnVector3(0.0f, 0.0f, 0.0f);
         HeroTest::TearDown();
     }
-    // The hero standing at his position, the companion loaded at its own.
+    // The hero standing at his position, the companion loaded (again) at its own.
     void Load(const OrnVector3& heroAt, const OrnVector3& at) {
+        if (loaded) rusko.Deinit();
         Start(heroAt);
         gb.hero = &hero;
         ruskoType.Init();
@@ -124,7 +132,6 @@ TEST_F(RuskoTest, LoadingEntersTheGlobalsStartsIdleAndTakesTheStartSwitchAsItsPl
     };
     for (const Case& c : cases) {
         gb.startPos = c.startSwitch;
-        if (loaded) rusko.Deinit();
         Load(OrnVector3(0, 0, 0), OrnVector3(300.0f, 0.0f, 200.0f));
         EXPECT_EQ(gb.companion, &rusko);
         EXPECT_EQ(rusko.GetState(), kRuskoIdle);
@@ -217,16 +224,11 @@ TEST_F(RuskoTest, ThePathProbeJudgesAnObstacleOnTheSecondCall) {
         {40.0f, 300.0f, kRuskoJumping}, {100.0f, 300.0f, kRuskoFlying}, {100.0f, 150.0f, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.wallHeight);
-        if (live) {
-            mgr.Deinit();
-            OrnCollision_Deinit();
-            live = false;
-        }
+        DropWorld(*this);
         MeshBuilder b;
         b.Floor(-1000, -1000, 1000, 1000, 0.0f, 1);
         WallX(b, 60.0f, -500.0f, 500.0f, 0.0f, c.wallHeight);
         World(b);
-        if (loaded) rusko.Deinit();
         Load(OrnVector3(500, 0, 0), OrnVector3(0, 0, 0));
         Place(V(0, 0, 0));
         rusko.movement.horizontalSpeed = c.speed;
@@ -264,17 +266,39 @@ TEST_F(RuskoTest, AGroundRayOnASurfaceThatIsNotGroundFindsNone) {
     } cases[] = {{1, true}, {0x08000000, false}, {0x08000001, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.flags);
-        if (live) {
-            mgr.Deinit();
-            OrnCollision_Deinit();
-            live = false;
-        }
+        DropWorld(*this);
         FlatWorld(-20.0f, c.flags);
-        if (loaded) rusko.Deinit();
         Load(OrnVector3(0, 0, 0), OrnVector3(0, 50, 0));
         rusko.movement.pos = V(0, 50, 0);
         const OrnVector3 g = rusko.TestForGroundCollision(280.0f);
         EXPECT_FLOAT_EQ(g.y, c.ground ? -20.0f : 0.0f);
+    }
+}
+
+TEST_F(RuskoTest, AJumpLandsFrom15AboveTheGroundAndEndsAfterItsLandingClip) {
+    FlatWorld();
+    Load(OrnVector3(300, 0, 0), OrnVector3(0, 0, 0));
+    struct Case {
+        float height;
+        bool lands;
+    } cases[] = {{30.0f, false}, {14.0f, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.height);
+        rusko.SetState(kRuskoJumping, true);
+        EXPECT_EQ(rusko.movement.vel.y, 300.0f);
+        EXPECT_EQ(rusko.jumping, 1);
+        // In the air, past the take-off clip.
+        rusko.playingAnim = kRuskoAnimJumpLoop;
+        Place(V(0, c.height, 0));
+        rusko.movement.vel = V(0, 0, 0);
+        rusko.movement.accel = V(0, -5, 0);
+        rusko.State_JumpingUpdate();
+        EXPECT_EQ(rusko.IsAnim(kRuskoAnimJumpExit), c.lands);
+        if (!c.lands) continue;
+        EXPECT_EQ(rusko.movement.accel.y, 0.0f);
+        // The script has no clips: the landing clip counts as played, and the state is chosen.
+        rusko.State_JumpingUpdate();
+        EXPECT_NE(rusko.GetState(), kRuskoJumping);
     }
 }
 
@@ -315,11 +339,7 @@ TEST_F(RuskoTest, RestartTakesTheFirstSafeOfTheCandidates) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        if (live) {
-            mgr.Deinit();
-            OrnCollision_Deinit();
-            live = false;
-        }
+        DropWorld(*this);
         MeshBuilder b;
         b.Floor(-1000, -1000, 1000, 1000, 0.0f, 1);
         if (c.walls == 1) WallZ(b, 70.0f, -1000.0f, 1000.0f, 0.0f, 150.0f);
@@ -330,7 +350,6 @@ TEST_F(RuskoTest, RestartTakesTheFirstSafeOfTheCandidates) {
             WallX(b, -50.0f, -1000.0f, 1000.0f, 0.0f, 150.0f);
         }
         World(b);
-        if (loaded) rusko.Deinit();
         Load(OrnVector3(0, 1, 0), OrnVector3(700, 0, 700));
         rusko.Restart();
         EXPECT_NEAR(rusko.movement.pos.x, c.want.x, 0.01f);
@@ -562,11 +581,7 @@ TEST_F(MagnetTest, ABatteryIsPulledThroughClearAirAndTakenWithin80ButNotThroughA
     } cases[] = {{false, true}, {true, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.wall ? "wall" : "clear");
-        if (live) {
-            mgr.Deinit();
-            OrnCollision_Deinit();
-            live = false;
-        }
+        DropWorld(*this);
         MeshBuilder b;
         b.Floor(-1000, -1000, 1000, 1000, 0.0f, 1);
         if (c.wall) WallX(b, 50.0f, -500.0f, 500.0f, 0.0f, 500.0f);
