@@ -116,22 +116,6 @@ class Mountable {
     virtual const Matrix* GetMatrix() const { return nullptr; }
 };
 
-// ---- The companion and the pickups (stand-ins until "Pickups and the companion") ----
-
-// The companion, as the hero's damage, restart and teleport rules reach it (replaced by the
-// companion's module): its restart beside the hero does nothing yet.
-class Rusko {
-  public:
-    virtual ~Rusko() = default;
-    virtual void Restart() {}
-};
-// The pickups' base, as the hero's restart reaches it (replaced by the pickups' module):
-// bringing back the pickups of a kind does nothing yet.
-class Collectable {
-  public:
-    static void RestartCollectables(const char*) {}
-};
-
 // ---- Moveable props (stand-in until the level props; the hero's messages, damage and
 // climbing extend it) ----
 

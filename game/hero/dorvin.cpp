@@ -35,6 +35,7 @@
 #include "game/gadgets/bubblegumgun.h"
 #include "game/gadgets/lightgun.h"
 #include "game/framework/shadownodes.h"
+#include "game/hero/rusko.h"
 
 namespace {
 
@@ -564,9 +565,11 @@ void Dorvin::CheckForCameraCollision() {
 
 void Dorvin::UpdateGameCamera() {
     if (!gb.camera) return;
-    // While the player steers the companion, the companion feeds the camera; it is not built
-    // yet, so the camera keeps its last data.
-    if (controllingRusko) return;
+    // While the player steers the companion, the companion feeds the camera.
+    if (controllingRusko) {
+        if (gb.companion) gb.companion->UpdateGameCamera();
+        return;
+    }
     HeroDataMessage data;
     const bool inBubble = IsInBubble() && bubble.model;
     if (duplicateActive && duplicate && duplicate->matrix)

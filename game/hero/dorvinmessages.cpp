@@ -14,6 +14,7 @@
 #include "game/physics/gametools.h"
 #include "game/triggers/eventmessage.h"
 #include "game/triggers/teleportprop.h"
+#include "game/hero/rusko.h"
 
 namespace {
 
