@@ -29,6 +29,7 @@
 #include "game/cutscene/cutsceneprop.h"
 #include "game/camera/gamecamera.h"
 #include "game/hero/dorvin.h"
+#include "game/hero/rusko.h"
 
 namespace {
 
@@ -92,15 +93,16 @@ void SetCutsceneGroups(bool on) {
     }
 }
 
-// The hero, the companion and the camera's messages. 78 tells the hero a transition starts or
-// ends; 79 (bare) takes him out of play. The companion class is not built yet: its calls are
-// skipped, as the hero's are whenever there is no hero.
+// The hero, the companion and the camera's messages. 78 tells the hero and the companion a
+// transition starts or ends; 79 (bare) takes the hero out of play. Without a hero nothing is
+// sent.
 void TellHeroAndCompanion(int message, bool starting) {
     if (!gb.hero) return;
     if (message == kMsgDorvinCutsceneTransition) {
         Message_CutsceneTransition m;
         m.starting = starting;
         gb.hero->Message(&m);
+        if (gb.companion) gb.companion->Message(&m);
     } else {
         OrnMessage m{message};
         gb.hero->Message(&m);

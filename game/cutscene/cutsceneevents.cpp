@@ -21,6 +21,8 @@
 #include "game/framework/gameglobals.h"
 #include "game/framework/gamestatedata.h"
 #include "game/framework/standins.h"
+#include "game/gadgets/bubblegumgun.h"
+#include "game/gadgets/lightgun.h"
 #include "game/hero/dorvin.h"
 
 const CEStrRow CEStrTable[kCEStrRows] = {

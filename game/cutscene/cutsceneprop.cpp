@@ -7,6 +7,7 @@
 #include "game/framework/gameglobals.h"
 #include "game/framework/standins.h"
 #include "game/hero/dorvin.h"
+#include "game/hero/rusko.h"
 
 void CutsceneProp::Init() {
     NyxProp::Init();

@@ -169,17 +169,17 @@ void WaterStream::StartSplat(const OrnVector3& at) {
 
 void WaterStream::HeroTest(WaterStreamDrop& d) {
     if (!gb.sceneManager) return;
-    OrnProp* hit = nullptr;
+    GameCollisionResult hit{};
     Message_ProjectileCollisionTest m;
     m.id = kMsgProjectileCollisionTest;
     m.projectileKind = kHeroTestKind;
-    m.position = &d.position;
-    m.rayEnd = nullptr;
+    m.start = &d.position;
+    m.end = nullptr;
     m.radius = kHeroTestRadius;
-    m.direction = OrnVector3(d.velocity.x, 0.0f, d.velocity.z);
-    m.hitProp = &hit;
-    m.value = -1.0f;
-    m.reply = 2;
+    m.velocity = OrnVector3(d.velocity.x, 0.0f, d.velocity.z);
+    m.result = &hit;
+    m.distance = -1.0f;
+    m.handled = kProjectileNotHandled;
     OrnVector3 at = d.position;
     gb.sceneManager->SendMessage(&m, kHeroTestMask, false, &at, kHeroTestRange);
 }

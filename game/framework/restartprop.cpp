@@ -202,7 +202,7 @@ void RestartProp::Message(OrnMessage* message) {
         ScaleMe();
         return;
     case kMsgProjectileCollision:
-        static_cast<Message_ProjectileCollision*>(message)->answer = 1;
+        static_cast<Message_ProjectileCollision*>(message)->handled = kProjectileReflect;
         return;
     default:
         NyxProp::Message(message);

@@ -8,6 +8,7 @@
 #pragma once
 #include "engine/core/math/vector.h"
 #include "engine/scene/nyxprop.h"
+#include "game/gadgets/projectilemessages.h"
 
 struct OrnAnim;
 
@@ -23,11 +24,6 @@ struct Message_RestartPointActivated : OrnMessage {
 enum {
     kMsgCheckpointShow = 49,
     kMsgCheckpointAppear = 64,
-    kMsgProjectileCollision = 0,
-};
-// Message 0 as the checkpoint sees it: its sender reads `answer` back.
-struct Message_ProjectileCollision : OrnMessage {
-    int answer;
 };
 
 class RestartPropDescriptor : public NyxPropDescriptor {

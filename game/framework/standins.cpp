@@ -54,40 +54,35 @@ void Enemy::RegisterEnemyShadows() {
 
 // ---- Hero's neighbours ----
 
-const char* Weapon::GetName() const {
+GadgetStub::GadgetStub(int s) : slot(s), calls{} {
+    model = nullptr;
+    animScript = nullptr;
+    loopingSound[0] = loopingSound[1] = -1;
+    for (WeaponFireMode& m : fireModes)
+        m = WeaponFireMode{0.0f, 1000.0f, nullptr, 0, -1, 0.0f};
+    takeOutAnim = putAwayAnim = idleAnim = fireAnims[0] = fireAnims[1] = nullptr;
+    state = kIdle;
+    rearmTimer[0] = rearmTimer[1] = 0.0f;
+    loopingRequest[0] = loopingRequest[1] = false;
+    soundPosition = OrnVector3(0.0f, 0.0f, 0.0f);
+    for (NyxSoundFader& f : loopingFader)
+        f.Init(1.0f, 1.0f);
+}
+
+const char* GadgetStub::GetName() const {
     static const char* const kNames[] = {"LightGun", "MagneticTurner", "GustBuster", "BubbleGumGun",
                                          "VantrelDuplicator"};
     return slot >= 0 && slot < 5 ? kNames[slot] : "Weapon";
 }
 
-void Weapon::SetLocalToWorldMatrixFromNode(Model* model, int node) {
-    calls[kOpSetMatrix]++;
-    handModel = model;
-    handNode = node;
-}
-
-OrnVector3 Weapon::GetFirePos(int) const {
-    if (!handModel || handNode < 0) return OrnVector3(0.0f, 0.0f, 0.0f);
-    return handModel->GetNodeWorldPosition(handNode);
-}
-
-Weapon* LightGun::Create() {
-    return ORN_NEW Weapon(0);
-}
 Weapon* MagneticTurner::Create() {
-    return ORN_NEW Weapon(1);
+    return ORN_NEW GadgetStub(1);
 }
 Weapon* GustBuster::Create() {
-    return ORN_NEW Weapon(2);
-}
-Weapon* BubbleGumGun::Create() {
-    return ORN_NEW Weapon(3);
+    return ORN_NEW GadgetStub(2);
 }
 Weapon* VantrelDuplicator::Create() {
-    return ORN_NEW Weapon(4);
-}
-void Weapon_Free(Weapon* weapon) {
-    if (weapon) Orn_Delete(weapon);
+    return ORN_NEW GadgetStub(4);
 }
 
 // ---- Moveable props ----

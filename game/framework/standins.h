@@ -6,6 +6,8 @@
 #include "engine/collision/colrecords.h"
 #include "engine/scene/nyxprop.h"
 #include "engine/scene/prop.h"
+#include "game/gadgets/projectilemessages.h"
+#include "game/gadgets/weapon.h"
 
 class Model;
 
@@ -48,31 +50,11 @@ class MiniGame {
     bool cancellable;
 };
 
-// ---- Projectile messages (replaced by the gadgets' message header) ----
-
-enum { kMsgProjectileCollisionTest = 1 };
-
-// A projectile's test against the props near it: a sphere at the test position (or the ray
-// from it to rayEnd); a receiver that is hit stores itself in *hitProp and writes its reply
-// (1: handled and ignored; 3: hit taken).
-class Message_ProjectileCollisionTest : public OrnMessage {
-  public:
-    int projectileKind;
-    OrnVector3* position;
-    OrnVector3* rayEnd; // null for a sphere test
-    float radius;
-    OrnVector3 direction;
-    OrnProp** hitProp; // the slot, null on entry
-    float value;
-    int reply;
-};
-// ---- end of projectile messages ----
-
 // ---- Hero's neighbours (stand-ins until the gadgets, the rides and the clinging figures) ----
 
-// The base of the hero's gadgets (replaced by the gadgets' issues): a stub without a model
+// The gadgets of slots 1, 2 and 4 (replaced by "Gadgets, part two"): a stub without a model
 // that never fires and records every other call, by operation.
-class Weapon {
+class GadgetStub : public Weapon {
   public:
     enum Op {
         kOpDeinit,
@@ -83,51 +65,34 @@ class Weapon {
         kOpDraw,
         kOpUpdate,
         kOpResetAfterDeath,
-        kOpSetMatrix,
-        kOpStopLoop,
         kOpCount
     };
     int slot;
     int calls[kOpCount];
-    Model* handModel; // the model and node the gadget was last placed on
-    int handNode;
 
-    explicit Weapon(int s) : slot(s), calls{}, handModel(nullptr), handNode(-1) {}
-    virtual ~Weapon() = default;
-    virtual void Deinit() { calls[kOpDeinit]++; }
-    virtual void Resolve() { calls[kOpResolve]++; }
-    virtual void TakeOut(bool) { calls[kOpTakeOut]++; }
-    virtual void PutAway(bool) { calls[kOpPutAway]++; }
-    virtual bool Fire(int, const OrnVector3&) { return false; }
-    virtual void AbortFire() { calls[kOpAbortFire]++; }
-    virtual void Draw() { calls[kOpDraw]++; }
-    virtual void Update() { calls[kOpUpdate]++; }
-    virtual const char* GetName() const;
-    virtual bool CanFire() const { return false; }
-    virtual void ResetWeaponAfterDeath() { calls[kOpResetAfterDeath]++; }
-    void SetLocalToWorldMatrixFromNode(Model* model, int node);
-    // The hand node's world position (the origin without a placement).
-    OrnVector3 GetFirePos(int mode) const;
-    void StopPlayingLoopingSound() { calls[kOpStopLoop]++; }
+    explicit GadgetStub(int s);
+    void Deinit() override { calls[kOpDeinit]++; }
+    void Resolve() override { calls[kOpResolve]++; }
+    void TakeOut(bool) override { calls[kOpTakeOut]++; }
+    void PutAway(bool) override { calls[kOpPutAway]++; }
+    bool Fire(int, const OrnVector3&) override { return false; }
+    void AbortFire(int, const OrnVector3&) override { calls[kOpAbortFire]++; }
+    void Draw() override { calls[kOpDraw]++; }
+    void Update() override { calls[kOpUpdate]++; }
+    const char* GetName() const override;
+    bool CanFire(int) override { return false; }
+    void ResetWeaponAfterDeath() override { calls[kOpResetAfterDeath]++; }
 };
-// The five gadgets' makers, slots 0 to 4; each makes a stub on the current heap.
-namespace LightGun {
-Weapon* Create();
-}
+// The stub gadgets' makers, slots 1, 2 and 4; each makes a stub on the current heap.
 namespace MagneticTurner {
 Weapon* Create();
 }
 namespace GustBuster {
 Weapon* Create();
 }
-namespace BubbleGumGun {
-Weapon* Create();
-}
 namespace VantrelDuplicator {
 Weapon* Create();
 }
-// Frees a gadget to the heap that holds it (or the system allocator).
-void Weapon_Free(Weapon* weapon);
 
 // The figures that cling to the hero (replaced by the rides and abilities issue): none.
 struct ZorVanClingData {
@@ -149,22 +114,6 @@ class Mountable {
     virtual void Explode() {}
     // The mount's model matrix, which a driving hero copies; none here.
     virtual const Matrix* GetMatrix() const { return nullptr; }
-};
-
-// ---- The companion and the pickups (stand-ins until "Pickups and the companion") ----
-
-// The companion, as the hero's damage, restart and teleport rules reach it (replaced by the
-// companion's module): its restart beside the hero does nothing yet.
-class Rusko {
-  public:
-    virtual ~Rusko() = default;
-    virtual void Restart() {}
-};
-// The pickups' base, as the hero's restart reaches it (replaced by the pickups' module):
-// bringing back the pickups of a kind does nothing yet.
-class Collectable {
-  public:
-    static void RestartCollectables(const char*) {}
 };
 
 // ---- Moveable props (stand-in until the level props; the hero's messages, damage and

@@ -32,7 +32,10 @@
 #include "game/effects/screeneffect.h"
 #include "game/framework/dropshadow.h"
 #include "game/framework/gameglobals.h"
+#include "game/gadgets/bubblegumgun.h"
+#include "game/gadgets/lightgun.h"
 #include "game/framework/shadownodes.h"
+#include "game/hero/rusko.h"
 
 namespace {
 
@@ -540,7 +543,8 @@ void Dorvin::Draw() {
         model->Draw(nullptr);
         Weapon* inHand = currentWeapon >= 0 && currentWeapon < 5 ? weapons[currentWeapon] : nullptr;
         if (inHand && weaponNode >= 0) {
-            // The stub gadgets have no model to take the alpha.
+            // The gadget takes his fade (its idle sparkles read it too).
+            if (inHand->model) inHand->model->colour.w = model->colour.w;
             inHand->SetLocalToWorldMatrixFromNode(model, weaponNode);
             if (!weaponHidden) inHand->Draw();
         }
@@ -561,9 +565,11 @@ void Dorvin::CheckForCameraCollision() {
 
 void Dorvin::UpdateGameCamera() {
     if (!gb.camera) return;
-    // While the player steers the companion, the companion feeds the camera; it is not built
-    // yet, so the camera keeps its last data.
-    if (controllingRusko) return;
+    // While the player steers the companion, the companion feeds the camera.
+    if (controllingRusko) {
+        if (gb.companion) gb.companion->UpdateGameCamera();
+        return;
+    }
     HeroDataMessage data;
     const bool inBubble = IsInBubble() && bubble.model;
     if (duplicateActive && duplicate && duplicate->matrix)

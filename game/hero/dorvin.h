@@ -12,6 +12,7 @@
 #include "engine/sound/nyxfader.h"
 #include "engine/sound/nyxsound.h"
 #include "game/framework/standins.h"
+#include "game/gadgets/weapon.h"
 #include "game/hero/heromessages.h"
 
 class Material;

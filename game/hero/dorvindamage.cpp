@@ -15,6 +15,8 @@
 #include "game/framework/gameglobals.h"
 #include "game/hero/dorvin.h"
 #include "game/hud/hud.h"
+#include "game/hero/collectable.h"
+#include "game/hero/rusko.h"
 
 namespace {
 
@@ -68,8 +70,7 @@ void Dorvin::DamageDorvin(bool impact, bool shieldable) {
         controllingRusko = 0;
         if (gb.companion) {
             OrnMessage end{kMsgRuskoControlEnd};
-            // The companion's messages come with its issue; the stand-in has no handler.
-            (void)end;
+            gb.companion->Message(&end);
         }
         if (gb.camera) {
             gb.camera->pBossHero = savedCameraA;

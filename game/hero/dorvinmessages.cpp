@@ -14,6 +14,7 @@
 #include "game/physics/gametools.h"
 #include "game/triggers/eventmessage.h"
 #include "game/triggers/teleportprop.h"
+#include "game/hero/rusko.h"
 
 namespace {
 
@@ -292,24 +293,25 @@ void Dorvin::Message(OrnMessage* msg) {
 
 void Dorvin::HandleProjectileCollisionMessage(Message_ProjectileCollisionTest* msg) {
     // A test without a result record, or one another target has already taken, is not ours.
-    if (!msg->hitProp || *msg->hitProp || !msg->position) return;
+    if (!msg->result || msg->result->owner || !msg->start) return;
     GameCollisionResult result{};
     bool hit = false;
-    if (msg->rayEnd)
-        hit = refSpheres.RayTest(model, *msg->position, *msg->rayEnd, &result, 0);
+    if (msg->end)
+        hit = refSpheres.RayTest(model, *msg->start, *msg->end, &result, 0);
     else if (msg->radius > 0.0f)
-        hit = refSpheres.SphereTest(model, *msg->position, msg->radius, &result, 0);
+        hit = refSpheres.SphereTest(model, *msg->start, msg->radius, &result, 0);
     if (!hit || shield.active || IsInvincible()) return;
     auto take = [&] {
-        msg->reply = 3;
-        *msg->hitProp = this;
+        msg->handled = kProjectileAbsorbed;
+        *msg->result = result;
+        msg->result->owner = this;
     };
     switch (msg->projectileKind) {
     case 4:
     case 5:
         if (GetState() != kDorvinBubbleRoll) return;
         {
-            OrnVector3 d = msg->direction;
+            OrnVector3 d = msg->velocity;
             const float len2 = d.MagnitudeSquared();
             if (len2 > 0.000001f) movement.vel += d * (kBubbleShove / std::sqrt(len2));
         }
@@ -330,8 +332,8 @@ void Dorvin::HandleProjectileCollisionMessage(Message_ProjectileCollisionTest* m
     case 10: {
         if (!(gb.miniGame && gb.miniGame->IsPlaying())) DamageDorvin(false, false);
         take();
-        movement.vel += msg->direction;
-        OrnVector3 push = msg->direction;
+        movement.vel += msg->velocity;
+        OrnVector3 push = msg->velocity;
         if (mount) mount->Push(push);
         return;
     }

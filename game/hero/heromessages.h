@@ -129,3 +129,9 @@ struct Message_FindFlyingFox : OrnMessage {
     float radiusSquared = 0.0f;
     OrnProp* found = nullptr;
 };
+// 117 and 118 from any rider that is not the hero (a pickup, the companion): the rider and a
+// zero word, as the hero's own record.
+struct Message_PlatformRider : OrnMessage {
+    OrnProp* rider = nullptr;
+    int zero = 0;
+};

@@ -18,6 +18,7 @@
 #include "game/framework/standins.h"
 #include "game/hero/dorvin.h"
 #include "game/level/level.h"
+#include "game/hero/rusko.h"
 
 RadarBlip radarBlips[kRadarMaxBlips];
 int numRadarBlips = 0;
@@ -102,10 +103,10 @@ bool CentreProp(OrnVector3* p, OrnVector3* zAxis) {
     return false;
 }
 
-// The companion as a prop: none until the companion's class exists in this build (the
-// chase's radar then centres on the origin, without the companion's arrow).
+// The companion as a prop (none when the level has none: the chase's radar then centres on
+// the origin, without the companion's arrow).
 OrnProp* CompanionProp() {
-    return nullptr;
+    return gb.companion;
 }
 
 float CameraYaw() {

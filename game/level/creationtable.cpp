@@ -17,7 +17,9 @@
 #include "game/framework/smashbonus.h"
 #include "game/triggers/scriptprop.h"
 #include "game/framework/standins.h"
+#include "game/hero/collectable.h"
 #include "game/hero/dorvin.h"
+#include "game/hero/rusko.h"
 #include "game/triggers/teleportprop.h"
 #include "game/triggers/triggerprop.h"
 #include "game/physics/watervolume.h"
@@ -40,6 +42,8 @@
 #include "game/effects/shockwave.h"
 #include "game/effects/spacewarp.h"
 #include "game/effects/sparkparticles.h"
+#include "game/gadgets/bubblegumgun.h"
+#include "game/gadgets/lightgun.h"
 
 // Rows of the classes that exist. Each later prop class adds its row, its key spelled as the
 // game's class key and its descriptor class as the game gives it, before the end row. The
@@ -140,6 +144,12 @@ OrnPropCreationTable gCreationTable[] = {
      OrnPropCreation_NewProp<RocketParticleSystemRelative>},
     {"CLS_SparkParticleSystem", OrnPropCreation_NewDescriptor<SparkParticleSystemDescriptor>,
      OrnPropCreation_NewProp<SparkParticleSystem>},
+    {"CLS_LightGun_ProjMgr_01", OrnPropCreation_NewDescriptor<ProjectileManagerDescriptor>,
+     OrnPropCreation_NewProp<LightGun_ProjMgr_01>},
+    {"CLS_LightGun_ProjMgr_02", OrnPropCreation_NewDescriptor<ProjectileManagerDescriptor>,
+     OrnPropCreation_NewProp<LightGun_ProjMgr_02>},
+    {"CLS_BubbleGumGun_ProjMgr_01", OrnPropCreation_NewDescriptor<ProjectileManagerDescriptor>,
+     OrnPropCreation_NewProp<BubbleGumGun_ProjMgr_01>},
     {"CLS_BubbleParticleSystem", OrnPropCreation_NewDescriptor<OrnBaseParticleSystemDescriptor>,
      OrnPropCreation_NewProp<BubbleParticleSystem>},
     {"CLS_BubbleSpawnerProp", OrnPropCreation_NewDescriptor<BubbleSpawnerPropDescriptor>,
@@ -176,6 +186,35 @@ OrnPropCreationTable gCreationTable[] = {
     // The player's hero.
     {"CLS_Dorvin", OrnPropCreation_NewDescriptor<DorvinDescriptor>,
      OrnPropCreation_NewProp<Dorvin>},
+    // The companion.
+    {"CLS_Rusko", OrnPropCreation_NewDescriptor<RuskoDescriptor>, OrnPropCreation_NewProp<Rusko>},
+    // The pickups.
+    {"CLS_Collectable", OrnPropCreation_NewDescriptor<CollectableDescriptor>,
+     OrnPropCreation_NewProp<Collectable>},
+    {"CLS_Battery", OrnPropCreation_NewDescriptor<CollectableDescriptor>,
+     OrnPropCreation_NewProp<Battery>},
+    {"CLS_BigBattery", OrnPropCreation_NewDescriptor<CollectableDescriptor>,
+     OrnPropCreation_NewProp<BigBattery>},
+    {"CLS_WeaponPart", OrnPropCreation_NewDescriptor<WeaponPartDescriptor>,
+     OrnPropCreation_NewProp<WeaponPart>},
+    {"CLS_InventionPiece", OrnPropCreation_NewDescriptor<InventionPieceDescriptor>,
+     OrnPropCreation_NewProp<InventionPiece>},
+    {"CLS_RuskoUpgradeChip", OrnPropCreation_NewDescriptor<RuskoChipDescriptor>,
+     OrnPropCreation_NewProp<RuskoUpgradeChip>},
+    {"CLS_RuskoNavChip", OrnPropCreation_NewDescriptor<RuskoNavChipDescriptor>,
+     OrnPropCreation_NewProp<RuskoNavChip>},
+    {"CLS_BonusItem", OrnPropCreation_NewDescriptor<CollectableDescriptor>,
+     OrnPropCreation_NewProp<BonusItem>},
+    {"CLS_WhiteCandy", OrnPropCreation_NewDescriptor<WhiteCandyDescriptor>,
+     OrnPropCreation_NewProp<WhiteCandy>},
+    {"CLS_HealthPickup", OrnPropCreation_NewDescriptor<CollectableDescriptor>,
+     OrnPropCreation_NewProp<HealthPickup>},
+    {"CLS_ExtraLifePickup", OrnPropCreation_NewDescriptor<CollectableDescriptor>,
+     OrnPropCreation_NewProp<ExtraLifePickup>},
+    {"CLS_MovieCamera", OrnPropCreation_NewDescriptor<CollectableDescriptor>,
+     OrnPropCreation_NewProp<MovieCamera>},
+    {"CLS_IdolW6C", OrnPropCreation_NewDescriptor<CollectableDescriptor>,
+     OrnPropCreation_NewProp<IdolW6C>},
 
     // ---- the project's own rows (listed again in gProjectClassKeys) ----
     {"CLS_OrnProp", OrnPropCreation_NewDescriptor<OrnPropDescriptor>,

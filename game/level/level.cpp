@@ -42,6 +42,7 @@
 #include "game/effects/gameparticles.h"
 #include "game/effects/sparkparticles.h"
 #include "game/camera/gamecamera.h"
+#include "game/hero/rusko.h"
 
 const char* const Level::pLevelNames[kLevelCount] = {
     "w1a", "w2a", "w2b", "w2c", "w3a", "w3b", "w3c", "w5a", "w5b", "w5c", "w6a", "w6b", "w6c",
@@ -676,7 +677,7 @@ void Level::ResolveGameSpecificProps() {
     OrnProp* hero = FindProp("Dorvin");
     if (!hero) hero = FindProp("DorvinJapan");
     StoreBuiltProp(gb.hero, hero);
-    StoreProp(gb.companion, FindProp("Rusko"));
+    StoreBuiltProp(gb.companion, FindProp("Rusko"));
     gb.camera = GameCamera_FromProp(FindProp("CLS_GameCamera"));
     StoreBuiltProp(gb.collectableParticleSystem, FindProp("CollectableParticleSystem"));
     StoreBuiltProp(gb.collectableEffectParticleSystem, FindProp("CollectableEffectParticleSystem"));

@@ -14,35 +14,13 @@
 file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT})
 
-function(run_dorvin name input frames)
-  execute_process(COMMAND ${DORVIN} --disc ${DISC} --card ${OUT}/${name}_card
-                          --host-dir ${OUT}/${name}_host --headless --fixed-step --frames ${frames}
-                          --input ${input} ${ARGN}
-                  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 600)
-  if(NOT rc EQUAL 0)
-    message(FATAL_ERROR "${name}: dorvin exited with ${rc}\n${out}\n${err}")
-  endif()
-  set(out "${out}" PARENT_SCOPE)
-  set(gl ON PARENT_SCOPE)
-  if(out MATCHES "no OpenGL" OR err MATCHES "no OpenGL")
-    set(gl OFF PARENT_SCOPE)
-  endif()
-endfunction()
-
-function(compare shot ref)
-  execute_process(COMMAND ${CHECK} ${shot} compare ${REFDIR}/${ref} RESULT_VARIABLE rc
-                  OUTPUT_VARIABLE o ERROR_VARIABLE e)
-  if(NOT rc EQUAL 0)
-    message(FATAL_ERROR "${shot} does not match ${ref}: ${o}${e}")
-  endif()
-  message(STATUS "${o}")
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/common.cmake)
 
 # Runs a case twice, checks that both runs agree, and writes its trace to <name>_trace.txt.
 function(run_case name input frames shot pos)
   foreach(run 1 2)
-    run_dorvin(${name}${run} ${input} ${frames} --screenshot ${shot}:${OUT}/${name}${run}.png
-               -- level=w2a cutscene- trace pos=${pos})
+    run_dorvin(${name}${run} ${frames} --input ${input}
+               --screenshot ${shot}:${OUT}/${name}${run}.png -- level=w2a cutscene- trace pos=${pos})
     string(REGEX MATCH "frames=${frames} updates=${frames} time=[0-9.]+ heap_peak=[0-9]+" s${run}
            "${out}")
     string(REGEX MATCHALL "(hero|camera): [^\n]*" l${run} "${out}")
@@ -55,7 +33,7 @@ function(run_case name input frames shot pos)
   endif()
   list(JOIN l1 "\n" trace)
   file(WRITE ${OUT}/${name}_trace.txt "${trace}\n")
-  set(gl ${gl} PARENT_SCOPE)
+  set(have_pictures ${have_pictures} PARENT_SCOPE)
 endfunction()
 
 # Checks a trace with an awk program given the camera state sequence wanted (the states of
@@ -108,7 +86,7 @@ check(wall ",State_Chase"
       "if (minZ < -951) fail(\"the eye went into the north wall: z \" minZ)
   if (lastZ > -940) fail(\"the eye does not rest at the wall: z \" lastZ)")
 
-if(gl)
+if(have_pictures)
   compare(${OUT}/pool1.png e2e_camera_pool.png)
   compare(${OUT}/ramp1.png e2e_camera_ramp.png)
   compare(${OUT}/lookat1.png e2e_camera_lookat.png)

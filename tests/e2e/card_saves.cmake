@@ -16,37 +16,17 @@ file(MAKE_DIRECTORY ${OUT})
 set(card ${OUT}/card)
 set(slot0 ${card}/00-DRVE-Data0.gci)
 
+include(${CMAKE_CURRENT_LIST_DIR}/common.cmake)
+
 function(run name frames script)
   file(WRITE ${OUT}/${name}.txt "${script}")
-  execute_process(COMMAND ${DORVIN} --disc ${DISC} --card ${card} --host-dir ${OUT}/host
-                          --headless --fixed-step --frames ${frames} --input ${OUT}/${name}.txt
-                          ${ARGN}
-                  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 400)
-  if(NOT rc EQUAL 0)
-    message(FATAL_ERROR "dorvin (${name}) exited with ${rc}\n${out}\n${err}")
-  endif()
-  string(REGEX MATCHALL "game state: [A-Za-z]+" states "${out}")
-  string(REPLACE "game state: " "" states "${states}")
-  string(REGEX MATCHALL "ui: entered [A-Za-z_]+" screens "${out}")
-  string(REPLACE "ui: entered " "" screens "${screens}")
-  set(run_out "${out}${err}" PARENT_SCOPE)
-  set(run_states "${states}" PARENT_SCOPE)
-  set(run_screens "${screens}" PARENT_SCOPE)
+  e2e_run(${name} ${frames} ${card} ${OUT}/host --input ${OUT}/${name}.txt ${ARGN})
+  e2e_pass_up()
 endfunction()
 
 function(expect name what pattern)
   if(NOT "${${what}}" MATCHES "${pattern}")
     message(FATAL_ERROR "${name}: ${what} do not match ${pattern}:\n${${what}}\n${run_out}")
-  endif()
-endfunction()
-
-function(check_shot file)
-  if(run_out MATCHES "no OpenGL")
-    return()
-  endif()
-  execute_process(COMMAND ${CHECK} ${file} ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE o ERROR_VARIABLE e)
-  if(NOT rc EQUAL 0)
-    message(FATAL_ERROR "${file} does not match (${ARGN}): ${o}${e}")
   endif()
 endfunction()
 

@@ -20,22 +20,14 @@
 file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT})
 
+include(${CMAKE_CURRENT_LIST_DIR}/common.cmake)
+
 function(run name frames)
-  execute_process(COMMAND ${DORVIN} --disc ${DISC} --card ${OUT}/card --host-dir ${OUT}/host
-                          --headless --fixed-step --frames ${frames} ${ARGN}
-                  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 500)
-  if(NOT rc EQUAL 0)
-    message(FATAL_ERROR "${name}: dorvin exited with ${rc}\n${out}\n${err}")
-  endif()
+  e2e_run(${name} ${frames} ${OUT}/card ${OUT}/host ${ARGN})
   if(NOT out MATCHES "frames=${frames} updates=${frames} ")
     message(FATAL_ERROR "${name}: the run did not play all ${frames} frames:\n${out}\n${err}")
   endif()
-  set(run_out "${out}" PARENT_SCOPE)
-  if(out MATCHES "no OpenGL" OR err MATCHES "no OpenGL")
-    set(have_pictures FALSE PARENT_SCOPE)
-  else()
-    set(have_pictures TRUE PARENT_SCOPE)
-  endif()
+  e2e_pass_up()
 endfunction()
 
 # How often the script's event that names no kind was reported.
@@ -43,14 +35,6 @@ function(count_events out var)
   string(REGEX MATCHALL "the event \"Rusko wags at Z_Tail\" names no kind" hits "${out}")
   list(LENGTH hits n)
   set(${var} ${n} PARENT_SCOPE)
-endfunction()
-
-function(check_shot file mode)
-  execute_process(COMMAND ${CHECK} ${file} ${mode} ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE o
-                  ERROR_VARIABLE e)
-  if(NOT rc EQUAL 0)
-    message(FATAL_ERROR "${file}: not the ${mode} picture: ${o}${e}")
-  endif()
 endfunction()
 
 function(check_no_letterbox file)

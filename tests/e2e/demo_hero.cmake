@@ -10,20 +10,7 @@
 file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT})
 
-function(run_dorvin name frames)
-  execute_process(COMMAND ${DORVIN} --disc ${DISC} --card ${OUT}/${name}_card
-                          --host-dir ${OUT}/${name}_host --headless --fixed-step --frames ${frames}
-                          ${ARGN}
-                  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 500)
-  if(NOT rc EQUAL 0)
-    message(FATAL_ERROR "${name}: dorvin exited with ${rc}\n${out}\n${err}")
-  endif()
-  set(out "${out}" PARENT_SCOPE)
-  set(gl ON PARENT_SCOPE)
-  if(out MATCHES "no OpenGL" OR err MATCHES "no OpenGL")
-    set(gl OFF PARENT_SCOPE)
-  endif()
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/common.cmake)
 
 set(number "-?[0-9]+\\.[0-9]+")
 set(hero_line "hero: t=(${number}) state ([0-9]+) ([A-Za-z]+) at (${number}) (${number}) (${number}) health ([0-9]+) lives ([0-9]+)")
@@ -64,13 +51,7 @@ endforeach()
 if(heroes LESS 9 OR cameras LESS 9)
   message(FATAL_ERROR "expected a hero and a camera line each second:\n${lines1}")
 endif()
-if(gl)
-  execute_process(COMMAND ${CHECK} ${OUT}/idle1_f240.png compare ${REFDIR}/e2e_hero_idle_f240.png
-                  RESULT_VARIABLE rc OUTPUT_VARIABLE o ERROR_VARIABLE e)
-  if(NOT rc EQUAL 0)
-    message(FATAL_ERROR "the idle picture does not match: ${o}${e}")
-  endif()
-endif()
+compare(${OUT}/idle1_f240.png e2e_hero_idle_f240.png)
 
 # ---- falling into the pool ----
 # From 220 above the pool's floor a fixed-step frame ends with him inside the water's 10 units

@@ -6,32 +6,13 @@
 file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT})
 
+include(${CMAKE_CURRENT_LIST_DIR}/common.cmake)
+
 function(run name frames script)
   file(WRITE ${OUT}/${name}.txt "${script}")
-  execute_process(COMMAND ${DORVIN} --disc ${DISC} --card ${OUT}/card_${name} --host-dir ${OUT}/host
-                          --headless --fixed-step --frames ${frames} --input ${OUT}/${name}.txt
-                          --audio-out ${OUT}/${name}.wav ${ARGN}
-                  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 400)
-  if(NOT rc EQUAL 0)
-    message(FATAL_ERROR "dorvin (${name}) exited with ${rc}\n${out}\n${err}")
-  endif()
-  string(REGEX MATCHALL "game state: [A-Za-z]+" states "${out}")
-  string(REPLACE "game state: " "" states "${states}")
-  string(REGEX MATCHALL "ui: entered [A-Za-z0-9_]+" screens "${out}")
-  string(REPLACE "ui: entered " "" screens "${screens}")
-  set(run_out "${out}${err}" PARENT_SCOPE)
-  set(run_states "${states}" PARENT_SCOPE)
-  set(run_screens "${screens}" PARENT_SCOPE)
-endfunction()
-
-function(check_shot file mode)
-  if(NOT have_pictures)
-    return()
-  endif()
-  execute_process(COMMAND ${CHECK} ${file} ${mode} ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE o ERROR_VARIABLE e)
-  if(NOT rc EQUAL 0)
-    message(FATAL_ERROR "${file} does not match (${mode} ${ARGN}): ${o}${e}")
-  endif()
+  e2e_run(${name} ${frames} ${OUT}/card_${name} ${OUT}/host --input ${OUT}/${name}.txt
+          --audio-out ${OUT}/${name}.wav ${ARGN})
+  e2e_pass_up()
 endfunction()
 
 # ---- the level select ----
@@ -49,9 +30,7 @@ endif()
 if(NOT run_out MATCHES "level w2a: [0-9]+ descriptors")
   message(FATAL_ERROR "levelselect: w2a was not loaded:\n${run_out}")
 endif()
-set(have_pictures TRUE)
-if(run_out MATCHES "no OpenGL")
-  set(have_pictures FALSE)
+if(NOT have_pictures)
   message(STATUS "no OpenGL context: no pictures to check")
 endif()
 check_shot(${OUT}/levelselect.png compare ${REFDIR}/e2e_level_select.png)

@@ -17,33 +17,11 @@
 file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT})
 
-function(run_dorvin name frames)
-  execute_process(COMMAND ${DORVIN} --disc ${DISC} --card ${OUT}/${name}_card
-                          --host-dir ${OUT}/${name}_host --headless --fixed-step --frames ${frames}
-                          --input ${INPUT} ${ARGN}
-                  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 600)
-  if(NOT rc EQUAL 0)
-    message(FATAL_ERROR "${name}: dorvin exited with ${rc}\n${out}\n${err}")
-  endif()
-  set(out "${out}" PARENT_SCOPE)
-  set(gl ON PARENT_SCOPE)
-  if(out MATCHES "no OpenGL" OR err MATCHES "no OpenGL")
-    set(gl OFF PARENT_SCOPE)
-  endif()
-endfunction()
-
-function(compare shot ref)
-  execute_process(COMMAND ${CHECK} ${shot} compare ${REFDIR}/${ref} RESULT_VARIABLE rc
-                  OUTPUT_VARIABLE o ERROR_VARIABLE e)
-  if(NOT rc EQUAL 0)
-    message(FATAL_ERROR "${shot} does not match ${ref}: ${o}${e}")
-  endif()
-  message(STATUS "${o}")
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/common.cmake)
 
 # ---- the walk, twice ----
 foreach(run 1 2)
-  run_dorvin(walk${run} 420 --screenshot 200:${OUT}/walk${run}_f200.png
+  run_dorvin(walk${run} 420 --input ${INPUT} --screenshot 200:${OUT}/walk${run}_f200.png
              --screenshot 312:${OUT}/walk${run}_f312.png -- level=w2a cutscene- trace)
   string(REGEX MATCH "frames=420 updates=420 time=[0-9.]+ heap_peak=[0-9]+" stats${run} "${out}")
   string(REGEX MATCHALL "(hero|camera): [^\n]*" lines${run} "${out}")
@@ -126,13 +104,13 @@ if(NOT rc EQUAL 0)
   message(FATAL_ERROR "${o}${e}\n${trace}")
 endif()
 message(STATUS "${o}")
-if(gl)
+if(have_pictures)
   compare(${OUT}/walk1_f200.png e2e_hero_walk_platform_f200.png)
   compare(${OUT}/walk1_f312.png e2e_hero_walk_bounce_f312.png)
 endif()
 
 # ---- cutscenes on: walking before the ball's cutscene and after it ----
-run_dorvin(cutscenes 420 -- level=w2a trace)
+run_dorvin(cutscenes 420 --input ${INPUT} -- level=w2a trace)
 string(REGEX MATCHALL "hero: t=[0-9.]+ state [0-9]+ [A-Za-z]+ at [^\n]*" lines "${out}")
 set(before 0)
 set(after 0)

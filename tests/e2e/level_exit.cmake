@@ -14,20 +14,11 @@
 file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT})
 
+include(${CMAKE_CURRENT_LIST_DIR}/common.cmake)
+
 function(run name frames)
-  execute_process(COMMAND ${DORVIN} --disc ${DISC} --card ${OUT}/card_${name}
-                          --host-dir ${OUT}/host_${name} --headless --fixed-step --frames ${frames}
-                          --input ${input} ${ARGN}
-                  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 600)
-  if(NOT rc EQUAL 0)
-    message(FATAL_ERROR "${name}: dorvin exited with ${rc}\n${out}\n${err}")
-  endif()
-  set(run_out "${out}" PARENT_SCOPE)
-  if(out MATCHES "no OpenGL" OR err MATCHES "no OpenGL")
-    set(have_pictures FALSE PARENT_SCOPE)
-  else()
-    set(have_pictures TRUE PARENT_SCOPE)
-  endif()
+  e2e_run(${name} ${frames} ${OUT}/card_${name} ${OUT}/host_${name} --input ${input} ${ARGN})
+  e2e_pass_up()
 endfunction()
 
 # The lines of the level's progress, in order.

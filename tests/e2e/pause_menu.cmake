@@ -3,17 +3,11 @@
 file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT})
 
+include(${CMAKE_CURRENT_LIST_DIR}/common.cmake)
+
 function(run name frames)
-  execute_process(COMMAND ${DORVIN} --disc ${DISC} --card ${OUT}/card_${name} --host-dir ${OUT}/host
-                          --headless --fixed-step --frames ${frames} ${ARGN}
-                  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 400)
-  if(NOT rc EQUAL 0)
-    message(FATAL_ERROR "dorvin (${name}) exited with ${rc}\n${out}\n${err}")
-  endif()
-  string(REGEX MATCHALL "game state: [A-Za-z]+" states "${out}")
-  string(REPLACE "game state: " "" states "${states}")
-  set(run_out "${out}${err}" PARENT_SCOPE)
-  set(run_states "${states}" PARENT_SCOPE)
+  e2e_run(${name} ${frames} ${OUT}/card_${name} ${OUT}/host ${ARGN})
+  e2e_pass_up()
 endfunction()
 
 function(expect name pattern what)

@@ -19,6 +19,7 @@ class Model;
 class NyxLineManager;
 class OrnCollisionManager;
 class OrnIni;
+class OrnMessage;
 class OrnProp;
 class OrnSceneManager;
 class OrnWater;
@@ -196,6 +197,10 @@ class OrnVector4;
     HOOKED(_Z17OrnPackage_Cancelv, packageCancel, void, (), ())                                    \
     HOOKED(_Z13NyxSound_Playiji, soundPlay, int, (int index, unsigned mask, int volume),           \
            (index, mask, volume))                                                                  \
+    HOOKED(_ZN15OrnSceneManager11SendMessageEP10OrnMessagejbP10OrnVector3f, sendMessage, void,     \
+           (OrnSceneManager * self, OrnMessage * message, unsigned mask, bool flag,                \
+            OrnVector3* point, float radius),                                                      \
+           (self, message, mask, flag, point, radius))                                             \
     HOOKED(_Z15OrnPackage_Freev, packageFree, bool, (), ())                                        \
     HOOKED(_Z18OrnPackage_GetInfoPKcPiS1_, packageInfo, bool,                                      \
            (const char* name, int* bytes, int* files), (name, bytes, files))                       \

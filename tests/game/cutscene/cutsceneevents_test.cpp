@@ -138,9 +138,13 @@ TEST_F(EventsTest, ParticlesRiseAtTheNumberedPointsOfTheActor) {
 }
 
 // A gadget that records its calls, fire included.
-class FakeGadget : public Weapon {
+class FakeGadget : public GadgetStub {
   public:
-    FakeGadget() : Weapon(1) {}
+    // A model of its own, for the placement on the hand.
+    FakeGadget() : GadgetStub(1) { model = Model::Create("puppet", "puppet"); }
+    ~FakeGadget() override {
+        if (model) model->Destroy();
+    }
     int fired = 0;
     OrnVector3 direction;
     bool Fire(int mode, const OrnVector3& d) override {
@@ -162,13 +166,18 @@ TEST_F(EventsTest, ShowToolTakesTheGadgetOutOnceWhileShownEveryFrame) {
     for (int f = 0; f < 4; f++) {
         if (shown[f]) Send("ShowTool");
         ev.Draw();
-        EXPECT_EQ(gadget->calls[Weapon::kOpTakeOut], takenOut[f]) << f;
-        EXPECT_EQ(gadget->calls[Weapon::kOpResetAfterDeath], takenOut[f]) << f;
-        EXPECT_EQ(gadget->calls[Weapon::kOpDraw], drawn[f]) << f;
+        EXPECT_EQ(gadget->calls[GadgetStub::kOpTakeOut], takenOut[f]) << f;
+        EXPECT_EQ(gadget->calls[GadgetStub::kOpResetAfterDeath], takenOut[f]) << f;
+        EXPECT_EQ(gadget->calls[GadgetStub::kOpDraw], drawn[f]) << f;
     }
-    EXPECT_EQ(gadget->handModel, RigModel());
-    EXPECT_EQ(gadget->handNode, RigModel()->animation->GetNodeIndex("Z_DX1_weapon"));
-    EXPECT_EQ(gadget->calls[Weapon::kOpUpdate], 3);
+    // Placed on the hand node each frame it is shown.
+    Matrix handMatrix;
+    ASSERT_TRUE(CutsceneEvents_BoneMatrix(RigModel(), "Z_DX1_weapon", &handMatrix));
+    ASSERT_NE(gadget->model, nullptr);
+    for (int r = 0; r < 4; r++)
+        for (int k = 0; k < 4; k++)
+            EXPECT_FLOAT_EQ(gadget->model->placement.m[r][k], handMatrix.m[r][k]) << r << k;
+    EXPECT_EQ(gadget->calls[GadgetStub::kOpUpdate], 3);
     // It fires along the hand's negated X axis.
     Send("Shoot");
     EXPECT_EQ(gadget->fired, 1);
@@ -274,8 +283,10 @@ TEST_F(EventsTest, InitPerLevel) {
         gb.level.levelNumber = c.level;
         ev.Init();
         ASSERT_EQ(ev.gadget != nullptr, c.gadgetSlot >= 0) << c.level;
+        static const char* const kNames[] = {"LightGun", "MagneticTurner", "GustBuster",
+                                             "BubbleGumGun", "VantrelDuplicator"};
         if (ev.gadget) {
-            EXPECT_EQ(ev.gadget->slot, c.gadgetSlot) << c.level;
+            EXPECT_STREQ(ev.gadget->GetName(), kNames[c.gadgetSlot]) << c.level;
         }
         EXPECT_EQ(ev.zapMaterial != nullptr, c.zap) << c.level;
         EXPECT_EQ(ev.trailsMade, c.trails) << c.level;

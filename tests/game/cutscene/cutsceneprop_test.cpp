@@ -9,6 +9,7 @@
 #include "game/effects/screeneffect.h"
 #include "game/framework/standins.h"
 #include "game/hero/dorvin.h"
+#include "game/hero/rusko.h"
 #include "game/triggers/eventmessage.h"
 #include "game/triggers/playonce.h"
 #include "tests/game/cutscene/cutscenefixture.h"
@@ -168,10 +169,13 @@ TEST_F(CutscenePropTest, TheGlobalNumberWinsTheFirstPlay) {
 // his idle state) and the companion restarts beside him;
 // after a windowed one both stay.
 TEST_F(CutscenePropTest, TheWarpFollowsOnlyFullScreenCutscenes) {
-    struct CountingCompanion : Rusko {
-        int restarts = 0;
-        void Restart() override { restarts++; }
-    } companion;
+    // The companion's restart starts it afresh in its idle state: from state 0, a restart shows.
+    RuskoDescriptor companionType{};
+    companionType.Init();
+    Rusko companion{};
+    companion.descriptor = &companionType;
+    companion.Init();
+    companion.movement.Init(&companionType.movement, nullptr, nullptr);
     DorvinDescriptor heroType{};
     heroType.Init();
     memset(anm, 0, sizeof(anm));
@@ -187,7 +191,7 @@ TEST_F(CutscenePropTest, TheWarpFollowsOnlyFullScreenCutscenes) {
         hero.fsm.Init(dorvinStates, kDorvinWalking, &hero);
         heroMatrix = Matrix::identity;
         hero.matrix = &heroMatrix;
-        companion.restarts = 0;
+        companion.fsm.currentState = kRuskoNone;
         prop.Init();
         prop.firstNumber = 1;
         prop.windowed = windowed;
@@ -201,7 +205,7 @@ TEST_F(CutscenePropTest, TheWarpFollowsOnlyFullScreenCutscenes) {
         if (windowed) {
             EXPECT_EQ(at.x + at.y + at.z, 0.0f);
             EXPECT_EQ(hero.GetState(), kDorvinWalking);
-            EXPECT_EQ(companion.restarts, 0);
+            EXPECT_EQ(companion.GetState(), kRuskoNone);
         } else {
             EXPECT_FLOAT_EQ(at.x, 10.0f);
             EXPECT_FLOAT_EQ(at.z, 30.0f);
@@ -212,7 +216,7 @@ TEST_F(CutscenePropTest, TheWarpFollowsOnlyFullScreenCutscenes) {
             EXPECT_FLOAT_EQ(heroMatrix.m[0][0], yawed.m[0][0]);
             EXPECT_FLOAT_EQ(heroMatrix.m[2][0], yawed.m[2][0]);
             EXPECT_EQ(hero.GetState(), kDorvinIdle);
-            EXPECT_EQ(companion.restarts, 1);
+            EXPECT_EQ(companion.GetState(), kRuskoIdle);
         }
         hero.matrix = nullptr;
     }

@@ -23,6 +23,7 @@
 #include "game/framework/standins.h"
 #include "game/hero/dorvin.h"
 #include "game/level/creationtable.h"
+#include "tests/game/linkfakes.h"
 #include "tests/game/physics/worldfixture.h"
 
 namespace {
@@ -30,38 +31,25 @@ namespace {
 // What the broadcast of the hero test carried.
 struct Sent {
     Message_ProjectileCollisionTest message;
-    OrnVector3 position; // *message.position when sent
-    OrnProp* slot;       // *message.hitProp when sent
+    OrnVector3 position; // *message.start when sent
+    OrnProp* slot;       // message.result->owner when sent
     unsigned mask;
     OrnVector3 point;
     float radius;
 };
 std::vector<Sent>* gSent = nullptr;
 
-} // namespace
-
 // The scene manager's broadcast, recorded while a test listens.
-extern "C" void __real__ZN15OrnSceneManager11SendMessageEP10OrnMessagejbP10OrnVector3f(
-    OrnSceneManager*, OrnMessage*, unsigned, bool, OrnVector3*, float);
-extern "C" void __wrap__ZN15OrnSceneManager11SendMessageEP10OrnMessagejbP10OrnVector3f(
-    OrnSceneManager* self, OrnMessage* m, unsigned mask, bool flag, OrnVector3* point,
-    float radius) {
-    if (!gSent) {
-        __real__ZN15OrnSceneManager11SendMessageEP10OrnMessagejbP10OrnVector3f(self, m, mask, flag,
-                                                                               point, radius);
-        return;
-    }
+void Record(OrnMessage* m, unsigned mask, OrnVector3* point, float radius) {
     Sent s{};
     s.message = *static_cast<Message_ProjectileCollisionTest*>(m);
-    s.position = *s.message.position;
-    s.slot = s.message.hitProp ? *s.message.hitProp : reinterpret_cast<OrnProp*>(1);
+    s.position = *s.message.start;
+    s.slot = s.message.result ? s.message.result->owner : reinterpret_cast<OrnProp*>(1);
     s.mask = mask;
     s.point = point ? *point : OrnVector3(-1, -1, -1);
     s.radius = radius;
     gSent->push_back(s);
 }
-
-namespace {
 
 using querytest::MeshBuilder;
 using querytest::V;
@@ -78,6 +66,9 @@ class WaterStreamTest : public querytest::WorldTest {
         gb.hero = nullptr;
         gb.sceneManager = reinterpret_cast<OrnSceneManager*>(&sceneStandIn);
         gSent = &sent;
+        LinkFakes::hooks.sendMessage = [](OrnSceneManager*, OrnMessage* m, unsigned mask, bool,
+                                          OrnVector3* point,
+                                          float radius) { Record(m, mask, point, radius); };
         OrnParticleSystem_InitModule(480);
         const OrnPropCreationTable* row = nullptr;
         for (const OrnPropCreationTable* r = gCreationTable; r->key; r++)
@@ -104,6 +95,7 @@ class WaterStreamTest : public querytest::WorldTest {
         Orn_Delete(desc);
         OrnParticleSystem_DeinitModule();
         gSent = nullptr;
+        LinkFakes::hooks.sendMessage = nullptr;
         gb.waterSplashParticleSystem = savedSplash;
         gb.hero = savedHero;
         gb.sceneManager = savedScene;
@@ -311,14 +303,14 @@ TEST_F(WaterStreamTest, NearTheHeroADropSendsTheTestSpraysAndFliesOn) {
     const Sent& s = sent[0];
     EXPECT_EQ(s.message.id, 1);
     EXPECT_EQ(s.message.projectileKind, 10);
-    EXPECT_EQ(s.message.rayEnd, nullptr);
+    EXPECT_EQ(s.message.end, nullptr);
     EXPECT_EQ(s.message.radius, 800.0f);
-    EXPECT_EQ(s.message.direction.x, 600.0f);
-    EXPECT_EQ(s.message.direction.y, 0.0f);
-    EXPECT_EQ(s.message.direction.z, 0.0f);
+    EXPECT_EQ(s.message.velocity.x, 600.0f);
+    EXPECT_EQ(s.message.velocity.y, 0.0f);
+    EXPECT_EQ(s.message.velocity.z, 0.0f);
     EXPECT_EQ(s.slot, nullptr);
-    EXPECT_EQ(s.message.value, -1.0f);
-    EXPECT_EQ(s.message.reply, 2);
+    EXPECT_EQ(s.message.distance, -1.0f);
+    EXPECT_EQ(s.message.handled, 2);
     EXPECT_EQ(s.mask, 1u);
     EXPECT_EQ(s.radius, 2000.0f);
     EXPECT_EQ(s.point.x, second.x);

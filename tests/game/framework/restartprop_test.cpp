@@ -210,7 +210,7 @@ TEST_F(CheckpointTest, AProjectileHitOnlyAnswers) {
     Message_ProjectileCollision hit{};
     hit.id = kMsgProjectileCollision;
     a->Message(&hit);
-    EXPECT_EQ(hit.answer, 1);
+    EXPECT_EQ(hit.handled, 1);
     EXPECT_EQ(a->state, RestartProp::kInactive);
     EXPECT_EQ(RestartProp::pActiveProp, nullptr);
     EXPECT_EQ(hero.restarts, 0);

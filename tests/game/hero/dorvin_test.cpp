@@ -283,7 +283,7 @@ TEST_F(DorvinHeroTest, CutsceneTransitionAndStart) {
     hero.Message(&end);
     EXPECT_TRUE(gb.playerControlEnabled);
 
-    Weapon gadget(2);
+    GadgetStub gadget(2);
     hero.weapons[2] = &gadget;
     hero.currentWeapon = 2;
     hero.actionIconTime = 0.8f;
@@ -291,7 +291,7 @@ TEST_F(DorvinHeroTest, CutsceneTransitionAndStart) {
     hero.Message(&start);
     EXPECT_NE(hero.groupMask & kGroupDisabled, 0u);
     EXPECT_EQ(hero.actionIconTime, 0.0f);
-    EXPECT_EQ(gadget.calls[Weapon::kOpResetAfterDeath], 1);
+    EXPECT_EQ(gadget.calls[GadgetStub::kOpResetAfterDeath], 1);
     hero.weapons[2] = nullptr;
     hero.Enable();
     EXPECT_EQ(hero.groupMask & kGroupDisabled, 0u);

@@ -436,20 +436,21 @@ TEST_F(DorvinLoadDone, ProjectileHitsByKind) {
         const float off = c.hits ? 0.0f : 200.0f; // a miss passes 200 to the side
         OrnVector3 from(-300.0f, 70.0f, off), to(300.0f, 70.0f, off);
         OrnVector3 centre(60.0f, 70.0f, off);
-        OrnProp* hit = nullptr;
+        GameCollisionResult hit{};
         Message_ProjectileCollisionTest m{};
         m.id = kMsgProjectileCollisionTest;
         m.projectileKind = c.kind;
-        m.position = c.ray ? &from : &centre;
-        m.rayEnd = c.ray ? &to : nullptr;
+        m.start = c.ray ? &from : &centre;
+        m.end = c.ray ? &to : nullptr;
         m.radius = c.ray ? 0.0f : 15.0f;
-        m.direction = OrnVector3(5.0f, 0.0f, 0.0f);
-        m.hitProp = &hit;
+        m.velocity = OrnVector3(5.0f, 0.0f, 0.0f);
+        m.result = &hit;
+        m.handled = 0;
         hero.Message(&m);
         EXPECT_EQ(gb.gameStateData.GetDorvinCurrentHealth(), c.health) << c.what;
         EXPECT_EQ(hero.GetState(), c.after) << c.what;
-        EXPECT_EQ(hit, c.taken ? &hero : nullptr) << c.what;
-        EXPECT_EQ(m.reply, c.taken ? 3 : 0) << c.what;
+        EXPECT_EQ(hit.owner, c.taken ? &hero : nullptr) << c.what;
+        EXPECT_EQ(m.handled, c.taken ? 3 : 0) << c.what;
         EXPECT_NEAR(hero.movement.vel.x, c.pushX, 1e-4f) << c.what;
     }
     hero.shield.active = 0;

@@ -392,17 +392,18 @@ TEST_F(GrabTest, ProjectileTestWithoutRoom) {
     Start(V(0, 0, 0));
     OrnVector3 from = V(0, 50, -100), to = V(0, 50, 100);
     herotest::LineOwner other;
-    OrnProp* taken = &other;
+    GameCollisionResult taken{};
+    taken.owner = &other;
     Message_ProjectileCollisionTest m{};
     m.id = kMsgProjectileCollisionTest;
     m.projectileKind = 7;
-    m.position = &from;
-    m.rayEnd = &to;
-    m.hitProp = nullptr;
+    m.start = &from;
+    m.end = &to;
+    m.result = nullptr;
     hero.Message(&m);
-    m.hitProp = &taken;
+    m.result = &taken;
     hero.Message(&m);
-    EXPECT_EQ(taken, &other);
+    EXPECT_EQ(taken.owner, &other);
     EXPECT_EQ(gb.gameStateData.GetDorvinCurrentHealth(), 3);
 }
 

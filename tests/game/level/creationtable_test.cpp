@@ -31,7 +31,9 @@
 #include "game/demo/demoeffects.h"
 #include "game/demo/demophysics.h"
 #include "game/framework/standins.h"
+#include "game/hero/collectable.h"
 #include "game/hero/dorvin.h"
+#include "game/hero/rusko.h"
 #include "game/physics/watervolume.h"
 #include "tests/engine/core/discfixture.h"
 #include "tests/engine/scene/scenefixture.h"
@@ -54,6 +56,8 @@
 #include "game/effects/ripple.h"
 #include "game/effects/shockwave.h"
 #include "game/effects/sparkparticles.h"
+#include "game/gadgets/bubblegumgun.h"
+#include "game/gadgets/lightgun.h"
 
 namespace {
 
@@ -235,7 +239,7 @@ const ClassRow kGameRows[] = {
     {"CLS_BigBattery", "BigBattery", "CollectableDescriptor"},
     {"CLS_BonusItem", "BonusItem", "CollectableDescriptor"},
     {"CLS_InventionPiece", "InventionPiece", "InventionPieceDescriptor"},
-    {"CLS_RuskoNavChip", "RuskoNavChip", "RuskoChipDescriptor"},
+    {"CLS_RuskoNavChip", "RuskoNavChip", "RuskoNavChipDescriptor"},
     {"CLS_RuskoUpgradeChip", "RuskoUpgradeChip", "RuskoChipDescriptor"},
     {"CLS_WeaponPart", "WeaponPart", "WeaponPartDescriptor"},
     {"CLS_WhiteCandy", "WhiteCandy", "WhiteCandyDescriptor"},
@@ -350,6 +354,9 @@ struct PropSize {
 };
 const PropSize kPropSizeTable[] = {
     {"CLS_NyxProp", sizeof(NyxProp)},
+    {"CLS_LightGun_ProjMgr_01", sizeof(LightGun_ProjMgr_01)},
+    {"CLS_LightGun_ProjMgr_02", sizeof(LightGun_ProjMgr_02)},
+    {"CLS_BubbleGumGun_ProjMgr_01", sizeof(BubbleGumGun_ProjMgr_01)},
     {"CLS_NyxSoundProp", sizeof(NyxSoundProp)},
     {"CLS_ObjectiveProp", sizeof(ObjectiveProp)},
     {"CLS_RestartProp", sizeof(RestartProp)},
@@ -419,6 +426,20 @@ const PropSize kPropSizeTable[] = {
     {"CLS_DemoMovingCrate", sizeof(MovingCrate)},
     {"CLS_CutsceneProp", sizeof(CutsceneProp)},
     {"CLS_Dorvin", sizeof(Dorvin)},
+    {"CLS_Rusko", sizeof(Rusko)},
+    {"CLS_Collectable", sizeof(Collectable)},
+    {"CLS_Battery", sizeof(Battery)},
+    {"CLS_BigBattery", sizeof(BigBattery)},
+    {"CLS_WeaponPart", sizeof(WeaponPart)},
+    {"CLS_InventionPiece", sizeof(InventionPiece)},
+    {"CLS_RuskoUpgradeChip", sizeof(RuskoUpgradeChip)},
+    {"CLS_RuskoNavChip", sizeof(RuskoNavChip)},
+    {"CLS_BonusItem", sizeof(BonusItem)},
+    {"CLS_WhiteCandy", sizeof(WhiteCandy)},
+    {"CLS_HealthPickup", sizeof(HealthPickup)},
+    {"CLS_ExtraLifePickup", sizeof(ExtraLifePickup)},
+    {"CLS_MovieCamera", sizeof(MovieCamera)},
+    {"CLS_IdolW6C", sizeof(IdolW6C)},
 };
 
 size_t PropSizeOf(const char* key) {
@@ -481,7 +502,7 @@ using CreationTableObjects = DiscTest;
 // hero's animation layers, the level objective's state machine at -1): their fresh props must be
 // the same over a garbage block as over a zeroed one.
 const char* const kRowsWithBuiltMembers[] = {"CLS_ScriptProp", "CLS_DemoCharacter", "CLS_Dorvin",
-                                             "CLS_ObjectiveProp"};
+                                             "CLS_ObjectiveProp", "CLS_Rusko"};
 
 bool HasBuiltMembers(const char* key) {
     for (const char* k : kRowsWithBuiltMembers)

@@ -253,7 +253,7 @@ TEST_F(LevelTest, GameSpecificPropsByNameWithTheHeroFallback) {
     gb.collectableParticleSystem = reinterpret_cast<CollectableParticleSystem*>(&gFoundProps[0]);
     level.ResolveGameSpecificProps();
     EXPECT_EQ(gb.hero, nullptr) << "a plain prop is not taken for the hero";
-    EXPECT_EQ(reinterpret_cast<OrnProp*>(gb.companion), &gFoundProps[1]);
+    EXPECT_EQ(gb.companion, nullptr) << "a plain prop is not taken for the companion";
     EXPECT_EQ(gb.smashBonusController, nullptr) << "a plain prop is not taken for the controller";
     EXPECT_EQ(reinterpret_cast<OrnProp*>(level.ruvSki), &gFoundProps[3]);
     EXPECT_EQ(gb.collectableParticleSystem, nullptr) << "a name not found stores null";

@@ -1,0 +1,168 @@
+// The cost of a frame of gadget shots: 8 projectile managers (four of light beams, two of
+// exploding shots, two of gum) with 32 live shots each, flying over the demo level's collision
+// zone among 2,000 props (1,000 static, 900 dynamic of which every tenth answers the
+// character test, 100 global). Each frame updates and draws every manager into a back end
+// that discards the vertices; finished shots are fired again so that the pools stay full.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "backend.h"
+#include "demozone.h"
+#include "engine/core/globals.h"
+#include "engine/core/math/random.h"
+#include "engine/render/boundingvolume.h"
+#include "engine/render/gp.h"
+#include "engine/render/renderstate.h"
+#include "engine/render/view.h"
+#include "engine/scene/propdescriptor.h"
+#include "engine/scene/scenemanager.h"
+#include "engine/scene/sceneservices.h"
+#include "game/framework/gameglobals.h"
+#include "game/gadgets/bubblegumgun.h"
+#include "game/gadgets/lightgun.h"
+
+namespace {
+
+enum { kManagers = 8, kShots = 32, kProps = 2000 };
+
+// A prop of the scene; the receivers test the segment or sphere against a sphere of 40.
+class BenchTarget : public OrnProp {
+  public:
+    Matrix own;
+    bool receiver = false;
+    void Message(OrnMessage* m) override {
+        if (!receiver || m->id != kMsgProjectileCollisionTest) return;
+        auto* t = static_cast<Message_ProjectileCollisionTest*>(m);
+        if (!t->result || t->result->owner || !t->start) return;
+        const OrnVector3 c = own.GetTranslation();
+        const OrnVector3 d = *t->start - c;
+        if (d.MagnitudeSquared() < 1600.0f) {
+            t->result->owner = this;
+            t->result->point = c;
+            t->handled = kProjectileReflect; // hit but flown on, so the pools stay busy
+        }
+    }
+};
+
+class BenchDescriptor : public OrnPropDescriptor {
+  public:
+    BoundingVolume box{{-2, 0, -2}, 3.0f, {4, 4, 4}, 0};
+};
+
+struct Shots {
+    DemoZoneWorld world;
+    std::vector<u8> memory;
+    OrnHeap heap;
+    OrnSceneManager* scene = nullptr;
+    BenchNullBackend backend;
+    BenchBackend installed{&backend};
+    View view;
+    BenchDescriptor kinds[3];
+    std::vector<BenchTarget> props;
+    ProjectileManagerDescriptor types[kManagers];
+    ProjectileManager* managers[kManagers] = {};
+    float angle = 0.0f;
+
+    Shots() : memory(size_t(32) << 20), props(kProps) {
+        if (!world.ok) return;
+        heap.Init(int(memory.size()), 16, "Shots", memory.data());
+        heap.Push();
+        GP_SetDefaultGraphicsState();
+        memset(&gRenderState, 0, sizeof(gRenderState));
+        view.Init();
+        view.SetCameraLookAt(OrnVector3(0, 400, -1200), OrnVector3(0, 0, 0));
+        view.Use();
+        gUpdateTimeDelta = 1.0f / 60.0f;
+        OrnSceneManager::InitModule();
+        scene = ORN_NEW OrnSceneManager();
+        OrnSceneManagerInit init{0.0f, 1.0f};
+        scene->Init(&init);
+        gb.sceneManager = scene;
+        gb.lightParticleSystem = nullptr;
+        gb.goopParticleSystem = nullptr;
+        const char* names[3] = {"Rock", "Enemy", "Lamp"};
+        u32 lcg = 12345u;
+        for (int kind = 0; kind < 3; kind++) {
+            BenchDescriptor& d = kinds[kind];
+            d.name = const_cast<char*>(names[kind]);
+            d.Init();
+            d.boundingVolume = &d.box;
+            d.SetListKind(kind);
+            d.classMask = kind == 1 ? 6u : 0u;
+            d.nextDescriptor = scene->descriptorList;
+            scene->descriptorList = &d;
+        }
+        for (int i = 0; i < kProps; i++) {
+            const int kind = i < 1000 ? 0 : i < 1900 ? 1 : 2;
+            BenchTarget& p = props[size_t(i)];
+            p.descriptor = &kinds[kind];
+            p.Init();
+            p.receiver = kind == 1 && i % 10 == 0;
+            lcg = lcg * 1664525u + 1013904223u;
+            const float x = float(lcg >> 16) / 65536.0f * 2000.0f - 1000.0f;
+            lcg = lcg * 1664525u + 1013904223u;
+            const float z = float(lcg >> 16) / 65536.0f * 2000.0f - 1000.0f;
+            p.own.SetIdentity();
+            p.own.SetTranslation(OrnVector3(x, 60.0f, z));
+            p.matrix = &p.own;
+            scene->AddProp(&p);
+        }
+        scene->Optimise();
+        for (int m = 0; m < kManagers; m++) {
+            types[m].Init();
+            types[m].maxProjectiles = kShots;
+            types[m].lifeSpan = 1.5f;
+            ProjectileManager* pm = nullptr;
+            if (m < 4)
+                pm = ORN_NEW LightGun_ProjMgr_01();
+            else if (m < 6)
+                pm = ORN_NEW LightGun_ProjMgr_02();
+            else
+                pm = ORN_NEW BubbleGumGun_ProjMgr_01();
+            pm->descriptor = &types[m];
+            pm->Init();
+            pm->LoadDone();
+            managers[m] = pm;
+        }
+        TopUp();
+    }
+    // Fires every free shot again from round the middle, outward.
+    void TopUp() {
+        for (int m = 0; m < kManagers; m++)
+            while (managers[m]->freeHead) {
+                angle += 0.37f;
+                const OrnVector3 dir(std::sin(angle), 0.05f, std::cos(angle));
+                const float speed = m < 4 ? 2000.0f : m < 6 ? 1000.0f : 1200.0f;
+                managers[m]->CreateProjectile(OrnVector3(0, 120, 0), dir * speed, nullptr, nullptr);
+            }
+    }
+    int Live() const {
+        int n = 0;
+        for (ProjectileManager* m : managers)
+            n += m->LiveCount();
+        return n;
+    }
+};
+
+void BM_ProjectilePoolsFrame(benchmark::State& state) {
+    static Shots shots;
+    if (!shots.world.ok || !shots.scene) {
+        state.SkipWithError("the demo zone could not be made");
+        return;
+    }
+    for (auto _ : state) {
+        shots.TopUp();
+        for (ProjectileManager* m : shots.managers)
+            m->Update();
+        for (ProjectileManager* m : shots.managers)
+            m->Draw();
+        GX_FlushBatch();
+    }
+    state.counters["live"] = shots.Live();
+}
+BENCHMARK(BM_ProjectilePoolsFrame)->Unit(benchmark::kMicrosecond);
+
+} // namespace

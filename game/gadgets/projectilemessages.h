@@ -1,0 +1,58 @@
+// The two messages by which projectiles meet props, enemies, vehicles and bosses, the reply
+// a receiver writes back, and the projectile kinds by which receivers choose their reaction.
+// Messages are in-out records: the receiver writes its answer into the message and the
+// sender reads it after the synchronous send.
+#pragma once
+#include "engine/core/math/vector.h"
+#include "engine/scene/prop.h"
+#include "game/physics/gametools.h"
+
+enum ProjectileMessageId { kMsgProjectileCollision = 0, kMsgProjectileCollisionTest = 1 };
+
+// The reply: 1 reflect, 2 not handled (the value as sent), 3 absorbed. Senders treat any
+// other value as 3.
+enum ProjectileCollisionHandled {
+    kProjectileReflect = 1,
+    kProjectileNotHandled = 2,
+    kProjectileAbsorbed = 3,
+};
+
+// The projectile kinds; every manager that sets none sends 0.
+enum ProjectileKind {
+    kProjectileLightBeam = 0,
+    kProjectileLightShot = 1,
+    kProjectileSpiral = 2,
+    kProjectileWarpBall = 3,
+    kProjectileWind = 4,
+    kProjectileBlast = 5,
+    kProjectileGum = 6,
+    kProjectileSubmarinePulse = 11,
+    kProjectileSecurityBotLaser = 12,
+    kProjectilePulseLaser = 13,
+    kProjectileVexobot02 = 19,
+    kProjectileVexobot01 = 20,
+};
+
+// Message 0: sent to the prop the object test hit.
+struct Message_ProjectileCollision : OrnMessage {
+    int projectileKind = 0;
+    OrnVector3 velocity;
+    GameCollisionResult* result = nullptr; // the hit: prop, point, normal, surface flags
+    int handled = kProjectileNotHandled;   // answer
+};
+
+// Message 1: sent to the props near a projectile's step. The segment form runs from start to
+// end with radius 0; the sphere form has no end and the sphere's radius. A receiver does
+// nothing when the result already names a prop; otherwise, when its own shape is hit, it
+// writes itself (result->owner), the hit point and normal into the result and its reply into
+// handled.
+struct Message_ProjectileCollisionTest : OrnMessage {
+    int projectileKind = 0;
+    OrnVector3* start = nullptr;
+    OrnVector3* end = nullptr; // null in the sphere form
+    float radius = 0.0f;
+    OrnVector3 velocity;
+    GameCollisionResult* result = nullptr;
+    float distance = -1.0f;
+    int handled = kProjectileNotHandled; // answer
+};

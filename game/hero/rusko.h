@@ -1,0 +1,210 @@
+// The companion, Rusko: the robot dog that follows the hero. A character with a state machine
+// of eleven behaviour states: on its own it stands, walks and runs after what it follows, backs
+// away when that comes too close, jumps low obstacles, flies on four foot jets over high ones,
+// water and drops, and teleports back beside its target when it has fallen too far behind or
+// lost sight of it; a minigame can hold it walking on the spot. It fades while it stands
+// between the camera and the hero, rides moving platforms and enters itself in the game
+// globals when it loads.
+#pragma once
+#include "engine/collision/colrecords.h"
+#include "engine/core/math/spline.h"
+#include "engine/core/math/vector.h"
+#include "engine/sound/nyxfader.h"
+#include "game/framework/character.h"
+#include "game/framework/dropshadow.h"
+#include "game/physics/refspheres.h"
+
+class Model;
+class NyxShatter;
+class RocketParticleSystemRelative;
+struct BirdChasePlayArea;
+
+// The states of ruskoStates.
+enum RuskoState : int {
+    kRuskoNone = 0,
+    kRuskoIdle = 1,
+    kRuskoWalking = 2,
+    kRuskoDodging = 3,
+    kRuskoJumping = 4,
+    kRuskoFlying = 5,
+    kRuskoFalling = 6,
+    kRuskoTeleport = 7,
+    kRuskoPlayDead = 8,
+    kRuskoShatter = 9,
+    kRuskoMiniGameWalk = 10,
+    kRuskoBirdChase = 11,
+    kRuskoStateCount = 12
+};
+extern const char* const kRuskoStateNames[kRuskoStateCount];
+
+// The animations of ruskoAnm, in table order.
+enum RuskoAnim : int {
+    kRuskoAnimBindPose,
+    kRuskoAnimWalk,
+    kRuskoAnimRun01,
+    kRuskoAnimRun02,
+    kRuskoAnimRunToWalk,
+    kRuskoAnimJumpEntry,
+    kRuskoAnimJumpLoop,
+    kRuskoAnimJumpExit,
+    kRuskoAnimFlyEntry,
+    kRuskoAnimFlyLoop01,
+    kRuskoAnimFlyLoop02,
+    kRuskoAnimFlyExit,
+    kRuskoAnimIdle01,
+    kRuskoAnimIdle02,
+    kRuskoAnimIdle03,
+    kRuskoAnimIdle04,
+    kRuskoAnimCount
+};
+extern OrnAnim* ruskoAnm[kRuskoAnimCount];
+extern const char* const kRuskoAnimNames[kRuskoAnimCount];
+
+// The messages the companion handles.
+enum {
+    kMsgWalkToTargetPos = 12,
+    kMsgRuskoShatter = 13,
+    kMsgPlayDead = 20,
+    kMsgRuskoActivate = 51,
+    kMsgRuskoDeactivate = 52,
+};
+struct Message_WalkToTargetPos : OrnMessage {
+    OrnVector3* target = nullptr; // null: follow the hero again
+};
+struct Message_PlayDead : OrnMessage {
+    u8 reply = 0; // answer: 1 accepted (or already playing dead)
+};
+
+class RuskoDescriptor : public CharacterDescriptor {
+  public:
+    // The shatter copy's tuning.
+    float upVel, power, spinRate, bounce, gravity, life;
+
+    void Init() override;
+    bool LoadLine(OrnIniLine* line) override;
+    void LoadDone() override;
+};
+
+class Rusko : public Character {
+  public:
+    OrnVector3* followTarget;
+    OrnVector3* followVelocity; // null while an override volume steers it
+    OrnVector3 heading;         // smoothed horizontal vector towards followTarget
+    float headingYaw;
+    u8 pathBlocked;
+    RefSphereManager refSpheres;
+    OrnCollisionResult rayResult;
+    float flyTime;
+    float wobble[3];
+    u8 turning;
+    u8 jumping;
+    u8 airborne;
+    u8 heroDead;
+    NyxUniformSpline tailSpline;
+    NyxSoundPlayer ruvSound;
+    u8 inCutscene;
+    float deniedTime;
+    RocketParticleSystemRelative* rocketParticles;
+    int ruvPoints[4];
+    int footNodes[4];
+    int tailNodes[4];
+    OrnProp* platform;
+    float hoverHeight;
+    int drawWhole;
+    NyxShatter* shatter;
+    Model* shatterModel;
+    float shatterTime;
+    float pullRange;
+    float shockTime;
+    float nextShockTime;
+    float shockRadius;
+    float fuseTime;
+    float lostSightTime; // -1: in sight or close
+    float teleportDistance;
+    u8 followOverride;
+    u8 birdChaseActive;
+    OrnVector3 birdChaseCentre;
+    OrnVector3 dropStart;
+    u8 controlsEnabled;
+    u8 dropEnabled;
+    float dropTime;
+    u8 touching;
+    u8 inWater;
+    u8 firstCameraFrame;
+    BirdChasePlayArea* playArea;
+    bool tookHero; // followTarget points at the hero's position
+    // The ruskoAnm entry last asked for, -1 none. A clip the script lacks counts as played
+    // through at once, so the states that wait for a clip's end still move on.
+    int playingAnim;
+
+    // ---- the prop (rusko.cpp) ----
+    void Init() override;
+    void LoadDone() override;
+    void Deinit() override;
+    void Update() override;
+    void Draw() override;
+    void Message(OrnMessage* message) override;
+    void CheckForCameraCollision() override;
+
+    void ClearVariables();
+    void Restart();
+    void UpdateHeading();
+    void UpdateYaw();
+    void ProcessEvents();
+    void CollideWithEnemies();
+    void UpdateState();
+    void UpdatePlatforms();
+    void PlatformAttach(OrnProp* prop);
+    void PlatformDetach();
+    void UpdateGameCamera();
+    bool RayCollide(const OrnVector3& start, const OrnVector3& end);
+    bool IsPosSafe(OrnVector3 pos);
+    void LineOfSight();
+
+    void SetState(int state, bool force = false) { fsm.SetState(this, state, force); }
+    int GetState() const { return fsm.GetState(); }
+    OrnVector3 Pos() const { return movement.pos; }
+    // d: the length of heading.
+    float HeadingLength() const;
+    // The fade the model is drawn with (its alpha).
+    float ModelAlpha() const { return fade; }
+    void PlayAnim(int anim, float speed, float blend, int flags = 0);
+    bool IsAnim(int anim) const;
+    // The current animation ended or looped in the last step.
+    bool AnimEndedOrLooped() const;
+    // The speed factor of the following states from d and the distance it starts at.
+    float SpeedFactor(float d, float start, float offset) const;
+    // The teleport rule: true when the companion should teleport now.
+    bool ShouldTeleport() const;
+
+    // ---- following (ruskofollow.cpp) ----
+    void State_IdleInit();
+    void State_IdleUpdate();
+    void State_WalkingUpdate();
+    void State_DodgingUpdate();
+    void State_JumpingInit();
+    void State_JumpingUpdate();
+    void State_FallingUpdate();
+    int TestForPathCollision(float distance);
+    OrnVector3 TestForGroundCollision(float distance);
+    void EmitKickUp(int count, float strength, const OrnVector3& pos);
+    void EmitDustKickUp(int count, float strength, const OrnVector3& pos);
+
+    // ---- flying, teleport, minigame walk (ruskofly.cpp) ----
+    void State_FlyingInit();
+    void State_FlyingDeinit();
+    void State_FlyingUpdate();
+    void State_FlyingParticlesUpdate();
+    void EmitRocketFlames(const OrnVector3& p);
+    void State_TeleportInit();
+    void State_TeleportDeinit();
+    void State_TeleportUpdate();
+    void EmitTeleportParticles();
+    void State_MiniGameWalkInit();
+    void State_MiniGameWalkUpdate();
+    void SetMiniGameWalk(bool walking);
+};
+
+extern const ImmediateFSM<Character>::State ruskoStates[kRuskoStateCount];
+// The nine placement offsets of a restart or teleport, tried ring by ring.
+extern const OrnVector3 kRuskoPlaceOffsets[9];

@@ -1,0 +1,61 @@
+# What the end-to-end scripts share. Each script runs with `cmake -P`, given DORVIN (the game),
+# DISC, OUT (its output folder) and, where it checks pictures, CHECK (the picture checker) and
+# REFDIR (the stored pictures).
+
+# e2e_run(name frames card host [ARGS...]): one headless fixed-step run of the game with the
+# memory card folder `card` and the host folder `host`; the test fails when the game exits
+# non-zero. A macro, so that its results land in the caller's scope:
+#   out, err       the run's standard output and error;
+#   run_out        both together;
+#   run_states     the game states it entered, in order ("game state: X" lines);
+#   run_screens    the screens it entered ("ui: entered X" lines);
+#   have_pictures  false when the run had no OpenGL (it then takes no screenshots).
+macro(e2e_run name frames card host)
+  execute_process(COMMAND ${DORVIN} --disc ${DISC} --card ${card} --host-dir ${host} --headless
+                          --fixed-step --frames ${frames} ${ARGN}
+                  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 600)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "${name}: dorvin exited with ${rc}\n${out}\n${err}")
+  endif()
+  set(run_out "${out}${err}")
+  string(REGEX MATCHALL "game state: [A-Za-z]+" run_states "${out}")
+  string(REPLACE "game state: " "" run_states "${run_states}")
+  string(REGEX MATCHALL "ui: entered [A-Za-z0-9_]+" run_screens "${out}")
+  string(REPLACE "ui: entered " "" run_screens "${run_screens}")
+  if(run_out MATCHES "no OpenGL")
+    set(have_pictures FALSE)
+  else()
+    set(have_pictures TRUE)
+  endif()
+endmacro()
+
+# Hands e2e_run's results on to the caller of the function that called it.
+macro(e2e_pass_up)
+  foreach(v out err run_out run_states run_screens have_pictures)
+    set(${v} "${${v}}" PARENT_SCOPE)
+  endforeach()
+endmacro()
+
+# run_dorvin(name frames [ARGS...]): e2e_run with the run's own card and host folders in OUT.
+macro(run_dorvin name frames)
+  e2e_run(${name} ${frames} ${OUT}/${name}_card ${OUT}/${name}_host ${ARGN})
+endmacro()
+
+# check_shot(file mode [ARGS...]): the picture checker's verdict on a screenshot (modes such as
+# "compare REF" or "black"); skipped after a run without OpenGL.
+function(check_shot file mode)
+  if(DEFINED have_pictures AND NOT have_pictures)
+    return()
+  endif()
+  execute_process(COMMAND ${CHECK} ${file} ${mode} ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE o
+                  ERROR_VARIABLE e)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "${file} does not match (${mode} ${ARGN}): ${o}${e}")
+  endif()
+  message(STATUS "${file}: ${o}")
+endfunction()
+
+# compare(shot ref): the screenshot matches the stored picture REFDIR/ref.
+function(compare shot ref)
+  check_shot(${shot} compare ${REFDIR}/${ref})
+endfunction()
