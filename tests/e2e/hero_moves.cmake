@@ -17,15 +17,13 @@
 file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT})
 
-function(run_dorvin name input frames shot)
-  execute_process(COMMAND ${DORVIN} --disc ${DISC} --card ${OUT}/${name}_card
-                          --host-dir ${OUT}/${name}_host --headless --fixed-step --frames ${frames}
-                          --input ${INDIR}/moves_${input}.txt
-                          --screenshot ${shot}:${OUT}/${name}_f${shot}.png ${ARGN}
-                  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 600)
-  if(NOT rc EQUAL 0)
-    message(FATAL_ERROR "${name}: dorvin exited with ${rc}\n${out}\n${err}")
-  endif()
+include(${CMAKE_CURRENT_LIST_DIR}/common.cmake)
+
+# One run from the input script moves_<input>.txt with a screenshot at frame `shot`; its hero
+# and camera lines go to <name>_trace.txt.
+function(run_moves name input frames shot)
+  run_dorvin(${name} ${frames} --input ${INDIR}/moves_${input}.txt
+             --screenshot ${shot}:${OUT}/${name}_f${shot}.png ${ARGN})
   string(REGEX MATCHALL "(hero|camera): [^\n]*" lines "${out}")
   string(REGEX MATCH "frames=${frames} updates=${frames} time=[0-9.]+ heap_peak=[0-9]+" stats
          "${out}")
@@ -36,10 +34,7 @@ function(run_dorvin name input frames shot)
   file(WRITE ${OUT}/${name}_trace.txt "${trace}\n")
   set(lines "${lines}" PARENT_SCOPE)
   set(stats "${stats}" PARENT_SCOPE)
-  set(gl ON PARENT_SCOPE)
-  if(out MATCHES "no OpenGL" OR err MATCHES "no OpenGL")
-    set(gl OFF PARENT_SCOPE)
-  endif()
+  set(have_pictures ${have_pictures} PARENT_SCOPE)
 endfunction()
 
 # The checks of a run: an awk program over its trace. Hero lines read "hero: t=T state N NAME
@@ -62,23 +57,11 @@ END { if (!bad) print \"ok\" }" ${OUT}/${name}_trace.txt
   endif()
 endfunction()
 
-function(compare shot ref)
-  if(NOT gl)
-    return()
-  endif()
-  execute_process(COMMAND ${CHECK} ${OUT}/${shot} compare ${REFDIR}/${ref} RESULT_VARIABLE rc
-                  OUTPUT_VARIABLE o ERROR_VARIABLE e)
-  if(NOT rc EQUAL 0)
-    message(FATAL_ERROR "${shot} does not match ${ref}: ${o}${e}")
-  endif()
-  message(STATUS "${o}")
-endfunction()
-
 set(switches level=w2a cutscene- trace)
 
 # ---- the ladder, twice ----
 foreach(run 1 2)
-  run_dorvin(ladder${run} ladder 420 200 -- ${switches} pos=-450,0,-400)
+  run_moves(ladder${run} ladder 420 200 -- ${switches} pos=-450,0,-400)
   set(lines${run} "${lines}")
   set(stats${run} "${stats}")
 endforeach()
@@ -101,10 +84,10 @@ END {
   if (!climbed || !top) fail("no climb over the top")
   if (health != 2 || !near(y, 0, 1)) fail("no fall damage on the floor")
 }]=])
-compare(ladder1_f200.png e2e_hero_moves_ladder_f200.png)
+compare(${OUT}/ladder1_f200.png e2e_hero_moves_ladder_f200.png)
 
 # ---- the ledge ----
-run_dorvin(ledge ledge 90 50 -- ${switches} pos=-600,0,-700)
+run_moves(ledge ledge 90 50 -- ${switches} pos=-600,0,-700)
 check(ledge [=[
 /^hero: / && $5 == "Shimmy" { n++; if (n > 1 && !near($8, 44, 1)) fail("not hanging at 44"); if (n == 2) z0 = $9 }
 /^hero: / && $5 == "ShimmyPullUp" && !z1 { z1 = $9 }
@@ -115,10 +98,10 @@ END {
   if (!(z1 - z0 > 10)) fail("he did not move along the ledge")
   if (!near(y, 120, 4) || x > -830) fail("not on the block")
 }]=])
-compare(ledge_f50.png e2e_hero_moves_ledge_f50.png)
+compare(${OUT}/ledge_f50.png e2e_hero_moves_ledge_f50.png)
 
 # ---- the block ----
-run_dorvin(push push 200 80 -- ${switches} pos=600,0,-700)
+run_moves(push push 200 80 -- ${switches} pos=600,0,-700)
 check(push [=[
 /^hero: / && $5 == "PushPull" { if ($7 > far) far = $7; if (far > 0 && $7 < far - 100) back = 1 }
 /^hero: / { last_state = $5 }
@@ -128,25 +111,25 @@ END {
   if (far < 820) fail("the block was not pushed")
   if (!back) fail("the block was not pulled back")
 }]=])
-compare(push_f80.png e2e_hero_moves_push_f80.png)
+compare(${OUT}/push_f80.png e2e_hero_moves_push_f80.png)
 
 # ---- the moving crate ----
-run_dorvin(crate idle 200 120 -- ${switches} pos=150,62,-620)
+run_moves(crate idle 200 120 -- ${switches} pos=150,62,-620)
 check(crate [=[
 /^hero: / { n++; if ($5 != "Idle" || !near($8, 60.1, 0.5)) fail("not standing on the crate")
   if (n == 1) { x0 = $7; z0 = $9 } ; d = ($7 - x0) ^ 2 + ($9 - z0) ^ 2 }
 END { if (bad) exit 1; if (d < 300 ^ 2) fail("not carried") }]=])
-compare(crate_f120.png e2e_hero_moves_crate_f120.png)
+compare(${OUT}/crate_f120.png e2e_hero_moves_crate_f120.png)
 
 # ---- the hurting patch ----
-run_dorvin(hurt hurt 90 40 -- ${switches} pos=500,0,-496)
+run_moves(hurt hurt 90 40 -- ${switches} pos=500,0,-496)
 check(hurt [=[
 /^hero: / { if (!h0) h0 = $11; h = $11; if ($13 != 5) fail("a life lost") }
 END { if (bad) exit 1; if (h0 != 3 || h != 2) fail("not hurt once") }]=])
-compare(hurt_f40.png e2e_hero_moves_hurt_f40.png)
+compare(${OUT}/hurt_f40.png e2e_hero_moves_hurt_f40.png)
 
 # ---- the lava ----
-run_dorvin(lava lava 200 45 -- ${switches} pos=720,0,-280)
+run_moves(lava lava 200 45 -- ${switches} pos=720,0,-280)
 check(lava [=[
 /^hero: / && $5 == "Die" && !died { died = 1; if ($13 != 4) fail("no life lost") }
 /^hero: / && died && $5 == "Idle" && !back { back = 1
@@ -158,10 +141,10 @@ END {
   if (seq !~ /Walking Die DieWait Idle/) fail("states out of order:" seq)
   if (!seen) fail("no camera line after the restart")
 }]=])
-compare(lava_f45.png e2e_hero_moves_lava_f45.png)
+compare(${OUT}/lava_f45.png e2e_hero_moves_lava_f45.png)
 
 # ---- the pit ----
-run_dorvin(pit pit 150 55 -- ${switches} pos=600,0,-25)
+run_moves(pit pit 150 55 -- ${switches} pos=600,0,-25)
 check(pit [=[
 /^hero: / && $5 == "Falling" { falling = 1 }
 /^camera: / && falling && $3 == "State_Locked" { locked = 1 }
@@ -173,10 +156,10 @@ END {
   if (!locked) fail("the camera did not lock")
   if (!back) fail("no restart")
 }]=])
-compare(pit_f55.png e2e_hero_moves_pit_f55.png)
+compare(${OUT}/pit_f55.png e2e_hero_moves_pit_f55.png)
 
 # ---- the rope ----
-run_dorvin(rope rope 150 60 -- ${switches} pos=650,0,-845)
+run_moves(rope rope 150 60 -- ${switches} pos=650,0,-845)
 check(rope [=[
 /^hero: / && $5 == "Swing" { swung = 1; if (!near($7, 850, 40) || !near($9, -880, 40)) fail("not on the rope") }
 /^hero: / { y = $8; state = $5 }
@@ -185,11 +168,11 @@ END {
   if (seq !~ /Walking Jumping Swing Jumping Walking Idle/) fail("states out of order:" seq)
   if (!swung || !near(y, 0, 1)) fail("no swing and landing")
 }]=])
-compare(rope_f60.png e2e_hero_moves_rope_f60.png)
+compare(${OUT}/rope_f60.png e2e_hero_moves_rope_f60.png)
 
 # ---- the teleporter ----
 # The ball's relay activates it a few seconds in; he sets off at frame 250.
-run_dorvin(teleport teleport 300 260 -- ${switches} pos=220,0,-440)
+run_moves(teleport teleport 300 260 -- ${switches} pos=220,0,-440)
 check(teleport [=[
 /^hero: / && $5 == "Walking" && !sent { if ($7 == "0.0" && $9 == "-600.0") sent = 1 }
 /^camera: / && sent && !seen { seen = 1
@@ -199,4 +182,4 @@ END {
   if (!sent) fail("not sent to the teleporter's point")
   if (!seen) fail("no camera line after the teleport")
 }]=])
-compare(teleport_f260.png e2e_hero_moves_teleport_f260.png)
+compare(${OUT}/teleport_f260.png e2e_hero_moves_teleport_f260.png)
