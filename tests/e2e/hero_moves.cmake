@@ -122,7 +122,7 @@ END { if (bad) exit 1; if (d < 300 ^ 2) fail("not carried") }]=])
 compare(${OUT}/crate_f120.png e2e_hero_moves_crate_f120.png)
 
 # ---- the hurting patch ----
-run_moves(hurt hurt 90 40 -- ${switches} pos=500,0,-496)
+run_moves(hurt hurt 90 40 -- ${switches} pos=540,0,-496)
 check(hurt [=[
 /^hero: / { if (!h0) h0 = $11; h = $11; if ($13 != 5) fail("a life lost") }
 END { if (bad) exit 1; if (h0 != 3 || h != 2) fail("not hurt once") }]=])
