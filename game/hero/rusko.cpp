@@ -5,8 +5,10 @@
 
 #include <cmath>
 
+#include "console/os/os.h"
 #include "engine/anim/animation.h"
 #include "engine/collision/collision.h"
+#include "engine/core/cmdline.h"
 #include "engine/core/globals.h"
 #include "engine/core/ini.h"
 #include "engine/core/math/nyxmath.h"
@@ -150,6 +152,7 @@ void Rusko::Init() {
     playingAnim = -1;
     for (int i = 0; i < 4; i++)
         ruvPoints[i] = footNodes[i] = tailNodes[i] = -1;
+    trace.Reset(System_GetCommandLineParameter("trace", false) != nullptr);
 }
 
 void Rusko::LoadDone() {
@@ -328,6 +331,15 @@ void Rusko::Update() {
     if (GetState() != kRuskoShatter) ProcessEvents();
     UpdatePlatforms();
     if (GetState() != kRuskoBirdChase) LineOfSight();
+    Trace(gb.levelTime);
+}
+
+void Rusko::Trace(float levelTime) {
+    const int state = GetState();
+    if (!trace.Due(levelTime, state)) return;
+    const char* name = state >= 0 && state < kRuskoStateCount ? kRuskoStateNames[state] : "none";
+    OSReport("companion: t=%.2f state %d %s at %.1f %.1f %.1f\n", levelTime, state, name,
+             movement.pos.x, movement.pos.y, movement.pos.z);
 }
 
 void Rusko::LineOfSight() {

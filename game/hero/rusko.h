@@ -12,6 +12,7 @@
 #include "engine/sound/nyxfader.h"
 #include "game/framework/character.h"
 #include "game/framework/dropshadow.h"
+#include "game/framework/statetrace.h"
 #include "game/physics/refspheres.h"
 
 class Model;
@@ -104,6 +105,9 @@ class Rusko : public Character {
     NyxSoundPlayer ruvSound;
     u8 inCutscene;
     float deniedTime;
+    // The "trace" switch: a line with the state and position each second and at each change.
+    StateTrace trace;
+    void Trace(float levelTime);
     RocketParticleSystemRelative* rocketParticles;
     int ruvPoints[4];
     int footNodes[4];

@@ -78,7 +78,8 @@ void Rusko::State_FlyingUpdate() {
         movement.accel = OrnVector3(0.0f, 0.0f, 0.0f);
         const OrnVector3 g = TestForGroundCollision(140.0f);
         hoverHeight = g.y + 10.0f;
-        if (g.y == 0.0f) {
+        // No ground is the zero vector; ground at height 0 (a floor there) is landed on.
+        if (IsZero(g)) {
             flyTime = kFlightTime;
         } else if (pos.y != hoverHeight) {
             OrnVector3 down = g - pos;

@@ -326,6 +326,35 @@ TEST_F(RuskoTest, ABlockedFlightClimbsFiveUnitsAFrameUntilTheWayIsClear) {
     EXPECT_EQ(rusko.movement.gravity, -980.0f) << "landing restores gravity";
 }
 
+// When the cruise ends he looks for ground within 140 below: a floor found there is landed on,
+// even one at height 0 (a point with y 0 is not "no ground"); with none he cruises on.
+TEST_F(RuskoTest, AnEndedCruiseLandsOnTheGroundBelowOrCruisesOn) {
+    struct Case {
+        const char* name;
+        float floorY;
+        bool cruisesOn;
+    } cases[] = {
+        {"a floor at height 0", 0.0f, false},
+        {"a floor at height 50", 50.0f, false},
+        {"the floor far below", -1000.0f, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MeshBuilder b;
+        b.Floor(-1000, -1000, 1000, 1000, c.floorY, 1);
+        World(b);
+        Load(OrnVector3(500, 0, 0), OrnVector3(0, 0, 0));
+        rusko.SetState(kRuskoFlying, true);
+        const float y = (c.floorY < 0.0f ? 0.0f : c.floorY) + 100.0f;
+        Place(V(0, y, 0));
+        rusko.movement.vel = V(0, 0, 0);
+        rusko.flyTime = 0.0f;
+        rusko.State_FlyingUpdate();
+        EXPECT_EQ(rusko.flyTime > 0.0f, c.cruisesOn);
+        if (!c.cruisesOn) EXPECT_FLOAT_EQ(rusko.hoverHeight, c.floorY + 10.0f);
+    }
+}
+
 TEST_F(RuskoTest, RestartTakesTheFirstSafeOfTheCandidates) {
     struct Case {
         const char* what;
