@@ -346,7 +346,8 @@ TEST_F(RuskoTest, AnEndedCruiseLandsOnTheGroundBelowOrCruisesOn) {
         Load(OrnVector3(500, 0, 0), OrnVector3(0, 0, 0));
         rusko.SetState(kRuskoFlying, true);
         const float y = (c.floorY < 0.0f ? 0.0f : c.floorY) + 100.0f;
-        Place(V(0, y, 0));
+        // Off the origin: a hit at (0, 0, 0) reads as no ground.
+        Place(V(100, y, 100));
         rusko.movement.vel = V(0, 0, 0);
         rusko.flyTime = 0.0f;
         rusko.State_FlyingUpdate();
