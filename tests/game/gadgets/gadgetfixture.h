@@ -87,6 +87,11 @@ class Receiver : public OrnProp {
     void Message(OrnMessage* m) override;
 };
 
+// Hands the message to the receivers, in their order, whose descriptor mask meets `mask` and
+// that lie within `radius` of `point` (all of them when there is no point).
+void DeliverToReceivers(const std::vector<std::unique_ptr<Receiver>>& receivers,
+                        OrnMessage* message, unsigned mask, const OrnVector3* point, float radius);
+
 // Every send of the recording scene.
 struct Send {
     int id;
