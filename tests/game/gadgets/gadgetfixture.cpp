@@ -60,6 +60,14 @@ void DeliverToReceivers(const std::vector<std::unique_ptr<Receiver>>& receivers,
     }
 }
 
+void FreeManagers(std::vector<ProjectileManager*>* managers) {
+    for (ProjectileManager* m : *managers) {
+        m->Deinit();
+        delete m;
+    }
+    managers->clear();
+}
+
 void GadgetTest::SetUp() {
     WorldTest::SetUp();
     savedGlobals = gb;
@@ -104,11 +112,7 @@ void GadgetTest::SetUp() {
 }
 
 void GadgetTest::TearDown() {
-    for (ProjectileManager* m : managers) {
-        m->Deinit();
-        delete m;
-    }
-    managers.clear();
+    FreeManagers(&managers);
     LinkFakes::hooks.soundPlay = nullptr;
     LinkFakes::hooks.findProp = nullptr;
     LinkFakes::hooks.sendMessage = nullptr;

@@ -40,18 +40,14 @@ class GadgetRender : public DiscTest {
         gb.lightParticleSystem = nullptr;
         gb.goopParticleSystem = nullptr;
         gb.sceneManager = reinterpret_cast<OrnSceneManager*>(&sceneStandIn);
-        LinkFakes::hooks.sendMessage = [this](OrnSceneManager*, OrnMessage* message,
-                                              unsigned mask, bool, OrnVector3* point,
-                                              float radius) {
+        LinkFakes::hooks.sendMessage = [this](OrnSceneManager*, OrnMessage* message, unsigned mask,
+                                              bool, OrnVector3* point, float radius) {
             DeliverToReceivers(receivers, message, mask, point, radius);
         };
         LinkFakes::hooks.soundPlay = [](int, unsigned, int) { return 0; };
     }
     void TearDown() override {
-        for (ProjectileManager* m : managers) {
-            m->Deinit();
-            delete m;
-        }
+        FreeManagers(&managers);
         for (auto& d : types)
             if (d->material) d->material->Destroy();
         LinkFakes::hooks.sendMessage = nullptr;
@@ -69,23 +65,11 @@ class GadgetRender : public DiscTest {
         Model::InitModule();
         return view;
     }
-    // A manager of class M as its factory row makes it, drawing with the named material of
-    // the demo disc.
+    // A manager of class M drawing with the named material of the demo disc.
     template <typename M> M* Manager(int n, float lifeSpan, const char* material) {
-        auto d = std::make_unique<ProjectileManagerDescriptor>();
-        d->Init();
-        d->maxProjectiles = n;
-        d->lifeSpan = lifeSpan;
-        for (const OrnPropCreationTable* r = gCreationTable; r->key; r++)
-            if (r->createProp == OrnPropCreation_NewProp<M>) d->creationRow = r;
-        d->material = Material::Create(material);
-        EXPECT_NE(d->material, nullptr) << material;
-        M* m = new M();
-        m->descriptor = d.get();
-        m->Init();
-        m->LoadDone();
-        types.push_back(std::move(d));
-        managers.push_back(m);
+        M* m = LoadManager<M>(n, lifeSpan, &types, &managers);
+        types.back()->material = Material::Create(material);
+        EXPECT_NE(types.back()->material, nullptr) << material;
         return m;
     }
     static void Frames(ProjectileManager* m, int n) {
