@@ -192,7 +192,9 @@ TEST_F(DemoNyxTest, TintedCratesNearAndFarFadedInTheWayAndLines) {
     EXPECT_TRUE(moving->flags & kPropVeryLast);
     // The walk fades only what it passes through: the other crates stand off the line.
     for (NyxProp* p : crates) {
-        if (p != moving) EXPECT_EQ(p->cameraAlpha, 1.0f);
+        if (p != moving) {
+            EXPECT_EQ(p->cameraAlpha, 1.0f);
+        }
     }
     RenderTest_Compare(RenderTest_Capture(), "game_demo_nyx_faded");
     // Past the character it recovers and its flags come back from the descriptor.

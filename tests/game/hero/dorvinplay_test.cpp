@@ -45,6 +45,18 @@ class DorvinPlay : public DemoLevelTest {
         gUpdateTimeDelta = savedDt;
         DemoLevelTest::TearDown();
     }
+    // Loads the level with the hero started at `start` (as "pos=" does in the game) and idles
+    // half a second; null when the disc, the level, the hero or the camera is missing.
+    Dorvin* StartAt(const OrnVector3& start) {
+        if (!MountDisc()) return nullptr;
+        gb.startPos = start;
+        const bool loaded = LoadLevel();
+        gb.startPos = OrnVector3(0.0f, 0.0f, 0.0f);
+        if (!loaded || !gb.camera) return nullptr;
+        for (int i = 0; i < 30; i++)
+            Frame(0.0f, 0.0f);
+        return gb.hero;
+    }
     // One frame with the stick and the jump button as given.
     void Frame(float x, float y, bool jump = false) {
         for (int i = 0; i < kNyxInputButtons; i++)
@@ -62,18 +74,9 @@ class DorvinPlay : public DemoLevelTest {
 };
 
 TEST_F(DorvinPlay, UpTheRampJumpOffItsEndAndLand) {
-    ASSERT_TRUE(MountDisc()) << "the demo disc is not built";
-    // He starts past the crates, in line with the ramp ("pos=" does the same in the game).
-    gb.startPos = OrnVector3(40.0f, 0.0f, -100.0f);
-    const bool loaded = LoadLevel();
-    gb.startPos = OrnVector3(0.0f, 0.0f, 0.0f);
-    ASSERT_TRUE(loaded);
-    Dorvin* hero = gb.hero;
-    ASSERT_NE(hero, nullptr);
-    ASSERT_NE(gb.camera, nullptr);
-    // He starts idling facing the ramp, the camera behind him.
-    for (int i = 0; i < 30; i++)
-        Frame(0.0f, 0.0f);
+    // He starts past the crates, in line with the ramp, idling facing it, the camera behind.
+    Dorvin* hero = StartAt(OrnVector3(40.0f, 0.0f, -100.0f));
+    ASSERT_NE(hero, nullptr) << "the demo disc, its level, the hero or the camera is missing";
     EXPECT_EQ(hero->GetState(), kDorvinIdle);
     // A jump on the spot rises about 560^2 / (2 x 2200) = 71 (steps of 1/60 s overshoot the
     // continuous peak a little) and lands in Walking where it started.
@@ -161,16 +164,8 @@ TEST_F(DorvinPlay, SpecialIdlesNeverRepeatThemselves) {
 // clip; after the wait he stands at his start (the level's placement, not the test's start),
 // with the camera at his "CameraPos" point (0, 160, -700) and one life less.
 TEST_F(DorvinPlay, DiesOnTheLavaAndRestartsAtHisStartWithTheCameraAtItsPoint) {
-    ASSERT_TRUE(MountDisc()) << "the demo disc is not built";
-    gb.startPos = OrnVector3(720.0f, 0.0f, -280.0f);
-    const bool loaded = LoadLevel();
-    gb.startPos = OrnVector3(0.0f, 0.0f, 0.0f);
-    ASSERT_TRUE(loaded);
-    Dorvin* hero = gb.hero;
-    ASSERT_NE(hero, nullptr);
-    ASSERT_NE(gb.camera, nullptr);
-    for (int i = 0; i < 30; i++)
-        Frame(0.0f, 0.0f);
+    Dorvin* hero = StartAt(OrnVector3(720.0f, 0.0f, -280.0f));
+    ASSERT_NE(hero, nullptr) << "the demo disc, its level, the hero or the camera is missing";
     int frame = 0;
     for (; frame < 300 && !hero->IsInDieState(); frame++)
         Frame(0.0f, 1.0f);
