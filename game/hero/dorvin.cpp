@@ -169,24 +169,30 @@ const ImmediateFSM<Character>::State dorvinStates[kDorvinStateCount] = {
     DORVIN_STATE(&Dorvin::FallingInit, &Dorvin::FallingDeinit, &Dorvin::FallingUpdate), // 4
     DORVIN_STATE(nullptr, nullptr, &Dorvin::DrivingUpdate),                             // 5
     DORVIN_STATE(nullptr, nullptr, &Dorvin::WrestleUpdate),                             // 6
-    DORVIN_STATE(&Dorvin::PushPullInit, &Dorvin::PushPullDeinit, &Dorvin::PushPullUpdate), // 7
-    DORVIN_STATE(nullptr, nullptr, &Dorvin::MiniGameIdleUpdate),                           // 8
-    DORVIN_EMPTY_STATE, // 9 CutsceneTransition
-    DORVIN_STATE(&Dorvin::WalkToClimbInit, nullptr, &Dorvin::WalkToClimbUpdate),           // 10
-    DORVIN_STATE(&Dorvin::ClimbingInit, &Dorvin::ClimbingDeinit, &Dorvin::ClimbingUpdate), // 11
-    DORVIN_STATE(&Dorvin::ClimbingPullUpInit, nullptr, &Dorvin::ClimbingPullUpUpdate),     // 12
-    DORVIN_STATE(&Dorvin::ShimmyInit, &Dorvin::ShimmyDeinit, &Dorvin::ShimmyUpdate),       // 13
-    DORVIN_STATE(&Dorvin::ShimmyPullUpInit, nullptr, &Dorvin::ShimmyPullUpUpdate),         // 14
-    DORVIN_STATE(&Dorvin::VenusTrapGrabInit, nullptr, &Dorvin::VenusTrapGrabUpdate),       // 15
-    DORVIN_STATE(&Dorvin::VenusTrapThrowInit, nullptr, &Dorvin::VenusTrapThrowUpdate),     // 16
-    DORVIN_EMPTY_STATE,                                                           // 17 Paralyzed
-    DORVIN_STATE(&Dorvin::SwingInit, &Dorvin::SwingDeinit, &Dorvin::SwingUpdate), // 18
-    DORVIN_EMPTY_STATE,                                          // 19 RideFlyingFox
-    DORVIN_EMPTY_STATE,                                          // 20 MiniGame3BBoulder
-    DORVIN_EMPTY_STATE,                                          // 21 RideMineCart
-    DORVIN_EMPTY_STATE,                                          // 22 BubbleRoll
-    DORVIN_EMPTY_STATE,                                          // 23 CheatFlight
-    DORVIN_EMPTY_STATE,                                          // 24 GustBuster
+    DORVIN_STATE(&Dorvin::PushPullInit, &Dorvin::PushPullDeinit, &Dorvin::PushPullUpdate),     // 7
+    DORVIN_STATE(nullptr, nullptr, &Dorvin::MiniGameIdleUpdate),                               // 8
+    DORVIN_STATE(&Dorvin::CutsceneTransitionInit, nullptr, &Dorvin::CutsceneTransitionUpdate), // 9
+    DORVIN_STATE(&Dorvin::WalkToClimbInit, nullptr, &Dorvin::WalkToClimbUpdate),               // 10
+    DORVIN_STATE(&Dorvin::ClimbingInit, &Dorvin::ClimbingDeinit, &Dorvin::ClimbingUpdate),     // 11
+    DORVIN_STATE(&Dorvin::ClimbingPullUpInit, nullptr, &Dorvin::ClimbingPullUpUpdate),         // 12
+    DORVIN_STATE(&Dorvin::ShimmyInit, &Dorvin::ShimmyDeinit, &Dorvin::ShimmyUpdate),           // 13
+    DORVIN_STATE(&Dorvin::ShimmyPullUpInit, nullptr, &Dorvin::ShimmyPullUpUpdate),             // 14
+    DORVIN_STATE(&Dorvin::VenusTrapGrabInit, nullptr, &Dorvin::VenusTrapGrabUpdate),           // 15
+    DORVIN_STATE(&Dorvin::VenusTrapThrowInit, nullptr, &Dorvin::VenusTrapThrowUpdate),         // 16
+    DORVIN_STATE(&Dorvin::ParalyzedInit, &Dorvin::ParalyzedDeinit, &Dorvin::ParalyzedUpdate),  // 17
+    DORVIN_STATE(&Dorvin::SwingInit, &Dorvin::SwingDeinit, &Dorvin::SwingUpdate),              // 18
+    DORVIN_STATE(&Dorvin::RideFlyingFoxInit, &Dorvin::RideFlyingFoxDeinit,
+                 &Dorvin::RideFlyingFoxUpdate), // 19
+    DORVIN_STATE(&Dorvin::MiniGame3BBoulderInit, &Dorvin::MiniGame3BBoulderDeinit,
+                 &Dorvin::MiniGame3BBoulderUpdate), // 20
+    DORVIN_STATE(&Dorvin::RideMineCartInit, &Dorvin::RideMineCartDeinit,
+                 &Dorvin::RideMineCartUpdate), // 21
+    DORVIN_STATE(&Dorvin::BubbleRollInit, &Dorvin::BubbleRollDeinit,
+                 &Dorvin::BubbleRollUpdate), // 22
+    DORVIN_STATE(&Dorvin::CheatFlightInit, &Dorvin::CheatFlightDeinit,
+                 &Dorvin::CheatFlightUpdate), // 23
+    DORVIN_STATE(&Dorvin::GustBusterInit, &Dorvin::GustBusterDeinit,
+                 &Dorvin::GustBusterUpdate),                     // 24
     DORVIN_STATE(&Dorvin::DieInit, nullptr, &Dorvin::DieUpdate), // 25
     DORVIN_STATE(nullptr, nullptr, &Dorvin::DieWaitUpdate),      // 26
 };

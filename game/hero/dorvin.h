@@ -325,10 +325,61 @@ class Dorvin : public Character {
     void UpdateZorvans() { laterCalls[kCallUpdateZorvans]++; }
     // Filled by the duplicate: hands control to the duplicate and back.
     void DuplicateEnable(bool) { laterCalls[kCallDuplicateEnable]++; }
-    // Filled by the bubble roll: the bubble's pop.
-    void BubblePopUpdate() { laterCalls[kCallBubblePopUpdate]++; }
     // Filled by the clinging figures: flings every figure off the hero.
     void FlingZorVans() { laterCalls[kCallFlingZorVans]++; }
+
+    // ---- Rides: zip line, mine cart, boulder, cutscene transition, paralysed
+    // (dorvinrides.cpp) ----
+    void RideFlyingFoxInit();
+    // Hangs from the trolley facing along the line; the jump button or the line's drop point
+    // lets go with the travel speed and a drop of 100 per second.
+    void RideFlyingFoxUpdate();
+    void RideFlyingFoxDeinit();
+    // The zip line he rides, null when rideProp is none.
+    FlyingFox* RideFox() const;
+    // The mine-cart ride's start: the cart he sits in, and state 21.
+    void GetInMineCart(OrnProp* cart);
+    // Seats him: his matrix becomes m and his position its translation (null: nothing).
+    void SetLocalToWorldMatrix(Matrix* m);
+    void RideMineCartInit();
+    // The cart's poses from the input, and the head and body probes swept for obstacles.
+    void RideMineCartUpdate();
+    void RideMineCartDeinit();
+    // The head probe (30 below the hair node); false without the node.
+    bool MineCartHeadPoint(OrnVector3* head);
+    void MiniGame3BBoulderInit();
+    void MiniGame3BBoulderUpdate();
+    void MiniGame3BBoulderDeinit() {}
+    // Whether the body plays the entry's clip (its gadget variant when it has one).
+    bool IsBodyAnim(int entry) const;
+    void CutsceneTransitionInit();
+    void CutsceneTransitionUpdate();
+    void ParalyzedInit();
+    void ParalyzedUpdate();
+    void ParalyzedDeinit();
+
+    // ---- Bubble roll (dorvinbubble.cpp) ----
+    void BubbleRollInit();
+    void BubbleRollUpdate();
+    void BubbleRollDeinit();
+    // The pop, every frame while one runs: the bubble swells and dissolves, the props around
+    // hear 162, the movement is restored and he leaves the roll.
+    void BubblePopUpdate();
+    // 15 gum sparks from the goop system (none without it).
+    void EmitBubblePopParticles();
+    // The bubble's model round him at the current size.
+    void PlaceBubble();
+    void SendBurstQuestion(OrnProp* to, Message_BurstBubble* m);
+
+    // ---- Gust buster and cheat flight (dorvingust.cpp) ----
+    void GustBusterInit();
+    // Turns him towards the stick's camera-relative wish without moving him; the gadget in
+    // hand keeps updating.
+    void GustBusterUpdate();
+    void GustBusterDeinit() {}
+    void CheatFlightInit();
+    void CheatFlightUpdate();
+    void CheatFlightDeinit();
 
     // ---- messages (dorvinmessages.cpp) ----
     void HandleProjectileCollisionMessage(Message_ProjectileCollisionTest* msg);

@@ -182,6 +182,9 @@ OrnPropCreationTable gCreationTable[] = {
     // Stand-in of the swinging rope.
     {"CLS_RopeProp", OrnPropCreation_NewDescriptor<RopePropDescriptor>,
      OrnPropCreation_NewProp<RopeProp>},
+    // Stand-in of the zip line.
+    {"CLS_FlyingFox", OrnPropCreation_NewDescriptor<FlyingFoxDescriptor>,
+     OrnPropCreation_NewProp<FlyingFox>},
     // The player's hero.
     {"CLS_Dorvin", OrnPropCreation_NewDescriptor<DorvinDescriptor>,
      OrnPropCreation_NewProp<Dorvin>},

@@ -363,6 +363,7 @@ const PropSize kPropSizeTable[] = {
     {"CLS_BatteryCharger", sizeof(BatteryCharger)},
     {"CLS_MoveableProp", sizeof(MoveableProp)},
     {"CLS_RopeProp", sizeof(RopeProp)},
+    {"CLS_FlyingFox", sizeof(FlyingFox)},
     {"CLS_WaterVolume", sizeof(WaterVolume)},
     {"CLS_GameCamera", sizeof(GameCamera)},
     {"CLS_CameraOverride", sizeof(CameraOverride)},
