@@ -773,8 +773,8 @@ void Dorvin::Update() {
     BubblePopUpdate();
     // 15.
     if (!mount && GetState() != kDorvinParalyzed) {
-        // The companion's bird chase holds the gadgets; the companion is not built yet.
-        UpdateWeapons();
+        // The companion's bird chase holds the gadgets.
+        if (!(gb.companion && gb.companion->birdChaseActive)) UpdateWeapons();
         LookAtTargets();
     }
     // 16.
