@@ -98,7 +98,15 @@ TEST(DorvinStates, TableShape) {
         {kDorvinShimmyPullUp, true, false, true},
         {kDorvinVenusTrapGrab, true, false, true},
         {kDorvinVenusTrapThrow, true, false, true},
+        {kDorvinCutsceneTransition, true, false, true},
+        {kDorvinParalyzed, true, true, true},
         {kDorvinSwing, true, true, true},
+        {kDorvinRideFlyingFox, true, true, true},
+        {kDorvinMiniGame3BBoulder, true, true, true},
+        {kDorvinRideMineCart, true, true, true},
+        {kDorvinBubbleRoll, true, true, true},
+        {kDorvinCheatFlight, true, true, true},
+        {kDorvinGustBuster, true, true, true},
         {kDorvinDie, true, false, true},
         {kDorvinDieWait, false, false, true},
     };
@@ -311,7 +319,8 @@ TEST_F(DorvinHeroTest, UpdateStepsByState) {
         {kDorvinVenusTrapThrow, true, false, false},
         {kDorvinCheatFlight, true, false, false},
         {kDorvinParalyzed, false, true, false},
-        {kDorvinRideMineCart, true, true, true},
+        // The cart's poses allow no face animation on top.
+        {kDorvinRideMineCart, false, true, true},
     };
     for (const Case& c : cases) {
         hero = Dorvin{};

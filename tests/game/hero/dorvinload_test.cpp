@@ -343,6 +343,9 @@ TEST_F(DorvinLoadDone, CameraDataPlainInABubbleAndWhileSteeringTheCompanion) {
     };
     for (const Case& c : cases) {
         hero.fsm.Init(dorvinStates, c.state, &hero);
+        // Entering the roll places the bubble round him: the case's own placement after it.
+        bubble->placement.SetIdentity();
+        bubble->placement.SetTranslation(OrnVector3(1.0f, 2.0f, 3.0f));
         hero.controllingRusko = c.rusko;
         camera.calls.clear();
         hero.UpdateGameCamera();
