@@ -13,6 +13,7 @@
 #include "engine/sound/nyxsound.h"
 #include "game/framework/standins.h"
 #include "game/gadgets/weapon.h"
+#include "game/hero/dorvinduplicate.h"
 #include "game/hero/heromessages.h"
 
 class Material;
@@ -184,7 +185,7 @@ class Dorvin : public Character {
     // ---- companion, duplicate and camera hand-over ----
     u8 controllingRusko, ruskoControlStarted, ruskoButtonHeld;
     float ruskoControlTime;
-    OrnProp* duplicate;
+    DorvinDuplicate* duplicate;
     u8 duplicateActive;
     OrnVector4 ruskoCameraOffsetA, ruskoCameraOffsetB;
     OrnProp* savedCameraA;
@@ -295,38 +296,47 @@ class Dorvin : public Character {
 
     // ---- filled by later behaviour; each counts its calls until then ----
     enum LaterCall {
-        kCallFindWeapon,
-        kCallSetWeapon,
-        kCallWeaponEnable,
-        kCallUpdateWeapons,
-        kCallLookAtTargets,
-        kCallDoRuskoAbilities,
-        kCallUpdateZorvans,
-        kCallDuplicateEnable,
-        kCallBubblePopUpdate,
-        kCallFlingZorVans,
         kCallDamageDorvin, // DamageDorvin counts every hit it is given
         kLaterCallCount
     };
     int laterCalls[kLaterCallCount];
-    // Filled by the gadgets: the first gadget the hero owns from a slot on; none yet.
-    int FindWeapon(int) { return laterCalls[kCallFindWeapon]++, -1; }
-    // Filled by the gadgets: takes the gadget in hand; none is.
-    void SetWeapon(int) { laterCalls[kCallSetWeapon]++; }
-    // Filled by the gadgets: switches the gadgets off and on.
-    void WeaponEnable(bool) { laterCalls[kCallWeaponEnable]++; }
-    // Filled by the gadgets: the gadget in hand's frame.
-    void UpdateWeapons() { laterCalls[kCallUpdateWeapons]++; }
-    // Filled by the targeting: turns head and arm toward targets.
-    void LookAtTargets() { laterCalls[kCallLookAtTargets]++; }
-    // Filled by the companion's abilities: the take-over and the shield.
-    void DoRuskoAbilities() { laterCalls[kCallDoRuskoAbilities]++; }
-    // Filled by the clinging figures.
-    void UpdateZorvans() { laterCalls[kCallUpdateZorvans]++; }
-    // Filled by the duplicate: hands control to the duplicate and back.
-    void DuplicateEnable(bool) { laterCalls[kCallDuplicateEnable]++; }
-    // Filled by the clinging figures: flings every figure off the hero.
-    void FlingZorVans() { laterCalls[kCallFlingZorVans]++; }
+    // ---- Gadgets: selection and firing (dorvinweapons.cpp) ----
+    // The next assembled gadget from the one in hand in the direction step (+1 or -1); from
+    // slot 0 up with none in hand; the one in hand when none is assembled.
+    int FindWeapon(int step);
+    // Takes the gadget of the slot in hand (-1 none) and sets the animation variant.
+    void SetWeapon(int slot);
+    // Turns the gadgets off (remembering the one in hand) and on again.
+    void WeaponEnable(bool on);
+    // Selection by the previous and next buttons, then, on foot, the gadget's frame and firing.
+    void UpdateWeapons();
+    // Mode 1 of the gust gadget: a puff of wind particles at its mode-1 fire position.
+    void EmitGustBurst();
+    // The gadget in hand, null none.
+    Weapon* WeaponInHand() const;
+
+    // ---- Targeting and look-at (dorvintarget.cpp) ----
+    // Asks the targets around him for the best aim point, then turns the gadget arm and the
+    // head to it and sets aimDir.
+    void LookAtTargets();
+    // Whom an enemy near pos should attack: the hero or his duplicate.
+    Character* GetClosestTarget(const OrnVector3& pos);
+
+    // ---- Companion abilities, duplicate and clinging figures (dorvinabilities.cpp) ----
+    // The shield and the take-over of the companion, once per frame.
+    void DoRuskoAbilities();
+    // One sparkle of the shield: four particles round him.
+    void EmitRuskoShieldParicles();
+    // Starts (on a duplicator shot) or ends the duplicate.
+    void DuplicateEnable(bool on);
+    // The duplicate enabled at spawn facing d, with the camera handed over when steered.
+    void PlaceDuplicate(const OrnVector3& spawn, const OrnVector3& d);
+    // Turning quickly shakes off clinging figures.
+    void UpdateZorvans();
+    // Flings every clinging figure off the hero.
+    void FlingZorVans() { zorVanCling.FlingZorVans(); }
+    // The camera and the tracked props back on the hero after a take-over or steering.
+    void ReturnCameraToHero();
 
     // ---- Rides: zip line, mine cart, boulder, cutscene transition, paralysed
     // (dorvinrides.cpp) ----
@@ -537,5 +547,16 @@ int Dorvin_WalkAnim(float wanted, float r, int clinging, float* speed);
 // Whether the hero is drawn this frame: always without invulnerability; a slow blink (bit 1
 // of the counter) above 1 second, a fast blink (bit 0) at or below it.
 bool Dorvin_BlinkVisible(float invulnerableTime, int blinkCounter);
+
+// ---- Targeting and look-at: the node frames ----
+// The gadget arm's rotation for a direction from the target in model space: X axis
+// (l.z, l.y, -l.x), the others from the up axis (from the X axis when that points nearly up).
+void Dorvin_ArmFrame(const OrnVector3& lookDir, Matrix* out);
+// The head's rotation: Z axis the look direction, X axis from the up axis.
+void Dorvin_HeadFrame(const OrnVector3& lookTargetDir, Matrix* out);
+// The head's direction: straight ahead (0, 0, 1) outside the side and height limits.
+OrnVector3 Dorvin_HeadLook(const OrnVector3& h);
+// One step of the head's smoothing: unit(0.8 previous + 0.2 h).
+OrnVector3 Dorvin_SmoothLook(const OrnVector3& previous, const OrnVector3& h);
 
 extern const ImmediateFSM<Character>::State dorvinStates[kDorvinStateCount];

@@ -33,6 +33,7 @@
 #include "game/demo/demogiver.h"
 #include "game/demo/demohuddriver.h"
 #include "game/demo/demosmashable.h"
+#include "game/demo/demotarget.h"
 #include "game/effects/bubbles.h"
 #include "game/effects/electricfence.h"
 #include "game/effects/gameparticles.h"
@@ -261,15 +262,16 @@ OrnPropCreationTable gCreationTable[] = {
     // Demo only: the HUD yard's timetable through the HUD and the screen effects.
     {"CLS_DemoHudDriver", OrnPropCreation_NewDescriptor<OrnPropDescriptor>,
      OrnPropCreation_NewProp<DemoHudDriver>},
+    // Demo only: a target of the hero's auto-aim, until the gadgets' targets have rows.
+    {"CLS_DemoTarget", OrnPropCreation_NewDescriptor<NyxPropDescriptor>,
+     OrnPropCreation_NewProp<DemoTarget>},
     {nullptr, nullptr, nullptr},
 };
 
 const char* const gProjectClassKeys[] = {
-    "CLS_OrnProp",         "CLS_DemoSparks",
-    "CLS_DemoBall",        "CLS_DemoBox",
-    "CLS_DemoCharacter",   "CLS_DemoCameraShake",
-    "CLS_DemoCameraView",  "CLS_DemoEmitter",
-    "CLS_DemoEffectOwner", "CLS_DemoWaterOwner",
-    "CLS_DemoGiver",       "CLS_DemoSmashable",
-    "CLS_DemoHudDriver",   nullptr,
+    "CLS_OrnProp",        "CLS_DemoSparks",    "CLS_DemoBall",
+    "CLS_DemoBox",        "CLS_DemoCharacter", "CLS_DemoCameraShake",
+    "CLS_DemoCameraView", "CLS_DemoEmitter",   "CLS_DemoEffectOwner",
+    "CLS_DemoWaterOwner", "CLS_DemoGiver",     "CLS_DemoSmashable",
+    "CLS_DemoHudDriver",  "CLS_DemoTarget",    nullptr,
 };

@@ -337,8 +337,12 @@ TEST_F(ClipTest, ParalysisLastsFiveSecondsTintsBlueAndFadesBackInTheLastSecond) 
     Model body{};
     body.colour = OrnVector4(1, 1, 1, 1);
     hero.model = &body;
+    // Paralysis ends a running duplicate: the hero's fade comes back with it.
+    hero.duplicateActive = 1;
+    hero.fade = hero.fadeTarget = 0.5f;
     hero.SetState(kDorvinParalyzed);
-    EXPECT_EQ(hero.laterCalls[Dorvin::kCallDuplicateEnable], 1);
+    EXPECT_FALSE(hero.duplicateActive);
+    EXPECT_EQ(hero.fadeTarget, 1.0f);
     Message_IsParalyzed ask;
     ask.id = kMsgIsParalyzed;
     hero.Message(&ask);

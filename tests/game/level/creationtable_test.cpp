@@ -47,6 +47,7 @@
 #include "game/demo/demoextras.h"
 #include "game/demo/demogiver.h"
 #include "game/demo/demosmashable.h"
+#include "game/demo/demotarget.h"
 #include "game/effects/bubbles.h"
 #include "game/effects/electricfence.h"
 #include "game/effects/spacewarp.h"
@@ -423,6 +424,7 @@ const PropSize kPropSizeTable[] = {
     {"CLS_DemoEffectOwner", sizeof(DemoEffectOwner)},
     {"CLS_DemoWaterOwner", sizeof(DemoWaterOwner)},
     {"CLS_DemoHudDriver", sizeof(DemoHudDriver)},
+    {"CLS_DemoTarget", sizeof(DemoTarget)},
     {"CLS_CutsceneProp", sizeof(CutsceneProp)},
     {"CLS_Dorvin", sizeof(Dorvin)},
     {"CLS_Rusko", sizeof(Rusko)},
