@@ -15,6 +15,8 @@
 #include "engine/scene/propdescriptor.h"
 #include "engine/scene/scenemanager.h"
 #include "game/framework/gameglobals.h"
+#include "game/hero/dorvin.h"
+#include "game/hero/heromessages.h"
 
 namespace {
 
@@ -40,14 +42,27 @@ OrnSceneManager* sScene = nullptr;
 NyxUniformSpline sLoop{};
 bool sLoopMade = false;
 float sLoopPosition = 0.0f;
-NyxProp* sMoving = nullptr;
+MovingCrate* sMoving = nullptr;
 NyxLineTraverser sMarker{};
 float sMarkerDirection = 1.0f;
 
-bool IsNyxProp(const OrnProp* prop) {
+bool HasClass(const OrnProp* prop, const char* key) {
     const OrnPropDescriptor* d = prop->descriptor;
     return d && d->creationRow && d->creationRow->key &&
-           Str_CompareIgnoreCase(d->creationRow->key, "CLS_NyxProp") == 0;
+           Str_CompareIgnoreCase(d->creationRow->key, key) == 0;
+}
+
+bool IsMovingCrate(const OrnProp* prop) {
+    return HasClass(prop, "CLS_DemoMovingCrate");
+}
+
+// Where a rider stands: its own answer to 132, else its matrix's translation.
+OrnVector3 RiderPosition(OrnProp* rider) {
+    Message_GetPos ask;
+    ask.id = kMsgGetPos;
+    rider->Message(&ask);
+    if (ask.answered) return OrnVector3(ask.position.x, ask.position.y, ask.position.z);
+    return rider->matrix ? rider->matrix->GetTranslation() : OrnVector3(0.0f, 0.0f, 0.0f);
 }
 
 // The marker starts at the first point of the first registered model line (the ledge of the
@@ -81,6 +96,75 @@ void Line(Blitter_Line3D* l, const OrnVector3& a, const OrnVector3& b, const flo
 
 } // namespace
 
+void MovingCrate::Init() {
+    NyxProp::Init();
+    riderCount = 0;
+    for (OrnProp*& r : riders)
+        r = nullptr;
+}
+
+void MovingCrate::Reset() {
+    NyxProp::Reset();
+    riderCount = 0;
+}
+
+void MovingCrate::Attach(OrnProp* rider) {
+    if (!rider || riderCount >= kMaxRiders) return;
+    // Newest first.
+    for (int i = riderCount; i > 0; i--)
+        riders[i] = riders[i - 1];
+    riders[0] = rider;
+    riderCount++;
+}
+
+void MovingCrate::Detach(OrnProp* rider) {
+    for (int i = 0; i < riderCount; i++) {
+        if (riders[i] != rider) continue;
+        for (int j = i; j + 1 < riderCount; j++)
+            riders[j] = riders[j + 1];
+        riders[--riderCount] = nullptr;
+        return;
+    }
+}
+
+void MovingCrate::Message(OrnMessage* message) {
+    switch (message->id) {
+    case kMsgPlatformAttach:
+        Attach(static_cast<Message_Platform*>(message)->hero);
+        return;
+    case kMsgPlatformDetach:
+        Detach(static_cast<Message_Platform*>(message)->hero);
+        return;
+    default:
+        NyxProp::Message(message);
+    }
+}
+
+void MovingCrate::MoveTo(const OrnVector3& pos) {
+    const OrnVector3 from = matrix ? matrix->GetTranslation() : pos;
+    // Each rider's place relative to the crate, taken before the move (a rider may leave
+    // while it is told where to go; each keeps its own place).
+    OrnVector3 offsets[kMaxRiders];
+    OrnProp* carried[kMaxRiders];
+    const int count = riderCount;
+    for (int i = 0; i < count; i++) {
+        carried[i] = riders[i];
+        offsets[i] = RiderPosition(riders[i]) - from;
+    }
+    SetPos(pos);
+    OrnVector3 noTurn(0.0f, 0.0f, 0.0f);
+    for (int i = 0; i < count; i++) {
+        const OrnVector3 to = pos + offsets[i];
+        OrnVector4 at(to.x, to.y, to.z, 1.0f);
+        Message_PlatformMove move;
+        move.id = kMsgPlatformMove;
+        move.newPosition = &at;
+        move.rotationChange = &noTurn;
+        move.movement = OrnVector3(0.0f, 0.0f, 0.0f);
+        carried[i]->Message(&move);
+    }
+}
+
 void DemoNyx_Create(OrnSceneManager* scene) {
     DemoNyx_Destroy();
     sScene = scene;
@@ -92,8 +176,8 @@ void DemoNyx_Create(OrnSceneManager* scene) {
     sLoop.RegulateSpeed();
     sLoopMade = true;
     sLoopPosition = 0.0f;
-    sMoving = scene ? static_cast<NyxProp*>(scene->FindProp("MovingCrate")) : nullptr;
-    if (sMoving && !IsNyxProp(sMoving)) sMoving = nullptr;
+    OrnProp* moving = scene ? scene->FindProp("MovingCrate") : nullptr;
+    sMoving = moving && IsMovingCrate(moving) ? static_cast<MovingCrate*>(moving) : nullptr;
     FindLedge();
     sMarkerDirection = 1.0f;
 }
@@ -102,7 +186,7 @@ void DemoNyx_SetLoopPosition(float fraction) {
     sLoopPosition = fraction - std::floor(fraction);
     if (!sMoving || !sLoopMade || sLoop.length <= 0.0f) return;
     float inverse;
-    sMoving->SetPos(sLoop.GetMeasure(sLoopPosition, &NyxSpline_PositionMixer, &inverse));
+    sMoving->MoveTo(sLoop.GetMeasure(sLoopPosition, &NyxSpline_PositionMixer, &inverse));
 }
 
 void DemoNyx_Update() {
@@ -161,7 +245,7 @@ void DemoNyx_Destroy() {
     sMarker = NyxLineTraverser{};
 }
 
-NyxProp* DemoNyx_MovingProp() {
+MovingCrate* DemoNyx_MovingProp() {
     return sMoving;
 }
 

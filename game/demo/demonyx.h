@@ -3,10 +3,29 @@
 // of the line manager's lines with a marker that walks back and forth along a crate's ledge.
 #pragma once
 #include "engine/core/math/vector.h"
+#include "engine/scene/nyxprop.h"
 
 class NyxLineTraverser;
-class NyxProp;
 class OrnSceneManager;
+
+// The crate that the demo moves round its loop ("CLS_DemoMovingCrate"), a platform that
+// carries riders: 117 adds a rider (at most 32; a prop sent twice is listed twice), 118
+// removes one, newest first; each move sends every rider 116 with its new position (its
+// place relative to the crate kept), no rotation change and no movement of its own.
+class MovingCrate : public NyxProp {
+  public:
+    enum { kMaxRiders = 32 };
+    OrnProp* riders[kMaxRiders];
+    int riderCount;
+
+    void Init() override;
+    void Reset() override;
+    void Message(OrnMessage* message) override;
+    // Moves the crate to pos and carries its riders with it.
+    void MoveTo(const OrnVector3& pos);
+    void Attach(OrnProp* rider);
+    void Detach(OrnProp* rider);
+};
 
 // After the level's props exist: finds the moving crate and the ledge, builds the loop.
 void DemoNyx_Create(OrnSceneManager* scene);
@@ -16,7 +35,7 @@ void DemoNyx_Update();
 void DemoNyx_Draw();
 void DemoNyx_Destroy();
 
-NyxProp* DemoNyx_MovingProp();
+MovingCrate* DemoNyx_MovingProp();
 // The moving crate's place on its loop, as the fraction 0 .. 1 of the loop's length.
 float DemoNyx_LoopPosition();
 void DemoNyx_SetLoopPosition(float fraction);

@@ -183,6 +183,15 @@ const float kRopePushShare = 0.04f;
 void RopeProp::LoadDone() {
     NyxProp::LoadDone();
     restMatrix = matrix ? *matrix : Matrix::identity;
+    MeasureLines();
+}
+
+void RopeProp::OnPropSwapIn() {
+    NyxProp::OnPropSwapIn();
+    MeasureLines();
+}
+
+void RopeProp::MeasureLines() {
     // A model line has no stored length; the rope's own is the sum of its segments, so the
     // lengths above and below a grip can be told.
     NyxLineManager* lines = gb.lineManager;

@@ -173,11 +173,17 @@ class RopeProp : public NyxProp {
     OrnVector3 swingRate; // radians per second about x and z
     Matrix restMatrix;    // the placement at rest
     void LoadDone() override;
+    // Its lines are registered when it swaps in, which a level load does after LoadDone: their
+    // lengths are measured then as well.
+    void OnPropSwapIn() override;
     void Reset() override;
     void Update() override;
     void Message(OrnMessage* msg) override;
     // The swing rate the hero's swish reads.
     const OrnVector3& GetSwingRate() const { return swingRate; }
+
+  private:
+    void MeasureLines();
 };
 
 // ---- Rides: the zip line (stand-in until the vehicles and rides module) ----

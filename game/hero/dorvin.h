@@ -115,10 +115,10 @@ struct Message_CharacterCollision : OrnMessage {
     u32* result;
 };
 // The messages the hero sends: to a moving platform he steps on (117) and off (118), with the
-// hero and a zero word; to the current minigame prop when he starts it (80, bare).
+// rider (the hero) and a zero word; to the current minigame prop when he starts it (80, bare).
 enum { kMsgPlatformAttach = 117, kMsgPlatformDetach = 118, kMsgMiniGameStart = 80 };
 struct Message_Platform : OrnMessage {
-    Dorvin* hero;
+    OrnProp* hero; // the rider
     int zero;
 };
 

@@ -31,6 +31,7 @@
 #include "game/demo/demowaterowner.h"
 #include "game/demo/demoextras.h"
 #include "game/demo/demogiver.h"
+#include "game/demo/demonyx.h"
 #include "game/demo/demohuddriver.h"
 #include "game/demo/demosmashable.h"
 #include "game/demo/demotarget.h"
@@ -230,6 +231,9 @@ OrnPropCreationTable gCreationTable[] = {
      OrnPropCreation_NewProp<DemoBall>},
     {"CLS_DemoBox", OrnPropCreation_NewDescriptor<NyxPropDescriptor>,
      OrnPropCreation_NewProp<DemoBox>},
+    // Demo only: the crate moved round the demo level's loop, carrying its riders.
+    {"CLS_DemoMovingCrate", OrnPropCreation_NewDescriptor<NyxPropDescriptor>,
+     OrnPropCreation_NewProp<MovingCrate>},
     // Demo only: the walking character of the demo level.
     {"CLS_DemoCharacter", OrnPropCreation_NewDescriptor<DemoCharacterDescriptor>,
      OrnPropCreation_NewProp<DemoCharacter>},
@@ -269,9 +273,8 @@ OrnPropCreationTable gCreationTable[] = {
 };
 
 const char* const gProjectClassKeys[] = {
-    "CLS_OrnProp",        "CLS_DemoSparks",    "CLS_DemoBall",
-    "CLS_DemoBox",        "CLS_DemoCharacter", "CLS_DemoCameraShake",
-    "CLS_DemoCameraView", "CLS_DemoEmitter",   "CLS_DemoEffectOwner",
-    "CLS_DemoWaterOwner", "CLS_DemoGiver",     "CLS_DemoSmashable",
-    "CLS_DemoHudDriver",  "CLS_DemoTarget",    nullptr,
+    "CLS_OrnProp",         "CLS_DemoSparks",      "CLS_DemoBall",       "CLS_DemoBox",
+    "CLS_DemoCharacter",   "CLS_DemoCameraShake", "CLS_DemoCameraView", "CLS_DemoEmitter",
+    "CLS_DemoEffectOwner", "CLS_DemoWaterOwner",  "CLS_DemoGiver",      "CLS_DemoSmashable",
+    "CLS_DemoHudDriver",   "CLS_DemoMovingCrate", "CLS_DemoTarget",     nullptr,
 };

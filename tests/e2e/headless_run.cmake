@@ -21,10 +21,11 @@ foreach(run 1 2)
   # The demo level is loaded by the level module (among its props the camera, the crates,
   # the sparks, the two water volumes over the pool, the ball and the box, the events
   # cutscene's prop and its box in scene group 19, the walking
-  # character and its shadows, the trigger wiring); the crates share one set of lines, the
-  # crate model's ledge.
+  # character and its shadows, the trigger wiring, the ladder, the ledge, the push block, the
+  # rope and the pit's trigger); the crates share one set of lines, the crate model's ledge,
+  # and the ladder, the ledge, the push block and the rope have one each.
   string(REGEX MATCH "level w2a: [0-9]+ descriptors, [0-9]+ props" level${run} "${out}")
-  string(FIND "${out}" "level w2a: 48 descriptors, 61 props" level_at)
+  string(FIND "${out}" "level w2a: 53 descriptors, 66 props" level_at)
   if(level_at EQUAL -1)
     message(FATAL_ERROR "the demo level was not loaded:\n${out}\n${err}")
   endif()
@@ -33,7 +34,7 @@ foreach(run 1 2)
   if(effects_at EQUAL -1)
     message(FATAL_ERROR "the demo level's effects are missing:\n${out}\n${err}")
   endif()
-  string(FIND "${out}" "demo lines: 1 sets, 1 lines" lines_at)
+  string(FIND "${out}" "demo lines: 5 sets, 5 lines" lines_at)
   if(lines_at EQUAL -1)
     message(FATAL_ERROR "the demo level's lines are missing:\n${out}\n${err}")
   endif()

@@ -26,17 +26,8 @@
 
 namespace {
 
-class DemoCharacterTest : public DemoLevelTest {
+class DemoCharacterTest : public DemoLevelPictureTest {
   protected:
-    void SetUp() override {
-        DemoLevelTest::SetUp();
-        savedShadowsOn = gb.dropShadowsOn;
-        gb.dropShadowsOn = true;
-    }
-    void TearDown() override {
-        gb.dropShadowsOn = savedShadowsOn;
-        DemoLevelTest::TearDown();
-    }
     // Updates the level until `reached` holds for the character (at most `limit` updates);
     // false when it never does.
     template <typename F> bool WalkUntil(F reached, int limit) {
@@ -72,7 +63,6 @@ class DemoCharacterTest : public DemoLevelTest {
     }
     View* view = nullptr;
     DemoCharacter* character = nullptr;
-    bool savedShadowsOn = false;
 };
 
 TEST_F(DemoCharacterTest, BlobsOnTheFloorTheRampAndTheWater) {

@@ -24,10 +24,42 @@
 #include "game/camera/gamecamera.h"
 #include "game/demo/demonyx.h"
 #include "game/framework/gameglobals.h"
+#include "game/hero/dorvin.h"
+#include "game/hero/heromessages.h"
 #include "tests/engine/core/discfixture.h"
 #include "tests/game/demo/demorender.h"
 
 namespace {
+
+// A rider that answers 132 with its own place and records every 116 it is sent.
+class RecordingRider : public OrnProp {
+  public:
+    OrnVector3 at;
+    std::vector<OrnVector4> moves;
+    std::vector<float> turns;
+    std::vector<OrnVector3> movements;
+    void Message(OrnMessage* m) override {
+        if (m->id == kMsgGetPos) {
+            auto* ask = static_cast<Message_GetPos*>(m);
+            ask->position = OrnVector4(at.x, at.y, at.z, 0.0f);
+            ask->answered = true;
+        } else if (m->id == kMsgPlatformMove) {
+            auto* move = static_cast<Message_PlatformMove*>(m);
+            moves.push_back(*move->newPosition);
+            turns.push_back(move->rotationChange ? move->rotationChange->y : -1.0f);
+            movements.push_back(move->movement);
+            at = OrnVector3(move->newPosition->x, move->newPosition->y, move->newPosition->z);
+        }
+    }
+};
+
+void SendPlatform(OrnProp* platform, int id, OrnProp* rider) {
+    Message_Platform m;
+    m.id = id;
+    m.hero = rider;
+    m.zero = 0;
+    platform->Message(&m);
+}
 
 class DemoNyxTest : public DemoLevelTest {
   protected:
@@ -110,13 +142,14 @@ TEST_F(DemoNyxTest, TintedCratesNearAndFarFadedInTheWayAndLines) {
     ASSERT_NE(gb.camera, nullptr);
     SetView();
 
-    // The four crates (one of them in the zone trigger's group) share the crate model's one ledge;
-    // the marker stands on it.
+    // The four crates (one of them in the zone trigger's group) share the crate model's one ledge,
+    // and the ladder, the ledge, the push block and the rope have a line each; the marker stands
+    // on the first crate's ledge.
     int records = 0;
     for (NyxLineProp* r = gb.lineManager->propHead.next; r != &gb.lineManager->propHead;
          r = r->next)
         records++;
-    EXPECT_EQ(records, 4);
+    EXPECT_EQ(records, 8);
     ASSERT_NE(DemoNyx_Marker().prop, nullptr);
     NyxProp* moving = DemoNyx_MovingProp();
     ASSERT_NE(moving, nullptr);
@@ -158,13 +191,73 @@ TEST_F(DemoNyxTest, TintedCratesNearAndFarFadedInTheWayAndLines) {
     EXPECT_LE(moving->cameraAlpha, 0.45f);
     EXPECT_TRUE(moving->flags & kPropVeryLast);
     // The walk fades only what it passes through: the other crates stand off the line.
-    for (NyxProp* p : crates)
-        if (p != moving) EXPECT_EQ(p->cameraAlpha, 1.0f);
+    for (NyxProp* p : crates) {
+        if (p != moving) {
+            EXPECT_EQ(p->cameraAlpha, 1.0f);
+        }
+    }
     RenderTest_Compare(RenderTest_Capture(), "game_demo_nyx_faded");
     // Past the character it recovers and its flags come back from the descriptor.
     Step(90);
     EXPECT_EQ(moving->cameraAlpha, 1.0f);
     EXPECT_FALSE(moving->flags & kPropVeryLast);
+}
+
+// The moving crate carries its riders: 117 lists one (newest first, a prop twice is listed
+// twice), each move tells every listed rider its new place with the crate's offset kept, no
+// turn and no movement of its own, and 118 takes one listing off; a prop that does not ride
+// is not affected by 118.
+TEST_F(DemoNyxTest, MovingCrateCarriesItsRiders) {
+    if (!RenderTest_OpenGL()) GTEST_SKIP() << "no OpenGL 3.3 context can be created";
+    ASSERT_TRUE(MountDisc()) << "the demo disc is not built";
+    view = &DemoRender_Start(GXColor{20, 24, 40, 0});
+    ASSERT_TRUE(LoadLevel());
+    MovingCrate* crate = DemoNyx_MovingProp();
+    ASSERT_NE(crate, nullptr);
+    DemoNyx_SetLoopPosition(0.0f);
+
+    // Without riders the crate moves and tells no one.
+    RecordingRider a, b, stranger;
+    DemoNyx_SetLoopPosition(0.05f);
+    EXPECT_TRUE(a.moves.empty());
+
+    OrnVector3 from = crate->matrix->GetTranslation();
+    a.at = from + OrnVector3(10.0f, 60.0f, -5.0f);
+    b.at = from + OrnVector3(-20.0f, 60.0f, 15.0f);
+    SendPlatform(crate, kMsgPlatformAttach, &a);
+    SendPlatform(crate, kMsgPlatformAttach, &b);
+    SendPlatform(crate, kMsgPlatformAttach, &b);
+    ASSERT_EQ(crate->riderCount, 3);
+    EXPECT_EQ(crate->riders[0], &b);
+    EXPECT_EQ(crate->riders[2], &a);
+
+    DemoNyx_SetLoopPosition(0.1f);
+    const OrnVector3 to = crate->matrix->GetTranslation();
+    ASSERT_GT((to - from).Magnitude(), 1.0f);
+    ASSERT_EQ(a.moves.size(), 1u);
+    EXPECT_EQ(b.moves.size(), 2u); // listed twice, told twice
+    const OrnVector3 expectA = to + OrnVector3(10.0f, 60.0f, -5.0f);
+    EXPECT_NEAR(a.moves[0].x, expectA.x, 1e-3f);
+    EXPECT_NEAR(a.moves[0].y, expectA.y, 1e-3f);
+    EXPECT_NEAR(a.moves[0].z, expectA.z, 1e-3f);
+    EXPECT_EQ(a.turns[0], 0.0f);
+    EXPECT_EQ(a.movements[0].MagnitudeSquared(), 0.0f);
+
+    // 118 from a prop that does not ride changes nothing; one 118 takes off one listing.
+    SendPlatform(crate, kMsgPlatformDetach, &stranger);
+    EXPECT_EQ(crate->riderCount, 3);
+    SendPlatform(crate, kMsgPlatformDetach, &b);
+    SendPlatform(crate, kMsgPlatformDetach, &a);
+    ASSERT_EQ(crate->riderCount, 1);
+    EXPECT_EQ(crate->riders[0], &b);
+    a.moves.clear();
+    b.moves.clear();
+    DemoNyx_SetLoopPosition(0.15f);
+    EXPECT_TRUE(a.moves.empty());
+    EXPECT_EQ(b.moves.size(), 1u);
+    // A level reset empties the list.
+    crate->Reset();
+    EXPECT_EQ(crate->riderCount, 0);
 }
 
 } // namespace

@@ -51,6 +51,23 @@ void Receiver::Message(OrnMessage* m) {
     t->handled = reply;
 }
 
+void DeliverToReceivers(const std::vector<std::unique_ptr<Receiver>>& receivers,
+                        OrnMessage* message, unsigned mask, const OrnVector3* point, float radius) {
+    for (const auto& r : receivers) {
+        if ((r->type.classMask & mask) == 0) continue;
+        if (point && (r->At() - *point).MagnitudeSquared() >= radius * radius) continue;
+        r->Message(message);
+    }
+}
+
+void FreeManagers(std::vector<ProjectileManager*>* managers) {
+    for (ProjectileManager* m : *managers) {
+        m->Deinit();
+        delete m;
+    }
+    managers->clear();
+}
+
 void GadgetTest::SetUp() {
     WorldTest::SetUp();
     savedGlobals = gb;
@@ -90,20 +107,12 @@ void GadgetTest::SetUp() {
             s.testRadius = t->radius;
         }
         sends.push_back(s);
-        for (auto& r : receivers) {
-            if ((r->type.classMask & mask) == 0) continue;
-            if (point && (r->At() - *point).MagnitudeSquared() >= radius * radius) continue;
-            r->Message(message);
-        }
+        DeliverToReceivers(receivers, message, mask, point, radius);
     };
 }
 
 void GadgetTest::TearDown() {
-    for (ProjectileManager* m : managers) {
-        m->Deinit();
-        delete m;
-    }
-    managers.clear();
+    FreeManagers(&managers);
     LinkFakes::hooks.soundPlay = nullptr;
     LinkFakes::hooks.findProp = nullptr;
     LinkFakes::hooks.sendMessage = nullptr;

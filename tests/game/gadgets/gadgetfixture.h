@@ -87,6 +87,34 @@ class Receiver : public OrnProp {
     void Message(OrnMessage* m) override;
 };
 
+// Hands the message to the receivers, in their order, whose descriptor mask meets `mask` and
+// that lie within `radius` of `point` (all of them when there is no point).
+void DeliverToReceivers(const std::vector<std::unique_ptr<Receiver>>& receivers,
+                        OrnMessage* message, unsigned mask, const OrnVector3* point, float radius);
+
+// A manager of class M as its factory row makes it, loaded with MaxProjectiles n; its type
+// and itself are kept in the lists for FreeManagers.
+template <typename M>
+M* LoadManager(int n, float lifeSpan,
+               std::vector<std::unique_ptr<ProjectileManagerDescriptor>>* types,
+               std::vector<ProjectileManager*>* managers) {
+    auto d = std::make_unique<ProjectileManagerDescriptor>();
+    d->Init();
+    d->maxProjectiles = n;
+    d->lifeSpan = lifeSpan;
+    for (const OrnPropCreationTable* r = gCreationTable; r->key; r++)
+        if (r->createProp == OrnPropCreation_NewProp<M>) d->creationRow = r;
+    M* m = new M();
+    m->descriptor = d.get();
+    m->Init();
+    m->LoadDone();
+    types->push_back(std::move(d));
+    managers->push_back(m);
+    return m;
+}
+// Takes the managers down and empties the list.
+void FreeManagers(std::vector<ProjectileManager*>* managers);
+
 // Every send of the recording scene.
 struct Send {
     int id;
@@ -114,19 +142,7 @@ class GadgetTest : public querytest::WorldTest {
     void Build(float wallX = 0.0f, bool wall = false);
     // A manager of class M as the factory row makes it, loaded with MaxProjectiles n.
     template <typename M> M* Manager(int n, float lifeSpan = 2.0f) {
-        auto d = std::make_unique<ProjectileManagerDescriptor>();
-        d->Init();
-        d->maxProjectiles = n;
-        d->lifeSpan = lifeSpan;
-        for (const OrnPropCreationTable* r = gCreationTable; r->key; r++)
-            if (r->createProp == OrnPropCreation_NewProp<M>) d->creationRow = r;
-        M* m = new M();
-        m->descriptor = d.get();
-        m->Init();
-        m->LoadDone();
-        types.push_back(std::move(d));
-        managers.push_back(m);
-        return m;
+        return LoadManager<M>(n, lifeSpan, &types, &managers);
     }
     Receiver* AddReceiver(const OrnVector3& at, unsigned mask) {
         receivers.push_back(std::make_unique<Receiver>(at, mask));

@@ -1,7 +1,8 @@
 // The hero played on the built demo disc's level "w2a" with scripted pad input, frame by frame
 // at 60 updates a second: up the ramp, a jump off the platform's end that turns into a fall,
-// and the landing beyond it; and his idle, which plays the special idles from the disc's
-// clips without repeating one back to back.
+// and the landing beyond it; his idle, which plays the special idles from the disc's clips
+// without repeating one back to back; and a death on the lava patch with the restart at his
+// start.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -44,6 +45,18 @@ class DorvinPlay : public DemoLevelTest {
         gUpdateTimeDelta = savedDt;
         DemoLevelTest::TearDown();
     }
+    // Loads the level with the hero started at `start` (as "pos=" does in the game) and idles
+    // half a second; null when the disc, the level, the hero or the camera is missing.
+    Dorvin* StartAt(const OrnVector3& start) {
+        if (!MountDisc()) return nullptr;
+        gb.startPos = start;
+        const bool loaded = LoadLevel();
+        gb.startPos = OrnVector3(0.0f, 0.0f, 0.0f);
+        if (!loaded || !gb.camera) return nullptr;
+        for (int i = 0; i < 30; i++)
+            Frame(0.0f, 0.0f);
+        return gb.hero;
+    }
     // One frame with the stick and the jump button as given.
     void Frame(float x, float y, bool jump = false) {
         for (int i = 0; i < kNyxInputButtons; i++)
@@ -61,18 +74,9 @@ class DorvinPlay : public DemoLevelTest {
 };
 
 TEST_F(DorvinPlay, UpTheRampJumpOffItsEndAndLand) {
-    ASSERT_TRUE(MountDisc()) << "the demo disc is not built";
-    // He starts past the crates, in line with the ramp ("pos=" does the same in the game).
-    gb.startPos = OrnVector3(40.0f, 0.0f, -100.0f);
-    const bool loaded = LoadLevel();
-    gb.startPos = OrnVector3(0.0f, 0.0f, 0.0f);
-    ASSERT_TRUE(loaded);
-    Dorvin* hero = gb.hero;
-    ASSERT_NE(hero, nullptr);
-    ASSERT_NE(gb.camera, nullptr);
-    // He starts idling facing the ramp, the camera behind him.
-    for (int i = 0; i < 30; i++)
-        Frame(0.0f, 0.0f);
+    // He starts past the crates, in line with the ramp, idling facing it, the camera behind.
+    Dorvin* hero = StartAt(OrnVector3(40.0f, 0.0f, -100.0f));
+    ASSERT_NE(hero, nullptr) << "the demo disc, its level, the hero or the camera is missing";
     EXPECT_EQ(hero->GetState(), kDorvinIdle);
     // A jump on the spot rises about 560^2 / (2 x 2200) = 71 (steps of 1/60 s overshoot the
     // continuous peak a little) and lands in Walking where it started.
@@ -154,6 +158,35 @@ TEST_F(DorvinPlay, SpecialIdlesNeverRepeatThemselves) {
         previous = playing;
     }
     EXPECT_EQ(seen, (std::set<int>{0, 2, 3, 4, 5}));
+}
+
+// North of the lava patch (an exact 0x80 floor): he walks onto it and dies there with the death
+// clip; after the wait he stands at his start (the level's placement, not the test's start),
+// with the camera at his "CameraPos" point (0, 160, -700) and one life less.
+TEST_F(DorvinPlay, DiesOnTheLavaAndRestartsAtHisStartWithTheCameraAtItsPoint) {
+    Dorvin* hero = StartAt(OrnVector3(720.0f, 0.0f, -280.0f));
+    ASSERT_NE(hero, nullptr) << "the demo disc, its level, the hero or the camera is missing";
+    int frame = 0;
+    for (; frame < 300 && !hero->IsInDieState(); frame++)
+        Frame(0.0f, 1.0f);
+    ASSERT_LT(frame, 300) << "he never died on the lava";
+    EXPECT_EQ(hero->GetState(), kDorvinDie);
+    EXPECT_EQ(gb.gameStateData.GetDorvinCurrentLives(), 2);
+    for (frame = 0; frame < 600 && hero->IsInDieState(); frame++)
+        Frame(0.0f, 0.0f);
+    ASSERT_LT(frame, 600) << "he never restarted";
+    EXPECT_EQ(hero->GetState(), kDorvinIdle);
+    const OrnVector3 at = hero->GetPosition();
+    EXPECT_NEAR(at.x, hero->restartPos.x, 0.5f);
+    EXPECT_NEAR(at.z, hero->restartPos.z, 0.5f);
+    EXPECT_NEAR(at.x, 0.0f, 0.5f);
+    EXPECT_NEAR(at.z, -450.0f, 0.5f);
+    const OrnVector3 eye = gb.camera->GetSourcePos();
+    EXPECT_NEAR(eye.x, 0.0f, 0.5f);
+    EXPECT_NEAR(eye.y, 160.0f, 0.5f);
+    EXPECT_NEAR(eye.z, -700.0f, 0.5f);
+    EXPECT_EQ(gb.gameStateData.GetDorvinCurrentLives(), 2);
+    EXPECT_EQ(gb.gameStateData.GetDorvinCurrentHealth(), 3);
 }
 
 } // namespace

@@ -13,17 +13,8 @@
 
 namespace {
 
-class DorvinRender : public DemoLevelTest {
+class DorvinRender : public DemoLevelPictureTest {
   protected:
-    void SetUp() override {
-        DemoLevelTest::SetUp();
-        savedShadowsOn = gb.dropShadowsOn;
-        gb.dropShadowsOn = true;
-    }
-    void TearDown() override {
-        gb.dropShadowsOn = savedShadowsOn;
-        DemoLevelTest::TearDown();
-    }
     // The level drawn from `offset` beside the hero's feet, looking at the point `look` above
     // them.
     void Shoot(const OrnVector3& offset, float look, const char* picture) {
@@ -35,7 +26,6 @@ class DorvinRender : public DemoLevelTest {
         RenderTest_Compare(RenderTest_Capture(), picture);
     }
     View* view = nullptr;
-    bool savedShadowsOn = false;
 };
 
 TEST_F(DorvinRender, ShadowsActionIconAndBlink) {

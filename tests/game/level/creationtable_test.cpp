@@ -43,6 +43,7 @@
 #include "game/demo/demoeffectowner.h"
 #include "game/demo/demoemitter.h"
 #include "game/demo/demohuddriver.h"
+#include "game/demo/demonyx.h"
 #include "game/demo/demowaterowner.h"
 #include "game/demo/demoextras.h"
 #include "game/demo/demogiver.h"
@@ -425,6 +426,7 @@ const PropSize kPropSizeTable[] = {
     {"CLS_DemoWaterOwner", sizeof(DemoWaterOwner)},
     {"CLS_DemoHudDriver", sizeof(DemoHudDriver)},
     {"CLS_DemoTarget", sizeof(DemoTarget)},
+    {"CLS_DemoMovingCrate", sizeof(MovingCrate)},
     {"CLS_CutsceneProp", sizeof(CutsceneProp)},
     {"CLS_Dorvin", sizeof(Dorvin)},
     {"CLS_Rusko", sizeof(Rusko)},

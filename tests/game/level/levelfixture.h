@@ -90,3 +90,24 @@ class DemoLevelTest : public DiscTest {
         DiscTest::TearDown();
     }
 };
+
+// A demo-level test that draws the hero and the characters: drop shadows on, and the progress
+// data the game keeps from its start (without it the hero has no health and dies on his first
+// update).
+class DemoLevelPictureTest : public DemoLevelTest {
+  protected:
+    void SetUp() override {
+        DemoLevelTest::SetUp();
+        savedShadowsOn = gb.dropShadowsOn;
+        gb.dropShadowsOn = true;
+        gb.gameStateData.Init();
+    }
+    void TearDown() override {
+        DemoLevelTest::TearDown();
+        gb.gameStateData.Deinit();
+        gb.dropShadowsOn = savedShadowsOn;
+    }
+
+  private:
+    bool savedShadowsOn = false;
+};

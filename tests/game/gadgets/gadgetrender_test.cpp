@@ -1,0 +1,181 @@
+// The gadgets' shots drawn headless with the demo disc's materials and compared with stored
+// pictures: a light beam bent once at a receiver that reflects it, the exploding shot's five
+// blobs beside a shot that is exploding (and so is not drawn), and two gum streaks, one just
+// fired and one falling. Shots fly through their managers with seeded generators and a fixed
+// frame time; the scene has no particle systems, so only the shots themselves are drawn.
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "engine/core/globals.h"
+#include "engine/core/math/random.h"
+#include "engine/core/swapload.h"
+#include "engine/render/model.h"
+#include "game/framework/gameglobals.h"
+#include "game/gadgets/bubblegumgun.h"
+#include "game/gadgets/lightgun.h"
+#include "game/level/creationtable.h"
+#include "tests/engine/core/discfixture.h"
+#include "tests/game/demo/demorender.h"
+#include "tests/game/gadgets/gadgetfixture.h"
+#include "tests/game/linkfakes.h"
+
+namespace gadgettest {
+namespace {
+
+class GadgetRender : public DiscTest {
+  protected:
+    void SetUp() override {
+        DiscTest::SetUp();
+        Host_Settings().discDir = std::string(DORVIN_BINARY_DIR) + "/disc";
+        ASSERT_TRUE(FileSys_RegisterArchive("Data_GC.zfa", false)) << "the demo disc is not built";
+        gSwapLoad.swapPropMode = 0;
+        savedGlobals = gb;
+        savedDelta = gUpdateTimeDelta;
+        savedSeed = nRndSeed;
+        savedViewSeed = viewSeed;
+        nRndSeed = 4321;
+        viewSeed = 8765;
+        gb.hero = nullptr;
+        gb.lightParticleSystem = nullptr;
+        gb.goopParticleSystem = nullptr;
+        gb.sceneManager = reinterpret_cast<OrnSceneManager*>(&sceneStandIn);
+        LinkFakes::hooks.sendMessage = [this](OrnSceneManager*, OrnMessage* message, unsigned mask,
+                                              bool, OrnVector3* point, float radius) {
+            DeliverToReceivers(receivers, message, mask, point, radius);
+        };
+        LinkFakes::hooks.soundPlay = [](int, unsigned, int) { return 0; };
+    }
+    void TearDown() override {
+        FreeManagers(&managers);
+        for (auto& d : types)
+            if (d->material) d->material->Destroy();
+        LinkFakes::hooks.sendMessage = nullptr;
+        LinkFakes::hooks.soundPlay = nullptr;
+        gb = savedGlobals;
+        gUpdateTimeDelta = savedDelta;
+        nRndSeed = savedSeed;
+        viewSeed = savedViewSeed;
+        DiscTest::TearDown();
+    }
+    View& Start() {
+        View& view = DemoRender_Start(GXColor{24, 28, 44, 0});
+        // Texels cached by an earlier test in this process may lie where this test's load.
+        GXInvalidateTexAll();
+        Model::InitModule();
+        return view;
+    }
+    // A manager of class M drawing with the named material of the demo disc.
+    template <typename M> M* Manager(int n, float lifeSpan, const char* material) {
+        M* m = LoadManager<M>(n, lifeSpan, &types, &managers);
+        types.back()->material = Material::Create(material);
+        EXPECT_NE(types.back()->material, nullptr) << material;
+        return m;
+    }
+    static void Frames(ProjectileManager* m, int n) {
+        for (int i = 0; i < n; i++)
+            m->Update();
+    }
+
+    std::vector<std::unique_ptr<Receiver>> receivers;
+    std::vector<std::unique_ptr<ProjectileManagerDescriptor>> types;
+    std::vector<ProjectileManager*> managers;
+    int sceneStandIn = 0;
+    GameGlobals savedGlobals;
+    float savedDelta = 0.0f;
+    u32 savedSeed = 0;
+    int savedViewSeed = 0;
+};
+
+// Fired down and to the right at a mirror that reflects it: the beam's 300 units run from
+// its head back through the bend and on toward the firing point, as two crossed ribbons.
+TEST_F(GadgetRender, BeamBentOnce) {
+    if (!RenderTest_OpenGL()) GTEST_SKIP() << "no OpenGL 3.3 context can be created";
+    View& view = Start();
+    gUpdateTimeDelta = 1.0f / 60.0f;
+    auto* beams = Manager<LightGun_ProjMgr_01>(2, 2.0f, "demo_blade");
+    receivers.push_back(std::make_unique<Receiver>(V(0, 20, 0), 6u));
+    Receiver* mirror = receivers.back().get();
+    mirror->radius = 40.0f;
+    mirror->reply = kProjectileReflect;
+    const OrnVector3 from(-250, 150, 0);
+    const OrnVector3 dir = Normalise(OrnVector3(250, -150, 0));
+    auto* beam = static_cast<LightGun_Proj_01*>(
+        beams->CreateProjectile(from, dir * 2000.0f, nullptr, nullptr));
+    ASSERT_NE(beam, nullptr);
+    int frames = 0;
+    while (beam->bendPointCount < 2 && frames < 20) {
+        beams->Update();
+        frames++;
+    }
+    ASSERT_EQ(beam->bendPointCount, 2) << "the mirror did not bend the beam";
+    // Its head well past the bend, with the rest of its length before it.
+    Frames(beams, 5);
+    ASSERT_EQ(beam->state, Projectile::kFlying);
+    ASSERT_EQ(beam->bendPointCount, 2) << "bent once only";
+    ASSERT_FLOAT_EQ(beam->length, 300.0f);
+    const float past = (beam->head - beam->bendPoints[1]).Magnitude();
+    ASSERT_GT(past, 80.0f);
+    ASSERT_LT(past, 220.0f);
+    view.SetCameraLookAt(OrnVector3(-40, 130, -320), OrnVector3(-50, 70, 0));
+    view.Use();
+    beams->Draw();
+    RenderTest_Compare(RenderTest_Capture(), "game_gadgets_beam");
+}
+
+// A shot in flight shows five blobs trailing it by 0.01 s of flight each, brightest and
+// largest in front: at the light gun's speed of 1000 they run together; a shot at 5000
+// spreads them apart. A shot whose life span ran out is exploding and is not drawn at all.
+TEST_F(GadgetRender, ExplodingShotBlobs) {
+    if (!RenderTest_OpenGL()) GTEST_SKIP() << "no OpenGL 3.3 context can be created";
+    View& view = Start();
+    gUpdateTimeDelta = 1.0f / 30.0f;
+    auto* shots = Manager<LightGun_ProjMgr_02>(3, 0.5f, "fx_light");
+    auto* spent = static_cast<LightGun_Proj_02*>(
+        shots->CreateProjectile(V(-150, 160, 0), V(200, 0, 0), nullptr, nullptr));
+    ASSERT_NE(spent, nullptr);
+    Frames(shots, 12);
+    auto* flying = static_cast<LightGun_Proj_02*>(
+        shots->CreateProjectile(V(-60, 90, 0), V(1000, 0, 0), nullptr, nullptr));
+    ASSERT_NE(flying, nullptr);
+    Frames(shots, 3);
+    auto* fast = static_cast<LightGun_Proj_02*>(
+        shots->CreateProjectile(V(-120, 0, 0), V(5000, 0, 0), nullptr, nullptr));
+    ASSERT_NE(fast, nullptr);
+    Frames(shots, 1);
+    ASSERT_EQ(spent->state, LightGun_Proj_02::kExploding);
+    ASSERT_EQ(flying->state, Projectile::kFlying);
+    ASSERT_EQ(fast->state, Projectile::kFlying);
+    view.SetCameraLookAt(OrnVector3(0, 80, -340), OrnVector3(0, 70, 0));
+    view.Use();
+    shots->Draw();
+    RenderTest_Compare(RenderTest_Capture(), "game_gadgets_lightshot");
+}
+
+// Two gum shots at 2000: one just fired level, its streak flat behind it, and one half a
+// second into its fall, its streak tilted along the velocity; the quads shrink and darken
+// toward the tail.
+TEST_F(GadgetRender, GumStreaks) {
+    if (!RenderTest_OpenGL()) GTEST_SKIP() << "no OpenGL 3.3 context can be created";
+    View& view = Start();
+    gUpdateTimeDelta = 1.0f / 30.0f;
+    auto* gums = Manager<BubbleGumGun_ProjMgr_01>(2, 2.0f, "fx_stickygum");
+    auto* falling = static_cast<BubbleGumGun_Proj_01*>(
+        gums->CreateProjectile(V(-1200, 300, 0), V(2000, 0, 0), nullptr, nullptr));
+    ASSERT_NE(falling, nullptr);
+    Frames(gums, 15);
+    auto* level = static_cast<BubbleGumGun_Proj_01*>(
+        gums->CreateProjectile(V(-300, 40, 0), V(2000, 0, 0), nullptr, nullptr));
+    ASSERT_NE(level, nullptr);
+    Frames(gums, 3);
+    ASSERT_EQ(falling->state, Projectile::kFlying);
+    ASSERT_EQ(level->state, Projectile::kFlying);
+    ASSERT_LT(falling->velocity.y, -500.0f);
+    view.SetCameraLookAt(OrnVector3(-40, 90, -280), OrnVector3(-40, 80, 0));
+    view.Use();
+    gums->Draw();
+    RenderTest_Compare(RenderTest_Capture(), "game_gadgets_gum");
+}
+
+} // namespace
+} // namespace gadgettest
