@@ -375,7 +375,9 @@ TEST_F(DuplicateTest, DuplicateStartAndEnd) {
         EXPECT_EQ(hero.duplicateActive, 0) << c.what;
         EXPECT_EQ(copy.lastState, placed && c.steered ? kDuplicateStateEnd : -1) << c.what;
         EXPECT_EQ(rec.pops.size(), placed && c.steered ? 2u : 0u) << c.what;
-        if (placed && c.steered) EXPECT_EQ(rec.pBossHero, &bossHero) << c.what;
+        if (placed && c.steered) {
+            EXPECT_EQ(rec.pBossHero, &bossHero) << c.what;
+        }
         gadgets[4].model = nullptr;
         hero.duplicate = nullptr;
     }

@@ -67,11 +67,13 @@ TEST_F(GadgetTest, SetWeaponTakesOutPutsAwayAndPicksTheVariant) {
         EXPECT_EQ(hero.currentWeapon, c.to);
         EXPECT_EQ(hero.weaponAnimSet, c.variant) << c.from << " to " << c.to;
         const bool changed = c.from != c.to;
-        if (c.from >= 0)
+        if (c.from >= 0) {
             EXPECT_EQ(gadgets[c.from].calls,
                       changed ? std::vector<std::string>{"put away"} : std::vector<std::string>{});
-        if (c.to >= 0 && changed)
+        }
+        if (c.to >= 0 && changed) {
             EXPECT_EQ(gadgets[c.to].calls, (std::vector<std::string>{"reset", "take out"}));
+        }
         EXPECT_EQ(SlidOn(HUD_WEAPON, false), changed) << c.from << " to " << c.to;
     }
     // A hero without gadgets ignores it; a slot outside the five is no gadget.

@@ -540,13 +540,19 @@ TEST_F(MagnetTest, ABatteryIsPulledThroughClearAirAndTakenWithin80ButNotThroughA
         while (battery.state == kCollectableIdle && frames < 120) {
             battery.Update();
             const float x = battery.GetPos().x;
-            if (!c.wall) EXPECT_LE(x, lastX);
+            if (!c.wall) {
+                EXPECT_LE(x, lastX);
+            }
             lastX = x;
             frames++;
         }
         EXPECT_EQ(battery.state == kCollectableCollecting, c.taken);
-        if (c.wall) EXPECT_FLOAT_EQ(battery.GetPos().x, 100.0f);
-        if (c.taken) EXPECT_LE(battery.GetPos().x, 100.0f);
+        if (c.wall) {
+            EXPECT_FLOAT_EQ(battery.GetPos().x, 100.0f);
+        }
+        if (c.taken) {
+            EXPECT_LE(battery.GetPos().x, 100.0f);
+        }
         battery.Deinit();
         battery = Battery{};
     }
