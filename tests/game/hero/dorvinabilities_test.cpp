@@ -48,7 +48,7 @@ struct OverrideVolume : OrnProp {
     }
 };
 
-struct AbilityTest : GadgetTest {
+struct HeroAbilityTest : GadgetTest {
     FakeCompanion companion{};
     OverrideVolume volume;
     Rusko* savedCompanion = nullptr;
@@ -70,7 +70,7 @@ struct AbilityTest : GadgetTest {
 // The shield's battery: 5 units to raise it, then 20 x seconds-up units per second. From 3
 // units it rises once, empties the battery and falls the next frame; held 3 s from 100 it
 // spends 5 + 90; without companion upgrade 0 it never rises.
-TEST_F(AbilityTest, ShieldBatteryAccounting) {
+TEST_F(HeroAbilityTest, ShieldBatteryAccounting) {
     struct Case {
         const char* what;
         int battery;
@@ -133,7 +133,7 @@ TEST_F(AbilityTest, ShieldBatteryAccounting) {
 // Held with enough battery while something else forbids it (paralysed, a full-screen cutscene
 // is not built here), the shield keeps its state: no message, no charge. In the bubble or
 // dying it goes down.
-TEST_F(AbilityTest, ShieldKeepsOrDropsByState) {
+TEST_F(HeroAbilityTest, ShieldKeepsOrDropsByState) {
     struct Case {
         int state;
         bool staysUp;
@@ -156,7 +156,7 @@ TEST_F(AbilityTest, ShieldKeepsOrDropsByState) {
 
 // The sparkle: four particles on the sphere of 95 round the point 70 above him, blue, at alpha
 // 0.6; the phase steps by pi/48. Without the system nothing happens.
-TEST_F(AbilityTest, ShieldSparklePositions) {
+TEST_F(HeroAbilityTest, ShieldSparklePositions) {
     RuskoShieldParticleSystem* sparkle =
         MakeSystem<RuskoShieldParticleSystem>("CLS_RuskoShieldParticleSystem");
     ASSERT_NE(sparkle, nullptr);
@@ -212,7 +212,7 @@ TEST_F(AbilityTest, ShieldSparklePositions) {
 // override volumes to it; a refused one (or one without a companion) stores the camera but
 // hands nothing over. Letting go pops the camera back to the hero in the camera's own order
 // and links the volumes to him again.
-TEST_F(AbilityTest, TakeOverByControlScheme) {
+TEST_F(HeroAbilityTest, TakeOverByControlScheme) {
     herotest::LineOwner bossHero, boss;
     struct Case {
         const char* what;
@@ -273,7 +273,7 @@ TEST_F(AbilityTest, TakeOverByControlScheme) {
 }
 
 // Held on, the control ends at 8 s; the hero's own input is neutral meanwhile.
-TEST_F(AbilityTest, TakeOverEndsAfterEightSeconds) {
+TEST_F(HeroAbilityTest, TakeOverEndsAfterEightSeconds) {
     Arm(-1);
     companion.reply = 1;
     int frames = 0;
@@ -292,7 +292,7 @@ TEST_F(AbilityTest, TakeOverEndsAfterEightSeconds) {
 
 // Clinging figures: turning fills the meter by 0.15 per radian less the frame time; full, it
 // flings one figure off and starts again. At 4 pi per second one comes off after about 1.13 s.
-TEST_F(AbilityTest, ShakingOffClingingFigures) {
+TEST_F(HeroAbilityTest, ShakingOffClingingFigures) {
     Arm(-1);
     hero.zorVanCling.count = 1;
     hero.zorVanCling.previousYaw = 0.0f;
@@ -318,7 +318,7 @@ TEST_F(AbilityTest, ShakingOffClingingFigures) {
 }
 
 // A wall across z = -80 for x in 400..600.
-struct DuplicateTest : AbilityTest {
+struct DuplicateTest : HeroAbilityTest {
     void BuildWorld() override {
         MeshBuilder b;
         b.Floor(-1000, -1000, 1000, 1000, 0.0f, 1);

@@ -10,7 +10,7 @@ namespace {
 
 using herotest::RuskoTest;
 
-struct AbilityTest : RuskoTest {
+struct CompanionAbilityTest : RuskoTest {
     int sceneStandIn = 0;
     struct Blast {
         unsigned mask;
@@ -64,7 +64,7 @@ struct AbilityTest : RuskoTest {
     }
 };
 
-TEST_F(AbilityTest, PlayDeadTakesTheBatteryAndLetsGoOfTheControlsDetonate) {
+TEST_F(CompanionAbilityTest, PlayDeadTakesTheBatteryAndLetsGoOfTheControlsDetonate) {
     struct Case {
         int config;
         std::initializer_list<int> held;
@@ -99,7 +99,7 @@ TEST_F(AbilityTest, PlayDeadTakesTheBatteryAndLetsGoOfTheControlsDetonate) {
     }
 }
 
-TEST_F(AbilityTest, FlyUpRaisesTheHoverTenPerFrameTo140AboveTheHero) {
+TEST_F(CompanionAbilityTest, FlyUpRaisesTheHoverTenPerFrameTo140AboveTheHero) {
     gb.gameStateData.SetControlConfig(0);
     ASSERT_TRUE(PlayDead());
     const float start = rusko.movement.pos.y;
@@ -112,7 +112,7 @@ TEST_F(AbilityTest, FlyUpRaisesTheHoverTenPerFrameTo140AboveTheHero) {
     EXPECT_EQ(rusko.hoverHeight, hero.movement.pos.y + 110.0f);
 }
 
-TEST_F(AbilityTest, OneBlastPerExplosionThenAShockWaveThatStartsLateAndEnds) {
+TEST_F(CompanionAbilityTest, OneBlastPerExplosionThenAShockWaveThatStartsLateAndEnds) {
     gb.gameStateData.SetControlConfig(0);
     ASSERT_TRUE(PlayDead());
     Frames(1); // no direction: it blows up
@@ -166,7 +166,7 @@ TEST(RuskoShock, TheRingGrowsFastThenSlowsAndItsHeightLimitStaysWithin100And220)
         EXPECT_NEAR(Rusko_ShockHeightLimit(l.radius), l.height, 1e-4f) << l.radius;
 }
 
-TEST_F(AbilityTest, ThePullRangeIsAbout360AfterASecondOfReassembly) {
+TEST_F(CompanionAbilityTest, ThePullRangeIsAbout360AfterASecondOfReassembly) {
     gb.gameStateData.SetControlConfig(0);
     ASSERT_TRUE(PlayDead());
     Frames(1);
@@ -179,13 +179,13 @@ TEST_F(AbilityTest, ThePullRangeIsAbout360AfterASecondOfReassembly) {
 
 // ---- the bird chase ----
 
-struct ChaseTest : AbilityTest {
+struct ChaseTest : CompanionAbilityTest {
     BirdChasePlayArea area{OrnVector4(0.0f, 100.0f, 0.0f, 0.0f), 1000.0f, 150.0f, 600.0f};
     View view{};
     Matrix place;
 
     void SetUp() override {
-        AbilityTest::SetUp();
+        CompanionAbilityTest::SetUp();
         place.SetIdentity();
         rusko.matrix = &place;
         rusko.movement.matrix = &place;
@@ -198,7 +198,7 @@ struct ChaseTest : AbilityTest {
         gb.view = nullptr;
         rusko.movement.matrix = nullptr;
         rusko.matrix = nullptr;
-        AbilityTest::TearDown();
+        CompanionAbilityTest::TearDown();
     }
 };
 
