@@ -76,12 +76,6 @@ const char* GadgetStub::GetName() const {
     return slot >= 0 && slot < 5 ? kNames[slot] : "Weapon";
 }
 
-Weapon* MagneticTurner::Create() {
-    return ORN_NEW GadgetStub(1);
-}
-Weapon* GustBuster::Create() {
-    return ORN_NEW GadgetStub(2);
-}
 Weapon* VantrelDuplicator::Create() {
     return ORN_NEW GadgetStub(4);
 }

@@ -52,8 +52,8 @@ class MiniGame {
 
 // ---- Hero's neighbours (stand-ins until the gadgets, the rides and the clinging figures) ----
 
-// The gadgets of slots 1, 2 and 4 (replaced by "Gadgets, part two"): a stub without a model
-// that never fires and records every other call, by operation.
+// The gadget of slot 4 (replaced by "Gadgets, part two"), and the tests' stand-in gadget: a
+// stub without a model that never fires and records every other call, by operation.
 class GadgetStub : public Weapon {
   public:
     enum Op {
@@ -83,13 +83,7 @@ class GadgetStub : public Weapon {
     bool CanFire(int) override { return false; }
     void ResetWeaponAfterDeath() override { calls[kOpResetAfterDeath]++; }
 };
-// The stub gadgets' makers, slots 1, 2 and 4; each makes a stub on the current heap.
-namespace MagneticTurner {
-Weapon* Create();
-}
-namespace GustBuster {
-Weapon* Create();
-}
+// The stub gadget's maker, slot 4; it makes a stub on the current heap.
 namespace VantrelDuplicator {
 Weapon* Create();
 }

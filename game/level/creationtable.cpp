@@ -44,7 +44,10 @@
 #include "game/effects/spacewarp.h"
 #include "game/effects/sparkparticles.h"
 #include "game/gadgets/bubblegumgun.h"
+#include "game/gadgets/gustbuster.h"
 #include "game/gadgets/lightgun.h"
+#include "game/gadgets/magneticturner.h"
+#include "game/gadgets/warpball.h"
 
 // Rows of the classes that exist. Each later prop class adds its row, its key spelled as the
 // game's class key and its descriptor class as the game gives it, before the end row. The
@@ -151,6 +154,16 @@ OrnPropCreationTable gCreationTable[] = {
      OrnPropCreation_NewProp<LightGun_ProjMgr_02>},
     {"CLS_BubbleGumGun_ProjMgr_01", OrnPropCreation_NewDescriptor<ProjectileManagerDescriptor>,
      OrnPropCreation_NewProp<BubbleGumGun_ProjMgr_01>},
+    {"CLS_GustBuster_ProjMgr_01", OrnPropCreation_NewDescriptor<ProjectileManagerDescriptor>,
+     OrnPropCreation_NewProp<GustBuster_ProjMgr_01>},
+    {"CLS_GustBuster_ProjMgr_02", OrnPropCreation_NewDescriptor<ProjectileManagerDescriptor>,
+     OrnPropCreation_NewProp<GustBuster_ProjMgr_02>},
+    {"CLS_MagneticTurner_ProjMgr_01",
+     OrnPropCreation_NewDescriptor<MagneticTurner_ProjMgr_01Descriptor>,
+     OrnPropCreation_NewProp<MagneticTurner_ProjMgr_01>},
+    {"CLS_MagneticTurner_ProjMgr_02",
+     OrnPropCreation_NewDescriptor<MagneticTurner_ProjMgr_02Descriptor>,
+     OrnPropCreation_NewProp<MagneticTurner_ProjMgr_02>},
     {"CLS_BubbleParticleSystem", OrnPropCreation_NewDescriptor<OrnBaseParticleSystemDescriptor>,
      OrnPropCreation_NewProp<BubbleParticleSystem>},
     {"CLS_BubbleSpawnerProp", OrnPropCreation_NewDescriptor<BubbleSpawnerPropDescriptor>,

@@ -58,7 +58,10 @@
 #include "game/effects/shockwave.h"
 #include "game/effects/sparkparticles.h"
 #include "game/gadgets/bubblegumgun.h"
+#include "game/gadgets/gustbuster.h"
 #include "game/gadgets/lightgun.h"
+#include "game/gadgets/magneticturner.h"
+#include "game/gadgets/warpball.h"
 
 namespace {
 
@@ -358,6 +361,10 @@ const PropSize kPropSizeTable[] = {
     {"CLS_LightGun_ProjMgr_01", sizeof(LightGun_ProjMgr_01)},
     {"CLS_LightGun_ProjMgr_02", sizeof(LightGun_ProjMgr_02)},
     {"CLS_BubbleGumGun_ProjMgr_01", sizeof(BubbleGumGun_ProjMgr_01)},
+    {"CLS_GustBuster_ProjMgr_01", sizeof(GustBuster_ProjMgr_01)},
+    {"CLS_GustBuster_ProjMgr_02", sizeof(GustBuster_ProjMgr_02)},
+    {"CLS_MagneticTurner_ProjMgr_01", sizeof(MagneticTurner_ProjMgr_01)},
+    {"CLS_MagneticTurner_ProjMgr_02", sizeof(MagneticTurner_ProjMgr_02)},
     {"CLS_NyxSoundProp", sizeof(NyxSoundProp)},
     {"CLS_ObjectiveProp", sizeof(ObjectiveProp)},
     {"CLS_RestartProp", sizeof(RestartProp)},
