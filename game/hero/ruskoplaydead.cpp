@@ -321,6 +321,9 @@ void Rusko::SendBlast(float rangeSquared, float heightLimit, u32 mask, float rad
 void Rusko::State_ShatterInit() {
     const RuskoDescriptor* type = static_cast<const RuskoDescriptor*>(descriptor);
     if (drawWhole && shatter && type) {
+        // The companion steps and draws its fragments itself: kept off the level's list of
+        // running shatters, they are not stepped, reset or drawn a second time there.
+        shatter->useLiveList = 0;
         OrnVector3 up(0.0f, type->upVel, 0.0f);
         shatter->Explode(&up, type->spinRate, type->power);
     }
