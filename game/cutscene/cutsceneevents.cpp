@@ -23,6 +23,7 @@
 #include "game/framework/standins.h"
 #include "game/gadgets/bubblegumgun.h"
 #include "game/gadgets/lightgun.h"
+#include "game/gadgets/vantrelduplicator.h"
 #include "game/hero/dorvin.h"
 
 const CEStrRow CEStrTable[kCEStrRows] = {

@@ -82,9 +82,6 @@ Weapon* MagneticTurner::Create() {
 Weapon* GustBuster::Create() {
     return ORN_NEW GadgetStub(2);
 }
-Weapon* VantrelDuplicator::Create() {
-    return ORN_NEW GadgetStub(4);
-}
 
 // ---- Moveable props ----
 

@@ -52,7 +52,7 @@ class MiniGame {
 
 // ---- Hero's neighbours (stand-ins until the gadgets, the rides and the clinging figures) ----
 
-// The gadgets of slots 1, 2 and 4 (replaced by "Gadgets, part two"): a stub without a model
+// The gadgets of slots 1 and 2 (replaced by "Gadgets, part two"): a stub without a model
 // that never fires and records every other call, by operation.
 class GadgetStub : public Weapon {
   public:
@@ -83,14 +83,11 @@ class GadgetStub : public Weapon {
     bool CanFire(int) override { return false; }
     void ResetWeaponAfterDeath() override { calls[kOpResetAfterDeath]++; }
 };
-// The stub gadgets' makers, slots 1, 2 and 4; each makes a stub on the current heap.
+// The stub gadgets' makers, slots 1 and 2; each makes a stub on the current heap.
 namespace MagneticTurner {
 Weapon* Create();
 }
 namespace GustBuster {
-Weapon* Create();
-}
-namespace VantrelDuplicator {
 Weapon* Create();
 }
 
