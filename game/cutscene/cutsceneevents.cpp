@@ -25,6 +25,7 @@
 #include "game/gadgets/gustbuster.h"
 #include "game/gadgets/lightgun.h"
 #include "game/gadgets/magneticturner.h"
+#include "game/gadgets/vantrelduplicator.h"
 #include "game/hero/dorvin.h"
 
 const CEStrRow CEStrTable[kCEStrRows] = {

@@ -76,10 +76,6 @@ const char* GadgetStub::GetName() const {
     return slot >= 0 && slot < 5 ? kNames[slot] : "Weapon";
 }
 
-Weapon* VantrelDuplicator::Create() {
-    return ORN_NEW GadgetStub(4);
-}
-
 // ---- Moveable props ----
 
 void MoveablePropDescriptor::Init() {

@@ -52,8 +52,8 @@ class MiniGame {
 
 // ---- Hero's neighbours (stand-ins until the gadgets, the rides and the clinging figures) ----
 
-// The gadget of slot 4 (replaced by "Gadgets, part two"), and the tests' stand-in gadget: a
-// stub without a model that never fires and records every other call, by operation.
+// The tests' stand-in gadget: a stub without a model that never fires and records every
+// other call, by operation.
 class GadgetStub : public Weapon {
   public:
     enum Op {
@@ -83,10 +83,6 @@ class GadgetStub : public Weapon {
     bool CanFire(int) override { return false; }
     void ResetWeaponAfterDeath() override { calls[kOpResetAfterDeath]++; }
 };
-// The stub gadget's maker, slot 4; it makes a stub on the current heap.
-namespace VantrelDuplicator {
-Weapon* Create();
-}
 
 // The figures that cling to the hero (replaced by the boss fights' figures): none unless a
 // test sets the count. The hero keeps the previous yaw and the shake meter in it; flinging

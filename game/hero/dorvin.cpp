@@ -21,6 +21,7 @@
 #include "engine/core/math/random.h"
 #include "engine/fx/grass.h"
 #include "engine/input/nyxinput.h"
+#include "engine/scene/propdescriptor.h"
 #include "engine/scene/scenemanager.h"
 #include "game/camera/cameramessages.h"
 #include "game/cutscene/cutscene.h"
@@ -36,6 +37,7 @@
 #include "game/gadgets/gustbuster.h"
 #include "game/gadgets/lightgun.h"
 #include "game/gadgets/magneticturner.h"
+#include "game/gadgets/vantrelduplicator.h"
 #include "game/framework/shadownodes.h"
 #include "game/hero/rusko.h"
 
@@ -433,15 +435,15 @@ void Dorvin::LoadDone() {
         light->colour = OrnVector4(kLightLevel, kLightLevel, kLightLevel, kLightLevel);
         light->enabled = CurrentLevel() == kLevelW2a || CurrentLevel() == kLevelW2b;
     }
-    // "Ripple", "DorvinDuplicate" and "ICEBLOCK" have no classes yet: a prop made by name would
-    // be a plain one, which is never taken for them, so their effects are skipped.
+    // "Ripple" and "ICEBLOCK" have no classes yet: a prop made by name would be a plain one,
+    // which is never taken for them, so their effects are skipped.
     ripple = nullptr;
     nextRippleTime = 0.0f;
     waterSplash = MakeIcon("prop_water_splash", nullptr);
     movement.SetRolling(OrnVector3(0.0f, 70.0f, 0.0f), OrnVector3(0.0f, 0.0f, 0.0f));
     movement.EnableRolling(false);
     bubble.state = 0;
-    duplicate = nullptr;
+    duplicate = noGadgets ? nullptr : MakeDuplicate();
     iceBlock = nullptr;
     mount = nullptr;
     collisionInfo = OrnCollisionInfo{0, false, this, nullptr};
@@ -449,6 +451,20 @@ void Dorvin::LoadDone() {
         gb.collisionManager->AddSphere(&movement.pos, kSphereRadius, kSphereHeight,
                                        OrnVector4(0.0f, 1.0f, 0.0f, 1.0f), ORN_COLLISION_DYNAMIC,
                                        &collisionInfo, 0);
+}
+
+// The duplicate as its own class row makes it, disabled until a duplicator fire; a type the
+// level data lacks is made as a plain prop, which is disabled and not kept.
+DorvinDuplicate* Dorvin::MakeDuplicate() {
+    OrnProp* made = gb.sceneManager ? gb.sceneManager->CreateProp("DorvinDuplicate") : nullptr;
+    if (!made) return nullptr;
+    made->Disable();
+    const OrnPropCreationTable* row = made->descriptor ? made->descriptor->creationRow : nullptr;
+    if (row && row->createProp == OrnPropCreation_NewProp<DorvinDuplicate>)
+        return static_cast<DorvinDuplicate*>(made);
+    OSReport("Warning: Dorvin: \"DorvinDuplicate\" is not a duplicate of its class; the "
+             "duplicator calls up none\n");
+    return nullptr;
 }
 
 void Dorvin::Resolve() {

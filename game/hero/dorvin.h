@@ -13,7 +13,7 @@
 #include "engine/sound/nyxsound.h"
 #include "game/framework/standins.h"
 #include "game/gadgets/weapon.h"
-#include "game/hero/dorvinduplicate.h"
+#include "game/gadgets/dorvinduplicate.h"
 #include "game/hero/heromessages.h"
 
 class Material;
@@ -331,6 +331,7 @@ class Dorvin : public Character {
     void DuplicateEnable(bool on);
     // The duplicate enabled at spawn facing d, with the camera handed over when steered.
     void PlaceDuplicate(const OrnVector3& spawn, const OrnVector3& d);
+    static DorvinDuplicate* MakeDuplicate();
     // Turning quickly shakes off clinging figures.
     void UpdateZorvans();
     // Flings every clinging figure off the hero.

@@ -272,8 +272,10 @@ void Dorvin::DuplicateEnable(bool on) {
     if (!on) {
         if (duplicateActive) {
             fade = fadeTarget = 1.0f;
-            if (duplicate) duplicate->SetState(kDuplicateStateEnd, false);
+            // Cleared first: the dying duplicate's message 6 comes back here and must only
+            // disable it, so the camera is handed back once.
             duplicateActive = 0;
+            if (duplicate) duplicate->SetState(kDuplicateDie, false);
             ReturnCameraToHero();
             LinkOverrides(this, GetPosition());
         }
@@ -331,7 +333,7 @@ void Dorvin::PlaceDuplicate(const OrnVector3& spawn, const OrnVector3& d) {
     place.id = kMsgDuplicate;
     place.position = spawn;
     place.yaw = NyxMath_GetYaw(d);
-    place.autonomous = duplicateActive ? 0 : 1;
+    place.walkOff = duplicateActive ? 0 : 1;
     duplicate->Message(&place);
 }
 

@@ -203,6 +203,9 @@ OrnPropCreationTable gCreationTable[] = {
     // The player's hero.
     {"CLS_Dorvin", OrnPropCreation_NewDescriptor<DorvinDescriptor>,
      OrnPropCreation_NewProp<Dorvin>},
+    // The hero's light duplicate.
+    {"CLS_DorvinDuplicate", OrnPropCreation_NewDescriptor<DorvinDuplicateDescriptor>,
+     OrnPropCreation_NewProp<DorvinDuplicate>},
     // The companion.
     {"CLS_Rusko", OrnPropCreation_NewDescriptor<RuskoDescriptor>, OrnPropCreation_NewProp<Rusko>},
     // The pickups.

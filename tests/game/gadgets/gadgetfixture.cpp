@@ -142,7 +142,7 @@ void GadgetTest::TearDown() {
 }
 
 void GadgetTest::Build(float wallX, bool wall) {
-    for (const char* name : {"prop_lightgun", "prop_bubblegumgun"}) {
+    for (const char* name : {"prop_lightgun", "prop_bubblegumgun", "prop_vantreldup"}) {
         auto anim = AnimFiles(kGadgetAnim);
         Add(std::string(name) + ".anm", anim.first);
         Add(std::string(name) + ".ang", anim.second);

@@ -333,13 +333,14 @@ struct DuplicateTest : HeroAbilityTest {
 };
 
 // The duplicate from the duplicator's fire position, 50 along minus the gadget's X axis: with
-// room it is enabled and placed (autonomous unless steered); a wall within about 90 stops it.
+// room it is enabled and starts a life (walking off unless steered); a wall within about 90
+// stops it.
 // The steered one hands the camera over, and ending it pops the camera back.
 TEST_F(DuplicateTest, DuplicateStartAndEnd) {
     struct Case {
         const char* what;
         bool steered, wall;
-    } cases[] = {{"autonomous", false, false}, {"steered", true, false}, {"blocked", true, true}};
+    } cases[] = {{"walk-off", false, false}, {"steered", true, false}, {"blocked", true, true}};
     for (const Case& c : cases) {
         Arm(4);
         // The wall stands 80 ahead of the gadget at x = 500.
@@ -351,6 +352,7 @@ TEST_F(DuplicateTest, DuplicateStartAndEnd) {
         gadgetModel.placement.SetTranslation(V(x, 60, 0));
         gadgets[4].model = &gadgetModel;
         DorvinDuplicate copy{};
+        herotest::ReadyDuplicate(&copy);
         copy.Disable();
         hero.duplicate = &copy;
         hero.duplicateActive = c.steered;
@@ -359,13 +361,13 @@ TEST_F(DuplicateTest, DuplicateStartAndEnd) {
         volume.linked.clear();
         hero.DuplicateEnable(true);
         const bool placed = !c.wall;
-        EXPECT_EQ(copy.placings, placed ? 1 : 0) << c.what;
+        EXPECT_EQ(copy.lifeLeft > 0.0f, placed) << c.what;
         EXPECT_EQ((copy.groupMask & kGroupDisabled) == 0, placed) << c.what;
         EXPECT_EQ(hero.duplicateActive != 0, placed && c.steered) << c.what;
         if (placed) {
-            ExpectNear(copy.placed.position, V(x, 60, -50), c.what);
-            EXPECT_NEAR(copy.placed.yaw, 0.0f, 1e-5f) << c.what;
-            EXPECT_EQ(copy.placed.autonomous, c.steered ? 0 : 1) << c.what;
+            ExpectNear(copy.movement.pos, V(x, 60, -50), c.what);
+            EXPECT_NEAR(copy.movement.rot.y, 0.0f, 1e-5f) << c.what;
+            EXPECT_EQ(copy.walkOff, !c.steered) << c.what;
             EXPECT_EQ(rec.pBossHero, c.steered ? static_cast<OrnProp*>(&copy) : &bossHero);
             EXPECT_EQ(volume.linked.size(), c.steered ? 1u : 0u) << c.what;
         }
@@ -373,7 +375,10 @@ TEST_F(DuplicateTest, DuplicateStartAndEnd) {
         hero.DuplicateEnable(false);
         EXPECT_NE(copy.groupMask & kGroupDisabled, 0u) << c.what;
         EXPECT_EQ(hero.duplicateActive, 0) << c.what;
-        EXPECT_EQ(copy.lastState, placed && c.steered ? kDuplicateStateEnd : -1) << c.what;
+        const int left = !placed     ? kDuplicateIdle
+                         : c.steered ? kDuplicateDie
+                                     : kDuplicateWalkingPrimary;
+        EXPECT_EQ(copy.GetState(), left) << c.what;
         EXPECT_EQ(rec.pops.size(), placed && c.steered ? 2u : 0u) << c.what;
         if (placed && c.steered) {
             EXPECT_EQ(rec.pBossHero, &bossHero) << c.what;
@@ -384,10 +389,11 @@ TEST_F(DuplicateTest, DuplicateStartAndEnd) {
     // Without a gadget in hand or a duplicate nothing happens.
     Arm(-1);
     DorvinDuplicate copy{};
+    herotest::ReadyDuplicate(&copy);
     copy.Disable();
     hero.duplicate = &copy;
     hero.DuplicateEnable(true);
-    EXPECT_EQ(copy.placings, 0);
+    EXPECT_EQ(copy.lifeLeft, 0.0f);
     Arm(4);
     hero.duplicate = nullptr;
     hero.DuplicateEnable(true);

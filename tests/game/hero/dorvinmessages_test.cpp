@@ -455,6 +455,7 @@ TEST_F(GrabTest, HitWhileProtectedStillEndsBubbleCompanionAndDuplicate) {
     hero.bubble.pop = 0;
     hero.controllingRusko = 1;
     DorvinDuplicate copy{};
+    herotest::ReadyDuplicate(&copy);
     hero.duplicate = &copy;
     hero.savedCameraA = &a;
     hero.savedCameraB = &b;

@@ -140,6 +140,7 @@ TEST_F(GadgetTest, FiringByButtonAndGadget) {
     for (const Case& c : cases) {
         Arm(c.slot);
         copy = DorvinDuplicate{};
+        herotest::ReadyDuplicate(&copy);
         copy.Disable();
         hero.duplicate = &copy;
         gadgets[c.slot].answer[0] = c.answer0;
@@ -263,12 +264,13 @@ TEST_F(GadgetTest, GustBurstRanges) {
 TEST_F(GadgetTest, SteeredDuplicateEndsOnThePadsModeOne) {
     Arm(4);
     DorvinDuplicate copy{};
+    herotest::ReadyDuplicate(&copy);
     hero.duplicate = &copy;
     hero.duplicateActive = 1;
     Press({kFire1});
     EXPECT_EQ(hero.duplicateActive, 0);
     EXPECT_NE(copy.groupMask & kGroupDisabled, 0u);
-    EXPECT_EQ(copy.lastState, kDuplicateStateEnd);
+    EXPECT_EQ(copy.GetState(), kDuplicateDie);
     EXPECT_EQ(gadgets[4].Count("fire 1"), 0);
 }
 

@@ -436,6 +436,7 @@ const PropSize kPropSizeTable[] = {
     {"CLS_DemoMovingCrate", sizeof(MovingCrate)},
     {"CLS_CutsceneProp", sizeof(CutsceneProp)},
     {"CLS_Dorvin", sizeof(Dorvin)},
+    {"CLS_DorvinDuplicate", sizeof(DorvinDuplicate)},
     {"CLS_Rusko", sizeof(Rusko)},
     {"CLS_Collectable", sizeof(Collectable)},
     {"CLS_Battery", sizeof(Battery)},
@@ -511,8 +512,9 @@ using CreationTableObjects = DiscTest;
 // virtual table, a character's state machine at -1 and its cleared movement object, the
 // hero's animation layers, the level objective's state machine at -1): their fresh props must be
 // the same over a garbage block as over a zeroed one.
-const char* const kRowsWithBuiltMembers[] = {"CLS_ScriptProp", "CLS_DemoCharacter", "CLS_Dorvin",
-                                             "CLS_ObjectiveProp", "CLS_Rusko"};
+const char* const kRowsWithBuiltMembers[] = {"CLS_ScriptProp", "CLS_DemoCharacter",
+                                             "CLS_Dorvin",     "CLS_ObjectiveProp",
+                                             "CLS_Rusko",      "CLS_DorvinDuplicate"};
 
 bool HasBuiltMembers(const char* key) {
     for (const char* k : kRowsWithBuiltMembers)
