@@ -42,7 +42,7 @@ class DorvinDuplicateDescriptor : public CharacterDescriptor {
 class DorvinDuplicate : public Character {
   public:
     enum { kGlowCount = 17, kMaxMaterials = 4, kAnimCount = 9 };
-    enum : int { kNoNode = 0xFFFF };
+    static constexpr int kNoNode = 0xFFFF;
     // A glow square on a node of the skeleton: half its side, how far it is lifted towards
     // the viewer, and its centre's offset in the node's axes (w unused).
     struct Glow {
