@@ -1,19 +1,32 @@
 // The hero over the demo level's collision zone: one frame of his update (the state's movement
 // step, the timers, the camera's hero data, the platform and water probes, the death checks),
 // his draw submission and one camera frame following him; standing, walking round under the
-// stick, and climbing a ladder among the line sets of the demo's climbing pieces.
+// stick, and climbing a ladder among the line sets of the demo's climbing pieces. Last, the
+// hero's full frame in the demo disc's level "w2a": his update with his figure, so that his aim
+// query goes out to the scene's props, a gadget in hand and the shield held, beside the
+// companion following him and the camera's frame. Target: well under 0.2 ms.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdio>
+#include <vector>
 
 #include "bench/demozone.h"
+#include "engine/core/filesys.h"
 #include "engine/core/globals.h"
 #include "engine/input/nyxinput.h"
 #include "engine/render/view.h"
 #include "engine/scene/linemanager.h"
+#include "engine/scene/propdescriptor.h"
+#include "engine/scene/scenemanager.h"
+#include "game/bosses/weapontarget.h"
 #include "game/camera/gamecamera.h"
 #include "game/framework/gameglobals.h"
 #include "game/hero/dorvin.h"
+#include "game/hero/rusko.h"
+#include "game/level/level.h"
+#include "host/host.h"
+#include "tests/support/enginefixture.h"
 
 namespace {
 
@@ -206,5 +219,140 @@ void BM_HeroClimbFrame(benchmark::State& state) {
     gb.lineManager = nullptr;
 }
 BENCHMARK(BM_HeroClimbFrame);
+
+// ---- the full frame in the demo level ----
+
+// A prop of the aim query's message mask that offers its own position.
+struct AimTarget : OrnProp {
+    Matrix place;
+    void Message(OrnMessage* m) override {
+        if (m->id == kMsgAquireWeaponTarget)
+            static_cast<Message_AquireWeaponTarget*>(m)->Check(this, place.GetTranslation(), 0.0f);
+    }
+};
+
+OrnHeap gLevelHeap;
+View gLevelView;
+OrnPropDescriptor gTargetType;
+AimTarget gTargets[12];
+RuskoDescriptor gRuskoType;
+Rusko* gRusko = nullptr;
+
+// The engine started over the built demo disc with "w2a" loaded, all five gadgets assembled
+// (as the launcher's "dev" switch leaves them) and the shield's upgrade collected; twelve
+// targets in front of the hero's start from 250 to 1,730 away (eight within the query's 1,300)
+// and the companion beside him. The program's earlier benchmarks leave their own heap and zone
+// behind; this start replaces both and is kept to the end of the run.
+bool StartLevel() {
+    static int started = 0;
+    if (started) return started > 0;
+    started = -1;
+    Host_Settings().discDir = DORVIN_DEMO_DISC;
+    Host_Settings().headless = true;
+    FileSys_SetLoadInterceptHandler(nullptr);
+    EngineFixture_StartMemory(256, &gLevelHeap, 192 * 1024 * 1024, 256);
+    if (!FileSys_RegisterArchive("Data_GC.zfa", false)) {
+        fprintf(stderr, "hero bench: the demo disc is not built\n");
+        return false;
+    }
+    EngineFixture_StartMaterials();
+    EngineFixture_StartLevelModules();
+    gLevelView.Init();
+    gb.view = &gLevelView;
+    gb.sceneManager = ORN_NEW OrnSceneManager();
+    gb.gameStateData.Init();
+    gb.gameStateData.SetCurrentLevel(1);
+    gb.gameStateData.SetDorvinCurrentLives(3);
+    gb.gameStateData.SetDorvinCurrentHealth(3);
+    for (int i = 0; i < 5; i++)
+        gb.gameStateData.SetWeaponAssembled(i, true);
+    gb.gameStateData.SetRuskoUpgradeCollected(0, true);
+    Level::InitModule();
+    gb.level.Init(1);
+    gb.level.CreateNormalResources();
+    gb.level.FinaliseResources();
+    if (!gb.hero || !gb.hero->model || !gb.camera) {
+        fprintf(stderr, "hero bench: the level has no hero figure or camera\n");
+        return false;
+    }
+    const OrnVector3 start = gb.hero->GetPosition();
+    const OrnVector3 facing = gb.hero->GetFacing();
+    const float facingYaw = std::atan2(facing.x, facing.z);
+    gTargetType.Init();
+    gTargetType.classMask = 4;
+    for (int i = 0; i < 12; i++) {
+        AimTarget& t = gTargets[i];
+        t.Init();
+        t.descriptor = &gTargetType;
+        // In front of him, left and right by turns and further out to the side the further
+        // away (up to 52 degrees): the nearest lies within his arm's reach of 60 degrees.
+        const float a = facingYaw + 0.15f * float(i / 2 + 1) * (i % 2 ? 1.0f : -1.0f);
+        const float r = i < 8 ? 250.0f + 120.0f * float(i) : 1400.0f + 30.0f * float(i);
+        t.place.SetIdentity();
+        t.place.SetTranslation(start + OrnVector3(r * std::sin(a), 60.0f, r * std::cos(a)));
+        t.matrix = &t.place;
+        gb.sceneManager->AddDynamicProp(&t);
+    }
+    gRuskoType.Init();
+    gRuskoType.LoadDone();
+    gRusko = ORN_NEW Rusko();
+    gRusko->descriptor = &gRuskoType;
+    gRusko->Init();
+    gRusko->movement.startPos = start + OrnVector3(200.0f, 0.0f, 0.0f);
+    gRusko->LoadDone();
+    started = 1;
+    return true;
+}
+
+// Frames of the hero standing at his start with the shield held (the battery topped up each
+// frame) and a gadget in hand (the next one taken out every second), his aim query going to
+// the level's props and the targets; the companion following him; the camera's frame.
+void BM_HeroFullFrame(benchmark::State& state) {
+    if (!StartLevel()) {
+        state.SkipWithError("no demo level");
+        return;
+    }
+    gUpdateTimeDelta = 1.0f / 60.0f;
+    NyxInput pad{}, none{};
+    gb.input = &pad;
+    gb.nullInput = &none;
+    gb.playerControlEnabled = true;
+    Dorvin& hero = *gb.hero;
+    // The query as the hero sends it finds a target.
+    OrnVector3 from = hero.GetPosition();
+    Message_AquireWeaponTarget probe;
+    probe.InitHero(&from, hero.GetFacing());
+    OrnVector3 centre = from;
+    gb.sceneManager->SendMessage(&probe, 4, false, &centre, 1300.0f);
+    if (!probe.bestProp) {
+        state.SkipWithError("no target within reach");
+        return;
+    }
+    const int shieldButton = 11, nextGadgetButton = 9;
+    int frame = 0;
+    bool shieldUp = false;
+    for (auto _ : state) {
+        gb.levelTime += gUpdateTimeDelta;
+        for (int b = 0; b < kNyxInputButtons; b++)
+            pad.previous[b] = pad.current[b];
+        // The shield is let go for a frame every three seconds: its drain grows with the time
+        // it has been up.
+        pad.current[shieldButton] = frame % 180 == 179 ? 0.0f : 1.0f;
+        pad.current[nextGadgetButton] = frame % 60 == 0 ? 1.0f : 0.0f;
+        gb.gameStateData.SetBatteryPower(100);
+        hero.Update();
+        gRusko->Update();
+        gb.camera->UpdateCamera();
+        benchmark::DoNotOptimize(hero.aimDir);
+        shieldUp = shieldUp || hero.shield.active;
+        frame++;
+    }
+    if (!shieldUp) state.SkipWithError("the shield never went up");
+    if (hero.WeaponInHand() == nullptr) state.SkipWithError("no gadget in hand");
+    // His arm turned to the nearest target (straight ahead it is (0, 0, 1)).
+    if (hero.lookDir.x == 0.0f) state.SkipWithError("his arm did not turn to a target");
+    gb.input = gb.nullInput = nullptr;
+}
+BENCHMARK(BM_HeroFullFrame);
 
 } // namespace

@@ -3,10 +3,12 @@
 // zone among 2,000 props (1,000 static, 900 dynamic of which every tenth answers the
 // character test, 100 global). Each frame updates and draws every manager into a back end
 // that discards the vertices; finished shots are fired again so that the pools stay full.
+// A second benchmark does the same for the magnetic ray's spiral shots and warp balls.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 #include <vector>
 
 #include "backend.h"
@@ -23,6 +25,8 @@
 #include "game/framework/gameglobals.h"
 #include "game/gadgets/bubblegumgun.h"
 #include "game/gadgets/lightgun.h"
+#include "game/gadgets/magneticturner.h"
+#include "game/gadgets/warpball.h"
 
 namespace {
 
@@ -52,7 +56,9 @@ class BenchDescriptor : public OrnPropDescriptor {
     BoundingVolume box{{-2, 0, -2}, 3.0f, {4, 4, 4}, 0};
 };
 
-struct Shots {
+// The level the shots fly in: the demo zone, a heap, a view, a back end that discards the
+// vertices and the scene of 2,000 props.
+struct BenchScene {
     DemoZoneWorld world;
     std::vector<u8> memory;
     OrnHeap heap;
@@ -62,11 +68,8 @@ struct Shots {
     View view;
     BenchDescriptor kinds[3];
     std::vector<BenchTarget> props;
-    ProjectileManagerDescriptor types[kManagers];
-    ProjectileManager* managers[kManagers] = {};
-    float angle = 0.0f;
 
-    Shots() : memory(size_t(32) << 20), props(kProps) {
+    BenchScene() : memory(size_t(32) << 20), props(kProps) {
         if (!world.ok) return;
         heap.Init(int(memory.size()), 16, "Shots", memory.data());
         heap.Push();
@@ -111,6 +114,23 @@ struct Shots {
             scene->AddProp(&p);
         }
         scene->Optimise();
+    }
+    bool Ready() const { return world.ok && scene; }
+};
+
+// One static scene for every benchmark of this file.
+BenchScene& Scene() {
+    static BenchScene s;
+    return s;
+}
+
+struct Shots {
+    ProjectileManagerDescriptor types[kManagers];
+    ProjectileManager* managers[kManagers] = {};
+    float angle = 0.0f;
+
+    Shots() {
+        if (!Scene().Ready()) return;
         for (int m = 0; m < kManagers; m++) {
             types[m].Init();
             types[m].maxProjectiles = kShots;
@@ -149,7 +169,7 @@ struct Shots {
 
 void BM_ProjectilePoolsFrame(benchmark::State& state) {
     static Shots shots;
-    if (!shots.world.ok || !shots.scene) {
+    if (!Scene().Ready()) {
         state.SkipWithError("the demo zone could not be made");
         return;
     }
@@ -164,5 +184,67 @@ void BM_ProjectilePoolsFrame(benchmark::State& state) {
     state.counters["live"] = shots.Live();
 }
 BENCHMARK(BM_ProjectilePoolsFrame)->Unit(benchmark::kMicrosecond);
+
+// The magnetic ray's shots: 16 spiral shots and 10 warp balls alive with their ribbons (each
+// strand near its 64-point ring), flying round the middle among the scene's props; each frame
+// updates and draws both managers. Shots that finish are fired again, so the counts stay.
+struct MagneticShots {
+    MagneticTurner_ProjMgr_01Descriptor spiralType;
+    MagneticTurner_ProjMgr_02Descriptor ballType;
+    MagneticTurner_ProjMgr_01* spirals = nullptr;
+    MagneticTurner_ProjMgr_02* balls = nullptr;
+    float angle = 0.0f;
+
+    MagneticShots() {
+        if (!Scene().Ready()) return;
+        spiralType.Init();
+        spiralType.maxProjectiles = 16;
+        spiralType.lifeSpan = 0.8f;
+        ballType.Init();
+        ballType.maxProjectiles = 10;
+        ballType.lifeSpan = 3.0f;
+        spirals = ORN_NEW MagneticTurner_ProjMgr_01();
+        balls = ORN_NEW MagneticTurner_ProjMgr_02();
+        spirals->descriptor = &spiralType;
+        balls->descriptor = &ballType;
+        for (ProjectileManager* m :
+             {static_cast<ProjectileManager*>(spirals), static_cast<ProjectileManager*>(balls)}) {
+            m->Init();
+            m->LoadDone();
+        }
+        TopUp();
+    }
+    void TopUp() {
+        while (spirals->freeHead) {
+            angle += 0.61f;
+            const OrnVector3 dir(std::sin(angle), 0.02f, std::cos(angle));
+            spirals->CreateProjectile(OrnVector3(0, 150, 0), dir * 1200.0f, nullptr, nullptr);
+        }
+        while (balls->freeHead) {
+            angle += 0.61f;
+            const OrnVector3 dir(std::sin(angle), 0.02f, std::cos(angle));
+            balls->CreateProjectile(OrnVector3(0, 150, 0), dir * 500.0f, nullptr, nullptr);
+        }
+    }
+};
+
+void BM_MagneticShotsFrame(benchmark::State& state) {
+    if (!Scene().Ready()) {
+        state.SkipWithError("the demo zone could not be made");
+        return;
+    }
+    static MagneticShots shots;
+    for (auto _ : state) {
+        shots.TopUp();
+        shots.spirals->Update();
+        shots.balls->Update();
+        shots.spirals->Draw();
+        shots.balls->Draw();
+        GX_FlushBatch();
+    }
+    state.counters["spirals"] = shots.spirals->LiveCount();
+    state.counters["balls"] = shots.balls->LiveCount();
+}
+BENCHMARK(BM_MagneticShotsFrame)->Unit(benchmark::kMicrosecond);
 
 } // namespace

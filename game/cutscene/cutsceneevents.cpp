@@ -22,7 +22,10 @@
 #include "game/framework/gamestatedata.h"
 #include "game/framework/standins.h"
 #include "game/gadgets/bubblegumgun.h"
+#include "game/gadgets/gustbuster.h"
 #include "game/gadgets/lightgun.h"
+#include "game/gadgets/magneticturner.h"
+#include "game/gadgets/vantrelduplicator.h"
 #include "game/hero/dorvin.h"
 
 const CEStrRow CEStrTable[kCEStrRows] = {

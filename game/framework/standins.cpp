@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "console/os/os.h"
 #include "engine/core/cmdline.h"
@@ -73,16 +74,6 @@ const char* GadgetStub::GetName() const {
     static const char* const kNames[] = {"LightGun", "MagneticTurner", "GustBuster", "BubbleGumGun",
                                          "VantrelDuplicator"};
     return slot >= 0 && slot < 5 ? kNames[slot] : "Weapon";
-}
-
-Weapon* MagneticTurner::Create() {
-    return ORN_NEW GadgetStub(1);
-}
-Weapon* GustBuster::Create() {
-    return ORN_NEW GadgetStub(2);
-}
-Weapon* VantrelDuplicator::Create() {
-    return ORN_NEW GadgetStub(4);
 }
 
 // ---- Moveable props ----
@@ -245,6 +236,120 @@ void RopeProp::Message(OrnMessage* msg) {
     swingRate.x += kRopePushShare * local.z;
     swingRate.z -= kRopePushShare * local.x;
 }
+// ---- Rides: the zip line ----
+
+namespace {
+const float kFoxDefaultSpeed = 600.0f;
+const float kFoxDefaultDrop = 0.9f;
+const float kFoxGripDrop = 50.0f;
+const u32 kZipLineClassMask = 0x20;
+enum { kMsgFindZipLine = 140 };
+} // namespace
+
+void FlyingFoxDescriptor::Init() {
+    NyxPropDescriptor::Init();
+    speed = kFoxDefaultSpeed;
+    classMask |= kZipLineClassMask;
+}
+
+bool FlyingFoxDescriptor::LoadLine(OrnIniLine* line) {
+    if (NyxPropDescriptor::LoadLine(line)) return true;
+    return line->LoadFloat("speed", &speed);
+}
+
+void FlyingFox::Init() {
+    NyxProp::Init();
+    startName[0] = endName[0] = 0;
+    startProp = endProp = nullptr;
+    dropPoint = kFoxDefaultDrop;
+    travelled = 0.0f;
+    attached = false;
+}
+
+bool FlyingFox::LoadLine(OrnIniLine* line) {
+    if (NyxProp::LoadLine(line)) return true;
+    const char* name = nullptr;
+    if (line->LoadString("startProp", &name)) {
+        snprintf(startName, sizeof(startName), "%s", name ? name : "");
+        return true;
+    }
+    if (line->LoadString("endProp", &name)) {
+        snprintf(endName, sizeof(endName), "%s", name ? name : "");
+        return true;
+    }
+    if (line->LoadFloat("dropPoint", &dropPoint)) {
+        dropPoint = std::clamp(dropPoint, 0.0f, 1.0f);
+        return true;
+    }
+    return false;
+}
+
+void FlyingFox::Resolve() {
+    NyxProp::Resolve();
+    startProp = startName[0] ? OrnSceneManager::PropResolver_Resolve(startName) : nullptr;
+    endProp = endName[0] ? OrnSceneManager::PropResolver_Resolve(endName) : nullptr;
+    if (!startProp || !endProp)
+        OSReport("Warning: FlyingFox: \"startProp\" or \"endProp\" names no prop; the cable "
+                 "ends at the zip line itself\n");
+}
+
+void FlyingFox::Reset() {
+    NyxProp::Reset();
+    travelled = 0.0f;
+    attached = false;
+}
+
+void FlyingFox::Update() {
+    NyxProp::Update();
+    if (!attached) return;
+    const FlyingFoxDescriptor* type = static_cast<const FlyingFoxDescriptor*>(descriptor);
+    const float speed = type ? type->speed : kFoxDefaultSpeed;
+    travelled = std::min(travelled + speed * gUpdateTimeDelta, CableLength());
+}
+
+void FlyingFox::Message(OrnMessage* msg) {
+    if (msg->id != kMsgFindZipLine) {
+        NyxProp::Message(msg);
+        return;
+    }
+    Message_FindFlyingFox* m = static_cast<Message_FindFlyingFox*>(msg);
+    const OrnVector3 at(m->position.x, m->position.y, m->position.z);
+    if ((GetGrabPos() - at).MagnitudeSquared() < m->radiusSquared) m->found = this;
+}
+
+void FlyingFox::Detach() {
+    attached = false;
+    travelled = 0.0f;
+}
+
+OrnVector3 FlyingFox::CableStart() const {
+    const OrnProp* p = startProp && startProp->matrix ? startProp : this;
+    return p->matrix ? p->matrix->GetTranslation() : OrnVector3(0.0f, 0.0f, 0.0f);
+}
+
+OrnVector3 FlyingFox::CableEnd() const {
+    const OrnProp* p = endProp && endProp->matrix ? endProp : this;
+    return p->matrix ? p->matrix->GetTranslation() : OrnVector3(0.0f, 0.0f, 0.0f);
+}
+
+OrnVector3 FlyingFox::GetGrabPos() const {
+    const OrnVector3 a = CableStart(), b = CableEnd();
+    const float length = (b - a).Magnitude();
+    const float t = length > 0.0f ? travelled / length : 0.0f;
+    return a + (b - a) * t - OrnVector3(0.0f, kFoxGripDrop, 0.0f);
+}
+
+OrnVector3 FlyingFox::GetFoxDir() const {
+    OrnVector3 d = CableStart() - CableEnd();
+    const float len = d.Magnitude();
+    return len > 0.0f ? d * (1.0f / len) : OrnVector3(0.0f, 0.0f, 0.0f);
+}
+
+bool FlyingFox::IsPassedDropPoint() const {
+    return travelled >= dropPoint * CableLength();
+}
+// ---- end of the zip line ----
+
 // ---- Level progression's stand-ins ----
 
 void Hero_SetLevelComplete(Dorvin* hero) {

@@ -52,8 +52,8 @@ class MiniGame {
 
 // ---- Hero's neighbours (stand-ins until the gadgets, the rides and the clinging figures) ----
 
-// The gadgets of slots 1, 2 and 4 (replaced by "Gadgets, part two"): a stub without a model
-// that never fires and records every other call, by operation.
+// The tests' stand-in gadget: a stub without a model that never fires and records every
+// other call, by operation.
 class GadgetStub : public Weapon {
   public:
     enum Op {
@@ -83,23 +83,21 @@ class GadgetStub : public Weapon {
     bool CanFire(int) override { return false; }
     void ResetWeaponAfterDeath() override { calls[kOpResetAfterDeath]++; }
 };
-// The stub gadgets' makers, slots 1, 2 and 4; each makes a stub on the current heap.
-namespace MagneticTurner {
-Weapon* Create();
-}
-namespace GustBuster {
-Weapon* Create();
-}
-namespace VantrelDuplicator {
-Weapon* Create();
-}
 
-// The figures that cling to the hero (replaced by the rides and abilities issue): none.
+// The figures that cling to the hero (replaced by the boss fights' figures): none unless a
+// test sets the count. The hero keeps the previous yaw and the shake meter in it; flinging
+// counts its calls and takes figures off.
 struct ZorVanClingData {
     int count;
-    void Init() { count = 0; }
-    void Reset() { count = 0; }
+    float previousYaw;
+    float shakeMeter; // 0 to 1
+    int singleFlings, allFlings;
+    void Init() { Reset(); }
+    void Reset() { count = 0, previousYaw = 0.0f, shakeMeter = 0.0f, singleFlings = allFlings = 0; }
+    void UpdateZorVans() {}
     int GetZorVanCount() const { return count; }
+    void FlingSingleZorVan() { singleFlings++, count = count > 0 ? count - 1 : 0; }
+    void FlingZorVans() { allFlings++, count = 0; }
 };
 
 // What the hero rides or mans (replaced by the vehicles issue): answers nothing, never dies;
@@ -177,6 +175,63 @@ class RopeProp : public NyxProp {
   private:
     void MeasureLines();
 };
+
+// ---- Rides: the zip line (stand-in until the vehicles and rides module) ----
+
+// The zip line's type ("CLS_FlyingFox"): "speed", the trolley's speed along the cable in
+// units per second (600 without it). Area messages reach it with the zip-line bit (0x20).
+class FlyingFoxDescriptor : public NyxPropDescriptor {
+  public:
+    float speed;
+    void Init() override;
+    bool LoadLine(OrnIniLine* line) override;
+};
+
+// The zip line, reduced (replaced by the vehicles and rides module): a cable from the prop
+// named by "startProp" to the one named by "endProp", with a trolley that waits at the start.
+// It answers the hero's search (140) when its grip point lies within the search's radius.
+// While a hero is attached the trolley runs towards the end at the type's constant speed;
+// "dropPoint" (an instance key, the fraction 0 .. 1 of the cable, 0.9 without it) is where a
+// rider is let go. Detaching sends the trolley back to the start.
+class FlyingFox : public NyxProp {
+  public:
+    char startName[32];
+    char endName[32];
+    OrnProp* startProp;
+    OrnProp* endProp;
+    float dropPoint;
+    float travelled; // along the cable from its start
+    bool attached;
+
+    void Init() override;
+    bool LoadLine(OrnIniLine* line) override;
+    void Resolve() override;
+    void Reset() override;
+    void Update() override;
+    void Message(OrnMessage* msg) override;
+    void Attach() { attached = true; }
+    void Detach();
+    // The trolley's point 50 below the cable.
+    OrnVector3 GetGrabPos() const;
+    // The unit vector from the end prop to the start prop; zero without both.
+    OrnVector3 GetFoxDir() const;
+    bool IsPassedDropPoint() const;
+    // The cable's ends (the props' positions, or this prop's own without them) and length.
+    OrnVector3 CableStart() const;
+    OrnVector3 CableEnd() const;
+    float CableLength() const { return (CableEnd() - CableStart()).Magnitude(); }
+};
+// ---- end of the zip line ----
+
+// ---- Bird chase: the minigame's play area (stand-in until the minigames) ----
+// "pos" (x, y, z, w), "radius", "minY" and "maxY".
+struct BirdChasePlayArea {
+    OrnVector4 pos;
+    float radius;
+    float minY;
+    float maxY;
+};
+// ---- end of the bird chase's play area ----
 
 // ---- characters and drop shadows ----
 

@@ -21,6 +21,7 @@
 #include "engine/core/math/random.h"
 #include "engine/fx/grass.h"
 #include "engine/input/nyxinput.h"
+#include "engine/scene/propdescriptor.h"
 #include "engine/scene/scenemanager.h"
 #include "game/camera/cameramessages.h"
 #include "game/cutscene/cutscene.h"
@@ -33,7 +34,10 @@
 #include "game/framework/dropshadow.h"
 #include "game/framework/gameglobals.h"
 #include "game/gadgets/bubblegumgun.h"
+#include "game/gadgets/gustbuster.h"
 #include "game/gadgets/lightgun.h"
+#include "game/gadgets/magneticturner.h"
+#include "game/gadgets/vantrelduplicator.h"
 #include "game/framework/shadownodes.h"
 #include "game/hero/rusko.h"
 
@@ -169,24 +173,30 @@ const ImmediateFSM<Character>::State dorvinStates[kDorvinStateCount] = {
     DORVIN_STATE(&Dorvin::FallingInit, &Dorvin::FallingDeinit, &Dorvin::FallingUpdate), // 4
     DORVIN_STATE(nullptr, nullptr, &Dorvin::DrivingUpdate),                             // 5
     DORVIN_STATE(nullptr, nullptr, &Dorvin::WrestleUpdate),                             // 6
-    DORVIN_STATE(&Dorvin::PushPullInit, &Dorvin::PushPullDeinit, &Dorvin::PushPullUpdate), // 7
-    DORVIN_STATE(nullptr, nullptr, &Dorvin::MiniGameIdleUpdate),                           // 8
-    DORVIN_EMPTY_STATE, // 9 CutsceneTransition
-    DORVIN_STATE(&Dorvin::WalkToClimbInit, nullptr, &Dorvin::WalkToClimbUpdate),           // 10
-    DORVIN_STATE(&Dorvin::ClimbingInit, &Dorvin::ClimbingDeinit, &Dorvin::ClimbingUpdate), // 11
-    DORVIN_STATE(&Dorvin::ClimbingPullUpInit, nullptr, &Dorvin::ClimbingPullUpUpdate),     // 12
-    DORVIN_STATE(&Dorvin::ShimmyInit, &Dorvin::ShimmyDeinit, &Dorvin::ShimmyUpdate),       // 13
-    DORVIN_STATE(&Dorvin::ShimmyPullUpInit, nullptr, &Dorvin::ShimmyPullUpUpdate),         // 14
-    DORVIN_STATE(&Dorvin::VenusTrapGrabInit, nullptr, &Dorvin::VenusTrapGrabUpdate),       // 15
-    DORVIN_STATE(&Dorvin::VenusTrapThrowInit, nullptr, &Dorvin::VenusTrapThrowUpdate),     // 16
-    DORVIN_EMPTY_STATE,                                                           // 17 Paralyzed
-    DORVIN_STATE(&Dorvin::SwingInit, &Dorvin::SwingDeinit, &Dorvin::SwingUpdate), // 18
-    DORVIN_EMPTY_STATE,                                          // 19 RideFlyingFox
-    DORVIN_EMPTY_STATE,                                          // 20 MiniGame3BBoulder
-    DORVIN_EMPTY_STATE,                                          // 21 RideMineCart
-    DORVIN_EMPTY_STATE,                                          // 22 BubbleRoll
-    DORVIN_EMPTY_STATE,                                          // 23 CheatFlight
-    DORVIN_EMPTY_STATE,                                          // 24 GustBuster
+    DORVIN_STATE(&Dorvin::PushPullInit, &Dorvin::PushPullDeinit, &Dorvin::PushPullUpdate),     // 7
+    DORVIN_STATE(nullptr, nullptr, &Dorvin::MiniGameIdleUpdate),                               // 8
+    DORVIN_STATE(&Dorvin::CutsceneTransitionInit, nullptr, &Dorvin::CutsceneTransitionUpdate), // 9
+    DORVIN_STATE(&Dorvin::WalkToClimbInit, nullptr, &Dorvin::WalkToClimbUpdate),               // 10
+    DORVIN_STATE(&Dorvin::ClimbingInit, &Dorvin::ClimbingDeinit, &Dorvin::ClimbingUpdate),     // 11
+    DORVIN_STATE(&Dorvin::ClimbingPullUpInit, nullptr, &Dorvin::ClimbingPullUpUpdate),         // 12
+    DORVIN_STATE(&Dorvin::ShimmyInit, &Dorvin::ShimmyDeinit, &Dorvin::ShimmyUpdate),           // 13
+    DORVIN_STATE(&Dorvin::ShimmyPullUpInit, nullptr, &Dorvin::ShimmyPullUpUpdate),             // 14
+    DORVIN_STATE(&Dorvin::VenusTrapGrabInit, nullptr, &Dorvin::VenusTrapGrabUpdate),           // 15
+    DORVIN_STATE(&Dorvin::VenusTrapThrowInit, nullptr, &Dorvin::VenusTrapThrowUpdate),         // 16
+    DORVIN_STATE(&Dorvin::ParalyzedInit, &Dorvin::ParalyzedDeinit, &Dorvin::ParalyzedUpdate),  // 17
+    DORVIN_STATE(&Dorvin::SwingInit, &Dorvin::SwingDeinit, &Dorvin::SwingUpdate),              // 18
+    DORVIN_STATE(&Dorvin::RideFlyingFoxInit, &Dorvin::RideFlyingFoxDeinit,
+                 &Dorvin::RideFlyingFoxUpdate), // 19
+    DORVIN_STATE(&Dorvin::MiniGame3BBoulderInit, &Dorvin::MiniGame3BBoulderDeinit,
+                 &Dorvin::MiniGame3BBoulderUpdate), // 20
+    DORVIN_STATE(&Dorvin::RideMineCartInit, &Dorvin::RideMineCartDeinit,
+                 &Dorvin::RideMineCartUpdate), // 21
+    DORVIN_STATE(&Dorvin::BubbleRollInit, &Dorvin::BubbleRollDeinit,
+                 &Dorvin::BubbleRollUpdate), // 22
+    DORVIN_STATE(&Dorvin::CheatFlightInit, &Dorvin::CheatFlightDeinit,
+                 &Dorvin::CheatFlightUpdate), // 23
+    DORVIN_STATE(&Dorvin::GustBusterInit, &Dorvin::GustBusterDeinit,
+                 &Dorvin::GustBusterUpdate),                     // 24
     DORVIN_STATE(&Dorvin::DieInit, nullptr, &Dorvin::DieUpdate), // 25
     DORVIN_STATE(nullptr, nullptr, &Dorvin::DieWaitUpdate),      // 26
 };
@@ -425,15 +435,15 @@ void Dorvin::LoadDone() {
         light->colour = OrnVector4(kLightLevel, kLightLevel, kLightLevel, kLightLevel);
         light->enabled = CurrentLevel() == kLevelW2a || CurrentLevel() == kLevelW2b;
     }
-    // "Ripple", "DorvinDuplicate" and "ICEBLOCK" have no classes yet: a prop made by name would
-    // be a plain one, which is never taken for them, so their effects are skipped.
+    // "Ripple" and "ICEBLOCK" have no classes yet: a prop made by name would be a plain one,
+    // which is never taken for them, so their effects are skipped.
     ripple = nullptr;
     nextRippleTime = 0.0f;
     waterSplash = MakeIcon("prop_water_splash", nullptr);
     movement.SetRolling(OrnVector3(0.0f, 70.0f, 0.0f), OrnVector3(0.0f, 0.0f, 0.0f));
     movement.EnableRolling(false);
     bubble.state = 0;
-    duplicate = nullptr;
+    duplicate = noGadgets ? nullptr : MakeDuplicate();
     iceBlock = nullptr;
     mount = nullptr;
     collisionInfo = OrnCollisionInfo{0, false, this, nullptr};
@@ -441,6 +451,20 @@ void Dorvin::LoadDone() {
         gb.collisionManager->AddSphere(&movement.pos, kSphereRadius, kSphereHeight,
                                        OrnVector4(0.0f, 1.0f, 0.0f, 1.0f), ORN_COLLISION_DYNAMIC,
                                        &collisionInfo, 0);
+}
+
+// The duplicate as its own class row makes it, disabled until a duplicator fire; a type the
+// level data lacks is made as a plain prop, which is disabled and not kept.
+DorvinDuplicate* Dorvin::MakeDuplicate() {
+    OrnProp* made = gb.sceneManager ? gb.sceneManager->CreateProp("DorvinDuplicate") : nullptr;
+    if (!made) return nullptr;
+    made->Disable();
+    const OrnPropCreationTable* row = made->descriptor ? made->descriptor->creationRow : nullptr;
+    if (row && row->createProp == OrnPropCreation_NewProp<DorvinDuplicate>)
+        return static_cast<DorvinDuplicate*>(made);
+    OSReport("Warning: Dorvin: \"DorvinDuplicate\" is not a duplicate of its class; the "
+             "duplicator calls up none\n");
+    return nullptr;
 }
 
 void Dorvin::Resolve() {
@@ -767,8 +791,8 @@ void Dorvin::Update() {
     BubblePopUpdate();
     // 15.
     if (!mount && GetState() != kDorvinParalyzed) {
-        // The companion's bird chase holds the gadgets; the companion is not built yet.
-        UpdateWeapons();
+        // The companion's bird chase holds the gadgets.
+        if (!(gb.companion && gb.companion->birdChaseActive)) UpdateWeapons();
         LookAtTargets();
     }
     // 16.

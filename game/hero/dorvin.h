@@ -13,6 +13,7 @@
 #include "engine/sound/nyxsound.h"
 #include "game/framework/standins.h"
 #include "game/gadgets/weapon.h"
+#include "game/gadgets/dorvinduplicate.h"
 #include "game/hero/heromessages.h"
 
 class Material;
@@ -184,7 +185,7 @@ class Dorvin : public Character {
     // ---- companion, duplicate and camera hand-over ----
     u8 controllingRusko, ruskoControlStarted, ruskoButtonHeld;
     float ruskoControlTime;
-    OrnProp* duplicate;
+    DorvinDuplicate* duplicate;
     u8 duplicateActive;
     OrnVector4 ruskoCameraOffsetA, ruskoCameraOffsetB;
     OrnProp* savedCameraA;
@@ -295,40 +296,101 @@ class Dorvin : public Character {
 
     // ---- filled by later behaviour; each counts its calls until then ----
     enum LaterCall {
-        kCallFindWeapon,
-        kCallSetWeapon,
-        kCallWeaponEnable,
-        kCallUpdateWeapons,
-        kCallLookAtTargets,
-        kCallDoRuskoAbilities,
-        kCallUpdateZorvans,
-        kCallDuplicateEnable,
-        kCallBubblePopUpdate,
-        kCallFlingZorVans,
         kCallDamageDorvin, // DamageDorvin counts every hit it is given
         kLaterCallCount
     };
     int laterCalls[kLaterCallCount];
-    // Filled by the gadgets: the first gadget the hero owns from a slot on; none yet.
-    int FindWeapon(int) { return laterCalls[kCallFindWeapon]++, -1; }
-    // Filled by the gadgets: takes the gadget in hand; none is.
-    void SetWeapon(int) { laterCalls[kCallSetWeapon]++; }
-    // Filled by the gadgets: switches the gadgets off and on.
-    void WeaponEnable(bool) { laterCalls[kCallWeaponEnable]++; }
-    // Filled by the gadgets: the gadget in hand's frame.
-    void UpdateWeapons() { laterCalls[kCallUpdateWeapons]++; }
-    // Filled by the targeting: turns head and arm toward targets.
-    void LookAtTargets() { laterCalls[kCallLookAtTargets]++; }
-    // Filled by the companion's abilities: the take-over and the shield.
-    void DoRuskoAbilities() { laterCalls[kCallDoRuskoAbilities]++; }
-    // Filled by the clinging figures.
-    void UpdateZorvans() { laterCalls[kCallUpdateZorvans]++; }
-    // Filled by the duplicate: hands control to the duplicate and back.
-    void DuplicateEnable(bool) { laterCalls[kCallDuplicateEnable]++; }
-    // Filled by the bubble roll: the bubble's pop.
-    void BubblePopUpdate() { laterCalls[kCallBubblePopUpdate]++; }
-    // Filled by the clinging figures: flings every figure off the hero.
-    void FlingZorVans() { laterCalls[kCallFlingZorVans]++; }
+    // ---- Gadgets: selection and firing (dorvinweapons.cpp) ----
+    // The next assembled gadget from the one in hand in the direction step (+1 or -1); from
+    // slot 0 up with none in hand; the one in hand when none is assembled.
+    int FindWeapon(int step);
+    // Takes the gadget of the slot in hand (-1 none) and sets the animation variant.
+    void SetWeapon(int slot);
+    // Turns the gadgets off (remembering the one in hand) and on again.
+    void WeaponEnable(bool on);
+    // Selection by the previous and next buttons, then, on foot, the gadget's frame and firing.
+    void UpdateWeapons();
+    // Mode 1 of the gust gadget: a puff of wind particles at its mode-1 fire position.
+    void EmitGustBurst();
+    // The gadget in hand, null none.
+    Weapon* WeaponInHand() const;
+
+    // ---- Targeting and look-at (dorvintarget.cpp) ----
+    // Asks the targets around him for the best aim point, then turns the gadget arm and the
+    // head to it and sets aimDir.
+    void LookAtTargets();
+    // Whom an enemy near pos should attack: the hero or his duplicate.
+    Character* GetClosestTarget(const OrnVector3& pos);
+
+    // ---- Companion abilities, duplicate and clinging figures (dorvinabilities.cpp) ----
+    // The shield and the take-over of the companion, once per frame.
+    void DoRuskoAbilities();
+    // One sparkle of the shield: four particles round him.
+    void EmitRuskoShieldParicles();
+    // Starts (on a duplicator shot) or ends the duplicate.
+    void DuplicateEnable(bool on);
+    // The duplicate enabled at spawn facing d, with the camera handed over when steered.
+    void PlaceDuplicate(const OrnVector3& spawn, const OrnVector3& d);
+    static DorvinDuplicate* MakeDuplicate();
+    // Turning quickly shakes off clinging figures.
+    void UpdateZorvans();
+    // Flings every clinging figure off the hero.
+    void FlingZorVans() { zorVanCling.FlingZorVans(); }
+    // The camera and the tracked props back on the hero after a take-over or steering.
+    void ReturnCameraToHero();
+
+    // ---- Rides: zip line, mine cart, boulder, cutscene transition, paralysed
+    // (dorvinrides.cpp) ----
+    void RideFlyingFoxInit();
+    // Hangs from the trolley facing along the line; the jump button or the line's drop point
+    // lets go with the travel speed and a drop of 100 per second.
+    void RideFlyingFoxUpdate();
+    void RideFlyingFoxDeinit();
+    // The zip line he rides, null when rideProp is none.
+    FlyingFox* RideFox() const;
+    // The mine-cart ride's start: the cart he sits in, and state 21.
+    void GetInMineCart(OrnProp* cart);
+    // Seats him: his matrix becomes m and his position its translation (null: nothing).
+    void SetLocalToWorldMatrix(Matrix* m);
+    void RideMineCartInit();
+    // The cart's poses from the input, and the head and body probes swept for obstacles.
+    void RideMineCartUpdate();
+    void RideMineCartDeinit();
+    // The head probe (30 below the hair node); false without the node.
+    bool MineCartHeadPoint(OrnVector3* head);
+    void MiniGame3BBoulderInit();
+    void MiniGame3BBoulderUpdate();
+    void MiniGame3BBoulderDeinit() {}
+    // Whether the body plays the entry's clip (its gadget variant when it has one).
+    bool IsBodyAnim(int entry) const;
+    void CutsceneTransitionInit();
+    void CutsceneTransitionUpdate();
+    void ParalyzedInit();
+    void ParalyzedUpdate();
+    void ParalyzedDeinit();
+
+    // ---- Bubble roll (dorvinbubble.cpp) ----
+    void BubbleRollInit();
+    void BubbleRollUpdate();
+    void BubbleRollDeinit();
+    // The pop, every frame while one runs: the bubble swells and dissolves, the props around
+    // hear 162, the movement is restored and he leaves the roll.
+    void BubblePopUpdate();
+    // 15 gum sparks from the goop system (none without it).
+    void EmitBubblePopParticles();
+    // The bubble's model round him at the current size.
+    void PlaceBubble();
+    void SendBurstQuestion(OrnProp* to, Message_BurstBubble* m);
+
+    // ---- Gust buster and cheat flight (dorvingust.cpp) ----
+    void GustBusterInit();
+    // Turns him towards the stick's camera-relative wish without moving him; the gadget in
+    // hand keeps updating.
+    void GustBusterUpdate();
+    void GustBusterDeinit() {}
+    void CheatFlightInit();
+    void CheatFlightUpdate();
+    void CheatFlightDeinit();
 
     // ---- messages (dorvinmessages.cpp) ----
     void HandleProjectileCollisionMessage(Message_ProjectileCollisionTest* msg);
@@ -486,5 +548,16 @@ int Dorvin_WalkAnim(float wanted, float r, int clinging, float* speed);
 // Whether the hero is drawn this frame: always without invulnerability; a slow blink (bit 1
 // of the counter) above 1 second, a fast blink (bit 0) at or below it.
 bool Dorvin_BlinkVisible(float invulnerableTime, int blinkCounter);
+
+// ---- Targeting and look-at: the node frames ----
+// The gadget arm's rotation for a direction from the target in model space: X axis
+// (l.z, l.y, -l.x), the others from the up axis (from the X axis when that points nearly up).
+void Dorvin_ArmFrame(const OrnVector3& lookDir, Matrix* out);
+// The head's rotation: Z axis the look direction, X axis from the up axis.
+void Dorvin_HeadFrame(const OrnVector3& lookTargetDir, Matrix* out);
+// The head's direction: straight ahead (0, 0, 1) outside the side and height limits.
+OrnVector3 Dorvin_HeadLook(const OrnVector3& h);
+// One step of the head's smoothing: unit(0.8 previous + 0.2 h).
+OrnVector3 Dorvin_SmoothLook(const OrnVector3& previous, const OrnVector3& h);
 
 extern const ImmediateFSM<Character>::State dorvinStates[kDorvinStateCount];

@@ -72,16 +72,7 @@ void Dorvin::DamageDorvin(bool impact, bool shieldable) {
             OrnMessage end{kMsgRuskoControlEnd};
             gb.companion->Message(&end);
         }
-        if (gb.camera) {
-            gb.camera->pBossHero = savedCameraA;
-            gb.camera->pBoss = savedCameraB;
-            const OrnVector3 at = GetPosition();
-            gb.camera->PopGameCamera(
-                gb.camera->GetDeltaTime(), gb.camera->GetFieldOfView(),
-                at + OrnVector3(ruskoCameraOffsetA.x, ruskoCameraOffsetA.y, ruskoCameraOffsetA.z),
-                at + OrnVector3(ruskoCameraOffsetB.x, ruskoCameraOffsetB.y, ruskoCameraOffsetB.z));
-        }
-        UpdateGameCamera();
+        ReturnCameraToHero();
     }
     DuplicateEnable(false);
     if (IsInvincible()) return;

@@ -135,3 +135,12 @@ struct Message_PlatformRider : OrnMessage {
     OrnProp* rider = nullptr;
     int zero = 0;
 };
+
+// ---- Bubble roll: the burst question (161) and the pop's area notice (162, bare) ----
+enum { kMsgBurstBubble = 161, kMsgBubblePopped = 162 };
+// 161 to whatever the rolling bubble touches: a receiver that bursts it sets `burst` and
+// names itself.
+struct Message_BurstBubble : OrnMessage {
+    bool burst = false;         // answer
+    OrnProp* burster = nullptr; // answer
+};

@@ -77,8 +77,7 @@ const OrnVector3 kRuskoPlaceOffsets[9] = {
     OrnVector3(100.0f, 0.0f, -100.0f), OrnVector3(-100.0f, 0.0f, 100.0f),
     OrnVector3(100.0f, 200.0f, 100.0f)};
 
-// The state table. Play dead, shatter and the bird chase (8, 9, 11) come with the companion's
-// abilities; their records stay empty until then.
+// The state table.
 #define RUSKO_STATE(i, d, u)                                                                       \
     {                                                                                              \
         static_cast<ImmediateFSM<Character>::StateFn>(i),                                          \
@@ -98,11 +97,14 @@ const ImmediateFSM<Character>::State ruskoStates[kRuskoStateCount] = {
     RUSKO_STATE(nullptr, nullptr, &Rusko::State_FallingUpdate), // 6 Falling
     RUSKO_STATE(&Rusko::State_TeleportInit, &Rusko::State_TeleportDeinit,
                 &Rusko::State_TeleportUpdate), // 7 Teleport
-    RUSKO_EMPTY_STATE,                         // 8 PlayDead
-    RUSKO_EMPTY_STATE,                         // 9 Shatter
+    RUSKO_STATE(&Rusko::State_PlayDeadInit, &Rusko::State_PlayDeadDeinit,
+                &Rusko::State_PlayDeadUpdate), // 8 PlayDead
+    RUSKO_STATE(&Rusko::State_ShatterInit, &Rusko::State_ShatterDeinit,
+                &Rusko::State_ShatterUpdate), // 9 Shatter
     RUSKO_STATE(&Rusko::State_MiniGameWalkInit, nullptr,
                 &Rusko::State_MiniGameWalkUpdate), // 10 MiniGameWalk
-    RUSKO_EMPTY_STATE,                             // 11 BirdChase
+    RUSKO_STATE(&Rusko::State_BirdChaseInit, &Rusko::State_BirdChaseDeinit,
+                &Rusko::State_BirdChaseUpdate), // 11 BirdChase
 };
 
 // ---- the type ----
@@ -327,8 +329,10 @@ void Rusko::Update() {
     if (deniedTime > 0.0f) deniedTime -= gUpdateTimeDelta;
     const OrnVector3 p = movement.pos;
     OrnGrass_SetPushAwaySphere(OrnVector4(p.x, p.y, p.z, 100.0f), 1);
-    // The player's steering of play dead comes with that state.
-    if (GetState() != kRuskoShatter) ProcessEvents();
+    if (GetState() != kRuskoShatter) {
+        ProcessEvents();
+        ProcessInput();
+    }
     UpdatePlatforms();
     if (GetState() != kRuskoBirdChase) LineOfSight();
     Trace(gb.levelTime);

@@ -16,6 +16,7 @@
 #include "game/physics/refspheres.h"
 
 class Model;
+class NyxInput;
 class NyxShatter;
 class RocketParticleSystemRelative;
 struct BirdChasePlayArea;
@@ -75,6 +76,22 @@ struct Message_WalkToTargetPos : OrnMessage {
 struct Message_PlayDead : OrnMessage {
     u8 reply = 0; // answer: 1 accepted (or already playing dead)
 };
+
+// ---- Play dead and shatter: the blast and shock wave's damage (21), sent to the props
+// around; a receiver compares its distance with the squared range and its height difference
+// with the height limit ----
+enum { kMsgPlayDeadAreaEffectDamage = 21 };
+struct Message_PlayDeadAreaEffectDamage : OrnMessage {
+    OrnVector4 position;
+    float rangeSquared = 0.0f;
+    float heightLimit = 0.0f;
+};
+// The shock wave's height limit at a radius: 220 less the radius, kept within 100 .. 220.
+float Rusko_ShockHeightLimit(float radius);
+
+// ---- Bird chase: the pitch rate's step from a stick deflection d at a pitch ----
+// Pitching further from level weakens towards 60 degrees; pitching back keeps its effect.
+float Rusko_BirdChasePitchStep(float d, float pitch);
 
 class RuskoDescriptor : public CharacterDescriptor {
   public:
@@ -207,6 +224,45 @@ class Rusko : public Character {
     void State_MiniGameWalkInit();
     void State_MiniGameWalkUpdate();
     void SetMiniGameWalk(bool walking);
+
+    // ---- Play dead and shatter (ruskoplaydead.cpp) ----
+    // The player's jump and fly buttons while playing dead; nothing in other states.
+    void ProcessInput();
+    void State_PlayDeadInit();
+    void State_PlayDeadUpdate();
+    void State_PlayDeadDeinit();
+    void State_ShatterInit();
+    void State_ShatterUpdate();
+    void State_ShatterDeinit();
+    void EmitSparkParticles(const OrnVector3& p);
+    void EmitExplosionParticles(OrnVector3 p);
+    void EmitShockWaveParticles(float maxRadius, float duration);
+    void EmitLightParticles(const OrnVector3& p);
+    // The fuse spark at the fuse's fraction along the tail (none without the tail nodes).
+    void EmitFuseSpark();
+    // Message 21 to the props of the mask within the radius.
+    void SendBlast(float rangeSquared, float heightLimit, u32 mask, float radius);
+    // The pad while player control is on, else the neutral input.
+    const NyxInput* ActiveInput() const;
+    // The camera's forward, flattened: its custom matrix's Z row (Y row when steep) or its
+    // horizontal view.
+    OrnVector3 SteerForward() const;
+
+    // ---- Bird chase (ruskobird.cpp) ----
+    void EnableBirdChase(bool on);
+    void SetBirdChaseRegion(const OrnVector3& start, BirdChasePlayArea* area);
+    void EnableBirdChaseControls(bool on);
+    void EnableBirdChaseDrop(bool on);
+    void State_BirdChaseInit();
+    void State_BirdChaseUpdate();
+    void State_BirdChaseDeinit();
+    // The chase camera's matrix before any blend: behind and above the companion.
+    Matrix BirdChaseCameraMatrix() const;
+    // Blends the chase matrix with last frame's view and hands it to the camera.
+    void UpdateBirdChaseCamera();
+    void EmitBirdChaseJets(const NyxInput* in, bool forward);
+    // The splash of dipping below a water surface.
+    void Splash();
 };
 
 extern const ImmediateFSM<Character>::State ruskoStates[kRuskoStateCount];

@@ -34,6 +34,7 @@
 #include "game/demo/demonyx.h"
 #include "game/demo/demohuddriver.h"
 #include "game/demo/demosmashable.h"
+#include "game/demo/demotarget.h"
 #include "game/effects/bubbles.h"
 #include "game/effects/electricfence.h"
 #include "game/effects/gameparticles.h"
@@ -43,7 +44,10 @@
 #include "game/effects/spacewarp.h"
 #include "game/effects/sparkparticles.h"
 #include "game/gadgets/bubblegumgun.h"
+#include "game/gadgets/gustbuster.h"
 #include "game/gadgets/lightgun.h"
+#include "game/gadgets/magneticturner.h"
+#include "game/gadgets/warpball.h"
 
 // Rows of the classes that exist. Each later prop class adds its row, its key spelled as the
 // game's class key and its descriptor class as the game gives it, before the end row. The
@@ -150,6 +154,16 @@ OrnPropCreationTable gCreationTable[] = {
      OrnPropCreation_NewProp<LightGun_ProjMgr_02>},
     {"CLS_BubbleGumGun_ProjMgr_01", OrnPropCreation_NewDescriptor<ProjectileManagerDescriptor>,
      OrnPropCreation_NewProp<BubbleGumGun_ProjMgr_01>},
+    {"CLS_GustBuster_ProjMgr_01", OrnPropCreation_NewDescriptor<ProjectileManagerDescriptor>,
+     OrnPropCreation_NewProp<GustBuster_ProjMgr_01>},
+    {"CLS_GustBuster_ProjMgr_02", OrnPropCreation_NewDescriptor<ProjectileManagerDescriptor>,
+     OrnPropCreation_NewProp<GustBuster_ProjMgr_02>},
+    {"CLS_MagneticTurner_ProjMgr_01",
+     OrnPropCreation_NewDescriptor<MagneticTurner_ProjMgr_01Descriptor>,
+     OrnPropCreation_NewProp<MagneticTurner_ProjMgr_01>},
+    {"CLS_MagneticTurner_ProjMgr_02",
+     OrnPropCreation_NewDescriptor<MagneticTurner_ProjMgr_02Descriptor>,
+     OrnPropCreation_NewProp<MagneticTurner_ProjMgr_02>},
     {"CLS_BubbleParticleSystem", OrnPropCreation_NewDescriptor<OrnBaseParticleSystemDescriptor>,
      OrnPropCreation_NewProp<BubbleParticleSystem>},
     {"CLS_BubbleSpawnerProp", OrnPropCreation_NewDescriptor<BubbleSpawnerPropDescriptor>,
@@ -183,9 +197,15 @@ OrnPropCreationTable gCreationTable[] = {
     // Stand-in of the swinging rope.
     {"CLS_RopeProp", OrnPropCreation_NewDescriptor<RopePropDescriptor>,
      OrnPropCreation_NewProp<RopeProp>},
+    // Stand-in of the zip line.
+    {"CLS_FlyingFox", OrnPropCreation_NewDescriptor<FlyingFoxDescriptor>,
+     OrnPropCreation_NewProp<FlyingFox>},
     // The player's hero.
     {"CLS_Dorvin", OrnPropCreation_NewDescriptor<DorvinDescriptor>,
      OrnPropCreation_NewProp<Dorvin>},
+    // The hero's light duplicate.
+    {"CLS_DorvinDuplicate", OrnPropCreation_NewDescriptor<DorvinDuplicateDescriptor>,
+     OrnPropCreation_NewProp<DorvinDuplicate>},
     // The companion.
     {"CLS_Rusko", OrnPropCreation_NewDescriptor<RuskoDescriptor>, OrnPropCreation_NewProp<Rusko>},
     // The pickups.
@@ -262,13 +282,15 @@ OrnPropCreationTable gCreationTable[] = {
     // Demo only: the HUD yard's timetable through the HUD and the screen effects.
     {"CLS_DemoHudDriver", OrnPropCreation_NewDescriptor<OrnPropDescriptor>,
      OrnPropCreation_NewProp<DemoHudDriver>},
+    // Demo only: a target of the hero's auto-aim, until the gadgets' targets have rows.
+    {"CLS_DemoTarget", OrnPropCreation_NewDescriptor<NyxPropDescriptor>,
+     OrnPropCreation_NewProp<DemoTarget>},
     {nullptr, nullptr, nullptr},
 };
 
 const char* const gProjectClassKeys[] = {
-    "CLS_OrnProp",        "CLS_DemoSparks",      "CLS_DemoBall",
-    "CLS_DemoBox",        "CLS_DemoCharacter",   "CLS_DemoCameraShake",
-    "CLS_DemoCameraView", "CLS_DemoEmitter",     "CLS_DemoEffectOwner",
-    "CLS_DemoWaterOwner", "CLS_DemoGiver",       "CLS_DemoSmashable",
-    "CLS_DemoHudDriver",  "CLS_DemoMovingCrate", nullptr,
+    "CLS_OrnProp",         "CLS_DemoSparks",      "CLS_DemoBall",       "CLS_DemoBox",
+    "CLS_DemoCharacter",   "CLS_DemoCameraShake", "CLS_DemoCameraView", "CLS_DemoEmitter",
+    "CLS_DemoEffectOwner", "CLS_DemoWaterOwner",  "CLS_DemoGiver",      "CLS_DemoSmashable",
+    "CLS_DemoHudDriver",   "CLS_DemoMovingCrate", "CLS_DemoTarget",     nullptr,
 };

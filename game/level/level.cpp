@@ -31,6 +31,7 @@
 #include "game/cutscene/voiceover.h"
 #include "game/framework/dropshadow.h"
 #include "game/framework/gameglobals.h"
+#include "game/gadgets/warpball.h"
 #include "game/framework/smashbonus.h"
 #include "game/level/creationtable.h"
 #include "game/level/levelcalls.h"
@@ -671,6 +672,8 @@ void Level::ClearGameSpecificProps() {
     gb.smashBonusController = nullptr;
     gb.light2DParticleSystem = nullptr;
     ruvSki = nullptr;
+    // The warp balls' pool points at warps of the scene just gone.
+    gSpaceWarpManager.Deinit();
 }
 
 void Level::ResolveGameSpecificProps() {

@@ -208,7 +208,9 @@ class OrnVector4;
     HOOKED(_Z28NyxSound_AreLevelBanksLoadedPf, areLevelBanksLoaded, bool, (float* progress),       \
            (progress))                                                                             \
     HOOKED(_ZN18PlayOnceController19PrepareForLevelLoadEv, prepareForLevelLoad, void, (), ())      \
-    HOOKED(_Z14FileSys_ExistsPKcPi, fileExists, bool, (const char* name, int* size), (name, size))
+    HOOKED(_Z14FileSys_ExistsPKcPi, fileExists, bool, (const char* name, int* size), (name, size)) \
+    HOOKED(_ZN15OrnSceneManager10CreatePropEPKc, createProp, OrnProp*,                             \
+           (OrnSceneManager * self, const char* type), (self, type))
 
 namespace LinkFakes {
 

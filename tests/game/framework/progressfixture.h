@@ -56,11 +56,17 @@ struct HandModel {
 // The hero stand-in, keeping the last message 137.
 class CheckpointHero : public FakeHero {
   public:
-    // What the hero's calls read: no mount, no state, no calls counted, not invulnerable.
+    // What the hero's calls read: no mount, no state, no calls counted, not invulnerable, no
+    // gadget in hand and none made.
     CheckpointHero() {
         mount = nullptr;
         fsm.currentState = -1;
         invulnerable = 0;
+        noGadgets = 0;
+        currentWeapon = -1;
+        weaponAnimSet = 0;
+        for (Weapon*& w : weapons)
+            w = nullptr;
         for (int& n : laterCalls)
             n = 0;
     }

@@ -19,6 +19,21 @@ std::string GadgetScript(const std::string& name) {
            "\nanim TakeOut01\n0-10\nanim PutAway01\n0-10\nanim Idle01\n0-30\ncycle loop\n"
            "anim Fire01\n0-6\nanim Fire02\n0-12\n";
 }
+// The gust blower's skeleton: its fan 50 ahead; the magnetic ray's: four nodes after the root,
+// the second and the fourth (between which its ray shimmers) 40 apart.
+const char kGustAnim[] = "node Z_Root - 0 0 0\n"
+                         "node z_gbr_fan Z_Root -50 10 0\n"
+                         "key Z_Root 0 0 0 0 0 0 0 1\nkey Z_Root 30 0 0 0 0 0 0 1\n";
+const char kGustModel[] = "node Z_Root 0 0 0\nnode z_gbr_fan -50 10 0\n"
+                          "o A_body\nusemtl red\nv 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\n"
+                          "f -4 -3 -2 -1\n";
+const char kRayAnim[] = "node Z_Root - 0 0 0\nnode z_a Z_Root -10 0 0\nnode z_b Z_Root -30 20 0\n"
+                        "node z_c Z_Root -40 0 0\nnode z_d Z_Root -30 -20 0\n"
+                        "key Z_Root 0 0 0 0 0 0 0 1\nkey Z_Root 30 0 0 0 0 0 0 1\n";
+const char kRayModel[] = "node Z_Root 0 0 0\nnode z_a -10 0 0\nnode z_b -30 20 0\n"
+                         "node z_c -40 0 0\nnode z_d -30 -20 0\n"
+                         "o A_body\nusemtl red\nv 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\n"
+                         "f -4 -3 -2 -1\n";
 } // namespace
 
 void Receiver::Message(OrnMessage* m) {
@@ -54,7 +69,7 @@ void Receiver::Message(OrnMessage* m) {
 void DeliverToReceivers(const std::vector<std::unique_ptr<Receiver>>& receivers,
                         OrnMessage* message, unsigned mask, const OrnVector3* point, float radius) {
     for (const auto& r : receivers) {
-        if ((r->type.classMask & mask) == 0) continue;
+        if (mask != 0 && (r->type.classMask & mask) == 0) continue;
         if (point && (r->At() - *point).MagnitudeSquared() >= radius * radius) continue;
         r->Message(message);
     }
@@ -80,6 +95,8 @@ void GadgetTest::SetUp() {
     gb.hero = nullptr;
     gb.lightParticleSystem = &lights;
     gb.goopParticleSystem = &goop;
+    gb.gustParticleSystem = &gusts;
+    gb.footDustParticleSystem = &dust;
     gb.sceneManager = reinterpret_cast<OrnSceneManager*>(&sceneStandIn);
     gb.gameStateData.Init();
     LinkFakes::hooks.soundPlay = [this](int index, unsigned mask, int) {
@@ -125,7 +142,7 @@ void GadgetTest::TearDown() {
 }
 
 void GadgetTest::Build(float wallX, bool wall) {
-    for (const char* name : {"prop_lightgun", "prop_bubblegumgun"}) {
+    for (const char* name : {"prop_lightgun", "prop_bubblegumgun", "prop_vantreldup"}) {
         auto anim = AnimFiles(kGadgetAnim);
         Add(std::string(name) + ".anm", anim.first);
         Add(std::string(name) + ".ang", anim.second);
@@ -133,6 +150,21 @@ void GadgetTest::Build(float wallX, bool wall) {
         Add(std::string(name) + ".mdl", model.first);
         Add(std::string(name) + ".mdg", model.second);
         Add(std::string(name) + ".bad", GadgetScript(name));
+    }
+    const struct {
+        const char* name;
+        const char* anim;
+        const char* model;
+    } kMoreGadgets[] = {{"prop_gustbuster", kGustAnim, kGustModel},
+                        {"prop_magneticturner", kRayAnim, kRayModel}};
+    for (const auto& g : kMoreGadgets) {
+        auto anim = AnimFiles(g.anim);
+        Add(std::string(g.name) + ".anm", anim.first);
+        Add(std::string(g.name) + ".ang", anim.second);
+        auto model = ModelFiles(g.model);
+        Add(std::string(g.name) + ".mdl", model.first);
+        Add(std::string(g.name) + ".mdg", model.second);
+        Add(std::string(g.name) + ".bad", GadgetScript(g.name));
     }
     querytest::MeshBuilder b;
     b.Floor(-3000, -3000, 3000, 3000, 0);

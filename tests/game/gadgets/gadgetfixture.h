@@ -87,8 +87,9 @@ class Receiver : public OrnProp {
     void Message(OrnMessage* m) override;
 };
 
-// Hands the message to the receivers, in their order, whose descriptor mask meets `mask` and
-// that lie within `radius` of `point` (all of them when there is no point).
+// Hands the message to the receivers, in their order, whose descriptor mask meets `mask` (all
+// masks for 0, as the scene sends) and that lie within `radius` of `point` (all of them when
+// there is no point).
 void DeliverToReceivers(const std::vector<std::unique_ptr<Receiver>>& receivers,
                         OrnMessage* message, unsigned mask, const OrnVector3* point, float radius);
 
@@ -173,6 +174,8 @@ class GadgetTest : public querytest::WorldTest {
 
     Recorder<LightParticleSystem> lights;
     Recorder<SparkParticleSystem> goop;
+    Recorder<GustParticleSystem> gusts;
+    Recorder<FootDustParticleSystem> dust;
     std::vector<std::unique_ptr<Receiver>> receivers;
     std::vector<Send> sends;
     std::vector<Sound> sounds;

@@ -1,8 +1,9 @@
 // The gadgets' shots drawn headless with the demo disc's materials and compared with stored
 // pictures: a light beam bent once at a receiver that reflects it, the exploding shot's five
 // blobs beside a shot that is exploding (and so is not drawn), and two gum streaks, one just
-// fired and one falling. Shots fly through their managers with seeded generators and a fixed
-// frame time; the scene has no particle systems, so only the shots themselves are drawn.
+// fired and one falling; the magnetic ray's spiral strands and the warp balls' ribbons. Shots fly
+// through their managers with seeded generators and a fixed frame time; the scene has no particle
+// systems, so only the shots themselves are drawn.
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -14,6 +15,8 @@
 #include "game/framework/gameglobals.h"
 #include "game/gadgets/bubblegumgun.h"
 #include "game/gadgets/lightgun.h"
+#include "game/gadgets/magneticturner.h"
+#include "game/gadgets/warpball.h"
 #include "game/level/creationtable.h"
 #include "tests/engine/core/discfixture.h"
 #include "tests/game/demo/demorender.h"
@@ -175,6 +178,56 @@ TEST_F(GadgetRender, GumStreaks) {
     view.Use();
     gums->Draw();
     RenderTest_Compare(RenderTest_Capture(), "game_gadgets_gum");
+}
+
+// Two spiral shots with the demo disc's light material: one fired level across the picture
+// 0.25 s ago, its two strands winding round its path and fading toward the start, and one
+// fired up and away, its strands without width on its vertical axis.
+TEST_F(GadgetRender, SpiralStrands) {
+    if (!RenderTest_OpenGL()) GTEST_SKIP() << "no OpenGL 3.3 context can be created";
+    View& view = Start();
+    gUpdateTimeDelta = 1.0f / 60.0f;
+    auto* spirals = Manager<MagneticTurner_ProjMgr_01>(2, 2.0f, "fx_light");
+    auto* level = static_cast<MagneticTurner_Proj_01*>(
+        spirals->CreateProjectile(V(-260, 90, 0), V(1200, 0, 200), nullptr, nullptr));
+    ASSERT_NE(level, nullptr);
+    Frames(spirals, 10);
+    auto* up = static_cast<MagneticTurner_Proj_01*>(
+        spirals->CreateProjectile(V(150, 0, 100), V(0, 1200, 0), nullptr, nullptr));
+    ASSERT_NE(up, nullptr);
+    Frames(spirals, 5);
+    ASSERT_EQ(level->state, Projectile::kFlying);
+    ASSERT_GT(level->strandA.LiveCount(), 10);
+    view.SetCameraLookAt(OrnVector3(0, 160, -420), OrnVector3(0, 90, 60));
+    view.Use();
+    spirals->Draw();
+    RenderTest_Compare(RenderTest_Capture(), "game_gadgets_spiral");
+}
+
+// Two warp balls with their ribbons tumbling round them in frames of their own: one in
+// flight, the other stopped by its life span, its ribbons narrowing as the points added while
+// still have no width. The pool has no warps here, so only the ribbons show.
+TEST_F(GadgetRender, WarpBallRibbons) {
+    if (!RenderTest_OpenGL()) GTEST_SKIP() << "no OpenGL 3.3 context can be created";
+    View& view = Start();
+    LinkFakes::hooks.createProp = [](OrnSceneManager*, const char*) -> OrnProp* { return nullptr; };
+    gUpdateTimeDelta = 1.0f / 60.0f;
+    auto* balls = Manager<MagneticTurner_ProjMgr_02>(2, 0.3f, "fx_light");
+    auto* stopped = static_cast<MagneticTurner_Proj_02*>(
+        balls->CreateProjectile(V(-120, 60, 0), V(300, 0, 0), nullptr, nullptr));
+    ASSERT_NE(stopped, nullptr);
+    Frames(balls, 12);
+    auto* flying = static_cast<MagneticTurner_Proj_02*>(
+        balls->CreateProjectile(V(30, 110, 0), V(300, 150, 0), nullptr, nullptr));
+    ASSERT_NE(flying, nullptr);
+    Frames(balls, 16);
+    LinkFakes::hooks.createProp = nullptr;
+    ASSERT_EQ(stopped->state, MagneticTurner_Proj_02::kStopped);
+    ASSERT_EQ(flying->state, Projectile::kFlying);
+    view.SetCameraLookAt(OrnVector3(0, 110, -300), OrnVector3(0, 100, 0));
+    view.Use();
+    balls->Draw();
+    RenderTest_Compare(RenderTest_Capture(), "game_gadgets_warpball");
 }
 
 } // namespace

@@ -98,7 +98,15 @@ TEST(DorvinStates, TableShape) {
         {kDorvinShimmyPullUp, true, false, true},
         {kDorvinVenusTrapGrab, true, false, true},
         {kDorvinVenusTrapThrow, true, false, true},
+        {kDorvinCutsceneTransition, true, false, true},
+        {kDorvinParalyzed, true, true, true},
         {kDorvinSwing, true, true, true},
+        {kDorvinRideFlyingFox, true, true, true},
+        {kDorvinMiniGame3BBoulder, true, true, true},
+        {kDorvinRideMineCart, true, true, true},
+        {kDorvinBubbleRoll, true, true, true},
+        {kDorvinCheatFlight, true, true, true},
+        {kDorvinGustBuster, true, true, true},
         {kDorvinDie, true, false, true},
         {kDorvinDieWait, false, false, true},
     };
@@ -311,7 +319,8 @@ TEST_F(DorvinHeroTest, UpdateStepsByState) {
         {kDorvinVenusTrapThrow, true, false, false},
         {kDorvinCheatFlight, true, false, false},
         {kDorvinParalyzed, false, true, false},
-        {kDorvinRideMineCart, true, true, true},
+        // The cart's poses allow no face animation on top.
+        {kDorvinRideMineCart, false, true, true},
     };
     for (const Case& c : cases) {
         hero = Dorvin{};
@@ -324,14 +333,15 @@ TEST_F(DorvinHeroTest, UpdateStepsByState) {
         hero.invulnerableTime = 1.0f;
         hero.actionIconTime = 1.0f;
         hero.groundGraceFrames = 2;
+        hero.weaponAnimSet = -1; // the gadget selection sets it again
         hero.Update();
         EXPECT_EQ(hero.blinkCounter, 1) << c.state;
         EXPECT_FLOAT_EQ(hero.invulnerableTime, 1.0f - 1.0f / 30.0f) << c.state;
         EXPECT_FLOAT_EQ(hero.actionIconTime, 1.0f - 2.0f / 30.0f) << c.state;
         EXPECT_EQ(hero.faceAnimTimer < 5.0f, c.faces) << c.state;
-        EXPECT_EQ(hero.laterCalls[Dorvin::kCallDoRuskoAbilities], c.rest ? 1 : 0) << c.state;
-        EXPECT_EQ(hero.laterCalls[Dorvin::kCallUpdateWeapons], c.gadgets ? 1 : 0) << c.state;
-        EXPECT_EQ(hero.laterCalls[Dorvin::kCallLookAtTargets], c.gadgets ? 1 : 0) << c.state;
+        // The shield model's spin steps once per run of the companion's abilities.
+        EXPECT_EQ(hero.shield.spin > 0.0f, c.rest) << c.state;
+        EXPECT_EQ(hero.weaponAnimSet != -1, c.gadgets) << c.state;
         EXPECT_EQ(hero.previousPos.x, c.rest ? 5.0f : 0.0f) << c.state;
         EXPECT_EQ(hero.groundGraceFrames, c.rest ? 1 : 2) << c.state;
     }
@@ -465,7 +475,7 @@ TEST_F(DorvinHeroTest, MiniGameStart) {
         hero.Update();
         EXPECT_EQ(prop.heard.size(), c.told) << c.type << " " << c.status;
         EXPECT_EQ(hero.GetState(), c.after) << c.type << " " << c.status;
-        EXPECT_EQ(hero.laterCalls[Dorvin::kCallWeaponEnable], c.gadgetsOff) << c.type;
+        EXPECT_EQ(hero.weaponsDisabled, c.gadgetsOff) << c.type;
         gb.miniGame = nullptr;
     }
     pad.current[4] = 0.0f;

@@ -117,8 +117,7 @@ TEST_F(DorvinLoadDone, SlotMaskShadowsGadgetsLightAndNodesByLevel) {
             EXPECT_EQ(w != nullptr, c.gadgets) << c.level;
         EXPECT_EQ(hero.currentWeapon, -1);
         EXPECT_EQ(hero.weaponBeforeDisable, -1);
-        EXPECT_EQ(hero.laterCalls[Dorvin::kCallFindWeapon], 1);
-        EXPECT_EQ(hero.laterCalls[Dorvin::kCallSetWeapon], 1);
+        EXPECT_EQ(hero.weaponAnimSet, 0) << "nothing assembled: no gadget in hand";
         ASSERT_NE(hero.light, nullptr) << c.level;
         EXPECT_EQ(hero.light->enabled, c.light) << c.level;
         EXPECT_EQ(hero.light->range, 600.0f);
@@ -343,6 +342,9 @@ TEST_F(DorvinLoadDone, CameraDataPlainInABubbleAndWhileSteeringTheCompanion) {
     };
     for (const Case& c : cases) {
         hero.fsm.Init(dorvinStates, c.state, &hero);
+        // Entering the roll places the bubble round him: the case's own placement after it.
+        bubble->placement.SetIdentity();
+        bubble->placement.SetTranslation(OrnVector3(1.0f, 2.0f, 3.0f));
         hero.controllingRusko = c.rusko;
         camera.calls.clear();
         hero.UpdateGameCamera();

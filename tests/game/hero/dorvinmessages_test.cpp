@@ -454,6 +454,9 @@ TEST_F(GrabTest, HitWhileProtectedStillEndsBubbleCompanionAndDuplicate) {
     hero.bubble.state = 1;
     hero.bubble.pop = 0;
     hero.controllingRusko = 1;
+    DorvinDuplicate copy{};
+    herotest::ReadyDuplicate(&copy);
+    hero.duplicate = &copy;
     hero.savedCameraA = &a;
     hero.savedCameraB = &b;
     hero.ruskoCameraOffsetA = OrnVector4(0, 100, 200, 0);
@@ -462,7 +465,7 @@ TEST_F(GrabTest, HitWhileProtectedStillEndsBubbleCompanionAndDuplicate) {
     EXPECT_EQ(gb.gameStateData.GetDorvinCurrentHealth(), 3);
     EXPECT_EQ(hero.bubble.pop, 1);
     EXPECT_EQ(hero.controllingRusko, 0);
-    EXPECT_EQ(hero.laterCalls[Dorvin::kCallDuplicateEnable], 1);
+    EXPECT_NE(copy.groupMask & kGroupDisabled, 0u) << "the duplicate ends";
     EXPECT_EQ(rec.pBossHero, &a);
     EXPECT_EQ(rec.pBoss, &b);
     ASSERT_EQ(rec.pops.size(), 2u);

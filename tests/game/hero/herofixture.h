@@ -39,6 +39,12 @@ struct Listener : OrnProp {
     }
 };
 
+// A duplicate without a model or type, as loading leaves it: standing idle.
+inline void ReadyDuplicate(DorvinDuplicate* d) {
+    d->Init();
+    d->fsm.Init(dorvinDuplicateStates, kDuplicateIdle, d);
+}
+
 struct HeroTest : coltest::CollisionTest {
     OrnCollisionManager mgr;
     bool live = false;

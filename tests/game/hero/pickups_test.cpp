@@ -116,7 +116,9 @@ TEST_F(PickupTest, TheUpgradeChipMarksTheLevelsUpgradeAndPlaysItsScene) {
         Load(c.level, One("Upgrade", "0, 0, 0"));
         Take(Item("Upgrade"));
         const int u = gRuskoUpgradePerLevel[c.level];
-        if (c.upgrade) EXPECT_TRUE(gb.gameStateData.GetRuskoUpgradeCollected(u));
+        if (c.upgrade) {
+            EXPECT_TRUE(gb.gameStateData.GetRuskoUpgradeCollected(u));
+        }
         const CutsceneCatalogueEntry& e = gCutscenesPerLevel[c.level][4];
         EXPECT_EQ(Count("play " + std::to_string(e.id)), c.upgrade ? 1 : 0);
         EXPECT_EQ(Count("autosave"), c.upgrade ? 1 : 0);

@@ -48,6 +48,7 @@
 #include "game/demo/demoextras.h"
 #include "game/demo/demogiver.h"
 #include "game/demo/demosmashable.h"
+#include "game/demo/demotarget.h"
 #include "game/effects/bubbles.h"
 #include "game/effects/electricfence.h"
 #include "game/effects/spacewarp.h"
@@ -57,7 +58,10 @@
 #include "game/effects/shockwave.h"
 #include "game/effects/sparkparticles.h"
 #include "game/gadgets/bubblegumgun.h"
+#include "game/gadgets/gustbuster.h"
 #include "game/gadgets/lightgun.h"
+#include "game/gadgets/magneticturner.h"
+#include "game/gadgets/warpball.h"
 
 namespace {
 
@@ -357,6 +361,10 @@ const PropSize kPropSizeTable[] = {
     {"CLS_LightGun_ProjMgr_01", sizeof(LightGun_ProjMgr_01)},
     {"CLS_LightGun_ProjMgr_02", sizeof(LightGun_ProjMgr_02)},
     {"CLS_BubbleGumGun_ProjMgr_01", sizeof(BubbleGumGun_ProjMgr_01)},
+    {"CLS_GustBuster_ProjMgr_01", sizeof(GustBuster_ProjMgr_01)},
+    {"CLS_GustBuster_ProjMgr_02", sizeof(GustBuster_ProjMgr_02)},
+    {"CLS_MagneticTurner_ProjMgr_01", sizeof(MagneticTurner_ProjMgr_01)},
+    {"CLS_MagneticTurner_ProjMgr_02", sizeof(MagneticTurner_ProjMgr_02)},
     {"CLS_NyxSoundProp", sizeof(NyxSoundProp)},
     {"CLS_ObjectiveProp", sizeof(ObjectiveProp)},
     {"CLS_RestartProp", sizeof(RestartProp)},
@@ -364,6 +372,7 @@ const PropSize kPropSizeTable[] = {
     {"CLS_BatteryCharger", sizeof(BatteryCharger)},
     {"CLS_MoveableProp", sizeof(MoveableProp)},
     {"CLS_RopeProp", sizeof(RopeProp)},
+    {"CLS_FlyingFox", sizeof(FlyingFox)},
     {"CLS_WaterVolume", sizeof(WaterVolume)},
     {"CLS_GameCamera", sizeof(GameCamera)},
     {"CLS_CameraOverride", sizeof(CameraOverride)},
@@ -423,9 +432,11 @@ const PropSize kPropSizeTable[] = {
     {"CLS_DemoEffectOwner", sizeof(DemoEffectOwner)},
     {"CLS_DemoWaterOwner", sizeof(DemoWaterOwner)},
     {"CLS_DemoHudDriver", sizeof(DemoHudDriver)},
+    {"CLS_DemoTarget", sizeof(DemoTarget)},
     {"CLS_DemoMovingCrate", sizeof(MovingCrate)},
     {"CLS_CutsceneProp", sizeof(CutsceneProp)},
     {"CLS_Dorvin", sizeof(Dorvin)},
+    {"CLS_DorvinDuplicate", sizeof(DorvinDuplicate)},
     {"CLS_Rusko", sizeof(Rusko)},
     {"CLS_Collectable", sizeof(Collectable)},
     {"CLS_Battery", sizeof(Battery)},
@@ -501,8 +512,9 @@ using CreationTableObjects = DiscTest;
 // virtual table, a character's state machine at -1 and its cleared movement object, the
 // hero's animation layers, the level objective's state machine at -1): their fresh props must be
 // the same over a garbage block as over a zeroed one.
-const char* const kRowsWithBuiltMembers[] = {"CLS_ScriptProp", "CLS_DemoCharacter", "CLS_Dorvin",
-                                             "CLS_ObjectiveProp", "CLS_Rusko"};
+const char* const kRowsWithBuiltMembers[] = {"CLS_ScriptProp", "CLS_DemoCharacter",
+                                             "CLS_Dorvin",     "CLS_ObjectiveProp",
+                                             "CLS_Rusko",      "CLS_DorvinDuplicate"};
 
 bool HasBuiltMembers(const char* key) {
     for (const char* k : kRowsWithBuiltMembers)
