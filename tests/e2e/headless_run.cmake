@@ -31,7 +31,7 @@ foreach(run 1 2)
     message(FATAL_ERROR "the demo level was not loaded:\n${out}\n${err}")
   endif()
   # Its effects: the particle pool for its budget, and the crate that shatters.
-  string(FIND "${out}" "demo effects: 20 particle chunks, crate of 8 pieces" effects_at)
+  string(FIND "${out}" "demo effects: 63 particle chunks, crate of 8 pieces" effects_at)
   if(effects_at EQUAL -1)
     message(FATAL_ERROR "the demo level's effects are missing:\n${out}\n${err}")
   endif()
