@@ -3,9 +3,16 @@
 # - standing at the start, twice: the companion, placed behind the hero, backs off, walks up and
 #   settles idle near him; the two runs print the same hero and companion lines and statistics;
 # - with cutscenes off, a walk over the three batteries on the hero's way to the ramp: they are
-#   drawn to him and burst, the battery bar slides on;
+#   drawn to him and burst, the battery bar slides on, their sound is in the WAV; and a walk
+#   from a white candy past two of the gadget's parts, with theirs;
 # - with cutscenes on, the same walk: the first battery's scene plays once in the window, its
-#   subtitle in the first screenshot and gone from the later one.
+#   subtitle in the first screenshot and gone from the later one;
+# - over the step beside the ramp and the edge of 100 behind it: the companion jumps the step
+#   and flies over the edge after the hero;
+# - up the pillar's ladder: with the hero climbing out of his sight he teleports beside him
+#   after 2 s and then flies up the pillar after him;
+# - through the teleporter: when it sends the hero to its point the companion is restarted
+#   beside him, one ring out.
 # Each screenshot matches its stored picture.
 file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT})
@@ -29,12 +36,15 @@ function(run_traced name frames)
 endfunction()
 
 # The checks of a run: an awk program over its trace. Companion lines read "companion: t=T
-# state N NAME at X Y Z" ($5 NAME, $7 $8 $9 the place); hero lines "hero: t=T state N NAME at
-# X Y Z health H lives L". "seq" holds the companion's states in order, each once per run of
-# it; "hx hz" the hero's last place.
+# state N NAME at X Y Z" ($2 "t=T", $5 NAME, $7 $8 $9 the place); hero lines "hero: t=T state N
+# NAME at X Y Z health H lives L". "seq" holds the companion's states in order, each once per
+# run of it; "hx hz" the hero's last place; near(a, b, d) compares within d, t($2) is a line's
+# time.
 function(check name program)
   execute_process(COMMAND awk "
 function fail(m) { print m; bad = 1; exit 1 }
+function near(a, b, d) { return a - b <= d && b - a <= d }
+function t(f) { return substr(f, 3) + 0 }
 /^companion: / { if ($5 != last) { seq = seq \" \" $5; last = $5 } }
 /^hero: / { hx = $7; hz = $9 }
 ${program}
@@ -44,6 +54,19 @@ END { if (!bad) print \"ok\" }" ${OUT}/${name}_trace.txt
   if(NOT rc EQUAL 0 OR NOT o STREQUAL "ok")
     file(READ ${OUT}/${name}_trace.txt trace)
     message(FATAL_ERROR "${name}: ${o}\n${trace}")
+  endif()
+endfunction()
+
+# A run's WAV holds n bursts of the collect tone `hz` and none of the other one, `other`.
+function(expect_collect_sounds wav hz n other)
+  bursts(${wav} ${hz} times)
+  list(LENGTH times count)
+  if(NOT count EQUAL n)
+    message(FATAL_ERROR "${wav}: ${count} bursts of ${hz} Hz (${times}), not ${n}")
+  endif()
+  bursts(${wav} ${other} times)
+  if(times)
+    message(FATAL_ERROR "${wav}: ${other} Hz heard at ${times} s")
   endif()
 endfunction()
 
@@ -70,11 +93,22 @@ END {
 compare(${OUT}/follow1_f60.png e2e_companion_pickups_follow_f60.png)
 
 # ---- the batteries, cutscenes off ----
-run_traced(collect 150 --input ${INDIR}/pickups_collect.txt
+run_traced(collect 150 --input ${INDIR}/pickups_collect.txt --audio-out ${OUT}/collect.wav
            --screenshot 40:${OUT}/collect_f40.png --screenshot 70:${OUT}/collect_f70.png
            -- level=w2a cutscene- trace pos=80,0,-420)
 compare(${OUT}/collect_f40.png e2e_companion_pickups_collect_f40.png)
 compare(${OUT}/collect_f70.png e2e_companion_pickups_collect_f70.png)
+# A battery's collection sounds event 100 (4250 Hz); two of the three come close enough
+# together to make one burst. No other pickup's sound (event 3, 4050 Hz) is heard.
+expect_collect_sounds(${OUT}/collect.wav 4250 2 4050)
+
+# ---- a white candy and two of the gadget's parts, cutscenes off ----
+# Their collection sounds event 3 (4050 Hz) three times and never a battery's. The screenshot
+# shows the second part's burst.
+run_traced(parts 100 --input ${INDIR}/pickups_parts.txt --audio-out ${OUT}/parts.wav
+           --screenshot 62:${OUT}/parts_f62.png -- level=w2a cutscene- trace pos=-100,0,-510)
+expect_collect_sounds(${OUT}/parts.wav 4050 3 4250)
+compare(${OUT}/parts_f62.png e2e_companion_pickups_parts_f62.png)
 
 # ---- the batteries, the first one's scene ----
 run_traced(scene 120 --input ${INDIR}/pickups_collect.txt
@@ -82,3 +116,57 @@ run_traced(scene 120 --input ${INDIR}/pickups_collect.txt
            -- level=w2a trace pos=80,0,-420)
 compare(${OUT}/scene_f50.png e2e_companion_pickups_scene_f50.png)
 compare(${OUT}/scene_f100.png e2e_companion_pickups_scene_f100.png)
+
+# ---- the step and the edge behind it ----
+# The knee-high probe meets the step's face: he jumps it; on the step the probe meets the edge's
+# face, which is higher than his second probe: he flies over it and on after the hero.
+run_traced(step 240 --input ${INDIR}/companion_step.txt --screenshot 110:${OUT}/step_f110.png
+           -- level=w2a cutscene- trace pos=340,0,-100)
+check(step [=[
+/^companion: / && $5 == "Jumping" && !jz { jz = $9 + 0; if (jz < -40 || jz > 60) fail("not jumping at the step's face") }
+/^companion: / && jz && !flew && $5 != "Jumping" && $8 > 25 && $9 > 30 { onstep = 1 }
+/^companion: / && $5 == "Flying" && !flew { flew = 1; if ($9 > 200) fail("not taking off before the edge") }
+/^companion: / && flew && $9 > 320 && $8 > 90 { over = 1 }
+END {
+  if (bad) exit 1
+  if (seq !~ /Walking Jumping Walking( Idle)? Flying/) fail("states out of order:" seq)
+  if (!onstep) fail("not on the step after the jump")
+  if (!over) fail("not flown over the edge")
+}]=])
+compare(${OUT}/step_f110.png e2e_companion_pickups_step_f110.png)
+
+# ---- the pillar ----
+# On the ladder the hero is soon more than 60 above him and the pillar hides him: the companion
+# teleports 2 s later (so never within 2 s of the hero's first climbing line) to the first safe place beside him (100 east of the ladder, at his
+# height plus the companion's radius) and flies on up after him to above the pillar's top.
+run_traced(pillar 450 --input ${INDIR}/companion_pillar.txt --screenshot 255:${OUT}/pillar_f255.png
+           -- level=w2a cutscene- trace pos=-450,0,-400)
+check(pillar [=[
+/^hero: / && $5 == "Climbing" && !up { up = t($2) }
+/^hero: / { hy = $8 }
+/^companion: / && $5 == "Teleport" && !tp { tp = t($2); if (!up || tp - up < 2) fail("teleported before 2 s out of sight") }
+/^companion: / && tp && $5 == "Flying" && !arrived { arrived = 1
+  if (!near($7, -475, 1) || !near($9, -300, 1) || $8 < 300) fail("not beside the hero on the ladder") }
+/^companion: / && arrived && $8 > 700 && $7 > -720 && $7 < -380 { above = 1 }
+END {
+  if (bad) exit 1
+  if (seq !~ /Idle Teleport Flying$/) fail("states out of order:" seq)
+  if (hy < 690) fail("the hero did not reach the pillar's top")
+  if (!above) fail("not flown up beside the pillar")
+}]=])
+compare(${OUT}/pillar_f255.png e2e_companion_pickups_pillar_f255.png)
+
+# ---- the teleporter ----
+# The ball's relay activates it a few seconds in; the hero sets off at frame 250 and is sent to
+# its point (0, 0.1, -600). The companion's restart puts him on the first safe place of the
+# first ring, 100 towards +z, his sphere resting on the floor.
+run_traced(teleporter 280 --input ${INDIR}/moves_teleport.txt
+           -- level=w2a cutscene- trace pos=220,0,-440)
+check(teleporter [=[
+/^hero: / && $5 == "Walking" && !off { off = 1 }
+/^companion: / && off && !placed { placed = 1
+  if (!near($7, 0, 1) || !near($8, 65.1, 0.5) || !near($9, -500, 1)) fail("not restarted beside the hero") }
+END {
+  if (bad) exit 1
+  if (!placed) fail("no companion line after the teleport")
+}]=])

@@ -45,22 +45,6 @@ function(check_no_letterbox file)
   endif()
 endfunction()
 
-# The start times (seconds) of the bursts of one tone in a WAV file.
-function(bursts wav hz var)
-  execute_process(COMMAND ${WAVCHECK} ${wav} at ${hz} RESULT_VARIABLE rc OUTPUT_VARIABLE o
-                  ERROR_VARIABLE e)
-  if(NOT rc EQUAL 0)
-    message(FATAL_ERROR "${wav}: ${e}")
-  endif()
-  string(REGEX MATCHALL "at [0-9.]+ s" hits "${o}")
-  set(times)
-  foreach(h ${hits})
-    string(REGEX REPLACE "at ([0-9.]+) s" "\\1" t "${h}")
-    list(APPEND times ${t})
-  endforeach()
-  set(${var} "${times}" PARENT_SCOPE)
-endfunction()
-
 # One burst of the tone, starting between two times.
 function(expect_burst wav hz from to)
   bursts(${wav} ${hz} times)
