@@ -79,19 +79,9 @@ int GustShot::ResolveHitObject(GameCollisionResult* result) {
 
 bool GustShot::SendSphereTest(GameCollisionResult* result, float radius, unsigned mask) {
     result->owner = nullptr;
-    Message_ProjectileCollisionTest m;
-    m.id = kMsgProjectileCollisionTest;
-    m.projectileKind = descriptor ? descriptor->projectileKind : 0;
-    m.start = &position;
-    m.end = nullptr;
-    m.radius = radius;
-    m.velocity = velocity;
-    m.result = result;
-    m.distance = -1.0f;
-    m.handled = kProjectileNotHandled;
-    OrnVector3 centre = StepMiddle();
+    const OrnVector3 centre = StepMiddle();
     const float reach = kReach + (position - centre).Magnitude();
-    if (gb.sceneManager) gb.sceneManager->SendMessage(&m, mask, false, &centre, reach);
+    SendCollisionTest(&position, nullptr, radius, result, mask, centre, reach);
     return result->owner != nullptr;
 }
 

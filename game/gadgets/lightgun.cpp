@@ -217,20 +217,10 @@ bool LightGun_Proj_01::CheckObjectCollision(GameCollisionResult* result) {
 
 bool LightGun_Proj_01::CheckCharacterCollision(GameCollisionResult* result, int* handled) {
     result->owner = nullptr;
-    Message_ProjectileCollisionTest m;
-    m.id = kMsgProjectileCollisionTest;
-    m.projectileKind = descriptor ? descriptor->projectileKind : 0;
-    m.start = &position;
-    m.end = &bendPoints[0];
-    m.radius = 0.0f;
-    m.velocity = velocity;
-    m.result = result;
-    m.distance = -1.0f;
-    m.handled = kProjectileNotHandled;
-    OrnVector3 centre = (position + bendPoints[0]) * 0.5f;
-    if (gb.sceneManager)
-        gb.sceneManager->SendMessage(&m, kCharacterMask, false, &centre, kBeamCharacterReach);
-    if (handled) *handled = m.handled;
+    const OrnVector3 centre = (position + bendPoints[0]) * 0.5f;
+    const int reply = SendCollisionTest(&position, &bendPoints[0], 0.0f, result, kCharacterMask,
+                                        centre, kBeamCharacterReach);
+    if (handled) *handled = reply;
     return result->owner != nullptr;
 }
 
@@ -377,18 +367,8 @@ void LightGun_Proj_02::Explode() {
     offset.x = OrnRand_Float(-100.0f, 100.0f);
     OrnVector3 centre = hitPoint + offset;
     GameCollisionResult result{};
-    Message_ProjectileCollisionTest m;
-    m.id = kMsgProjectileCollisionTest;
-    m.projectileKind = descriptor ? descriptor->projectileKind : 0;
-    m.start = &centre;
-    m.end = nullptr;
-    m.radius = kExplosionRadius;
-    m.velocity = velocity;
-    m.result = &result;
-    m.distance = -1.0f;
-    m.handled = kProjectileNotHandled;
-    if (gb.sceneManager)
-        gb.sceneManager->SendMessage(&m, kCharacterMask, false, &centre, kExplosionReach);
+    SendCollisionTest(&centre, nullptr, kExplosionRadius, &result, kCharacterMask, centre,
+                      kExplosionReach);
     LightParticleSystem* lights = gb.lightParticleSystem;
     if (!lights) return;
     LightSpark(lights, centre, kGreen, 15.0f, 20.0f, 0.0f, 0.0f, 4.0f * kPi);

@@ -140,22 +140,31 @@ bool Projectile::CheckObjectCollision(GameCollisionResult* result) {
     return true;
 }
 
-bool Projectile::CheckCharacterCollision(GameCollisionResult* result, int* handled) {
-    result->owner = nullptr;
+int Projectile::SendCollisionTest(OrnVector3* start, OrnVector3* end, float radius,
+                                  GameCollisionResult* result, unsigned mask,
+                                  const OrnVector3& centre, float reach) {
     Message_ProjectileCollisionTest m;
     m.id = kMsgProjectileCollisionTest;
     m.projectileKind = descriptor ? descriptor->projectileKind : 0;
-    m.start = &previousPosition;
-    m.end = &position;
-    m.radius = 0.0f;
+    m.start = start;
+    m.end = end;
+    m.radius = radius;
     m.velocity = velocity;
     m.result = result;
     m.distance = -1.0f;
     m.handled = kProjectileNotHandled;
-    OrnVector3 centre = (previousPosition + position) * 0.5f;
+    OrnVector3 at = centre;
+    if (gb.sceneManager) gb.sceneManager->SendMessage(&m, mask, false, &at, reach);
+    return m.handled;
+}
+
+bool Projectile::CheckCharacterCollision(GameCollisionResult* result, int* handled) {
+    result->owner = nullptr;
+    const OrnVector3 centre = (previousPosition + position) * 0.5f;
     const float reach = kCharacterReach + (position - centre).Magnitude();
-    if (gb.sceneManager) gb.sceneManager->SendMessage(&m, kCharacterMask, false, &centre, reach);
-    if (handled) *handled = m.handled;
+    const int reply = SendCollisionTest(&previousPosition, &position, 0.0f, result, kCharacterMask,
+                                        centre, reach);
+    if (handled) *handled = reply;
     return result->owner != nullptr;
 }
 

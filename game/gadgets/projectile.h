@@ -59,6 +59,12 @@ class Projectile {
     virtual bool CheckObjectCollision(GameCollisionResult* result);
     virtual bool CheckCharacterCollision(GameCollisionResult* result, int* handled);
     virtual int ResolveHitObject(GameCollisionResult* result);
+    // Asks the props of mask within reach of centre whether this shot, from start to end (a
+    // sphere of radius round start when end is null), hits them; the first to claim it fills
+    // result. Returns the reply of the prop that handled it.
+    int SendCollisionTest(OrnVector3* start, OrnVector3* end, float radius,
+                          GameCollisionResult* result, unsigned mask, const OrnVector3& centre,
+                          float reach);
     virtual void ResolveHitCharacter(GameCollisionResult* result, int handled);
     virtual void ResolveLifeSpanExceeded();
     virtual bool Reflect(GameCollisionResult* result);

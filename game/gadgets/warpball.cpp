@@ -116,18 +116,8 @@ void MagneticTurner_Proj_02::Update() {
         warp->timeLeft = warp->duration;
     }
     GameCollisionResult result{};
-    Message_ProjectileCollisionTest m;
-    m.id = kMsgProjectileCollisionTest;
-    m.projectileKind = descriptor ? descriptor->projectileKind : 0;
-    m.start = &position;
-    m.end = nullptr;
-    m.radius = ballRadius;
-    m.velocity = velocity;
-    m.result = &result;
-    m.distance = -1.0f;
-    m.handled = kProjectileNotHandled;
-    if (gb.sceneManager)
-        gb.sceneManager->SendMessage(&m, kCharacterMask, false, &position, kQueryReach);
+    SendCollisionTest(&position, nullptr, ballRadius, &result, kCharacterMask, position,
+                      kQueryReach);
 
     Projectile::Update();
     if (state == kStopped) {
