@@ -41,6 +41,21 @@ macro(run_dorvin name frames)
   e2e_run(${name} ${frames} ${OUT}/${name}_card ${OUT}/${name}_host ${ARGN})
 endmacro()
 
+# run_traced(name frames kinds [ARGS...]): run_dorvin, then the run's trace lines of the given
+# kinds (an alternation such as "hero|camera") go to <name>_trace.txt; sets `lines` to them and
+# `stats` to the run's statistics.
+macro(run_traced name frames kinds)
+  run_dorvin(${name} ${frames} ${ARGN})
+  string(REGEX MATCHALL "(${kinds}): [^\n]*" lines "${out}")
+  string(REGEX MATCH "frames=${frames} updates=${frames} time=[0-9.]+ heap_peak=[0-9]+" stats
+         "${out}")
+  if(NOT lines OR NOT stats)
+    message(FATAL_ERROR "${name}: no trace lines or statistics:\n${out}")
+  endif()
+  list(JOIN lines "\n" trace)
+  file(WRITE ${OUT}/${name}_trace.txt "${trace}\n")
+endmacro()
+
 # check_shot(file mode [ARGS...]): the picture checker's verdict on a screenshot (modes such as
 # "compare REF" or "black"); skipped after a run without OpenGL.
 function(check_shot file mode)

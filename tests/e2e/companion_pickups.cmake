@@ -19,22 +19,6 @@ file(MAKE_DIRECTORY ${OUT})
 
 include(${CMAKE_CURRENT_LIST_DIR}/common.cmake)
 
-# One run; its hero and companion lines go to <name>_trace.txt.
-function(run_traced name frames)
-  run_dorvin(${name} ${frames} ${ARGN})
-  string(REGEX MATCHALL "(hero|companion): [^\n]*" lines "${out}")
-  string(REGEX MATCH "frames=${frames} updates=${frames} time=[0-9.]+ heap_peak=[0-9]+" stats
-         "${out}")
-  if(NOT lines OR NOT stats)
-    message(FATAL_ERROR "${name}: no trace lines or statistics:\n${out}")
-  endif()
-  list(JOIN lines "\n" trace)
-  file(WRITE ${OUT}/${name}_trace.txt "${trace}\n")
-  set(lines "${lines}" PARENT_SCOPE)
-  set(stats "${stats}" PARENT_SCOPE)
-  set(have_pictures ${have_pictures} PARENT_SCOPE)
-endfunction()
-
 # The checks of a run: an awk program over its trace. Companion lines read "companion: t=T
 # state N NAME at X Y Z" ($2 "t=T", $5 NAME, $7 $8 $9 the place); hero lines "hero: t=T state N
 # NAME at X Y Z health H lives L". "seq" holds the companion's states in order, each once per
@@ -72,7 +56,7 @@ endfunction()
 
 # ---- following, twice ----
 foreach(run 1 2)
-  run_traced(follow${run} 300 --screenshot 60:${OUT}/follow${run}_f60.png
+  run_traced(follow${run} 300 "hero|companion" --screenshot 60:${OUT}/follow${run}_f60.png
              -- level=w2a cutscene- trace)
   set(lines${run} "${lines}")
   set(stats${run} "${stats}")
@@ -93,7 +77,7 @@ END {
 compare(${OUT}/follow1_f60.png e2e_companion_pickups_follow_f60.png)
 
 # ---- the batteries, cutscenes off ----
-run_traced(collect 150 --input ${INDIR}/pickups_collect.txt --audio-out ${OUT}/collect.wav
+run_traced(collect 150 "hero|companion" --input ${INDIR}/pickups_collect.txt --audio-out ${OUT}/collect.wav
            --screenshot 40:${OUT}/collect_f40.png --screenshot 70:${OUT}/collect_f70.png
            -- level=w2a cutscene- trace pos=80,0,-420)
 compare(${OUT}/collect_f40.png e2e_companion_pickups_collect_f40.png)
@@ -105,13 +89,13 @@ expect_collect_sounds(${OUT}/collect.wav 4250 2 4050)
 # ---- a white candy and two of the gadget's parts, cutscenes off ----
 # Their collection sounds event 3 (4050 Hz) three times and never a battery's. The screenshot
 # shows the second part's burst.
-run_traced(parts 100 --input ${INDIR}/pickups_parts.txt --audio-out ${OUT}/parts.wav
+run_traced(parts 100 "hero|companion" --input ${INDIR}/pickups_parts.txt --audio-out ${OUT}/parts.wav
            --screenshot 62:${OUT}/parts_f62.png -- level=w2a cutscene- trace pos=-100,0,-510)
 expect_collect_sounds(${OUT}/parts.wav 4050 3 4250)
 compare(${OUT}/parts_f62.png e2e_companion_pickups_parts_f62.png)
 
 # ---- the batteries, the first one's scene ----
-run_traced(scene 120 --input ${INDIR}/pickups_collect.txt
+run_traced(scene 120 "hero|companion" --input ${INDIR}/pickups_collect.txt
            --screenshot 50:${OUT}/scene_f50.png --screenshot 100:${OUT}/scene_f100.png
            -- level=w2a trace pos=80,0,-420)
 compare(${OUT}/scene_f50.png e2e_companion_pickups_scene_f50.png)
@@ -120,7 +104,7 @@ compare(${OUT}/scene_f100.png e2e_companion_pickups_scene_f100.png)
 # ---- the step and the edge behind it ----
 # The knee-high probe meets the step's face: he jumps it; on the step the probe meets the edge's
 # face, which is higher than his second probe: he flies over it and on after the hero.
-run_traced(step 240 --input ${INDIR}/companion_step.txt --screenshot 110:${OUT}/step_f110.png
+run_traced(step 240 "hero|companion" --input ${INDIR}/companion_step.txt --screenshot 110:${OUT}/step_f110.png
            -- level=w2a cutscene- trace pos=340,0,-100)
 check(step [=[
 /^companion: / && $5 == "Jumping" && !jz { jz = $9 + 0; if (jz < -40 || jz > 60) fail("not jumping at the step's face") }
@@ -139,7 +123,7 @@ compare(${OUT}/step_f110.png e2e_companion_pickups_step_f110.png)
 # On the ladder the hero is soon more than 60 above him and the pillar hides him: the companion
 # teleports 2 s later (so never within 2 s of the hero's first climbing line) to the first safe place beside him (100 east of the ladder, at his
 # height plus the companion's radius) and flies on up after him to above the pillar's top.
-run_traced(pillar 450 --input ${INDIR}/companion_pillar.txt --screenshot 255:${OUT}/pillar_f255.png
+run_traced(pillar 450 "hero|companion" --input ${INDIR}/companion_pillar.txt --screenshot 255:${OUT}/pillar_f255.png
            -- level=w2a cutscene- trace pos=-450,0,-400)
 check(pillar [=[
 /^hero: / && $5 == "Climbing" && !up { up = t($2) }
@@ -160,7 +144,7 @@ compare(${OUT}/pillar_f255.png e2e_companion_pickups_pillar_f255.png)
 # The ball's relay activates it a few seconds in; the hero sets off at frame 250 and is sent to
 # its point (0, 0.1, -600). The companion's restart puts him on the first safe place of the
 # first ring, 100 towards +z, his sphere resting on the floor.
-run_traced(teleporter 280 --input ${INDIR}/moves_teleport.txt
+run_traced(teleporter 280 "hero|companion" --input ${INDIR}/moves_teleport.txt
            -- level=w2a cutscene- trace pos=220,0,-440)
 check(teleporter [=[
 /^hero: / && $5 == "Walking" && !off { off = 1 }

@@ -22,16 +22,8 @@ include(${CMAKE_CURRENT_LIST_DIR}/common.cmake)
 # One run from the input script moves_<input>.txt with a screenshot at frame `shot`; its hero
 # and camera lines go to <name>_trace.txt.
 function(run_moves name input frames shot)
-  run_dorvin(${name} ${frames} --input ${INDIR}/moves_${input}.txt
+  run_traced(${name} ${frames} "hero|camera" --input ${INDIR}/moves_${input}.txt
              --screenshot ${shot}:${OUT}/${name}_f${shot}.png ${ARGN})
-  string(REGEX MATCHALL "(hero|camera): [^\n]*" lines "${out}")
-  string(REGEX MATCH "frames=${frames} updates=${frames} time=[0-9.]+ heap_peak=[0-9]+" stats
-         "${out}")
-  if(NOT lines OR NOT stats)
-    message(FATAL_ERROR "${name}: no trace lines or statistics:\n${out}")
-  endif()
-  list(JOIN lines "\n" trace)
-  file(WRITE ${OUT}/${name}_trace.txt "${trace}\n")
   set(lines "${lines}" PARENT_SCOPE)
   set(stats "${stats}" PARENT_SCOPE)
   set(have_pictures ${have_pictures} PARENT_SCOPE)
