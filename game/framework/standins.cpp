@@ -243,6 +243,10 @@ const float kFoxDefaultSpeed = 600.0f;
 const float kFoxDefaultDrop = 0.9f;
 const float kFoxGripDrop = 50.0f;
 const u32 kZipLineClassMask = 0x20;
+// The cable: a straight tube of six sides and this radius (the trolley runs along the chord).
+const int kCableSides = 6;
+const float kCableRadius = 2.5f;
+const float kCableDetail = 5.0f;
 enum { kMsgFindZipLine = 140 };
 } // namespace
 
@@ -264,6 +268,8 @@ void FlyingFox::Init() {
     dropPoint = kFoxDefaultDrop;
     travelled = 0.0f;
     attached = false;
+    ownMatrix.SetIdentity();
+    cable = OrnSplineTube{};
 }
 
 bool FlyingFox::LoadLine(OrnIniLine* line) {
@@ -282,6 +288,37 @@ bool FlyingFox::LoadLine(OrnIniLine* line) {
         return true;
     }
     return false;
+}
+
+void FlyingFox::LoadDone() {
+    NyxProp::LoadDone();
+    if (!matrix) {
+        ownMatrix = loadInfo.matrix;
+        matrix = &ownMatrix;
+    }
+    Material* material = descriptor ? descriptor->material : nullptr;
+    if (material) cable.Init(material, 1, kCableSides, kCableRadius, 1.0f);
+}
+
+void FlyingFox::Deinit() {
+    if (matrix == &ownMatrix) matrix = nullptr;
+    cable.Deinit();
+    NyxProp::Deinit();
+}
+
+void FlyingFox::Draw() {
+    NyxProp::Draw();
+    if (!cable.material || !cable.nodes) return;
+    OrnSplineTube::Node a, b;
+    a.pos = CableStart();
+    b.pos = CableEnd();
+    a.up = b.up = OrnVector3(1.0f, 1.0f, 1.0f);
+    a.colour = b.colour = OrnVector4(1.0f, 1.0f, 1.0f, 1.0f);
+    const OrnVector3 chord = b.pos - a.pos;
+    cable.numSegments = 0;
+    cable.AddStartNode(a);
+    cable.AddSegment(b, chord, chord, kCableDetail);
+    cable.Draw();
 }
 
 void FlyingFox::Resolve() {

@@ -4,6 +4,7 @@
 #pragma once
 #include "engine/core/math/vector.h"
 #include "engine/collision/colrecords.h"
+#include "engine/fx/splinetube.h"
 #include "engine/scene/nyxprop.h"
 #include "engine/scene/prop.h"
 #include "game/gadgets/projectilemessages.h"
@@ -192,7 +193,9 @@ class FlyingFoxDescriptor : public NyxPropDescriptor {
 // It answers the hero's search (140) when its grip point lies within the search's radius.
 // While a hero is attached the trolley runs towards the end at the type's constant speed;
 // "dropPoint" (an instance key, the fraction 0 .. 1 of the cable, 0.9 without it) is where a
-// rider is let go. Detaching sends the trolley back to the start.
+// rider is let go. Detaching sends the trolley back to the start. A line without a model
+// keeps its instance's placement in a matrix of its own; with the type's material its cable
+// is drawn as a tube between the ends.
 class FlyingFox : public NyxProp {
   public:
     char startName[32];
@@ -202,12 +205,17 @@ class FlyingFox : public NyxProp {
     float dropPoint;
     float travelled; // along the cable from its start
     bool attached;
+    Matrix ownMatrix;
+    OrnSplineTube cable;
 
     void Init() override;
     bool LoadLine(OrnIniLine* line) override;
+    void LoadDone() override;
+    void Deinit() override;
     void Resolve() override;
     void Reset() override;
     void Update() override;
+    void Draw() override;
     void Message(OrnMessage* msg) override;
     void Attach() { attached = true; }
     void Detach();

@@ -19,26 +19,10 @@ file(MAKE_DIRECTORY ${OUT})
 
 include(${CMAKE_CURRENT_LIST_DIR}/common.cmake)
 
-# The checks of a run: an awk program over its trace. Companion lines read "companion: t=T
-# state N NAME at X Y Z" ($2 "t=T", $5 NAME, $7 $8 $9 the place); hero lines "hero: t=T state N
-# NAME at X Y Z health H lives L". "seq" holds the companion's states in order, each once per
-# run of it; "hx hz" the hero's last place; near(a, b, d) compares within d, t($2) is a line's
-# time.
+# The checks of a run: an awk program over its trace (see trace_check); "seq" holds the
+# companion's states.
 function(check name program)
-  execute_process(COMMAND awk "
-function fail(m) { print m; bad = 1; exit 1 }
-function near(a, b, d) { return a - b <= d && b - a <= d }
-function t(f) { return substr(f, 3) + 0 }
-/^companion: / { if ($5 != last) { seq = seq \" \" $5; last = $5 } }
-/^hero: / { hx = $7; hz = $9 }
-${program}
-END { if (!bad) print \"ok\" }" ${OUT}/${name}_trace.txt
-                  RESULT_VARIABLE rc OUTPUT_VARIABLE o)
-  string(STRIP "${o}" o)
-  if(NOT rc EQUAL 0 OR NOT o STREQUAL "ok")
-    file(READ ${OUT}/${name}_trace.txt trace)
-    message(FATAL_ERROR "${name}: ${o}\n${trace}")
-  endif()
+  trace_check(${name} companion "${program}")
 endfunction()
 
 # A run's WAV holds n bursts of the collect tone `hz` and none of the other one, `other`.

@@ -29,24 +29,10 @@ function(run_moves name input frames shot)
   set(have_pictures ${have_pictures} PARENT_SCOPE)
 endfunction()
 
-# The checks of a run: an awk program over its trace. Hero lines read "hero: t=T state N NAME
-# at X Y Z health H lives L" ($5 NAME, $7 $8 $9 the place, $11 health, $13 lives); camera lines
-# "camera: t=T STATE eye X Y Z look X Y Z yaw A" ($3 STATE, $5 $6 $7 the eye). The program
-# ends in fail("...") or nothing; "seq" holds the hero's states in order, each once per run of
-# it.
+# The checks of a run: an awk program over its trace (see trace_check); "seq" holds the
+# hero's states.
 function(check name program)
-  execute_process(COMMAND awk "
-function fail(m) { print m; bad = 1; exit 1 }
-function near(a, b, d) { return a - b <= d && b - a <= d }
-/^hero: / { if ($5 != last) { seq = seq \" \" $5; last = $5 } }
-${program}
-END { if (!bad) print \"ok\" }" ${OUT}/${name}_trace.txt
-                  RESULT_VARIABLE rc OUTPUT_VARIABLE o)
-  string(STRIP "${o}" o)
-  if(NOT rc EQUAL 0 OR NOT o STREQUAL "ok")
-    file(READ ${OUT}/${name}_trace.txt trace)
-    message(FATAL_ERROR "${name}: ${o}\n${trace}")
-  endif()
+  trace_check(${name} hero "${program}")
 endfunction()
 
 set(switches level=w2a cutscene- trace)

@@ -169,6 +169,29 @@ TEST_F(ZipTest, TheTypeAndInstanceKeys) {
     EXPECT_NE(foxType.classMask & 0x20u, 0u);
 }
 
+// A line without a model (the demo's has none) keeps its instance's place: without its end
+// props both cable ends and the grip lie there, not at the world's origin; it lets go of its
+// own matrix when it goes.
+TEST_F(ZipTest, WithoutAModelTheLineKeepsItsInstancePlace) {
+    const char* text = "[ZipLine]\npos = -650, 870, -300\nstartProp = Nowhere\n";
+    OrnIni ini{};
+    ini.ParseData(text, int(strlen(text)), 0);
+    fox.matrix = nullptr;
+    fox.Init();
+    for (OrnIniLine* line = ini.GetFirstLine(); (line = ini.GetNextLine()) != nullptr;)
+        fox.LoadLine(line);
+    ini.Deinit();
+    fox.LoadDone();
+    ASSERT_NE(fox.matrix, nullptr);
+    const OrnVector3 place(-650.0f, 870.0f, -300.0f);
+    EXPECT_LT((fox.CableStart() - place).Magnitude(), 1e-3f);
+    EXPECT_LT((fox.CableEnd() - place).Magnitude(), 1e-3f);
+    EXPECT_LT((fox.GetGrabPos() - (place - OrnVector3(0.0f, 50.0f, 0.0f))).Magnitude(), 1e-3f);
+    EXPECT_EQ(fox.cable.nodes, nullptr); // no material, no cable to draw
+    fox.Deinit();
+    EXPECT_EQ(fox.matrix, nullptr);
+}
+
 // ---- the mine cart ----
 
 // Clips standing in for the hero's animations, so that the body script can be read.
