@@ -137,6 +137,8 @@ void DemoTarget::AnswerTest(Message_ProjectileCollisionTest* msg) {
     GameCollisionResult hit{};
     if (msg->end) {
         if (!Tools_RayToSphere(*msg->start, *msg->end, centre, kDemoTargetRadius, &hit)) return;
+        // The segment test leaves the normal as long as the radius; both forms give a unit one.
+        hit.normal = Tools_NormaliseOrZero(hit.normal);
     } else {
         // The sphere form: the spheres overlap (touching is not enough); the contact lies on
         // the target's surface, towards the shot.

@@ -1,7 +1,7 @@
 // The demo target: its lines, its message mask, its answers to the projectiles' collision test
 // (message 1, segment and sphere forms) and hit (message 0), and the lines it prints. Each
 // target is loaded from a few level lines and stands at a bare matrix, its sphere of radius
-// 40 centred 40 above it; what it prints is recorded.
+// 40 centred 40 above it; what it prints is recorded. Lines are parsed on the test's own heap.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,6 +10,7 @@
 #include "engine/core/ini.h"
 #include "game/demo/demotarget.h"
 #include "game/gadgets/projectilemessages.h"
+#include "tests/support/heapfixture.h"
 
 namespace {
 
@@ -49,6 +50,8 @@ struct TargetFixture {
     ~TargetFixture() { target.Deinit(); }
 };
 
+using DemoTargetTest = HeapTest;
+
 // Sends m to the target and returns what it printed.
 std::string Send(DemoTarget* target, OrnMessage* m) {
     testing::internal::CaptureStdout();
@@ -56,7 +59,7 @@ std::string Send(DemoTarget* target, OrnMessage* m) {
     return testing::internal::GetCapturedStdout();
 }
 
-TEST(DemoTarget, TheReplyLineTakesAWholeNumberAndKeepsThreeWithAWarningOtherwise) {
+TEST_F(DemoTargetTest, TheReplyLineTakesAWholeNumberAndKeepsThreeWithAWarningOtherwise) {
     const struct {
         const char* lines;
         int reply;
@@ -83,7 +86,7 @@ TEST(DemoTarget, TheReplyLineTakesAWholeNumberAndKeepsThreeWithAWarningOtherwise
     }
 }
 
-TEST(DemoTarget, TheCollisionTestMeetsItsSphereInBothForms) {
+TEST_F(DemoTargetTest, TheCollisionTestMeetsItsSphereInBothForms) {
     // The sphere's centre is (100, 40, 200), its radius 40.
     const struct {
         const char* what;
@@ -137,7 +140,7 @@ TEST(DemoTarget, TheCollisionTestMeetsItsSphereInBothForms) {
     }
 }
 
-TEST(DemoTarget, ATestAlreadyTakenOrWithoutARecordIsLeftAlone) {
+TEST_F(DemoTargetTest, ATestAlreadyTakenOrWithoutARecordIsLeftAlone) {
     TargetFixture f("");
     OrnVector3 start(0, 40, 200), end(300, 40, 200);
     DemoTarget other;
@@ -158,7 +161,7 @@ TEST(DemoTarget, ATestAlreadyTakenOrWithoutARecordIsLeftAlone) {
     EXPECT_EQ(m.handled, kProjectileNotHandled);
 }
 
-TEST(DemoTarget, TheHitIsAnsweredByKindAndOnlyABlowableTargetIsPushed) {
+TEST_F(DemoTargetTest, TheHitIsAnsweredByKindAndOnlyABlowableTargetIsPushed) {
     // Shots flying at (1000, 500, -400).
     const struct {
         const char* lines;
@@ -197,7 +200,7 @@ TEST(DemoTarget, TheHitIsAnsweredByKindAndOnlyABlowableTargetIsPushed) {
     }
 }
 
-TEST(DemoTarget, PushesAddUpAndTheTestWithAWindShotIsAbsorbedByABlowableTarget) {
+TEST_F(DemoTargetTest, PushesAddUpAndTheTestWithAWindShotIsAbsorbedByABlowableTarget) {
     TargetFixture f("reply = 1\nblowable = 1\n");
     Message_ProjectileCollision hit;
     hit.id = kMsgProjectileCollision;
