@@ -6,6 +6,7 @@
 
 #include "console/os/os.h"
 #include "engine/collision/collision.h"
+#include "engine/core/cmdline.h"
 #include "engine/core/globals.h"
 #include "engine/core/ini.h"
 #include "engine/core/math/random.h"
@@ -94,6 +95,17 @@ OrnParticle* BurstParticle(OrnParticleSystem* system, const OrnVector3& p, const
     d->spin = Rand(-kBurstSpin, kBurstSpin);
     d->velocity = OrnVector3(Rand(v[0], v[1]), Rand(v[2], v[3]), Rand(v[4], v[5]));
     return particle;
+}
+
+// Under the "trace" switch: the item's type, where it was taken and the hero's progress after it.
+void TraceCollect(const Collectable& item) {
+    if (!System_GetCommandLineParameter("trace", false)) return;
+    const OrnVector3 at = item.GetPos();
+    const GameStateData& g = gb.gameStateData;
+    const OrnPropDescriptor* type = item.descriptor;
+    OSReport("pickup: t=%.2f %s collected at %.1f %.1f %.1f battery %d health %d lives %d\n",
+             gb.levelTime, type && type->name ? type->name : "", at.x, at.y, at.z,
+             g.GetBatteryPower(), g.GetDorvinCurrentHealth(), g.GetDorvinCurrentLives());
 }
 
 OrnParticleSystem* PickupSystem() {
@@ -319,6 +331,7 @@ bool Collectable::CheckCloseEnoughToCollect(float d2) {
     NyxSound_Play(kind == kKindBattery || kind == kKindBigBattery ? 100 : 3, 0, -1);
     CollectMe();
     SetState(kCollectableCollecting);
+    TraceCollect(*this);
     return true;
 }
 

@@ -7,6 +7,10 @@
 #   from a white candy past two of the gadget's parts, with theirs;
 # - with cutscenes on, the same walk: the first battery's scene plays once in the window, its
 #   subtitle in the first screenshot and gone from the later one;
+# - with cutscenes off, short runs that between them take every other pickup of the level (the
+#   battery behind the pillar, the one riding the moving crate, the big battery, health and the
+#   extra life, the white candies, the nav chips, the gadget's parts, the invention piece and
+#   the upgrade chip), each with its trace line, its sound and pictures of the pull and bursts;
 # - over the step beside the ramp and the edge of 100 behind it: the companion jumps the step
 #   and flies over the edge after the hero;
 # - up the pillar's ladder: with the hero climbing out of his sight he teleports beside him
@@ -84,6 +88,82 @@ run_traced(scene 120 "hero|companion" --input ${INDIR}/pickups_collect.txt
            -- level=w2a trace pos=80,0,-420)
 compare(${OUT}/scene_f50.png e2e_companion_pickups_scene_f50.png)
 compare(${OUT}/scene_f100.png e2e_companion_pickups_scene_f100.png)
+
+# ---- every other pickup, cutscenes off ----
+# One short run a row, from its own start: the stick pushed from frame 20 until the given frame
+# ("-": left at rest; "-" also for no screenshots), then the run's "pickup:" trace lines name the types taken, in order, the
+# last with the progress after it; the collect tone bursts that many times (takings close
+# together make one burst) and the other tone never; each screenshot matches its picture.
+#  - behind the pillar: walking north past its west face, the battery is pulled to him (f33)
+#    and bursts (f40);
+#  - the crate's battery: standing beside the moving crate's way, the battery riding it is
+#    pulled down off it (f68) and bursts (f78);
+#  - the big battery right of the ramp gives 100 (its bursts, f42);
+#  - health at full health changes nothing, the extra life gives a sixth life;
+#  - the three white candies on a line to the north-west, the first taken at the start;
+#  - the two nav chips east of the start;
+#  - the gadget's three parts at the north end, the last completing the gadget (f72);
+#  - the invention piece on the platform;
+#  - the upgrade chip, taken on arrival on the pillar's top (f20).
+# Candies, chips, parts, the piece and the chip each ask for an autosave. A level started from
+# the command line has no save slot to write to: the autosave drops the request, prints nothing
+# and the card folder stays empty.
+set(pickup_runs
+    "pillar_battery|-720,0,-450|120,41|35|60|Battery|battery 5 health 3 lives 5|4250|1|33 40"
+    "crate_battery|260,0,-430|-|-|90|Battery|battery 5 health 3 lives 5|4250|1|68 78"
+    "big_battery|250,0,-50|-60,110|40|60|Battery_Big|battery 100 health 3 lives 5|4250|1|42"
+    "health_life|-300,0,-550|104,72|48|80|HealthBonus ExtraLife|battery 0 health 3 lives 6|4050|2|-"
+    "candies|-100,0,-510|-116,-53|35|60|WhiteCandy WhiteCandy WhiteCandy|battery 0 health 3 lives 5|4050|1|-"
+    "nav_chips|300,0,-150|109,66|35|60|NavChip NavChip|battery 0 health 3 lives 5|4050|1|-"
+    "gadget|-100,0,-750|-120,50|45|90|GadgetPart_2 GadgetPart_0 GadgetPart_1|battery 0 health 3 lives 5|4050|2|72"
+    "invention|100,200,800|-119,-42|35|70|InventionPiece_0|battery 0 health 3 lives 5|4050|1|-"
+    "upgrade|-620,700,-330|-|-|40|UpgradeChip|battery 0 health 3 lives 5|4050|1|20")
+foreach(row ${pickup_runs})
+  string(REPLACE "|" ";" row "${row}")
+  list(GET row 0 name)
+  list(GET row 1 start)
+  list(GET row 2 stick)
+  list(GET row 3 until)
+  list(GET row 4 frames)
+  list(GET row 5 types)
+  list(GET row 6 progress)
+  list(GET row 7 tone)
+  list(GET row 8 count)
+  list(GET row 9 shots)
+  if(stick STREQUAL "-")
+    file(WRITE ${OUT}/${name}.txt "0\n")
+  else()
+    file(WRITE ${OUT}/${name}.txt "0\n20 stick=${stick}\n${until}\n")
+  endif()
+  set(shot_args)
+  string(REPLACE "-" "" shots "${shots}")
+  string(REPLACE " " ";" shots "${shots}")
+  foreach(f ${shots})
+    list(APPEND shot_args --screenshot ${f}:${OUT}/${name}_f${f}.png)
+  endforeach()
+  run_traced(${name} ${frames} "pickup" --input ${OUT}/${name}.txt --audio-out ${OUT}/${name}.wav
+             ${shot_args} -- level=w2a cutscene- trace pos=${start})
+  set(taken)
+  foreach(l ${lines})
+    string(REGEX REPLACE "^pickup: t=[0-9.]+ ([A-Za-z_0-9]+) .*" "\\1" type "${l}")
+    list(APPEND taken ${type})
+  endforeach()
+  list(JOIN taken " " taken)
+  list(GET lines -1 last)
+  if(NOT taken STREQUAL types OR NOT last MATCHES " ${progress}$")
+    message(FATAL_ERROR "${name}: took \"${taken}\", not \"${types}\" ending with \"${progress}\":\n${out}")
+  endif()
+  # The other pickups' tone: 4050 Hz beside the batteries' 4250 Hz.
+  math(EXPR other "8300 - ${tone}")
+  expect_collect_sounds(${OUT}/${name}.wav ${tone} ${count} ${other})
+  file(GLOB saved ${OUT}/${name}_card/*)
+  if(saved OR run_out MATCHES "autosave:")
+    message(FATAL_ERROR "${name}: an autosave without a save slot wrote or spoke: ${saved}\n${out}")
+  endif()
+  foreach(f ${shots})
+    compare(${OUT}/${name}_f${f}.png e2e_companion_pickups_${name}_f${f}.png)
+  endforeach()
+endforeach()
 
 # ---- the step and the edge behind it ----
 # The knee-high probe meets the step's face: he jumps it; on the step the probe meets the edge's
