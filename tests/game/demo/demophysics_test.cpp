@@ -12,6 +12,8 @@
 #include "engine/core/globals.h"
 #include "engine/core/ini.h"
 #include "game/demo/demophysics.h"
+#include "game/demo/demotarget.h"
+#include "game/gadgets/projectilemessages.h"
 #include "tests/engine/collision/colfixture.h"
 
 namespace {
@@ -58,9 +60,9 @@ struct DemoPhysics : coltest::CollisionTest {
         gUpdateTimeDelta = savedDt;
         CollisionTest::TearDown();
     }
-    // Gives the prop the lines of the first instance of the level's section, as the scene
-    // manager does: Init, every line, LoadDone, then a reset.
-    void Load(OrnProp* prop, const char* section, Matrix* bare) {
+    // Gives the prop the lines of an instance of the level's section (the first unless told),
+    // as the scene manager does: Init, every line, LoadDone, then a reset.
+    void Load(OrnProp* prop, const char* section, Matrix* bare, int instance = 0) {
         prop->descriptor = nullptr;
         prop->Init();
         prop->matrix = bare;
@@ -68,9 +70,13 @@ struct DemoPhysics : coltest::CollisionTest {
         while (l && !(l->GetSectionName() && strcmp(l->GetSectionName(), section) == 0))
             l = level.PeekNextLine(l);
         ASSERT_NE(l, nullptr) << section << " is not in the demo level";
+        OrnIniLine* f = level.GetSubLine(l);
+        // Instances are parted by lines without a field ("[-]").
+        for (int skipped = 0; f && skipped < instance; f = level.PeekNextLine(f))
+            if (f->fieldId == kIniNoId) skipped++;
+        ASSERT_NE(f, nullptr) << section << " has no instance " << instance;
         int lines = 0;
-        for (OrnIniLine* f = level.GetSubLine(l); f && f->fieldId != kIniNoId;
-             f = level.PeekNextLine(f), lines++)
+        for (; f && f->fieldId != kIniNoId; f = level.PeekNextLine(f), lines++)
             prop->LoadLine(f);
         EXPECT_GT(lines, 0);
         prop->LoadDone();
@@ -143,6 +149,47 @@ TEST_F(DemoPhysics, TheBoxFallsLandsAndSlidesToRest) {
     EXPECT_EQ(mo.ground->flags, 0x1u);
     EXPECT_NEAR(placement.GetTranslation().y, 0.1f, 1e-4f);
     box.Deinit();
+}
+
+TEST_F(DemoPhysics, TheBlowableTargetSlidesToRestAfterABlastAndItsSphereGoesWithIt) {
+    Matrix placement = Matrix::identity;
+    DemoTarget target;
+    // The level's second target is the blowable one behind the wall block.
+    Load(&target, "DemoTarget", &placement, 1);
+    ASSERT_TRUE(target.blowable);
+    MovementObject& mo = target.mover;
+    // It settles on the floor where it stands.
+    for (int frame = 0; frame < 10; frame++)
+        target.Update();
+    const OrnVector3 start = mo.pos;
+    EXPECT_NEAR(start.y, 0.1f, 1e-3f);
+    // A blast flying west pushes it west; a light beam does not push it.
+    Message_ProjectileCollision hit;
+    hit.id = kMsgProjectileCollision;
+    hit.projectileKind = kProjectileLightBeam;
+    hit.velocity = OrnVector3(-1000.0f, 0.0f, 0.0f);
+    testing::internal::CaptureStdout();
+    target.Message(&hit);
+    EXPECT_EQ(mo.vel.x, 0.0f);
+    hit.projectileKind = kProjectileBlast;
+    target.Message(&hit);
+    const std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_NE(printed.find("target: pushed by (-600.0, 0.0)"), std::string::npos) << printed;
+    for (int frame = 0; frame < 240; frame++) {
+        target.Update();
+        ASSERT_GE(mo.pos.y, 0.0f) << "frame " << frame;
+    }
+    // At rest on the floor, having slid west and nowhere else, and still in the level.
+    EXPECT_TRUE(mo.contactFlags & kContactGround);
+    EXPECT_LT(std::fabs(mo.vel.x), 1.0f);
+    EXPECT_LT(mo.pos.x - start.x, -60.0f);
+    EXPECT_GT(mo.pos.x, -1000.0f + kDemoTargetRadius);
+    EXPECT_NEAR(mo.pos.z, start.z, 1e-3f);
+    EXPECT_NEAR(placement.GetTranslation().x, mo.pos.x, 1e-3f);
+    const OrnVector3 centre = target.SphereCentre();
+    EXPECT_NEAR(centre.x, mo.pos.x, 1e-3f);
+    EXPECT_NEAR(centre.y, mo.pos.y + kDemoTargetRadius, 1e-3f);
+    target.Deinit();
 }
 
 } // namespace
