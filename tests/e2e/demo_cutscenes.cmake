@@ -45,29 +45,10 @@ function(check_no_letterbox file)
   endif()
 endfunction()
 
-# One burst of the tone, starting between two times.
-function(expect_burst wav hz from to)
-  bursts(${wav} ${hz} times)
-  list(LENGTH times n)
-  if(NOT n EQUAL 1)
-    message(FATAL_ERROR "${wav}: ${n} bursts of ${hz} Hz (${times}), not one")
-  endif()
-  if(times LESS ${from} OR times GREATER ${to})
-    message(FATAL_ERROR "${wav}: the ${hz} Hz burst at ${times} s, not within ${from}..${to} s")
-  endif()
-endfunction()
-
 # The strength of the music's 220 Hz tone between two times.
 function(music_level wav from to var)
   execute_process(COMMAND ${WAVCHECK} ${wav} rms ${from} ${to} 220 OUTPUT_VARIABLE o)
   string(REGEX REPLACE ".*: ([0-9.]+).*" "\\1" level "${o}")
-  set(${var} ${level} PARENT_SCOPE)
-endfunction()
-
-# The strength of a tone between two times.
-function(tone_level wav hz from to var)
-  execute_process(COMMAND ${WAVCHECK} ${wav} rms ${from} ${to} ${hz} OUTPUT_VARIABLE o)
-  string(REGEX REPLACE ".*: ([0-9]+).*" "\\1" level "${o}")
   set(${var} ${level} PARENT_SCOPE)
 endfunction()
 

@@ -22,11 +22,11 @@ foreach(run 1 2)
   # the sparks, the two water volumes over the pool, the ball and the box, the events
   # cutscene's prop and its box in scene group 19, the walking
   # character and its shadows, the trigger wiring, the ladder, the ledge, the push block, the
-  # rope and the pit's trigger, and the hero's duplicate, a plain prop while the level data
-  # has no type for it); the crates share one set of lines, the crate model's ledge,
+  # rope and the pit's trigger, the hero's duplicate, the gadgets' four shot managers and the
+  # warp ball's ten warps); the crates share one set of lines, the crate model's ledge,
   # and the ladder, the ledge, the push block and the rope have one each.
   string(REGEX MATCH "level w2a: [0-9]+ descriptors, [0-9]+ props" level${run} "${out}")
-  string(FIND "${out}" "level w2a: 73 descriptors, 94 props" level_at)
+  string(FIND "${out}" "level w2a: 75 descriptors, 105 props" level_at)
   if(level_at EQUAL -1)
     message(FATAL_ERROR "the demo level was not loaded:\n${out}\n${err}")
   endif()
