@@ -3,7 +3,8 @@
 // blobs beside a shot that is exploding (and so is not drawn), and two gum streaks, one just
 // fired and one falling; the magnetic ray's spiral strands and the warp balls' ribbons. Shots fly
 // through their managers with seeded generators and a fixed frame time; the scene has no particle
-// systems, so only the shots themselves are drawn.
+// systems, so only the shots themselves are drawn. And the hero's duplicate on the demo disc's
+// hero model, with its 17 glows, at a fixed point of its life.
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -14,9 +15,11 @@
 #include "engine/render/model.h"
 #include "game/framework/gameglobals.h"
 #include "game/gadgets/bubblegumgun.h"
+#include "game/gadgets/dorvinduplicate.h"
 #include "game/gadgets/lightgun.h"
 #include "game/gadgets/magneticturner.h"
 #include "game/gadgets/warpball.h"
+#include "game/hero/dorvin.h"
 #include "game/level/creationtable.h"
 #include "tests/engine/core/discfixture.h"
 #include "tests/game/demo/demorender.h"
@@ -228,6 +231,54 @@ TEST_F(GadgetRender, WarpBallRibbons) {
     view.Use();
     balls->Draw();
     RenderTest_Compare(RenderTest_Capture(), "game_gadgets_warpball");
+}
+
+// The duplicate on the demo disc's hero, made as the scene makes it: the hero's skeleton holds
+// every glow node, so all 17 glows stand on the figure (the head's large one behind it, the
+// hair's above). Eight seconds of a ten-second life are left (no flicker), it has grown in
+// fully, the glows have turned 0.6 and the scroll has run 0.3; its own materials borrow the
+// matrix picture, and the hero's body material is the same one.
+TEST_F(GadgetRender, DuplicateWithGlows) {
+    if (!RenderTest_OpenGL()) GTEST_SKIP() << "no OpenGL 3.3 context can be created";
+    View& view = Start();
+    gb.view = &view;
+    Model* heroModel = Model::Create("dorvin", "dorvin");
+    ASSERT_NE(heroModel, nullptr);
+    auto hero = std::make_unique<Dorvin>();
+    hero->model = heroModel;
+    gb.hero = hero.get();
+    DorvinDuplicateDescriptor type{};
+    type.Init();
+    type.model = Model::Create("dorvin", "dorvin");
+    ASSERT_NE(type.model, nullptr);
+    type.animation = type.model->animation;
+    type.LoadDone();
+    DorvinDuplicate dup{};
+    dup.descriptor = &type;
+    dup.Init();
+    dup.CreateGeometry();
+    dup.LoadDone();
+    dup.Resolve();
+    for (const DorvinDuplicate::Glow& g : dup.glows)
+        EXPECT_NE(g.node, DorvinDuplicate::kNoNode) << "a glow node the hero's skeleton lacks";
+    dup.lifeLeft = 8.0f;
+    dup.lifeSpan = 10.0f;
+    dup.spawnScale = OrnVector3(1.0f, 1.0f, 1.0f);
+    dup.glowAngle = 0.6f;
+    DorvinDuplicate::ur = 0.2875f;
+    ASSERT_NE(dup.model, nullptr);
+    dup.model->placement.SetIdentity();
+    dup.model->placement.SetRotationPYR(OrnVector3(0.0f, 2.6f, 0.0f));
+    dup.model->placement.SetTranslation(OrnVector3(0.0f, 0.0f, 0.0f));
+    dup.model->SetLocalToWorldDirty();
+    view.SetCameraLookAt(OrnVector3(0, 90, -260), OrnVector3(0, 60, 0));
+    view.Use();
+    dup.Draw();
+    RenderTest_Compare(RenderTest_Capture(), "game_gadgets_duplicate");
+    dup.Deinit();
+    type.model->Destroy();
+    hero->model = nullptr;
+    heroModel->Destroy();
 }
 
 } // namespace
