@@ -94,30 +94,30 @@ compare(${OUT}/scene_f100.png e2e_companion_pickups_scene_f100.png)
 # ("-": left at rest; "-" also for no screenshots), then the run's "pickup:" trace lines name the types taken, in order, the
 # last with the progress after it; the collect tone bursts that many times (takings close
 # together make one burst) and the other tone never; each screenshot matches its picture.
-#  - behind the pillar: walking north past its west face, the battery is pulled to him (f33)
-#    and bursts (f40);
+#  - behind the pillar: walking north past its west face, out of the camera's sight, he takes
+#    the battery there (its burst glows beside the pillar, f40);
 #  - the crate's battery: standing beside the moving crate's way, the battery riding it is
-#    pulled down off it (f68) and bursts (f78);
+#    pulled off it towards his head (f48) and bursts there (f51);
 #  - the big battery right of the ramp gives 100 (its bursts, f42);
 #  - health at full health changes nothing, the extra life gives a sixth life;
 #  - the three white candies on a line to the north-west, the first taken at the start;
 #  - the two nav chips east of the start;
 #  - the gadget's three parts at the north end, the last completing the gadget (f72);
 #  - the invention piece on the platform;
-#  - the upgrade chip, taken on arrival on the pillar's top (f20).
+#  - the upgrade chip, taken on arrival on the pillar's top (its burst round him, f34).
 # Candies, chips, parts, the piece and the chip each ask for an autosave. A level started from
 # the command line has no save slot to write to: the autosave drops the request, prints nothing
 # and the card folder stays empty.
 set(pickup_runs
-    "pillar_battery|-720,0,-450|120,41|35|60|Battery|battery 5 health 3 lives 5|4250|1|33 40"
-    "crate_battery|260,0,-430|-|-|90|Battery|battery 5 health 3 lives 5|4250|1|68 78"
+    "pillar_battery|-720,0,-450|120,41|35|60|Battery|battery 5 health 3 lives 5|4250|1|40"
+    "crate_battery|260,0,-430|-|-|90|Battery|battery 5 health 3 lives 5|4250|1|48 51"
     "big_battery|250,0,-50|-60,110|40|60|Battery_Big|battery 100 health 3 lives 5|4250|1|42"
     "health_life|-300,0,-550|104,72|48|80|HealthBonus ExtraLife|battery 0 health 3 lives 6|4050|2|-"
     "candies|-100,0,-510|-116,-53|35|60|WhiteCandy WhiteCandy WhiteCandy|battery 0 health 3 lives 5|4050|1|-"
     "nav_chips|300,0,-150|109,66|35|60|NavChip NavChip|battery 0 health 3 lives 5|4050|1|-"
     "gadget|-100,0,-750|-120,50|45|90|GadgetPart_2 GadgetPart_0 GadgetPart_1|battery 0 health 3 lives 5|4050|2|72"
     "invention|100,200,800|-119,-42|35|70|InventionPiece_0|battery 0 health 3 lives 5|4050|1|-"
-    "upgrade|-620,700,-330|-|-|40|UpgradeChip|battery 0 health 3 lives 5|4050|1|20")
+    "upgrade|-620,700,-330|-|-|40|UpgradeChip|battery 0 health 3 lives 5|4050|1|34")
 foreach(row ${pickup_runs})
   string(REPLACE "|" ";" row "${row}")
   list(GET row 0 name)
