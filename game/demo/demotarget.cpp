@@ -152,14 +152,19 @@ void DemoTarget::AnswerTest(Message_ProjectileCollisionTest* msg) {
     *msg->result = hit;
     msg->result->owner = this;
     msg->handled = ReplyFor(msg->projectileKind);
-    OSReport("target: kind %d reply %d\n", msg->projectileKind, msg->handled);
+    Report(msg->projectileKind, msg->handled);
+}
+
+void DemoTarget::Report(int kind, int reply) const {
+    OSReport("target: kind %d reply %d\n", kind, reply);
+    // The warp ball spins what it meets; it meets characters through the collision test.
+    if (kind == kProjectileWarpBall) OSReport("target: spin\n");
 }
 
 void DemoTarget::AnswerHit(Message_ProjectileCollision* msg) {
     const int kind = msg->projectileKind;
     msg->handled = ReplyFor(kind);
-    OSReport("target: kind %d reply %d\n", kind, msg->handled);
-    if (kind == kProjectileWarpBall) OSReport("target: spin\n");
+    Report(kind, msg->handled);
     if (!blowable || !moverLive) return;
     float push = 0.0f;
     if (kind == kProjectileWind) push = kWindPush;

@@ -36,4 +36,6 @@ class DemoTarget : public NyxProp {
   private:
     void AnswerTest(Message_ProjectileCollisionTest* msg);
     void AnswerHit(Message_ProjectileCollision* msg);
+    // Prints the answer to a shot of this kind.
+    void Report(int kind, int reply) const;
 };

@@ -115,6 +115,16 @@ END { if (!bad) print \"ok\" }" ${OUT}/${name}_trace.txt
   endif()
 endfunction()
 
+# The WAV holds `n` bursts of the tone `hz`; their start times go to `var`.
+function(expect_bursts wav hz n var)
+  bursts(${wav} ${hz} times)
+  list(LENGTH times count)
+  if(NOT count EQUAL n)
+    message(FATAL_ERROR "${wav}: ${count} bursts of ${hz} Hz (${times}), not ${n}")
+  endif()
+  set(${var} "${times}" PARENT_SCOPE)
+endfunction()
+
 # One burst of the tone, starting between two times.
 function(expect_burst wav hz from to)
   bursts(${wav} ${hz} times)

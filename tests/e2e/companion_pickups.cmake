@@ -31,11 +31,7 @@ endfunction()
 
 # A run's WAV holds n bursts of the collect tone `hz` and none of the other one, `other`.
 function(expect_collect_sounds wav hz n other)
-  bursts(${wav} ${hz} times)
-  list(LENGTH times count)
-  if(NOT count EQUAL n)
-    message(FATAL_ERROR "${wav}: ${count} bursts of ${hz} Hz (${times}), not ${n}")
-  endif()
+  expect_bursts(${wav} ${hz} ${n} times)
   bursts(${wav} ${other} times)
   if(times)
     message(FATAL_ERROR "${wav}: ${other} Hz heard at ${times} s")

@@ -22,16 +22,6 @@ function(printed regex var)
   set(${var} "${hits}" PARENT_SCOPE)
 endfunction()
 
-# The WAV holds `n` bursts of the tone `hz`; their start times go to `var`.
-function(expect_bursts wav hz n var)
-  bursts(${wav} ${hz} times)
-  list(LENGTH times count)
-  if(NOT count EQUAL n)
-    message(FATAL_ERROR "${wav}: ${count} bursts of ${hz} Hz (${times}), not ${n}")
-  endif()
-  set(${var} "${times}" PARENT_SCOPE)
-endfunction()
-
 # The strength of the tone `hz` from `from` to `to` seconds after the time `start`.
 function(after wav hz start from to var)
   execute_process(COMMAND awk "BEGIN { printf \"%.2f;%.2f\", ${start} + ${from}, ${start} + ${to} }"
@@ -95,13 +85,16 @@ run_traced(ray 150 "hero|target" --input ${INDIR}/gadgets_ray.txt --audio-out ${
            --screenshot 74:${OUT}/ray_f74.png --screenshot 100:${OUT}/ray_f100.png
            --screenshot 112:${OUT}/ray_f112.png -- level=w2a dev cutscene- Grass- trace)
 # The spiral shot (kind 2) is answered once; the warp ball (kind 3) is answered by the target's
-# sphere each frame it stays on it.
+# sphere each frame it stays on it, and each such answer prints a spin.
 printed("target: kind 2 reply 3" spiral)
 printed("target: kind 3 reply 3" warp)
+printed("target: spin" spin)
 list(LENGTH spiral n_spiral)
 list(LENGTH warp n_warp)
-if(NOT n_spiral EQUAL 1 OR n_warp LESS 10)
-  message(FATAL_ERROR "ray: ${n_spiral} spiral answers and ${n_warp} warp-ball answers:\n${out}")
+list(LENGTH spin n_spin)
+if(NOT n_spiral EQUAL 1 OR n_warp LESS 10 OR NOT n_spin EQUAL n_warp)
+  message(FATAL_ERROR "ray: ${n_spiral} spiral answers, ${n_warp} warp-ball answers and "
+                      "${n_spin} spins:\n${out}")
 endif()
 compare(${OUT}/ray_f74.png e2e_gadgets_w2a_ray_f74.png)
 compare(${OUT}/ray_f100.png e2e_gadgets_w2a_ray_f100.png)

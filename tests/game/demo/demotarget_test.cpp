@@ -140,6 +140,21 @@ TEST_F(DemoTargetTest, TheCollisionTestMeetsItsSphereInBothForms) {
     }
 }
 
+TEST_F(DemoTargetTest, AWarpBallMetByTheSphereTestSpinsTheTarget) {
+    // The warp ball meets characters only through the sphere form of the test.
+    TargetFixture f("");
+    OrnVector3 start(100, 40, 250);
+    GameCollisionResult result{};
+    Message_ProjectileCollisionTest m;
+    m.id = kMsgProjectileCollisionTest;
+    m.projectileKind = kProjectileWarpBall;
+    m.start = &start;
+    m.radius = 25;
+    m.result = &result;
+    EXPECT_EQ(Send(&f.target, &m), "target: kind 3 reply 3\ntarget: spin\n");
+    EXPECT_EQ(result.owner, &f.target);
+}
+
 TEST_F(DemoTargetTest, ATestAlreadyTakenOrWithoutARecordIsLeftAlone) {
     TargetFixture f("");
     OrnVector3 start(0, 40, 200), end(300, 40, 200);
