@@ -62,9 +62,9 @@ foreach(hz 3350 3550 4150 3950)
 endforeach()
 
 # ---- the raft ----
-run_ride(raft raft 160 "90;120" -- ${switches} pos=-390,14.1,250)
+run_ride(raft raft 160 "90;120" -- ${switches} pos=-540,14.1,380)
 trace_check(raft hero [=[
-/^hero: / && $5 == "GustBuster" { gust = 1; if (!near($7, -390, 1) || !near($9, 250, 1)) fail("moved off his place") }
+/^hero: / && $5 == "GustBuster" { gust = 1; if (!near($7, -540, 1) || !near($9, 380, 1)) fail("moved off his place") }
 END {
   if (bad) exit 1
   if (seq != " Idle GustBuster Idle") fail("states out of order:" seq)

@@ -9,10 +9,12 @@
 #include <memory>
 #include <vector>
 
+#include "engine/anim/animation.h"
 #include "engine/core/globals.h"
 #include "engine/core/math/random.h"
 #include "engine/core/swapload.h"
 #include "engine/render/model.h"
+#include "engine/render/omnilight.h"
 #include "game/framework/gameglobals.h"
 #include "game/gadgets/bubblegumgun.h"
 #include "game/gadgets/dorvinduplicate.h"
@@ -68,7 +70,11 @@ class GadgetRender : public DiscTest {
         View& view = DemoRender_Start(GXColor{24, 28, 44, 0});
         // Texels cached by an earlier test in this process may lie where this test's load.
         GXInvalidateTexAll();
+        // The model, animation and light pools on this test's heap (an earlier test's went
+        // with its heap).
         Model::InitModule();
+        Animation::InitModule();
+        OmniLight_InitModule();
         return view;
     }
     // A manager of class M drawing with the named material of the demo disc.

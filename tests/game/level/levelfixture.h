@@ -22,6 +22,8 @@
 #include "engine/scene/scenemanager.h"
 #include "engine/scene/sceneservices.h"
 #include "game/camera/gamecamera.h"
+#include "game/cutscene/cutscene.h"
+#include "game/effects/screeneffect.h"
 #include "game/framework/gameglobals.h"
 #include "game/level/level.h"
 #include "game/framework/standins.h"
@@ -55,8 +57,12 @@ inline void LevelFixture_SetCamera(View* view) {
     view->SetCameraLookAt(gb.camera->GetPos(), gb.camera->GetTarget());
 }
 
+// The level's release as leaving "InGame" does it: the cutscenes (the level's loading made
+// them, with the gadgets their events show) and the screen effects' materials, then the level.
 inline void LevelFixture_Unload() {
     if (!gb.sceneManager) return;
+    Cutscene::Deinit();
+    ScreenEffect::Deinit();
     gb.level.Deinit();
     Level::DeinitModule();
     Orn_Delete(gb.sceneManager);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/render/model.h"
+#include "game/cutscene/cutscene.h"
 #include "game/effects/screeneffect.h"
 #include "tests/engine/core/discfixture.h"
 #include "tests/game/level/levelfixture.h"
@@ -40,7 +41,8 @@ TEST_F(LevelLoadTest, LoadingAgainLeavesTheHeapAsTheFirstLoadDid) {
         models[pass] = Model::InstanceCount();
         for (int frame = 0; frame < 3; frame++)
             LevelFixture_Update();
-        // Leaving "InGame": the screen effects' materials, then the level.
+        // Leaving "InGame": the cutscenes, the screen effects' materials, then the level.
+        Cutscene::Deinit();
         ScreenEffect::Deinit();
         gb.level.Deinit();
         // Models whose last user went away go at the next purges, as between frames.
