@@ -110,7 +110,7 @@ run_traced(dup 240 "hero|camera" --input ${INDIR}/gadgets_duplicator.txt
            --audio-out ${OUT}/dup.wav --screenshot 76:${OUT}/dup_f76.png
            --screenshot 86:${OUT}/dup_f86.png --screenshot 100:${OUT}/dup_f100.png
            --screenshot 180:${OUT}/dup_f180.png --screenshot 235:${OUT}/dup_f235.png
-           -- level=w2a dev cutscene- Grass- trace pos=-800,0,-150)
+           -- level=w2a dev cutscene- Grass- trace pos=230,0,-700)
 compare(${OUT}/dup_f76.png e2e_gadgets_w2a_dup_f76.png)
 compare(${OUT}/dup_f86.png e2e_gadgets_w2a_dup_f86.png)
 compare(${OUT}/dup_f100.png e2e_gadgets_w2a_dup_f100.png)
@@ -121,8 +121,8 @@ compare(${OUT}/dup_f235.png e2e_gadgets_w2a_dup_f235.png)
 # at X Y Z ..." and camera lines "camera: t=T STATE eye X Y Z look X Y Z yaw A" (the
 # look's x and z are $9 and $11).
 execute_process(COMMAND awk "
-/^hero: / && ($5 != \"Idle\" || $7 != \"-800.0\" || $9 != \"-150.0\") { print \"the hero moved: \" $0; bad = 1 }
-/^camera: / { dx = $9 + 800; dz = $11 + 150; d = dx * dx + dz * dz; if (d > 100 * 100) away = 1; last = d }
+/^hero: / && ($5 != \"Idle\" || $7 != \"230.0\" || $9 != \"-700.0\") { print \"the hero moved: \" $0; bad = 1 }
+/^camera: / { dx = $9 - 230; dz = $11 + 700; d = dx * dx + dz * dz; if (d > 100 * 100) away = 1; last = d }
 END { if (!away) print \"the camera never left the hero\"; else if (last > 25) print \"the camera is not back on the hero\"; else if (!bad) print \"ok\" }"
                 ${OUT}/dup_trace.txt OUTPUT_VARIABLE verdict)
 string(STRIP "${verdict}" verdict)
