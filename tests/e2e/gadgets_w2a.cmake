@@ -37,7 +37,7 @@ foreach(run 1 2)
   run_traced(wind${run} 180 "hero|target" --input ${INDIR}/gadgets_wind.txt
              --audio-out ${OUT}/wind${run}.wav --screenshot 100:${OUT}/wind${run}_f100.png
              --screenshot 136:${OUT}/wind${run}_f136.png
-             -- level=w2a dev cutscene- Grass- trace pos=-150,0,-450)
+             -- level=w2a dev cutscene- Grass- trace pos=-450,0,0)
   set(lines${run} "${lines}")
   set(stats${run} "${stats}")
 endforeach()
