@@ -143,3 +143,16 @@ function(tone_level wav hz from to var)
   string(REGEX REPLACE ".*: ([0-9]+).*" "\\1" level "${o}")
   set(${var} ${level} PARENT_SCOPE)
 endfunction()
+
+# keep_run(run): keeps the last traced run's lines and statistics as lines<run>, stats<run>.
+macro(keep_run run)
+  set(lines${run} "${lines}")
+  set(stats${run} "${stats}")
+endmacro()
+
+# Two fixed-step runs of one input (kept as runs 1 and 2) print the same lines and statistics.
+function(expect_same_runs)
+  if(NOT lines1 STREQUAL lines2 OR NOT stats1 STREQUAL stats2)
+    message(FATAL_ERROR "two fixed-step runs differ:\n${lines1}\n${stats1}\n${lines2}\n${stats2}")
+  endif()
+endfunction()

@@ -42,12 +42,9 @@ endfunction()
 foreach(run 1 2)
   run_traced(follow${run} 300 "hero|companion" --screenshot 60:${OUT}/follow${run}_f60.png
              -- level=w2a cutscene- trace)
-  set(lines${run} "${lines}")
-  set(stats${run} "${stats}")
+  keep_run(${run})
 endforeach()
-if(NOT lines1 STREQUAL lines2 OR NOT stats1 STREQUAL stats2)
-  message(FATAL_ERROR "two fixed-step runs differ:\n${lines1}\n${stats1}\n${lines2}\n${stats2}")
-endif()
+expect_same_runs()
 check(follow1 [=[
 /^companion: / && NR == 1 { if ($9 != "-609.0") fail("not placed 160 behind the hero's start") }
 /^companion: / { x = $7; y = $8; z = $9 }

@@ -14,12 +14,9 @@ foreach(run 1 2)
              --screenshot 100:${OUT}/shots${run}_f100.png --screenshot 145:${OUT}/shots${run}_f145.png
              --screenshot 224:${OUT}/shots${run}_f224.png --screenshot 228:${OUT}/shots${run}_f228.png
              -- level=w2a dev cutscene- trace)
-  set(lines${run} "${lines}")
-  set(stats${run} "${stats}")
+  keep_run(${run})
 endforeach()
-if(NOT lines1 STREQUAL lines2 OR NOT stats1 STREQUAL stats2)
-  message(FATAL_ERROR "two fixed-step runs differ:\n${lines1}\n${stats1}\n${lines2}\n${stats2}")
-endif()
+expect_same_runs()
 
 # The beam reflected by the mirror (its hit and its collision test), the exploding shot's
 # explosions reaching the plain target, and one gum hit on it.

@@ -38,12 +38,9 @@ foreach(run 1 2)
              --audio-out ${OUT}/wind${run}.wav --screenshot 100:${OUT}/wind${run}_f100.png
              --screenshot 136:${OUT}/wind${run}_f136.png
              -- level=w2a dev cutscene- Grass- trace pos=-450,0,0)
-  set(lines${run} "${lines}")
-  set(stats${run} "${stats}")
+  keep_run(${run})
 endforeach()
-if(NOT lines1 STREQUAL lines2 OR NOT stats1 STREQUAL stats2)
-  message(FATAL_ERROR "two fixed-step runs differ:\n${lines1}\n${stats1}\n${lines2}\n${stats2}")
-endif()
+expect_same_runs()
 # Every push comes from the wind (kind 4), westward, and the target gathers speed west; no
 # blast (kind 5) gets through the wall.
 printed("target: pushed by \\(-[0-9.]+, -?[0-9.]+\\), velocity \\(-[0-9.]+" pushes)

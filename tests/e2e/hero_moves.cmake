@@ -40,12 +40,9 @@ set(switches level=w2a cutscene- trace)
 # ---- the ladder, twice ----
 foreach(run 1 2)
   run_moves(ladder${run} ladder 420 200 -- ${switches} pos=-450,0,-400)
-  set(lines${run} "${lines}")
-  set(stats${run} "${stats}")
+  keep_run(${run})
 endforeach()
-if(NOT lines1 STREQUAL lines2 OR NOT stats1 STREQUAL stats2)
-  message(FATAL_ERROR "two fixed-step runs differ:\n${lines1}\n${stats1}\n${lines2}\n${stats2}")
-endif()
+expect_same_runs()
 check(ladder1 [=[
 /^hero: / && $5 == "Climbing" && $8 > 300 { climbed = 1; if (!near($7, -575, 1)) fail("not on the ladder") }
 /^hero: / && $5 == "Idle" && seq ~ /ClimbingPullUp Idle$/ && !top {

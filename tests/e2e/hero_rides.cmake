@@ -73,12 +73,9 @@ END {
 # ---- the zip line, twice ----
 foreach(run 1 2)
   run_ride(zip${run} zip 150 46 -- ${switches} pos=-650,700.1,-325)
-  set(lines${run} "${lines}")
-  set(stats${run} "${stats}")
+  keep_run(${run})
 endforeach()
-if(NOT lines1 STREQUAL lines2 OR NOT stats1 STREQUAL stats2)
-  message(FATAL_ERROR "two fixed-step runs differ:\n${lines1}\n${stats1}\n${lines2}\n${stats2}")
-endif()
+expect_same_runs()
 trace_check(zip1 hero [=[
 /^hero: / && $5 == "RideFlyingFox" && $8 < 600 && $8 > 250 { mid = 1 }
 /^hero: / { x = $7; y = $8; z = $9; h = $11 }
