@@ -59,6 +59,18 @@ std::string Send(DemoTarget* target, OrnMessage* m) {
     return testing::internal::GetCapturedStdout();
 }
 
+// The sphere form of the projectiles' collision test: a shot of `kind` and `radius` at `start`.
+Message_ProjectileCollisionTest SphereTest(int kind, OrnVector3* start, float radius,
+                                           GameCollisionResult* result) {
+    Message_ProjectileCollisionTest m;
+    m.id = kMsgProjectileCollisionTest;
+    m.projectileKind = kind;
+    m.start = start;
+    m.radius = radius;
+    m.result = result;
+    return m;
+}
+
 TEST_F(DemoTargetTest, TheReplyLineTakesAWholeNumberAndKeepsThreeWithAWarningOtherwise) {
     const struct {
         const char* lines;
@@ -145,12 +157,7 @@ TEST_F(DemoTargetTest, AWarpBallMetByTheSphereTestSpinsTheTarget) {
     TargetFixture f("");
     OrnVector3 start(100, 40, 250);
     GameCollisionResult result{};
-    Message_ProjectileCollisionTest m;
-    m.id = kMsgProjectileCollisionTest;
-    m.projectileKind = kProjectileWarpBall;
-    m.start = &start;
-    m.radius = 25;
-    m.result = &result;
+    Message_ProjectileCollisionTest m = SphereTest(kProjectileWarpBall, &start, 25, &result);
     EXPECT_EQ(Send(&f.target, &m), "target: kind 3 reply 3\ntarget: spin\n");
     EXPECT_EQ(result.owner, &f.target);
 }
@@ -228,12 +235,7 @@ TEST_F(DemoTargetTest, PushesAddUpAndTheTestWithAWindShotIsAbsorbedByABlowableTa
     OrnVector3 start(100, 40, 150);
     for (int kind : {kProjectileWind, kProjectileLightBeam}) {
         GameCollisionResult result{};
-        Message_ProjectileCollisionTest m;
-        m.id = kMsgProjectileCollisionTest;
-        m.projectileKind = kind;
-        m.start = &start;
-        m.radius = 60.0f;
-        m.result = &result;
+        Message_ProjectileCollisionTest m = SphereTest(kind, &start, 60.0f, &result);
         Send(&f.target, &m);
         EXPECT_EQ(result.owner, &f.target) << kind;
         EXPECT_EQ(m.handled, kind == kProjectileWind ? kProjectileAbsorbed : kProjectileReflect);
