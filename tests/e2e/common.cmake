@@ -94,10 +94,10 @@ endfunction()
 # trace_check(name kind program): checks a run's trace (<name>_trace.txt) with an awk program
 # that ends in fail("...") or nothing. Hero lines read "hero: t=T state N NAME at X Y Z health H
 # lives L" and companion lines "companion: t=T state N NAME at X Y Z" ($2 "t=T", $5 NAME, $7 $8
-# $9 the place, $11 health, $13 lives); camera lines "camera: t=T STATE eye X Y Z look X Y Z yaw
-# A" ($3 STATE, $5 $6 $7 the eye). "seq" holds the
-# states of the lines of `kind` (hero or companion) in order, each once per run of it; "hx hz"
-# the hero's last place; near(a, b, d) compares within d, t($2) is a line's time.
+# $9 the place, $11 health, $13 lives); camera lines "camera: t=T STATE eye X Y Z look X Y Z
+# yaw A" ($3 STATE, $5 $6 $7 the eye). "seq" holds the states of the lines of `kind` (hero or
+# companion) in order, each once per run of it; "hx hz" the hero's last place; near(a, b, d)
+# compares within d, t($2) is a line's time.
 function(trace_check name kind program)
   execute_process(COMMAND awk "
 function fail(m) { print m; bad = 1; exit 1 }

@@ -59,11 +59,16 @@ inline void LevelFixture_SetCamera(View* view) {
 
 // The level's release as leaving "InGame" does it: the cutscenes (the level's loading made
 // them, with the gadgets their events show) and the screen effects' materials, then the level.
-inline void LevelFixture_Unload() {
-    if (!gb.sceneManager) return;
+inline void LevelFixture_Leave() {
     Cutscene::Deinit();
     ScreenEffect::Deinit();
     gb.level.Deinit();
+}
+
+// The level left, then its module and the scene manager.
+inline void LevelFixture_Unload() {
+    if (!gb.sceneManager) return;
+    LevelFixture_Leave();
     Level::DeinitModule();
     Orn_Delete(gb.sceneManager);
     gb.sceneManager = nullptr;

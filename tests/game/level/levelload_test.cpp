@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 
 #include "engine/render/model.h"
-#include "game/cutscene/cutscene.h"
-#include "game/effects/screeneffect.h"
 #include "tests/engine/core/discfixture.h"
 #include "tests/game/level/levelfixture.h"
 #include "tests/support/enginefixture.h"
@@ -41,10 +39,7 @@ TEST_F(LevelLoadTest, LoadingAgainLeavesTheHeapAsTheFirstLoadDid) {
         models[pass] = Model::InstanceCount();
         for (int frame = 0; frame < 3; frame++)
             LevelFixture_Update();
-        // Leaving "InGame": the cutscenes, the screen effects' materials, then the level.
-        Cutscene::Deinit();
-        ScreenEffect::Deinit();
-        gb.level.Deinit();
+        LevelFixture_Leave(); // leaving "InGame"
         // Models whose last user went away go at the next purges, as between frames.
         for (int i = 0; i < 3; i++)
             Model::Purge();
