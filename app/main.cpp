@@ -10,7 +10,7 @@
 #include "engine/core/archive.h"
 #include "engine/core/heap.h"
 #include "engine/system/system.h"
-#include "game/framework/game.h"
+#include "game/shell/game.h"
 #include "host/cpustats.h"
 #include "host/host.h"
 #include "host/inputscript.h"

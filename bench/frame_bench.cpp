@@ -17,7 +17,7 @@
 #include "bench/backend.h"
 #include "engine/input/input.h"
 #include "engine/system/system.h"
-#include "game/framework/game.h"
+#include "game/shell/game.h"
 #include "host/cpustats.h"
 #include "host/host.h"
 #include "host/options.h"

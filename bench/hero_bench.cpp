@@ -19,6 +19,7 @@
 #include "engine/scene/linemanager.h"
 #include "engine/scene/propdescriptor.h"
 #include "engine/scene/scenemanager.h"
+#include "game/demo/democlasses.h"
 #include "game/bosses/weapontarget.h"
 #include "game/camera/gamecamera.h"
 #include "game/framework/gameglobals.h"
@@ -267,6 +268,7 @@ bool StartLevel() {
     for (int i = 0; i < 5; i++)
         gb.gameStateData.SetWeaponAssembled(i, true);
     gb.gameStateData.SetRuskoUpgradeCollected(0, true);
+    Demo_RegisterClasses();
     Level::InitModule();
     gb.level.Init(1);
     gb.level.CreateNormalResources();

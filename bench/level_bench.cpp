@@ -20,6 +20,7 @@
 #include "engine/render/model.h"
 #include "engine/render/view.h"
 #include "engine/scene/scenemanager.h"
+#include "game/demo/democlasses.h"
 #include "game/framework/gameglobals.h"
 #include "game/level/level.h"
 #include "tests/support/enginefixture.h"
@@ -46,6 +47,7 @@ bool StartEngine() {
     gView.Init();
     gb.view = &gView;
     gb.sceneManager = ORN_NEW OrnSceneManager();
+    Demo_RegisterClasses();
     Level::InitModule();
     // 2,000 props: crates, rocks and glows on a 50 x 40 grid over the floor.
     const char* types[3] = {"Crate", "prop_staticRock", "Glow"};

@@ -27,8 +27,9 @@
 #include "engine/system/system.h"
 #include "fuzz/fuzzdisc.h"
 #include "fuzz/fuzzrender.h"
+#include "game/demo/democlasses.h"
 #include "game/level/creationtable.h"
-#include "game/framework/game.h"
+#include "game/shell/game.h"
 #include "game/framework/gameglobals.h"
 #include "tests/support/enginefixture.h"
 
@@ -76,6 +77,7 @@ inline void FuzzLevel_Load(OrnIni* level) {
     gb.collisionManager->Init(zones, -1, 256, w.scene, 1);
     OrnCollision_AddManager(gb.collisionManager);
     gb.lineManager->Init(nullptr, w.scene);
+    Demo_RegisterClasses();
     OrnSceneManager* s = w.scene;
     s->ParseSwappableProps(level);
     s->BeginCreateProps();

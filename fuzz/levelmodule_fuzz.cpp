@@ -13,6 +13,7 @@
 #include "engine/render/view.h"
 #include "engine/scene/scenemanager.h"
 #include "fuzz/fuzzlevel.h"
+#include "game/demo/democlasses.h"
 #include "game/camera/gamecamera.h"
 #include "game/framework/gameglobals.h"
 #include "game/level/level.h"
@@ -25,6 +26,7 @@ void RunLevel() {
     gb.sceneManager = ORN_NEW OrnSceneManager();
     if (!gb.sceneManager) return;
     OrnWater_SetSceneManager(gb.sceneManager);
+    Demo_RegisterClasses();
     Level::InitModule();
     gb.level.Init(1);
     gb.level.CreateNormalResources();

@@ -24,7 +24,6 @@
 #include "ui/framework/uielements.h"
 #include "ui/framework/uisystem.h"
 #include "ui/framework/uiwidgets.h"
-#include "game/framework/standins.h"
 #include "game/frontend/frontend.h"
 #include "game/pause/pausemenu.h"
 #include "game/savegame/memorycardscreens.h"

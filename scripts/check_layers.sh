@@ -26,7 +26,66 @@ engine/card:console engine/core
 engine/movie:console engine/core engine/anim engine/collision engine/render engine/scene engine/text engine/sound
 engine/system:console engine
 ui:console engine
-game:console engine ui
+"
+
+# The game's folders, lowest floor first: each may include the folders on the floors below
+# its own, besides the engine and the UI framework.
+game_floors="physics framework effects triggers savegame camera gadgets cutscene hero hud props
+critters vehicles enemies minigames bosses level demo frontend pause shell"
+below="console engine ui"
+for floor in $game_floors; do
+  rules+="game/$floor:$below"$'\n'
+  below+=" game/$floor"
+done
+# Files of game/ outside the floors' folders.
+rules+="game:console engine ui"$'\n'
+
+# Includes that still run up a floor, each named by the file and the header it includes, until
+# a face below takes their place.
+exceptions="
+game/camera/gamecamera.cpp game/hero/dorvin.h
+game/camera/gamecamerastates.cpp game/hero/dorvin.h
+game/cutscene/cutscene.cpp game/hero/dorvin.h
+game/cutscene/cutscene.cpp game/hero/rusko.h
+game/cutscene/cutsceneevents.cpp game/hero/dorvin.h
+game/cutscene/cutsceneprop.cpp game/hero/dorvin.h
+game/cutscene/cutsceneprop.cpp game/hero/rusko.h
+game/effects/bubbles.cpp game/hero/dorvin.h
+game/effects/spacewarp.cpp game/cutscene/cutscene.h
+game/effects/waterstream.cpp game/gadgets/projectilemessages.h
+game/effects/waterstream.cpp game/hero/dorvin.h
+game/framework/character.cpp game/camera/gamecamera.h
+game/framework/gameglobals.h game/level/level.h
+game/gadgets/dorvinduplicate.cpp game/hero/dorvin.h
+game/gadgets/dorvinduplicatelook.cpp game/hero/dorvin.h
+game/gadgets/weapon.cpp game/hero/dorvin.h
+game/hero/collectable.h game/hud/radar.h
+game/hero/dorvin.cpp game/minigames/minigame.h
+game/hero/dorvin.h game/bosses/zorvan.h
+game/hero/dorvin.h game/vehicles/flyingfox.h
+game/hero/dorvin.h game/vehicles/mountable.h
+game/hero/dorvinabilities.cpp game/hud/hud.h
+game/hero/dorvinabilities.cpp game/minigames/minigame.h
+game/hero/dorvindamage.cpp game/hud/hud.h
+game/hero/dorvindamage.cpp game/minigames/minigame.h
+game/hero/dorvinmessages.cpp game/minigames/minigame.h
+game/hero/dorvinmessages.cpp game/props/restartprop.h
+game/hero/dorvinswing.cpp game/vehicles/ropeprop.h
+game/hero/dorvintarget.cpp game/bosses/weapontarget.h
+game/hero/dorvinweapons.cpp game/hud/hud.h
+game/hero/pickups.cpp game/hud/hud.h
+game/hero/pickups.cpp game/minigames/minigame.h
+game/hero/rusko.cpp game/hud/hud.h
+game/hero/ruskobird.cpp game/minigames/birdchase.h
+game/hero/ruskoplaydead.cpp game/hud/hud.h
+game/hud/pda.cpp game/minigames/minigame.h
+game/hud/pda.cpp game/props/smashbonus.h
+game/hud/radar.cpp game/level/level.h
+game/physics/watervolume.cpp game/framework/gameglobals.h
+game/props/objectiveprop.cpp game/minigames/minigame.h
+game/savegame/autosave.cpp game/pause/pausemenu.h
+game/triggers/trigger.cpp game/hero/dorvin.h
+game/triggers/triggerprop.cpp game/hero/dorvin.h
 "
 
 dirs=()
@@ -37,8 +96,11 @@ done
 
 { grep -rHE '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]' "${dirs[@]}" \
   --include='*.cpp' --include='*.h' --include='*.c' || true; } |
-  awk -v rules="$rules" '
+  awk -v rules="$rules" -v exceptions="$exceptions" '
     BEGIN {
+      n = split(exceptions, ex, "\n")
+      for (i = 1; i <= n; i++)
+        if (ex[i] != "") allowedUp[ex[i]] = 1
       n = split(rules, lines, "\n")
       for (i = 1; i <= n; i++) {
         if (lines[i] == "") continue
@@ -75,6 +137,7 @@ done
       ok = 0
       for (j = 1; j <= m; j++)
         if (allowed[j] != "" && index(inc, allowed[j] "/") == 1) ok = 1
+      if (!ok && ((file " " inc) in allowedUp)) ok = 1
       if (!ok) {
         print file ": includes " inc ", which is above " own > "/dev/stderr"
         status = 1

@@ -15,7 +15,6 @@
 #include "engine/scene/scenemanager.h"
 #include "game/camera/cameraoverride.h"
 #include "game/framework/gameglobals.h"
-#include "game/framework/standins.h"
 #include "game/hero/dorvin.h"
 
 namespace {

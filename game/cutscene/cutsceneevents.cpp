@@ -20,7 +20,6 @@
 #include "game/effects/screeneffect.h"
 #include "game/framework/gameglobals.h"
 #include "game/framework/gamestatedata.h"
-#include "game/framework/standins.h"
 #include "game/gadgets/bubblegumgun.h"
 #include "game/gadgets/gustbuster.h"
 #include "game/gadgets/lightgun.h"

@@ -12,7 +12,7 @@
 #include "engine/scene/prop.h"
 #include "engine/sound/nyxfader.h"
 #include "game/effects/smoketrail.h"
-#include "game/hero/heromessages.h"
+#include "game/framework/heromessages.h"
 
 class Material;
 class Model;

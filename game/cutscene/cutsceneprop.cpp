@@ -5,7 +5,6 @@
 #include "game/cutscene/cutscene.h"
 #include "game/cutscene/voiceover.h"
 #include "game/framework/gameglobals.h"
-#include "game/framework/standins.h"
 #include "game/hero/dorvin.h"
 #include "game/hero/rusko.h"
 

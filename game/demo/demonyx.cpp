@@ -16,7 +16,7 @@
 #include "engine/scene/scenemanager.h"
 #include "game/framework/gameglobals.h"
 #include "game/hero/dorvin.h"
-#include "game/hero/heromessages.h"
+#include "game/framework/heromessages.h"
 
 namespace {
 

@@ -7,7 +7,6 @@
 #include "engine/render/boundingvolume.h"
 #include "engine/render/view.h"
 #include "game/framework/gameglobals.h"
-#include "game/framework/standins.h"
 #include "game/hero/dorvin.h"
 
 static_assert(sizeof(BubbleParticleSystem::Motion) <= kParticleUserBytes &&

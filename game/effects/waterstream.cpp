@@ -1,3 +1,4 @@
+#include "game/gadgets/projectilemessages.h"
 #include "game/effects/waterstream.h"
 
 #include <cmath>
@@ -13,7 +14,6 @@
 #include "game/effects/effectmemory.h"
 #include "game/effects/gameparticles.h"
 #include "game/framework/gameglobals.h"
-#include "game/framework/standins.h"
 #include "game/hero/dorvin.h"
 
 namespace {

@@ -8,7 +8,6 @@
 #include "engine/render/model.h"
 #include "engine/sound/nyxsound.h"
 #include "game/framework/gameglobals.h"
-#include "game/framework/standins.h"
 #include "game/camera/gamecamera.h"
 
 namespace {

@@ -15,7 +15,6 @@
 #include "engine/sound/nyxsound.h"
 #include "engine/text/translation.h"
 #include "game/framework/gameglobals.h"
-#include "game/framework/standins.h"
 #include "game/savegame/autosave.h"
 #include "game/frontend/extrasscreens.h"
 #include "game/frontend/optionsscreens.h"

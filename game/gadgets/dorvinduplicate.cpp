@@ -15,7 +15,7 @@
 #include "game/camera/gamecamera.h"
 #include "game/framework/gameglobals.h"
 #include "game/hero/dorvin.h"
-#include "game/hero/heromessages.h"
+#include "game/framework/heromessages.h"
 #include "game/physics/watervolume.h"
 
 namespace {

@@ -19,7 +19,7 @@
 #include "game/effects/gameparticles.h"
 #include "game/framework/gameglobals.h"
 #include "game/hero/dorvin.h"
-#include "game/hero/heromessages.h"
+#include "game/framework/heromessages.h"
 #include "game/physics/gametools.h"
 
 namespace {

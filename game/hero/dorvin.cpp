@@ -1,3 +1,4 @@
+#include "game/minigames/minigame.h"
 #include "game/hero/dorvin.h"
 
 #include <cmath>

@@ -11,10 +11,14 @@
 #include "engine/scene/linemanager.h"
 #include "engine/sound/nyxfader.h"
 #include "engine/sound/nyxsound.h"
-#include "game/framework/standins.h"
+#include "game/bosses/zorvan.h"
+#include "game/gadgets/projectilemessages.h"
+#include "game/gadgets/weapon.h"
+#include "game/vehicles/flyingfox.h"
+#include "game/vehicles/mountable.h"
 #include "game/gadgets/weapon.h"
 #include "game/gadgets/dorvinduplicate.h"
-#include "game/hero/heromessages.h"
+#include "game/framework/heromessages.h"
 
 class Material;
 class Model;

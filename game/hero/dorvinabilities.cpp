@@ -13,6 +13,7 @@
 #include "engine/input/nyxinput.h"
 #include "engine/render/model.h"
 #include "engine/scene/scenemanager.h"
+#include "game/minigames/minigame.h"
 #include "game/camera/cameraoverride.h"
 #include "game/camera/gamecamera.h"
 #include "game/cutscene/cutscene.h"

@@ -7,6 +7,7 @@
 #include "engine/core/math/random.h"
 #include "engine/input/rumble.h"
 #include "engine/scene/scenemanager.h"
+#include "game/minigames/minigame.h"
 #include "game/camera/cameramessages.h"
 #include "game/camera/gamecamera.h"
 #include "game/cutscene/cutscene.h"

@@ -5,11 +5,12 @@
 
 #include "engine/core/globals.h"
 #include "engine/fx/particles.h"
+#include "game/minigames/minigame.h"
 #include "game/camera/cameramessages.h"
 #include "game/camera/gamecamera.h"
 #include "game/effects/gameparticles.h"
 #include "game/framework/gameglobals.h"
-#include "game/framework/restartprop.h"
+#include "game/props/restartprop.h"
 #include "game/hero/dorvin.h"
 #include "game/physics/gametools.h"
 #include "game/triggers/eventmessage.h"

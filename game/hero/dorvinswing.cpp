@@ -7,6 +7,7 @@
 #include "engine/input/nyxinput.h"
 #include "engine/core/math/nyxmath.h"
 #include "engine/sound/nyxsound.h"
+#include "game/vehicles/ropeprop.h"
 #include "game/camera/gamecamera.h"
 #include "game/framework/gameglobals.h"
 #include "game/hero/dorvin.h"

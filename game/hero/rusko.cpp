@@ -25,7 +25,7 @@
 #include "game/effects/relativeparticles.h"
 #include "game/framework/gameglobals.h"
 #include "game/hero/dorvin.h"
-#include "game/hero/heromessages.h"
+#include "game/framework/heromessages.h"
 #include "game/hud/hud.h"
 #include "game/physics/watervolume.h"
 

@@ -18,7 +18,6 @@
 #include "game/framework/gameglobals.h"
 #include "game/framework/gamestatedata.h"
 #include "game/framework/gamestatemachine.h"
-#include "game/framework/standins.h"
 #include "game/hero/dorvin.h"
 #include "game/hud/pda.h"
 #include "ui/framework/uiwidgets.h"

@@ -16,8 +16,8 @@
 #include "game/cutscene/cutscene.h"
 #include "game/framework/gameglobals.h"
 #include "game/framework/gamestatedata.h"
-#include "game/framework/smashbonus.h"
-#include "game/framework/standins.h"
+#include "game/props/smashbonus.h"
+#include "game/minigames/minigame.h"
 #include "ui/framework/uiwidgets.h"
 
 namespace {

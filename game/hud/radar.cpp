@@ -15,7 +15,6 @@
 #include "game/camera/gamecamera.h"
 #include "game/framework/gameglobals.h"
 #include "game/framework/gamestatedata.h"
-#include "game/framework/standins.h"
 #include "game/hero/dorvin.h"
 #include "game/level/level.h"
 #include "game/hero/rusko.h"

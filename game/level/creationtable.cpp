@@ -1,22 +1,21 @@
 #include "game/level/creationtable.h"
 
+#include "console/os/os.h"
+#include "engine/core/str.h"
 #include "engine/scene/nyxprop.h"
 #include "engine/scene/prop.h"
 #include "engine/scene/propdescriptor.h"
 #include "engine/sound/nyxsoundprop.h"
 #include "game/triggers/conditionaltrigger.h"
-#include "game/demo/democamerashake.h"
-#include "game/demo/democameraview.h"
-#include "game/demo/democharacter.h"
-#include "game/demo/demoeffects.h"
-#include "game/demo/demophysics.h"
-#include "game/framework/batterycharger.h"
+#include "game/props/batterycharger.h"
 #include "game/framework/dropshadow.h"
-#include "game/framework/objectiveprop.h"
-#include "game/framework/restartprop.h"
-#include "game/framework/smashbonus.h"
+#include "game/props/objectiveprop.h"
+#include "game/props/restartprop.h"
+#include "game/props/smashbonus.h"
 #include "game/triggers/scriptprop.h"
-#include "game/framework/standins.h"
+#include "game/props/moveableprop.h"
+#include "game/vehicles/flyingfox.h"
+#include "game/vehicles/ropeprop.h"
 #include "game/hero/collectable.h"
 #include "game/hero/dorvin.h"
 #include "game/hero/rusko.h"
@@ -26,15 +25,6 @@
 #include "game/camera/cameraoverride.h"
 #include "game/camera/gamecamera.h"
 #include "game/cutscene/cutsceneprop.h"
-#include "game/demo/demoeffectowner.h"
-#include "game/demo/demoemitter.h"
-#include "game/demo/demowaterowner.h"
-#include "game/demo/demoextras.h"
-#include "game/demo/demogiver.h"
-#include "game/demo/demonyx.h"
-#include "game/demo/demohuddriver.h"
-#include "game/demo/demosmashable.h"
-#include "game/demo/demotarget.h"
 #include "game/effects/bubbles.h"
 #include "game/effects/electricfence.h"
 #include "game/effects/gameparticles.h"
@@ -52,7 +42,7 @@
 // Rows of the classes that exist. Each later prop class adds its row, its key spelled as the
 // game's class key and its descriptor class as the game gives it, before the end row. The
 // order of the rows decides nothing: no key occurs twice, not even ignoring case.
-OrnPropCreationTable gCreationTable[] = {
+OrnPropCreationTable gCreationTable[kCreationTableSize] = {
     {"CLS_NyxProp", OrnPropCreation_NewDescriptor<NyxPropDescriptor>,
      OrnPropCreation_NewProp<NyxProp>},
     {"CLS_NyxSoundProp", OrnPropCreation_NewDescriptor<NyxSoundPropDescriptor>,
@@ -239,58 +229,28 @@ OrnPropCreationTable gCreationTable[] = {
     // ---- the project's own rows (listed again in gProjectClassKeys) ----
     {"CLS_OrnProp", OrnPropCreation_NewDescriptor<OrnPropDescriptor>,
      OrnPropCreation_NewProp<OrnProp>},
-    // Demo only: the demo level's sparks, until the game's effect classes have rows.
-    {"CLS_DemoSparks", OrnPropCreation_NewDescriptor<DemoSparksDescriptor>,
-     OrnPropCreation_NewProp<DemoSparks>},
-    // Demo only: the rolling ball and the sliding box of the demo level.
-    {"CLS_DemoBall", OrnPropCreation_NewDescriptor<NyxPropDescriptor>,
-     OrnPropCreation_NewProp<DemoBall>},
-    {"CLS_DemoBox", OrnPropCreation_NewDescriptor<NyxPropDescriptor>,
-     OrnPropCreation_NewProp<DemoBox>},
-    // Demo only: the crate moved round the demo level's loop, carrying its riders.
-    {"CLS_DemoMovingCrate", OrnPropCreation_NewDescriptor<NyxPropDescriptor>,
-     OrnPropCreation_NewProp<MovingCrate>},
-    // Demo only: the walking character of the demo level.
-    {"CLS_DemoCharacter", OrnPropCreation_NewDescriptor<DemoCharacterDescriptor>,
-     OrnPropCreation_NewProp<DemoCharacter>},
-    // Demo only: shakes the camera when activated.
-    {"CLS_DemoCameraShake", OrnPropCreation_NewDescriptor<OrnPropDescriptor>,
-     OrnPropCreation_NewProp<DemoCameraShake>},
-    // Demo only: holds the camera at a fixed view where nothing walks for it to follow.
-    {"CLS_DemoCameraView", OrnPropCreation_NewDescriptor<OrnPropDescriptor>,
-     OrnPropCreation_NewProp<DemoCameraView>},
-    // Demo only: the effects gallery's emitter, feeding a particle system named in its
-    // instance.
-    {"CLS_DemoEmitter", OrnPropCreation_NewDescriptor<OrnPropDescriptor>,
-     OrnPropCreation_NewProp<DemoEmitter>},
-    // Demo only: the effects gallery's owner of sparks, trails and gum, chosen by its
-    // instance.
-    {"CLS_DemoEffectOwner", OrnPropCreation_NewDescriptor<OrnPropDescriptor>,
-     OrnPropCreation_NewProp<DemoEffectOwner>},
-    // Demo only: the effects gallery's owner of the water cannon, the fence, the aim targets
-    // and the timetable of the water and screen effects, chosen by its instance.
-    {"CLS_DemoWaterOwner", OrnPropCreation_NewDescriptor<OrnPropDescriptor>,
-     OrnPropCreation_NewProp<DemoWaterOwner>},
-    // Demo only: hands out the first level's invention, gadget and upgrade when its target
-    // comes within reach, until the pickups have rows.
-    {"CLS_DemoGiver", OrnPropCreation_NewDescriptor<OrnPropDescriptor>,
-     OrnPropCreation_NewProp<DemoGiver>},
-    // Demo only: breaks at its time and counts for the smash bonus, until the level's
-    // smashable props have rows.
-    {"CLS_DemoSmashable", OrnPropCreation_NewDescriptor<NyxPropDescriptor>,
-     OrnPropCreation_NewProp<DemoSmashable>},
-    // Demo only: the HUD yard's timetable through the HUD and the screen effects.
-    {"CLS_DemoHudDriver", OrnPropCreation_NewDescriptor<OrnPropDescriptor>,
-     OrnPropCreation_NewProp<DemoHudDriver>},
-    // Demo only: a target of the hero's auto-aim, until the gadgets' targets have rows.
-    {"CLS_DemoTarget", OrnPropCreation_NewDescriptor<NyxPropDescriptor>,
-     OrnPropCreation_NewProp<DemoTarget>},
     {nullptr, nullptr, nullptr},
 };
 
-const char* const gProjectClassKeys[] = {
-    "CLS_OrnProp",         "CLS_DemoSparks",      "CLS_DemoBall",       "CLS_DemoBox",
-    "CLS_DemoCharacter",   "CLS_DemoCameraShake", "CLS_DemoCameraView", "CLS_DemoEmitter",
-    "CLS_DemoEffectOwner", "CLS_DemoWaterOwner",  "CLS_DemoGiver",      "CLS_DemoSmashable",
-    "CLS_DemoHudDriver",   "CLS_DemoMovingCrate", "CLS_DemoTarget",     nullptr,
-};
+const char* const gProjectClassKeys[] = {"CLS_OrnProp", nullptr};
+
+bool CreationTable_AddRows(const OrnPropCreationTable* rows) {
+    int end = 0;
+    while (gCreationTable[end].key)
+        end++;
+    bool all = true;
+    for (const OrnPropCreationTable* row = rows; row && row->key; row++) {
+        bool known = false;
+        for (int i = 0; i < end && !known; i++)
+            known = Str_CompareIgnoreCase(gCreationTable[i].key, row->key) == 0;
+        if (known) continue; // registered before: a second registration changes nothing
+        // The last row stays the end row.
+        if (end + 1 >= kCreationTableSize) {
+            OSReport("Warning: the class table is full; %s has no row\n", row->key);
+            all = false;
+            continue;
+        }
+        gCreationTable[end++] = *row;
+    }
+    return all;
+}

@@ -4,9 +4,15 @@
 #pragma once
 #include "engine/scene/creationtable.h"
 
-extern OrnPropCreationTable gCreationTable[];
+// Room for the game's rows, the rows modules register and the end row.
+enum { kCreationTableSize = 256 };
+extern OrnPropCreationTable gCreationTable[kCreationTableSize];
 
-// The keys of rows that are the project's own and not among the game's class keys (the
-// demo's classes and the plain prop), ended by null. Kept here so that they are listed in one
-// place.
+// Adds a module's rows (ended by a null row) before the end row. A key the table has already
+// is left as it is, so a second registration changes nothing; false when the table had no
+// room for a row (named in a warning).
+bool CreationTable_AddRows(const OrnPropCreationTable* rows);
+
+// The keys of rows that are the project's own and not among the game's class keys (the plain
+// prop; the demo lists its own), ended by null.
 extern const char* const gProjectClassKeys[];

@@ -32,12 +32,10 @@
 #include "game/framework/dropshadow.h"
 #include "game/framework/gameglobals.h"
 #include "game/gadgets/warpball.h"
-#include "game/framework/smashbonus.h"
+#include "game/props/smashbonus.h"
 #include "game/level/creationtable.h"
 #include "game/level/levelcalls.h"
-#include "game/framework/standins.h"
 #include "game/hero/dorvin.h"
-#include "game/demo/demoextras.h"
 #include "game/effects/bubbles.h"
 #include "game/effects/electricfence.h"
 #include "game/effects/gameparticles.h"
@@ -174,11 +172,9 @@ void Level::InitModule() {
     pGlobalLv2Ini = OpenGlobal("global.lv3", 0);
     OrnWater_InitModule(32);
     OrnPropSwapper::SetCallback(PropswapperCallback);
-    Level_InitModuleStandIns();
 }
 
 void Level::DeinitModule() {
-    Level_DeinitModuleStandIns();
     OrnWater_DeinitModule();
     CloseGlobal(pGlobalLevelIni);
     CloseGlobal(pGlobalModelIni);

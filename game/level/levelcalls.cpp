@@ -1,12 +1,18 @@
 #include "game/level/levelcalls.h"
 
 #include "game/cutscene/cutscene.h"
-#include "game/demo/demoextras.h"
 #include "game/effects/screeneffect.h"
 #include "game/framework/gameglobals.h"
-#include "game/framework/standins.h"
+#include "game/enemies/enemy.h"
 #include "game/hero/dorvin.h"
 #include "game/hud/hud.h"
+
+namespace {
+LevelDemoExtras sDemoExtras{};
+
+void Nothing() {}
+void NothingAt(int) {}
+} // namespace
 
 LevelCalls gLevelCalls = LevelCalls_Engine();
 
@@ -18,9 +24,18 @@ LevelCalls LevelCalls_Engine() {
     c.hudDraw3D = FrontEnd_Hud_Draw3D;
     c.ruvSkiDrawEffects = [] {};
     c.takeDomeOverride = []() -> Model* { return Cutscene::event.TakeDomeOverride(); };
-    c.demoCreate = DemoExtras_Create;
-    c.demoUpdate = DemoExtras_Update;
-    c.demoDraw = DemoExtras_Draw;
-    c.demoDestroy = DemoExtras_Destroy;
+    c.demoCreate = sDemoExtras.create ? sDemoExtras.create : Nothing;
+    c.demoUpdate = sDemoExtras.update ? sDemoExtras.update : Nothing;
+    c.demoDraw = sDemoExtras.draw ? sDemoExtras.draw : NothingAt;
+    c.demoDestroy = sDemoExtras.destroy ? sDemoExtras.destroy : Nothing;
     return c;
+}
+
+void LevelCalls_SetDemoExtras(const LevelDemoExtras& extras) {
+    sDemoExtras = extras;
+    const LevelCalls c = LevelCalls_Engine();
+    gLevelCalls.demoCreate = c.demoCreate;
+    gLevelCalls.demoUpdate = c.demoUpdate;
+    gLevelCalls.demoDraw = c.demoDraw;
+    gLevelCalls.demoDestroy = c.demoDestroy;
 }

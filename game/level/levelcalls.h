@@ -29,4 +29,15 @@ struct LevelCalls {
 // The stand-ins.
 LevelCalls LevelCalls_Engine();
 
+// The demo disc's own extras, which the demo hands to the level when it registers its classes
+// (Demo_RegisterClasses); until then, and for an entry left null, the level's demo calls do
+// nothing. Sets them in gLevelCalls as well.
+struct LevelDemoExtras {
+    void (*create)();
+    void (*update)();
+    void (*draw)(int step);
+    void (*destroy)();
+};
+void LevelCalls_SetDemoExtras(const LevelDemoExtras& extras);
+
 extern LevelCalls gLevelCalls;

@@ -14,7 +14,6 @@
 #include "game/framework/gameglobals.h"
 #include "game/framework/gamestatemachine.h"
 #include "game/triggers/playonce.h"
-#include "game/framework/standins.h"
 #include "game/hud/hud.h"
 #include "ui/framework/uisystem.h"
 

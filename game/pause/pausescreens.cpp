@@ -10,7 +10,7 @@
 #include "engine/text/font.h"
 #include "game/framework/gameglobals.h"
 #include "game/framework/gamestatemachine.h"
-#include "game/framework/standins.h"
+#include "game/minigames/minigame.h"
 #include "game/hud/hud.h"
 #include "game/pause/pausepages.h"
 #include "ui/framework/uicontrols.h"

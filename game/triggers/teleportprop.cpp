@@ -7,7 +7,6 @@
 #include "engine/core/math/random.h"
 #include "engine/scene/scenemanager.h"
 #include "game/framework/gameglobals.h"
-#include "game/framework/standins.h"
 #include "game/effects/gameparticles.h"
 
 namespace {

@@ -7,7 +7,6 @@
 #include "engine/scene/prop.h"
 #include "engine/scene/scenemanager.h"
 #include "game/framework/gameglobals.h"
-#include "game/framework/standins.h"
 #include "game/hero/dorvin.h"
 
 const char* const TriggerEventNameTable[kTriggerEvents] = {"OnEnter", "OnExit"};

@@ -3,7 +3,6 @@
 #include "engine/core/ini.h"
 #include "engine/scene/scenemanager.h"
 #include "game/framework/gameglobals.h"
-#include "game/framework/standins.h"
 #include "game/hero/dorvin.h"
 
 // ---- TriggerProp ----

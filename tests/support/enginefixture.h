@@ -13,7 +13,7 @@
 #include "engine/core/swapload.h"
 #include "engine/render/renderstate.h"
 #include "engine/system/system.h"
-#include "game/framework/game.h"
+#include "game/shell/game.h"
 #include "host/host.h"
 
 // What the engine's start makes before its modules: the console's memory (`memMB`

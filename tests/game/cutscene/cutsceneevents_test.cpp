@@ -6,7 +6,7 @@
 
 #include "engine/scene/scenemanager.h"
 #include "game/effects/screeneffect.h"
-#include "game/framework/standins.h"
+#include "tests/game/gadgets/gadgetstub.h"
 #include "tests/game/cutscene/eventsfixture.h"
 
 namespace {

@@ -7,7 +7,6 @@
 
 #include "game/cutscene/cutsceneprop.h"
 #include "game/effects/screeneffect.h"
-#include "game/framework/standins.h"
 #include "game/hero/dorvin.h"
 #include "game/hero/rusko.h"
 #include "game/triggers/eventmessage.h"

@@ -6,7 +6,7 @@
 #include "tests/support/heapfixture.h"
 #include "game/framework/dropshadow.h"
 #include "game/framework/shadownodes.h"
-#include "game/framework/standins.h"
+#include "game/enemies/enemy.h"
 #include "game/cutscene/trelliplayer.h"
 
 namespace {

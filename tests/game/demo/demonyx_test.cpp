@@ -25,7 +25,7 @@
 #include "game/demo/demonyx.h"
 #include "game/framework/gameglobals.h"
 #include "game/hero/dorvin.h"
-#include "game/hero/heromessages.h"
+#include "game/framework/heromessages.h"
 #include "tests/engine/core/discfixture.h"
 #include "tests/game/demo/demorender.h"
 

@@ -8,7 +8,6 @@
 
 #include "engine/render/view.h"
 #include "game/framework/gameglobals.h"
-#include "game/framework/standins.h"
 #include "game/hero/dorvin.h"
 #include "tests/game/effects/particlefixture.h"
 

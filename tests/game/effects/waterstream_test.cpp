@@ -20,7 +20,6 @@
 #include "engine/scene/propdescriptor.h"
 #include "engine/scene/scenemanager.h"
 #include "game/effects/gameparticles.h"
-#include "game/framework/standins.h"
 #include "game/hero/dorvin.h"
 #include "game/level/creationtable.h"
 #include "tests/game/linkfakes.h"

@@ -6,7 +6,6 @@
 #include "engine/core/globals.h"
 #include "game/framework/character.h"
 #include "game/framework/gameglobals.h"
-#include "game/framework/standins.h"
 #include "tests/engine/render/modelfixture.h"
 #include "game/camera/gamecamera.h"
 

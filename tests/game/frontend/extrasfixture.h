@@ -13,7 +13,6 @@
 #include "engine/text/translation.h"
 #include "game/framework/gameglobals.h"
 #include "game/framework/gamestatemachine.h"
-#include "game/framework/standins.h"
 #include "game/frontend/frontend.h"
 #include "game/frontend/levelselect.h"
 #include "tests/engine/render/modelfixture.h"

@@ -5,7 +5,6 @@
 #include "engine/input/nyxinput.h"
 #include "game/framework/gameglobals.h"
 #include "game/framework/gamestatemachine.h"
-#include "game/framework/standins.h"
 #include "game/frontend/frontend.h"
 #include "game/savegame/memorycardscreens.h"
 #include "tests/ui/framework/menusounds.h"

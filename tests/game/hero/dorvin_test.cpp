@@ -1,3 +1,5 @@
+#include "game/minigames/minigame.h"
+#include "tests/game/gadgets/gadgetstub.h"
 #include "game/hero/dorvin.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,7 @@
 // The bubble roll and its pop, the gust-buster state and the cheat flight.
 #include <vector>
 
+#include "tests/game/gadgets/gadgetstub.h"
 #include "game/camera/cameradebug.h"
 #include "game/effects/sparkparticles.h"
 #include "tests/game/gadgets/gadgetfixture.h"

@@ -9,6 +9,7 @@
 
 #include "engine/core/ini.h"
 #include "engine/input/rumble.h"
+#include "game/props/moveableprop.h"
 #include "tests/support/heapfixture.h"
 #include "tests/game/hero/herofixture.h"
 

@@ -4,7 +4,8 @@
 
 #include "engine/core/ini.h"
 #include "engine/render/model.h"
-#include "game/framework/standins.h"
+#include "game/vehicles/flyingfox.h"
+#include "tests/game/gadgets/gadgetstub.h"
 #include "tests/game/hero/herofixture.h"
 
 namespace {

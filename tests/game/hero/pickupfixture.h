@@ -7,7 +7,7 @@
 
 #include "game/effects/gameparticles.h"
 #include "game/hero/collectable.h"
-#include "tests/game/framework/progressfixture.h"
+#include "tests/game/props/progressfixture.h"
 #include "tests/game/linkfakes.h"
 
 namespace pickuptest {

@@ -7,7 +7,7 @@
 #include "engine/core/ini.h"
 #include "game/hero/collectable.h"
 #include "game/hero/rusko.h"
-#include "tests/game/framework/progressfakes.h"
+#include "tests/game/props/progressfakes.h"
 #include "tests/game/hero/herofixture.h"
 #include "tests/game/hero/ruskofixture.h"
 #include "tests/game/linkfakes.h"

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "engine/render/view.h"
-#include "game/framework/standins.h"
+#include "game/minigames/birdchase.h"
 #include "tests/game/hero/ruskofixture.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "game/hero/rusko.h"
-#include "tests/game/framework/progressfakes.h"
+#include "tests/game/props/progressfakes.h"
 #include "tests/game/hero/herofixture.h"
 #include "tests/game/linkfakes.h"
 

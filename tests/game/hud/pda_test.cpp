@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include "game/framework/standins.h"
+#include "game/minigames/minigame.h"
 
 namespace {
 

@@ -17,20 +17,23 @@
 #include "engine/sound/nyxsoundprop.h"
 #include "game/triggers/conditionaltrigger.h"
 #include "game/level/creationtable.h"
+#include "game/demo/democlasses.h"
 #include "game/demo/democamerashake.h"
 #include "game/demo/democameraview.h"
 #include "game/demo/democharacter.h"
-#include "game/framework/batterycharger.h"
+#include "game/props/batterycharger.h"
 #include "game/framework/dropshadow.h"
-#include "game/framework/objectiveprop.h"
-#include "game/framework/restartprop.h"
-#include "game/framework/smashbonus.h"
+#include "game/props/objectiveprop.h"
+#include "game/props/restartprop.h"
+#include "game/props/smashbonus.h"
 #include "game/triggers/scriptprop.h"
 #include "game/triggers/teleportprop.h"
 #include "game/triggers/triggerprop.h"
 #include "game/demo/demoeffects.h"
 #include "game/demo/demophysics.h"
-#include "game/framework/standins.h"
+#include "game/props/moveableprop.h"
+#include "game/vehicles/flyingfox.h"
+#include "game/vehicles/ropeprop.h"
 #include "game/hero/collectable.h"
 #include "game/hero/dorvin.h"
 #include "game/hero/rusko.h"
@@ -462,6 +465,8 @@ size_t PropSizeOf(const char* key) {
 bool IsProjectKey(const char* key) {
     for (const char* const* k = gProjectClassKeys; *k; k++)
         if (Str_CompareIgnoreCase(*k, key) == 0) return true;
+    for (const OrnPropCreationTable* row = gDemoClassRows; row->key; row++)
+        if (Str_CompareIgnoreCase(row->key, key) == 0) return true;
     return false;
 }
 

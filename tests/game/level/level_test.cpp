@@ -27,7 +27,6 @@
 #include "game/level/creationtable.h"
 #include "game/level/level.h"
 #include "game/level/levelcalls.h"
-#include "game/framework/standins.h"
 #include "tests/engine/core/discfixture.h"
 #include "tests/game/linkfakes.h"
 

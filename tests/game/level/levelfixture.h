@@ -26,7 +26,6 @@
 #include "game/effects/screeneffect.h"
 #include "game/framework/gameglobals.h"
 #include "game/level/level.h"
-#include "game/framework/standins.h"
 #include "host/host.h"
 #include "engine/core/filesys.h"
 #include "tests/engine/core/discfixture.h"

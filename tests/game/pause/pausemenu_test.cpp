@@ -5,7 +5,7 @@
 #include "console/os/os.h"
 #include "engine/text/translation.h"
 #include "game/framework/gamestatemachine.h"
-#include "game/framework/standins.h"
+#include "game/minigames/minigame.h"
 #include "tests/game/pause/pausefixture.h"
 
 namespace {

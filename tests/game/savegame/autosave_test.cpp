@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include "engine/render/material.h"
-#include "game/framework/standins.h"
 #include "game/pause/pausemenu.h"
 #include "tests/game/savegame/cardscreensfixture.h"
 

@@ -12,7 +12,6 @@
 #include "game/level/creationtable.h"
 #include "game/framework/gameglobals.h"
 #include "game/triggers/playonce.h"
-#include "game/framework/standins.h"
 #include "game/hero/dorvin.h"
 #include "game/triggers/teleportprop.h"
 #include "tests/engine/scene/scenefixture.h"

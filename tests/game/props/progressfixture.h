@@ -9,10 +9,10 @@
 
 #include "engine/render/model.h"
 
-#include "game/framework/standins.h"
-#include "game/framework/restartprop.h"
-#include "game/framework/smashbonus.h"
-#include "tests/game/framework/progressfakes.h"
+#include "game/minigames/minigame.h"
+#include "game/props/restartprop.h"
+#include "game/props/smashbonus.h"
+#include "tests/game/props/progressfakes.h"
 #include "tests/game/triggers/triggerfixture.h"
 
 // A model built in memory: named sub-objects (all shown) and reference points fixed to the

@@ -1,4 +1,4 @@
-#include "game/framework/endofgame.h"
+#include "game/shell/endofgame.h"
 
 #include "engine/core/heap.h"
 #include "engine/render/view.h"

@@ -1,4 +1,4 @@
-#include "game/framework/batterycharger.h"
+#include "game/props/batterycharger.h"
 
 #include "console/os/os.h"
 #include "engine/core/globals.h"
@@ -7,7 +7,6 @@
 #include "engine/sound/nyxsound.h"
 #include "game/cutscene/cutscene.h"
 #include "game/framework/gameglobals.h"
-#include "game/framework/standins.h"
 #include "game/hud/hud.h"
 #include "game/hero/dorvin.h"
 

@@ -1,11 +1,11 @@
-#include "game/framework/smashbonus.h"
+#include "game/props/smashbonus.h"
 
 #include "engine/core/str.h"
 #include "engine/scene/creationtable.h"
 #include "engine/scene/propdescriptor.h"
 #include "engine/scene/scenemanager.h"
 #include "game/framework/gameglobals.h"
-#include "game/framework/standins.h"
+#include "game/hero/collectable.h"
 #include "game/hud/hud.h"
 #include "game/triggers/eventmessage.h"
 
@@ -85,5 +85,10 @@ void SmashBonusController::SmashableSmashed(const OrnVector3& position) {
         movieCamera->Enable();
         return;
     }
-    if (health && !InPlay(health)) Collectable_Respawn(health, lastPosition);
+    // The health bonus comes back into play at the last smash.
+    if (health && !InPlay(health))
+        if (Collectable* pickup = dynamic_cast<Collectable*>(health)) {
+            pickup->restartPos = lastPosition;
+            pickup->Restart();
+        }
 }

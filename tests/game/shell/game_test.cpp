@@ -16,10 +16,10 @@
 #include "engine/scene/linemanager.h"
 #include "engine/scene/nyxprop.h"
 #include "engine/scene/scenemanager.h"
-#include "game/framework/game.h"
+#include "game/shell/game.h"
 #include "game/framework/gameglobals.h"
 #include "game/framework/gamestatemachine.h"
-#include "game/framework/standins.h"
+#include "game/minigames/minigame.h"
 #include "support/heapfixture.h"
 
 namespace {

@@ -1,8 +1,8 @@
 // The smash bonus: counting the level's smashables and placing the reward above the last.
-#include "game/framework/smashbonus.h"
+#include "game/props/smashbonus.h"
 
 #include "engine/scene/creationtable.h"
-#include "tests/game/framework/progressfixture.h"
+#include "tests/game/props/progressfixture.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // The level objective: its intros, the exit pad, the exits and its per-load rules.
-#include "game/framework/objectiveprop.h"
+#include "game/props/objectiveprop.h"
 
 #include "game/effects/screeneffect.h"
-#include "tests/game/framework/progressfixture.h"
+#include "tests/game/props/progressfixture.h"
 
 namespace {
 

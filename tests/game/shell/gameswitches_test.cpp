@@ -5,9 +5,9 @@
 
 #include "engine/core/cmdline.h"
 #include "engine/core/filesys.h"
-#include "game/framework/game.h"
+#include "game/shell/game.h"
 #include "game/framework/gameglobals.h"
-#include "savefixture.h"
+#include "tests/game/framework/savefixture.h"
 #include "tests/engine/core/discfixture.h"
 
 namespace {

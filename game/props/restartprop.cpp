@@ -1,4 +1,4 @@
-#include "game/framework/restartprop.h"
+#include "game/props/restartprop.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "game/framework/game.h"
+#include "game/shell/game.h"
 
 #include <cstdio>
 
@@ -22,14 +22,15 @@
 #include "engine/system/system.h"
 #include "engine/text/font.h"
 #include "engine/text/translation.h"
+#include "game/demo/democlasses.h"
 #include "game/framework/cheats.h"
 #include "game/framework/controlsetup.h"
-#include "game/framework/endofgame.h"
+#include "game/shell/endofgame.h"
 #include "game/framework/gameglobals.h"
 #include "game/framework/gamestatemachine.h"
-#include "game/framework/ingame.h"
+#include "game/shell/ingame.h"
 #include "game/level/loadlevel.h"
-#include "game/framework/standins.h"
+#include "game/minigames/minigame.h"
 #include "game/savegame/autosave.h"
 #include "game/savegame/memorycardscreens.h"
 #include "game/frontend/frontend.h"
@@ -197,6 +198,7 @@ void Game_Init() {
     gb.frontEndFont = Font::Create("Font_FrontEnd", 1);
 
     Controls_Setup();
+    Demo_RegisterClasses();
     gb.miniGame = ORN_NEW MiniGame();
     if (gb.miniGame) gb.miniGame->Init();
 

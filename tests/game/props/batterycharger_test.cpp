@@ -1,8 +1,8 @@
 // The battery charger: charging in range, its chimes, its flash and its once-per-save
 // cutscene.
-#include "game/framework/batterycharger.h"
+#include "game/props/batterycharger.h"
 
-#include "tests/game/framework/progressfixture.h"
+#include "tests/game/props/progressfixture.h"
 
 namespace {
 

@@ -1,4 +1,5 @@
-#include "game/framework/objectiveprop.h"
+#include "game/minigames/minigame.h"
+#include "game/props/objectiveprop.h"
 
 #include "console/os/os.h"
 #include "engine/core/globals.h"
@@ -9,7 +10,6 @@
 #include "game/effects/screeneffect.h"
 #include "game/framework/gameglobals.h"
 #include "game/framework/gamestatemachine.h"
-#include "game/framework/standins.h"
 #include "game/hud/hud.h"
 #include "game/hero/dorvin.h"
 #include "game/savegame/autosave.h"
@@ -371,7 +371,7 @@ void ObjectiveProp::LevelExitInit() {
     }
     CutPlay(kSlotExit, false);
     gb.gameStateData.SetLevelCompleted(CurrentLevel(), true);
-    if (gb.hero) Hero_SetLevelComplete(gb.hero);
+    if (gb.hero) gb.hero->invulnerable = 1; // no more hits after the exit
     // Without an exit cutscene (cutscenes switched off) nothing would end the exit: the level
     // is left at once.
     if (cutsceneId == -1) ExitLevel();

@@ -1,4 +1,5 @@
-#include "game/framework/ingame.h"
+#include "game/minigames/minigame.h"
+#include "game/shell/ingame.h"
 
 #include "engine/core/globals.h"
 #include "engine/input/input.h"
@@ -14,7 +15,6 @@
 #include "game/cutscene/voiceover.h"
 #include "game/framework/gameglobals.h"
 #include "game/framework/gamestatemachine.h"
-#include "game/framework/standins.h"
 #include "game/hud/hud.h"
 #include "game/pause/pausemenu.h"
 #include "game/hero/dorvin.h"

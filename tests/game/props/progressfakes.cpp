@@ -1,4 +1,4 @@
-#include "tests/game/framework/progressfakes.h"
+#include "tests/game/props/progressfakes.h"
 
 #include "engine/core/math/vector.h"
 #include "engine/sound/nyxsound.h"

@@ -9,7 +9,7 @@
 
 #include "engine/core/globals.h"
 #include "engine/sound/nyxsound.h"
-#include "game/framework/endofgame.h"
+#include "game/shell/endofgame.h"
 #include "game/framework/gamestatemachine.h"
 #include "tests/engine/core/discfixture.h"
 #include "ui/framework/uiobject.h"

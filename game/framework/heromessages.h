@@ -144,3 +144,17 @@ struct Message_BurstBubble : OrnMessage {
     bool burst = false;         // answer
     OrnProp* burster = nullptr; // answer
 };
+
+// ---- Landing: what the hero tells the prop that owns the ground he lands on ----
+// The bare landing notice (57), and the bounce question (130), which a bounce surface answers
+// by accepting and filling in its four speeds.
+enum { kMsgLandingNotice = 57, kMsgBounce = 130 };
+struct Message_Bounce : OrnMessage {
+    bool accepted;
+    float boost;      // added to the landing speed
+    float trickBoost; // added instead after an air trick
+    float minSpeed, maxSpeed;
+    Message_Bounce()
+        : OrnMessage{kMsgBounce}, accepted(false), boost(0.0f), trickBoost(0.0f), minSpeed(0.0f),
+          maxSpeed(0.0f) {}
+};

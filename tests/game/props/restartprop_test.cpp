@@ -1,6 +1,6 @@
 // Checkpoints: activation and its messages, hiding and growing, their effects and the restart
 // point they give the hero.
-#include "game/framework/restartprop.h"
+#include "game/props/restartprop.h"
 
 #include <cmath>
 
@@ -8,7 +8,7 @@
 #include "engine/scene/sceneservices.h"
 #include "game/effects/bubbles.h"
 #include "game/effects/gameparticles.h"
-#include "tests/game/framework/progressfixture.h"
+#include "tests/game/props/progressfixture.h"
 
 namespace {
 

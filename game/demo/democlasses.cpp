@@ -1,0 +1,76 @@
+#include "game/demo/democlasses.h"
+
+#include "engine/scene/nyxprop.h"
+#include "engine/scene/propdescriptor.h"
+#include "game/demo/democamerashake.h"
+#include "game/demo/democameraview.h"
+#include "game/demo/democharacter.h"
+#include "game/demo/demoeffectowner.h"
+#include "game/demo/demoeffects.h"
+#include "game/demo/demoemitter.h"
+#include "game/demo/demoextras.h"
+#include "game/demo/demogiver.h"
+#include "game/demo/demohuddriver.h"
+#include "game/demo/demonyx.h"
+#include "game/demo/demophysics.h"
+#include "game/demo/demosmashable.h"
+#include "game/demo/demotarget.h"
+#include "game/demo/demowaterowner.h"
+#include "game/level/creationtable.h"
+#include "game/level/levelcalls.h"
+
+const OrnPropCreationTable gDemoClassRows[] = {
+    // Demo only: the demo level's sparks, until the game's effect classes have rows.
+    {"CLS_DemoSparks", OrnPropCreation_NewDescriptor<DemoSparksDescriptor>,
+     OrnPropCreation_NewProp<DemoSparks>},
+    // Demo only: the rolling ball and the sliding box of the demo level.
+    {"CLS_DemoBall", OrnPropCreation_NewDescriptor<NyxPropDescriptor>,
+     OrnPropCreation_NewProp<DemoBall>},
+    {"CLS_DemoBox", OrnPropCreation_NewDescriptor<NyxPropDescriptor>,
+     OrnPropCreation_NewProp<DemoBox>},
+    // Demo only: the crate moved round the demo level's loop, carrying its riders.
+    {"CLS_DemoMovingCrate", OrnPropCreation_NewDescriptor<NyxPropDescriptor>,
+     OrnPropCreation_NewProp<MovingCrate>},
+    // Demo only: the walking character of the demo level.
+    {"CLS_DemoCharacter", OrnPropCreation_NewDescriptor<DemoCharacterDescriptor>,
+     OrnPropCreation_NewProp<DemoCharacter>},
+    // Demo only: shakes the camera when activated.
+    {"CLS_DemoCameraShake", OrnPropCreation_NewDescriptor<OrnPropDescriptor>,
+     OrnPropCreation_NewProp<DemoCameraShake>},
+    // Demo only: holds the camera at a fixed view where nothing walks for it to follow.
+    {"CLS_DemoCameraView", OrnPropCreation_NewDescriptor<OrnPropDescriptor>,
+     OrnPropCreation_NewProp<DemoCameraView>},
+    // Demo only: the effects gallery's emitter, feeding a particle system named in its
+    // instance.
+    {"CLS_DemoEmitter", OrnPropCreation_NewDescriptor<OrnPropDescriptor>,
+     OrnPropCreation_NewProp<DemoEmitter>},
+    // Demo only: the effects gallery's owner of sparks, trails and gum, chosen by its
+    // instance.
+    {"CLS_DemoEffectOwner", OrnPropCreation_NewDescriptor<OrnPropDescriptor>,
+     OrnPropCreation_NewProp<DemoEffectOwner>},
+    // Demo only: the effects gallery's owner of the water cannon, the fence, the aim targets
+    // and the timetable of the water and screen effects, chosen by its instance.
+    {"CLS_DemoWaterOwner", OrnPropCreation_NewDescriptor<OrnPropDescriptor>,
+     OrnPropCreation_NewProp<DemoWaterOwner>},
+    // Demo only: hands out the first level's invention, gadget and upgrade when its target
+    // comes within reach, until the pickups have rows.
+    {"CLS_DemoGiver", OrnPropCreation_NewDescriptor<OrnPropDescriptor>,
+     OrnPropCreation_NewProp<DemoGiver>},
+    // Demo only: breaks at its time and counts for the smash bonus, until the level's
+    // smashable props have rows.
+    {"CLS_DemoSmashable", OrnPropCreation_NewDescriptor<NyxPropDescriptor>,
+     OrnPropCreation_NewProp<DemoSmashable>},
+    // Demo only: the HUD yard's timetable through the HUD and the screen effects.
+    {"CLS_DemoHudDriver", OrnPropCreation_NewDescriptor<OrnPropDescriptor>,
+     OrnPropCreation_NewProp<DemoHudDriver>},
+    // Demo only: a target of the hero's auto-aim, until the gadgets' targets have rows.
+    {"CLS_DemoTarget", OrnPropCreation_NewDescriptor<NyxPropDescriptor>,
+     OrnPropCreation_NewProp<DemoTarget>},
+    {nullptr, nullptr, nullptr},
+};
+
+void Demo_RegisterClasses() {
+    CreationTable_AddRows(gDemoClassRows);
+    LevelCalls_SetDemoExtras(
+        {DemoExtras_Create, DemoExtras_Update, DemoExtras_Draw, DemoExtras_Destroy});
+}
