@@ -507,6 +507,33 @@ TEST(CreationTable, KeysAreTheGamesOrTheProjectsOwnOnceEachWithBothFactories) {
     EXPECT_TRUE(GameRow("CLS_GameCamera") && seen.count("cls_gamecamera"));
 }
 
+// The demo registers its rows at start-up: each is then in the table once, and registering
+// again, or a row whose key the table has in another case, adds nothing.
+TEST(CreationTable, RegisteredRowsAreAddedOnceBeforeTheEndRow) {
+    auto rows = [] {
+        int n = 0;
+        while (gCreationTable[n].key)
+            n++;
+        return n;
+    };
+    Demo_RegisterClasses();
+    const int registered = rows();
+    for (const OrnPropCreationTable* demo = gDemoClassRows; demo->key; demo++) {
+        int found = 0;
+        for (int i = 0; i < registered; i++)
+            found += Str_CompareIgnoreCase(gCreationTable[i].key, demo->key) == 0;
+        EXPECT_EQ(found, 1) << demo->key;
+    }
+    Demo_RegisterClasses();
+    const OrnPropCreationTable again[] = {{"cls_democharacter",
+                                           OrnPropCreation_NewDescriptor<OrnPropDescriptor>,
+                                           OrnPropCreation_NewProp<OrnProp>},
+                                          {nullptr, nullptr, nullptr}};
+    EXPECT_TRUE(CreationTable_AddRows(again));
+    EXPECT_EQ(rows(), registered);
+    EXPECT_EQ(gCreationTable[registered].createProp, nullptr) << "the end row stays";
+}
+
 // Each row of a game key makes the prop class and the descriptor class that the game gives
 // it, and the fresh prop holds zeros past its virtual table pointer, as a heap block would,
 // also when no heap is current and the block comes from the system allocator, here with

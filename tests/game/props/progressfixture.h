@@ -93,7 +93,8 @@ inline const char* kProgressTypes = "[Objective]\nalias = CLS_ObjectiveProp\nTyp
                                     "[Charger]\nalias = CLS_BatteryCharger\nType = global\n"
                                     "[SmashBonusController]\n"
                                     "alias = CLS_SmashBonusController\nType = global\n"
-                                    "[Receiver]\nalias = CLS_Receiver\nType = global\n";
+                                    "[Receiver]\nalias = CLS_Receiver\nType = global\n"
+                                    "[Bonus]\nalias = CLS_HealthPickup\nType = global\n";
 
 class ProgressTest : public TriggerTest {
   protected:

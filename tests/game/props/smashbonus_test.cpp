@@ -2,6 +2,7 @@
 #include "game/props/smashbonus.h"
 
 #include "engine/scene/creationtable.h"
+#include "game/hero/collectable.h"
 #include "tests/game/props/progressfixture.h"
 
 namespace {
@@ -9,8 +10,8 @@ namespace {
 using ProgressFakes::Count;
 
 const char* const kSmashLevel = "[SmashBonusController]\n{\npos = 0, 0, 0\n}\n"
-                                "[Receiver]\n{\nID = 8, camera\npos = 0, -1000, 0\n"
-                                "[-]\nID = 9, health\npos = 0, -1000, 0\n}\n";
+                                "[Receiver]\n{\nID = 8, camera\npos = 0, -1000, 0\n}\n"
+                                "[Bonus]\n{\nID = 9, health\npos = 0, -1000, 0\n}\n";
 
 class SmashBonusTest : public ProgressTest {
   protected:
@@ -20,7 +21,7 @@ class SmashBonusTest : public ProgressTest {
         controller = Find<SmashBonusController>("SmashBonusController");
         ASSERT_NE(controller, nullptr);
         camera = PropAs<ReceiverProp>(8);
-        health = PropAs<ReceiverProp>(9);
+        health = PropAs<Collectable>(9);
         camera->Disable();
         health->Disable();
     }
@@ -36,7 +37,7 @@ class SmashBonusTest : public ProgressTest {
 
     SmashBonusController* controller = nullptr;
     ReceiverProp* camera = nullptr;
-    ReceiverProp* health = nullptr;
+    Collectable* health = nullptr;
     int smashed = 0;
 };
 
@@ -76,8 +77,11 @@ TEST_F(SmashBonusTest, ACollectedRewardIsReplacedByTheHealthBonusAtTheLastPlace)
     Enter(1);
     controller->movieCamera = nullptr;
     controller->health = health;
+    health->active = false;
     Smash(15);
+    // Back in play as a pickup that can be taken, at the last smash.
     EXPECT_TRUE(Enabled(health));
+    EXPECT_TRUE(health->active);
     EXPECT_FLOAT_EQ(Position(health).x, 1500.0f);
     EXPECT_FLOAT_EQ(Position(health).y, 60.0f);
     Smash(1);
