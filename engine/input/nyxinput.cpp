@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "engine/core/math/vector.h"
+
 float thumbstickDeadZone = 0.16f;
 float buttonDeadZone = 0.0f;
 const float malteseDeadAngle = atanf(0.15f);
@@ -15,8 +17,6 @@ static char sInitialAsciiMap[18] = {'\x8b', '\x8e', '\x8f', '\x8d', '\x81', '\x8
 char* NyxInput::pAsciiMap = sInitialAsciiMap;
 
 namespace {
-
-const float kPi = 3.14159265358979f;
 
 float Clamp(float v, float lo, float hi) {
     return v < lo ? lo : (v > hi ? hi : v);

@@ -10,6 +10,7 @@
 #include "engine/collision/collision.h"
 #include "engine/core/globals.h"
 #include "engine/core/math/random.h"
+#include "engine/core/math/vector.h"
 #include "engine/core/str.h"
 #include "engine/fx/animscript.h"
 #include "engine/render/blitter.h"
@@ -24,7 +25,6 @@
 
 namespace {
 
-const float kPi = 3.1415927f;
 const float kLavaSurface = -2181.91f;
 const float kLavaSink = -2231.91f;
 const float kShinLift = 100.0f;

@@ -5,6 +5,7 @@
 #include "engine/core/globals.h"
 #include "engine/core/heap.h"
 #include "engine/core/math/random.h"
+#include "engine/core/math/vector.h"
 #include "engine/render/material.h"
 #include "engine/render/gp.h"
 #include "engine/render/primitive.h"
@@ -19,7 +20,6 @@ const float kWobble = 0.005f;
 const float kJitterReach = 0.01f; // of the screen
 const float kBulgeReach = 0.75f;
 const float kTiny = 0.000001f;
-const float kPi = 3.14159265f;
 const float kCaptureWidth = 640.0f;
 const float kCaptureHeight = 512.0f;
 

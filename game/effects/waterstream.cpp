@@ -1,4 +1,5 @@
 #include "game/gadgets/projectilemessages.h"
+#include "engine/core/math/vector.h"
 #include "game/effects/waterstream.h"
 
 #include <cmath>
@@ -33,7 +34,6 @@ const float kSplatScatter = 25.0f;
 const float kSplatLift = 5.0f;
 const float kSplatAlpha = 0.75f;
 const float kTwoPi = 6.2831853f;
-const float kPi = 3.14159265f;
 bool gJetMaterialWarned = false;
 bool gSplatMaterialWarned = false;
 

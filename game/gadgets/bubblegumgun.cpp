@@ -2,6 +2,7 @@
 
 #include "engine/core/globals.h"
 #include "engine/core/math/random.h"
+#include "engine/core/math/vector.h"
 #include "engine/fx/particles.h"
 #include "engine/render/blitter.h"
 #include "engine/render/material.h"
@@ -10,7 +11,6 @@
 #include "game/framework/gameglobals.h"
 
 namespace {
-const float kPi = 3.14159265358979f;
 const OrnVector4 kSparkleColour(1.0f, 0.0f, 1.0f, 1.0f);
 const OrnVector4 kGumColour(1.0f, 0.5f, 1.0f, 1.0f);
 const float kGravity = 1000.0f;

@@ -9,6 +9,7 @@
 #include "engine/anim/animation.h"
 #include "engine/core/globals.h"
 #include "engine/core/math/random.h"
+#include "engine/core/math/vector.h"
 #include "engine/fx/particles.h"
 #include "engine/render/material.h"
 #include "engine/render/model.h"
@@ -22,8 +23,6 @@
 #include "game/physics/gametools.h"
 
 namespace {
-
-const float kPi = 3.14159265358979f;
 
 struct GlowRow {
     const char* node;

@@ -4,13 +4,13 @@
 
 #include "engine/core/globals.h"
 #include "engine/core/math/random.h"
+#include "engine/core/math/vector.h"
 #include "engine/fx/particles.h"
 #include "engine/scene/scenemanager.h"
 #include "game/effects/gameparticles.h"
 #include "game/framework/gameglobals.h"
 
 namespace {
-const float kPi = 3.14159265358979f;
 const OrnVector4 kIdleColour(0.0f, 1.0f, 0.0f, 1.0f);
 const float kWindRadius = 60.000004f; // the single-precision value just above 60
 const float kBlastRadius = 80.0f;

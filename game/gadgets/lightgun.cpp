@@ -5,6 +5,7 @@
 
 #include "engine/core/globals.h"
 #include "engine/core/math/random.h"
+#include "engine/core/math/vector.h"
 #include "engine/fx/particles.h"
 #include "engine/render/blitter.h"
 #include "engine/render/material.h"
@@ -15,7 +16,6 @@
 #include "game/framework/gameglobals.h"
 
 namespace {
-const float kPi = 3.14159265358979f;
 const float kTwoPi = 2.0f * kPi;
 const OrnVector4 kIdleColour(0.1f, 0.9f, 0.1f, 1.0f);
 const OrnVector4 kGreen(0.2f, 1.0f, 0.2f, 1.0f);

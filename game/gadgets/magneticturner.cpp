@@ -6,6 +6,7 @@
 #include "engine/collision/collision.h"
 #include "engine/core/globals.h"
 #include "engine/core/math/random.h"
+#include "engine/core/math/vector.h"
 #include "engine/fx/particles.h"
 #include "engine/render/material.h"
 #include "engine/render/model.h"
@@ -17,7 +18,6 @@
 #include "game/gadgets/warpball.h"
 
 namespace {
-const float kPi = 3.14159265358979f;
 const float kTwoPi = 2.0f * kPi;
 const OrnVector4 kWhite(1.0f, 1.0f, 1.0f, 1.0f);
 const OrnVector4 kIdleColour(0.9f, 0.6f, 0.9f, 1.0f);

@@ -5,6 +5,7 @@
 #include "console/os/os.h"
 #include "engine/core/globals.h"
 #include "engine/core/math/random.h"
+#include "engine/core/math/vector.h"
 #include "engine/fx/particles.h"
 #include "engine/render/material.h"
 #include "engine/render/view.h"
@@ -19,7 +20,6 @@
 SpaceWarpManager gSpaceWarpManager;
 
 namespace {
-const float kPi = 3.14159265358979f;
 const float kTwoPi = 2.0f * kPi;
 const OrnVector4 kWhite(1.0f, 1.0f, 1.0f, 1.0f);
 const OrnVector4 kBurstColour(0.2f, 1.0f, 0.6f, 1.0f);

@@ -7,6 +7,7 @@
 #include "engine/core/globals.h"
 #include "engine/core/heap.h"
 #include "engine/core/math/random.h"
+#include "engine/core/math/vector.h"
 #include "engine/fx/animscript.h"
 #include "engine/fx/particles.h"
 #include "engine/render/model.h"
@@ -19,7 +20,6 @@
 #include "game/hero/dorvin.h"
 
 namespace {
-const float kPi = 3.14159265358979f;
 const float kLoopFade = 1.0f;
 } // namespace
 

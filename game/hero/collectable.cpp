@@ -1,5 +1,6 @@
 // The pickups' base: load, the states, magnetism, platforms, the collect event and scenes, the
 // radar blip and the particle bursts.
+#include "engine/core/math/vector.h"
 #include "game/hero/collectable.h"
 
 #include <cmath>
@@ -24,7 +25,6 @@
 
 namespace {
 
-const float kPi = 3.14159265f;
 const float kTilt = 0.19634955f;      // pi / 16
 const float kIdleSpin = 0.049087387f; // pi / 64 per update
 const float kCollectSpin = 0.39269909f;

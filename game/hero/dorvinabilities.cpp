@@ -9,6 +9,7 @@
 #include "engine/core/globals.h"
 #include "engine/core/math/nyxmath.h"
 #include "engine/core/math/random.h"
+#include "engine/core/math/vector.h"
 #include "engine/fx/particles.h"
 #include "engine/input/nyxinput.h"
 #include "engine/render/model.h"
@@ -25,7 +26,6 @@
 
 namespace {
 
-const float kPi = 3.14159265358979f;
 // The shield: its model above the feet along his up axis, its spin per update, the centre and
 // reach of its message to the props it shields against (mask bits 2 and 16).
 const float kShieldModelHeight = 70.0f;

@@ -6,6 +6,7 @@
 
 #include "engine/core/globals.h"
 #include "engine/core/math/random.h"
+#include "engine/core/math/vector.h"
 #include "engine/fx/particles.h"
 #include "engine/input/nyxinput.h"
 #include "game/effects/gameparticles.h"
@@ -32,7 +33,6 @@ const int kAnimSwing1 = 52;
 const float kIdleAfterFire = 10.0f;
 // The gust burst.
 const int kGustParticles = 15;
-const float kPi = 3.14159265358979f;
 const float kGustSpin = 1.0f;
 const float kGustSpeed = 200.0f;
 const float kGustSizeLow = 0.2f;

@@ -7,6 +7,7 @@
 
 #include "engine/core/globals.h"
 #include "engine/core/math/random.h"
+#include "engine/core/math/vector.h"
 #include "engine/fx/water.h"
 #include "engine/input/nyxinput.h"
 #include "engine/render/model.h"
@@ -22,7 +23,6 @@
 
 namespace {
 
-const float kPi = 3.14159265f;
 // Tuning of the flight.
 const float kMaxSpeed = 5000.0f;
 const float kBounce = 0.6f;

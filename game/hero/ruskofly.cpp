@@ -6,6 +6,7 @@
 #include "engine/collision/collision.h"
 #include "engine/core/globals.h"
 #include "engine/core/math/random.h"
+#include "engine/core/math/vector.h"
 #include "engine/render/model.h"
 #include "game/effects/gameparticles.h"
 #include "game/framework/gameglobals.h"
@@ -14,7 +15,6 @@
 
 namespace {
 
-const float kPi = 3.14159265f;
 const float kFlySpeed = 500.0f;
 const float kFlightTime = 5.0f;
 const float kGravity = -980.0f;

@@ -8,6 +8,7 @@
 #include "engine/core/globals.h"
 #include "engine/core/math/matrix.h"
 #include "engine/core/math/random.h"
+#include "engine/core/math/vector.h"
 #include "engine/fx/animscript.h"
 #include "engine/fx/shatter.h"
 #include "engine/input/nyxinput.h"
@@ -24,7 +25,6 @@
 
 namespace {
 
-const float kPi = 3.14159265f;
 const float kFuseTime = 3.0f;
 const int kPlayDeadCost = 100;
 const int kSoundFuse = 5;

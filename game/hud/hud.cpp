@@ -6,6 +6,7 @@
 #include "engine/core/globals.h"
 #include "engine/core/heap.h"
 #include "engine/core/ini.h"
+#include "engine/core/math/vector.h"
 #include "engine/core/str.h"
 #include "engine/fx/animscript.h"
 #include "engine/render/material.h"
@@ -26,7 +27,6 @@ namespace {
 const float kQuarter = 0.78539816f; // pi / 4
 const float kThird = 1.04719755f;   // pi / 3
 const float kHalf = 1.57079633f;    // pi / 2
-const float kPi = 3.14159265f;
 const float kTwoPi = 6.28318531f;
 const float kWide = 107.0f;
 const float kSwitchDelay = 0.25f;

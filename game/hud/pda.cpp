@@ -6,6 +6,7 @@
 #include "engine/core/globals.h"
 #include "engine/core/heap.h"
 #include "engine/core/ini.h"
+#include "engine/core/math/vector.h"
 #include "engine/core/str.h"
 #include "engine/render/material.h"
 #include "engine/render/model.h"
@@ -21,7 +22,6 @@
 #include "ui/framework/uiwidgets.h"
 
 namespace {
-const float kPi = 3.14159265f;
 const float kSwitchDelay = 0.25f;
 const float kSlideSeconds = 0.25f;
 const float kMiddleLine = 30.5f;

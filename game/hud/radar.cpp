@@ -7,6 +7,7 @@
 #include "engine/core/ini.h"
 #include "engine/core/math/nyxmath.h"
 #include "engine/core/math/random.h"
+#include "engine/core/math/vector.h"
 #include "engine/core/str.h"
 #include "engine/render/material.h"
 #include "engine/render/primitive.h"
@@ -45,7 +46,6 @@ const MapDimensions birdChaseDimensions = {5000, OrnVector4(13047, 0, -5106, 0),
                                            OrnVector4(26032, 0, -18091, 0)};
 
 namespace {
-const float kPi = 3.14159265f;
 const float kTwoPi = 6.28318531f;
 const float kFloorHeight = 490.0f;       // "w1a": the upper floor begins here
 const float kUpperHeightW6b = -30000.0f; // "w6b": the upper map begins here

@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "engine/core/globals.h"
+#include "engine/core/math/vector.h"
 #include "engine/render/model.h"
 #include "game/framework/character.h"
 #include "game/framework/gameglobals.h"
@@ -13,7 +14,6 @@
 #include "ui/framework/uicontrols.h"
 
 namespace {
-const float kPi = 3.14159265f;
 const float kTwoPi = 6.28318531f;
 const float kMissingGrey = 0.2f;
 

@@ -5,6 +5,7 @@
 
 #include "engine/core/globals.h"
 #include "engine/core/ini.h"
+#include "engine/core/math/vector.h"
 #include "engine/core/str.h"
 #include "engine/render/material.h"
 #include "engine/render/model.h"
@@ -20,7 +21,6 @@
 #include "ui/framework/uiformat.h"
 
 namespace {
-const float kPi = 3.14159265f;
 const float kTwoPi = 6.28318531f;
 const float kSpinStep = kPi / 64.0f; // per update, not scaled by the frame time
 const float kTilt = kPi / 16.0f;

@@ -7,6 +7,7 @@
 #include "console/os/os.h"
 #include "engine/card/nyxmemorycard.h"
 #include "engine/core/globals.h"
+#include "engine/core/math/vector.h"
 #include "engine/render/gp.h"
 #include "engine/render/view.h"
 #include "game/framework/gameglobals.h"
@@ -16,7 +17,6 @@
 #include "ui/framework/uielements.h"
 
 namespace {
-const float kPi = 3.14159265f;
 const float kSlideInPerSecond = 6.0f;
 const float kSlideOutPerSecond = 3.0f;
 

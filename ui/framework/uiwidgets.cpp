@@ -7,6 +7,7 @@
 #include "console/os/os.h"
 #include "engine/core/globals.h"
 #include "engine/core/ini.h"
+#include "engine/core/math/vector.h"
 #include "engine/core/str.h"
 #include "engine/render/material.h"
 #include "engine/render/primitive.h"
@@ -24,7 +25,6 @@ UI_DESCRIPTOR_DEFINE(NoisySystem, &UISystem::descriptor);
 UI_DESCRIPTOR_DEFINE(TypeText, &UIText::descriptor);
 
 namespace {
-const float kPi = 3.14159265f;
 const float kTwoPi = 6.2831853f;
 const float kPulseStep = 0.1745329f; // 10 degrees a drawn frame: a cycle every 36 frames
 const float kLetterTime = 0.1f;

@@ -12,6 +12,9 @@ class Matrix;
 #define ORN_HALF_PI 1.5707964f
 #define ORN_ONE_OVER_TWO_PI 0.15915494f
 
+// Pi for code that works in radians.
+constexpr float kPi = ORN_PI;
+
 // Three floats in a 16-byte slot: copies carry the fourth float along, arrays have a 16-byte
 // stride. Arithmetic results leave the fourth float without meaning.
 class OrnVector3 {

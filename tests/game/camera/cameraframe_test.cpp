@@ -7,6 +7,7 @@
 
 #include "engine/core/ini.h"
 #include "engine/core/math/nyxmath.h"
+#include "engine/core/math/vector.h"
 #include "engine/input/nyxinput.h"
 #include "engine/render/view.h"
 #include "tests/game/camera/camerafixture.h"
@@ -14,8 +15,6 @@
 using namespace camtest;
 
 namespace {
-
-constexpr float kPi = 3.14159265f;
 
 TEST_F(CameraTest, ResetPlacesTheEyeBehindTheCharacterOnTheStageCurve) {
     // Time 0: distance 250, height 30, look-at 80 above the character.

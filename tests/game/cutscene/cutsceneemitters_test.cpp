@@ -10,6 +10,7 @@
 #include "console/gx/gxhost.h"
 #include "engine/collision/collision.h"
 #include "engine/collision/colmanager.h"
+#include "engine/core/math/vector.h"
 #include "engine/render/blitter.h"
 #include "engine/render/material.h"
 #include "tests/engine/collision/colfixture.h"
@@ -17,7 +18,6 @@
 
 namespace {
 
-const float kPi = 3.1415927f;
 const u32 kSeed = 0x1234567u;
 
 struct Expected {

@@ -1,5 +1,6 @@
 // Bubbles: emission's draws, the per-update rise, drag, wobble and fade; the spawner against
 // a fake hero; the plankton field's generator type and its shared reference position.
+#include "engine/core/math/vector.h"
 #include "game/effects/bubbles.h"
 
 #include <gtest/gtest.h>
@@ -12,8 +13,6 @@
 #include "tests/game/effects/particlefixture.h"
 
 namespace {
-
-const float kPi = float(M_PI);
 
 OrnVector3 V(float x, float y, float z) {
     return OrnVector3(x, y, z);

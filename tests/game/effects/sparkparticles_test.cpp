@@ -2,6 +2,7 @@
 // splatting on a small collision world built here (a floor, a wall, an overhang and two
 // small triangles either side of the splat threshold), the splat records' life, and the
 // splats' draw through the recording back end.
+#include "engine/core/math/vector.h"
 #include "game/effects/sparkparticles.h"
 
 #include <gtest/gtest.h>
@@ -25,8 +26,6 @@ namespace {
 
 using coltest::MeshBuilder;
 using coltest::V;
-
-const float kPi = float(M_PI);
 
 bool Near(const OrnVector3& a, const OrnVector3& b, float eps = 1e-3f) {
     return fabsf(a.x - b.x) < eps && fabsf(a.y - b.y) < eps && fabsf(a.z - b.z) < eps;

@@ -8,6 +8,7 @@
 #include "engine/anim/animation.h"
 #include "engine/core/globals.h"
 #include "engine/core/math/random.h"
+#include "engine/core/math/vector.h"
 #include "engine/core/swapload.h"
 #include "engine/render/model.h"
 #include "game/effects/gumeffect.h"
@@ -21,8 +22,6 @@
 #include "tests/game/demo/demorender.h"
 
 namespace {
-
-const float kPi = 3.14159265f;
 
 OrnVector3 V(float x, float y, float z) {
     return OrnVector3(x, y, z);

@@ -1,5 +1,6 @@
 // The bubble-gum gun and its gum shot: the fall, the droplets by kind of hit, mode 1 and the
 // streak.
+#include "engine/core/math/vector.h"
 #include "game/gadgets/bubblegumgun.h"
 
 #include <gtest/gtest.h>
@@ -12,8 +13,6 @@
 
 namespace gadgettest {
 namespace {
-
-const float kPi = 3.14159265358979f;
 
 class GumGunTest : public GadgetTest {
   protected:

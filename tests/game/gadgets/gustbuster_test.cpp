@@ -1,5 +1,6 @@
 // The gust blower, its wind and blast shots, in a world of a floor and (in some tests) a wall
 // across x, with receivers in the recording scene. The gadget points along -x.
+#include "engine/core/math/vector.h"
 #include "game/gadgets/gustbuster.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +12,6 @@
 namespace gadgettest {
 namespace {
 
-const float kPi = 3.14159265358979f;
 const OrnVector3 kAim(-1.0f, 0.0f, 0.0f);
 
 class GustBusterTest : public GadgetTest {

@@ -1,5 +1,6 @@
 // The light gun, its beam and its exploding shot, in a world of a floor and a wall at x 1000
 // with receivers in the recording scene.
+#include "engine/core/math/vector.h"
 #include "game/gadgets/lightgun.h"
 
 #include <gtest/gtest.h>
@@ -13,8 +14,6 @@
 
 namespace gadgettest {
 namespace {
-
-const float kPi = 3.14159265358979f;
 
 class LightGunTest : public GadgetTest {
   protected:

@@ -1,6 +1,7 @@
 // The magnetic ray and its spiral shot, in a world of a floor and (in some tests) a wall or
 // collision spheres owned by receivers. The gadget stands 100 above the floor, pointing along
 // -x; its fire nodes are its root.
+#include "engine/core/math/vector.h"
 #include "game/gadgets/magneticturner.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +16,6 @@
 namespace gadgettest {
 namespace {
 
-const float kPi = 3.14159265358979f;
 const OrnVector3 kAim(-1.0f, 0.0f, 0.0f);
 const OrnVector3 kMuzzle(0.0f, 100.0f, 0.0f);
 

@@ -1,5 +1,6 @@
 // The gadget base through the light gun and the gum gun: the state table, the re-arm rule,
 // the battery test, the looping sounds and the idle sparkles.
+#include "engine/core/math/vector.h"
 #include "game/gadgets/weapon.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +19,6 @@
 namespace gadgettest {
 namespace {
 
-const float kPi = 3.14159265358979f;
 const OrnVector3 kAim(-1.0f, 0.0f, 0.0f);
 
 class WeaponTest : public GadgetTest {

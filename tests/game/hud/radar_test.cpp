@@ -2,14 +2,13 @@
 // limits, the 3D distance of "w6b"), the map choice, the turned map quad's texture
 // coordinates against hand values, the icon cells and colours, the static maps, the race
 // record by level and the bird list's lifetime.
+#include "engine/core/math/vector.h"
 #include "tests/game/hud/hudfixture.h"
 
 #include <cmath>
 #include <deque>
 
 namespace {
-
-const float kPi = 3.14159265f;
 
 class RadarTest : public HudTest {
   protected:
