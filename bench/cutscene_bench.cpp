@@ -210,7 +210,7 @@ void BM_CutsceneEventsFrame10(benchmark::State& state) {
         made = true;
         OrnParticleSystem_InitModule(2400);
         gb.Init();
-        gb.level.levelNumber = 1;
+        gb.levelNumber = 1;
         gb.lightParticleSystem = MakeSystem<LightParticleSystem>();
         gb.fireParticleSystem = MakeSystem<FireParticleSystem>();
         gb.rocketParticleSystem = MakeSystem<RocketParticleSystem>();

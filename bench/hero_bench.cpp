@@ -270,9 +270,9 @@ bool StartLevel() {
     gb.gameStateData.SetRuskoUpgradeCollected(0, true);
     Demo_RegisterClasses();
     Level::InitModule();
-    gb.level.Init(1);
-    gb.level.CreateNormalResources();
-    gb.level.FinaliseResources();
+    gLevel.Init(1);
+    gLevel.CreateNormalResources();
+    gLevel.FinaliseResources();
     if (!gb.hero || !gb.hero->model || !gb.camera) {
         fprintf(stderr, "hero bench: the level has no hero figure or camera\n");
         return false;

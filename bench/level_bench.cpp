@@ -93,12 +93,12 @@ void LoadLevels(benchmark::State& state, bool generated) {
     int props = 0;
     for (auto _ : state) {
         u8* mark = gHeap.Mark();
-        gb.level.Init(1);
-        gb.level.CreateNormalResources();
-        gb.level.FinaliseResources();
+        gLevel.Init(1);
+        gLevel.CreateNormalResources();
+        gLevel.FinaliseResources();
         state.PauseTiming();
         props = Level::CountProps();
-        gb.level.Deinit();
+        gLevel.Deinit();
         for (int i = 0; i < 3; i++)
             Model::Purge();
         gHeap.Release(mark);

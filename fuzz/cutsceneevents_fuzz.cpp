@@ -79,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     OrnHeap* heap = Fuzz_Start();
     gUpdateTimeDelta = 1.0f / 30.0f;
     u8* mark = heap->Mark();
-    gb.level.levelNumber = size ? data[0] % 13 : 1;
+    gb.levelNumber = size ? data[0] % 13 : 1;
     CutsceneEvents* events = new CutsceneEvents();
     events->Init();
     events->Resolve();

@@ -28,17 +28,17 @@ void RunLevel() {
     OrnWater_SetSceneManager(gb.sceneManager);
     Demo_RegisterClasses();
     Level::InitModule();
-    gb.level.Init(1);
-    gb.level.CreateNormalResources();
-    gb.level.FinaliseResources();
+    gLevel.Init(1);
+    gLevel.CreateNormalResources();
+    gLevel.FinaliseResources();
     for (int frame = 0; frame < 3; frame++) {
-        gb.level.Update();
+        gLevel.Update();
         if (gb.camera) gb.camera->UpdateCamera();
         if (gb.view) gb.view->Use();
-        gb.level.SetProjectionToDefaults();
-        gb.level.Draw();
+        gLevel.SetProjectionToDefaults();
+        gLevel.Draw();
     }
-    gb.level.Deinit();
+    gLevel.Deinit();
     Level::DeinitModule();
     Orn_Delete(gb.sceneManager);
     gb.sceneManager = nullptr;

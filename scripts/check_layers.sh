@@ -43,22 +43,6 @@ rules+="game:console engine ui"$'\n'
 # Includes that still run up a floor, each named by the file and the header it includes, until
 # a face below takes their place.
 exceptions="
-game/camera/gamecamera.cpp game/hero/dorvin.h
-game/camera/gamecamerastates.cpp game/hero/dorvin.h
-game/cutscene/cutscene.cpp game/hero/dorvin.h
-game/cutscene/cutscene.cpp game/hero/rusko.h
-game/cutscene/cutsceneevents.cpp game/hero/dorvin.h
-game/cutscene/cutsceneprop.cpp game/hero/dorvin.h
-game/cutscene/cutsceneprop.cpp game/hero/rusko.h
-game/effects/bubbles.cpp game/hero/dorvin.h
-game/effects/spacewarp.cpp game/cutscene/cutscene.h
-game/effects/waterstream.cpp game/gadgets/projectilemessages.h
-game/effects/waterstream.cpp game/hero/dorvin.h
-game/framework/character.cpp game/camera/gamecamera.h
-game/framework/gameglobals.h game/level/level.h
-game/gadgets/dorvinduplicate.cpp game/hero/dorvin.h
-game/gadgets/dorvinduplicatelook.cpp game/hero/dorvin.h
-game/gadgets/weapon.cpp game/hero/dorvin.h
 game/hero/collectable.h game/hud/radar.h
 game/hero/dorvin.cpp game/minigames/minigame.h
 game/hero/dorvin.h game/bosses/zorvan.h
@@ -80,12 +64,7 @@ game/hero/ruskobird.cpp game/minigames/birdchase.h
 game/hero/ruskoplaydead.cpp game/hud/hud.h
 game/hud/pda.cpp game/minigames/minigame.h
 game/hud/pda.cpp game/props/smashbonus.h
-game/hud/radar.cpp game/level/level.h
-game/physics/watervolume.cpp game/framework/gameglobals.h
 game/props/objectiveprop.cpp game/minigames/minigame.h
-game/savegame/autosave.cpp game/pause/pausemenu.h
-game/triggers/trigger.cpp game/hero/dorvin.h
-game/triggers/triggerprop.cpp game/hero/dorvin.h
 "
 
 dirs=()

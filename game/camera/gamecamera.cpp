@@ -14,8 +14,9 @@
 #include "engine/scene/propdescriptor.h"
 #include "engine/scene/scenemanager.h"
 #include "game/camera/cameraoverride.h"
+#include "game/camera/cameraheroface.h"
+#include "game/framework/character.h"
 #include "game/framework/gameglobals.h"
-#include "game/hero/dorvin.h"
 
 namespace {
 constexpr unsigned kMasterFlags = 0x2e;
@@ -394,25 +395,20 @@ bool GameCamera::IsMazeOverrideActive() const {
 }
 
 bool GameCamera::WallSlideTempDisable() {
-    return gb.hero && gb.hero->IsInBubble();
+    return Hero_IsInBubble();
 }
 
 // ---- visibility and fading ----
 
-// The collision record of what the hero rides or mans; null when he is on foot.
-static OrnCollisionInfo* MountCollisionInfo() {
-    return gb.hero && gb.hero->mount ? &gb.hero->mount->collisionInfo : nullptr;
-}
-
 void GameCamera::VisibleTargetUpdate() {
     // The visibility rays pass through the hero's vehicle.
-    OrnCollisionTempDisableHelper mount(MountCollisionInfo());
+    OrnCollisionTempDisableHelper mount(Hero_MountCollisionInfo());
     NyxCamera::VisibleTargetUpdate();
 }
 
 bool GameCamera::FadeOutPropsUpdate(const OrnVector3& source, const OrnVector3& target) {
     if (!TestUserStateFlag(FadeOutProps)) return false;
-    OrnCollisionTempDisableHelper mount(MountCollisionInfo());
+    OrnCollisionTempDisableHelper mount(Hero_MountCollisionInfo());
     if (pSecondaryTarget && pSecondaryTarget->model && pSecondaryTarget->matrix &&
         pSecondaryTarget->model->IsVisible(nullptr) != 0) {
         // Fading props between the eye and the secondary target; each record hit is switched
@@ -452,6 +448,12 @@ void GameCamera::Trace(float levelTime) {
     const OrnVector3 eye = GetPos(), look = GetTarget();
     OSReport("camera: t=%.2f %s eye %.1f %.1f %.1f look %.1f %.1f %.1f yaw %.3f\n", levelTime,
              top ? top->name : "none", eye.x, eye.y, eye.z, look.x, look.y, look.z, GetYaw());
+}
+
+bool GameCamera_GetSourcePos(OrnVector3* eye) {
+    if (!gb.camera) return false;
+    *eye = gb.camera->GetSourcePos();
+    return true;
 }
 
 GameCamera* GameCamera_FromProp(OrnProp* prop) {

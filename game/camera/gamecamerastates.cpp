@@ -6,9 +6,10 @@
 #include "engine/core/math/nyxmath.h"
 #include "engine/core/math/spline.h"
 #include "game/camera/cameraoverride.h"
+#include "game/camera/cameraheroface.h"
 #include "game/camera/gamecamera.h"
+#include "game/framework/character.h"
 #include "game/framework/gameglobals.h"
-#include "game/hero/dorvin.h"
 
 namespace {
 constexpr float kTiny = 0.000001f;
@@ -308,12 +309,12 @@ void GameCamera::OverrideExit() {
     if (bUseCustomMatrix && !bOverrideSnap) {
         pTarget->pos = GetUpdatedTarget();
         OrnVector3 focus = pHeroData->Position();
-        Dorvin* hero = gb.hero;
+        const OrnProp* hero = gb.HeroCharacter();
         if (hero && hero->matrix) focus = hero->matrix->GetTranslation();
         // The duplicate is read only when it exists and is active. (The companion, which the
         // player may steer instead, has no prop class yet; its turn comes with it.)
-        if (hero && hero->duplicate && hero->duplicateActive && hero->duplicate->matrix)
-            focus = hero->duplicate->matrix->GetTranslation();
+        const OrnProp* duplicate = Hero_ActiveDuplicate();
+        if (duplicate && duplicate->matrix) focus = duplicate->matrix->GetTranslation();
         const Matrix& view = gb.camera ? gb.camera->customMatrix : customMatrix;
         const OrnVector3 axis = std::fabs(view.GetZAxis().y) >= 0.5f ? customMatrix.GetYAxis()
                                                                      : customMatrix.GetZAxis();

@@ -26,10 +26,11 @@
 #include "game/cutscene/trelliplayer.h"
 #include "game/effects/effectmaterial.h"
 #include "game/effects/screeneffect.h"
+#include "game/effects/spacewarp.h"
 #include "game/cutscene/cutsceneprop.h"
+#include "game/cutscene/cutsceneheroface.h"
+#include "game/framework/character.h"
 #include "game/camera/gamecamera.h"
-#include "game/hero/dorvin.h"
-#include "game/hero/rusko.h"
 
 namespace {
 
@@ -58,8 +59,8 @@ CutsceneCatalogueEntry L(int id, int slot) {
     { L(a, 0), L(b, 1), L(c, 2), L(d, 3), L(e, 4), L(f, 5), L(g, 6), L(h, 7) }
 
 const char* LevelCode() {
-    int n = gb.level.levelNumber;
-    const char* levelName = n >= 0 && n < kLevelCount ? Level::pLevelNames[n] : "w1a";
+    int n = gb.levelNumber;
+    const char* levelName = n >= 0 && n < kGameLevels ? gLevelNames[n] : "w1a";
     return levelName[0] ? levelName + 1 : levelName;
 }
 
@@ -97,15 +98,13 @@ void SetCutsceneGroups(bool on) {
 // transition starts or ends; 79 (bare) takes the hero out of play. Without a hero nothing is
 // sent.
 void TellHeroAndCompanion(int message, bool starting) {
-    if (!gb.hero) return;
-    if (message == kMsgDorvinCutsceneTransition) {
-        Message_CutsceneTransition m;
-        m.starting = starting;
-        gb.hero->Message(&m);
-        if (gb.companion) gb.companion->Message(&m);
+    Character* hero = gb.HeroCharacter();
+    if (!hero) return;
+    if (message == 78) {
+        Hero_TellCutsceneTransition(starting);
     } else {
         OrnMessage m{message};
-        gb.hero->Message(&m);
+        hero->Message(&m);
     }
 }
 // 189 and 191 go bare; 190 carries the player's eye and look-at point.
@@ -448,11 +447,11 @@ void Cutscene::StopMe() {
             bStartedPlaying = false;
             TellCamera(191);
             if (bIsValid && gb.camera) {
-                if (gb.hero) gb.hero->UpdateGameCamera();
+                Hero_UpdateGameCamera();
                 gb.camera->Restart(vCameraSrc);
             }
             SetCutsceneGroups(false);
-            if (gb.hero) gb.hero->Enable();
+            if (Character* hero = gb.HeroCharacter()) hero->Enable();
         }
         TellHeroAndCompanion(78, false);
     }
@@ -574,6 +573,10 @@ bool Cutscene::IsActive(int id) {
         return false;
     }
     return (pTrelli && pTrelli->IsActive()) || !queue.Empty();
+}
+
+bool Cutscene_AnyActive() {
+    return Cutscene::IsActive(-1);
 }
 
 bool Cutscene::IsPlaying(int id) {

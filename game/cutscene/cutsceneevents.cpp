@@ -20,12 +20,9 @@
 #include "game/effects/screeneffect.h"
 #include "game/framework/gameglobals.h"
 #include "game/framework/gamestatedata.h"
-#include "game/gadgets/bubblegumgun.h"
-#include "game/gadgets/gustbuster.h"
-#include "game/gadgets/lightgun.h"
-#include "game/gadgets/magneticturner.h"
-#include "game/gadgets/vantrelduplicator.h"
-#include "game/hero/dorvin.h"
+#include "game/framework/character.h"
+#include "game/framework/heromessages.h"
+#include "game/gadgets/weapon.h"
 
 const CEStrRow CEStrTable[kCEStrRows] = {
     {kCEShuttleFlames, "ShuttleFlames", "%d"},
@@ -197,7 +194,7 @@ void CutsceneEvents::Init() {
     gadgetMatrix = Matrix::identity;
     trailsMade = false;
     warnedUnknown = false;
-    levelNumber = gb.level.levelNumber;
+    levelNumber = gb.levelNumber;
 
     if (levelNumber == kLevelW3a) ScreenEffect::InitInfraRed();
     eventSound.Init(1.0f);
@@ -216,26 +213,7 @@ void CutsceneEvents::Init() {
         tool = 0;
     else if (levelNumber >= 0 && levelNumber < kGameLevels)
         tool = gLevelCollectables[levelNumber][0];
-    switch (tool) {
-    case 0:
-        gadget = LightGun::Create();
-        break;
-    case 1:
-        gadget = MagneticTurner::Create();
-        break;
-    case 2:
-        gadget = GustBuster::Create();
-        break;
-    case 3:
-        gadget = BubbleGumGun::Create();
-        break;
-    case 4:
-        gadget = VantrelDuplicator::Create();
-        break;
-    default:
-        gadget = nullptr;
-        break;
-    }
+    gadget = Weapon_Create(tool);
 }
 
 void CutsceneEvents::Resolve() {
@@ -423,11 +401,11 @@ void CutsceneEvents::Effect(int kind, NyxTrelliPlayer* script, OrnAnimScript* an
         break;
     }
     case kCEVantrel:
-        if (gb.hero && gb.sceneManager) {
+        if (gb.HeroCharacter() && gb.sceneManager) {
             Message_CutsceneEvent msg;
             msg.id = kMsgCutsceneEvent;
             msg.kind = kCEVantrel;
-            gb.sceneManager->SendMessageToProp(gb.hero, &msg, 0, nullptr, 0.0f, nullptr);
+            gb.sceneManager->SendMessageToProp(gb.HeroCharacter(), &msg, 0, nullptr, 0.0f, nullptr);
         }
         break;
     case kCEShowTool: {

@@ -3,10 +3,9 @@
 #include "engine/core/globals.h"
 #include "engine/core/ini.h"
 #include "game/cutscene/cutscene.h"
+#include "game/cutscene/cutsceneheroface.h"
 #include "game/cutscene/voiceover.h"
 #include "game/framework/gameglobals.h"
-#include "game/hero/dorvin.h"
-#include "game/hero/rusko.h"
 
 void CutsceneProp::Init() {
     NyxProp::Init();
@@ -111,8 +110,8 @@ void CutsceneProp::UpdateCutscene() {
     if (!Cutscene::IsPlayEnding(handle)) return;
     Complete();
     if (!windowed && warpHero) {
-        if (gb.hero) gb.hero->SetPosition(warpPos, warpYaw, nullptr);
-        if (gb.companion) gb.companion->Restart();
+        Hero_Warp(warpPos, warpYaw);
+        Companion_Restart();
     }
 }
 

@@ -110,8 +110,8 @@ namespace {
 enum { kVoiceNameMax = 48 };
 
 const char* LevelCode() {
-    int n = gb.level.levelNumber;
-    const char* levelName = n >= 0 && n < kLevelCount ? Level::pLevelNames[n] : "w1a";
+    int n = gb.levelNumber;
+    const char* levelName = n >= 0 && n < kGameLevels ? gLevelNames[n] : "w1a";
     return levelName[0] ? levelName + 1 : levelName;
 }
 

@@ -31,7 +31,7 @@ bool sExtras = false;
 void DemoExtras_Create() {
     DemoExtras_Destroy();
     // The extras belong to the demo level "w2a" only.
-    if (gb.level.levelNumber != 1) return;
+    if (gb.levelNumber != 1) return;
     BoundingVolume box;
     sPoolHandle = OrnWater_GetHandle(kPoolPiece, 0.0f, 0.0f);
     sPoolBase = 0.0f;

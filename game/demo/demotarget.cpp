@@ -9,7 +9,7 @@
 #include "engine/scene/propdescriptor.h"
 #include "game/bosses/weapontarget.h"
 #include "game/demo/demophysics.h"
-#include "game/gadgets/projectilemessages.h"
+#include "game/framework/projectilemessages.h"
 #include "game/physics/gametools.h"
 
 const float kDemoTargetRadius = 40.0f;

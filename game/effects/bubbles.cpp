@@ -6,8 +6,8 @@
 #include "engine/core/math/random.h"
 #include "engine/render/boundingvolume.h"
 #include "engine/render/view.h"
+#include "game/framework/character.h"
 #include "game/framework/gameglobals.h"
-#include "game/hero/dorvin.h"
 
 static_assert(sizeof(BubbleParticleSystem::Motion) <= kParticleUserBytes &&
                   alignof(BubbleParticleSystem::Motion) <= 4,
@@ -151,8 +151,9 @@ void BubbleSpawnerProp::LoadDone() {
 void BubbleSpawnerProp::Update() {
     NyxProp::Update();
     // Without a hero the spawner counts as out of range.
-    if (!gb.hero) return;
-    OrnVector3 d = gb.hero->GetPosition() - position;
+    const Character* hero = gb.HeroCharacter();
+    if (!hero) return;
+    OrnVector3 d = hero->GetPosition() - position;
     if (d.MagnitudeSquared() > kSpawnerRange * kSpawnerRange) return;
     clock += gUpdateTimeDelta;
     while (clock >= nextEmission) {

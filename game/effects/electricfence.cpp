@@ -57,7 +57,7 @@ void ElectricFenceEffect::Add(OrnVector3 from, OrnVector3 to, OrnVector4 colour)
 }
 
 void ElectricFenceEffect::Draw() {
-    if (gb.level.levelNumber == kUnderWaterLevel) {
+    if (gb.levelNumber == kUnderWaterLevel) {
         DrawUnderWater();
         return;
     }

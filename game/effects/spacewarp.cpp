@@ -10,7 +10,6 @@
 #include "engine/render/gp.h"
 #include "engine/render/primitive.h"
 #include "engine/render/view.h"
-#include "game/cutscene/cutscene.h"
 #include "game/effects/gameparticles.h"
 #include "game/framework/gameglobals.h"
 
@@ -140,7 +139,7 @@ void SpaceWarp::Update() {
 }
 
 void SpaceWarp::Draw() {
-    if (Cutscene::IsActive(-1) || timeLeft <= 0.0f) return;
+    if (Cutscene_AnyActive() || timeLeft <= 0.0f) return;
     // Without a store (a grid below 2, or none to be had) the warp only counts down.
     const int n = gridSize;
     if (n < 2 || !columns) return;

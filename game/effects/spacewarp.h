@@ -52,3 +52,6 @@ class SpaceWarp : public OrnProp {
     bool columnsFromSystem;
     void FreeColumns();
 };
+
+// Whether a cutscene plays or waits (the warp is not drawn then); defined with the cutscenes.
+bool Cutscene_AnyActive();

@@ -1,5 +1,3 @@
-#include "game/gadgets/projectilemessages.h"
-#include "engine/core/math/vector.h"
 #include "game/effects/waterstream.h"
 
 #include <cmath>
@@ -7,6 +5,7 @@
 #include "engine/collision/collision.h"
 #include "engine/core/globals.h"
 #include "engine/core/math/random.h"
+#include "engine/core/math/vector.h"
 #include "engine/fx/water.h"
 #include "engine/render/material.h"
 #include "engine/render/view.h"
@@ -14,8 +13,9 @@
 #include "game/effects/effectmaterial.h"
 #include "game/effects/effectmemory.h"
 #include "game/effects/gameparticles.h"
+#include "game/framework/character.h"
 #include "game/framework/gameglobals.h"
-#include "game/hero/dorvin.h"
+#include "game/framework/projectilemessages.h"
 
 namespace {
 
@@ -220,8 +220,8 @@ void WaterStream::Update(OrnVector3& nozzle, OrnVector3& velocity, OrnVector4& c
         }
         if (d.position.y >= h) {
             // Without a hero the drop flies on.
-            if (gb.hero) {
-                const OrnVector3 head = gb.hero->GetPosition() + OrnVector3(0.0f, kHeroLift, 0.0f);
+            if (const Character* hero = gb.HeroCharacter()) {
+                const OrnVector3 head = hero->GetPosition() + OrnVector3(0.0f, kHeroLift, 0.0f);
                 if ((d.position - head).MagnitudeSquared() < kHeroReachSquared) {
                     DropOlderThan(i);
                     EmitSpray(d.position, kWaterSpray);

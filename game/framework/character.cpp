@@ -8,7 +8,6 @@
 #include "engine/render/model.h"
 #include "engine/sound/nyxsound.h"
 #include "game/framework/gameglobals.h"
-#include "game/camera/gamecamera.h"
 
 namespace {
 
@@ -143,9 +142,9 @@ void Character::Update() {
 void Character::CheckForCameraCollision() {
     fadeTarget = 1.0f;
     // Without a camera in the level there is nothing to come close.
-    if (!gb.camera) return;
-    OrnVector3 d =
-        GetPosition() + OrnVector3(0.0f, kCameraTestHeight, 0.0f) - gb.camera->GetSourcePos();
+    OrnVector3 eye;
+    if (!GameCamera_GetSourcePos(&eye)) return;
+    OrnVector3 d = GetPosition() + OrnVector3(0.0f, kCameraTestHeight, 0.0f) - eye;
     if (d.MagnitudeSquared() <= kCameraFadeDistanceSquared) fadeTarget = 0.0f;
 }
 

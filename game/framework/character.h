@@ -77,3 +77,7 @@ void Character_FillMovementDefaults(MovementObjectDescriptor* d);
 // An animation step's root motion (x, y, z in the model's axes, w as stepped) in world axes:
 // rotated by the placement's axes, never moved by its translation.
 OrnVector4 Character_RootMotionToWorld(const Matrix& placement, const OrnVector4& step);
+
+// The level camera's eye into eye; false when the level has no camera. Defined with the
+// camera.
+bool GameCamera_GetSourcePos(OrnVector3* eye);

@@ -1,11 +1,10 @@
 // The game's globals: the one object through which every game object reaches the view, the
-// scene and collision managers, the input, the hero, the companion, the camera, the level,
-// the progress data and the development switches. Classes of modules that do not exist yet
-// are only declared here; their pointers stay null until those modules fill them.
+// scene and collision managers, the input, the hero, the companion, the camera, the level's
+// number, the progress data and the development switches. Classes of modules that do not
+// exist yet are only declared here; their pointers stay null until those modules fill them.
 #pragma once
 #include "engine/core/math/vector.h"
 #include "game/framework/gamestatedata.h"
-#include "game/level/level.h"
 
 class View;
 class GameCamera;
@@ -13,6 +12,7 @@ class OrnSceneManager;
 class OrnCollisionManager;
 class NyxLineManager;
 class NyxInput;
+class Character;
 class Dorvin;
 class Rusko;
 class MiniGame;
@@ -89,7 +89,7 @@ struct GameGlobals {
     DropShadow* dropShadow;                   // the level's shadow controller
     LaserLight* laserLight;                   // the level's laser-light prop
     ElectricFenceEffect* electricFenceEffect; // the level's electric-fence effect prop
-    Level level;                              // the level module's state
+    int levelNumber;                          // the loaded level's number; 0 without a level
     int levelOnEntry;                         // the level number when "InGame" was entered
     bool skipTutorials;
     bool cutscenesOff;
@@ -117,6 +117,10 @@ struct GameGlobals {
 
     // No hero yet; the player controls the hero and the pad counts as present.
     void Init();
+    // The hero and the companion as characters, for the floors below theirs; null without
+    // them. Defined with the hero.
+    Character* HeroCharacter() const;
+    Character* CompanionCharacter() const;
 };
 
 extern GameGlobals gb;

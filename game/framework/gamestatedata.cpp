@@ -11,6 +11,9 @@
 #include "engine/core/timer.h"
 #include "game/framework/gameglobals.h"
 
+const char* const gLevelNames[kGameLevels] = {
+    "w1a", "w2a", "w2b", "w2c", "w3a", "w3b", "w3c", "w5a", "w5b", "w5c", "w6a", "w6b", "w6c",
+};
 const u8 gWhiteCandiesPerLevel[kGameLevels] = {0, 10, 10, 5, 10, 10, 5, 10, 10, 5, 10, 10, 5};
 const u8 gNavChipsPerLevel[kGameLevels] = {0, 10, 5, 0, 10, 5, 0, 10, 5, 0, 10, 5, 0};
 const u8 gSmashablesPerLevel[kGameLevels] = {0, 15, 10, 0, 15, 10, 0, 15, 10, 0, 15, 10, 0};

@@ -129,6 +129,8 @@ struct Message_FindFlyingFox : OrnMessage {
     float radiusSquared = 0.0f;
     OrnProp* found = nullptr;
 };
+// A rider steps on (117) or off (118) a moving platform.
+enum { kMsgPlatformAttach = 117, kMsgPlatformDetach = 118 };
 // 117 and 118 from any rider that is not the hero (a pickup, the companion): the rider and a
 // zero word, as the hero's own record.
 struct Message_PlatformRider : OrnMessage {

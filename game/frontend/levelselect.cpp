@@ -88,7 +88,7 @@ void ShowStringId(UIText* t, int id) {
 
 // The marker of a level on the map: the level's name without its first letter ("2a").
 const char* Marker(int level) {
-    return InRange(level) ? Level::pLevelNames[level] + 1 : "";
+    return InRange(level) ? gLevelNames[level] + 1 : "";
 }
 
 // The screen point of an element: its position composed through the tree down from the

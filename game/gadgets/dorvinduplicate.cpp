@@ -14,7 +14,6 @@
 #include "engine/sound/nyxsound.h"
 #include "game/camera/gamecamera.h"
 #include "game/framework/gameglobals.h"
-#include "game/hero/dorvin.h"
 #include "game/framework/heromessages.h"
 #include "game/physics/watervolume.h"
 
@@ -350,7 +349,7 @@ bool DorvinDuplicate::LeaveGroundTest() {
 bool DorvinDuplicate::CheckForJump() {
     if (!OnGround() && jumpGrace <= 0 && GetState() != kDuplicateWalking) return false;
     if (walkOff) return false;
-    if (!Dorvin_ButtonNewlyPressed(GetInput(), kDorvinJumpButton)) return false;
+    if (!Hero_JumpNewlyPressed(GetInput())) return false;
     if (IsSurfaceSlippery(nullptr)) return false;
     movement.vel.y = kJumpSpeed;
     SetState(kDuplicateJumping, true);
@@ -505,9 +504,9 @@ void DorvinDuplicate::DieInit() {
     PlatformDetach();
     SpawnDeathParticles();
     lifeLeft = 0.0f;
-    if (gb.hero) {
+    if (Character* hero = gb.HeroCharacter()) {
         OrnMessage died{kMsgDuplicateDied};
-        gb.hero->Message(&died);
+        hero->Message(&died);
     }
     NyxSound_Play(kSoundDie, 0, -1);
 }

@@ -145,3 +145,7 @@ class DorvinDuplicate : public Character {
 };
 
 extern const ImmediateFSM<Character>::State dorvinDuplicateStates[kDuplicateStateCount];
+
+// Whether the hero's jump button went down since the input's last update; defined with the
+// hero.
+bool Hero_JumpNewlyPressed(const NyxInput* in);

@@ -19,7 +19,6 @@
 #include "game/framework/gameglobals.h"
 #include "game/gadgets/dorvinduplicate.h"
 #include "game/gadgets/weapon.h"
-#include "game/hero/dorvin.h"
 #include "game/physics/gametools.h"
 
 namespace {
@@ -81,7 +80,8 @@ void DorvinDuplicate::FillGlows() {
 
 void DorvinDuplicate::CreateMaterials() {
     glowMaterial = Material::Create("fx_LightParticle");
-    Model* heroModel = gb.hero ? gb.hero->model : nullptr;
+    const Character* hero = gb.HeroCharacter();
+    Model* heroModel = hero ? hero->model : nullptr;
     if (!heroModel && materialCount > 0)
         OSReport("Warning: DorvinDuplicate: no hero in the level; the body keeps its own "
                  "materials\n");

@@ -11,7 +11,7 @@
 #include "engine/core/math/vector.h"
 #include "engine/scene/prop.h"
 #include "engine/scene/propdescriptor.h"
-#include "game/gadgets/projectilemessages.h"
+#include "game/framework/projectilemessages.h"
 #include "game/physics/gametools.h"
 
 struct OrnCollisionInfo;

@@ -15,9 +15,13 @@
 #include "engine/scene/scenemanager.h"
 #include "engine/sound/nyxsound.h"
 #include "game/effects/gameparticles.h"
+#include "game/gadgets/bubblegumgun.h"
+#include "game/gadgets/gustbuster.h"
+#include "game/gadgets/lightgun.h"
+#include "game/gadgets/magneticturner.h"
 #include "game/gadgets/projectile.h"
+#include "game/gadgets/vantrelduplicator.h"
 #include "game/framework/gameglobals.h"
-#include "game/hero/dorvin.h"
 
 namespace {
 const float kLoopFade = 1.0f;
@@ -221,8 +225,21 @@ OrnProp* Weapon::FindPropMadeBy(const char* type, OrnProp* (*make)()) {
     return nullptr;
 }
 
-bool Weapon_HeroHidesGadget() {
-    return gb.hero && gb.hero->weaponHidden;
+Weapon* Weapon_Create(int slot) {
+    switch (slot) {
+    case 0:
+        return LightGun::Create();
+    case 1:
+        return MagneticTurner::Create();
+    case 2:
+        return GustBuster::Create();
+    case 3:
+        return BubbleGumGun::Create();
+    case 4:
+        return VantrelDuplicator::Create();
+    default:
+        return nullptr;
+    }
 }
 
 void Weapon_FillLightParticle(OrnParticle* p, const OrnVector3& position, const OrnVector4& colour,

@@ -122,5 +122,8 @@ bool Weapon_HeroHidesGadget();
 void Weapon_FillLightParticle(OrnParticle* p, const OrnVector3& position, const OrnVector4& colour,
                               float rotation, float sizeFactor, const OrnVector3& velocity,
                               float spin);
+// Makes the gadget of a slot: 0 the light gun, 1 the magnetic turner, 2 the gust buster, 3 the
+// bubble-gum gun, 4 the duplicator; null for any other slot.
+Weapon* Weapon_Create(int slot);
 // Frees a gadget to the heap that holds it.
 void Weapon_Free(Weapon* weapon);

@@ -34,11 +34,6 @@
 #include "game/effects/screeneffect.h"
 #include "game/framework/dropshadow.h"
 #include "game/framework/gameglobals.h"
-#include "game/gadgets/bubblegumgun.h"
-#include "game/gadgets/gustbuster.h"
-#include "game/gadgets/lightgun.h"
-#include "game/gadgets/magneticturner.h"
-#include "game/gadgets/vantrelduplicator.h"
 #include "game/framework/shadownodes.h"
 #include "game/hero/rusko.h"
 
@@ -408,11 +403,8 @@ void Dorvin::LoadDone() {
     atomMaterials[2] = Material::Create("fx_Atom03");
     noGadgets = CurrentLevel() == kLevelNoGadgets;
     if (!noGadgets) {
-        weapons[0] = LightGun::Create();
-        weapons[1] = MagneticTurner::Create();
-        weapons[2] = GustBuster::Create();
-        weapons[3] = BubbleGumGun::Create();
-        weapons[4] = VantrelDuplicator::Create();
+        for (int i = 0; i < kGameTools; i++)
+            weapons[i] = Weapon_Create(i);
     } else {
         for (Weapon*& w : weapons)
             w = nullptr;

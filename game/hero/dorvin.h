@@ -12,7 +12,7 @@
 #include "engine/sound/nyxfader.h"
 #include "engine/sound/nyxsound.h"
 #include "game/bosses/zorvan.h"
-#include "game/gadgets/projectilemessages.h"
+#include "game/framework/projectilemessages.h"
 #include "game/gadgets/weapon.h"
 #include "game/vehicles/flyingfox.h"
 #include "game/vehicles/mountable.h"
@@ -120,7 +120,7 @@ struct Message_CharacterCollision : OrnMessage {
 };
 // The messages the hero sends: to a moving platform he steps on (117) and off (118), with the
 // rider (the hero) and a zero word; to the current minigame prop when he starts it (80, bare).
-enum { kMsgPlatformAttach = 117, kMsgPlatformDetach = 118, kMsgMiniGameStart = 80 };
+enum { kMsgMiniGameStart = 80 };
 struct Message_Platform : OrnMessage {
     OrnProp* hero; // the rider
     int zero;

@@ -17,7 +17,6 @@
 #include "game/framework/gameglobals.h"
 #include "game/framework/gamestatedata.h"
 #include "game/hero/dorvin.h"
-#include "game/level/level.h"
 #include "game/hero/rusko.h"
 
 RadarBlip radarBlips[kRadarMaxBlips];
@@ -82,7 +81,7 @@ void DestroyMat(Material*& m) {
 }
 
 const char* LevelName(int level) {
-    return level >= 0 && level < kLevelCount ? Level::pLevelNames[level] : "";
+    return level >= 0 && level < kGameLevels ? gLevelNames[level] : "";
 }
 
 OrnVector3 PropPos(const OrnProp* prop) {

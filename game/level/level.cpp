@@ -35,6 +35,7 @@
 #include "game/props/smashbonus.h"
 #include "game/level/creationtable.h"
 #include "game/level/levelcalls.h"
+#include "game/physics/watervolume.h"
 #include "game/hero/dorvin.h"
 #include "game/effects/bubbles.h"
 #include "game/effects/electricfence.h"
@@ -43,9 +44,7 @@
 #include "game/camera/gamecamera.h"
 #include "game/hero/rusko.h"
 
-const char* const Level::pLevelNames[kLevelCount] = {
-    "w1a", "w2a", "w2b", "w2c", "w3a", "w3b", "w3c", "w5a", "w5b", "w5c", "w6a", "w6b", "w6c",
-};
+Level gLevel;
 OrnIni* Level::pGlobalLevelIni = nullptr;
 OrnIni* Level::pGlobalModelIni = nullptr;
 OrnIni* Level::pGlobalLv2Ini = nullptr;
@@ -182,14 +181,14 @@ void Level::DeinitModule() {
 }
 
 const char* Level::GetLevelName() const {
-    if (levelNumber < 0 || levelNumber >= kLevelCount) return "";
-    return pLevelNames[levelNumber];
+    if (gb.levelNumber < 0 || gb.levelNumber >= kLevelCount) return "";
+    return gLevelNames[gb.levelNumber];
 }
 
 int Level::GetLevelNmbrFromName(const char* name) {
     if (!name) return -1;
     for (int i = 0; i < kLevelCount; i++)
-        if (Str_CompareIgnoreCase(pLevelNames[i], name) == 0) return i;
+        if (Str_CompareIgnoreCase(gLevelNames[i], name) == 0) return i;
     return -1;
 }
 
@@ -312,10 +311,12 @@ void Level::Init(int level) {
     NyxTrelliPlayer::InitDropShadowList(40);
     gLevelCalls.registerEnemyShadows();
     groundCount = 0;
-    levelNumber = level;
-    // The material the screen is captured into, then the level's settings.
+    gb.levelNumber = level;
+    // The material the screen is captured into, then the level's settings; the water probe
+    // goes down to the bottom of the level's world.
     captureMaterial = Material::Create("capture");
     ParseGlobalLevel();
+    WaterVolume::worldBottom = worldMin.y;
     // The per-level engine modules, the particles within the level's budget.
     OrnWater_Init(1);
     OrnParticleSystem_InitModule(maxParticles);
@@ -573,7 +574,7 @@ void Level::Draw() {
         scene->DrawProps(kLayerAboveWater);
     }
     // The ski run's own effects.
-    if (levelNumber == kLevelRuvSki && ruvSki) gLevelCalls.ruvSkiDrawEffects();
+    if (gb.levelNumber == kLevelRuvSki && ruvSki) gLevelCalls.ruvSkiDrawEffects();
     // The cutscene's actors, the 3D HUD and the layers drawn last.
     Cutscene::DrawActors();
     gLevelCalls.hudDraw3D();
@@ -619,6 +620,9 @@ void Level::Deinit() {
     }
     levelIni = nullptr;
     water = nullptr;
+    // No level is loaded: the globals' level number and the water probe's floor as at start.
+    gb.levelNumber = 0;
+    WaterVolume::worldBottom = 0.0f;
 }
 
 // Stores a found prop in a member whose class is declared but not yet built: the pointer is

@@ -2,8 +2,9 @@
 // current level, its environment from "global.level" (lights, fog, clip planes, world bounds,
 // ground and overlay files, water, dome, limits); the creation of the level's resources and
 // props in loading steps, the per-frame update of its world, the fixed order in which the
-// world is drawn, and the view parameters. The one Level is the `level` member of the game
-// globals.
+// world is drawn, and the view parameters. The one Level is gLevel; the floors below read
+// what they need of it from the game globals (the level number) and the water volumes (the
+// bottom of the world), which it fills when it loads and clears when it is unloaded.
 #pragma once
 #include "engine/core/math/vector.h"
 
@@ -52,13 +53,11 @@ class Level {
     Model* envDome;
     Material* captureMaterial;
     OrnWater* water;
-    int levelNumber;
     float viewFov, viewNear, viewFar;
     float domeNear, domeFar;
     float viewFogNear, viewFogFar;
     RuskoRuvSki* ruvSki;
 
-    static const char* const pLevelNames[kLevelCount];
     static OrnIni* pGlobalLevelIni;
     static OrnIni* pGlobalModelIni;
     static OrnIni* pGlobalLv2Ini;
@@ -102,3 +101,5 @@ class Level {
     // characters. Returns the number of names.
     int GroundZoneNames(char names[kLevelGroundMax][kLevelGroundNameMax]) const;
 };
+
+extern Level gLevel;

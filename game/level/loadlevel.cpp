@@ -12,6 +12,7 @@
 #include "engine/sound/nyxsound.h"
 #include "engine/text/translation.h"
 #include "game/framework/gameglobals.h"
+#include "game/level/level.h"
 #include "game/framework/gamestatemachine.h"
 #include "game/triggers/playonce.h"
 #include "game/hud/hud.h"
@@ -82,8 +83,7 @@ void LoadingScreen::Resolve() {
             OSReport("LoadingScreen: no translation string %d for the level's name\n",
                      levelNameText->stringId);
     }
-    const char* name =
-        gb.level.pLevelNames[levelNumber >= 0 && levelNumber < kLevelCount ? levelNumber : 0];
+    const char* name = gLevelNames[levelNumber >= 0 && levelNumber < kLevelCount ? levelNumber : 0];
     if (levelImage) {
         char texture[32];
         snprintf(texture, sizeof(texture), "Loading_%s", name + 1);
@@ -105,8 +105,7 @@ void LoadingScreen::SetWeights(int packageSize, int soundSize) {
 
 void LoadingScreen::OnEnter() {
     UIScreen::OnEnter();
-    const char* name =
-        Level::pLevelNames[levelNumber >= 0 && levelNumber < kLevelCount ? levelNumber : 0];
+    const char* name = gLevelNames[levelNumber >= 0 && levelNumber < kLevelCount ? levelNumber : 0];
     int packageSize = PackageSize(name);
     int soundSize = SoundBankSize(name);
     if (packageSize <= 0) OSReport("LoadingScreen: level %s has no package\n", name);
@@ -116,7 +115,7 @@ void LoadingScreen::OnEnter() {
 
 void LoadingScreen::Step() {
     int level = gb.gameStateData.GetCurrentLevel();
-    const char* name = Level::pLevelNames[level >= 0 && level < kLevelCount ? level : 0];
+    const char* name = gLevelNames[level >= 0 && level < kLevelCount ? level : 0];
     switch (phase) {
     case 3: // the level's sound banks are asked for
         NyxSound_LoadLevelBanks(name);
@@ -128,19 +127,19 @@ void LoadingScreen::Step() {
     case 1: // the level starts, and its package is asked for
         PlayOnceController::PrepareForLevelLoad();
         gLoadingCalls.radarInit();
-        gb.level.Init(level);
+        gLevel.Init(level);
         OrnPackage_Load(name, true);
         phase = 2;
         break;
     case 2: // once the package is in: the level's resources, then the package's memory back
         if (OrnPackage_IsLoaded(&packageProgress, nullptr)) {
-            gb.level.CreateNormalResources();
+            gLevel.CreateNormalResources();
             OrnPackage_Free();
             phase = 5;
         }
         break;
     case 5: // the level complete: on to play, with a cut
-        gb.level.FinaliseResources();
+        gLevel.FinaliseResources();
         gGMState.SwitchState(kGameStateInGame, kGameSwitchCut, 0);
         phase = 0;
         break;

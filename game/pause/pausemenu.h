@@ -22,15 +22,8 @@ void PauseMenu_Reset(const char* screenName);
 void PauseMenu_Update();
 void PauseMenu_Draw();
 
-// The autosave's card has gone, or a card error asks a question ("MCQuery") or names an
-// action ("MCAction"): the menu opens there, or the screen joins the open menu.
-void PauseMenu_ShowAutosaveCardRemovedScreen();
-void PauseMenu_ShowAutosaveErrorScreen(const char* screenName);
-
 // The id of the menu's current screen; null when none is current or there is no system.
 const char* PauseMenu_Screen();
-// The pause system exists (from Init to Deinit, that is during play).
-bool PauseMenu_HasSystem();
 
 // The 17 element types of the pause layout, in their order (also used by the layout fuzzer).
 void PauseMenu_RegisterUITypes();

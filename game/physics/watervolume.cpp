@@ -7,11 +7,11 @@
 #include "console/os/os.h"
 #include "engine/collision/collision.h"
 #include "engine/scene/propdescriptor.h"
-#include "game/framework/gameglobals.h"
 
 BoundingVolume Volume::boundingVolume = {{-0.5f, -0.5f, -0.5f}, 0.0f, {1.0f, 1.0f, 1.0f}, 0};
 
 OrnPropDescriptor* pWaterVolumeDesc = nullptr;
+float WaterVolume::worldBottom = 0.0f;
 
 static float Determinant3x3(const Matrix& m) {
     return m.m[0][0] * (m.m[1][1] * m.m[2][2] - m.m[1][2] * m.m[2][1]) -
@@ -112,5 +112,5 @@ bool WaterVolume::GetWaterHeight(const OrnVector3& p, float depth, float* height
 }
 
 bool WaterVolume::GetWaterHeight(const OrnVector3& p, float* height, OrnCollisionResult* result) {
-    return GetWaterHeight(p, p.y - gb.level.worldMin.y, height, result);
+    return GetWaterHeight(p, p.y - worldBottom, height, result);
 }

@@ -50,6 +50,10 @@ class WaterVolume : public OrnProp {
                                OrnCollisionResult* result);
     // The same down to the bottom of the level's world.
     static bool GetWaterHeight(const OrnVector3& p, float* height, OrnCollisionResult* result);
+
+    // The bottom of the level's world (its lowest y); set by the level when it loads, 0
+    // without a level.
+    static float worldBottom;
 };
 
 // Surfaces the water probe passes through (water surfaces above a bed).

@@ -202,10 +202,9 @@ void ObjectiveProp::ExitLevel() {
     const int level = data.GetCurrentLevel();
     const int next = level == kLevelFirst ? kLevelSecond : level + 1;
     if (next < kGameLevels)
-        OSReport("level exit: %s completed, %s unlocked\n", Level::pLevelNames[level],
-                 Level::pLevelNames[next]);
+        OSReport("level exit: %s completed, %s unlocked\n", gLevelNames[level], gLevelNames[next]);
     else
-        OSReport("level exit: %s completed\n", Level::pLevelNames[level]);
+        OSReport("level exit: %s completed\n", gLevelNames[level]);
     data.SetLastLevel(level);
     if (level == kLevelFirst) {
         // The first level leads straight into the second, without the level select.

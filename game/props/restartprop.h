@@ -8,7 +8,7 @@
 #pragma once
 #include "engine/core/math/vector.h"
 #include "engine/scene/nyxprop.h"
-#include "game/gadgets/projectilemessages.h"
+#include "game/framework/projectilemessages.h"
 
 struct OrnAnim;
 

@@ -12,7 +12,6 @@
 #include "engine/render/view.h"
 #include "game/framework/gameglobals.h"
 #include "game/framework/gamestatedata.h"
-#include "game/pause/pausemenu.h"
 #include "game/savegame/memorycardscreens.h"
 #include "ui/framework/uielements.h"
 

@@ -52,3 +52,11 @@ float Autosave_IconThrob();
 const TimerInfo& Autosave_TimeStamp();
 UIImage* Autosave_Icon();
 const unsigned char* Autosave_LocalCopy();
+
+// What the autosave asks of the pause menu (defined with it). The autosave's card has gone,
+// or a card error asks a question ("MCQuery") or names an action ("MCAction"): the menu opens
+// there, or the screen joins the open menu.
+void PauseMenu_ShowAutosaveCardRemovedScreen();
+void PauseMenu_ShowAutosaveErrorScreen(const char* screenName);
+// The pause system exists (from Init to Deinit, that is during play).
+bool PauseMenu_HasSystem();

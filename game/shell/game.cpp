@@ -27,6 +27,7 @@
 #include "game/framework/controlsetup.h"
 #include "game/shell/endofgame.h"
 #include "game/framework/gameglobals.h"
+#include "game/level/level.h"
 #include "game/framework/gamestatemachine.h"
 #include "game/shell/ingame.h"
 #include "game/level/loadlevel.h"
@@ -163,7 +164,7 @@ void Game_StartServices() {
     gb.lineManager = ORN_NEW NyxLineManager();
     if (gb.lineManager) gb.lineManager->Init(nullptr, nullptr);
     NyxPropModuleInfo nyxProps{
-        256, &gb.collisionManager, &gb.lineManager, &gb.level.minFadingPropAlpha, nullptr, 0};
+        256, &gb.collisionManager, &gb.lineManager, &gLevel.minFadingPropAlpha, nullptr, 0};
     NyxProp_InitModule(&nyxProps);
     // Rope and cable tubes: full detail at 3000 units, 20 sections per unit of parameter
     // at most, 1.5 times coarser each time the distance doubles.

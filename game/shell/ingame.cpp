@@ -14,6 +14,7 @@
 #include "game/cutscene/cutscene.h"
 #include "game/cutscene/voiceover.h"
 #include "game/framework/gameglobals.h"
+#include "game/level/level.h"
 #include "game/framework/gamestatemachine.h"
 #include "game/hud/hud.h"
 #include "game/pause/pausemenu.h"
@@ -49,7 +50,7 @@ static bool FullScreenVideo() {
 void InGame_Init() {
     // A minigame's own start, and the level the player entered.
     if (gb.miniGame) gb.miniGame->InGame_Init();
-    gb.levelOnEntry = gb.level.levelNumber;
+    gb.levelOnEntry = gb.levelNumber;
     // The pause menu, the HUD and the autosave notice, then the level's music.
     PauseMenu_Init();
     FrontEnd_Hud_Init();
@@ -118,7 +119,7 @@ void InGame_Update() {
     if (!debugCamera) {
         gb.levelTime += gUpdateTimeDelta;
         if (!FullScreenVideo()) {
-            gb.level.Update();
+            gLevel.Update();
             Cutscene::ResetFlagsForFrame();
         }
     }
@@ -154,20 +155,20 @@ void InGame_Draw() {
     const bool active = Cutscene::IsActive(-1);
     if (Cutscene::IsPlaying(-1) && !(active && Cutscene::bWindowed) &&
         !(active && !Cutscene::bIsValid)) {
-        gb.level.viewFov = Cutscene::GetCameraFOV();
-        gb.level.viewNear = Cutscene::GetCameraNearPlane();
-        gb.level.viewFar = Cutscene::GetCameraFarPlane();
+        gLevel.viewFov = Cutscene::GetCameraFOV();
+        gLevel.viewNear = Cutscene::GetCameraNearPlane();
+        gLevel.viewFar = Cutscene::GetCameraFarPlane();
     } else {
-        gb.level.SetProjectionToDefaults();
+        gLevel.SetProjectionToDefaults();
         // Without a camera the level's own field of view stays.
-        if (gb.camera) gb.level.viewFov = gb.camera->GetFieldOfView();
+        if (gb.camera) gLevel.viewFov = gb.camera->GetFieldOfView();
     }
     // The world, unless a movie or a full-screen script that hides the level plays; then
     // only the cutscene's camera and actors.
     const bool levelHidden =
         Cutscene::IsPlaying(-1) && !Cutscene::bWindowed && !Cutscene::bLevelDraw;
     if (!FullScreenVideo() && !levelHidden) {
-        gb.level.Draw();
+        gLevel.Draw();
     } else {
         Cutscene::SetCamera();
         Cutscene::DrawActors();
@@ -204,7 +205,7 @@ void InGame_Deinit() {
     Cutscene::Deinit();
     VoiceOver::Deinit();
     ScreenEffect::Deinit();
-    gb.level.Deinit();
+    gLevel.Deinit();
     // The autosave notice, the HUD and the pause menu.
     Autosave_FreeResources();
     FrontEnd_Hud_Deinit();

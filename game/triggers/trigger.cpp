@@ -6,8 +6,8 @@
 #include "engine/core/tempmem.h"
 #include "engine/scene/prop.h"
 #include "engine/scene/scenemanager.h"
+#include "game/framework/character.h"
 #include "game/framework/gameglobals.h"
-#include "game/hero/dorvin.h"
 
 const char* const TriggerEventNameTable[kTriggerEvents] = {"OnEnter", "OnExit"};
 
@@ -223,7 +223,7 @@ void TriggerObject::LoadDone() {
 void TriggerObject::Resolve() {
     for (EventMessage& e : events)
         e.Resolve();
-    target = targetId < 1 ? gb.hero : OrnSceneManager::PropResolver_Resolve(targetId);
+    target = targetId < 1 ? gb.HeroCharacter() : OrnSceneManager::PropResolver_Resolve(targetId);
 }
 
 void TriggerObject::Reset() {

@@ -2,8 +2,8 @@
 
 #include "engine/core/ini.h"
 #include "engine/scene/scenemanager.h"
+#include "game/framework/character.h"
 #include "game/framework/gameglobals.h"
-#include "game/hero/dorvin.h"
 
 // ---- TriggerProp ----
 
@@ -94,7 +94,7 @@ void FallDieTriggerProp::Update() {
     TriggerProp::Update();
     // The trigger may watch another prop; the messages still go to the hero, and to no one
     // in a level without him.
-    OrnProp* hero = gb.hero;
+    OrnProp* hero = gb.HeroCharacter();
     if (!hero) return;
     if (trigger.flags & kTriggerEntered) {
         OrnMessage message{kMsgFallDieEnter};

@@ -47,7 +47,7 @@ TEST_F(CutsceneManager, PlayIdsAndNames) {
     Translation_InitModule();
     Translation_SetLanguage(kLanguageFrench);
     ASSERT_EQ(Translation_GetLanguage(), kLanguageFrench);
-    gb.level.levelNumber = 2; // "w2b"
+    gb.levelNumber = 2; // "w2b"
     EXPECT_STREQ(Cutscene::GetNameFromId(3), "CS2b_03FR.tq2");
     Translation_SetLanguage(kLanguageEnglish);
     for (int i = 0; i < 7; i++)

@@ -465,7 +465,7 @@ TEST_F(EmitterTest, RuvFlameLength) {
     };
     for (const auto& c : cases) {
         ev.Deinit();
-        gb.level.levelNumber = c.level;
+        gb.levelNumber = c.level;
         ev.Init();
         Model* m = RigModel();
         m->placement = Matrix::identity;

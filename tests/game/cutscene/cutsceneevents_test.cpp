@@ -280,7 +280,7 @@ TEST_F(EventsTest, InitPerLevel) {
     };
     for (const auto& c : cases) {
         ev.Deinit();
-        gb.level.levelNumber = c.level;
+        gb.levelNumber = c.level;
         ev.Init();
         ASSERT_EQ(ev.gadget != nullptr, c.gadgetSlot >= 0) << c.level;
         static const char* const kNames[] = {"LightGun", "MagneticTurner", "GustBuster",

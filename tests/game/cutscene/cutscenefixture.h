@@ -29,7 +29,7 @@ class CutsceneTest : public TrelliTest {
         gb.cutscenesOff = false;
         gb.voiceOverOn = true;
         gb.levelTime = 0.0f;
-        gb.level.levelNumber = 1; // "w2a"
+        gb.levelNumber = 1; // "w2a"
         gb.sceneManager = nullptr;
         gb.camera = nullptr;
         gb.frontEndFont = nullptr;

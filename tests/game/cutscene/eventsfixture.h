@@ -105,7 +105,7 @@ class EventsTest : public TrelliTest {
         Load("[ACTOR_DATA]\nh\na = Rig, rig\nb = Ghost, nosuch\nc = Pilot, puppet\n");
         saved = gb;
         gb.Init();
-        gb.level.levelNumber = 1;
+        gb.levelNumber = 1;
         gb.sceneManager = nullptr;
         gb.hero = nullptr;
         gb.lightParticleSystem = &light;

@@ -74,8 +74,8 @@ class DemoNyxTest : public DemoLevelTest {
         return kEye + m.GetZAxis() * 1000.0f;
     }
     void SetView() {
-        view->SetProjection(1.5707964f, gb.level.clipNear, gb.level.clipFar);
-        view->SetFogPlanes(gb.level.fogNear, gb.level.fogFar);
+        view->SetProjection(1.5707964f, gLevel.clipNear, gLevel.clipFar);
+        view->SetFogPlanes(gLevel.fogNear, gLevel.fogFar);
         view->SetCameraLookAt(kEye, LookAt());
     }
     // The camera watches the walking character, and the crate's loop crosses the line to it
@@ -95,7 +95,7 @@ class DemoNyxTest : public DemoLevelTest {
         gUpdateTimeDelta = 1.0f / 60.0f;
         for (int i = 0; i < frames; i++) {
             HoldCharacter();
-            gb.level.Update();
+            gLevel.Update();
             // The camera's fade walk from the viewpoint to the character's feet fades the props
             // it passes through whose surfaces carry the fade material.
             if (gb.camera) {

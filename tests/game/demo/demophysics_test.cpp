@@ -13,7 +13,7 @@
 #include "engine/core/ini.h"
 #include "game/demo/demophysics.h"
 #include "game/demo/demotarget.h"
-#include "game/gadgets/projectilemessages.h"
+#include "game/framework/projectilemessages.h"
 #include "tests/engine/collision/colfixture.h"
 
 namespace {

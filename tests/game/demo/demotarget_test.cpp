@@ -9,7 +9,7 @@
 
 #include "engine/core/ini.h"
 #include "game/demo/demotarget.h"
-#include "game/gadgets/projectilemessages.h"
+#include "game/framework/projectilemessages.h"
 #include "tests/support/heapfixture.h"
 
 namespace {

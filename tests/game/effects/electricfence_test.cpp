@@ -33,8 +33,8 @@ class FenceTest : public ParticleSystemsTest {
     void SetUp() override {
         ParticleSystemsTest::SetUp();
         Material::materials = nullptr;
-        savedLevel = gb.level.levelNumber;
-        gb.level.levelNumber = 3;
+        savedLevel = gb.levelNumber;
+        gb.levelNumber = 3;
         GX_SetBackend(GX_RecordingBackend());
         GX_ResetState(gGX);
         EngineFixture_SetUpDisplay();
@@ -48,7 +48,7 @@ class FenceTest : public ParticleSystemsTest {
         GX_SetBackend(nullptr);
         View::pCurrentView = nullptr;
         Material::pCurrMat = nullptr;
-        gb.level.levelNumber = savedLevel;
+        gb.levelNumber = savedLevel;
         ParticleSystemsTest::TearDown();
     }
     // The strips drawn, as their triangles reach the back end.
@@ -131,7 +131,7 @@ TEST_F(FenceTest, CoincidingEndsDrawADegenerateStripAtOnePlace) {
 }
 
 TEST_F(FenceTest, UnderWaterCurtainsStandFourHundredThirtyTallInTheirColours) {
-    gb.level.levelNumber = 8;
+    gb.levelNumber = 8;
     fence->Add(V(0, 0, 0), V(0, 0, 200), OrnVector4(0, 1, 0, 1));
     fence->Add(V(50, 0, 0), V(50, 0, 200), OrnVector4(0, 0, 1, 1));
     fence->Draw();

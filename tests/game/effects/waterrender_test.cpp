@@ -39,7 +39,7 @@ class WaterRender : public DiscTest {
         savedSeed = nRndSeed;
         savedViewSeed = viewSeed;
         savedClock = gb.levelTime;
-        savedLevel = gb.level.levelNumber;
+        savedLevel = gb.levelNumber;
         savedValid = Cutscene::bIsValid;
         nRndSeed = 2468;
         viewSeed = 1357;
@@ -60,7 +60,7 @@ class WaterRender : public DiscTest {
         nRndSeed = savedSeed;
         viewSeed = savedViewSeed;
         gb.levelTime = savedClock;
-        gb.level.levelNumber = savedLevel;
+        gb.levelNumber = savedLevel;
         Cutscene::bIsValid = savedValid;
         DiscTest::TearDown();
     }
@@ -217,7 +217,7 @@ TEST_F(WaterRender, FenceCurtainsWhiteAndUnderWater) {
     } shots[] = {{3, "game_effects_fence"}, {8, "game_effects_fence_underwater"}};
     for (const auto& shot : shots) {
         View& view = Start(GXColor{25, 25, 35, 0});
-        gb.level.levelNumber = shot.level;
+        gb.levelNumber = shot.level;
         auto* fence = Make<ElectricFenceEffect>("CLS_ElectricFenceEffect", nullptr);
         ASSERT_NE(fence->material, nullptr) << "the demo disc's pulse material";
         fence->Add(V(-150, 60, 0), V(-20, 60, 40), OrnVector4(0.4f, 0.8f, 1, 1));

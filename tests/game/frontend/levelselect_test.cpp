@@ -22,7 +22,7 @@ std::string LevelSelectLayout(int buttons = 13, bool confirm = true) {
                     "  UIContainer\n  {\n   id Mdl_Map\n   position 320, 256, 0\n  }\n"
                     "  NoisyButtonGroup\n  {\n   id LevelSelectButtons\n";
     for (int i = 0; i < buttons; i++)
-        s += "   DorvinButton\n   {\n    id " + std::string(Level::pLevelNames[i]) + "\n   }\n";
+        s += "   DorvinButton\n   {\n    id " + std::string(gLevelNames[i]) + "\n   }\n";
     s += "   DorvinButton\n   {\n    id Exit\n   }\n  }\n";
     if (confirm)
         s += "  NoisyButtonGroup\n  {\n   id ConfirmButtons\n"
@@ -75,7 +75,7 @@ class LevelSelectTest : public ExtrasTest {
         SetString(37, "Pieces %d of %d");
         SetString(38, "Parts %d of %d");
         for (int i = 0; i < 13; i++)
-            SetString(730 + i, Level::pLevelNames[i]);
+            SetString(730 + i, gLevelNames[i]);
     }
     void Open(int buttons = 13, bool confirm = true) {
         Layout(LevelSelectLayout(buttons, confirm));
@@ -134,7 +134,7 @@ TEST_F(LevelSelectTest, EntryUnlocksAndPlacesTheSelection) {
         }
         EXPECT_TRUE(Shown(std::string("m_prop_map_") + kMarkers[c.selected] + "01"));
         EXPECT_FALSE(Shown(std::string("m_prop_map_") + kMarkers[c.selected]));
-        EXPECT_STREQ(Text(screen->txtLevelName), Level::pLevelNames[c.selected]);
+        EXPECT_STREQ(Text(screen->txtLevelName), gLevelNames[c.selected]);
     }
 }
 

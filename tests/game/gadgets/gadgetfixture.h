@@ -23,7 +23,7 @@
 #include "game/effects/sparkparticles.h"
 #include "game/framework/gameglobals.h"
 #include "game/gadgets/projectile.h"
-#include "game/gadgets/projectilemessages.h"
+#include "game/framework/projectilemessages.h"
 #include "game/level/creationtable.h"
 #include "tests/engine/render/modelfixture.h"
 #include "tests/game/linkfakes.h"

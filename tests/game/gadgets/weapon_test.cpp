@@ -76,6 +76,21 @@ TEST_F(WeaponTest, CreateLoadsTheScriptAndTheFiveAnimations) {
     EXPECT_EQ(gun->fireModes[1].batteryCost, 0.5f);
 }
 
+// One creation for the hero's five slots and the cutscenes' gadget: each slot its gadget,
+// nothing outside them.
+TEST_F(WeaponTest, CreateBySlot) {
+    const char* const names[] = {"LightGun", "MagneticTurner", "GustBuster", "BubbleGumGun",
+                                 "VantrelDuplicator"};
+    for (int slot = 0; slot < 5; slot++) {
+        Weapon* g = Weapon_Create(slot);
+        ASSERT_NE(g, nullptr) << "slot " << slot;
+        gadgets.push_back(g);
+        EXPECT_STREQ(g->GetName(), names[slot]) << "slot " << slot;
+    }
+    EXPECT_EQ(Weapon_Create(-1), nullptr);
+    EXPECT_EQ(Weapon_Create(5), nullptr);
+}
+
 // A missing script: no model, nothing drawn, Fire refused; a missing node gives node 0.
 TEST_F(WeaponTest, MissingScriptOrNodeIsSafe) {
     LightGun* gun = ORN_NEW LightGun;

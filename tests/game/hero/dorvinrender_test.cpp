@@ -22,7 +22,7 @@ class DorvinRender : public DemoLevelPictureTest {
         gb.camera->pSource->pos = feet + offset;
         gb.camera->pTarget->pos = feet + OrnVector3(0.0f, look, 0.0f);
         LevelFixture_SetCamera(view);
-        gb.level.Draw();
+        gLevel.Draw();
         RenderTest_Compare(RenderTest_Capture(), picture);
     }
     View* view = nullptr;

@@ -114,7 +114,7 @@ class HeroEffectsRender : public DemoLevelPictureTest {
         gb.camera->pSource->pos = eye;
         gb.camera->pTarget->pos = look;
         LevelFixture_SetCamera(view);
-        gb.level.Draw();
+        gLevel.Draw();
         if (companionLoaded) companion.Draw();
         systems.Draw();
         RenderTest_Compare(RenderTest_Capture(), picture);

@@ -112,7 +112,7 @@ class LevelTest : public DiscTest {
         memset(static_cast<void*>(&ini), 0, sizeof(ini));
         ini.ParseData(text, int(strlen(text)), kIniFlagNoEmptyLines);
         Level::pGlobalLevelIni = &ini;
-        level.levelNumber = number;
+        gb.levelNumber = number;
         level.ParseGlobalLevel();
         LinkFakes::on = faking;
     }
@@ -214,7 +214,7 @@ TEST_F(LevelTest, LevelNamesAndZoneNames) {
     } cases[] = {{"W6C", 12}, {"w1a", 0}, {"w2A", 1}, {"w4a", -1}, {"", -1}, {nullptr, -1}};
     for (const auto& c : cases)
         EXPECT_EQ(Level::GetLevelNmbrFromName(c.name), c.number) << (c.name ? c.name : "null");
-    level.levelNumber = 13;
+    gb.levelNumber = 13;
     EXPECT_STREQ(level.GetLevelName(), "");
 
     char a[] = "demo_allb.cgr", b[] = ".hidden.x", c[] = "plain";

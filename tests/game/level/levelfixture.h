@@ -36,23 +36,23 @@ inline bool LevelFixture_Load(int level = 1) {
     if (!gb.sceneManager) gb.sceneManager = ORN_NEW OrnSceneManager();
     if (!gb.sceneManager) return false;
     Level::InitModule();
-    gb.level.Init(level);
-    gb.level.CreateNormalResources();
-    gb.level.FinaliseResources();
+    gLevel.Init(level);
+    gLevel.CreateNormalResources();
+    gLevel.FinaliseResources();
     return Level::CountProps() > 0;
 }
 
 // One frame of the level's world and its camera.
 inline void LevelFixture_Update() {
-    gb.level.Update();
+    gLevel.Update();
     if (gb.camera) gb.camera->UpdateCamera();
 }
 
 // Points a view from the level's camera with the level's clip and fog planes.
 inline void LevelFixture_SetCamera(View* view) {
     if (!view || !gb.camera) return;
-    view->SetProjection(gb.camera->GetFieldOfView(), gb.level.clipNear, gb.level.clipFar);
-    view->SetFogPlanes(gb.level.fogNear, gb.level.fogFar);
+    view->SetProjection(gb.camera->GetFieldOfView(), gLevel.clipNear, gLevel.clipFar);
+    view->SetFogPlanes(gLevel.fogNear, gLevel.fogFar);
     view->SetCameraLookAt(gb.camera->GetPos(), gb.camera->GetTarget());
 }
 
@@ -61,7 +61,7 @@ inline void LevelFixture_SetCamera(View* view) {
 inline void LevelFixture_Leave() {
     Cutscene::Deinit();
     ScreenEffect::Deinit();
-    gb.level.Deinit();
+    gLevel.Deinit();
 }
 
 // The level left, then its module and the scene manager.

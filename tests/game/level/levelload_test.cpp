@@ -1,9 +1,11 @@
 // The demo level loaded, released and loaded again as the game states do it: the loading
 // state's heap mark is taken before the level, and leaving the game pops it. Each load leaves
-// the heap's use and the engine's model counts as the one before.
+// the heap's use and the engine's model counts as the one before; each load hands the floors
+// below the level's number and world bottom, and each release takes them back.
 #include <gtest/gtest.h>
 
 #include "engine/render/model.h"
+#include "game/physics/watervolume.h"
 #include "tests/engine/core/discfixture.h"
 #include "tests/game/level/levelfixture.h"
 #include "tests/support/enginefixture.h"
@@ -31,15 +33,22 @@ TEST_F(LevelLoadTest, LoadingAgainLeavesTheHeapAsTheFirstLoadDid) {
     for (int pass = 0; pass < 2; pass++) {
         topBefore[pass] = heap->top;
         u8* mark = heap->Mark(); // entering "Loading"
-        gb.level.Init(1);
-        gb.level.CreateNormalResources();
-        gb.level.FinaliseResources();
+        gb.levelNumber = 7;      // stale values the load replaces
+        WaterVolume::worldBottom = -123.0f;
+        gLevel.Init(1);
+        gLevel.CreateNormalResources();
+        gLevel.FinaliseResources();
         EXPECT_GT(Level::CountProps(), 0);
+        // What the floors below read of the level: its number, the bottom of its world.
+        EXPECT_EQ(gb.levelNumber, 1);
+        EXPECT_EQ(WaterVolume::worldBottom, gLevel.worldMin.y);
         usedAfterLoad[pass] = long(heap->top - topBefore[pass]);
         models[pass] = Model::InstanceCount();
         for (int frame = 0; frame < 3; frame++)
             LevelFixture_Update();
         LevelFixture_Leave(); // leaving "InGame"
+        EXPECT_EQ(gb.levelNumber, 0);
+        EXPECT_EQ(WaterVolume::worldBottom, 0.0f);
         // Models whose last user went away go at the next purges, as between frames.
         for (int i = 0; i < 3; i++)
             Model::Purge();

@@ -6,6 +6,7 @@
 #include "engine/text/translation.h"
 #include "game/framework/gamestatemachine.h"
 #include "game/minigames/minigame.h"
+#include "game/savegame/autosave.h"
 #include "tests/game/pause/pausefixture.h"
 
 namespace {

@@ -18,6 +18,7 @@
 #include "engine/scene/scenemanager.h"
 #include "game/shell/game.h"
 #include "game/framework/gameglobals.h"
+#include "game/level/level.h"
 #include "game/framework/gamestatemachine.h"
 #include "game/minigames/minigame.h"
 #include "support/heapfixture.h"
@@ -309,7 +310,7 @@ TEST_F(GameOrderTest, StartUpFrameAndShutDownRunInTheirOrder) {
     EXPECT_EQ(gPropInfo.rayWord, 256u);
     EXPECT_EQ(gPropInfo.collisionManager, &gb.collisionManager);
     EXPECT_EQ(gPropInfo.lineManager, &gb.lineManager);
-    EXPECT_EQ(gPropInfo.minCameraAlpha, &gb.level.minFadingPropAlpha);
+    EXPECT_EQ(gPropInfo.minCameraAlpha, &gLevel.minFadingPropAlpha);
     EXPECT_EQ(gPropInfo.sceneManager, nullptr);
     EXPECT_EQ(gPropInfo.flags, 0);
     EXPECT_EQ(gStateTable, gameStates);

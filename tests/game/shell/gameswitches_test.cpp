@@ -7,6 +7,7 @@
 #include "engine/core/filesys.h"
 #include "game/shell/game.h"
 #include "game/framework/gameglobals.h"
+#include "game/level/level.h"
 #include "tests/game/framework/savefixture.h"
 #include "tests/engine/core/discfixture.h"
 
@@ -164,7 +165,7 @@ TEST(LevelNames, LookupIgnoresCaseAndKnowsNoWorldFour) {
     EXPECT_EQ(Level::GetLevelNmbrFromName(""), -1);
     EXPECT_EQ(Level::GetLevelNmbrFromName(nullptr), -1);
     for (int i = 0; i < kLevelCount; i++)
-        EXPECT_EQ(Level::GetLevelNmbrFromName(Level::pLevelNames[i]), i);
+        EXPECT_EQ(Level::GetLevelNmbrFromName(gLevelNames[i]), i);
 }
 
 } // namespace

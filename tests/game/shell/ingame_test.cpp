@@ -9,6 +9,7 @@
 #include "engine/render/view.h"
 #include "game/cutscene/cutscene.h"
 #include "game/framework/gameglobals.h"
+#include "game/level/level.h"
 #include "game/framework/gamestatemachine.h"
 #include "game/shell/ingame.h"
 #include "game/level/levelcalls.h"
@@ -197,7 +198,7 @@ TEST_F(InGameTest, WideScreenAspectAndNoCameraDraws) {
     InGame_Draw();
     EXPECT_FLOAT_EQ(gAspect[0], 1.0f);
     // Without a camera the level's default field of view stays.
-    EXPECT_FLOAT_EQ(gb.level.viewFov, 1.0472f);
+    EXPECT_FLOAT_EQ(gLevel.viewFov, 1.0472f);
 }
 
 // The screen-space lights are drawn once a frame by the in-game draw, when the level has them.
