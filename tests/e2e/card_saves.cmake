@@ -64,7 +64,7 @@ if(before STREQUAL after OR after STREQUAL none)
   message(FATAL_ERROR "new_game: the first slot was not written (${before} / ${after})")
 endif()
 expect(new_game listing "^slot 0: \"Dorvin and Rusko\" / \"G1: 1/1/2026 12:[0-9][0-9]\"\n  time 2026-01-01 12:[0-9:]+  crc ok  level 0  lives [0-9]+  health 3\nslot 1: empty\nslot 2: empty\n$")
-check_shot(${OUT}/icon.png compare ${REFDIR}/e2e_card_autosave_icon.png)
+compare(${OUT}/icon.png e2e_card_autosave_icon.png)
 set(saved ${after})
 
 # ---- 2. Load ----
@@ -82,7 +82,7 @@ card_state(after listing)
 if(NOT after STREQUAL saved)
   message(FATAL_ERROR "load: the card changed")
 endif()
-check_shot(${OUT}/load.png compare ${REFDIR}/e2e_card_load_slot.png)
+compare(${OUT}/load.png e2e_card_load_slot.png)
 
 # ---- 3. Overwrite cut ----
 # The slot holds a save: the question starts on "No"; Up and A at 450 confirm, and the card
@@ -97,7 +97,7 @@ card_state(after listing)
 if(NOT after STREQUAL saved)
   message(FATAL_ERROR "overwrite_cut: the first slot's file changed")
 endif()
-check_shot(${OUT}/cut.png compare ${REFDIR}/e2e_card_save_failed.png)
+compare(${OUT}/cut.png e2e_card_save_failed.png)
 load_run(load_again)
 
 # ---- 4. Outside play ----

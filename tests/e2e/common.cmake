@@ -70,9 +70,23 @@ function(check_shot file mode)
   message(STATUS "${file}: ${o}")
 endfunction()
 
-# compare(shot ref): the screenshot matches the stored picture REFDIR/ref.
+# compare(shot ref): the screenshot matches the stored picture `ref` (a name in REFDIR, or a
+# path) within the checker's tolerance; with DORVIN_UPDATE_PICTURES=1 in the environment the
+# checker stores the screenshot as `ref` instead. Skipped after a run without OpenGL.
 function(compare shot ref)
-  check_shot(${shot} compare ${REFDIR}/${ref})
+  if(NOT IS_ABSOLUTE "${ref}")
+    set(ref ${REFDIR}/${ref})
+  endif()
+  check_shot(${shot} compare ${ref})
+endfunction()
+
+# expect_same_file(a b what): two fixed-step runs wrote the same bytes (a picture, a WAV).
+function(expect_same_file a b what)
+  file(SHA256 ${a} first)
+  file(SHA256 ${b} second)
+  if(NOT first STREQUAL second)
+    message(FATAL_ERROR "the two runs' ${what} differ: ${a}, ${b}")
+  endif()
 endfunction()
 
 # The start times (seconds) of the bursts of one tone in a WAV file.

@@ -5,6 +5,9 @@
 # first frames while the box is still falling.
 file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT})
+
+include(${CMAKE_CURRENT_LIST_DIR}/common.cmake)
+
 set(copy ${OUT}/disc)
 file(COPY ${DISC}/ DESTINATION ${copy})
 file(REMOVE ${copy}/video/demo_intro.thp)
@@ -24,11 +27,5 @@ if(out MATCHES "no OpenGL" OR err MATCHES "no OpenGL")
   return()
 endif()
 foreach(f ${frames})
-  set(ref ${REFDIR}/game_demo_physics_f${f}.png)
-  execute_process(COMMAND ${CHECK} ${OUT}/f${f}.png compare ${ref} RESULT_VARIABLE rc
-                  OUTPUT_VARIABLE o ERROR_VARIABLE e)
-  if(NOT rc EQUAL 0)
-    message(FATAL_ERROR "f${f}.png does not match ${ref}: ${o}${e}")
-  endif()
-  message(STATUS "${o}")
+  compare(${OUT}/f${f}.png game_demo_physics_f${f}.png)
 endforeach()

@@ -7,6 +7,9 @@
 # its start-up reads nothing that waits for the drive.
 file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT})
+
+include(${CMAKE_CURRENT_LIST_DIR}/common.cmake)
+
 execute_process(COMMAND ${DORVIN} --disc ${DISC} --card ${OUT}/card --host-dir ${OUT}/host
                         --headless --fixed-step --frames 60 --disc-fault cover@20+20
                         --screenshot 30:${OUT}/cover.png
@@ -38,16 +41,6 @@ if(out MATCHES "no OpenGL" OR err MATCHES "no OpenGL")
   message(STATUS "no OpenGL context: no picture to check")
   return()
 endif()
-execute_process(COMMAND ${CHECK} ${OUT}/cover.png compare ${REF} RESULT_VARIABLE rc
-                OUTPUT_VARIABLE o ERROR_VARIABLE e)
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "cover.png does not match ${REF}: ${o}${e}")
-endif()
-message(STATUS "${o}")
+compare(${OUT}/cover.png ${REF})
 get_filename_component(refdir ${REF} DIRECTORY)
-execute_process(COMMAND ${CHECK} ${OUT}/wrong.png compare ${refdir}/disc_error_wrong.png
-                RESULT_VARIABLE rc OUTPUT_VARIABLE o ERROR_VARIABLE e)
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "wrong.png does not match ${refdir}/disc_error_wrong.png: ${o}${e}")
-endif()
-message(STATUS "${o}")
+compare(${OUT}/wrong.png ${refdir}/disc_error_wrong.png)

@@ -33,8 +33,8 @@ endif()
 if(NOT have_pictures)
   message(STATUS "no OpenGL context: no pictures to check")
 endif()
-check_shot(${OUT}/levelselect.png compare ${REFDIR}/e2e_level_select.png)
-check_shot(${OUT}/levelinfo.png compare ${REFDIR}/e2e_level_info.png)
+compare(${OUT}/levelselect.png e2e_level_select.png)
+compare(${OUT}/levelinfo.png e2e_level_info.png)
 
 # ---- the extras ----
 # The cheat Z Y X Z Y X L R L R Z Z from frame 40, a button every 6 frames; then Down three
@@ -60,12 +60,12 @@ set(walk "Scr_MainMenu;Scr_Extras;Scr_Gallery;Scr_Extras;Scr_BonusMovies;Scr_Ext
 if(NOT run_screens STREQUAL "${walk}")
   message(FATAL_ERROR "extras: screens ${run_screens}, expected ${walk}\n${run_out}")
 endif()
-check_shot(${OUT}/gallery.png compare ${REFDIR}/e2e_gallery.png)
-check_shot(${OUT}/picture.png compare ${REFDIR}/e2e_gallery_picture.png)
-check_shot(${OUT}/movies.png compare ${REFDIR}/e2e_bonus_movies.png)
-check_shot(${OUT}/bio.png compare ${REFDIR}/e2e_bio_card.png)
-check_shot(${OUT}/credits1.png compare ${REFDIR}/e2e_credits_1.png)
-check_shot(${OUT}/credits2.png compare ${REFDIR}/e2e_credits_2.png)
+compare(${OUT}/gallery.png e2e_gallery.png)
+compare(${OUT}/picture.png e2e_gallery_picture.png)
+compare(${OUT}/movies.png e2e_bonus_movies.png)
+compare(${OUT}/bio.png e2e_bio_card.png)
+compare(${OUT}/credits1.png e2e_credits_1.png)
+compare(${OUT}/credits2.png e2e_credits_2.png)
 # The roll moved between its two pictures.
 if(have_pictures)
   execute_process(COMMAND ${CHECK} ${OUT}/credits1.png compare ${OUT}/credits2.png RESULT_VARIABLE rc

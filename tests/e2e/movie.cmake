@@ -5,6 +5,8 @@
 file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT})
 
+include(${CMAKE_CURRENT_LIST_DIR}/common.cmake)
+
 function(run_demo disc name)
   execute_process(COMMAND ${DORVIN} --disc ${disc} --card ${OUT}/card_${name} --host-dir ${OUT}/host
                           --headless --fixed-step --frames 260 --screenshot 200:${OUT}/${name}_f200.png
@@ -19,24 +21,13 @@ function(run_demo disc name)
   set(run_out "${out}${err}" PARENT_SCOPE)
 endfunction()
 
-function(check_shot file mode)
-  execute_process(COMMAND ${CHECK} ${file} ${mode} RESULT_VARIABLE rc OUTPUT_VARIABLE o ERROR_VARIABLE e)
-  if(NOT rc EQUAL 0)
-    message(FATAL_ERROR "${file} does not show the ${mode}: ${o}${e}")
-  endif()
-endfunction()
-
 foreach(run 1 2)
   run_demo(${DISC} run${run})
   if(run_out MATCHES "Video:")
     message(FATAL_ERROR "the logo movie did not play:\n${run_out}")
   endif()
 endforeach()
-file(SHA256 ${OUT}/run1.wav wav1)
-file(SHA256 ${OUT}/run2.wav wav2)
-if(NOT wav1 STREQUAL wav2)
-  message(FATAL_ERROR "two fixed-step runs wrote different sound")
-endif()
+expect_same_file(${OUT}/run1.wav ${OUT}/run2.wav sound)
 set(have_pictures TRUE)
 if(run_out MATCHES "no OpenGL")
   set(have_pictures FALSE)

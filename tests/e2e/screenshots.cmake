@@ -2,6 +2,9 @@
 # then checks both pictures.
 file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT})
+
+include(${CMAKE_CURRENT_LIST_DIR}/common.cmake)
+
 execute_process(COMMAND ${DORVIN} --disc ${DISC} --card ${OUT}/card --host-dir ${OUT}/host
                         --headless --fixed-step --frames 60 --screenshot 0:${OUT}/logo.png
                         --screenshot 59:${OUT}/f59.png -- level=w2a
@@ -13,14 +16,5 @@ if(out MATCHES "no OpenGL" OR err MATCHES "no OpenGL")
   message(STATUS "no OpenGL context: no pictures to check")
   return()
 endif()
-foreach(shot logo f59)
-  set(mode any)
-  if(shot STREQUAL "logo")
-    set(mode logo)
-  endif()
-  execute_process(COMMAND ${CHECK} ${OUT}/${shot}.png ${mode} RESULT_VARIABLE rc OUTPUT_VARIABLE o ERROR_VARIABLE e)
-  if(NOT rc EQUAL 0)
-    message(FATAL_ERROR "screenshot ${shot}.png fails its check: ${o}${e}")
-  endif()
-  message(STATUS "${shot}.png: ${o}")
-endforeach()
+check_shot(${OUT}/logo.png logo)
+check_shot(${OUT}/f59.png any)

@@ -20,9 +20,7 @@
 #include "game/framework/dropshadow.h"
 #include "game/framework/gameglobals.h"
 #include "game/physics/watervolume.h"
-#include "tests/engine/core/discfixture.h"
-#include "tests/game/demo/demorender.h"
-#include "tests/game/level/levelfixture.h"
+#include "tests/game/renderfixture.h"
 
 namespace {
 
@@ -53,23 +51,16 @@ class DemoCharacterTest : public DemoLevelPictureTest {
     }
     // The level drawn as the game draws it, from a camera 260 units off the character on the
     // side `offset` gives, looking at its middle.
-    void Shoot(const OrnVector3& offset, const char* picture) {
-        OrnVector3 feet = character->GetPosition();
-        gb.camera->pSource->pos = feet + offset;
-        gb.camera->pTarget->pos = feet + OrnVector3(0.0f, 50.0f, 0.0f);
-        LevelFixture_SetCamera(view);
-        gLevel.Draw();
-        RenderTest_Compare(RenderTest_Capture(), picture);
+    void ShootCharacter(const OrnVector3& offset, const char* picture) {
+        const OrnVector3 feet = character->GetPosition();
+        Shoot(feet + offset, feet + OrnVector3(0.0f, 50.0f, 0.0f), picture);
     }
-    View* view = nullptr;
     DemoCharacter* character = nullptr;
 };
 
 TEST_F(DemoCharacterTest, BlobsOnTheFloorTheRampAndTheWater) {
     if (!RenderTest_OpenGL()) GTEST_SKIP() << "no OpenGL 3.3 context can be created";
-    ASSERT_TRUE(MountDisc()) << "the demo disc is not built";
-    view = &DemoRender_Start(GXColor{20, 24, 40, 0});
-    ASSERT_TRUE(LoadLevel());
+    ASSERT_NO_FATAL_FAILURE(LoadLevelToDraw());
     character = DemoCharacter_Find(gb.sceneManager);
     ASSERT_NE(character, nullptr);
     ASSERT_NE(character->model, nullptr);
@@ -91,7 +82,7 @@ TEST_F(DemoCharacterTest, BlobsOnTheFloorTheRampAndTheWater) {
             EXPECT_NEAR(blobs[i].placement.GetTranslation().y, 1.0f, 0.05f);
         }
     }
-    Shoot(OrnVector3(220.0f, 140.0f, 60.0f), "game_demo_character_floor");
+    ShootCharacter(OrnVector3(220.0f, 140.0f, 60.0f), "game_demo_character_floor");
 
     // Half-way up the ramp (18 degrees, from z 0 to z 600 up to 200): the blobs tilt with
     // it and lie on its plane, whichever node they are under.
@@ -105,7 +96,7 @@ TEST_F(DemoCharacterTest, BlobsOnTheFloorTheRampAndTheWater) {
         EXPECT_NEAR(t.y, t.z * slope + up, 0.5f) << "blob " << i << " at z " << t.z;
         EXPECT_NEAR(blobs[i].placement.GetYAxis().y, 1.0f / std::sqrt(1.0f + slope * slope), 1e-3f);
     }
-    Shoot(OrnVector3(260.0f, 120.0f, 40.0f), "game_demo_character_ramp");
+    ShootCharacter(OrnVector3(260.0f, 120.0f, 40.0f), "game_demo_character_ramp");
 
     // In the shallow end of the pool: the blobs lie flat on the water's surface (the small
     // piece's volume, whose top follows the swell), not on the pool's floor.
@@ -123,7 +114,7 @@ TEST_F(DemoCharacterTest, BlobsOnTheFloorTheRampAndTheWater) {
     EXPECT_NEAR(blobs[n - 1].placement.GetTranslation().y, surface, 1e-3f) << "the first node";
     for (int i = 0; i < n - 1; i++)
         EXPECT_NEAR(blobs[i].placement.GetTranslation().y, surface + 1.0f, 1e-3f);
-    Shoot(OrnVector3(200.0f, 150.0f, -160.0f), "game_demo_character_water");
+    ShootCharacter(OrnVector3(200.0f, 150.0f, -160.0f), "game_demo_character_water");
 }
 
 // One blob of the demo disc's shadow material, drawn alone over a grey screen from above: a
@@ -131,9 +122,7 @@ TEST_F(DemoCharacterTest, BlobsOnTheFloorTheRampAndTheWater) {
 // the quad's corners, outside its circle, leave the grey as it was.
 TEST_F(DemoCharacterTest, TheBlobIsASoftDiscThatLeavesTheGroundOutsideItAlone) {
     if (!RenderTest_OpenGL()) GTEST_SKIP() << "no OpenGL 3.3 context can be created";
-    ASSERT_TRUE(MountDisc()) << "the demo disc is not built";
-    view = &DemoRender_Start(GXColor{20, 24, 40, 0});
-    ASSERT_TRUE(LoadLevel());
+    ASSERT_NO_FATAL_FAILURE(LoadLevelToDraw());
     DropShadow* shadows = gb.dropShadow;
     ASSERT_NE(shadows, nullptr);
     ASSERT_NE(shadows->descriptor, nullptr);

@@ -10,24 +10,15 @@
 #include "engine/fx/shatter.h"
 #include "engine/render/model.h"
 #include "game/demo/demoeffects.h"
-#include "tests/engine/core/discfixture.h"
-#include "tests/game/demo/demorender.h"
+#include "tests/game/renderfixture.h"
 
 namespace {
 
-class DemoEffectsTest : public DiscTest {
+class DemoEffectsTest : public DiscPictureTest {
   protected:
     void SetUp() override {
-        DiscTest::SetUp();
-        Host_Settings().discDir = std::string(DORVIN_BINARY_DIR) + "/disc";
-        ASSERT_TRUE(FileSys_RegisterArchive("Data_GC.zfa", false)) << "the demo disc is not built";
-        gSwapLoad.swapPropMode = 0;
-        saved = gUpdateTimeDelta;
+        DiscPictureTest::SetUp();
         gUpdateTimeDelta = 1.0f / 30.0f;
-    }
-    void TearDown() override {
-        gUpdateTimeDelta = saved;
-        DiscTest::TearDown();
     }
     static void Start(OrnParticleSystem* s, OrnBaseParticleSystemDescriptor* d) {
         s->descriptor = d;
@@ -35,7 +26,6 @@ class DemoEffectsTest : public DiscTest {
         OrnMessage start{kMsgStartUpdate};
         s->Message(&start);
     }
-    float saved = 0.0f;
 };
 
 TEST_F(DemoEffectsTest, SparksRiseFallBounceAndAgeOut) {

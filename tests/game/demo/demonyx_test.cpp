@@ -19,15 +19,13 @@
 #include "engine/scene/nyxprop.h"
 #include "engine/scene/sceneservices.h"
 #include "engine/scene/scenemanager.h"
-#include "tests/game/level/levelfixture.h"
 #include "game/demo/democharacter.h"
 #include "game/camera/gamecamera.h"
 #include "game/demo/demonyx.h"
 #include "game/framework/gameglobals.h"
 #include "game/hero/dorvin.h"
 #include "game/framework/heromessages.h"
-#include "tests/engine/core/discfixture.h"
-#include "tests/game/demo/demorender.h"
+#include "tests/game/renderfixture.h"
 
 namespace {
 
@@ -61,7 +59,7 @@ void SendPlatform(OrnProp* platform, int id, OrnProp* rider) {
     platform->Message(&m);
 }
 
-class DemoNyxTest : public DemoLevelTest {
+class DemoNyxTest : public DemoLevelRenderTest {
   protected:
     // The pictures' viewpoint: over the floor's north-east part, looking at the ramp and the
     // platform with a 90-degree field of view.
@@ -131,14 +129,11 @@ class DemoNyxTest : public DemoLevelTest {
         scene->DrawProps(kLayerVeryLast);
         DemoNyx_Draw();
     }
-    View* view = nullptr;
 };
 
 TEST_F(DemoNyxTest, TintedCratesNearAndFarFadedInTheWayAndLines) {
     if (!RenderTest_OpenGL()) GTEST_SKIP() << "no OpenGL 3.3 context can be created";
-    ASSERT_TRUE(MountDisc()) << "the demo disc is not built";
-    view = &DemoRender_Start(GXColor{20, 24, 40, 0});
-    ASSERT_TRUE(LoadLevel());
+    ASSERT_NO_FATAL_FAILURE(LoadLevelToDraw());
     ASSERT_NE(gb.camera, nullptr);
     SetView();
 
@@ -209,9 +204,7 @@ TEST_F(DemoNyxTest, TintedCratesNearAndFarFadedInTheWayAndLines) {
 // is not affected by 118.
 TEST_F(DemoNyxTest, MovingCrateCarriesItsRiders) {
     if (!RenderTest_OpenGL()) GTEST_SKIP() << "no OpenGL 3.3 context can be created";
-    ASSERT_TRUE(MountDisc()) << "the demo disc is not built";
-    view = &DemoRender_Start(GXColor{20, 24, 40, 0});
-    ASSERT_TRUE(LoadLevel());
+    ASSERT_NO_FATAL_FAILURE(LoadLevelToDraw());
     MovingCrate* crate = DemoNyx_MovingProp();
     ASSERT_NE(crate, nullptr);
     DemoNyx_SetLoopPosition(0.0f);

@@ -1,11 +1,13 @@
 // Headless drawing from the built demo disc: the graphics state as the engine's start-up
 // leaves it, a view in use, textures and materials started. Call after RenderTest_OpenGL()
-// and after the disc's archive is registered: the materials read their definitions
+// and after the disc's archive is registered (DemoDisc_Mount): the materials read their definitions
 // ("global.mad") here, and a material started without them draws with the default settings.
 #pragma once
 #include <cstring>
+#include <string>
 
 #include "console/gx/gxstate.h"
+#include "engine/core/filesys.h"
 #include "engine/render/gp.h"
 #include "engine/system/system.h"
 #include "engine/render/material.h"
@@ -14,6 +16,13 @@
 #include "engine/render/view.h"
 #include "support/rendercompare.h"
 #include "tests/support/enginefixture.h"
+
+// The built demo disc's archive registered (the file modules started); false when the disc
+// is not built.
+inline bool DemoDisc_Mount() {
+    Host_Settings().discDir = std::string(DORVIN_BINARY_DIR) + "/disc";
+    return FileSys_RegisterArchive("Data_GC.zfa", false);
+}
 
 inline View& DemoRender_Start(GXColor clear) {
     alignas(32) static u8 fifo[4096];

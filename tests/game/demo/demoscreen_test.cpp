@@ -1,16 +1,13 @@
 // The demo screen drawn headless from the demo disc's own materials and textures, after a
 // fixed number of animation steps, compared with a stored picture.
 #include "game/demo/demoscreen.h"
-#include "tests/engine/core/discfixture.h"
-#include "tests/game/demo/demorender.h"
+#include "tests/game/renderfixture.h"
 
 namespace {
 
-using DemoScreenTest = DiscTest;
+using DemoScreenTest = DiscPictureTest;
 
 TEST_F(DemoScreenTest, DrawsTheDemoMaterials) {
-    Host_Settings().discDir = std::string(DORVIN_BINARY_DIR) + "/disc";
-    ASSERT_TRUE(FileSys_RegisterArchive("Data_GC.zfa", false)) << "the demo disc is not built";
     if (!RenderTest_OpenGL()) GTEST_SKIP() << "no OpenGL 3.3 context can be created";
     DemoRender_Start(GXColor{0, 0, 0, 0});
     DemoScreen_Update();

@@ -12,65 +12,23 @@
 #include "game/effects/gameparticles.h"
 #include "game/effects/relativeparticles.h"
 #include "game/level/creationtable.h"
-#include "tests/engine/core/discfixture.h"
-#include "tests/game/demo/demorender.h"
+#include "tests/game/renderfixture.h"
 
 namespace {
 
-class ParticleRender : public DiscTest {
+class ParticleRender : public DiscPictureTest {
   protected:
     void SetUp() override {
-        DiscTest::SetUp();
-        Host_Settings().discDir = std::string(DORVIN_BINARY_DIR) + "/disc";
-        ASSERT_TRUE(FileSys_RegisterArchive("Data_GC.zfa", false)) << "the demo disc is not built";
-        gSwapLoad.swapPropMode = 0;
-        savedDelta = gUpdateTimeDelta;
-        savedSeed = nRndSeed;
-        savedViewSeed = viewSeed;
-        nRndSeed = 1234;
-        viewSeed = 5678;
+        DiscPictureTest::SetUp();
+        PictureSeeds::Seed(1234, 5678);
     }
-    void TearDown() override {
-        for (OrnProp* p : props) {
-            p->Deinit();
-            Orn_Delete(p);
-        }
-        for (OrnBaseParticleSystemDescriptor* d : descs) {
-            if (d->material) d->material->Destroy();
-            Orn_Delete(d);
-        }
-        OrnParticleSystem_DeinitModule();
-        gUpdateTimeDelta = savedDelta;
-        nRndSeed = savedSeed;
-        viewSeed = savedViewSeed;
-        DiscTest::TearDown();
+    // The render state, the models and the particle pool started.
+    View& Start(GXColor clear) {
+        View& view = DiscPictureTest::Start(clear);
+        Model::InitModule();
+        StartParticles();
+        return view;
     }
-    // A global system of the class key drawn with the named material of the demo disc.
-    template <typename T> T* Make(const char* key, const char* material) {
-        const OrnPropCreationTable* row = gCreationTable;
-        while (row->key && strcmp(row->key, key) != 0)
-            row++;
-        EXPECT_NE(row->key, nullptr) << key;
-        auto* d = static_cast<OrnBaseParticleSystemDescriptor*>(row->createDescriptor());
-        d->Init();
-        d->creationRow = row;
-        d->SetListKind(kListGlobal);
-        d->material = Material::Create(material);
-        EXPECT_NE(d->material, nullptr) << material;
-        descs.push_back(d);
-        OrnProp* p = row->createProp();
-        p->descriptor = d;
-        props.push_back(p);
-        p->Init();
-        p->LoadDone();
-        d->instanceCount++;
-        return static_cast<T*>(p);
-    }
-    std::vector<OrnProp*> props;
-    std::vector<OrnBaseParticleSystemDescriptor*> descs;
-    float savedDelta = 0.0f;
-    u32 savedSeed = 0;
-    int savedViewSeed = 0;
 };
 
 void UpdateAll(const std::vector<OrnBaseParticleSystem*>& systems, int updates) {
@@ -81,11 +39,7 @@ void UpdateAll(const std::vector<OrnBaseParticleSystem*>& systems, int updates) 
 
 TEST_F(ParticleRender, SeveralClassesAtChosenAges) {
     if (!RenderTest_OpenGL()) GTEST_SKIP() << "no OpenGL 3.3 context can be created";
-    View& view = DemoRender_Start(GXColor{40, 44, 60, 0});
-    // Texels cached by an earlier test in this process may lie where this test's load.
-    GXInvalidateTexAll();
-    Model::InitModule();
-    OrnParticleSystem_InitModule(480);
+    View& view = Start(GXColor{40, 44, 60, 0});
     gUpdateTimeDelta = 1.0f / 30.0f;
     auto* dust = Make<FootDustParticleSystem>("CLS_FootDustParticleSystem", "fx_dust");
     auto* grass = Make<FootGrassParticleSystem>("CLS_FootGrassParticleSystem", "fx_grass");
@@ -131,11 +85,7 @@ TEST_F(ParticleRender, SeveralClassesAtChosenAges) {
 
 TEST_F(ParticleRender, ExhaustBehindATurnedBody) {
     if (!RenderTest_OpenGL()) GTEST_SKIP() << "no OpenGL 3.3 context can be created";
-    View& view = DemoRender_Start(GXColor{20, 24, 40, 0});
-    // Texels cached by an earlier test in this process may lie where this test's load.
-    GXInvalidateTexAll();
-    Model::InitModule();
-    OrnParticleSystem_InitModule(480);
+    View& view = Start(GXColor{20, 24, 40, 0});
     auto* exhaust =
         Make<RocketParticleSystemRelative>("CLS_RocketParticleSystemRelative", "fx_rocket");
     Matrix body;
@@ -160,11 +110,7 @@ TEST_F(ParticleRender, ExhaustBehindATurnedBody) {
 
 TEST_F(ParticleRender, ScreenGlowsOverAThreeDimensionalPicture) {
     if (!RenderTest_OpenGL()) GTEST_SKIP() << "no OpenGL 3.3 context can be created";
-    View& view = DemoRender_Start(GXColor{30, 30, 30, 0});
-    // Texels cached by an earlier test in this process may lie where this test's load.
-    GXInvalidateTexAll();
-    Model::InitModule();
-    OrnParticleSystem_InitModule(480);
+    View& view = Start(GXColor{30, 30, 30, 0});
     gUpdateTimeDelta = 1.0f / 30.0f;
     auto* smoke = Make<SmokePuffParticleSystem>("CLS_SmokePuffParticleSystem", "fx_smoke");
     auto* glows = Make<Light2DParticleSystem>("CLS_Light2DParticleSystem", "fx_glow2d");

@@ -18,8 +18,7 @@
 #include "game/effects/trail.h"
 #include "game/framework/gameglobals.h"
 #include "game/level/creationtable.h"
-#include "tests/engine/core/discfixture.h"
-#include "tests/game/demo/demorender.h"
+#include "tests/game/renderfixture.h"
 
 namespace {
 
@@ -27,77 +26,29 @@ OrnVector3 V(float x, float y, float z) {
     return OrnVector3(x, y, z);
 }
 
-class TrailRender : public DiscTest {
+class TrailRender : public DiscPictureTest {
   protected:
     void SetUp() override {
-        DiscTest::SetUp();
-        Host_Settings().discDir = std::string(DORVIN_BINARY_DIR) + "/disc";
-        ASSERT_TRUE(FileSys_RegisterArchive("Data_GC.zfa", false)) << "the demo disc is not built";
-        gSwapLoad.swapPropMode = 0;
-        savedDelta = gUpdateTimeDelta;
-        savedSeed = nRndSeed;
-        savedViewSeed = viewSeed;
-        savedClock = gb.levelTime;
-        savedGoop = gb.goopParticleSystem;
-        nRndSeed = 4321;
-        viewSeed = 8765;
-        gUpdateTimeDelta = 1.0f / 30.0f;
+        DiscPictureTest::SetUp();
+        PictureSeeds::Seed(4321, 8765, 1.0f / 30.0f);
     }
-    void TearDown() override {
-        for (OrnProp* p : props) {
-            p->Deinit();
-            Orn_Delete(p);
-        }
-        for (OrnBaseParticleSystemDescriptor* d : descs) {
-            if (d->material) d->material->Destroy();
-            Orn_Delete(d);
-        }
-        OrnParticleSystem_DeinitModule();
-        gUpdateTimeDelta = savedDelta;
-        nRndSeed = savedSeed;
-        viewSeed = savedViewSeed;
-        gb.levelTime = savedClock;
-        gb.goopParticleSystem = savedGoop;
-        DiscTest::TearDown();
-    }
+    // The render state, the models and the particle pool started.
     View& Start(GXColor clear) {
-        View& view = DemoRender_Start(clear);
-        // Texels cached by an earlier test in this process may lie where this test's load.
-        GXInvalidateTexAll();
+        View& view = DiscPictureTest::Start(clear);
         EngineFixture_StartModels();
-        OrnParticleSystem_InitModule(480);
+        StartParticles();
         return view;
     }
     // A global spark system drawn with the named material; splats as its type's key.
     SparkParticleSystem* Sparks(const char* material, int splats) {
-        const OrnPropCreationTable* row = gCreationTable;
-        while (row->key && strcmp(row->key, "CLS_SparkParticleSystem") != 0)
-            row++;
-        EXPECT_NE(row->key, nullptr);
-        auto* d = static_cast<SparkParticleSystemDescriptor*>(row->createDescriptor());
-        d->Init();
+        auto* d = static_cast<SparkParticleSystemDescriptor*>(
+            rows.Describe("CLS_SparkParticleSystem", material));
+        if (!d) return nullptr;
         d->splats = splats;
-        d->creationRow = row;
-        d->SetListKind(kListGlobal);
-        d->material = Material::Create(material);
-        EXPECT_NE(d->material, nullptr) << material;
-        descs.push_back(d);
-        auto* s = static_cast<SparkParticleSystem*>(row->createProp());
-        s->descriptor = d;
-        props.push_back(s);
-        s->Init();
-        s->LoadDone();
-        d->instanceCount++;
+        auto* s = rows.Place<SparkParticleSystem>(d);
         EXPECT_NE(s->splatMaterial, nullptr) << "the demo disc's splat material";
         return s;
     }
-    std::vector<OrnProp*> props;
-    std::vector<OrnBaseParticleSystemDescriptor*> descs;
-    float savedDelta = 0.0f;
-    u32 savedSeed = 0;
-    int savedViewSeed = 0;
-    float savedClock = 0.0f;
-    SparkParticleSystem* savedGoop = nullptr;
 };
 
 TEST_F(TrailRender, RibbonsInWorldSpaceAndInAFollowedMatrix) {

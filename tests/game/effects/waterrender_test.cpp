@@ -19,8 +19,7 @@
 #include "game/effects/waterstream.h"
 #include "game/framework/gameglobals.h"
 #include "game/level/creationtable.h"
-#include "tests/engine/core/discfixture.h"
-#include "tests/game/demo/demorender.h"
+#include "tests/game/renderfixture.h"
 
 namespace {
 
@@ -28,72 +27,24 @@ OrnVector3 V(float x, float y, float z) {
     return OrnVector3(x, y, z);
 }
 
-class WaterRender : public DiscTest {
+class WaterRender : public DiscPictureTest {
   protected:
     void SetUp() override {
-        DiscTest::SetUp();
-        Host_Settings().discDir = std::string(DORVIN_BINARY_DIR) + "/disc";
-        ASSERT_TRUE(FileSys_RegisterArchive("Data_GC.zfa", false)) << "the demo disc is not built";
-        gSwapLoad.swapPropMode = 0;
-        savedDelta = gUpdateTimeDelta;
-        savedSeed = nRndSeed;
-        savedViewSeed = viewSeed;
-        savedClock = gb.levelTime;
-        savedLevel = gb.levelNumber;
+        DiscPictureTest::SetUp();
         savedValid = Cutscene::bIsValid;
-        nRndSeed = 2468;
-        viewSeed = 1357;
-        gUpdateTimeDelta = 1.0f / 30.0f;
+        PictureSeeds::Seed(2468, 1357, 1.0f / 30.0f);
         Cutscene::bIsValid = true;
     }
     void TearDown() override {
-        for (OrnProp* p : props) {
-            p->Deinit();
-            Orn_Delete(p);
-        }
-        for (OrnPropDescriptor* d : descs) {
-            if (d->material) d->material->Destroy();
-            Orn_Delete(d);
-        }
-        OrnParticleSystem_DeinitModule();
-        gUpdateTimeDelta = savedDelta;
-        nRndSeed = savedSeed;
-        viewSeed = savedViewSeed;
-        gb.levelTime = savedClock;
-        gb.levelNumber = savedLevel;
+        DiscPictureTest::TearDown();
         Cutscene::bIsValid = savedValid;
-        DiscTest::TearDown();
     }
+    // The render state, the models and the particle pool started.
     View& Start(GXColor clear) {
-        View& view = DemoRender_Start(clear);
-        // Texels cached by an earlier test in this process may lie where this test's load.
-        GXInvalidateTexAll();
+        View& view = DiscPictureTest::Start(clear);
         Model::InitModule();
-        OrnParticleSystem_InitModule(480);
+        StartParticles();
         return view;
-    }
-    // A global prop of the class key, with the named material of the demo disc (or none).
-    template <typename T> T* Make(const char* key, const char* material) {
-        const OrnPropCreationTable* row = gCreationTable;
-        while (row->key && strcmp(row->key, key) != 0)
-            row++;
-        EXPECT_NE(row->key, nullptr) << key;
-        OrnPropDescriptor* d = row->createDescriptor();
-        d->Init();
-        d->creationRow = row;
-        d->SetListKind(kListGlobal);
-        if (material) {
-            d->material = Material::Create(material);
-            EXPECT_NE(d->material, nullptr) << material;
-        }
-        descs.push_back(d);
-        OrnProp* p = row->createProp();
-        p->descriptor = d;
-        props.push_back(p);
-        p->Init();
-        p->LoadDone();
-        d->instanceCount++;
-        return static_cast<T*>(p);
     }
     // A chequer of 40-unit squares in the plane z = 0, 400 across, each square's colour from
     // its place so that a flipped or shifted copy cannot match.
@@ -116,13 +67,6 @@ class WaterRender : public DiscTest {
                 OrnEnd();
             }
     }
-    std::vector<OrnProp*> props;
-    std::vector<OrnPropDescriptor*> descs;
-    float savedDelta = 0.0f;
-    u32 savedSeed = 0;
-    int savedViewSeed = 0;
-    float savedClock = 0.0f;
-    int savedLevel = 0;
     bool savedValid = false;
 };
 

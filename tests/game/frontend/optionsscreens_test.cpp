@@ -330,8 +330,7 @@ namespace {
 // The demo disc's sound options screen, drawn: the two rows with the sound row selected, the
 // bars at a half and three quarters, and the prompts laid out.
 TEST_F(FrontEndTest, TheDemoDiscsSoundOptionsScreen) {
-    Host_Settings().discDir = std::string(DORVIN_BINARY_DIR) + "/disc";
-    ASSERT_TRUE(FileSys_RegisterArchive("Data_GC.zfa", false)) << "the demo disc is not built";
+    ASSERT_TRUE(DemoDisc_Mount()) << "the demo disc is not built";
     if (!RenderTest_OpenGL()) GTEST_SKIP() << "no OpenGL 3.3 context can be created";
     View& view = DemoRender_Start(GXColor{0, 0, 0, 0});
     Font::bInitialised = false;

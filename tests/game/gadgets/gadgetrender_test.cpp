@@ -23,27 +23,18 @@
 #include "game/gadgets/warpball.h"
 #include "game/hero/dorvin.h"
 #include "game/level/creationtable.h"
-#include "tests/engine/core/discfixture.h"
-#include "tests/game/demo/demorender.h"
+#include "tests/game/renderfixture.h"
 #include "tests/game/gadgets/gadgetfixture.h"
 #include "tests/game/linkfakes.h"
 
 namespace gadgettest {
 namespace {
 
-class GadgetRender : public DiscTest {
+class GadgetRender : public DiscPictureTest {
   protected:
     void SetUp() override {
-        DiscTest::SetUp();
-        Host_Settings().discDir = std::string(DORVIN_BINARY_DIR) + "/disc";
-        ASSERT_TRUE(FileSys_RegisterArchive("Data_GC.zfa", false)) << "the demo disc is not built";
-        gSwapLoad.swapPropMode = 0;
-        savedGlobals = gb;
-        savedDelta = gUpdateTimeDelta;
-        savedSeed = nRndSeed;
-        savedViewSeed = viewSeed;
-        nRndSeed = 4321;
-        viewSeed = 8765;
+        DiscPictureTest::SetUp();
+        PictureSeeds::Seed(4321, 8765);
         gb.hero = nullptr;
         gb.lightParticleSystem = nullptr;
         gb.goopParticleSystem = nullptr;
@@ -60,16 +51,10 @@ class GadgetRender : public DiscTest {
             if (d->material) d->material->Destroy();
         LinkFakes::hooks.sendMessage = nullptr;
         LinkFakes::hooks.soundPlay = nullptr;
-        gb = savedGlobals;
-        gUpdateTimeDelta = savedDelta;
-        nRndSeed = savedSeed;
-        viewSeed = savedViewSeed;
-        DiscTest::TearDown();
+        DiscPictureTest::TearDown();
     }
     View& Start() {
-        View& view = DemoRender_Start(GXColor{24, 28, 44, 0});
-        // Texels cached by an earlier test in this process may lie where this test's load.
-        GXInvalidateTexAll();
+        View& view = DiscPictureTest::Start(GXColor{24, 28, 44, 0});
         // The model, animation and light pools on this test's heap (an earlier test's went
         // with its heap).
         Model::InitModule();
@@ -93,10 +78,6 @@ class GadgetRender : public DiscTest {
     std::vector<std::unique_ptr<ProjectileManagerDescriptor>> types;
     std::vector<ProjectileManager*> managers;
     int sceneStandIn = 0;
-    GameGlobals savedGlobals;
-    float savedDelta = 0.0f;
-    u32 savedSeed = 0;
-    int savedViewSeed = 0;
 };
 
 // Fired down and to the right at a mirror that reflects it: the beam's 300 units run from

@@ -7,9 +7,7 @@
 #include "game/camera/gamecamera.h"
 #include "game/framework/gameglobals.h"
 #include "game/hero/dorvin.h"
-#include "tests/engine/core/discfixture.h"
-#include "tests/game/demo/demorender.h"
-#include "tests/game/level/levelfixture.h"
+#include "tests/game/renderfixture.h"
 
 namespace {
 
@@ -17,22 +15,15 @@ class DorvinRender : public DemoLevelPictureTest {
   protected:
     // The level drawn from `offset` beside the hero's feet, looking at the point `look` above
     // them.
-    void Shoot(const OrnVector3& offset, float look, const char* picture) {
+    void ShootHero(const OrnVector3& offset, float look, const char* picture) {
         const OrnVector3 feet = gb.hero->GetPosition();
-        gb.camera->pSource->pos = feet + offset;
-        gb.camera->pTarget->pos = feet + OrnVector3(0.0f, look, 0.0f);
-        LevelFixture_SetCamera(view);
-        gLevel.Draw();
-        RenderTest_Compare(RenderTest_Capture(), picture);
+        Shoot(feet + offset, feet + OrnVector3(0.0f, look, 0.0f), picture);
     }
-    View* view = nullptr;
 };
 
 TEST_F(DorvinRender, ShadowsActionIconAndBlink) {
     if (!RenderTest_OpenGL()) GTEST_SKIP() << "no OpenGL 3.3 context can be created";
-    ASSERT_TRUE(MountDisc()) << "the demo disc is not built";
-    view = &DemoRender_Start(GXColor{20, 24, 40, 0});
-    ASSERT_TRUE(LoadLevel());
+    ASSERT_NO_FATAL_FAILURE(LoadLevelToDraw());
     ASSERT_NE(gb.hero, nullptr);
     ASSERT_NE(gb.hero->model, nullptr);
     ASSERT_NE(gb.camera, nullptr);
@@ -47,20 +38,20 @@ TEST_F(DorvinRender, ShadowsActionIconAndBlink) {
     // Standing, from his front-left: the figure and the blobs under his feet, hands and chest.
     gb.hero->invulnerableTime = 0.0f;
     gb.hero->actionIconTime = 0.0f;
-    Shoot(side, 55.0f, "game_hero_shadows");
+    ShootHero(side, 55.0f, "game_hero_shadows");
 
     // The action icon at full strength, 150 above his feet, its atoms on its first three nodes.
     gb.hero->actionIconTime = 1.0f;
-    Shoot(OrnVector3(0.0f, 170.0f, 260.0f), 130.0f, "game_hero_action_icon");
+    ShootHero(OrnVector3(0.0f, 170.0f, 260.0f), 130.0f, "game_hero_action_icon");
     gb.hero->actionIconTime = 0.0f;
 
     // The blink: above one second left his counter's bit 2 hides him (his shadows stay); below
     // it bit 1 decides, so the same counter shows him.
     gb.hero->blinkCounter = 2;
     gb.hero->invulnerableTime = 1.5f;
-    Shoot(side, 55.0f, "game_hero_blink_hidden");
+    ShootHero(side, 55.0f, "game_hero_blink_hidden");
     gb.hero->invulnerableTime = 0.5f;
-    Shoot(side, 55.0f, "game_hero_blink_shown");
+    ShootHero(side, 55.0f, "game_hero_blink_shown");
     gb.hero->invulnerableTime = 0.0f;
 }
 

@@ -13,9 +13,7 @@
 #include "game/framework/gameglobals.h"
 #include "game/hero/dorvin.h"
 #include "game/hero/rusko.h"
-#include "tests/game/demo/demorender.h"
-#include "tests/game/demo/picturefixture.h"
-#include "tests/game/level/levelfixture.h"
+#include "tests/game/renderfixture.h"
 
 namespace {
 
@@ -38,9 +36,7 @@ class HeroEffectsRender : public DemoLevelPictureTest {
     // The level loaded (with the render state started for drawing when `draw`) and the test's
     // pad in hand; the generators are seeded after the load.
     void Load(bool draw = true) {
-        ASSERT_TRUE(MountDisc()) << "the demo disc is not built";
-        if (draw) view = &DemoRender_Start(GXColor{20, 24, 40, 0});
-        ASSERT_TRUE(LoadLevel());
+        ASSERT_NO_FATAL_FAILURE(LoadLevelToDraw(draw));
         ASSERT_NE(gb.hero, nullptr);
         ASSERT_NE(gb.camera, nullptr);
         gb.input = &pad;
@@ -111,19 +107,15 @@ class HeroEffectsRender : public DemoLevelPictureTest {
     }
     // The level drawn from `eye` looking at `look`, then the test's systems over it.
     void Shoot(const OrnVector3& eye, const OrnVector3& look, const char* picture) {
-        gb.camera->pSource->pos = eye;
-        gb.camera->pTarget->pos = look;
-        LevelFixture_SetCamera(view);
-        gLevel.Draw();
+        DrawLevel(eye, look);
         if (companionLoaded) companion.Draw();
         systems.Draw();
         RenderTest_Compare(RenderTest_Capture(), picture);
     }
 
     PictureSeeds seeds;
-    RowParticleSystems systems;
+    RowProps systems;
     NyxInput pad{}, none{};
-    View* view = nullptr;
     RuskoDescriptor companionType{};
     Rusko companion{};
     bool companionLoaded = false;

@@ -29,6 +29,7 @@
 #include "host/host.h"
 #include "engine/core/filesys.h"
 #include "tests/engine/core/discfixture.h"
+#include "tests/game/demo/demorender.h"
 #include "tests/support/enginefixture.h"
 
 inline bool LevelFixture_Load(int level = 1) {
@@ -81,10 +82,7 @@ class DemoLevelTest : public DiscTest {
   protected:
     // The built disc's archive, mounted before the render state starts: the materials read
     // their definitions ("global.mad") when they start, and take their defaults without it.
-    bool MountDisc() {
-        Host_Settings().discDir = std::string(DORVIN_BINARY_DIR) + "/disc";
-        return FileSys_RegisterArchive("Data_GC.zfa", false);
-    }
+    bool MountDisc() { return DemoDisc_Mount(); }
     // The game's start-up as far as the level needs it, then the level itself.
     bool LoadLevel() {
         EngineFixture_StartLevelModules();
@@ -99,25 +97,4 @@ class DemoLevelTest : public DiscTest {
         View::pCurrentView = nullptr;
         DiscTest::TearDown();
     }
-};
-
-// A demo-level test that draws the hero and the characters: drop shadows on, and the progress
-// data the game keeps from its start (without it the hero has no health and dies on his first
-// update).
-class DemoLevelPictureTest : public DemoLevelTest {
-  protected:
-    void SetUp() override {
-        DemoLevelTest::SetUp();
-        savedShadowsOn = gb.dropShadowsOn;
-        gb.dropShadowsOn = true;
-        gb.gameStateData.Init();
-    }
-    void TearDown() override {
-        DemoLevelTest::TearDown();
-        gb.gameStateData.Deinit();
-        gb.dropShadowsOn = savedShadowsOn;
-    }
-
-  private:
-    bool savedShadowsOn = false;
 };

@@ -17,9 +17,8 @@ class CardRenderTest : public CardScreensTest {
     void SetUp() override {
         CardScreensTest::SetUp();
         if (!RenderTest_OpenGL()) GTEST_SKIP() << "no OpenGL 3.3 context can be created";
-        Host_Settings().discDir = std::string(DORVIN_BINARY_DIR) + "/disc";
         FileSys_InitModule();
-        ASSERT_TRUE(FileSys_RegisterArchive("Data_GC.zfa", false)) << "the demo disc is not built";
+        ASSERT_TRUE(DemoDisc_Mount()) << "the demo disc is not built";
         view = &DemoRender_Start(GXColor{0, 0, 40, 255});
         Font::bInitialised = false;
         System_StartModules({kSystemFonts});
