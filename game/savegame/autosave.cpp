@@ -141,15 +141,16 @@ bool Autosave_ExamineCard() {
         Autosave_Abort();
         return true;
     }
-    if (c->wrongDevice) return ShowQuery(6), true;
-    if (c->badBlockSize) return ShowQuery(2), true;
-    if (c->ioError) return ShowQuery(1), true;
-    if (c->damaged) return ShowAction(3), true;
-    if (!c->formatted) return ShowAction(4), true;
-    if (!c->prepared) return ShowAction(2), true;
+    if (c->wrongDevice) return ShowQuery(kMCQueryWrongDevice), true;
+    if (c->badBlockSize) return ShowQuery(kMCQueryUnsupported), true;
+    if (c->ioError) return ShowQuery(kMCQueryIOError), true;
+    if (c->damaged) return ShowAction(kMCActionFormatDamaged), true;
+    if (!c->formatted) return ShowAction(kMCActionFormat), true;
+    if (!c->prepared) return ShowAction(kMCActionPrepare), true;
     for (int i = 0; i < NyxMemoryCard::kFiles; i++)
-        if (c->files[i].corrupt) return ShowAction(5), true;
-    if (c->fileCount == 0 && (c->freeBlocks < 1 || c->freeFiles < 1)) return ShowQuery(7), true;
+        if (c->files[i].corrupt) return ShowAction(kMCActionDeleteCorrupt), true;
+    if (c->fileCount == 0 && (c->freeBlocks < 1 || c->freeFiles < 1))
+        return ShowQuery(kMCQueryCardFull), true;
     return false;
 }
 
@@ -240,7 +241,7 @@ void Autosave_Update() {
             // A failed write the examination cannot name (a read-back mismatch, a refused
             // request) would otherwise hold the machine in this state, and play with it:
             // it is reported as a failed save.
-            ShowQuery(11);
+            ShowQuery(kMCQuerySaveFailed);
         }
         break;
     default:

@@ -18,7 +18,7 @@
 
 UI_DESCRIPTOR_DEFINE(MCActionScreen, &MemoryCardScreen::descriptor);
 
-int MCActionScreen::action = 0;
+int MCActionScreen::action = kMCActionNone;
 
 namespace {
 alignas(32) u8 loadBuffer[kGameStateDataSize];
@@ -34,9 +34,12 @@ struct ActionRow {
     int confirm;
     int error;
 };
+// One row an action, in the order of MCAction.
 const ActionRow kActions[] = {
-    {-1, -1, -1, -1, -1, 0}, {113, 1, 2, 1, 0, 0},  {92, 1, 2, 1, 0, 11}, {96, 9, 67, 0, 1, 14},
-    {94, 9, 67, 0, 1, 14},   {95, 9, 75, 0, 1, 13}, {93, 1, 2, 1, 0, 0},
+    {-1, -1, -1, -1, -1, kMCQueryNone},      {113, 1, 2, 1, 0, kMCQueryNone},
+    {92, 1, 2, 1, 0, kMCQuerySaveFailed},    {96, 9, 67, 0, 1, kMCQueryFormatFailed},
+    {94, 9, 67, 0, 1, kMCQueryFormatFailed}, {95, 9, 75, 0, 1, kMCQueryDeleteFailed},
+    {93, 1, 2, 1, 0, kMCQueryNone},
 };
 const ActionRow& Row(int action) {
     return action >= 0 && action < int(sizeof(kActions) / sizeof(kActions[0])) ? kActions[action]
@@ -99,19 +102,19 @@ void MCActionScreen::OnEnter() {
         Reset(buttons, row.selected);
     };
     switch (action) {
-    case 3:
-    case 4:
-    case 5:
-    case 2:
+    case kMCActionFormatDamaged:
+    case kMCActionFormat:
+    case kMCActionDeleteCorrupt:
+    case kMCActionPrepare:
         ask();
         break;
-    case 1:
+    case kMCActionManageCard:
         if (operation == 0 || bNewGame || bBootTest)
             StartNow();
         else
             ask();
         break;
-    case 6: {
+    case kMCActionSaveLoad: {
         const bool overwrite = operation == 1 && selectedCard && selectedFile >= 0 &&
                                selectedFile < NyxMemoryCard::kFiles &&
                                selectedCard->files[selectedFile].exists;
@@ -135,28 +138,28 @@ void MCActionScreen::Abort() {
 void MCActionScreen::StartAction() {
     NyxMemoryCard* c = selectedCard;
     switch (action) {
-    case 5:
+    case kMCActionDeleteCorrupt:
         SetText(message, 100);
         c->currentFile = -1;
         c->SetState(NYXMC_DELETE_CORRUPTED);
         break;
-    case 3:
-    case 4:
+    case kMCActionFormatDamaged:
+    case kMCActionFormat:
         SetText(message, 99);
         c->SetState(NYXMC_FORMAT);
         break;
-    case 2:
+    case kMCActionPrepare:
         SetText(message, 98);
         c->SetState(NYXMC_PREPARE);
         break;
-    case 1:
+    case kMCActionManageCard:
         // The console's own card menu: here the reset leaves the program, after naming the
         // card folders the player can manage.
         for (int slot = 0; slot < CARD_NUM_SLOTS; slot++)
             if (CARD_Folder(slot)[0])
                 OSReport("card: slot %c is the folder %s\n", 'A' + slot, CARD_Folder(slot));
         System_DoReset(true, true, true);
-    case 6: {
+    case kMCActionSaveLoad: {
         GameStateData& data = gb.gameStateData;
         if (operation == 1) {
             SetText(message, 98);
@@ -190,22 +193,25 @@ void MCActionScreen::ActionEnded() {
     if (!failed) {
         if (message && message->bVisible && runTime < kMessageSeconds) return;
         // A loaded block is used only when it checks out.
-        if (action == 6 && operation == 0 && !data.LoadSaveGameData(loadBuffer, kGameStateDataSize))
+        if (action == kMCActionSaveLoad && operation == 0 &&
+            !data.LoadSaveGameData(loadBuffer, kGameStateDataSize))
             failed = true;
     }
     if (failed) {
         Autosave_Reset();
         int q = Row(action).error;
-        if (action == 6)
-            q = operation == 0 ? 12 : (c && c->ioError ? 1 : 11);
-        else if ((action == 3 || action == 4) && (!c || c->changed))
-            q = 10;
+        if (action == kMCActionSaveLoad)
+            q = operation == 0 ? kMCQueryLoadFailed
+                               : (c && c->ioError ? kMCQueryIOError : kMCQuerySaveFailed);
+        else if ((action == kMCActionFormatDamaged || action == kMCActionFormat) &&
+                 (!c || c->changed))
+            q = kMCQueryCardChanged;
         MCQueryScreen::query = q;
-        if (action == 6) data.ReleaseSaveGameData();
+        if (action == kMCActionSaveLoad) data.ReleaseSaveGameData();
         Goto("MCQuery");
         return;
     }
-    if (action != 6) {
+    if (action != kMCActionSaveLoad) {
         c->SetState(NYXMC_CHECK_CARD);
         Goto(bBootTest ? "MCBootTest" : "MCSelectFile");
         return;
@@ -265,7 +271,7 @@ void MCActionScreen::Update() {
                 Disable(buttons);
                 phase = 1;
             } else {
-                MCQueryScreen::query = 10;
+                MCQueryScreen::query = kMCQueryCardChanged;
                 Goto("MCQuery");
                 return;
             }
@@ -279,7 +285,7 @@ void MCActionScreen::Update() {
         break;
     case 1:
         if (!selectedCard || !selectedCard->present || selectedCard->changed) {
-            MCQueryScreen::query = 10;
+            MCQueryScreen::query = kMCQueryCardChanged;
             Goto("MCQuery");
             return;
         }

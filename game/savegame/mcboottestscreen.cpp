@@ -39,7 +39,7 @@ void MCBootTestScreen::Update() {
         } else {
             step = 0;
             selectedCard = nullptr;
-            MCQueryScreen::query = 9;
+            MCQueryScreen::query = kMCQueryNoCard;
             Goto("MCQuery");
         }
         break;
@@ -56,13 +56,14 @@ void MCBootTestScreen::Update() {
                 c->SetState(NYXMC_CHECK_CARD);
                 return;
             }
-            int action = 0, query = 0;
+            int action = kMCActionNone, query = kMCQueryNone;
             MCExamineResult r = MemoryCard_Examine(*c, operation, bBootTest, &action, &query);
             if (r != kMCExamineNone) {
                 ExamineCard();
                 return;
             }
-            MCActionScreen::action = MCQueryScreen::query = 0;
+            MCActionScreen::action = kMCActionNone;
+            MCQueryScreen::query = kMCQueryNone;
         }
         PollCards();
         step = 3;

@@ -5,37 +5,37 @@
 
 UI_DESCRIPTOR_DEFINE(MCQueryScreen, &MemoryCardScreen::descriptor);
 
-int MCQueryScreen::query = 0;
+int MCQueryScreen::query = kMCQueryNone;
 
 namespace {
 // The message text of a query, -1 for none.
 int QueryText(int query) {
     const bool boot = MemoryCardScreen::bBootTest;
     switch (query) {
-    case 1:
+    case kMCQueryIOError:
         return 82;
-    case 2:
+    case kMCQueryUnsupported:
         return 83;
-    case 6:
+    case kMCQueryWrongDevice:
         return 81;
-    case 7: {
+    case kMCQueryCardFull: {
         const NyxMemoryCard* c = MemoryCardScreen::selectedCard;
         const bool none = !c || c->fileCount == 0;
         return boot ? (none ? 90 : 91) : (none ? 88 : 89);
     }
-    case 8:
+    case kMCQueryNotPrepared:
         return 86;
-    case 9:
+    case kMCQueryNoCard:
         return boot ? 80 : 79;
-    case 10:
+    case kMCQueryCardChanged:
         return 108;
-    case 11:
+    case kMCQuerySaveFailed:
         return 102;
-    case 12:
+    case kMCQueryLoadFailed:
         return 101;
-    case 13:
+    case kMCQueryDeleteFailed:
         return 104;
-    case 14:
+    case kMCQueryFormatFailed:
         return 103;
     default:
         return -1;
@@ -81,14 +81,14 @@ void MCQueryScreen::OnEnter() {
     Show(buttons);
     Enable(buttons);
     Hide(PromptChild(prompt, 2));
-    if (query == 7) {
+    if (query == kMCQueryCardFull) {
         const int extra = bBootTest ? 1 : 2;
         SetText(label[extra], 73);
         Show(button[extra]);
         Enable(button[extra]);
         Show(PromptChild(prompt, 2));
     }
-    if (query >= 1 && query <= 14) {
+    if (query >= kMCQueryIOError && query <= kMCQueryFormatFailed) {
         SetText(label[0], 9);
         Show(button[0]);
         Enable(button[0]);
@@ -125,7 +125,7 @@ void MCQueryScreen::Update() {
             Disable(buttons);
             Goto(bBootTest ? "MCBootTest" : "MCSelectCard");
         } else if (text == 73) {
-            MCActionScreen::action = 1;
+            MCActionScreen::action = kMCActionManageCard;
             Goto("MCAction");
         }
         return;

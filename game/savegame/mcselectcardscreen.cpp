@@ -40,7 +40,7 @@ void MCSelectCardScreen::ClearDisplay() {
 
 void MCSelectCardScreen::UpdateDisplay() {
     if (!AnyCardPresent()) {
-        MCQueryScreen::query = 9;
+        MCQueryScreen::query = kMCQueryNoCard;
         Goto("MCQuery");
         return;
     }

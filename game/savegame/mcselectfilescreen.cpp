@@ -111,13 +111,13 @@ void MCSelectFileScreen::Update() {
         UI_PlaySound(kUISoundActivate);
         const OrnMemoryCardFileInfo& f = selectedCard->files[slot];
         if (f.corrupt) {
-            MCActionScreen::action = 5;
+            MCActionScreen::action = kMCActionDeleteCorrupt;
         } else if (!f.exists && (selectedCard->freeBlocks < 1 || selectedCard->freeFiles < 1)) {
-            MCQueryScreen::query = 7;
+            MCQueryScreen::query = kMCQueryCardFull;
             Goto("MCQuery");
             return;
         } else {
-            MCActionScreen::action = 6;
+            MCActionScreen::action = kMCActionSaveLoad;
         }
         Goto("MCAction");
         return;

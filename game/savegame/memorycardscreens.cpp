@@ -108,23 +108,23 @@ MCExamineResult MemoryCard_Examine(const NyxMemoryCard& c, int operation, bool b
         *action = a;
         return kMCExamineAction;
     };
-    if (c.wrongDevice) return asQuery(6);
-    if (c.badBlockSize) return asQuery(2);
-    if (c.ioError) return asQuery(1);
-    if (c.damaged) return asAction(3);
-    if (!c.formatted) return asAction(4);
+    if (c.wrongDevice) return asQuery(kMCQueryWrongDevice);
+    if (c.badBlockSize) return asQuery(kMCQueryUnsupported);
+    if (c.ioError) return asQuery(kMCQueryIOError);
+    if (c.damaged) return asAction(kMCActionFormatDamaged);
+    if (!c.formatted) return asAction(kMCActionFormat);
     if (!c.prepared) {
-        if (operation == 0) return asQuery(8);
-        if (!bootTest) return asAction(2);
+        if (operation == 0) return asQuery(kMCQueryNotPrepared);
+        if (!bootTest) return asAction(kMCActionPrepare);
     }
     for (int i = 0; i < NyxMemoryCard::kFiles; i++)
-        if (c.files[i].corrupt) return asAction(5);
+        if (c.files[i].corrupt) return asAction(kMCActionDeleteCorrupt);
     const bool full = c.freeBlocks < 1 || c.freeFiles < 1;
-    if (bootTest && c.fileCount < 3 && full) return asQuery(7);
-    if (operation == 1 && c.fileCount == 0 && full) return asQuery(7);
+    if (bootTest && c.fileCount < 3 && full) return asQuery(kMCQueryCardFull);
+    if (operation == 1 && c.fileCount == 0 && full) return asQuery(kMCQueryCardFull);
     if (!bootTest) return kMCExamineSelectFile;
-    *action = 0;
-    *query = 0;
+    *action = kMCActionNone;
+    *query = kMCQueryNone;
     return kMCExamineNone;
 }
 
