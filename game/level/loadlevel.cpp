@@ -163,10 +163,9 @@ void LoadingScreen::Draw(RenderContext* context) {
 // ---- the state ----
 
 void LoadLevel_RegisterUITypes() {
-    UIObjectDescriptor* types[] = {&LoadingScreen::descriptor, &DorvinButton::descriptor,
-                                   &SliderBarImage::descriptor};
-    for (UIObjectDescriptor* t : types)
-        if (!UIObjectDescriptor::Find(t->name)) UIObjectDescriptor::Register(t);
+    UI_RegisterWidgetTypes();
+    UIObjectDescriptor* const types[] = {&LoadingScreen::descriptor};
+    UIObjectDescriptor::RegisterAll(types);
 }
 
 void LoadLevel_Init() {

@@ -14,6 +14,7 @@
 #include "game/pause/pausemenu.h"
 #include "game/savegame/memorycardscreens.h"
 #include "ui/framework/uielements.h"
+#include "ui/framework/uipageview.h"
 
 namespace {
 const float kPi = 3.14159265f;
@@ -257,10 +258,10 @@ void Autosave_Draw() {
     a.position.y = 128.0f;
     a.scale = 0.75f + 0.25f * sinf(autosaveIconThrob);
     View* view = View::pCurrentView;
-    bool previous = view ? view->SetOrtho(true, 640.0f, 512.0f) : false;
+    bool previous = UI_SetPageOrtho(view, true);
     RenderContext context;
     autosaveIcon->Draw(&context);
-    if (view) view->SetOrtho(previous, 640.0f, 512.0f);
+    UI_SetPageOrtho(view, previous);
 }
 
 NyxMemoryCard* Autosave_GetCard() {

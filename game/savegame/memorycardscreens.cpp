@@ -35,13 +35,13 @@ void MemoryCard_InitModule() {
 }
 
 void MemoryCard_RegisterUITypes() {
-    UIObjectDescriptor* types[] = {
+    UI_RegisterWidgetTypes();
+    UIObjectDescriptor* const types[] = {
         &MCSaveScreen::descriptor,          &MCSelectCardScreen::descriptor,
         &MCSelectFileScreen::descriptor,    &MCActionScreen::descriptor,
         &MCQueryScreen::descriptor,         &MCText::descriptor,
         &AutosaveWarningScreen::descriptor, &MCBootTestScreen::descriptor};
-    for (UIObjectDescriptor* t : types)
-        UIObjectDescriptor::Register(t);
+    UIObjectDescriptor::RegisterAll(types);
 }
 
 const char* MemoryCard_String(int stringIndex) {
