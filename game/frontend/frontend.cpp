@@ -73,16 +73,20 @@ void FrontEnd_ChooseLanguage() {
 }
 
 void FrontEnd_RegisterUITypes() {
-    UI_RegisterWidgetTypes();
-    OptionsScreens_RegisterUITypes();
     UIObjectDescriptor* const types[] = {
-        &MainMenuScreen::descriptor,        &GalleryButtonGroup::descriptor,
-        &GalleryScreen::descriptor,         &PressStartScreen::descriptor,
-        &LanguageScreen::descriptor,        &BonusMoviesScreen::descriptor,
-        &VolumeVideoScreen::descriptor,     &SkipVideoScreen::descriptor,
-        &AnimorphicVideoScreen::descriptor, &NewGameVideoScreen::descriptor,
-        &CreditsScreen::descriptor,         &CopyrightScreen::descriptor,
-        &BioCardScreen::descriptor};
+        &MainMenuScreen::descriptor,       &GalleryButtonGroup::descriptor,
+        &GalleryScreen::descriptor,        &PressStartScreen::descriptor,
+        &OptionsSoundScreen::descriptor,   &OptionsScreenScreen::descriptor,
+        &ControlOptionsScreen::descriptor, &ControlConfigScreen::descriptor,
+        &SliderBarImage::descriptor,       &PromptText::descriptor,
+        &PromptGroup::descriptor,          &DorvinButton::descriptor,
+        &LanguageScreen::descriptor,       &NoisyButtonGroup::descriptor,
+        &BonusMoviesScreen::descriptor,    &VolumeVideoScreen::descriptor,
+        &SkipVideoScreen::descriptor,      &AnimorphicVideoScreen::descriptor,
+        &NewGameVideoScreen::descriptor,   &CreditsScreen::descriptor,
+        &CopyrightScreen::descriptor,      &TypeText::descriptor,
+        &BioCardScreen::descriptor,
+    };
     UIObjectDescriptor::RegisterAll(types);
 }
 

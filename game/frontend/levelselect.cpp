@@ -151,8 +151,9 @@ int LevelSelect_IdolNeeded(int level) {
 // ---- the game state ----
 
 void LevelSelect_RegisterUITypes() {
-    UI_RegisterWidgetTypes();
-    UIObjectDescriptor* const types[] = {&LevelSelectScreen::descriptor};
+    UIObjectDescriptor* const types[] = {
+        &NoisySystem::descriptor,  &LevelSelectScreen::descriptor, &NoisyButtonGroup::descriptor,
+        &DorvinButton::descriptor, &PromptGroup::descriptor,       &PromptText::descriptor};
     UIObjectDescriptor::RegisterAll(types);
 }
 

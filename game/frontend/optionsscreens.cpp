@@ -17,13 +17,6 @@ UI_DESCRIPTOR_DEFINE(OptionsScreenScreen, &UIScreen::descriptor);
 UI_DESCRIPTOR_DEFINE(ControlOptionsScreen, &UIScreen::descriptor);
 UI_DESCRIPTOR_DEFINE(ControlConfigScreen, &UIScreen::descriptor);
 
-void OptionsScreens_RegisterUITypes() {
-    UIObjectDescriptor* const types[] = {
-        &OptionsSoundScreen::descriptor, &OptionsScreenScreen::descriptor,
-        &ControlOptionsScreen::descriptor, &ControlConfigScreen::descriptor};
-    UIObjectDescriptor::RegisterAll(types);
-}
-
 namespace {
 const float kVolumeStep = 0.01f; // per update
 const float kClickSeconds = 0.25f;

@@ -6,9 +6,6 @@
 #include "ui/framework/uielements.h"
 #include "ui/framework/uiwidgets.h"
 
-// The four options screens' types (the front end and the pause menu register them).
-void OptionsScreens_RegisterUITypes();
-
 class OptionsSoundScreen : public UIScreen {
   public:
     SliderBarImage* soundBar;

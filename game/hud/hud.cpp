@@ -233,8 +233,8 @@ void CheckRings(Model* rings) {
 
 void BatteryBar::Init() {
     UIContainer::Init();
-    UI_RegisterWidgetTypes();
-    UIObjectDescriptor::Register(&UIImage::descriptor);
+    UIObjectDescriptor* const types[] = {&SliderBarImage::descriptor, &UIImage::descriptor};
+    UIObjectDescriptor::RegisterAll(types);
     UIObjectDescriptor* barType = UIObjectDescriptor::Find("SliderBarImage");
     UIObjectDescriptor* imageType = UIObjectDescriptor::Find("UIImage");
     bar = ui_cast<SliderBarImage>(barType ? barType->Create() : nullptr);

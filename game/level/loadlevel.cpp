@@ -163,8 +163,8 @@ void LoadingScreen::Draw(RenderContext* context) {
 // ---- the state ----
 
 void LoadLevel_RegisterUITypes() {
-    UI_RegisterWidgetTypes();
-    UIObjectDescriptor* const types[] = {&LoadingScreen::descriptor};
+    UIObjectDescriptor* const types[] = {&LoadingScreen::descriptor, &DorvinButton::descriptor,
+                                         &SliderBarImage::descriptor};
     UIObjectDescriptor::RegisterAll(types);
 }
 

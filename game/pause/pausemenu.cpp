@@ -160,13 +160,17 @@ UIScreen* Page(const char* name) {
 } // namespace
 
 void PauseMenu_RegisterUITypes() {
-    UI_RegisterWidgetTypes();
-    OptionsScreens_RegisterUITypes();
     UIObjectDescriptor* const types[] = {
         &PauseMainScreen::descriptor,      &PauseEnemyInfoScreen::descriptor,
         &PauseToolInfoScreen::descriptor,  &PauseCollectInfoScreen::descriptor,
         &PauseRuskoInfoScreen::descriptor, &PauseLevelInfoScreen::descriptor,
-        &PauseMapInfoScreen::descriptor,   &RestartConfirmScreen::descriptor};
+        &PauseMapInfoScreen::descriptor,   &DorvinButton::descriptor,
+        &OptionsSoundScreen::descriptor,   &OptionsScreenScreen::descriptor,
+        &ControlOptionsScreen::descriptor, &ControlConfigScreen::descriptor,
+        &SliderBarImage::descriptor,       &PromptText::descriptor,
+        &PromptGroup::descriptor,          &NoisyButtonGroup::descriptor,
+        &RestartConfirmScreen::descriptor,
+    };
     UIObjectDescriptor::RegisterAll(types);
 }
 

@@ -35,7 +35,6 @@ void MemoryCard_InitModule() {
 }
 
 void MemoryCard_RegisterUITypes() {
-    UI_RegisterWidgetTypes();
     UIObjectDescriptor* const types[] = {
         &MCSaveScreen::descriptor,          &MCSelectCardScreen::descriptor,
         &MCSelectFileScreen::descriptor,    &MCActionScreen::descriptor,

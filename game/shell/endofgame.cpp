@@ -27,8 +27,9 @@ const float kFar = 1000.0f;
 } // namespace
 
 void EndOfGame_RegisterUITypes() {
-    UI_RegisterWidgetTypes();
-    UIObjectDescriptor* const types[] = {&CreditsScreen::descriptor};
+    UIObjectDescriptor* const types[] = {&NoisySystem::descriptor, &PromptText::descriptor,
+                                         &PromptGroup::descriptor, &DorvinButton::descriptor,
+                                         &CreditsScreen::descriptor};
     UIObjectDescriptor::RegisterAll(types);
 }
 

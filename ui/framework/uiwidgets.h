@@ -110,6 +110,5 @@ class TypeText : public UIText {
     virtual void Reset();
 };
 
-// Registers the widget types: the one list of them, which every module that registers its
-// screens registers first (and tools and tests that read game layouts).
+// Registers the widget types (used by tools and tests that read game layouts).
 void UI_RegisterWidgetTypes();
