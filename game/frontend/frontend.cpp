@@ -20,6 +20,7 @@
 #include "game/frontend/optionsscreens.h"
 #include "game/frontend/titlescreens.h"
 #include "ui/framework/uicontrols.h"
+#include "ui/framework/uipageview.h"
 #include "ui/framework/uiwidgets.h"
 
 View* pFrontEndView = nullptr;
@@ -40,13 +41,6 @@ namespace {
 const char kLayout[] = "frontend.ui";
 const char kPackage[] = "FrontEnd";
 const char kModel[] = "prop_frontend";
-
-const OrnVector4 ambient(0.6f, 0.6f, 0.6f, 1.0f);
-const OrnVector4 lightColour[3] = {OrnVector4(0.5f, 0.5f, 0.5f, 1.0f),
-                                   OrnVector4(0.75f, 0.75f, 0.75f, 1.0f),
-                                   OrnVector4(0.5f, 0.5f, 0.5f, 1.0f)};
-const OrnVector3 lightDir[3] = {OrnVector3(0.2f, 1.0f, 0.7f), OrnVector3(-0.2f, 1.0f, 0.5f),
-                                OrnVector3(0.0f, -1.0f, 0.0f)};
 
 // The four logos: start, half size, speed, and the x and y wrap limits and spans of the 4:3
 // screen (widescreen moves the x limit 107 left and widens the x span by 214).
@@ -79,7 +73,7 @@ void FrontEnd_ChooseLanguage() {
 }
 
 void FrontEnd_RegisterUITypes() {
-    UIObjectDescriptor* types[] = {
+    UIObjectDescriptor* const types[] = {
         &MainMenuScreen::descriptor,       &GalleryButtonGroup::descriptor,
         &GalleryScreen::descriptor,        &PressStartScreen::descriptor,
         &OptionsSoundScreen::descriptor,   &OptionsScreenScreen::descriptor,
@@ -93,26 +87,13 @@ void FrontEnd_RegisterUITypes() {
         &CopyrightScreen::descriptor,      &TypeText::descriptor,
         &BioCardScreen::descriptor,
     };
-    for (UIObjectDescriptor* t : types)
-        UIObjectDescriptor::Register(t);
+    UIObjectDescriptor::RegisterAll(types);
 }
 
 void FrontEnd_Init() {
     if (bFirstTime) FrontEnd_ChooseLanguage();
     pFrontEndView = ORN_NEW View();
-    if (View* v = pFrontEndView) {
-        v->Init();
-        v->SetCameraLookAt(OrnVector3(0.0f, 0.0f, -1000.0f), OrnVector3(0.0f, 0.0f, 0.0f));
-        v->SetProjection(1.0471976f, 50.0f, 1000.0f);
-        OrnVector4 a = ambient;
-        v->SetAmbientColor(&a);
-        for (int i = 0; i < 3; i++) {
-            OrnVector4 colour = lightColour[i];
-            OrnVector3 dir = lightDir[i];
-            v->SetLightColor(i, &colour);
-            v->SetLightDirection(i, &dir);
-        }
-    }
+    UI_InitPageView(pFrontEndView, 1.0471976f, 50.0f, 1000.0f, kUIPageLights);
     Autosave_Reset();
     pFrontEndSystem = static_cast<NoisySystem*>(NoisySystem::descriptor.Create());
     if (pFrontEndSystem) pFrontEndSystem->Init();
@@ -221,7 +202,7 @@ void FrontEnd_Draw() {
     View* view = pFrontEndView;
     view->Use();
     view->ClearBuffer(0, 0, 0, 255);
-    const bool was2D = view->SetOrtho(false, 640.0f, 512.0f);
+    const bool was2D = UI_SetPageOrtho(view, false);
     if (bDrawFrontEndModel) {
         FrontEnd_BackGround_Draw();
         if (pFrontEnd && pFrontEnd->model) {
@@ -236,14 +217,14 @@ void FrontEnd_Draw() {
             model->Draw(nullptr);
         }
     }
-    view->SetOrtho(true, 640.0f, 512.0f);
+    UI_SetPageOrtho(view, true);
     if (bAllowDraw) {
         // Read at each draw, so that the options screen's change shows at once.
         RenderContext context;
         context.widescreen = Widescreen() ? 1 : 0;
         pFrontEndSystem->Draw(&context);
     }
-    view->SetOrtho(was2D, 640.0f, 512.0f);
+    UI_SetPageOrtho(view, was2D);
 }
 
 void FrontEnd_Deinit() {
@@ -318,7 +299,7 @@ void FrontEnd_BackGround_Update() {
 
 void FrontEnd_BackGround_Draw() {
     View* view = View::pCurrentView;
-    const bool was2D = view ? view->SetOrtho(true, 640.0f, 512.0f) : false;
+    const bool was2D = UI_SetPageOrtho(view, true);
     const float left = Widescreen() ? -107.0f : 0.0f;
     FrontEnd_ScreenQuad(pBluePrint, left, 0.0f, 640.0f - left, 512.0f, OrnVector4(1, 1, 1, 1));
     for (const Logo& l : logos) {
@@ -326,7 +307,7 @@ void FrontEnd_BackGround_Draw() {
         FrontEnd_ScreenQuad(pDorvinLogo, p.x - l.half, p.y - l.half, p.x + l.half, p.y + l.half,
                             OrnVector4(1, 1, 1, 0.5f));
     }
-    if (view) view->SetOrtho(was2D, 640.0f, 512.0f);
+    UI_SetPageOrtho(view, was2D);
 }
 
 void FrontEnd_BackGround_Deinit() {

@@ -20,6 +20,7 @@
 #include "game/level/level.h"
 #include "ui/framework/uicontrols.h"
 #include "ui/framework/uiformat.h"
+#include "ui/framework/uipageview.h"
 
 View* pLevelSelectView = nullptr;
 NoisySystem* pLevelSelectSystem = nullptr;
@@ -37,13 +38,6 @@ const float kPickupDepth = 500.0f;
 const float kPickupScale = 0.75f;
 const float kQuarterTurn = 0.78539816f; // pi / 4
 const int kStartBattery = 50;
-
-const OrnVector4 ambient(0.6f, 0.6f, 0.6f, 1.0f);
-const OrnVector4 lightColour[3] = {OrnVector4(0.5f, 0.5f, 0.5f, 1.0f),
-                                   OrnVector4(0.75f, 0.75f, 0.75f, 1.0f),
-                                   OrnVector4(0.5f, 0.5f, 0.5f, 1.0f)};
-const OrnVector3 lightDir[3] = {OrnVector3(0.2f, 1.0f, 0.7f), OrnVector3(-0.2f, 1.0f, 0.5f),
-                                OrnVector3(0.0f, -1.0f, 0.0f)};
 
 bool InRange(int level) {
     return level >= 0 && level < kLevelSelectLevels;
@@ -157,28 +151,17 @@ int LevelSelect_IdolNeeded(int level) {
 // ---- the game state ----
 
 void LevelSelect_RegisterUITypes() {
-    UIObjectDescriptor* types[] = {&NoisySystem::descriptor,      &LevelSelectScreen::descriptor,
-                                   &NoisyButtonGroup::descriptor, &DorvinButton::descriptor,
-                                   &PromptGroup::descriptor,      &PromptText::descriptor};
-    for (UIObjectDescriptor* t : types)
-        if (!UIObjectDescriptor::Find(t->name)) UIObjectDescriptor::Register(t);
+    UIObjectDescriptor* const types[] = {
+        &NoisySystem::descriptor,  &LevelSelectScreen::descriptor, &NoisyButtonGroup::descriptor,
+        &DorvinButton::descriptor, &PromptGroup::descriptor,       &PromptText::descriptor};
+    UIObjectDescriptor::RegisterAll(types);
 }
 
 void LevelSelect_Init() {
     pLevelSelectView = ORN_NEW View();
+    UI_InitPageView(pLevelSelectView, 1.0472f, 1.0f, 10000.0f, kUIPageLights);
     if (View* v = pLevelSelectView) {
-        v->Init();
-        v->SetCameraLookAt(OrnVector3(0.0f, 0.0f, -1000.0f), OrnVector3(0.0f, 0.0f, 0.0f));
         v->SetFogPlanes(10000.0f, 10001.0f);
-        v->SetProjection(1.0472f, 1.0f, 10000.0f);
-        OrnVector4 a = ambient;
-        v->SetAmbientColor(&a);
-        for (int i = 0; i < 3; i++) {
-            OrnVector4 colour = lightColour[i];
-            OrnVector3 dir = lightDir[i];
-            v->SetLightColor(i, &colour);
-            v->SetLightDirection(i, &dir);
-        }
         if (Widescreen())
             v->SetAspectRatio(0.75f, 1.0f);
         else
@@ -219,14 +202,14 @@ void LevelSelect_Draw() {
     View* view = pLevelSelectView;
     view->Use();
     view->ClearBuffer(0, 0, 0, 255);
-    const bool was2D = view->SetOrtho(true, 640.0f, 512.0f);
+    const bool was2D = UI_SetPageOrtho(view, true);
     FrontEnd_BackGround_Draw();
     if (pLevelSelectSystem) {
         RenderContext context;
         context.widescreen = Widescreen() ? 1 : 0;
         pLevelSelectSystem->Draw(&context);
     }
-    view->SetOrtho(was2D, 640.0f, 512.0f);
+    UI_SetPageOrtho(view, was2D);
 }
 
 void LevelSelect_Deinit() {
@@ -541,9 +524,9 @@ void LevelSelectScreen::Draw(RenderContext* context) {
         const OrnVector3 p = ScreenPoint(mdlMap, this, context);
         OrnVector3 at(0.0f, 0.0f, 0.0f);
         view->TransformPoint2Dto3D(p.x, p.y, kMapDepth, &at);
-        const bool was2D = view->SetOrtho(false, 640.0f, 512.0f);
+        const bool was2D = UI_SetPageOrtho(view, false);
         DrawModelAt(map->model, at, 1.0f, 0.0f, 0.0f);
-        view->SetOrtho(was2D, 640.0f, 512.0f);
+        UI_SetPageOrtho(view, was2D);
     }
     UpdateUnlockText();
     if (confirmMode) DimScreen();
@@ -557,7 +540,7 @@ void LevelSelectScreen::DrawLevelInfo(RenderContext* context) {
     DimScreen();
     View* view = View::pCurrentView;
     if (view) {
-        const bool was2D = view->SetOrtho(false, 640.0f, 512.0f);
+        const bool was2D = UI_SetPageOrtho(view, false);
         view->ClearZBuffer();
         struct {
             UIObject* anchor;
@@ -573,7 +556,7 @@ void LevelSelectScreen::DrawLevelInfo(RenderContext* context) {
             view->TransformPoint2Dto3D(s.x, s.y, kPickupDepth, &at);
             DrawModelAt(p.model, at, kPickupScale, p.pitch, p.yaw);
         }
-        view->SetOrtho(was2D, 640.0f, 512.0f);
+        UI_SetPageOrtho(view, was2D);
     }
     GameStateData& data = gb.gameStateData;
     int chips = 0, candies = 0;

@@ -22,6 +22,7 @@
 #include "game/hero/dorvin.h"
 #include "game/hud/pda.h"
 #include "ui/framework/uiwidgets.h"
+#include "ui/framework/uipageview.h"
 
 namespace {
 const float kQuarter = 0.78539816f; // pi / 4
@@ -36,18 +37,6 @@ OrnVector3 V(float x, float y, float z) {
     return OrnVector3(x, y, z);
 }
 const OrnVector3 kNone(0.0f, 0.0f, 0.0f);
-
-const OrnVector4 lightColour[3] = {
-    OrnVector4(0.5f, 0.5f, 0.5f, 1.0f),
-    OrnVector4(0.75f, 0.75f, 0.75f, 1.0f),
-    OrnVector4(0.5f, 0.5f, 0.5f, 1.0f),
-};
-const OrnVector4 ambient(0.6f, 0.6f, 0.6f, 1.0f);
-const OrnVector3 lightDir[3] = {
-    OrnVector3(0.2f, 1.0f, 0.7f),
-    OrnVector3(-0.2f, 1.0f, 0.5f),
-    OrnVector3(0.0f, -1.0f, 0.0f),
-};
 
 // The battery panel's bar over its background, both stretched from their left middle.
 class BatteryBar : public UIContainer {
@@ -244,8 +233,8 @@ void CheckRings(Model* rings) {
 
 void BatteryBar::Init() {
     UIContainer::Init();
-    UIObjectDescriptor::Register(&SliderBarImage::descriptor);
-    UIObjectDescriptor::Register(&UIImage::descriptor);
+    UIObjectDescriptor* const types[] = {&SliderBarImage::descriptor, &UIImage::descriptor};
+    UIObjectDescriptor::RegisterAll(types);
     UIObjectDescriptor* barType = UIObjectDescriptor::Find("SliderBarImage");
     UIObjectDescriptor* imageType = UIObjectDescriptor::Find("UIImage");
     bar = ui_cast<SliderBarImage>(barType ? barType->Create() : nullptr);
@@ -432,7 +421,7 @@ void Hud_Quad(Material* material, const Matrix& m, const float corners[4][2], co
 }
 
 bool Hud_SetOrtho(bool on) {
-    return hudView.SetOrtho(on, 640.0f, 512.0f);
+    return UI_SetPageOrtho(&hudView, on);
 }
 
 void Hud_HideCollision(Model* model) {
@@ -449,18 +438,8 @@ void Hud_HideCollision(Model* model) {
 void FrontEnd_Hud_Init() {
     if (initialised) FrontEnd_Hud_Deinit();
     initialised = true;
-    hudView.Init();
-    hudView.SetCameraLookAt(OrnVector3(0.0f, 0.0f, -1000.0f), OrnVector3(0.0f, 0.0f, 0.0f));
-    hudView.SetProjection(1.0471976f, 50.0f, 1000.0f);
+    UI_InitPageView(&hudView, 1.0471976f, 50.0f, 1000.0f, kUIPageLights);
     hudView.SetFogPlanes(10010.0f, 10020.0f);
-    OrnVector4 a = ambient;
-    hudView.SetAmbientColor(&a);
-    for (int i = 0; i < 3; i++) {
-        OrnVector4 colour = lightColour[i];
-        OrnVector3 dir = lightDir[i];
-        hudView.SetLightColor(i, &colour);
-        hudView.SetLightDirection(i, &dir);
-    }
     pHudFont = gb.frontEndFont;
     currentLevel = gb.gameStateData.GetCurrentLevel();
 

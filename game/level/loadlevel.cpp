@@ -162,10 +162,9 @@ void LoadingScreen::Draw(RenderContext* context) {
 // ---- the state ----
 
 void LoadLevel_RegisterUITypes() {
-    UIObjectDescriptor* types[] = {&LoadingScreen::descriptor, &DorvinButton::descriptor,
-                                   &SliderBarImage::descriptor};
-    for (UIObjectDescriptor* t : types)
-        if (!UIObjectDescriptor::Find(t->name)) UIObjectDescriptor::Register(t);
+    UIObjectDescriptor* const types[] = {&LoadingScreen::descriptor, &DorvinButton::descriptor,
+                                         &SliderBarImage::descriptor};
+    UIObjectDescriptor::RegisterAll(types);
 }
 
 void LoadLevel_Init() {

@@ -19,6 +19,7 @@
 #include "game/pause/pausescreens.h"
 #include "game/savegame/autosave.h"
 #include "ui/framework/uicontrols.h"
+#include "ui/framework/uipageview.h"
 #include "ui/framework/uiwidgets.h"
 
 NoisySystem* pPauseMenuSystem = nullptr;
@@ -48,12 +49,12 @@ UIScreen* pRuskoInfo = nullptr;
 UIScreen* pToolInfo = nullptr;
 
 // The pause view's lights point downwards, unlike the front end's and the HUD's.
-const OrnVector4 ambient(0.6f, 0.6f, 0.6f, 1.0f);
-const OrnVector4 lightColour[3] = {OrnVector4(0.5f, 0.5f, 0.5f, 1.0f),
-                                   OrnVector4(0.75f, 0.75f, 0.75f, 1.0f),
-                                   OrnVector4(0.5f, 0.5f, 0.5f, 1.0f)};
-const OrnVector3 lightDir[3] = {OrnVector3(-0.2f, -1.0f, 0.7f), OrnVector3(0.2f, -1.0f, 0.5f),
-                                OrnVector3(0.0f, 1.0f, 0.0f)};
+const UIPageLights kLights = {
+    OrnVector4(0.6f, 0.6f, 0.6f, 1.0f),
+    {OrnVector4(0.5f, 0.5f, 0.5f, 1.0f), OrnVector4(0.75f, 0.75f, 0.75f, 1.0f),
+     OrnVector4(0.5f, 0.5f, 0.5f, 1.0f)},
+    {OrnVector3(-0.2f, -1.0f, 0.7f), OrnVector3(0.2f, -1.0f, 0.5f), OrnVector3(0.0f, 1.0f, 0.0f)},
+};
 
 bool SameName(const char* a, const char* b) {
     return a && b && Str_CompareIgnoreCase(a, b) == 0;
@@ -159,7 +160,7 @@ UIScreen* Page(const char* name) {
 } // namespace
 
 void PauseMenu_RegisterUITypes() {
-    UIObjectDescriptor* types[] = {
+    UIObjectDescriptor* const types[] = {
         &PauseMainScreen::descriptor,      &PauseEnemyInfoScreen::descriptor,
         &PauseToolInfoScreen::descriptor,  &PauseCollectInfoScreen::descriptor,
         &PauseRuskoInfoScreen::descriptor, &PauseLevelInfoScreen::descriptor,
@@ -170,24 +171,13 @@ void PauseMenu_RegisterUITypes() {
         &PromptGroup::descriptor,          &NoisyButtonGroup::descriptor,
         &RestartConfirmScreen::descriptor,
     };
-    for (UIObjectDescriptor* t : types)
-        UIObjectDescriptor::Register(t);
+    UIObjectDescriptor::RegisterAll(types);
 }
 
 void PauseMenu_Init() {
     gpPauseScreenView = ORN_NEW View();
+    UI_InitPageView(gpPauseScreenView, 1.0472f, 50.0f, 1000.0f, kLights);
     if (View* v = gpPauseScreenView) {
-        v->Init();
-        v->SetCameraLookAt(OrnVector3(0.0f, 0.0f, -1000.0f), OrnVector3(0.0f, 0.0f, 0.0f));
-        v->SetProjection(1.0472f, 50.0f, 1000.0f);
-        OrnVector4 a = ambient;
-        v->SetAmbientColor(&a);
-        for (int i = 0; i < 3; i++) {
-            OrnVector4 colour = lightColour[i];
-            OrnVector3 dir = lightDir[i];
-            v->SetLightColor(i, &colour);
-            v->SetLightDirection(i, &dir);
-        }
         v->SetFogPlanes(0.0f, 0.0f);
         v->UseFog();
     }
@@ -270,11 +260,11 @@ void PauseMenu_Draw() {
         view->SetAspectRatio(1.0f, 1.0f);
     view->Use();
     view->ClearZBuffer();
-    const bool was2D = view->SetOrtho(true, 640.0f, 512.0f);
+    const bool was2D = UI_SetPageOrtho(view, true);
     PauseMenu_BackGround_Draw();
     RenderContext context;
     system->Draw(&context);
-    view->SetOrtho(was2D, 640.0f, 512.0f);
+    UI_SetPageOrtho(view, was2D);
     if (previous) previous->Use();
 }
 
@@ -353,7 +343,7 @@ void PauseMenu_BackGround_Update() {}
 
 void PauseMenu_BackGround_Draw() {
     View* view = View::pCurrentView;
-    const bool was2D = view ? view->SetOrtho(true, 640.0f, 512.0f) : false;
+    const bool was2D = UI_SetPageOrtho(view, true);
     // The bar along the bottom and its two ends.
     const Corner bar[4] = {{40, 439, 0.001f, 0},
                            {32, 483, 0.001f, 0.19f},
@@ -377,7 +367,7 @@ void PauseMenu_BackGround_Draw() {
     const Corner strip[4] = {
         {-16, 342, 0.08f, 0}, {-16, 511, 0.8f, 0}, {16, 342, 0.08f, 0.19f}, {16, 511, 0.8f, 0.19f}};
     Piece(pfx_hud_radar, kWhite, strip);
-    if (view) view->SetOrtho(was2D, 640.0f, 512.0f);
+    UI_SetPageOrtho(view, was2D);
 }
 
 void PauseMenu_BackGround_DrawMainMenu() {

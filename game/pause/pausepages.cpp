@@ -19,6 +19,7 @@
 #include "game/pause/pausescreens.h"
 #include "ui/framework/uicontrols.h"
 #include "ui/framework/uiformat.h"
+#include "ui/framework/uipageview.h"
 
 namespace {
 const float kTwoPi = 6.28318531f;
@@ -111,12 +112,11 @@ void PausePage_Shade(Model* model, bool found, float missingGrey) {
 }
 
 bool PausePage_OrthoOff() {
-    View* view = View::pCurrentView;
-    return view ? view->SetOrtho(false, 640.0f, 512.0f) : false;
+    return UI_SetPageOrtho(View::pCurrentView, false);
 }
 
 void PausePage_RestoreOrtho(bool previous) {
-    if (View* view = View::pCurrentView) view->SetOrtho(previous, 640.0f, 512.0f);
+    UI_SetPageOrtho(View::pCurrentView, previous);
 }
 
 void PausePage_Show(UIObject* o, bool show) {

@@ -14,6 +14,7 @@
 #include "game/framework/gamestatedata.h"
 #include "game/savegame/memorycardscreens.h"
 #include "ui/framework/uielements.h"
+#include "ui/framework/uipageview.h"
 
 namespace {
 const float kSlideInPerSecond = 6.0f;
@@ -140,15 +141,16 @@ bool Autosave_ExamineCard() {
         Autosave_Abort();
         return true;
     }
-    if (c->wrongDevice) return ShowQuery(6), true;
-    if (c->badBlockSize) return ShowQuery(2), true;
-    if (c->ioError) return ShowQuery(1), true;
-    if (c->damaged) return ShowAction(3), true;
-    if (!c->formatted) return ShowAction(4), true;
-    if (!c->prepared) return ShowAction(2), true;
+    if (c->wrongDevice) return ShowQuery(kMCQueryWrongDevice), true;
+    if (c->badBlockSize) return ShowQuery(kMCQueryUnsupported), true;
+    if (c->ioError) return ShowQuery(kMCQueryIOError), true;
+    if (c->damaged) return ShowAction(kMCActionFormatDamaged), true;
+    if (!c->formatted) return ShowAction(kMCActionFormat), true;
+    if (!c->prepared) return ShowAction(kMCActionPrepare), true;
     for (int i = 0; i < NyxMemoryCard::kFiles; i++)
-        if (c->files[i].corrupt) return ShowAction(5), true;
-    if (c->fileCount == 0 && (c->freeBlocks < 1 || c->freeFiles < 1)) return ShowQuery(7), true;
+        if (c->files[i].corrupt) return ShowAction(kMCActionDeleteCorrupt), true;
+    if (c->fileCount == 0 && (c->freeBlocks < 1 || c->freeFiles < 1))
+        return ShowQuery(kMCQueryCardFull), true;
     return false;
 }
 
@@ -239,7 +241,7 @@ void Autosave_Update() {
             // A failed write the examination cannot name (a read-back mismatch, a refused
             // request) would otherwise hold the machine in this state, and play with it:
             // it is reported as a failed save.
-            ShowQuery(11);
+            ShowQuery(kMCQuerySaveFailed);
         }
         break;
     default:
@@ -255,10 +257,10 @@ void Autosave_Draw() {
     a.position.y = 128.0f;
     a.scale = 0.75f + 0.25f * sinf(autosaveIconThrob);
     View* view = View::pCurrentView;
-    bool previous = view ? view->SetOrtho(true, 640.0f, 512.0f) : false;
+    bool previous = UI_SetPageOrtho(view, true);
     RenderContext context;
     autosaveIcon->Draw(&context);
-    if (view) view->SetOrtho(previous, 640.0f, 512.0f);
+    UI_SetPageOrtho(view, previous);
 }
 
 NyxMemoryCard* Autosave_GetCard() {

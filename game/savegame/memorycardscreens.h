@@ -22,6 +22,34 @@ void MemoryCard_RegisterUITypes();
 const char* MemoryCard_String(int stringIndex);
 enum { kMCStrBufferSize = 512 };
 
+// The actions of "MCAction": what it offers to do to the selected card, and does when the
+// player confirms.
+enum MCAction {
+    kMCActionNone = 0,
+    kMCActionManageCard = 1,    // the console's own card menu (a reset)
+    kMCActionPrepare = 2,       // make the card ready for this game's saves
+    kMCActionFormatDamaged = 3, // format a damaged card
+    kMCActionFormat = 4,        // format an unformatted card
+    kMCActionDeleteCorrupt = 5, // delete the corrupt saves
+    kMCActionSaveLoad = 6,      // save to or load from the selected slot
+};
+
+// The questions of "MCQuery": a card problem or a failure, answered by the player.
+enum MCQuery {
+    kMCQueryNone = 0,
+    kMCQueryIOError = 1,
+    kMCQueryUnsupported = 2, // a block size the game cannot use
+    kMCQueryWrongDevice = 6,
+    kMCQueryCardFull = 7,    // no room for a save; offers the card menu
+    kMCQueryNotPrepared = 8, // loading from a card without this game's saves
+    kMCQueryNoCard = 9,
+    kMCQueryCardChanged = 10, // pulled or exchanged during an action
+    kMCQuerySaveFailed = 11,
+    kMCQueryLoadFailed = 12,
+    kMCQueryDeleteFailed = 13,
+    kMCQueryFormatFailed = 14,
+};
+
 // What the examination of a card leads to.
 enum MCExamineResult {
     kMCExamineNone,   // the card is fine (start-up check): nothing changes
@@ -29,7 +57,8 @@ enum MCExamineResult {
     kMCExamineAction, // "MCAction" with the action set
     kMCExamineSelectFile,
 };
-// The rules of the examination, in their order, for a card's record.
+// The rules of the examination, in their order, for a card's record: an MCAction into
+// *action or an MCQuery into *query.
 MCExamineResult MemoryCard_Examine(const NyxMemoryCard& card, int operation, bool bootTest,
                                    int* action, int* query);
 

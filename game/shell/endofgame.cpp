@@ -8,49 +8,34 @@
 #include "ui/framework/uiobject.h"
 #include "ui/framework/uisystem.h"
 #include "ui/framework/uiwidgets.h"
+#include "ui/framework/uipageview.h"
 
 View* pEndOfGameView = nullptr;
 UISystem* pEndOfGameSystem = nullptr;
 
 namespace {
-// Lights 0..2 and the ambient colour; light directions 0..2.
-const OrnVector4 lightColour[4] = {
-    OrnVector4(0.5f, 0.5f, 0.5f, 1.0f),
-    OrnVector4(0.75f, 0.75f, 0.75f, 1.0f),
-    OrnVector4(0.5f, 0.5f, 0.5f, 1.0f),
+// The credits' lights lean towards the camera, unlike the other pages'.
+const UIPageLights kLights = {
     OrnVector4(0.6f, 0.6f, 0.6f, 1.0f),
+    {OrnVector4(0.5f, 0.5f, 0.5f, 1.0f), OrnVector4(0.75f, 0.75f, 0.75f, 1.0f),
+     OrnVector4(0.5f, 0.5f, 0.5f, 1.0f)},
+    {OrnVector3(0.2f, 1.0f, -0.7f), OrnVector3(-0.2f, 1.0f, -0.5f), OrnVector3(0.0f, -1.0f, 0.0f)},
 };
-const float lightDir[3][4] = {
-    {0.2f, 1.0f, -0.7f, 0.0f}, {-0.2f, 1.0f, -0.5f, 0.0f}, {0.0f, -1.0f, 0.0f, 0.0f}};
 const float kFieldOfView = 1.0472f; // 60 degrees
 const float kNear = 50.0f;
 const float kFar = 1000.0f;
 } // namespace
 
 void EndOfGame_RegisterUITypes() {
-    UIObjectDescriptor* types[] = {&NoisySystem::descriptor, &PromptText::descriptor,
-                                   &PromptGroup::descriptor, &DorvinButton::descriptor,
-                                   &CreditsScreen::descriptor};
-    for (UIObjectDescriptor* t : types)
-        if (!UIObjectDescriptor::Find(t->name)) UIObjectDescriptor::Register(t);
+    UIObjectDescriptor* const types[] = {&NoisySystem::descriptor, &PromptText::descriptor,
+                                         &PromptGroup::descriptor, &DorvinButton::descriptor,
+                                         &CreditsScreen::descriptor};
+    UIObjectDescriptor::RegisterAll(types);
 }
 
 void EndOfGame_Init() {
     pEndOfGameView = ORN_NEW View();
-    if (pEndOfGameView) {
-        View* v = pEndOfGameView;
-        v->Init();
-        v->SetCameraLookAt(OrnVector3(0.0f, 0.0f, -1000.0f), OrnVector3(0.0f, 0.0f, 0.0f));
-        v->SetProjection(kFieldOfView, kNear, kFar);
-        OrnVector4 ambient = lightColour[3];
-        v->SetAmbientColor(&ambient);
-        for (int i = 0; i < 3; i++) {
-            OrnVector4 colour = lightColour[i];
-            OrnVector3 dir(lightDir[i][0], lightDir[i][1], lightDir[i][2]);
-            v->SetLightColor(i, &colour);
-            v->SetLightDirection(i, &dir);
-        }
-    }
+    UI_InitPageView(pEndOfGameView, kFieldOfView, kNear, kFar, kLights);
     // The types first: the system itself is made from "NoisySystem".
     EndOfGame_RegisterUITypes();
     UIObjectDescriptor* systemType = UIObjectDescriptor::Find("NoisySystem");
@@ -77,10 +62,10 @@ void EndOfGame_Draw() {
     if (!pEndOfGameSystem || !pEndOfGameView) return;
     pEndOfGameView->Use();
     pEndOfGameView->ClearBuffer(0, 0, 0, 255);
-    bool was2D = pEndOfGameView->SetOrtho(true, 640.0f, 512.0f);
+    bool was2D = UI_SetPageOrtho(pEndOfGameView, true);
     RenderContext context;
     pEndOfGameSystem->Draw(&context);
-    pEndOfGameView->SetOrtho(was2D, 640.0f, 512.0f);
+    UI_SetPageOrtho(pEndOfGameView, was2D);
 }
 
 void EndOfGame_Deinit() {

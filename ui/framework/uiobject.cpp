@@ -178,6 +178,11 @@ void UIObjectDescriptor::Register(UIObjectDescriptor* d) {
     *link = d;
 }
 
+void UIObjectDescriptor::RegisterAll(UIObjectDescriptor* const* types, int count) {
+    for (int i = 0; types && i < count; i++)
+        Register(types[i]);
+}
+
 UIObjectDescriptor* UIObjectDescriptor::Find(const char* name) {
     if (!name) return nullptr;
     for (UIObjectDescriptor* d = list; d; d = d->next)

@@ -94,6 +94,11 @@ struct UIObjectDescriptor {
     static UIObjectDescriptor* list;
     // Appends the type unless it is already registered.
     static void Register(UIObjectDescriptor* d);
+    // Registers each type of a table, in its order.
+    static void RegisterAll(UIObjectDescriptor* const* types, int count);
+    template <int N> static void RegisterAll(UIObjectDescriptor* const (&types)[N]) {
+        RegisterAll(types, N);
+    }
     // The first registered type of that name (without regard to case), or null.
     static UIObjectDescriptor* Find(const char* name);
     // Allocates an instance from the current heap and constructs it with its type set (no

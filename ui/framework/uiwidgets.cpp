@@ -374,10 +374,9 @@ int TypeText::Message(UIMessage* message) {
 }
 
 void UI_RegisterWidgetTypes() {
-    UIObjectDescriptor* types[] = {&SliderBarImage::descriptor,   &PromptText::descriptor,
-                                   &PromptGroup::descriptor,      &DorvinButton::descriptor,
-                                   &NoisyButtonGroup::descriptor, &TypeText::descriptor,
-                                   &NoisySystem::descriptor};
-    for (UIObjectDescriptor* t : types)
-        UIObjectDescriptor::Register(t);
+    UIObjectDescriptor* const types[] = {&SliderBarImage::descriptor,   &PromptText::descriptor,
+                                         &PromptGroup::descriptor,      &DorvinButton::descriptor,
+                                         &NoisyButtonGroup::descriptor, &TypeText::descriptor,
+                                         &NoisySystem::descriptor};
+    UIObjectDescriptor::RegisterAll(types);
 }

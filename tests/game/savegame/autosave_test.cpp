@@ -209,8 +209,8 @@ TEST_F(AutosaveTest, AFailedWriteOpensTheCardScreensAndForgetsTheTarget) {
         s32 result;
         int query;
     } cases[] = {
-        {"I/O error", CARD_RESULT_IOERROR, 1},
-        {"refused", CARD_RESULT_NOPERM, 11},
+        {"I/O error", CARD_RESULT_IOERROR, kMCQueryIOError},
+        {"refused", CARD_RESULT_NOPERM, kMCQuerySaveFailed},
     };
     PauseMenu_Init();
     for (const Case& c : cases) {

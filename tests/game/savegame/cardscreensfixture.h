@@ -296,8 +296,8 @@ class CardScreensTest : public FrontEndTest {
         MemoryCardScreen::bBootTest = true;
         MemoryCardScreen::selectedCard = nullptr;
         MemoryCardScreen::selectedFile = -1;
-        MCActionScreen::action = 0;
-        MCQueryScreen::query = 0;
+        MCActionScreen::action = kMCActionNone;
+        MCQueryScreen::query = kMCQueryNone;
         SetString(0, "Dorvin");
         SetString(71, "slot A");
         SetString(72, "slot B");

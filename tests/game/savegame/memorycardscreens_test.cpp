@@ -67,41 +67,45 @@ TEST(CardExamination, TheFirstRuleThatAppliesDecides) {
         int operation;
         bool boot;
         MCExamineResult result;
-        int action, query;
+        MCAction action;
+        MCQuery query;
     } cases[] = {
         {"wrong device first", [](NyxMemoryCard& c) { c.wrongDevice = c.ioError = 1; }, 1, false,
-         kMCExamineQuery, 0, 6},
+         kMCExamineQuery, kMCActionNone, kMCQueryWrongDevice},
         {"unsupported", [](NyxMemoryCard& c) { c.badBlockSize = c.damaged = 1; }, 1, false,
-         kMCExamineQuery, 0, 2},
-        {"I/O error", [](NyxMemoryCard& c) { c.ioError = 1; }, 0, false, kMCExamineQuery, 0, 1},
+         kMCExamineQuery, kMCActionNone, kMCQueryUnsupported},
+        {"I/O error", [](NyxMemoryCard& c) { c.ioError = 1; }, 0, false, kMCExamineQuery,
+         kMCActionNone, kMCQueryIOError},
         {"damaged and unformatted", [](NyxMemoryCard& c) { c.damaged = 1, c.formatted = 0; }, 1,
-         false, kMCExamineAction, 3, 0},
-        {"unformatted", [](NyxMemoryCard& c) { c.formatted = 0; }, 0, true, kMCExamineAction, 4, 0},
+         false, kMCExamineAction, kMCActionFormatDamaged, kMCQueryNone},
+        {"unformatted", [](NyxMemoryCard& c) { c.formatted = 0; }, 0, true, kMCExamineAction,
+         kMCActionFormat, kMCQueryNone},
         {"unprepared, loading", [](NyxMemoryCard& c) { c.prepared = 0; }, 0, false, kMCExamineQuery,
-         0, 8},
+         kMCActionNone, kMCQueryNotPrepared},
         {"unprepared, saving", [](NyxMemoryCard& c) { c.prepared = 0; }, 1, false, kMCExamineAction,
-         2, 0},
+         kMCActionPrepare, kMCQueryNone},
         {"unprepared, start-up check goes on", [](NyxMemoryCard& c) { c.prepared = 0; }, -1, true,
-         kMCExamineNone, 0, 0},
+         kMCExamineNone, kMCActionNone, kMCQueryNone},
         {"corrupt save", [](NyxMemoryCard& c) { c.files[2].exists = c.files[2].corrupt = 1; }, 0,
-         false, kMCExamineAction, 5, 0},
+         false, kMCExamineAction, kMCActionDeleteCorrupt, kMCQueryNone},
         {"start-up, full with 2 saves", [](NyxMemoryCard& c) { c.fileCount = 2, c.freeBlocks = 0; },
-         -1, true, kMCExamineQuery, 0, 7},
+         -1, true, kMCExamineQuery, kMCActionNone, kMCQueryCardFull},
         {"start-up, full with 3 saves", [](NyxMemoryCard& c) { c.fileCount = 3, c.freeFiles = 0; },
-         -1, true, kMCExamineNone, 0, 0},
+         -1, true, kMCExamineNone, kMCActionNone, kMCQueryNone},
         {"saving, full without saves", [](NyxMemoryCard& c) { c.freeFiles = 0; }, 1, false,
-         kMCExamineQuery, 0, 7},
+         kMCExamineQuery, kMCActionNone, kMCQueryCardFull},
         {"saving, full with a save", [](NyxMemoryCard& c) { c.fileCount = 1, c.freeBlocks = 0; }, 1,
-         false, kMCExamineSelectFile, 0, 0},
+         false, kMCExamineSelectFile, kMCActionNone, kMCQueryNone},
         {"loading, full without saves", [](NyxMemoryCard& c) { c.freeBlocks = 0; }, 0, false,
-         kMCExamineSelectFile, 0, 0},
-        {"sound card", [](NyxMemoryCard&) {}, 1, false, kMCExamineSelectFile, 0, 0},
+         kMCExamineSelectFile, kMCActionNone, kMCQueryNone},
+        {"sound card", [](NyxMemoryCard&) {}, 1, false, kMCExamineSelectFile, kMCActionNone,
+         kMCQueryNone},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         NyxMemoryCard card = sound();
         c.change(card);
-        int action = 99, query = 99;
+        int action = 99, query = 99; // neither an action nor a query
         EXPECT_EQ(MemoryCard_Examine(card, c.operation, c.boot, &action, &query), c.result);
         if (c.result == kMCExamineAction) {
             EXPECT_EQ(action, c.action);
@@ -284,7 +288,7 @@ TEST_F(CardFlowTest, OverwritingAsksFirstWithTheDecliningButtonSelected) {
 }
 
 // A failed save shows its query, releases the block and leaves the slot's file as it was;
-// a load the block check refuses shows query 12 and leaves the live block alone.
+// a load the block check refuses shows the load failure and leaves the live block alone.
 TEST_F(CardFlowTest, FailuresShowTheirQueriesAndKeepTheSlot) {
     SaveNewGame(0);
     ASSERT_TRUE(RunUntil("AutosaveWarning"));
@@ -296,9 +300,9 @@ TEST_F(CardFlowTest, FailuresShowTheirQueriesAndKeepTheSlot) {
         bool pull;
         int query;
     } cases[] = {
-        {"I/O error", CARD_CALL_WRITE, CARD_RESULT_IOERROR, false, 1},
-        {"refused", CARD_CALL_WRITE, CARD_RESULT_NOPERM, false, 11},
-        {"card pulled", CARD_CALL_COUNT, 0, true, 11},
+        {"I/O error", CARD_CALL_WRITE, CARD_RESULT_IOERROR, false, kMCQueryIOError},
+        {"refused", CARD_CALL_WRITE, CARD_RESULT_NOPERM, false, kMCQuerySaveFailed},
+        {"card pulled", CARD_CALL_COUNT, 0, true, kMCQuerySaveFailed},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -346,7 +350,7 @@ TEST_F(CardFlowTest, FailuresShowTheirQueriesAndKeepTheSlot) {
     ASSERT_TRUE(RunUntil("MCSelectFile"));
     Frame(kUIButtonSelect);
     ASSERT_TRUE(RunUntil("MCQuery"));
-    EXPECT_EQ(MCQueryScreen::query, 12);
+    EXPECT_EQ(MCQueryScreen::query, kMCQueryLoadFailed);
     EXPECT_EQ(
         std::vector<uint8_t>(gb.gameStateData.block, gb.gameStateData.block + kGameStateDataSize),
         live);
@@ -365,9 +369,12 @@ TEST_F(CardScreensTest, QueriesPlaceTheirElementsAndOfferTheirAnswers) {
         int message;
         int extraButton; // the button with text 73, -1 none
     } cases[] = {
-        {7, false, 360, 170, 280, 88, 2},  {7, true, 420, 200, 310, 90, 1},
-        {1, false, 360, 170, 280, 82, -1}, {9, true, 420, 200, 310, 80, -1},
-        {9, false, 360, 170, 280, 79, -1}, {14, false, 360, 170, 280, 103, -1},
+        {kMCQueryCardFull, false, 360, 170, 280, 88, 2},
+        {kMCQueryCardFull, true, 420, 200, 310, 90, 1},
+        {kMCQueryIOError, false, 360, 170, 280, 82, -1},
+        {kMCQueryNoCard, true, 420, 200, 310, 80, -1},
+        {kMCQueryNoCard, false, 360, 170, 280, 79, -1},
+        {kMCQueryFormatFailed, false, 360, 170, 280, 103, -1},
     };
     MemoryCardScreen::selectedCard = CardA();
     for (const Case& c : cases) {
@@ -393,12 +400,12 @@ TEST_F(CardScreensTest, QueriesPlaceTheirElementsAndOfferTheirAnswers) {
             }
         }
         EXPECT_EQ(q->prompt->GetChildItem(2)->bVisible, c.extraButton >= 0 ? 1 : 0);
-        // The extra answer leads to action 1.
+        // The extra answer leads to the card menu action.
         if (c.extraButton >= 0) {
             q->buttons->SetSelection(c.extraButton);
             MemoryCardScreen::operation = 0; // starts without asking
             Frame(kUIButtonSelect);
-            EXPECT_EQ(MCActionScreen::action, 1);
+            EXPECT_EQ(MCActionScreen::action, kMCActionManageCard);
         }
     }
 }
@@ -406,12 +413,12 @@ TEST_F(CardScreensTest, QueriesPlaceTheirElementsAndOfferTheirAnswers) {
 // ---- Start-up check ----
 
 TEST_F(CardScreensTest, TheStartUpCheckLooksAtTheCardsThenGoesOn) {
-    // No card: query 9 with the start-up text; A on "OK" checks again.
+    // No card: the no-card query with the start-up text; A on "OK" checks again.
     Host_Settings().cardDir = "";
     CARDInit();
     Open("MCBootTest", "Scr_MainMenu");
     ASSERT_TRUE(RunUntil("MCQuery", 20));
-    EXPECT_EQ(MCQueryScreen::query, 9);
+    EXPECT_EQ(MCQueryScreen::query, kMCQueryNoCard);
     EXPECT_EQ(ui_cast<UIText>(Screen<MCQueryScreen>("MCQuery")->message)->stringId, 80);
     Frame(kUIButtonSelect);
     ASSERT_TRUE(RunUntil("MCBootTest", 3));
@@ -439,7 +446,7 @@ TEST_F(CardScreensTest, TheStartUpCheckLooksAtTheCardsThenGoesOn) {
     MemoryCardScreen::bBootTest = true;
     Open("MCBootTest");
     ASSERT_TRUE(RunUntil("MCAction", 60));
-    EXPECT_EQ(MCActionScreen::action, 3);
+    EXPECT_EQ(MCActionScreen::action, kMCActionFormatDamaged);
     MCActionScreen* a = Screen<MCActionScreen>("MCAction");
     EXPECT_EQ(a->buttons->selection, 0);
     a->buttons->SetSelection(1);
@@ -452,8 +459,8 @@ void PrintResetToMenu(bool toMenu) {
     std::fprintf(stderr, "reset to menu=%d\n", toMenu ? 1 : 0);
 }
 
-// Action 1 (the console's own card menu) names the card folders the player can manage, then
-// resets to the menu, which leaves the program.
+// The card menu action (the console's own card menu) names the card folders the player can manage,
+// then resets to the menu, which leaves the program.
 TEST_F(CardFlowTest, ManagingTheCardNamesItsFolderAndLeaves) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     // A checked card in slot A; loading, so the action starts without asking.
@@ -467,7 +474,7 @@ TEST_F(CardFlowTest, ManagingTheCardNamesItsFolderAndLeaves) {
     ASSERT_TRUE(CardA()->present && !CardA()->changed);
     MemoryCardScreen::selectedCard = CardA();
     MemoryCardScreen::operation = 0;
-    MCActionScreen::action = 1;
+    MCActionScreen::action = kMCActionManageCard;
     EXPECT_EXIT(
         {
             OS_SetReportToStandardError(true);
