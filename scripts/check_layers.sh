@@ -43,28 +43,6 @@ rules+="game:console engine ui"$'\n'
 # Includes that still run up a floor, each named by the file and the header it includes, until
 # a face below takes their place.
 exceptions="
-game/hero/collectable.h game/hud/radar.h
-game/hero/dorvin.cpp game/minigames/minigame.h
-game/hero/dorvin.h game/bosses/zorvan.h
-game/hero/dorvin.h game/vehicles/flyingfox.h
-game/hero/dorvin.h game/vehicles/mountable.h
-game/hero/dorvinabilities.cpp game/hud/hud.h
-game/hero/dorvinabilities.cpp game/minigames/minigame.h
-game/hero/dorvindamage.cpp game/hud/hud.h
-game/hero/dorvindamage.cpp game/minigames/minigame.h
-game/hero/dorvinmessages.cpp game/minigames/minigame.h
-game/hero/dorvinmessages.cpp game/props/restartprop.h
-game/hero/dorvinswing.cpp game/vehicles/ropeprop.h
-game/hero/dorvintarget.cpp game/bosses/weapontarget.h
-game/hero/dorvinweapons.cpp game/hud/hud.h
-game/hero/pickups.cpp game/hud/hud.h
-game/hero/pickups.cpp game/minigames/minigame.h
-game/hero/rusko.cpp game/hud/hud.h
-game/hero/ruskobird.cpp game/minigames/birdchase.h
-game/hero/ruskoplaydead.cpp game/hud/hud.h
-game/hud/pda.cpp game/minigames/minigame.h
-game/hud/pda.cpp game/props/smashbonus.h
-game/props/objectiveprop.cpp game/minigames/minigame.h
 "
 
 dirs=()

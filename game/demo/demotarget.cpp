@@ -7,7 +7,7 @@
 #include "console/os/os.h"
 #include "engine/core/ini.h"
 #include "engine/scene/propdescriptor.h"
-#include "game/bosses/weapontarget.h"
+#include "game/hero/weapontarget.h"
 #include "game/demo/demophysics.h"
 #include "game/framework/projectilemessages.h"
 #include "game/physics/gametools.h"

@@ -9,13 +9,13 @@
 #include "engine/core/str.h"
 #include "engine/scene/propdescriptor.h"
 #include "engine/scene/scenemanager.h"
-#include "game/bosses/weapontarget.h"
 #include "game/effects/electricfence.h"
 #include "game/effects/gameparticles.h"
 #include "game/effects/ripple.h"
 #include "game/effects/shockwave.h"
 #include "game/effects/spacewarp.h"
 #include "game/framework/gameglobals.h"
+#include "game/hero/weapontarget.h"
 
 namespace {
 // The timetable, in seconds of the level: first time and period of each event.

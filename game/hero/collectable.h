@@ -8,7 +8,7 @@
 #include "engine/core/math/spline.h"
 #include "engine/core/math/vector.h"
 #include "engine/scene/nyxprop.h"
-#include "game/hud/radar.h"
+#include "game/hero/herohudface.h"
 #include "game/physics/waypoints.h"
 #include "game/triggers/eventmessage.h"
 

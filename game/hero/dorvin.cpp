@@ -1,11 +1,9 @@
-#include "game/minigames/minigame.h"
 #include "game/hero/dorvin.h"
 
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 
-#include "console/gx/gx.h"
 #include "console/os/os.h"
 #include "engine/anim/animation.h"
 #include "engine/core/cmdline.h"
@@ -15,9 +13,6 @@
 #include "engine/collision/colmanager.h"
 #include "engine/render/material.h"
 #include "engine/render/omnilight.h"
-#include "engine/render/gp.h"
-#include "engine/render/view.h"
-#include "engine/fx/particles.h"
 #include "engine/collision/collision.h"
 #include "engine/core/math/random.h"
 #include "engine/fx/grass.h"
@@ -35,6 +30,7 @@
 #include "game/framework/dropshadow.h"
 #include "game/framework/gameglobals.h"
 #include "game/framework/shadownodes.h"
+#include "game/hero/herominigameface.h"
 #include "game/hero/rusko.h"
 
 namespace {
@@ -122,83 +118,6 @@ const DorvinAnimName kDorvinAnimNames[kDorvinAnimCount] = {
 
 QW_Anim anm[kDorvinAnimCount];
 
-const char* const kDorvinStateNames[kDorvinStateCount] = {
-    "(none)",
-    "Idle",
-    "Walking",
-    "Jumping",
-    "Falling",
-    "Driving",
-    "Wrestle",
-    "PushPull",
-    "MiniGameIdle",
-    "CutsceneTransition",
-    "WalkToClimb",
-    "Climbing",
-    "ClimbingPullUp",
-    "Shimmy",
-    "ShimmyPullUp",
-    "VenusTrapGrab",
-    "VenusTrapThrow",
-    "Paralyzed",
-    "Swing",
-    "RideFlyingFox",
-    "MiniGame3BBoulder",
-    "RideMineCart",
-    "BubbleRoll",
-    "CheatFlight",
-    "GustBuster",
-    "Die",
-    "DieWait",
-};
-
-// The state table. Rows without operations are filled as their behaviours are built.
-#define DORVIN_STATE(i, d, u)                                                                      \
-    {                                                                                              \
-        static_cast<ImmediateFSM<Character>::StateFn>(i),                                          \
-            static_cast<ImmediateFSM<Character>::StateFn>(d),                                      \
-            static_cast<ImmediateFSM<Character>::StateFn>(u), nullptr                              \
-    }
-#define DORVIN_EMPTY_STATE                                                                         \
-    { nullptr, nullptr, nullptr, nullptr }
-const ImmediateFSM<Character>::State dorvinStates[kDorvinStateCount] = {
-    DORVIN_EMPTY_STATE,                                                                 // 0 (none)
-    DORVIN_STATE(&Dorvin::IdleInit, nullptr, &Dorvin::IdleUpdate),                      // 1 Idle
-    DORVIN_STATE(&Dorvin::WalkingInit, &Dorvin::WalkingDeinit, &Dorvin::WalkingUpdate), // 2
-    DORVIN_STATE(&Dorvin::JumpingInit, &Dorvin::JumpingDeinit, &Dorvin::JumpingUpdate), // 3
-    DORVIN_STATE(&Dorvin::FallingInit, &Dorvin::FallingDeinit, &Dorvin::FallingUpdate), // 4
-    DORVIN_STATE(nullptr, nullptr, &Dorvin::DrivingUpdate),                             // 5
-    DORVIN_STATE(nullptr, nullptr, &Dorvin::WrestleUpdate),                             // 6
-    DORVIN_STATE(&Dorvin::PushPullInit, &Dorvin::PushPullDeinit, &Dorvin::PushPullUpdate),     // 7
-    DORVIN_STATE(nullptr, nullptr, &Dorvin::MiniGameIdleUpdate),                               // 8
-    DORVIN_STATE(&Dorvin::CutsceneTransitionInit, nullptr, &Dorvin::CutsceneTransitionUpdate), // 9
-    DORVIN_STATE(&Dorvin::WalkToClimbInit, nullptr, &Dorvin::WalkToClimbUpdate),               // 10
-    DORVIN_STATE(&Dorvin::ClimbingInit, &Dorvin::ClimbingDeinit, &Dorvin::ClimbingUpdate),     // 11
-    DORVIN_STATE(&Dorvin::ClimbingPullUpInit, nullptr, &Dorvin::ClimbingPullUpUpdate),         // 12
-    DORVIN_STATE(&Dorvin::ShimmyInit, &Dorvin::ShimmyDeinit, &Dorvin::ShimmyUpdate),           // 13
-    DORVIN_STATE(&Dorvin::ShimmyPullUpInit, nullptr, &Dorvin::ShimmyPullUpUpdate),             // 14
-    DORVIN_STATE(&Dorvin::VenusTrapGrabInit, nullptr, &Dorvin::VenusTrapGrabUpdate),           // 15
-    DORVIN_STATE(&Dorvin::VenusTrapThrowInit, nullptr, &Dorvin::VenusTrapThrowUpdate),         // 16
-    DORVIN_STATE(&Dorvin::ParalyzedInit, &Dorvin::ParalyzedDeinit, &Dorvin::ParalyzedUpdate),  // 17
-    DORVIN_STATE(&Dorvin::SwingInit, &Dorvin::SwingDeinit, &Dorvin::SwingUpdate),              // 18
-    DORVIN_STATE(&Dorvin::RideFlyingFoxInit, &Dorvin::RideFlyingFoxDeinit,
-                 &Dorvin::RideFlyingFoxUpdate), // 19
-    DORVIN_STATE(&Dorvin::MiniGame3BBoulderInit, &Dorvin::MiniGame3BBoulderDeinit,
-                 &Dorvin::MiniGame3BBoulderUpdate), // 20
-    DORVIN_STATE(&Dorvin::RideMineCartInit, &Dorvin::RideMineCartDeinit,
-                 &Dorvin::RideMineCartUpdate), // 21
-    DORVIN_STATE(&Dorvin::BubbleRollInit, &Dorvin::BubbleRollDeinit,
-                 &Dorvin::BubbleRollUpdate), // 22
-    DORVIN_STATE(&Dorvin::CheatFlightInit, &Dorvin::CheatFlightDeinit,
-                 &Dorvin::CheatFlightUpdate), // 23
-    DORVIN_STATE(&Dorvin::GustBusterInit, &Dorvin::GustBusterDeinit,
-                 &Dorvin::GustBusterUpdate),                     // 24
-    DORVIN_STATE(&Dorvin::DieInit, nullptr, &Dorvin::DieUpdate), // 25
-    DORVIN_STATE(nullptr, nullptr, &Dorvin::DieWaitUpdate),      // 26
-};
-#undef DORVIN_STATE
-#undef DORVIN_EMPTY_STATE
-
 // ---- the type ----
 
 void DorvinDescriptor::Init() {
@@ -263,26 +182,6 @@ int CurrentLevel() {
     return gb.gameStateData.GetCurrentLevel();
 }
 
-// An icon or effect: a script made by name whose one animation starts at once; null (a
-// skipped effect) when the level data lacks it.
-OrnAnimScript* MakeIcon(const char* model, const char* anim) {
-    OrnAnimScript* s = OrnAnimScript::Create(model);
-    if (!s) {
-        OSReport("Warning: Dorvin: no \"%s\"; its effect is skipped\n", model);
-        return nullptr;
-    }
-    // Prelit: the icons carry their shading in their vertex colours.
-    if (s->model) s->model->SetRenderTypeOverride(3);
-    if (anim)
-        if (OrnAnim* a = s->GetAnim(anim)) s->SetAnim(a, 1.0f, 0.0f, 0);
-    return s;
-}
-
-void DestroyIcon(OrnAnimScript*& s) {
-    if (s) s->Destroy();
-    s = nullptr;
-}
-
 // A node's index on the model's animation, with one warning when it is missing.
 int FindNode(Model* model, const char* name) {
     int i = model && model->animation ? model->animation->GetNodeIndex(name) : -1;
@@ -320,6 +219,7 @@ void Dorvin::Init() {
     actionIconTime = 0.0f;
     weaponHidden = faceAnimsBlocked = 0;
     savedCameraA = savedCameraB = nullptr;
+    zorVanCling = nullptr;
     ruskoControlTime = 8.0f;
     if (gb.gameStateData.GetDorvinCurrentHealth() == 0) gb.gameStateData.SetDorvinCurrentHealth(3);
     stickReleased = 1;
@@ -331,8 +231,6 @@ void Dorvin::Init() {
     pushPullProp = nullptr;
     swingSound.Init(0.5f);
     bubbleRollSound.Init(1.0f);
-    for (int& n : laterCalls)
-        n = 0;
     trace = System_GetCommandLineParameter("trace", false) != nullptr;
     nextTraceTime = 0.0f;
     tracedState = -1;
@@ -382,7 +280,7 @@ void Dorvin::LoadDone() {
         bicepNode = FindNode(model, "Z_DX1_Bicep_R");
         if (descriptor && descriptor->animScript) faceAnimScript.Init(descriptor->animScript);
         headAnimsNode = FindNode(model, "Z_DX1_headanims");
-        zorVanCling.Init();
+        if (zorVanCling) zorVanCling->Init();
         refSpheres.Init(model, 70.0f, 70.0f);
     }
     // Scene-wide messages sent with a group mask reach the hero when it has bit 0.
@@ -435,7 +333,7 @@ void Dorvin::LoadDone() {
     waterSplash = MakeIcon("prop_water_splash", nullptr);
     movement.SetRolling(OrnVector3(0.0f, 70.0f, 0.0f), OrnVector3(0.0f, 0.0f, 0.0f));
     movement.EnableRolling(false);
-    bubble.state = 0;
+    bubble.state = Bubble::kNone;
     duplicate = noGadgets ? nullptr : MakeDuplicate();
     iceBlock = nullptr;
     mount = nullptr;
@@ -483,7 +381,7 @@ void Dorvin::Reset() {
     shield.radius = 90.0f;
     shield.alphaTarget = shield.flashTime = shield.spin = 0.0f;
     shield.phase = 0.0f;
-    zorVanCling.Reset();
+    if (zorVanCling) zorVanCling->Reset();
     platform = nullptr;
     paralysisTime = 0.0f;
     UpdateGameCamera();
@@ -566,7 +464,7 @@ void Dorvin::Draw() {
             if (!weaponHidden) inHand->Draw();
         }
     }
-    if (bubble.state != 0 && bubble.model) bubble.model->Draw(nullptr);
+    if (bubble.state != Bubble::kNone && bubble.model) bubble.model->Draw(nullptr);
     if (waterSplash && waterSplash->model && waterSplash->current.anim &&
         (waterSplash->current.state & 3u) == 0)
         waterSplash->model->Draw(nullptr);
@@ -653,7 +551,8 @@ bool Dorvin::IsDead() const {
 
 bool Dorvin::IsGameOver() const {
     const int mask = ScreenEffect::screenMask.GetState();
-    return gb.gameStateData.GetDorvinCurrentLives() == 0 && IsDead() && (mask == 2 || mask == 3);
+    return gb.gameStateData.GetDorvinCurrentLives() == 0 && IsDead() &&
+           (mask == ScreenMask::kClosed || mask == ScreenMask::kOpening);
 }
 
 // ---- the frame update ----
@@ -697,12 +596,6 @@ const int kMiniGameQuiet10 = 10;
 const int kMiniGameQuiet11 = 11;
 const int kMiniGameSetPosition = 14;
 const int kMiniGameStartButton = 4;
-const int kMiniGameStatusReady = 1;
-
-// Steps an animation script by the frame on its own model, when it has one.
-void AnimateIcon(OrnAnimScript* s) {
-    if (s && s->model && s->model->animation) s->Animate(s->model->animation, -1);
-}
 
 bool StateStopsAfterTimers(int state) {
     return state == kDorvinWrestle || state == kDorvinCheatFlight ||
@@ -738,7 +631,7 @@ void Dorvin::Update() {
     blinkCounter++;
     // 7.
     if (arrowTarget) AnimateIcon(arrowIcon);
-    if (zorVanCling.count > 0) AnimateIcon(controllerIcon);
+    if (ClingingZorVans() > 0) AnimateIcon(controllerIcon);
     // 8.
     UpdateGameCamera();
     // 9.
@@ -758,15 +651,16 @@ void Dorvin::Update() {
         CollideWithProjectiles();
     }
     // 13. Starting the minigame met here.
-    MiniGame* game = gb.miniGame;
-    if (game && game->active && game->GetStatus() == kMiniGameStatusReady && bubble.state == 0 &&
+    MiniGameFace* game = MiniGame_Face();
+    if (game && game->IsActive() && game->GetStatus() == kMiniGameStatusReady &&
+        bubble.state == Bubble::kNone &&
         (Dorvin_ButtonNewlyPressed(GetInput(), kMiniGameStartButton) ||
          game->IsFirstTimeEncountered()) &&
         !Cutscene::IsActive(-1) && !VoiceOver::IsActive() && !controllingRusko &&
         !duplicateActive && !IsInDieState() && GetState() != kDorvinFalling) {
-        if (game->currentProp) {
+        if (OrnProp* prop = game->CurrentProp()) {
             OrnMessage start{kMsgMiniGameStart};
-            game->currentProp->Message(&start);
+            prop->Message(&start);
         }
         const int type = game->GetType();
         if (type == kMiniGameBoulder) {
@@ -839,7 +733,7 @@ void Dorvin::Update() {
         const bool deadlyFloor = (movement.contactFlags & kGroundContactBit) &&
                                  (movement.groundResult.flags & kDeadlyGroundBits);
         if (drowned || deadlyFloor) {
-            if (bubble.state != 0) {
+            if (bubble.state != Bubble::kNone) {
                 bubble.pop = 1;
                 movement.rot = OrnVector3(0.0f, 0.0f, 0.0f);
                 if (matrix) {
@@ -1034,97 +928,4 @@ void Dorvin::SetArmAnim(QW_Anim* anim, float speed, float blendTime, int flags) 
 void Dorvin::SetFaceAnim(QW_Anim* anim, float speed, float blendTime, int flags) {
     if (specialModel || !anim) return;
     faceAnimScript.SetAnim(anim->anims[0], speed, blendTime, flags);
-}
-
-// ---- the icons over the head ----
-
-namespace {
-
-const float kActionIconHeight = 150.0f;
-const float kActionIconHeightW5b = 200.0f;
-const float kActionIconScale = 0.3f;
-const float kActionIconScaleW5b = 0.5f;
-const float kControllerIconHeight = 180.0f;
-const float kControllerIconScale = 0.15f;
-const float kArrowIconHeight = 185.0f;
-const float kArrowTargetHeight = 50.0f;
-
-// Places an icon's model: turned by pitch then yaw, scaled, at `at`.
-void PlaceIcon(Model* m, const OrnVector3& at, float pitch, float yaw, float scale) {
-    Matrix r;
-    r.SetIdentity();
-    r.SetRotationPYR(OrnVector3(pitch, yaw, 0.0f));
-    Matrix out;
-    out.Scale(&r, scale);
-    out.SetTranslation(at);
-    m->placement = out;
-    m->SetLocalToWorldDirty();
-}
-
-const float kAtomSize = 4.0f;
-const float kAtomSizeW5b = 8.0f;
-
-// One camera-facing square of half-size `size` at `at`, in the material and colour given, as
-// a particle is drawn.
-void DrawSprite(Material* material, const OrnVector3& at, float size, const OrnVector4& colour) {
-    View* view = View::pCurrentView;
-    if (view) view->SetLocalToWorldMatrix(nullptr);
-    if (material) material->Use();
-    Orn_SetVDMode(kOrnVDColourTex);
-    const OrnVector3 x = (view ? view->cameraMatrix.GetXAxis() : OrnVector3(1, 0, 0)) * size;
-    const OrnVector3 y = (view ? view->cameraMatrix.GetYAxis() : OrnVector3(0, 1, 0)) * size;
-    const u32 packed = OrnParticle_PackColour(colour);
-    const OrnVector3 a = y - x, b = y + x;
-    GXBegin(GX_QUADS, GX_VTXFMT1, 4);
-    GXPosition3f32(at.x + b.x, at.y + b.y, at.z + b.z);
-    GXColor1u32(packed);
-    GXTexCoord2f32(1.0f, 0.0f);
-    GXPosition3f32(at.x - a.x, at.y - a.y, at.z - a.z);
-    GXColor1u32(packed);
-    GXTexCoord2f32(1.0f, 1.0f);
-    GXPosition3f32(at.x - b.x, at.y - b.y, at.z - b.z);
-    GXColor1u32(packed);
-    GXTexCoord2f32(0.0f, 1.0f);
-    GXPosition3f32(at.x + a.x, at.y + a.y, at.z + a.z);
-    GXColor1u32(packed);
-    GXTexCoord2f32(0.0f, 0.0f);
-    GXEnd();
-}
-
-} // namespace
-
-void Dorvin::DrawActionIcon() {
-    const OrnVector3 pos = GetPosition();
-    if (shield.model && shield.model->colour.w > 0.0f) shield.model->Draw(nullptr);
-    const float pitch = gb.camera ? gb.camera->GetPitch() : 0.0f;
-    const float yaw = gb.camera ? gb.camera->GetYaw() : 0.0f;
-    if (actionIconTime > 0.0f && lifeRings && lifeRings->model) {
-        const bool w5b = CurrentLevel() == kLevelMountW5b;
-        const float height = w5b ? kActionIconHeightW5b : kActionIconHeight;
-        PlaceIcon(lifeRings->model, pos + OrnVector3(0.0f, height, 0.0f), pitch, yaw,
-                  w5b ? kActionIconScaleW5b : kActionIconScale);
-        lifeRings->model->colour.w = actionIconTime;
-        lifeRings->model->Draw(nullptr);
-        // The atoms are sprites on the icon's first three nodes.
-        if (lifeRings->model->animation) {
-            const OrnVector4 colour(actionIconTime, actionIconTime, actionIconTime, 1.0f);
-            for (int i = 0; i < 3; i++)
-                DrawSprite(atomMaterials[i], lifeRings->model->GetNodeWorldPosition(i),
-                           w5b ? kAtomSizeW5b : kAtomSize, colour);
-        }
-    }
-    if (zorVanCling.count > 0 && controllerIcon && controllerIcon->model) {
-        PlaceIcon(controllerIcon->model, pos + OrnVector3(0.0f, kControllerIconHeight, 0.0f), 0.0f,
-                  yaw, kControllerIconScale);
-        controllerIcon->model->Draw(nullptr);
-    }
-    if (arrowTarget && arrowIcon && arrowIcon->model) {
-        const OrnVector3 from = pos + OrnVector3(0.0f, kArrowIconHeight, 0.0f);
-        OrnVector3 to = from;
-        if (arrowTarget->matrix) to = arrowTarget->matrix->GetTranslation();
-        const OrnVector3 d = to + OrnVector3(0.0f, kArrowTargetHeight, 0.0f) - from;
-        const float flat = std::sqrt(d.x * d.x + d.z * d.z);
-        PlaceIcon(arrowIcon->model, from, -std::atan2(d.y, flat), std::atan2(d.x, d.z), 1.0f);
-        arrowIcon->model->Draw(nullptr);
-    }
 }

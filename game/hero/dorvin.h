@@ -11,14 +11,12 @@
 #include "engine/scene/linemanager.h"
 #include "engine/sound/nyxfader.h"
 #include "engine/sound/nyxsound.h"
-#include "game/bosses/zorvan.h"
-#include "game/framework/projectilemessages.h"
-#include "game/gadgets/weapon.h"
-#include "game/vehicles/flyingfox.h"
-#include "game/vehicles/mountable.h"
-#include "game/gadgets/weapon.h"
-#include "game/gadgets/dorvinduplicate.h"
 #include "game/framework/heromessages.h"
+#include "game/framework/projectilemessages.h"
+#include "game/gadgets/dorvinduplicate.h"
+#include "game/gadgets/weapon.h"
+#include "game/hero/heroridefaces.h"
+#include "game/hero/herozorvanface.h"
 
 class Material;
 class Model;
@@ -87,7 +85,21 @@ enum DorvinState {
     kDorvinDieWait,
     kDorvinStateCount
 };
-// The states' names, by number ("(none)" for 0), as traces print them.
+// The jump's animation phases (jumpPhase), each with the clip it plays.
+enum DorvinJumpPhase {
+    kJumpPhaseTakeOff = 0,          // "jumpStart"
+    kJumpPhaseRising = 1,           // "jumpMid"
+    kJumpPhaseDescending = 2,       // "jumpDown"
+    kJumpPhaseLanding = 3,          // about to land: "jumpLand" or "bounceLand"
+    kJumpPhaseBounceTakeOff = 4,    // "bounceStart"
+    kJumpPhaseBounceRising = 5,     // "bounceMid"
+    kJumpPhaseBounceDescending = 6, // "bounceDown"
+    kJumpPhaseUnused = 7,           // never entered; the air press treats it as landing
+    kJumpPhaseAirTrick = 8,         // "jumpcrouch"
+    kJumpPhaseSomersault = 9,       // "somersault"
+};
+
+// The states' names, by number ("(none)" for 0), as traces print them (dorvinstates.cpp).
 extern const char* const kDorvinStateNames[kDorvinStateCount];
 
 // The point a restart takes for the camera when the level gives none: behind, to the side and
@@ -179,6 +191,8 @@ class Dorvin : public Character {
 
     // ---- bubble ----
     struct Bubble {
+        // No bubble; or he rolls in one (it stays up until its pop has ended).
+        enum State { kNone = 0, kRolling = 1 };
         int state;
         float time;
         Model* model;
@@ -194,10 +208,11 @@ class Dorvin : public Character {
     OrnVector4 ruskoCameraOffsetA, ruskoCameraOffsetB;
     OrnProp* savedCameraA;
     OrnProp* savedCameraB;
-    ZorVanClingData zorVanCling;
+    // The clinging figures' record, which the boss fights hand him; null: none cling.
+    ZorVanClingFace* zorVanCling;
 
     // ---- rides, grabs and platforms ----
-    Mountable* mount;
+    MountableFace* mount; // what he rides or mans; null on foot
     OrnProp* rideProp;
     OrnProp* mineCart;
     OrnProp* iceBlock;
@@ -211,7 +226,7 @@ class Dorvin : public Character {
     // ---- jumping and ground ----
     NyxLine* lastGrabbedLine; // the grab search skips it; cleared on entering Idle or Walking
     u8 airTrickDone, bouncing;
-    int jumpPhase;
+    int jumpPhase; // DorvinJumpPhase
     float jumpStartY, jumpLaunchSpeed;
     u8 stickReleased;
     int groundGraceFrames;
@@ -279,9 +294,6 @@ class Dorvin : public Character {
     void Update() override;
     void Message(OrnMessage* msg) override;
     bool IsAttackable() override;
-    // Draws the shield and the icons over the hero's head; the HUD's 3D pass calls it once
-    // per frame.
-    void DrawActionIcon();
     void UpdateFaceAnims();
     // Whether the hero stands in a water volume; surfaceY receives the surface height.
     bool IsInWater(float& surfaceY);
@@ -298,12 +310,17 @@ class Dorvin : public Character {
     void SetArmAnim(QW_Anim* anim, float speed, float blendTime, int flags);
     void SetFaceAnim(QW_Anim* anim, float speed, float blendTime, int flags);
 
-    // ---- filled by later behaviour; each counts its calls until then ----
-    enum LaterCall {
-        kCallDamageDorvin, // DamageDorvin counts every hit it is given
-        kLaterCallCount
-    };
-    int laterCalls[kLaterCallCount];
+    // ---- icons and effects over the head (dorvinicons.cpp) ----
+    // A script made by name whose one animation starts at once; null (a skipped effect, with a
+    // warning) when the level data lacks it.
+    static OrnAnimScript* MakeIcon(const char* model, const char* anim);
+    static void DestroyIcon(OrnAnimScript*& s);
+    // Steps a script by the frame on its own model, when it has one.
+    static void AnimateIcon(OrnAnimScript* s);
+    // Draws the shield and the icons over the hero's head; the HUD's 3D pass calls it once
+    // per frame.
+    void DrawActionIcon();
+
     // ---- Gadgets: selection and firing (dorvinweapons.cpp) ----
     // The next assembled gadget from the one in hand in the direction step (+1 or -1); from
     // slot 0 up with none in hand; the one in hand when none is assembled.
@@ -339,7 +356,11 @@ class Dorvin : public Character {
     // Turning quickly shakes off clinging figures.
     void UpdateZorvans();
     // Flings every clinging figure off the hero.
-    void FlingZorVans() { zorVanCling.FlingZorVans(); }
+    void FlingZorVans() {
+        if (zorVanCling) zorVanCling->FlingZorVans();
+    }
+    // The figures clinging to him, 0 to 3.
+    int ClingingZorVans() const { return zorVanCling ? zorVanCling->GetZorVanCount() : 0; }
     // The camera and the tracked props back on the hero after a take-over or steering.
     void ReturnCameraToHero();
 
@@ -350,8 +371,8 @@ class Dorvin : public Character {
     // lets go with the travel speed and a drop of 100 per second.
     void RideFlyingFoxUpdate();
     void RideFlyingFoxDeinit();
-    // The zip line he rides, null when rideProp is none.
-    FlyingFox* RideFox() const;
+    // The zip line he rides, null when rideProp is none (or no zip line).
+    FlyingFoxFace* RideFox() const;
     // The mine-cart ride's start: the cart he sits in, and state 21.
     void GetInMineCart(OrnProp* cart);
     // Seats him: his matrix becomes m and his position its translation (null: nothing).
@@ -564,4 +585,5 @@ OrnVector3 Dorvin_HeadLook(const OrnVector3& h);
 // One step of the head's smoothing: unit(0.8 previous + 0.2 h).
 OrnVector3 Dorvin_SmoothLook(const OrnVector3& previous, const OrnVector3& h);
 
+// The state table (dorvinstates.cpp): Init, Deinit and Update of each state, by number.
 extern const ImmediateFSM<Character>::State dorvinStates[kDorvinStateCount];

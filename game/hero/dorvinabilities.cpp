@@ -14,15 +14,15 @@
 #include "engine/input/nyxinput.h"
 #include "engine/render/model.h"
 #include "engine/scene/scenemanager.h"
-#include "game/minigames/minigame.h"
 #include "game/camera/cameraoverride.h"
 #include "game/camera/gamecamera.h"
 #include "game/cutscene/cutscene.h"
 #include "game/effects/gameparticles.h"
 #include "game/framework/gameglobals.h"
 #include "game/hero/dorvin.h"
+#include "game/hero/herohudface.h"
+#include "game/hero/herominigameface.h"
 #include "game/hero/rusko.h"
-#include "game/hud/hud.h"
 
 namespace {
 
@@ -70,8 +70,9 @@ const float kShakePerRadian = 0.15f;
 
 // The minigame's status is neither none nor ready: it runs or reports.
 bool MiniGameBusy() {
-    const int status = gb.miniGame ? gb.miniGame->GetStatus() : 0;
-    return status != 0 && status != 1;
+    const MiniGameFace* game = MiniGame_Face();
+    const int status = game ? game->GetStatus() : kMiniGameStatusNone;
+    return status != kMiniGameStatusNone && status != kMiniGameStatusReady;
 }
 
 bool FullScreenCutscene() {
@@ -339,16 +340,18 @@ void Dorvin::PlaceDuplicate(const OrnVector3& spawn, const OrnVector3& d) {
 }
 
 void Dorvin::UpdateZorvans() {
-    zorVanCling.UpdateZorVans();
-    if (zorVanCling.GetZorVanCount() == 0) return;
+    if (!zorVanCling) return;
+    ZorVanClingFace& cling = *zorVanCling;
+    cling.UpdateZorVans();
+    if (cling.GetZorVanCount() == 0) return;
     const float yaw = movement.rot.y;
-    const float turn = std::fabs(NyxMath_GetSmallestAngle(zorVanCling.previousYaw, yaw));
-    float shake = zorVanCling.shakeMeter + kShakePerRadian * turn - gUpdateTimeDelta;
+    const float turn = std::fabs(NyxMath_GetSmallestAngle(cling.previousYaw, yaw));
+    float shake = cling.shakeMeter + kShakePerRadian * turn - gUpdateTimeDelta;
     shake = shake < 0.0f ? 0.0f : shake > 1.0f ? 1.0f : shake;
     if (shake == 1.0f) {
         shake = 0.0f;
-        zorVanCling.FlingSingleZorVan();
+        cling.FlingSingleZorVan();
     }
-    zorVanCling.shakeMeter = shake;
-    zorVanCling.previousYaw = yaw;
+    cling.shakeMeter = shake;
+    cling.previousYaw = yaw;
 }

@@ -83,7 +83,7 @@ void Dorvin::BubbleRollInit() {
     movement.vel.y = 0.0f;
     movement.EnableRolling(true);
     SetAnim(&anm[kAnimBindPose], 1.0f, 0.1f, 0);
-    bubble.state = 1;
+    bubble.state = Bubble::kRolling;
     bubble.growing = 1;
     PlaceBubble();
     bubbleRollSound.Init(0.5f);
@@ -103,7 +103,7 @@ void Dorvin::BubbleRollUpdate() {
         if (bubble.time == 1.0f) bubble.growing = 0;
     }
     const NyxInput* in = GetInput();
-    if (bubble.state == 1) {
+    if (bubble.state == Bubble::kRolling) {
         const bool onGround = (movement.contactFlags & kContactGround) != 0;
         if (onGround) {
             OrnProp* under =
@@ -167,7 +167,7 @@ void Dorvin::BubbleRollUpdate() {
         NyxSound_Play3d(kSoundBounce, &at, 0, -1, 0.0f, 0.0f);
     }
     PlaceBubble();
-    const bool rolling = bubble.state == 1 && movement.speed > kRollSoundSpeed &&
+    const bool rolling = bubble.state == Bubble::kRolling && movement.speed > kRollSoundSpeed &&
                          std::fabs(movement.vel.y) < kRollSoundStill;
     bubbleRollSound.Update(kSoundBubbleRoll, true, rolling, this, nullptr, 0, -1);
 }
@@ -210,7 +210,7 @@ void Dorvin::BubblePopUpdate() {
     }
     if (bubble.time == kPopSize) {
         bubble.time = 0.0f;
-        bubble.state = 0;
+        bubble.state = Bubble::kNone;
         bubble.pop = 0;
     }
 }

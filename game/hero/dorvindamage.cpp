@@ -7,7 +7,6 @@
 #include "engine/core/math/random.h"
 #include "engine/input/rumble.h"
 #include "engine/scene/scenemanager.h"
-#include "game/minigames/minigame.h"
 #include "game/camera/cameramessages.h"
 #include "game/camera/gamecamera.h"
 #include "game/cutscene/cutscene.h"
@@ -15,8 +14,9 @@
 #include "game/effects/screeneffect.h"
 #include "game/framework/gameglobals.h"
 #include "game/hero/dorvin.h"
-#include "game/hud/hud.h"
 #include "game/hero/collectable.h"
+#include "game/hero/herohudface.h"
+#include "game/hero/herominigameface.h"
 #include "game/hero/rusko.h"
 
 namespace {
@@ -51,7 +51,6 @@ const float kRumbleShielded = 0.3f;
 const u32 kLavaBit = 0x80;
 const int kSmokeChance = 400;
 const int kSmokeRange = 1024;
-const int kMiniGameStatusReady = 1;
 const int kAnimDeath = 20;
 
 void TellEveryProp(int id) {
@@ -63,9 +62,8 @@ void TellEveryProp(int id) {
 } // namespace
 
 void Dorvin::DamageDorvin(bool impact, bool shieldable) {
-    laterCalls[kCallDamageDorvin]++;
     // 1 to 3 happen whatever protects him.
-    if (bubble.state == 1 && bubble.pop == 0) bubble.pop = 1;
+    if (bubble.state == Bubble::kRolling && bubble.pop == 0) bubble.pop = 1;
     if (controllingRusko) {
         FrontEnd_Hud_SlideOn(HudSliders(2), true);
         controllingRusko = 0;
@@ -143,7 +141,8 @@ void Dorvin::DieWaitUpdate() {
     dieTime -= gUpdateTimeDelta;
     if (dieTime > 0.0f) return;
     gb.gameStateData.SetDorvinCurrentHealth(kFullHealth);
-    if (gb.miniGame && gb.miniGame->GetStatus() == kMiniGameStatusReady) gb.miniGame->Reset();
+    MiniGameFace* game = MiniGame_Face();
+    if (game && game->GetStatus() == kMiniGameStatusReady) game->Reset();
     ScreenEffect::screenMask.SetState(ScreenMask::kOpening);
     if (fallDeath && gb.camera) {
         OrnMessage pop{kMsgCameraPopLocked};

@@ -75,13 +75,13 @@ void Dorvin::JumpingInit() {
     jumpStartY = GetPosition().y;
     if (bouncing) {
         SetAnim(&anm[kAnimBounceStart], 2.0f, 0.0f, 0);
-        jumpPhase = 4;
+        jumpPhase = kJumpPhaseBounceTakeOff;
     } else {
         SetAnim(&anm[kAnimJumpStart], 2.0f, 0.0f, 0);
-        jumpPhase = 0;
+        jumpPhase = kJumpPhaseTakeOff;
     }
     EmitKickUp(kTakeOffCount, kTakeOffSize, GetPosition());
-    const int clinging = zorVanCling.GetZorVanCount();
+    const int clinging = ClingingZorVans();
     if (clinging > 0) movement.vel *= float(6 - clinging) / 6.0f;
     airTrickDone = 0;
     jumpLaunchSpeed = movement.vel.y;
@@ -104,15 +104,15 @@ void Dorvin::JumpingUpdate() {
     movement.Update();
 
     if (Dorvin_ButtonNewlyPressed(GetInput(), kDorvinJumpButton) && !airTrickDone &&
-        jumpPhase != 3 && jumpPhase != 7) {
+        jumpPhase != kJumpPhaseLanding && jumpPhase != kJumpPhaseUnused) {
         SetAnim(&anm[kAnimJumpCrouch], 1.0f, 0.2f, 0);
-        jumpPhase = 8;
+        jumpPhase = kJumpPhaseAirTrick;
         airTrickDone = 1;
     }
     if (jumpLaunchSpeed > kFlipLaunchSpeed && movement.vel.y > 0.0f &&
         Dot(d, GetFacing()) > kFlipPush) {
         SetAnim(&anm[kAnimSomersault], 0.7f, 0.1f, 0);
-        jumpPhase = 9;
+        jumpPhase = kJumpPhaseSomersault;
     }
 
     if ((movement.contactFlags & kContactGround) && movement.vel.y <= 0.0f)
@@ -123,50 +123,50 @@ void Dorvin::JumpingUpdate() {
     const bool ended = (animScript.current.state & kAnimStateEnded) != 0;
     float height = 0.0f;
     switch (jumpPhase) {
-    case 0:
+    case kJumpPhaseTakeOff:
         if (ended) {
             SetAnim(&anm[kAnimJumpMid], 1.0f, 0.1f, 0);
-            jumpPhase = 1;
+            jumpPhase = kJumpPhaseRising;
         }
         break;
-    case 1:
+    case kJumpPhaseRising:
         if (movement.vel.y < kMidPhaseSpeed) {
             SetAnim(&anm[kAnimJumpDown], 1.0f, 0.2f, 0);
-            jumpPhase = 2;
+            jumpPhase = kJumpPhaseDescending;
         }
         break;
-    case 2:
+    case kJumpPhaseDescending:
         if (movement.GetHeightAboveGround(&height) && height < kLandHeight) {
             SetAnim(&anm[kAnimJumpLand], 1.0f, 0.2f, 0);
-            jumpPhase = 3;
+            jumpPhase = kJumpPhaseLanding;
         }
         break;
-    case 4:
+    case kJumpPhaseBounceTakeOff:
         if (ended) {
             SetAnim(&anm[kAnimBounceMid], 1.0f, 0.1f, 0);
-            jumpPhase = 5;
+            jumpPhase = kJumpPhaseBounceRising;
         }
         break;
-    case 5:
+    case kJumpPhaseBounceRising:
         if (movement.vel.y < 0.0f) {
             SetAnim(&anm[kAnimBounceDown], 1.0f, 0.4f, 0);
-            jumpPhase = 6;
+            jumpPhase = kJumpPhaseBounceDescending;
         }
         break;
-    case 6:
+    case kJumpPhaseBounceDescending:
         if (movement.GetHeightAboveGround(&height) && height < kLandHeight) {
             SetAnim(&anm[kAnimBounceLand], 1.0f, 0.2f, 0);
-            jumpPhase = 3;
+            jumpPhase = kJumpPhaseLanding;
         }
         break;
-    case 9:
+    case kJumpPhaseSomersault:
         if (!ended) break;
         if (movement.GetHeightAboveGround(&height) && height < kLandHeight) {
             SetAnim(&anm[kAnimJumpLand], 1.0f, 0.2f, 0);
-            jumpPhase = 3;
+            jumpPhase = kJumpPhaseLanding;
         } else {
             SetAnim(&anm[kAnimJumpDown], 1.0f, 0.2f, 0);
-            jumpPhase = 2;
+            jumpPhase = kJumpPhaseDescending;
         }
         break;
     default:

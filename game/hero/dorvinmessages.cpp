@@ -5,30 +5,30 @@
 
 #include "engine/core/globals.h"
 #include "engine/fx/particles.h"
-#include "game/minigames/minigame.h"
 #include "game/camera/cameramessages.h"
 #include "game/camera/gamecamera.h"
 #include "game/effects/gameparticles.h"
 #include "game/framework/gameglobals.h"
-#include "game/props/restartprop.h"
 #include "game/hero/dorvin.h"
+#include "game/hero/herominigameface.h"
+#include "game/hero/heroridefaces.h"
+#include "game/hero/restartmessage.h"
+#include "game/hero/rusko.h"
 #include "game/physics/gametools.h"
 #include "game/triggers/eventmessage.h"
 #include "game/triggers/teleportprop.h"
-#include "game/hero/rusko.h"
 
 namespace {
 
 // The level whose fall deaths are the mount's business.
 const int kLevelFallToMount = 11;
-// Minigame types and statuses the messages look at.
+// Minigame types the messages look at.
 const int kMiniGameTypeBoulder = 3;
 const int kMiniGameTypeWrestle = 0;
 const int kMiniGameTypePlaced = 14;
 const int kMiniGameTypeRide = 1;
 const int kMiniGameTypeQuiet10 = 10;
 const int kMiniGameTypeQuiet11 = 11;
-const int kMiniGameStatusWaiting = 3;
 // Where the minigame of type 14 puts the hero.
 const OrnVector3 kMiniGamePlace(-40149.0f, 1065.0f, -49838.0f);
 // A cutscene event of this type shows the action icon.
@@ -58,7 +58,7 @@ const SetAnimRow kSetAnimRows[] = {
 } // namespace
 
 void Dorvin::Message(OrnMessage* msg) {
-    MiniGame* game = gb.miniGame;
+    MiniGameFace* game = MiniGame_Face();
     switch (msg->id) {
     case kMsgProjectileCollisionTest:
         HandleProjectileCollisionMessage(checked_cast<Message_ProjectileCollisionTest*>(msg));
@@ -89,7 +89,7 @@ void Dorvin::Message(OrnMessage* msg) {
             bubble.time = kBubblePopTime;
             BubblePopUpdate();
         }
-        mount = m->mount;
+        mount = Mountable_Face(m->mount);
         SetAnim(&anm[0], 1.0f, 0.25f, 0);
         SetState(kDorvinDriving);
         return;
@@ -174,9 +174,10 @@ void Dorvin::Message(OrnMessage* msg) {
     case kMsgDorvinCutsceneTransition: {
         const bool starting = checked_cast<Message_CutsceneTransition*>(msg)->starting;
         gb.playerControlEnabled = !starting;
-        if (!starting && game && game->GetStatus() == kMiniGameStatusWaiting && game->currentProp) {
+        if (!starting && game && game->GetStatus() == kMiniGameStatusWaiting &&
+            game->CurrentProp()) {
             OrnMessage ended{int(kMsgMiniGameStarted)};
-            game->currentProp->Message(&ended);
+            game->CurrentProp()->Message(&ended);
         }
         return;
     }
@@ -331,7 +332,8 @@ void Dorvin::HandleProjectileCollisionMessage(Message_ProjectileCollisionTest* m
         take();
         return;
     case 10: {
-        if (!(gb.miniGame && gb.miniGame->IsPlaying())) DamageDorvin(false, false);
+        const MiniGameFace* game = MiniGame_Face();
+        if (!(game && game->IsPlaying())) DamageDorvin(false, false);
         take();
         movement.vel += msg->velocity;
         OrnVector3 push = msg->velocity;

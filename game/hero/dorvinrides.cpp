@@ -11,6 +11,7 @@
 #include "engine/sound/nyxsound.h"
 #include "game/framework/gameglobals.h"
 #include "game/hero/dorvin.h"
+#include "game/hero/heroridefaces.h"
 
 namespace {
 
@@ -65,22 +66,22 @@ enum { kMsgObstacleHit = 13, kMsgCartRiderDead = 66 };
 
 } // namespace
 
-FlyingFox* Dorvin::RideFox() const {
-    return dynamic_cast<FlyingFox*>(rideProp);
+FlyingFoxFace* Dorvin::RideFox() const {
+    return dynamic_cast<FlyingFoxFace*>(rideProp);
 }
 
 // ---- the zip line ----
 
 void Dorvin::RideFlyingFoxInit() {
     SetAnim(&anm[kAnimFlyingFoxLoop], 1.0f, 0.0f, 0);
-    if (FlyingFox* fox = RideFox()) fox->Attach();
+    if (FlyingFoxFace* fox = RideFox()) fox->Attach();
     zipSoundFader.Init(kZipFade, kZipFade);
     NyxSound_DuckMusic(kZipDuckLevel, kZipDuckTime);
 }
 
 void Dorvin::RideFlyingFoxUpdate() {
     const float dt = gUpdateTimeDelta;
-    FlyingFox* fox = RideFox();
+    FlyingFoxFace* fox = RideFox();
     const OrnVector3 before = GetPosition();
     if (fox) {
         // Facing from the start towards the end, the grip on the trolley.
@@ -114,7 +115,7 @@ void Dorvin::RideFlyingFoxUpdate() {
 }
 
 void Dorvin::RideFlyingFoxDeinit() {
-    if (FlyingFox* fox = RideFox()) fox->Detach();
+    if (FlyingFoxFace* fox = RideFox()) fox->Detach();
     zipSoundFader.StopVoice();
     NyxSound_UnDuckMusic(kZipUnduckTime);
 }

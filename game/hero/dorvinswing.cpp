@@ -7,10 +7,10 @@
 #include "engine/input/nyxinput.h"
 #include "engine/core/math/nyxmath.h"
 #include "engine/sound/nyxsound.h"
-#include "game/vehicles/ropeprop.h"
 #include "game/camera/gamecamera.h"
 #include "game/framework/gameglobals.h"
 #include "game/hero/dorvin.h"
+#include "game/hero/heroridefaces.h"
 
 namespace {
 
@@ -140,7 +140,7 @@ void Dorvin::SwingUpdate() {
     }
     // 11. The swish by the rope's swing rate; a line owner that is no rope is at rest.
     float rate = 0.0f;
-    if (const RopeProp* rope = dynamic_cast<const RopeProp*>(GrabOwner()))
+    if (const RopeFace* rope = dynamic_cast<const RopeFace*>(GrabOwner()))
         rate = rope->GetSwingRate().Magnitude();
     const float r = std::min(rate, kSwishFull) / kSwishFull;
     swingSound.Update(kSoundSwish, true, true, this, nullptr, 0, int(255.0f * r));

@@ -7,9 +7,9 @@
 #include "engine/core/math/matrix.h"
 #include "engine/render/model.h"
 #include "engine/scene/scenemanager.h"
-#include "game/bosses/weapontarget.h"
 #include "game/framework/gameglobals.h"
 #include "game/hero/dorvin.h"
+#include "game/hero/weapontarget.h"
 #include "game/physics/gametools.h"
 
 namespace {

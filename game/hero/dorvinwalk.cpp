@@ -294,7 +294,7 @@ void Dorvin::WalkingUpdate() {
     } else if (movement.contactFlags & kContactGround) {
         d = d * movement.groundResult.normal.y;
     }
-    const int clinging = zorVanCling.GetZorVanCount();
+    const int clinging = ClingingZorVans();
     d = d * (float(4 - clinging) * 0.25f);
     const float wanted = d.Magnitude();
     if (wanted > kHeadingMinSpeed) movement.targetYaw = NyxMath_GetYaw(d);

@@ -12,7 +12,7 @@
 #include "game/effects/gameparticles.h"
 #include "game/framework/gameglobals.h"
 #include "game/hero/dorvin.h"
-#include "game/hud/hud.h"
+#include "game/hero/herohudface.h"
 
 namespace {
 

@@ -7,12 +7,12 @@
 #include "engine/render/model.h"
 #include "engine/scene/creationtable.h"
 #include "engine/scene/scenemanager.h"
-#include "game/minigames/minigame.h"
 #include "game/cutscene/cutscene.h"
 #include "game/framework/gameglobals.h"
 #include "game/framework/gamestatedata.h"
 #include "game/hero/collectable.h"
-#include "game/hud/hud.h"
+#include "game/hero/herohudface.h"
+#include "game/hero/herominigameface.h"
 #include "game/physics/gametools.h"
 #include "game/savegame/autosave.h"
 
@@ -197,7 +197,7 @@ void PartCollectable::CollectMe() {
     for (int p = 0; p < PartCount(); p++)
         all = all && PartCollected(item, p);
     if (all && !Assembled(item)) {
-        if (gb.miniGame) gb.miniGame->SetActionEnabled(false);
+        if (MiniGameFace* game = MiniGame_Face()) game->SetActionEnabled(false);
         Assemble(item);
     }
     SlideOn(HudElement());

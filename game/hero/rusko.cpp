@@ -26,7 +26,7 @@
 #include "game/framework/gameglobals.h"
 #include "game/hero/dorvin.h"
 #include "game/framework/heromessages.h"
-#include "game/hud/hud.h"
+#include "game/hero/herohudface.h"
 #include "game/physics/watervolume.h"
 
 namespace {

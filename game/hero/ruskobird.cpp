@@ -18,7 +18,7 @@
 #include "game/effects/gameparticles.h"
 #include "game/effects/relativeparticles.h"
 #include "game/framework/gameglobals.h"
-#include "game/minigames/birdchase.h"
+#include "game/hero/birdchasearea.h"
 #include "game/hero/rusko.h"
 
 namespace {

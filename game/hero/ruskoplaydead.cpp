@@ -19,8 +19,8 @@
 #include "game/cutscene/cutscene.h"
 #include "game/effects/gameparticles.h"
 #include "game/framework/gameglobals.h"
+#include "game/hero/herohudface.h"
 #include "game/hero/rusko.h"
-#include "game/hud/hud.h"
 #include "game/physics/watervolume.h"
 
 namespace {

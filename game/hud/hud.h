@@ -8,27 +8,12 @@
 #pragma once
 #include "engine/core/math/matrix.h"
 #include "engine/core/math/vector.h"
+#include "game/hero/herohudface.h"
 #include "game/hud/radar.h"
 
 class Model;
 class View;
 class PDAController;
-
-// The HUD's sliding elements, as callers pass them; values outside 0..10 address nothing.
-enum HudSliders : int {
-    HUD_HEALTH = 0,
-    HUD_LIVES = 1,
-    HUD_BATTERY = 2,
-    HUD_TOOL_PARTS = 3,
-    HUD_INVENTION_PIECES = 4,
-    HUD_WEAPON = 5,
-    HUD_WHITE_CANDY = 6,
-    HUD_NAV_CHIPS = 7,
-    HUD_SMASHABLES = 8,
-    HUD_CUTSCENE = 9,
-    HUD_MINIGAME_BONUS = 10,
-};
-enum { kHudSliderIds = 11 };
 
 // One sliding panel: hidden at its off-screen position, it slides to its target in the slide
 // time, stays for the on-screen time and slides back. The switch flag rises once per showing,
@@ -77,9 +62,8 @@ void FrontEnd_Hud_Update();
 void FrontEnd_Hud_Draw();
 // The level's 3D pass: the hero's icons over his head.
 void FrontEnd_Hud_Draw3D();
-void FrontEnd_Hud_SlideOn(HudSliders id, bool switchValue);
-// Ids 0 and 1 read the health and lives, 2 the battery (the bar jumps); others do nothing.
-void FrontEnd_Hud_UpdateValue(HudSliders id);
+// FrontEnd_Hud_SlideOn and FrontEnd_Hud_UpdateValue, which the hero calls too, are declared
+// with the sliders in game/hero/herohudface.h.
 
 // Disables every sub-object whose name begins with "C_" (without regard to case): the
 // collision shapes that the HUD's and the pause pages' models must not show.

@@ -17,8 +17,8 @@
 #include "game/cutscene/cutscene.h"
 #include "game/framework/gameglobals.h"
 #include "game/framework/gamestatedata.h"
-#include "game/props/smashbonus.h"
-#include "game/minigames/minigame.h"
+#include "game/hero/herominigameface.h"
+#include "game/hud/hudsmashbonusface.h"
 #include "ui/framework/uiwidgets.h"
 
 namespace {
@@ -251,7 +251,7 @@ void PDAController::Update() {
 void PDAController::Draw() {
     if (gb.paused) return;
     if (Cutscene::IsActive(-1) && !Cutscene::bWindowed) return;
-    const MiniGame* mg = gb.miniGame;
+    const MiniGameFace* mg = MiniGame_Face();
     const int mgType = mg ? mg->GetType() : 0;
     const bool mgRadar = mgType == 1 || mgType == 2 || mgType == 9;
     if (mg && mg->IsPlaying() && length == 0 && !mgRadar) return;
@@ -595,8 +595,7 @@ void SmashableSlider::CreateModel() {
 }
 
 int SmashableSlider::GetData() {
-    // Without a smash-bonus controller nothing has been counted.
-    return gb.smashBonusController ? gb.smashBonusController->count : 0;
+    return SmashBonus_Count();
 }
 
 int SmashableSlider::Total() const {

@@ -5,18 +5,10 @@
 #pragma once
 #include "engine/core/math/matrix.h"
 #include "engine/core/math/vector.h"
+#include "game/hero/herohudface.h"
 
 class Material;
 class OrnProp;
-
-// What a blip marks; 0 and values above 4 are never drawn.
-enum BlipTypes : int {
-    kBlipNone = 0,
-    kBlipInventionPiece = 1,
-    kBlipWeaponPart = 2,
-    kBlipObjective = 3,
-    kBlipTutorial = 4,
-};
 
 // What the radar draws: the HUD's radar, the pause map, the race track, the bird chase.
 enum RadarDrawModes : int {
@@ -53,10 +45,8 @@ extern const MapDimensions birdChaseDimensions;
 // releases the first set.
 void FrontEnd_Radar_Init();
 void FrontEnd_Radar_Deinit();
-// The blip's index, or -1 (nothing changed) when 1000 are in use.
-int FrontEnd_Radar_AddBlip(BlipTypes type, OrnProp* prop, bool tutorialBlip = false);
-// An index that AddBlip never returned is ignored.
-void FrontEnd_Radar_ShowBlip(int index, bool show);
+// FrontEnd_Radar_AddBlip and FrontEnd_Radar_ShowBlip, which the pickups call, are declared with
+// the blip types in game/hero/herohudface.h.
 void FrontEnd_Radar_RegisterVehiclePos(const OrnVector3& position, const OrnVector3& direction);
 // At most 8 birds per frame; the list is emptied by each bird-chase drawing.
 void FrontEnd_Radar_RegisterBirdPos(const OrnVector3& position, const OrnVector3& direction);

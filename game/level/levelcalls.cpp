@@ -4,7 +4,6 @@
 #include "game/effects/screeneffect.h"
 #include "game/framework/gameglobals.h"
 #include "game/enemies/enemy.h"
-#include "game/hero/dorvin.h"
 #include "game/hud/hud.h"
 
 namespace {

@@ -1,12 +1,6 @@
 // The bird chase minigame.
 #pragma once
-#include "engine/core/math/vector.h"
+#include "game/hero/birdchasearea.h"
 
-// The minigame's play area (a stand-in until the minigames are built):
-// "pos" (x, y, z, w), "radius", "minY" and "maxY".
-struct BirdChasePlayArea {
-    OrnVector4 pos;
-    float radius;
-    float minY;
-    float maxY;
-};
+// The minigame itself is not built yet (a stand-in); its play area, which the companion reads,
+// is the plain record BirdChasePlayArea of game/hero/birdchasearea.h.

@@ -1,4 +1,3 @@
-#include "game/minigames/minigame.h"
 #include "game/props/objectiveprop.h"
 
 #include "console/os/os.h"
@@ -10,6 +9,7 @@
 #include "game/effects/screeneffect.h"
 #include "game/framework/gameglobals.h"
 #include "game/framework/gamestatemachine.h"
+#include "game/hero/herominigameface.h"
 #include "game/hud/hud.h"
 #include "game/hero/dorvin.h"
 #include "game/savegame/autosave.h"
@@ -320,7 +320,7 @@ void ObjectiveProp::InventionIntroUpdate() {
 
 void ObjectiveProp::FinishInventionIntro(bool withMusicAndHint) {
     if (withMusicAndHint) CheckPlayMindSparkVO();
-    if (gb.miniGame) gb.miniGame->SetActionEnabled(true);
+    if (MiniGameFace* game = MiniGame_Face()) game->SetActionEnabled(true);
     fsm.SetState(this, kIdle);
     if (withMusicAndHint) PlayMusic(kNyxMusicLevel);
 }
@@ -355,7 +355,7 @@ void ObjectiveProp::ToolIntroUpdate() {
 }
 
 void ObjectiveProp::FinishToolIntro() {
-    if (gb.miniGame) gb.miniGame->SetActionEnabled(true);
+    if (MiniGameFace* game = MiniGame_Face()) game->SetActionEnabled(true);
     if (gb.hero) gb.hero->SetWeapon(LevelTool(CurrentLevel()));
     fsm.SetState(this, kIdle);
     PlayMusic(kNyxMusicLevel);

@@ -9,16 +9,9 @@
 #include "engine/core/math/vector.h"
 #include "engine/scene/nyxprop.h"
 #include "game/framework/projectilemessages.h"
+#include "game/hero/restartmessage.h"
 
 struct OrnAnim;
-
-// Message 137: the restart point the hero takes.
-enum { kMsgRestartPointActivated = 137 };
-struct Message_RestartPointActivated : OrnMessage {
-    OrnProp* checkpoint;
-    OrnVector3 restartPosition;
-    OrnVector3 cameraPosition;
-};
 
 // The messages a checkpoint answers besides 51 and 52.
 enum {

@@ -7,6 +7,7 @@
 #include "game/framework/gameglobals.h"
 #include "game/hero/collectable.h"
 #include "game/hud/hud.h"
+#include "game/hud/hudsmashbonusface.h"
 #include "game/triggers/eventmessage.h"
 
 const char* const kSmashRewardMovieCamera = "MovieCameraBonus";
@@ -91,4 +92,9 @@ void SmashBonusController::SmashableSmashed(const OrnVector3& position) {
             pickup->restartPos = lastPosition;
             pickup->Restart();
         }
+}
+
+int SmashBonus_Count() {
+    // Without a smash-bonus controller nothing has been counted.
+    return gb.smashBonusController ? gb.smashBonusController->count : 0;
 }

@@ -2,6 +2,7 @@
 #pragma once
 #include "engine/fx/splinetube.h"
 #include "engine/scene/nyxprop.h"
+#include "game/hero/heroridefaces.h"
 
 // The zip line's type ("CLS_FlyingFox"): "speed", the trolley's speed along the cable in
 // units per second (600 without it). Area messages reach it with the zip-line bit (0x20).
@@ -19,8 +20,8 @@ class FlyingFoxDescriptor : public NyxPropDescriptor {
 // "dropPoint" (an instance key, the fraction 0 .. 1 of the cable, 0.9 without it) is where a
 // rider is let go. Detaching sends the trolley back to the start. A line without a model
 // keeps its instance's placement in a matrix of its own; with the type's material its cable
-// is drawn as a tube between the ends.
-class FlyingFox : public NyxProp {
+// is drawn as a tube between the ends. The hero rides it through its face (FlyingFoxFace).
+class FlyingFox : public NyxProp, public FlyingFoxFace {
   public:
     char startName[32];
     char endName[32];
@@ -41,13 +42,13 @@ class FlyingFox : public NyxProp {
     void Update() override;
     void Draw() override;
     void Message(OrnMessage* msg) override;
-    void Attach() { attached = true; }
-    void Detach();
+    void Attach() override { attached = true; }
+    void Detach() override;
     // The trolley's point 50 below the cable.
-    OrnVector3 GetGrabPos() const;
+    OrnVector3 GetGrabPos() const override;
     // The unit vector from the end prop to the start prop; zero without both.
-    OrnVector3 GetFoxDir() const;
-    bool IsPassedDropPoint() const;
+    OrnVector3 GetFoxDir() const override;
+    bool IsPassedDropPoint() const override;
     // The cable's ends (the props' positions, or this prop's own without them) and length.
     OrnVector3 CableStart() const;
     OrnVector3 CableEnd() const;

@@ -3,17 +3,17 @@
 #include "engine/collision/colrecords.h"
 #include "engine/core/math/matrix.h"
 #include "engine/scene/prop.h"
+#include "game/hero/heroridefaces.h"
 
 // What the hero rides or mans (replaced by the vehicles issue): answers nothing, never dies;
-// its collision record is its own, which the game camera switches off.
-class Mountable {
+// its collision record is its own, which the game camera switches off. The hero sees it
+// through its face (MountableFace, game/hero/heroridefaces.h).
+class Mountable : public MountableFace {
   public:
-    OrnCollisionInfo collisionInfo{};
-    virtual ~Mountable() = default;
-    virtual void Message(OrnMessage*) {}
-    virtual bool IsInDieState() { return false; }
-    virtual void Push(OrnVector3&) {}
-    virtual void Explode() {}
+    void Message(OrnMessage*) override {}
+    bool IsInDieState() override { return false; }
+    void Push(OrnVector3&) override {}
+    void Explode() override {}
     // The mount's model matrix, which a driving hero copies; none here.
-    virtual const Matrix* GetMatrix() const { return nullptr; }
+    const Matrix* GetMatrix() const override { return nullptr; }
 };

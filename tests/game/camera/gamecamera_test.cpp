@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "game/hero/dorvin.h"
+#include "game/vehicles/mountable.h"
 #include "tests/game/camera/gamecamerafixture.h"
 
 using namespace camtest;

@@ -1,4 +1,5 @@
 #include "game/minigames/minigame.h"
+#include "game/vehicles/mountable.h"
 #include "tests/game/gadgets/gadgetstub.h"
 #include "game/hero/dorvin.h"
 

@@ -8,6 +8,7 @@
 
 #include "engine/fx/particles.h"
 #include "engine/render/model.h"
+#include "game/bosses/zorvan.h"
 #include "game/camera/cameraoverride.h"
 #include "game/effects/gameparticles.h"
 #include "game/hero/dorvin.h"
@@ -294,27 +295,34 @@ TEST_F(HeroAbilityTest, TakeOverEndsAfterEightSeconds) {
 // flings one figure off and starts again. At 4 pi per second one comes off after about 1.13 s.
 TEST_F(HeroAbilityTest, ShakingOffClingingFigures) {
     Arm(-1);
-    hero.zorVanCling.count = 1;
-    hero.zorVanCling.previousYaw = 0.0f;
+    ZorVanClingData cling;
+    hero.zorVanCling = &cling;
+    cling.count = 1;
+    cling.previousYaw = 0.0f;
     const float rate = 4.0f * 3.14159265f;
     int frames = 0;
-    while (hero.zorVanCling.singleFlings == 0 && frames < 600) {
+    while (cling.singleFlings == 0 && frames < 600) {
         hero.movement.rot.y = NormaliseAngle(hero.movement.rot.y + rate * kDt);
         hero.UpdateZorvans();
         frames++;
     }
     EXPECT_NEAR(frames * kDt, 1.13f, 0.05f);
-    EXPECT_EQ(hero.zorVanCling.count, 0);
-    EXPECT_EQ(hero.zorVanCling.shakeMeter, 0.0f);
+    EXPECT_EQ(cling.count, 0);
+    EXPECT_EQ(cling.shakeMeter, 0.0f);
     // Standing still drains the meter, never below 0; without figures nothing moves.
-    hero.zorVanCling.count = 1;
-    hero.zorVanCling.shakeMeter = 0.01f;
+    cling.count = 1;
+    cling.shakeMeter = 0.01f;
     hero.UpdateZorvans();
-    EXPECT_EQ(hero.zorVanCling.shakeMeter, 0.0f);
-    hero.zorVanCling.count = 0;
-    hero.zorVanCling.previousYaw = 1.0f;
+    EXPECT_EQ(cling.shakeMeter, 0.0f);
+    cling.count = 0;
+    cling.previousYaw = 1.0f;
     hero.UpdateZorvans();
-    EXPECT_EQ(hero.zorVanCling.previousYaw, 1.0f);
+    EXPECT_EQ(cling.previousYaw, 1.0f);
+    // Without a record (no boss fight) no figure clings and nothing is flung.
+    hero.zorVanCling = nullptr;
+    hero.UpdateZorvans();
+    hero.FlingZorVans();
+    EXPECT_EQ(hero.ClingingZorVans(), 0);
 }
 
 // A wall across z = -80 for x in 400..600.

@@ -1,6 +1,7 @@
 // The bubble roll and its pop, the gust-buster state and the cheat flight.
 #include <vector>
 
+#include "game/vehicles/mountable.h"
 #include "tests/game/gadgets/gadgetstub.h"
 #include "game/camera/cameradebug.h"
 #include "game/effects/sparkparticles.h"
@@ -84,7 +85,7 @@ TEST_F(HeroBubbleTest, TheRollRetunesTheMovementAndThePopGivesItBack) {
     EXPECT_EQ(hero.movement.bounce, 0.6f);
     EXPECT_EQ(hero.movement.steerRate, 0.0f);
     EXPECT_EQ(hero.movement.collisionFlags & kMoveLimitSlideRise, 0u);
-    EXPECT_EQ(hero.bubble.state, 1);
+    EXPECT_EQ(hero.bubble.state, Dorvin::Bubble::kRolling);
     // A third of a second to full size.
     for (int i = 0; i < 19; i++)
         Frame();
@@ -106,7 +107,7 @@ TEST_F(HeroBubbleTest, TheRollRetunesTheMovementAndThePopGivesItBack) {
     }
     // 10 per second from 1 to 4: the press's own update and 17 more, 0.3 s in all.
     EXPECT_EQ(frames, 17);
-    EXPECT_EQ(hero.bubble.state, 0);
+    EXPECT_EQ(hero.bubble.state, Dorvin::Bubble::kNone);
     EXPECT_EQ(hero.bubble.time, 0.0f);
     EXPECT_EQ(hero.movement.maxSpeed, type.movement.maxSpeed);
     EXPECT_EQ(hero.movement.gravity, type.movement.gravity);
@@ -247,7 +248,7 @@ TEST_F(HeroBubbleTest, LeavingTheRollAnyWayPopsItAndAPopWhileParalysedOrDyingKee
         for (int i = 0; i < 30; i++)
             hero.BubblePopUpdate();
         EXPECT_EQ(hero.GetState(), s);
-        EXPECT_EQ(hero.bubble.state, 0);
+        EXPECT_EQ(hero.bubble.state, Dorvin::Bubble::kNone);
         EXPECT_FALSE(hero.bubble.pop);
         hero.fsm.Init(dorvinStates, kDorvinIdle, &hero);
     }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "game/camera/cameramessages.h"
+#include "game/vehicles/mountable.h"
 #include "tests/game/hero/grabfixture.h"
 
 namespace {

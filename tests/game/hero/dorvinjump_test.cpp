@@ -9,6 +9,7 @@
 
 #include "engine/core/ini.h"
 #include "engine/input/rumble.h"
+#include "game/bosses/zorvan.h"
 #include "game/props/moveableprop.h"
 #include "tests/support/heapfixture.h"
 #include "tests/game/hero/herofixture.h"
@@ -66,10 +67,12 @@ TEST_F(HeroTest, JumpSpeedAndClinging) {
         int clinging;
         float launch, vx;
     } cases[] = {{0, 560.0f, 60.0f}, {3, 280.0f, 30.0f}};
+    ZorVanClingData cling;
     for (const Case& c : cases) {
         Start(V(0, 0.1f, 0), kDorvinIdle);
         Frame();
-        hero.zorVanCling.count = c.clinging;
+        hero.zorVanCling = &cling;
+        cling.count = c.clinging;
         hero.movement.vel = V(60, 0, 0);
         hero.movement.contactFlags |= kContactGround;
         pad.previous[kDorvinJumpButton] = 0;
@@ -77,7 +80,7 @@ TEST_F(HeroTest, JumpSpeedAndClinging) {
         ASSERT_TRUE(hero.CheckForJump());
         ASSERT_EQ(hero.GetState(), kDorvinJumping) << c.clinging;
         EXPECT_FLOAT_EQ(hero.jumpLaunchSpeed, c.launch) << c.clinging;
-        EXPECT_EQ(hero.jumpPhase, 0);
+        EXPECT_EQ(hero.jumpPhase, kJumpPhaseTakeOff);
         EXPECT_EQ(hero.airTrickDone, 0);
         EXPECT_NEAR(hero.jumpStartY, 0.1f, 1e-4f);
         // Jumping Init's one step: drag has already slowed the halved sideways speed a little.
@@ -96,12 +99,23 @@ TEST_F(HeroTest, JumpPhaseTransitions) {
         float velY, height;
         int next;
     } cases[] = {
-        {0, false, 300, 200, 0}, {0, true, 300, 200, 1},   {1, false, 60, 200, 1},
-        {1, false, 50, 200, 2},  {2, false, -100, 200, 2}, {2, false, -100, 45, 3},
-        {4, false, 300, 200, 4}, {4, true, 300, 200, 5},   {5, false, 40, 200, 5},
-        {5, false, 30, 200, 6},  {6, false, -100, 45, 3},  {6, false, -100, 200, 6},
-        {9, false, 300, 45, 9},  {9, true, -100, 45, 3},   {9, true, -100, 200, 2},
-        {3, true, -100, 45, 3},  {8, true, -100, 45, 8},
+        {kJumpPhaseTakeOff, false, 300, 200, kJumpPhaseTakeOff},
+        {kJumpPhaseTakeOff, true, 300, 200, kJumpPhaseRising},
+        {kJumpPhaseRising, false, 60, 200, kJumpPhaseRising},
+        {kJumpPhaseRising, false, 50, 200, kJumpPhaseDescending},
+        {kJumpPhaseDescending, false, -100, 200, kJumpPhaseDescending},
+        {kJumpPhaseDescending, false, -100, 45, kJumpPhaseLanding},
+        {kJumpPhaseBounceTakeOff, false, 300, 200, kJumpPhaseBounceTakeOff},
+        {kJumpPhaseBounceTakeOff, true, 300, 200, kJumpPhaseBounceRising},
+        {kJumpPhaseBounceRising, false, 40, 200, kJumpPhaseBounceRising},
+        {kJumpPhaseBounceRising, false, 30, 200, kJumpPhaseBounceDescending},
+        {kJumpPhaseBounceDescending, false, -100, 45, kJumpPhaseLanding},
+        {kJumpPhaseBounceDescending, false, -100, 200, kJumpPhaseBounceDescending},
+        {kJumpPhaseSomersault, false, 300, 45, kJumpPhaseSomersault},
+        {kJumpPhaseSomersault, true, -100, 45, kJumpPhaseLanding},
+        {kJumpPhaseSomersault, true, -100, 200, kJumpPhaseDescending},
+        {kJumpPhaseLanding, true, -100, 45, kJumpPhaseLanding},
+        {kJumpPhaseAirTrick, true, -100, 45, kJumpPhaseAirTrick},
     };
     for (const Case& c : cases) {
         Start(V(0, c.height, 0), kDorvinJumping);
@@ -115,8 +129,8 @@ TEST_F(HeroTest, JumpPhaseTransitions) {
     }
 }
 
-// A press in the air plays the trick once per jump, not while about to land (3 and 7); the
-// somersault needs a launch above 700, so never a plain jump.
+// A press in the air plays the trick once per jump, not while about to land (nor in the
+// unused phase 7); the somersault needs a launch above 700, so never a plain jump.
 TEST_F(HeroTest, AirTrickAndSomersault) {
     FlatWorld();
     struct Case {
@@ -126,8 +140,11 @@ TEST_F(HeroTest, AirTrickAndSomersault) {
         int next;
         u8 doneAfter;
     } cases[] = {
-        {1, 0, 560, 8, 1}, {1, 1, 560, 1, 1}, {3, 0, 560, 3, 0},
-        {7, 0, 560, 7, 0}, {0, 0, 800, 9, 1},
+        {kJumpPhaseRising, 0, 560, kJumpPhaseAirTrick, 1},
+        {kJumpPhaseRising, 1, 560, kJumpPhaseRising, 1},
+        {kJumpPhaseLanding, 0, 560, kJumpPhaseLanding, 0},
+        {kJumpPhaseUnused, 0, 560, kJumpPhaseUnused, 0},
+        {kJumpPhaseTakeOff, 0, 800, kJumpPhaseSomersault, 1},
     };
     for (const Case& c : cases) {
         Start(V(0, 300, 0), kDorvinJumping);
@@ -161,7 +178,7 @@ TEST_F(HeroTest, HeadBump) {
         World(b);
         Start(V(0, 100, 0), kDorvinJumping);
         hero.jumpStartY = 0.0f;
-        hero.jumpPhase = 1;
+        hero.jumpPhase = kJumpPhaseRising;
         hero.movement.vel = V(0, 300, 0);
         hero.JumpingUpdate();
         if (beam)
@@ -192,11 +209,14 @@ TEST_F(HeroTest, FallMeasuredFromWhereFallingBegan) {
     } cases[] = {{600.0f, false, 0}, {601.0f, false, 1}, {601.0f, true, 0}};
     for (const Case& c : cases) {
         Start(V(0, 0, 0), kDorvinFalling);
+        gb.gameStateData.SetDorvinCurrentHealth(3);
         Stand(1);
         hero.jumpStartY = c.start;
         gb.invincible = c.invincible;
         hero.HandleLanding(V(0, -900, 0));
-        EXPECT_EQ(hero.laterCalls[Dorvin::kCallDamageDorvin], c.hits) << c.start;
+        // A hit costs one health and makes him invulnerable for 2.5 s.
+        EXPECT_EQ(gb.gameStateData.GetDorvinCurrentHealth(), 3 - c.hits) << c.start;
+        EXPECT_EQ(hero.invulnerableTime, c.hits ? 2.5f : 0.0f) << c.start;
         EXPECT_EQ(hero.GetState(), kDorvinWalking);
         gb.invincible = false;
     }
@@ -254,7 +274,7 @@ TEST_F(HeroTest, LandingBounceAndRumble) {
         if (c.state == kDorvinJumping) {
             // Jumping Init stepped the movement once.
             EXPECT_NEAR(hero.jumpLaunchSpeed, c.velY, 1e-3f) << c.what;
-            EXPECT_EQ(hero.jumpPhase, 4) << c.what;
+            EXPECT_EQ(hero.jumpPhase, kJumpPhaseBounceTakeOff) << c.what;
         } else {
             EXPECT_EQ(hero.movement.vel.y, c.velY) << c.what;
         }
@@ -305,10 +325,12 @@ TEST_F(HeroTest, NoLandingOnTheNoLandingBit) {
     hero.FallingUpdate();
     ASSERT_NE(hero.movement.contactFlags & kContactGround, 0u);
     EXPECT_EQ(hero.GetState(), kDorvinFalling);
-    EXPECT_EQ(hero.laterCalls[Dorvin::kCallDamageDorvin], 0);
+    EXPECT_EQ(gb.gameStateData.GetDorvinCurrentHealth(), 3);
+    EXPECT_EQ(hero.invulnerableTime, 0.0f);
     hero.FallingUpdate();
     EXPECT_EQ(hero.GetState(), kDorvinWalking);
-    EXPECT_EQ(hero.laterCalls[Dorvin::kCallDamageDorvin], 0);
+    EXPECT_EQ(gb.gameStateData.GetDorvinCurrentHealth(), 3);
+    EXPECT_EQ(hero.invulnerableTime, 0.0f);
 }
 
 // The moveable prop's stand-in answers a bounce with its type's four speeds ("bounceSettings",

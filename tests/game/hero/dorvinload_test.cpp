@@ -15,6 +15,7 @@
 #include "game/framework/gameglobals.h"
 #include "game/framework/shadownodes.h"
 #include "game/hero/dorvin.h"
+#include "game/vehicles/mountable.h"
 #include "tests/engine/render/modelfixture.h"
 
 namespace {

@@ -11,6 +11,7 @@
 #include "game/props/restartprop.h"
 #include "game/triggers/eventmessage.h"
 #include "game/triggers/teleportprop.h"
+#include "game/vehicles/mountable.h"
 #include "tests/game/hero/grabfixture.h"
 
 namespace {
@@ -451,7 +452,7 @@ TEST_F(GrabTest, HitWhileProtectedStillEndsBubbleCompanionAndDuplicate) {
     Start(V(10, 0, 0));
     herotest::LineOwner a, b;
     hero.invulnerableTime = 1.0f;
-    hero.bubble.state = 1;
+    hero.bubble.state = Dorvin::Bubble::kRolling;
     hero.bubble.pop = 0;
     hero.controllingRusko = 1;
     DorvinDuplicate copy{};

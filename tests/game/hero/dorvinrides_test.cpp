@@ -274,8 +274,9 @@ TEST_F(CartTest, AnObstacleHurtsOnceTellsItsOwnerAndTheCartHearsOfTheLastHealth)
     for (float z = 0.0f; z > -500.0f; z -= 20.0f)
         Seat(z);
     EXPECT_EQ(rock.heard, std::vector<int>({13}));
-    EXPECT_EQ(hero.laterCalls[Dorvin::kCallDamageDorvin], 1);
+    // The hit took his last health and made him invulnerable for 2.5 s.
     EXPECT_EQ(gb.gameStateData.GetDorvinCurrentHealth(), 0);
+    EXPECT_FLOAT_EQ(hero.invulnerableTime, 2.5f);
     EXPECT_EQ(cart.heard, std::vector<int>({66}));
 }
 
@@ -295,7 +296,9 @@ TEST_F(CartTest, AGapOf400OrMoreIsNotSweptButStoredAndInvincibilityFreezesThePro
     hero.invulnerableTime = 0.0f;
     Seat(100.0f);
     EXPECT_TRUE(rock.heard.empty());
-    EXPECT_EQ(hero.laterCalls[Dorvin::kCallDamageDorvin], 0);
+    // No hit: his health is whole and he is not made invulnerable.
+    EXPECT_EQ(gb.gameStateData.GetDorvinCurrentHealth(), 3);
+    EXPECT_EQ(hero.invulnerableTime, 0.0f);
 }
 
 TEST_F(CartTest, AtZeroHealthTheCartFrameDoesNothing) {

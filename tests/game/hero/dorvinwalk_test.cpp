@@ -8,6 +8,7 @@
 
 #include "engine/core/math/nyxmath.h"
 #include "game/effects/gameparticles.h"
+#include "game/vehicles/mountable.h"
 #include "tests/game/hero/herofixture.h"
 
 namespace {
@@ -331,20 +332,31 @@ TEST_F(HeroTest, HurtingAndDeadlyFloors) {
         hero.inMineCart = c.cart;
         gb.invincible = c.invincible;
         hero.fallDeath = hero.hazardDeath = 1;
+        // A hit costs one health and makes him invulnerable for 2.5 s: each update starts at
+        // full health and without invulnerability, so that every update's hit shows.
+        int hits = 0;
         for (int i = 0; i < 3; i++) {
+            gb.gameStateData.SetDorvinCurrentHealth(3);
+            hero.invulnerableTime = 0.0f;
             Stand(c.flags);
             hero.MovementUpdate();
+            const bool hit = gb.gameStateData.GetDorvinCurrentHealth() == 2;
+            EXPECT_EQ(hero.invulnerableTime, hit ? 2.5f : 0.0f) << c.what;
+            hits += hit;
         }
-        EXPECT_EQ(hero.laterCalls[Dorvin::kCallDamageDorvin], c.hits) << c.what;
+        EXPECT_EQ(hits, c.hits) << c.what;
         EXPECT_EQ(hero.GetState(), c.after) << c.what;
         if (c.hits || c.after == kDorvinDie) {
             EXPECT_EQ(hero.fallDeath, 0) << c.what;
             EXPECT_EQ(hero.hazardDeath, 0) << c.what;
         }
         // Without a floor record nothing happens.
+        gb.gameStateData.SetDorvinCurrentHealth(3);
+        hero.invulnerableTime = 0.0f;
         hero.movement.ground = nullptr;
         hero.MovementUpdate();
-        EXPECT_EQ(hero.laterCalls[Dorvin::kCallDamageDorvin], c.hits) << c.what;
+        EXPECT_EQ(gb.gameStateData.GetDorvinCurrentHealth(), 3) << c.what;
+        EXPECT_EQ(hero.invulnerableTime, 0.0f) << c.what;
         hero.mount = nullptr;
         gb.invincible = false;
     }

@@ -156,7 +156,7 @@ TEST_F(HeroEffectsRender, BubbleRoundTheHero) {
     hero.SetState(kDorvinBubbleRoll);
     Frames(60);
     ASSERT_EQ(hero.GetState(), kDorvinBubbleRoll);
-    EXPECT_EQ(hero.bubble.state, 1);
+    EXPECT_EQ(hero.bubble.state, Dorvin::Bubble::kRolling);
     EXPECT_EQ(hero.bubble.time, 1.0f);
     const OrnVector3 centre = hero.bubble.model->placement.GetTranslation();
     const OrnVector3 feet = hero.GetPosition();

@@ -7,6 +7,7 @@
 #include "engine/core/ini.h"
 #include "game/hero/collectable.h"
 #include "game/hero/rusko.h"
+#include "game/vehicles/mountable.h"
 #include "tests/game/props/progressfakes.h"
 #include "tests/game/hero/herofixture.h"
 #include "tests/game/hero/ruskofixture.h"
@@ -298,7 +299,9 @@ TEST_F(RuskoTest, AnEndedCruiseLandsOnTheGroundBelowOrCruisesOn) {
         rusko.flyTime = 0.0f;
         rusko.State_FlyingUpdate();
         EXPECT_EQ(rusko.flyTime > 0.0f, c.cruisesOn);
-        if (!c.cruisesOn) EXPECT_FLOAT_EQ(rusko.hoverHeight, c.floorY + 10.0f);
+        if (!c.cruisesOn) {
+            EXPECT_FLOAT_EQ(rusko.hoverHeight, c.floorY + 10.0f);
+        }
     }
 }
 

@@ -542,11 +542,12 @@ using CreationTableObjects = DiscTest;
 
 // Rows whose classes build members in their constructors (a script object with its own
 // virtual table, a character's state machine at -1 and its cleared movement object, the
-// hero's animation layers, the level objective's state machine at -1): their fresh props must be
-// the same over a garbage block as over a zeroed one.
-const char* const kRowsWithBuiltMembers[] = {"CLS_ScriptProp", "CLS_DemoCharacter",
-                                             "CLS_Dorvin",     "CLS_ObjectiveProp",
-                                             "CLS_Rusko",      "CLS_DorvinDuplicate"};
+// hero's animation layers, the level objective's state machine at -1, the zip line's and the
+// rope's faces for the hero with their own virtual tables): their fresh props must be the same
+// over a garbage block as over a zeroed one.
+const char* const kRowsWithBuiltMembers[] = {
+    "CLS_ScriptProp", "CLS_DemoCharacter",   "CLS_Dorvin",    "CLS_ObjectiveProp",
+    "CLS_Rusko",      "CLS_DorvinDuplicate", "CLS_FlyingFox", "CLS_RopeProp"};
 
 bool HasBuiltMembers(const char* key) {
     for (const char* k : kRowsWithBuiltMembers)

@@ -56,8 +56,8 @@ struct HandModel {
 // The hero stand-in, keeping the last message 137.
 class CheckpointHero : public FakeHero {
   public:
-    // What the hero's calls read: no mount, no state, no calls counted, not invulnerable, no
-    // gadget in hand and none made.
+    // What the hero's calls read: no mount, no state, not invulnerable, no gadget in hand and
+    // none made.
     CheckpointHero() {
         mount = nullptr;
         fsm.currentState = -1;
@@ -67,8 +67,6 @@ class CheckpointHero : public FakeHero {
         weaponAnimSet = 0;
         for (Weapon*& w : weapons)
             w = nullptr;
-        for (int& n : laterCalls)
-            n = 0;
     }
     int restarts = 0;
     OrnProp* restartProp = nullptr;

@@ -1,6 +1,6 @@
 // The auto-aim offer test: one table of offer sequences (aim, offers in the order the props
 // receive the broadcast, which are taken, and the prop chosen in the end).
-#include "game/bosses/weapontarget.h"
+#include "game/hero/weapontarget.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "game/bosses/weapontarget.h"
+#include "game/hero/weapontarget.h"
 
 #include <cfloat>
 #include <cmath>

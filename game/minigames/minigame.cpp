@@ -1,0 +1,7 @@
+#include "game/minigames/minigame.h"
+
+#include "game/framework/gameglobals.h"
+
+MiniGameFace* MiniGame_Face() {
+    return gb.miniGame;
+}

@@ -1,0 +1,5 @@
+#include "game/vehicles/mountable.h"
+
+MountableFace* Mountable_Face(Mountable* mount) {
+    return mount;
+}
