@@ -5,9 +5,9 @@
 #include "engine/scene/prop.h"
 #include "game/hero/heroridefaces.h"
 
-// What the hero rides or mans (replaced by the vehicles issue): answers nothing, never dies;
-// its collision record is its own, which the game camera switches off. The hero sees it
-// through its face (MountableFace, game/hero/heroridefaces.h).
+// What the hero rides or mans (a stand-in until the vehicles are built): answers nothing,
+// never dies; its collision record is its own, which the game camera switches off. The hero
+// sees it through its face (MountableFace, game/hero/heroridefaces.h).
 class Mountable : public MountableFace {
   public:
     void Message(OrnMessage*) override {}
