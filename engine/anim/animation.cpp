@@ -21,6 +21,11 @@ void Animation::InitModule() {
         OSReport("Animation: no memory for the lists\n");
 }
 
+void Animation::DeinitModule() {
+    animInstances.Release();
+    animTemplates.Release();
+}
+
 int Animation::InstanceCount() {
     return animInstances.Count();
 }

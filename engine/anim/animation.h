@@ -93,6 +93,8 @@ class Animation {
     FrameInstance* frames; // nodeCount of them, in the same block
 
     static void InitModule();
+    // Releases the lists of instances and templates.
+    static void DeinitModule();
     // Shares or loads the template of the base name ("%s.anm", guts "%s.ang"); null when the
     // skeleton file is missing or bad, or a list is full. The matrix is not used.
     static Animation* Create(const char* name, Matrix* unused);

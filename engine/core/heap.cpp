@@ -62,14 +62,15 @@ OrnHeap* OrnHeap::Main() {
     return heapList[0];
 }
 
-void OrnHeap::FreeFromAnyHeap(void* ptr, const char* file, int line) {
-    if (!ptr) return;
+bool OrnHeap::FreeFromAnyHeap(void* ptr, const char* file, int line) {
+    if (!ptr) return false;
     for (int i = kMaxListed - 1; i >= 0; i--) {
         if (heapList[i] && heapList[i]->ExistsInHeap(ptr)) {
             heapList[i]->Free(ptr, file, line);
-            return;
+            return true;
         }
     }
+    return false;
 }
 
 void OrnHeap::GetHeapStatistics(int* count, int* total, int* bump, int* temp, int* fifth) {

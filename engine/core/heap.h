@@ -56,7 +56,8 @@ class OrnHeap {
     static OrnHeap* Pop();
     static OrnHeap* Current();
     static OrnHeap* Main();
-    static void FreeFromAnyHeap(void* ptr, const char* file, int line);
+    // False when no listed heap holds the block (nothing is freed then).
+    static bool FreeFromAnyHeap(void* ptr, const char* file, int line);
     static void GetHeapStatistics(int* count, int* total, int* bump, int* temp, int* fifth);
     static void ActivateTempMemOverride() {
         tempMemOverride++;

@@ -27,3 +27,10 @@ inline void* Orn_HeapAlloc(int size) {
     OrnHeap* heap = OrnHeap::Current();
     return heap ? heap->Alloc(size, nullptr, 0) : Orn_SysAlloc(size_t(size));
 }
+
+// Frees a block taken with Orn_HeapAlloc or ORN_NEW: through the heap that holds it, or the
+// system allocator when no heap does (the block was taken while no heap was current). Call it
+// while the heap the block came from still exists.
+inline void Orn_HeapFree(void* ptr) {
+    if (ptr && !OrnHeap::FreeFromAnyHeap(ptr, nullptr, 0)) Orn_SysFree(ptr);
+}

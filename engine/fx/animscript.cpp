@@ -322,6 +322,13 @@ void OrnAnimScript_InitModule() {
     OrnScene_SetServices(services);
 }
 
+void OrnAnimScript_DeinitModule() {
+    memset(sTemplatePool, 0, sizeof(sTemplatePool));
+    memset(sTemplateList, 0, sizeof(sTemplateList));
+    sHead = kAnimScriptTemplates;
+    sModuleReady = false;
+}
+
 int OrnAnimScript_TemplateCount() {
     return kAnimScriptTemplates - sHead;
 }

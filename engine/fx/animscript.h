@@ -149,6 +149,8 @@ class OrnAnimScript {
 
 // Creates the template pool (start-up) and installs the scene's animation-script entries.
 void OrnAnimScript_InitModule();
+// Forgets every parsed template: the pool is as before the start.
+void OrnAnimScript_DeinitModule();
 // Templates in use (tests read it).
 int OrnAnimScript_TemplateCount();
 // Parses ".bad" text into one block from the current heap; null with a warning when no

@@ -166,6 +166,9 @@ class Material {
 
     // ---- the pool and GPU use ----
     static void InitModule();
+    // Destroys every material still in use and releases the pool: the module is as before
+    // its start.
+    static void DeinitModule();
     static Material* Create(const char* name);
     void Destroy();
     static Material* CreateFromRawData(const char* name, void* pixels, int format, int width,

@@ -15,7 +15,6 @@
 #include "engine/render/material.h"
 #include "engine/render/texture.h"
 
-Material** Material::materials = nullptr;
 Material* Material::pCurrMat = nullptr;
 MaterialUpdaterNode* Material::pUpdaterList = nullptr;
 OrnIni Material::materialIni;

@@ -9,6 +9,7 @@
 #include "engine/core/filesys.h"
 #include "engine/render/gp.h"
 #include "engine/core/heap.h"
+#include "engine/core/tempmem.h"
 #include "engine/core/str.h"
 #include "engine/core/globals.h"
 #include "engine/render/material.h"
@@ -28,7 +29,10 @@ enum { kCaptureSize = 256, kEdgeFadeSize = 32 };
 static Material* sRecords = nullptr;
 static Material** sStack = nullptr;
 static int sCapacity = 0;
-static Material* sEmptyList[1] = {nullptr}; // the shared empty list of a pool of capacity 0
+// The list of a pool without records (capacity 0, or the module not started): the word below
+// the boundary is null too, so nothing can be taken.
+static Material* sEmptyList[2] = {nullptr, nullptr};
+Material** Material::materials = &sEmptyList[1];
 alignas(32) static u8 sCaptureBuffer[kCaptureSize * kCaptureSize * 4];
 alignas(32) static u8 sEdgeFadeTexels[kEdgeFadeSize * kEdgeFadeSize * 2];
 static GXTexObj sEdgeFadeTexObj;
@@ -60,11 +64,6 @@ void Material_ReturnRecord(Material* m) {
             return;
         }
     }
-}
-
-static void* ModuleAlloc(size_t size) {
-    OrnHeap* heap = OrnHeap::Current();
-    return heap ? heap->Alloc(int(size), nullptr, 0) : Orn_SysAlloc(size);
 }
 
 // Opaque grey whose brightness falls radially from 255 at the centre to 0 about 15 texels
@@ -101,8 +100,9 @@ static void WarnIfNoDefinitions() {
 void Material::InitModule() {
     sCapacity = gOrnDefaults[kOrnDefMaterialSlots].i;
     if (sCapacity > 0) {
-        sRecords = static_cast<Material*>(ModuleAlloc(sizeof(Material) * size_t(sCapacity)));
-        sStack = static_cast<Material**>(ModuleAlloc(sizeof(Material*) * size_t(sCapacity + 2)));
+        sRecords = static_cast<Material*>(Orn_HeapAlloc(int(sizeof(Material) * size_t(sCapacity))));
+        sStack =
+            static_cast<Material**>(Orn_HeapAlloc(int(sizeof(Material*) * size_t(sCapacity + 2))));
         memset(sRecords, 0, sizeof(Material) * size_t(sCapacity));
         sStack[0] = nullptr;
         for (int i = 0; i < sCapacity; i++)
@@ -110,7 +110,7 @@ void Material::InitModule() {
         sStack[sCapacity + 1] = nullptr;
         materials = &sStack[sCapacity + 1];
     } else {
-        materials = &sEmptyList[0];
+        materials = &sEmptyList[1];
     }
     if (FileSys_Exists("global.mad", nullptr)) {
         materialIni.Init("global.mad");
@@ -127,6 +127,24 @@ void Material::InitModule() {
     BuildEdgeFadeTexels();
     GXInitTexObj(&sEdgeFadeTexObj, sEdgeFadeTexels, kEdgeFadeSize, kEdgeFadeSize, GX_TF_RGB5A3,
                  GX_CLAMP, GX_CLAMP, GX_FALSE);
+}
+
+void Material::DeinitModule() {
+    // Materials still in use go with the module, and with them their textures and updaters.
+    while (*materials) {
+        (*materials)->referenceCount = 1;
+        (*materials)->Destroy();
+    }
+    Orn_HeapFree(sStack);
+    Orn_HeapFree(sRecords);
+    sRecords = nullptr;
+    sStack = nullptr;
+    sCapacity = 0;
+    materials = &sEmptyList[1];
+    materialIni.Deinit();
+    materialIDIni.Deinit();
+    pCurrMat = nullptr;
+    pUpdaterList = nullptr;
 }
 
 static void SetWrapFromFlags(Material* m) {

@@ -32,6 +32,11 @@ void Model::InitModule() {
     Model_InstallServices();
 }
 
+void Model::DeinitModule() {
+    modelInstances.Release();
+    modelTemplates.Release();
+}
+
 int Model::InstanceCount() {
     return modelInstances.Count();
 }

@@ -136,6 +136,9 @@ class Model {
     Matrix placement; // local to world
 
     static void InitModule();
+    // Releases the lists of instances and templates (the models themselves belong to the
+    // heap they were made in).
+    static void DeinitModule();
     static Model* Create(const char* name, const char* animName);
     void Destroy();
     static void Purge();

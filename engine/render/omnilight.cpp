@@ -2,6 +2,7 @@
 #include "engine/render/omnilight.h"
 
 #include "engine/core/ptrlist.h"
+#include "engine/core/tempmem.h"
 #include "engine/render/view.h"
 
 static PtrPool<OmniLight> lightList;
@@ -9,6 +10,12 @@ static bool bSuspendAll = false;
 
 void OmniLight_InitModule() {
     if (!lightList.Create(kOmniLightCount)) OSReport("OmniLight: no memory for the pool\n");
+    bSuspendAll = false;
+}
+
+void OmniLight_DeinitModule() {
+    Orn_HeapFree(lightList.slots);
+    lightList = PtrPool<OmniLight>();
     bSuspendAll = false;
 }
 

@@ -22,6 +22,8 @@ class OmniLight {
 };
 
 void OmniLight_InitModule();
+// Releases the pool: no light is in use.
+void OmniLight_DeinitModule();
 // A free light, disabled, at the origin, black; null when all 32 are in use.
 OmniLight* OmniLight_Create();
 void OmniLight_Destroy(OmniLight* light);

@@ -2,14 +2,18 @@
 
 #include <cstring>
 
+#include "console/gx/gx.h"
 #include "console/os/os.h"
 #include "engine/core/endian.h"
 #include "engine/core/filesys.h"
 #include "engine/core/heap.h"
 #include "engine/core/swapload.h"
 #include "engine/core/str.h"
+#include "engine/core/tempmem.h"
 
-Texture** Texture::textures = nullptr;
+// The list before the module starts and after it stops: nothing live, nothing to take.
+static Texture* sNoTextures[2] = {nullptr, nullptr};
+Texture** Texture::textures = &sNoTextures[1];
 int Texture_filterType = 0;
 
 static Texture* sRecords = nullptr;
@@ -17,20 +21,30 @@ static Texture** sStack = nullptr; // null, kTextureMax records, null
 
 enum { kTexMaxSide = 1024 };
 
-static void* ModuleAlloc(size_t size) {
-    OrnHeap* heap = OrnHeap::Current();
-    return heap ? heap->Alloc(int(size), nullptr, 0) : Orn_SysAlloc(size);
-}
-
 void Texture::InitModule() {
-    sRecords = static_cast<Texture*>(ModuleAlloc(sizeof(Texture) * kTextureMax));
-    sStack = static_cast<Texture**>(ModuleAlloc(sizeof(Texture*) * (kTextureMax + 2)));
+    sRecords = static_cast<Texture*>(Orn_HeapAlloc(int(sizeof(Texture) * kTextureMax)));
+    sStack = static_cast<Texture**>(Orn_HeapAlloc(int(sizeof(Texture*) * (kTextureMax + 2))));
     memset(sRecords, 0, sizeof(Texture) * kTextureMax);
     sStack[0] = nullptr;
     for (int i = 0; i < kTextureMax; i++)
         sStack[i + 1] = &sRecords[i];
     sStack[kTextureMax + 1] = nullptr;
     textures = &sStack[kTextureMax + 1];
+}
+
+void Texture::DeinitModule() {
+    while (*textures) {
+        (*textures)->referenceCount = 1;
+        (*textures)->Destroy();
+    }
+    Orn_HeapFree(sStack);
+    Orn_HeapFree(sRecords);
+    sStack = nullptr;
+    sRecords = nullptr;
+    textures = &sNoTextures[1];
+    // A texture made later may sit where one freed here did: the graphics layer must not
+    // answer for it with the old texels.
+    GXInvalidateTexAll();
 }
 
 // Takes the record just below the boundary; null when the pool is exhausted.

@@ -39,6 +39,8 @@ class Texture {
     static Texture** textures; // boundary: free records below, live textures from here
 
     static void InitModule();
+    // Destroys every texture still in use and releases the pool.
+    static void DeinitModule();
     static Texture* Create(const char* name);
     static Texture* Find(const char* name);
     static Texture* CreateFromRawData(const char* name, void* pixels, int format, int width,

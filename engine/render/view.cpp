@@ -6,6 +6,7 @@
 #include "console/gx/gx.h"
 #include "engine/render/gp.h"
 #include "engine/core/heap.h"
+#include "engine/core/tempmem.h"
 #include "engine/render/material.h"
 
 View* View::pCurrentView = nullptr;
@@ -48,6 +49,13 @@ void View::InitModule() {
     pDefaultView = ORN_NEW View;
     pDefaultView->Init();
     pCurrentView = nullptr;
+}
+
+void View::DeinitModule() {
+    View* view = pDefaultView;
+    pDefaultView = nullptr;
+    pCurrentView = nullptr;
+    Orn_HeapFree(view);
 }
 
 void View::Init() {

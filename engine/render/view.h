@@ -47,6 +47,8 @@ class View {
     static View* pCurrentView;
     static View* pDefaultView;
     static void InitModule();
+    // Releases the default view; no view is in use.
+    static void DeinitModule();
 
     View() = default;
     View(const View&) = default;

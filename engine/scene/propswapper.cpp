@@ -88,6 +88,22 @@ void OrnPropSwapper::InitModule() {
     ClearCommands();
 }
 
+void OrnPropSwapper::DeinitModule() {
+    Orn_HeapFree(commands);
+    commands = nullptr;
+    ClearCommands();
+    initialised = resolved = cancelled = packageInMemory = false;
+    scene = nullptr;
+    groupPropNames = groupModelNames = nullptr;
+    swapGroups = nullptr;
+    swapGroupModels = nullptr;
+    groupMark = nullptr;
+    currentGroup = -1;
+    callback = nullptr;
+    gSwapLoad.isPropSwappable = nullptr;
+    gSwapLoad.modelDestroyed = nullptr;
+}
+
 template <typename T> static T* AllocCleared(int count, bool temporary) {
     if (count <= 0) return nullptr;
     int bytes = int(sizeof(T)) * count;

@@ -34,6 +34,8 @@ struct OrnSwapDestroyList {
 class OrnPropSwapper {
   public:
     static void InitModule();
+    // Releases the command ring and forgets the level's groups.
+    static void DeinitModule();
     static void Init(int groups, int maxDescriptors, int instances, OrnSceneManager* scene);
     static void SetLevelName(const char* fileName);
     static void AddPropToSwapGroup(int group, const char* name, bool isProp);

@@ -144,7 +144,11 @@ void System_InitModule(void* unused, char* commandLine) {
     System_StartModules(kSystemLastModule);
 }
 
+// The modules started and not stopped since, one bit each.
+static u32 sStartedModules = 0;
+
 static void StartModule(SystemModule module) {
+    sStartedModules |= 1u << module;
     switch (module) {
     case kSystemPackages:
         OrnPackage_InitModule();
@@ -231,6 +235,78 @@ static void StartModule(SystemModule module) {
     }
 }
 
+// Undoes StartModule: the module releases what it holds and forgets it, so that its next
+// start finds it as at first. Safe for a module that was never started (tests start some
+// modules on their own), except the sound and the movies, which drive devices: they stop only
+// when started here.
+static void StopModule(SystemModule module) {
+    bool started = sStartedModules & (1u << module);
+    sStartedModules &= ~(1u << module);
+    switch (module) {
+    case kSystemFonts:
+        Font::DeinitModule();
+        break;
+    case kSystemViews:
+        View::DeinitModule();
+        break;
+    case kSystemTextures:
+        Texture::DeinitModule();
+        break;
+    case kSystemMaterials:
+        Material::DeinitModule();
+        break;
+    case kSystemModels:
+        Model::DeinitModule();
+        break;
+    case kSystemAnimations:
+        Animation::DeinitModule();
+        break;
+    case kSystemAnimScripts:
+        OrnAnimScript_DeinitModule();
+        break;
+    case kSystemTranslations:
+        Translation_DeinitModule();
+        break;
+    case kSystemSound:
+        if (started) Sound_DeinitModule();
+        soundInitialised = false;
+        break;
+    case kSystemScreenWarp:
+        OrnScreenWarp_CaptureMaterial = nullptr; // a material: it goes with the materials
+        break;
+    case kSystemVideo:
+        if (started) Video_DeinitModule();
+        break;
+    case kSystemDebug:
+        Debug_SetFont(nullptr); // a font: it goes with the fonts
+        break;
+    case kSystemGrass:
+        OrnGrass_DeinitModule();
+        break;
+    case kSystemOmniLights:
+        OmniLight_DeinitModule();
+        break;
+    // Nothing of theirs outlives a stop: their start sets every value they keep.
+    case kSystemPackages:
+    case kSystemInput:
+    case kSystemMemoryCard:
+    case kSystemSceneModelServices:
+    case kSystemBlitter:
+    case kSystemCamera:
+    case kSystemCollision:
+    case kSystemSceneManager:
+    case kSystemVisibilityTests:
+    case kSystemWater:
+    case kSystemShadows:
+        break;
+    }
+}
+
+void System_StopModules() {
+    for (int m = kSystemLastModule; m >= 0; m--)
+        StopModule(SystemModule(m));
+}
+
 void System_StartModules(SystemModule upTo) {
     for (int m = 0; m <= upTo; m++)
         StartModule(SystemModule(m));
@@ -313,4 +389,7 @@ void System_GameDraw() {
     OrnCollision_Draw();
 }
 
-void System_DeinitModule() {}
+void System_DeinitModule() {
+    System_StopModules();
+    OrnPropSwapper::DeinitModule();
+}

@@ -57,6 +57,9 @@ void System_StartModules(SystemModule upTo);
 // Starts only the modules listed (whatever the list's order), in the engine's order: for
 // programs that need a few of them, such as the tools and the test harnesses.
 void System_StartModules(std::initializer_list<SystemModule> only);
+// Stops every module, last first: each releases what it holds (call it while the heaps it
+// allocated from still exist) and is left as before its start.
+void System_StopModules();
 
 // The display the engine draws for: region 1, a 512 x 448 picture, the graphics state every
 // draw starts from, and no vertex-descriptor mode remembered (the next draw sets its own).
@@ -70,6 +73,7 @@ void System_Start(int argc, char** argv);
 int System_RunFrame(bool keyMapping);
 int System_Update_Normal();
 void System_GameDraw();
+// Stops the modules and what System_InitModule started before them.
 void System_DeinitModule();
 void System_SetDebugCameraSpeedMultiplier(float multiplier);
 float System_GetDebugCameraSpeedMultiplier();

@@ -78,6 +78,30 @@ void Font::InitModule() {
     bInitialised = true;
 }
 
+void Font::DeinitModule() {
+    if (!bInitialised) return;
+    // Fonts still in use go with the module, and with them their page materials.
+    while (fontList && *fontList) {
+        (*fontList)->refCount = 1;
+        (*fontList)->Destroy();
+    }
+    Orn_HeapFree(sFontSlots);
+    Orn_HeapFree(sFontRecords);
+    Orn_HeapFree(pDrawStringList);
+    Orn_HeapFree(drawStringChars);
+    Orn_HeapFree(pWorkingText);
+    sFontSlots = nullptr;
+    sFontRecords = nullptr;
+    fontList = nullptr;
+    pDrawStringList = nullptr;
+    drawStringChars = nullptr;
+    pWorkingText = nullptr;
+    workingSize = 0;
+    currentFont = 0;
+    currentColour = 0;
+    bInitialised = false;
+}
+
 Font* Font::Find(const char* name) {
     if (!fontList || !name) return nullptr;
     for (Font** slot = fontList; *slot; slot++)

@@ -84,6 +84,8 @@ class Font {
     unsigned int numPages;
 
     static void InitModule();
+    // Destroys every font still in use and releases the pool and the string buffers.
+    static void DeinitModule();
     static Font* Create(const char* name, unsigned int numPages);
     static Font* Find(const char* name);
     void Destroy();

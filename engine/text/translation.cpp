@@ -6,6 +6,7 @@
 #include "engine/core/filesys.h"
 #include "engine/render/gp.h"
 #include "engine/core/heap.h"
+#include "engine/core/tempmem.h"
 #include "engine/core/str.h"
 
 TranslationLanguageInfo gLanguageInfo[kTranslationLanguages] = {
@@ -55,6 +56,14 @@ void Translation_InitModule() {
     gpTranslationBuffer = ORN_NEW char[largest + 1];
     sBufferSize = gpTranslationBuffer ? largest + 1 : 0;
     ClearTable();
+    gCurrentLanguage = -1;
+}
+
+void Translation_DeinitModule() {
+    ClearTable();
+    Orn_HeapFree(gpTranslationBuffer);
+    gpTranslationBuffer = nullptr;
+    sBufferSize = 0;
     gCurrentLanguage = -1;
 }
 

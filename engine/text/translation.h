@@ -37,6 +37,8 @@ extern const char* gpLanguageOptionStrings[kTranslationLanguages + 1];
 extern TranslationLanguage gLanguageOptionLanguages[kTranslationLanguages];
 
 void Translation_InitModule();
+// Releases the loaded language and its table.
+void Translation_DeinitModule();
 // Loads and parses a language's file; a language whose file is absent is ignored (the loaded
 // one stays).
 void Translation_SetLanguage(TranslationLanguage language);

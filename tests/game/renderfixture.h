@@ -136,13 +136,8 @@ class DiscPictureTest : public DiscTest {
         seeds.Restore();
         DiscTest::TearDown();
     }
-    // The render state started with the clear colour, and the texture cache emptied: texels
-    // cached by an earlier test in this process may lie where this test's load.
-    static View& Start(GXColor clear) {
-        View& view = DemoRender_Start(clear);
-        GXInvalidateTexAll();
-        return view;
-    }
+    // The render state started with the clear colour.
+    static View& Start(GXColor clear) { return DemoRender_Start(clear); }
     // The particle pool, released by the tear-down.
     void StartParticles(int budget = 480) {
         OrnParticleSystem_InitModule(budget);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/heap.h"
+#include "engine/system/system.h"
 
 class HeapTest : public ::testing::Test {
   protected:
@@ -23,6 +24,8 @@ class HeapTest : public ::testing::Test {
         heap.Push();
     }
     void TearDown() override {
+        // The modules let go of what they hold in the heap before it goes.
+        System_StopModules();
         OrnHeap::Pop();
         heap.DeInit();
     }

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-u32 nRndSeed = 0xBABECAFEu;
+u32 nRndSeed = kOrnRandFirstSeed;
 int viewSeed = 0;
 
 static u32 Step(u32 s) {

@@ -6,7 +6,8 @@
 #include "console/types.h"
 #include "engine/core/math/vector.h"
 
-// The global seed; it starts at 0xBABECAFE until the game seeds it.
+// The global seed; it starts at kOrnRandFirstSeed until the game seeds it.
+constexpr u32 kOrnRandFirstSeed = 0xBABECAFEu;
 extern u32 nRndSeed;
 // The seed that visual effects draw from (particles, sparkles) through the caller-held-seed
 // variants, so that they never disturb the game's own sequence.

@@ -19,6 +19,7 @@
 #include "engine/core/heap.h"
 #include "engine/core/package.h"
 #include "engine/core/str.h"
+#include "engine/system/system.h"
 #include "host/host.h"
 
 // One file of a test archive. offset < 0 places it after the previous one (32-aligned);
@@ -105,6 +106,8 @@ class DiscTest : public ::testing::Test {
         FileSys_InitModule();
     }
     void TearDown() override {
+        // The modules let go of what they hold in the heap before it goes.
+        System_StopModules();
         for (int i = 0; i < kFileMaxOpen; i++)
             File_Close(i);
         while (DVD_PendingCommands() > 0)

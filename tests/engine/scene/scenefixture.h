@@ -284,6 +284,7 @@ class SceneTest : public DiscTest {
     void TearDown() override {
         scene->Deinit();
         Orn_Delete(scene);
+        OrnPropSwapper::DeinitModule();
         for (auto& ini : inis)
             ini->Deinit();
         inis.clear();

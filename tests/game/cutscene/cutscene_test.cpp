@@ -401,13 +401,14 @@ TEST_F(CutsceneManager, Catalogues) {
 TEST_F(CutsceneManager, ScriptMemoryLeavesOthersObjectsAlone) {
     Add("a.tq2", Script(40));
     StartDisc();
+    // The swapper's command ring outlives levels: it is the main heap's, as at the game's start.
+    OrnPropSwapper::InitModule();
     // The level heap, current while the level runs, as the loading state leaves it.
     const int kLevelBytes = 4 << 20;
     std::vector<unsigned char> levelBlock(kLevelBytes + 64 * sizeof(OrnHeapSlot));
     OrnHeap level;
     level.Init(int(levelBlock.size()), 64, "Level", levelBlock.data());
     level.Push();
-    OrnPropSwapper::InitModule();
     OrnSceneManager::InitModule();
     OrnSceneManager* scene = ORN_NEW OrnSceneManager();
     ASSERT_NE(scene, nullptr);
@@ -456,6 +457,7 @@ TEST_F(CutsceneManager, ScriptMemoryLeavesOthersObjectsAlone) {
     OrnSceneManager::createPropInfo.table = nullptr;
     OrnHeap::Pop();
     level.DeInit();
+    OrnPropSwapper::DeinitModule();
 }
 
 // A movie takes the name with the display's rate ("_60" above 55 Hz, else "_50"), plays at

@@ -32,7 +32,6 @@ class FenceTest : public ParticleSystemsTest {
   protected:
     void SetUp() override {
         ParticleSystemsTest::SetUp();
-        Material::materials = nullptr;
         savedLevel = gb.levelNumber;
         gb.levelNumber = 3;
         GX_SetBackend(GX_RecordingBackend());

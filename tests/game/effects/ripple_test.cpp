@@ -34,7 +34,6 @@ class RippleTest : public ParticleSystemsTest {
   protected:
     void SetUp() override {
         ParticleSystemsTest::SetUp();
-        Material::materials = nullptr;
         savedTime = gb.levelTime;
         gb.levelTime = 100.0f;
     }

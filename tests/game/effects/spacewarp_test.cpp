@@ -38,7 +38,6 @@ class SpaceWarpTest : public ParticleSystemsTest {
   protected:
     void SetUp() override {
         ParticleSystemsTest::SetUp();
-        Material::materials = nullptr;
         savedLights = gb.lightParticleSystem;
         savedValid = Cutscene::bIsValid;
         savedOff = gb.cutscenesOff;

@@ -35,8 +35,6 @@ class SparkTest : public ParticleSystemsTest {
   protected:
     void SetUp() override {
         ParticleSystemsTest::SetUp();
-        // No material module (see the trails' fixture): the splat material is looked up.
-        Material::materials = nullptr;
         coltest::Files().clear();
         OrnCollision_ResetServices();
         view.Init();

@@ -19,9 +19,6 @@ class RecordedEffectTest : public DiscTest {
   protected:
     void SetUp() override {
         DiscTest::SetUp();
-        // No material module: a list an earlier test in this process started lies in that
-        // test's freed heap, and the effects here look their materials up.
-        Material::materials = nullptr;
         savedDelta = gUpdateTimeDelta;
         GX_SetBackend(GX_RecordingBackend());
         GX_ResetState(gGX);

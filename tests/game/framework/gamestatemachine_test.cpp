@@ -8,6 +8,7 @@
 #include "game/framework/gamestatemachine.h"
 #include "support/rendercompare.h"
 #include "tests/game/demo/demorender.h"
+#include "tests/support/heapfixture.h"
 
 namespace {
 
@@ -58,12 +59,10 @@ void DrawFadeIn(float f) {
     gLastFade = f;
 }
 
-class GameStateMachineTest : public ::testing::Test {
+class GameStateMachineTest : public HeapTest {
   protected:
     void SetUp() override {
-        OrnHeap::InitModule();
-        heap.Init(int(sizeof(heapMemory)), 16, "Test", heapMemory);
-        heap.Push();
+        HeapTest::SetUp();
         gLog.clear();
         for (int& n : gFadeDraws)
             n = 0;
@@ -72,7 +71,7 @@ class GameStateMachineTest : public ::testing::Test {
                   nullptr, nullptr, nullptr, nullptr,     nullptr, nullptr, nullptr};
     }
     void TearDown() override {
-        OrnHeap::InitModule();
+        HeapTest::TearDown();
         gUpdateTimeDelta = 1.0f / 60.0f;
     }
     void Start(int state) {
@@ -91,8 +90,6 @@ class GameStateMachineTest : public ::testing::Test {
         return s;
     }
 
-    OrnHeap heap;
-    alignas(32) static inline u8 heapMemory[1 << 20];
     GameStateMachineInit record;
     GameStateMachine sm;
 };

@@ -12,6 +12,7 @@
 #include "engine/collision/colmanager.h"
 #include "engine/collision/collision.h"
 #include "engine/core/heap.h"
+#include "engine/core/math/random.h"
 #include "engine/core/swapload.h"
 #include "engine/fx/animscript.h"
 #include "engine/render/omnilight.h"
@@ -80,6 +81,13 @@ inline void LevelFixture_Unload() {
 // unloads it and checks that no model is left.
 class DemoLevelTest : public DiscTest {
   protected:
+    // The random sequences start where they start in a new process, whatever earlier tests
+    // drew: what the level does and draws depends on them.
+    void SetUp() override {
+        DiscTest::SetUp();
+        nRndSeed = kOrnRandFirstSeed;
+        viewSeed = 0;
+    }
     // The built disc's archive, mounted before the render state starts: the materials read
     // their definitions ("global.mad") when they start, and take their defaults without it.
     bool MountDisc() { return DemoDisc_Mount(); }
