@@ -101,9 +101,17 @@ Texture* Texture::Create(const char* name) {
     return t;
 }
 
+// Gives the texels back to their heap once the draws already made, which may still read
+// them, are done.
+static void FreeTexels(void* pixels) {
+    if (!pixels) return;
+    GXDrawDone();
+    OrnHeap::FreeFromAnyHeap(pixels, nullptr, 0);
+}
+
 void Texture::Destroy() {
     if (--referenceCount > 0) return;
-    OrnHeap::FreeFromAnyHeap(pixels, nullptr, 0);
+    FreeTexels(pixels);
     pixels = nullptr;
     hasTexObj = false;
     ReturnRecord(this);
@@ -210,7 +218,7 @@ void Texture::ReloadGuts() {
 
 void Texture::UnloadGuts() {
     if (!pixels || resident == kTextureResident || IsCapture()) return;
-    OrnHeap::FreeFromAnyHeap(pixels, nullptr, 0);
+    FreeTexels(pixels);
     pixels = nullptr;
     hasTexObj = false; // nothing may sample the freed texels
 }

@@ -12,6 +12,9 @@
 #include <vector>
 
 #include "console/dvd/dvd.h"
+#include "console/gx/gx.h"
+#include "console/gx/gxhost.h"
+#include "console/gx/gxstate.h"
 #include "console/os/os.h"
 #include "engine/core/endian.h"
 #include "engine/core/file.h"
@@ -96,6 +99,10 @@ class DiscTest : public ::testing::Test {
         mkdir(disc.c_str(), 0755);
         Host_Settings().discDir = disc;
         Host_Settings().hostDir = host;
+        // The graphics layer as a new process finds it: draws recorded, every state cleared.
+        // A test that draws through OpenGL opens it again.
+        GX_SetBackend(GX_RecordingBackend());
+        gGX = GXState{};
         DVD_SetFault(DVD_FAULT_NONE);
         DVD_ClearReadErrors();
         OrnHeap::InitModule();
@@ -106,7 +113,9 @@ class DiscTest : public ::testing::Test {
         FileSys_InitModule();
     }
     void TearDown() override {
-        // The modules let go of what they hold in the heap before it goes.
+        // Draws still waiting in the graphics layer are made while what they read exists; the
+        // modules let go of what they hold in the heap before it goes.
+        GXDrawDone();
         System_StopModules();
         for (int i = 0; i < kFileMaxOpen; i++)
             File_Close(i);

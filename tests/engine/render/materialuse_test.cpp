@@ -3,6 +3,7 @@
 // OpenGL, headless).
 #include "console/gx/texdecode.h"
 #include "engine/render/blitter.h"
+#include "engine/render/primitive.h"
 #include "support/rendercompare.h"
 #include "tests/engine/render/materialfixture.h"
 #include "tests/support/enginefixture.h"
@@ -277,6 +278,53 @@ TEST_F(CaptureTest, ALaterTargetOfAnotherSizeStaysInItsOwnPixels) {
     DCInvalidateRange(rgb565, sizeof(rgb565));
     for (u8 b : rgb565)
         ASSERT_EQ(b, 0x5A);
+}
+
+// A material given up right after a draw with it, and its memory released: the draw, still
+// waiting in the graphics layer's batch, must have read the texels before they went.
+class DrawnMaterialTest : public MaterialTest {
+  protected:
+    void SetUp() override {
+        MaterialTest::SetUp();
+        if (!RenderTest_OpenGL()) GTEST_SKIP() << "no OpenGL 3.3 context can be created";
+        GX_SetBackend(nullptr);
+        GXInit(gFifo, sizeof(gFifo));
+        GXSetPixelFmt(GX_PF_RGB8_Z24, GX_ZC_LINEAR);
+        StartModules({{"global.mad", kMad}, {"rock.tex", TexFile(8, 8, TexFormat::RGB5A3)}});
+    }
+};
+
+TEST_F(DrawnMaterialTest, ADrawIsWholeWhenItsMaterialGoesRightAfter) {
+    GXSetCopyClear(GXColor{0, 0, 0, 255}, GX_MAX_Z24);
+    RenderTest_Capture();
+    EngineFixture_SetUpDisplay();
+    System_SetOrthoSize(640, 512);
+    View view;
+    view.Init();
+    view.Use();
+    view.SetOrtho(true, 640, 512);
+    // The material and its texels above a mark, as a screen's resources are.
+    u8* mark = heap.Mark();
+    Material* m = Material::Create("opaque");
+    ASSERT_NE(m, nullptr);
+    ASSERT_EQ(m->texture->referenceCount, 1);
+    m->Use();
+    OrnPrimitive(kOrnPrimStrip, 0);
+    OrnSetMatrix(Matrix::identity);
+    OrnBegin(4);
+    const float corners[4][2] = {{0, 0}, {0, 512}, {640, 0}, {640, 512}};
+    for (const auto& c : corners) {
+        OrnSetColour(1, 1, 1, 1);
+        OrnSetTexCoord1(c[0] / 640, c[1] / 512);
+        OrnSetPosition(c[0], c[1], 0);
+    }
+    OrnEnd();
+    m->Destroy();
+    heap.Release(mark);
+    std::vector<u8> rgba = RenderTest_Capture();
+    // Texel (x, y) of the file is (x * 4, y * 4, 100): the centre is drawn with the picture's
+    // blue, not the black of the clear.
+    EXPECT_NEAR(rgba[(224 * 512 + 256) * 4 + 2], 100, 8);
 }
 
 } // namespace
