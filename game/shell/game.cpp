@@ -14,6 +14,7 @@
 #include "engine/fx/water.h"
 #include "engine/input/nyxinput.h"
 #include "engine/render/view.h"
+#include "engine/scene/propswapper.h"
 #include "engine/scene/linemanager.h"
 #include "engine/scene/nyxprop.h"
 #include "engine/scene/scenemanager.h"
@@ -50,8 +51,35 @@ static void LoadGlobalResources_Update() {
 static void LoadGlobalResources_Draw() {}
 static void LoadGlobalResources_Deinit() {}
 
-// Names each state as it is entered, so that a run's log shows the order of its states.
+// The bytes a heap hands out: its lasting blocks and its temporary ones.
+static void HeapUse(const OrnHeap& heap, int* lasting, int* temporary, int* blocks) {
+    heap.GetMemoryStatistics(lasting, nullptr, nullptr);
+    *temporary = heap.tempUsed;
+    *blocks = 0;
+    for (int i = 0; i < heap.slotCount; i++)
+        if (heap.slots[i].size != -1) ++*blocks;
+}
+
+// Once a level is left and its heap marks are released, what the heaps still hold: the same
+// figures after every level, or the level left something behind.
+static void ReportHeapsAfterLevel() {
+    const int level = gb.levelOnEntry;
+    const char* name = level >= 0 && level < kLevelCount ? gLevelNames[level] : "?";
+    int lasting = 0, temporary = 0, blocks = 0;
+    if (OrnHeap* main = OrnHeap::Main()) HeapUse(*main, &lasting, &temporary, &blocks);
+    int swapLasting = 0, swapTemporary = 0, swapBlocks = 0;
+    if (OrnPropSwapper::swapHeap.base)
+        HeapUse(OrnPropSwapper::swapHeap, &swapLasting, &swapTemporary, &swapBlocks);
+    OSReport("heaps after leaving %s: main %d bytes in use (%d lasting, %d temporary in %d "
+             "blocks), swap %d bytes in use\n",
+             name, lasting + temporary, lasting, temporary, blocks, swapLasting + swapTemporary);
+}
+
+// Names each state as it is entered, so that a run's log shows the order of its states; the
+// first state after a level reports the heaps.
 static void ReportStateEntered() {
+    const GameStateMachineState* left = gGMState.GetLastState();
+    if (left && left->id == kGameStateInGame) ReportHeapsAfterLevel();
     if (const GameStateMachineState* s = gGMState.GetCurrState())
         OSReport("game state: %s\n", s->name);
 }
