@@ -181,6 +181,15 @@ void Input_InitModule() {
     firstUpdate = true;
 }
 
+void Input_DeinitModule() {
+    for (int i = 0; i < PAD_MAX_CONTROLLERS; i++) {
+        padStatus[i] = PADStatus{};
+        joyPad[i] = JoyPad{};
+    }
+    seenPads = 0;
+    firstUpdate = true;
+}
+
 void Input_Update(bool read) {
     if (read) {
         PADRead(padStatus);

@@ -31,6 +31,8 @@ enum {
 };
 
 void Input_InitModule();
+// Forgets the pads' last states: nothing held, no pad seen.
+void Input_DeinitModule();
 void Input_Update(bool read);
 // What Input_GetDeviceStatus answers.
 enum InputDeviceStatus {

@@ -286,9 +286,11 @@ static void StopModule(SystemModule module) {
     case kSystemOmniLights:
         OmniLight_DeinitModule();
         break;
+    case kSystemInput:
+        Input_DeinitModule();
+        break;
     // Nothing of theirs outlives a stop: their start sets every value they keep.
     case kSystemPackages:
-    case kSystemInput:
     case kSystemMemoryCard:
     case kSystemSceneModelServices:
     case kSystemBlitter:

@@ -157,6 +157,10 @@ void GameCamera::InitModule() {
     NyxCamera::pStateMessageStorageDescriptors = messageStorageDescriptors;
 }
 
+void GameCamera::DeinitModule() {
+    NyxCamera::DeinitModule();
+}
+
 // ---- life cycle ----
 
 void GameCamera::Init() {

@@ -68,6 +68,8 @@ class GameCamera : public NyxCamera {
     const NyxCameraStateDescriptor* tracedState;
 
     static void InitModule();
+    // The camera module stopped: its state table is no longer in use.
+    static void DeinitModule();
 
     void Init() override;
     void LoadDone() override;

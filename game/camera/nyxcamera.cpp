@@ -190,6 +190,16 @@ NyxMessageStorageDescriptor* NyxCamera::pStateMessageStorageDescriptors = nullpt
 
 static NyxColObjDescriptor gCameraSphere;
 
+void NyxCamera::DeinitModule() {
+    bModuleInitialised = false;
+    pDefaultDeltaStage = nullptr;
+    pCollisionObjectDescriptor = nullptr;
+    pStateDescriptors = nullptr;
+    numStateDescriptors = 0;
+    pPossibleStateChanges = nullptr;
+    pStateMessageStorageDescriptors = nullptr;
+}
+
 void NyxCamera::InitModule() {
     bModuleInitialised = true;
     pDefaultDeltaStage = &defaultDeltaStage;

@@ -164,6 +164,9 @@ class NyxCamera : public OrnProp {
     NyxCamera() : bInitialised(false) {}
 
     static void InitModule();
+    // Forgets the module-wide data: the state table, the default stages and the collision
+    // sphere, as before the first start.
+    static void DeinitModule();
 
     // ---- prop life cycle ----
     void Init() override;

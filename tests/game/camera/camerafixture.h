@@ -98,7 +98,7 @@ struct CameraTest : coltest::CollisionTest {
     }
     void TearDown() override {
         Destroy();
-        GameCamera::InitModule();
+        GameCamera::DeinitModule();
         NyxCameraCommon::SetDebug(nullptr);
         gUpdateTimeDelta = savedDt;
         CollisionTest::TearDown();

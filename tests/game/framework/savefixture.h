@@ -9,6 +9,7 @@
 
 #include "engine/core/heap.h"
 #include "game/framework/gameglobals.h"
+#include "tests/support/heapfixture.h"
 
 inline void SaveTest_ClearFlags() {
     gb.invincible = false;
@@ -16,12 +17,11 @@ inline void SaveTest_ClearFlags() {
     gb.unlimitedPower = false;
 }
 
-class SaveBlockTest : public ::testing::Test {
+class SaveBlockTest : public HeapTest {
   protected:
+    SaveBlockTest() : HeapTest(4 << 20, 64) {}
     void SetUp() override {
-        OrnHeap::InitModule();
-        heap.Init(int(sizeof(heapMemory)), 64, "Test", heapMemory);
-        heap.Push();
+        HeapTest::SetUp();
         SaveTest_ClearFlags();
         gsd().Init();
         ASSERT_NE(gsd().block, nullptr);
@@ -29,14 +29,11 @@ class SaveBlockTest : public ::testing::Test {
     void TearDown() override {
         gsd().Deinit();
         SaveTest_ClearFlags();
-        OrnHeap::InitModule();
+        HeapTest::TearDown();
     }
 
     static GameStateData& gsd() { return gb.gameStateData; }
     static std::vector<uint8_t> Block() {
         return std::vector<uint8_t>(gsd().block, gsd().block + kGameStateDataSize);
     }
-
-    OrnHeap heap;
-    alignas(32) static inline uint8_t heapMemory[4 << 20];
 };

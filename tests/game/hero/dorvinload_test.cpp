@@ -63,6 +63,7 @@ class DorvinLoadDone : public ModelTest {
     }
     void TearDown() override {
         NyxTrelliPlayer::DeinitDropShadowList();
+        GameCamera::DeinitModule();
         gb.gameStateData.Deinit();
         gb.startPos = OrnVector3(0.0f, 0.0f, 0.0f);
         gb.hero = nullptr;

@@ -82,6 +82,7 @@ struct HeroTest : coltest::CollisionTest {
     void TearDown() override {
         gb.camera = nullptr;
         camera.Deinit();
+        GameCamera::DeinitModule();
         if (live) mgr.Deinit();
         gb.input = gb.nullInput = nullptr;
         gb.collisionManager = nullptr;
