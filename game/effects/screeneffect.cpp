@@ -75,7 +75,8 @@ void ScreenMask::Init(const char* maskMaterialName, const char* secondMaterialNa
 void ScreenMask::Deinit() {
     DestroyMaterial(secondMaterial);
     DestroyMaterial(maskMaterial);
-    currentMaterial = nullptr;
+    // As before its Init: no scales, no materials, off.
+    *this = ScreenMask{};
 }
 
 void ScreenMask::SetState(int newState) {
@@ -172,6 +173,9 @@ void ScreenEffect::Reset() {
     screenAlpha2 = ControlFloat();
     borderAlpha = ControlFloat();
     screenMask.state = ScreenMask::kOff;
+    // The next level's play time starts again from 0: the mask's first update there must not
+    // be taken for a frame in which the time stood still.
+    ScreenMask::fLastTime = -1.0f;
     bInfraRed = false;
 }
 

@@ -4,6 +4,7 @@
 #include "game/hero/rusko.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "console/os/os.h"
 #include "engine/anim/animation.h"
@@ -204,6 +205,8 @@ void Rusko::Deinit() {
     shatter = nullptr;
     // The exhaust is a prop of the scene, which takes it down with the level.
     rocketParticles = nullptr;
+    // The clips were its model's: a companion made later must not play them.
+    memset(ruskoAnm, 0, sizeof(ruskoAnm));
     if (gb.companion == this) gb.companion = nullptr;
 }
 

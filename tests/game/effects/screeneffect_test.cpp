@@ -51,7 +51,6 @@ class ScreenEffectTest : public HeapTest {
         gUpdateTimeDelta = 1.0f / 60.0f;
         gb.levelTime = 0.0f;
         gb.gameStateData.SetScreenMode(0);
-        ScreenMask::fLastTime = -1.0f;
         ScreenEffect::Init();
     }
     void TearDown() override {
@@ -183,6 +182,21 @@ TEST_F(ScreenEffectTest, MaskClosesAndOpensByAdvancesOfThePlayTime) {
     Frame();
     EXPECT_EQ(mask.GetState(), ScreenMask::kOff);
     EXPECT_TRUE(Drawn().empty());
+}
+
+// A level left and the next one started: the mask's first advance there comes at the play
+// time of the last one in the level before, and is not taken for a frame that stood still.
+TEST_F(ScreenEffectTest, TheNextLevelsMaskAdvancesAtTheSamePlayTime) {
+    ScreenMask& mask = ScreenEffect::screenMask;
+    mask.SetState(ScreenMask::kClosing);
+    Frame();
+    ScreenEffect::Deinit();
+    gb.levelTime = 0.0f;
+    ScreenEffect::Init();
+    mask.SetState(ScreenMask::kClosing);
+    const float start = mask.scale;
+    Frame();
+    EXPECT_GT(mask.scale, start);
 }
 
 // The level exit closes with the second material; at closed the mask material is current

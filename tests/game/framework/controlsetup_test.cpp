@@ -14,6 +14,8 @@ class ControlsTest : public SaveBlockTest {
   protected:
     void SetUp() override {
         SaveBlockTest::SetUp();
+        savedInput = gb.input;
+        savedNullInput = gb.nullInput;
         TestPads_Script("0");
         Input_InitModule();
         gb.gameStateData.SetControlConfig(0);
@@ -21,8 +23,13 @@ class ControlsTest : public SaveBlockTest {
     }
     void TearDown() override {
         Host_ClearInputScript();
+        // The game's inputs as they were: later tests drive the game with their own.
+        gb.input = savedInput;
+        gb.nullInput = savedNullInput;
         SaveBlockTest::TearDown();
     }
+    NyxInput* savedInput = nullptr;
+    NyxInput* savedNullInput = nullptr;
     void Step(const std::string& pad) {
         TestPads_Hold(pad);
         Input_Update(true);

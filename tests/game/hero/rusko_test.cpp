@@ -92,6 +92,18 @@ TEST_F(RuskoTest, LoadingEntersTheGlobalsStartsIdleAndTakesTheStartSwitchAsItsPl
     }
 }
 
+// The companion's clips are its model's: once it is gone, no later companion finds them.
+TEST_F(RuskoTest, ItsClipsGoWithTheCompanion) {
+    FlatWorld();
+    Load(OrnVector3(0, 0, 0), OrnVector3(300.0f, 0.0f, 200.0f));
+    OrnAnim walk{};
+    ruskoAnm[kRuskoAnimWalk] = &walk; // as its model's clips enter the table
+    rusko.Deinit();
+    loaded = false;
+    for (OrnAnim* a : ruskoAnm)
+        EXPECT_EQ(a, nullptr);
+}
+
 TEST_F(RuskoTest, ACompanionLoadedBeforeTheHeroFollowsItselfUntilHeExists) {
     FlatWorld();
     Start(OrnVector3(0, 0, 0));
