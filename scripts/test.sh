@@ -15,4 +15,6 @@ cmake --build "$build" -j "$jobs"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export SDL_AUDIODRIVER=dummy
-ctest --test-dir "$build" --output-on-failure -j "$jobs"
+# Each test program runs whole (in shards); the per-test entries (label "single") are for
+# running one test on its own.
+ctest --test-dir "$build" --output-on-failure -j "$jobs" -LE single
