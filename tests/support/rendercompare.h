@@ -13,13 +13,14 @@
 #include "host/host.h"
 #include "host/png.h"
 
-// Set once this test process has opened an OpenGL context (sanitizerhooks.cpp reads it).
-extern bool gRenderTestOpenedGL;
+// Checks the process for leaks before its first OpenGL context, after which the check at
+// exit is off (sanitizerhooks.cpp).
+void SanitizerHooks_BeforeOpenGL();
 
 // Opens the GL back end headless; false when no context can be made at all.
 inline bool RenderTest_OpenGL() {
     Host_Settings().headless = true;
-    gRenderTestOpenedGL = true;
+    SanitizerHooks_BeforeOpenGL();
     return GX_OpenDefaultBackend();
 }
 
