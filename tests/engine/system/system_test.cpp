@@ -5,6 +5,7 @@
 #include "console/os/os.h"
 #include "engine/render/material.h"
 #include "engine/render/texture.h"
+#include "engine/render/view.h"
 #include "engine/system/system.h"
 #include "tests/engine/core/discfixture.h"
 
@@ -75,6 +76,26 @@ TEST_F(StartModules, ListedModulesStartInTheEnginesOrder) {
     for (Material** m = Material::materials; *m; m++)
         liveMaterials++;
     EXPECT_EQ(liveMaterials, 1);
+}
+
+// A stop leaves the modules as before their start, with nothing to find (and nothing of theirs
+// in the heap, which the sanitizers would report on the next start or at the heap's end); a
+// second start is like the first.
+TEST_F(StartModules, AStopLeavesThemAsBeforeTheirStartAndTheyStartAgain) {
+    const std::initializer_list<SystemModule> modules = {kSystemTextures,   kSystemMaterials,
+                                                         kSystemViews,      kSystemModels,
+                                                         kSystemAnimations, kSystemOmniLights};
+    for (int round = 0; round < 2; round++) {
+        SCOPED_TRACE(round);
+        System_StartModules(modules);
+        ASSERT_NE(Material::Find("capture"), nullptr);
+        EXPECT_NE(View::pDefaultView, nullptr);
+        System_StopModules();
+        EXPECT_EQ(*Texture::textures, nullptr);
+        EXPECT_EQ(*Material::materials, nullptr);
+        EXPECT_EQ(Material::Find("capture"), nullptr);
+        EXPECT_EQ(View::pDefaultView, nullptr);
+    }
 }
 
 } // namespace
