@@ -69,18 +69,24 @@ void OrnPropSwapper::ClearCommands() {
     commandRead = commandWrite = 0;
 }
 
+// The module's state as before its start: no level's tables, no group, nothing swapping.
+static void ForgetLevelState() {
+    using S = OrnPropSwapper;
+    S::initialised = S::resolved = S::cancelled = S::packageInMemory = false;
+    S::scene = nullptr;
+    S::groupPropNames = S::groupModelNames = nullptr;
+    S::swapGroups = nullptr;
+    S::swapGroupModels = nullptr;
+    S::swapState = 0;
+    S::groupMark = nullptr;
+    S::currentGroup = -1;
+    memset(S::groupMemorySizes, 0, sizeof(S::groupMemorySizes));
+    S::destroyList = OrnSwapDestroyList{nullptr, 0, 0};
+    S::callback = nullptr;
+}
+
 void OrnPropSwapper::InitModule() {
-    initialised = resolved = cancelled = packageInMemory = false;
-    scene = nullptr;
-    groupPropNames = groupModelNames = nullptr;
-    swapGroups = nullptr;
-    swapGroupModels = nullptr;
-    swapState = 0;
-    groupMark = nullptr;
-    currentGroup = -1;
-    memset(groupMemorySizes, 0, sizeof(groupMemorySizes));
-    destroyList = OrnSwapDestroyList{nullptr, 0, 0};
-    callback = nullptr;
+    ForgetLevelState();
     gSwapLoad.swapPropMode = gSwapLoad.textureMode = 0;
     gSwapLoad.isPropSwappable = IsPropSwappable;
     gSwapLoad.modelDestroyed = InformModelDestroyed;
@@ -92,14 +98,7 @@ void OrnPropSwapper::DeinitModule() {
     Orn_HeapFree(commands);
     commands = nullptr;
     ClearCommands();
-    initialised = resolved = cancelled = packageInMemory = false;
-    scene = nullptr;
-    groupPropNames = groupModelNames = nullptr;
-    swapGroups = nullptr;
-    swapGroupModels = nullptr;
-    groupMark = nullptr;
-    currentGroup = -1;
-    callback = nullptr;
+    ForgetLevelState();
     gSwapLoad.isPropSwappable = nullptr;
     gSwapLoad.modelDestroyed = nullptr;
 }

@@ -220,7 +220,8 @@ TEST_F(MaterialUseTest, MovieTargetsConvertTheirPlanes) {
 
 alignas(32) u8 gFifo[4096];
 
-class CaptureTest : public MaterialTest {
+// Drawn through OpenGL, headless, with the modules started over the archive's files.
+class OpenGLMaterialTest : public MaterialTest {
   protected:
     void SetUp() override {
         MaterialTest::SetUp();
@@ -228,8 +229,13 @@ class CaptureTest : public MaterialTest {
         GX_SetBackend(nullptr);
         GXInit(gFifo, sizeof(gFifo));
         GXSetPixelFmt(GX_PF_RGB8_Z24, GX_ZC_LINEAR);
-        StartModules({});
+        StartModules(Files());
     }
+    virtual std::vector<ZfaTestFile> Files() { return {}; }
+};
+
+class CaptureTest : public OpenGLMaterialTest {
+  protected:
     // Fills the EFB: left half red, right half blue, the bottom quarter green.
     void PaintFrame() {
         GXSetCopyClear(GXColor{255, 0, 0, 255}, GX_MAX_Z24);
@@ -282,15 +288,10 @@ TEST_F(CaptureTest, ALaterTargetOfAnotherSizeStaysInItsOwnPixels) {
 
 // A material given up right after a draw with it, and its memory released: the draw, still
 // waiting in the graphics layer's batch, must have read the texels before they went.
-class DrawnMaterialTest : public MaterialTest {
+class DrawnMaterialTest : public OpenGLMaterialTest {
   protected:
-    void SetUp() override {
-        MaterialTest::SetUp();
-        if (!RenderTest_OpenGL()) GTEST_SKIP() << "no OpenGL 3.3 context can be created";
-        GX_SetBackend(nullptr);
-        GXInit(gFifo, sizeof(gFifo));
-        GXSetPixelFmt(GX_PF_RGB8_Z24, GX_ZC_LINEAR);
-        StartModules({{"global.mad", kMad}, {"rock.tex", TexFile(8, 8, TexFormat::RGB5A3)}});
+    std::vector<ZfaTestFile> Files() override {
+        return {{"global.mad", kMad}, {"rock.tex", TexFile(8, 8, TexFormat::RGB5A3)}};
     }
 };
 
