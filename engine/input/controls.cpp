@@ -43,6 +43,12 @@ void Controls_InitInputs() {
     nullControl.disabled = 1;
 }
 
+void Controls_DeinitInputs() {
+    currentControl = NyxInput{};
+    nullControl = NyxInput{};
+    NyxInput::ResetAsciiMap();
+}
+
 void Controls_SetDefaultMapping() {
     if (currentControl.mapping != &inputMapping[0]) Controls_InstallScheme(0);
 }

@@ -17,6 +17,9 @@ extern char pAsciiMaps[kControlSchemes][18];
 // is disabled and never updated, so it reads 0 everywhere. The game's Controls_Setup hands
 // both to the game globals.
 void Controls_InitInputs();
+// Both inputs back as before Controls_InitInputs (zero everywhere, no scheme), and the
+// glyph map as before any scheme; the input module's stop calls it.
+void Controls_DeinitInputs();
 // Installs scheme n on the game input, with its glyph map (n must be 0..3).
 void Controls_InstallScheme(int n);
 // n when it is a scheme number, else 0.

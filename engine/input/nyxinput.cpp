@@ -16,6 +16,10 @@ static char sInitialAsciiMap[18] = {'\x8b', '\x8e', '\x8f', '\x8d', '\x81', '\x8
                                     '\x85', '\x86', '\x87', '\x88', '\x90', 0};
 char* NyxInput::pAsciiMap = sInitialAsciiMap;
 
+void NyxInput::ResetAsciiMap() {
+    pAsciiMap = sInitialAsciiMap;
+}
+
 namespace {
 
 float Clamp(float v, float lo, float hi) {

@@ -44,6 +44,8 @@ class NyxInput {
     // font and a terminating zero.
     static char* pAsciiMap;
     static void SetAsciiMap(char* map);
+    // The map in force before any scheme was installed.
+    static void ResetAsciiMap();
     // Replaces, in place, each button-glyph placeholder byte by the glyph of the active map.
     static void RemapString(char* text);
 };

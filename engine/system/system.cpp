@@ -15,6 +15,7 @@
 #include "engine/core/package.h"
 #include "engine/system/reset.h"
 #include "engine/text/font.h"
+#include "engine/input/controls.h"
 #include "engine/input/input.h"
 #include "engine/card/memorycard.h"
 #include "engine/sound/sound.h"
@@ -288,6 +289,7 @@ static void StopModule(SystemModule module) {
         break;
     case kSystemInput:
         Input_DeinitModule();
+        Controls_DeinitInputs();
         break;
     // Nothing of theirs outlives a stop: their start sets every value they keep.
     case kSystemPackages:

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "console/os/os.h"
+#include "engine/input/controls.h"
 #include "engine/render/material.h"
 #include "engine/render/texture.h"
 #include "engine/render/view.h"
@@ -96,6 +97,28 @@ TEST_F(StartModules, AStopLeavesThemAsBeforeTheirStartAndTheyStartAgain) {
         EXPECT_EQ(Material::Find("capture"), nullptr);
         EXPECT_EQ(View::pDefaultView, nullptr);
     }
+}
+
+// The game's input keeps what the pad last reported and the scheme the save chose; after the
+// input module's stop it reads nothing until the game sets it up again, whatever a test or
+// level before held down.
+TEST_F(StartModules, AnInputStopForgetsTheHeldButtonsAndTheScheme) {
+    System_StopModules();
+    const char* firstGlyphs = NyxInput::pAsciiMap;
+    System_StartModules({kSystemInput});
+    Controls_InitInputs();
+    Controls_InstallScheme(2);
+    currentControl.current[3] = 1.0f;
+    currentControl.current[kNyxInputButtons - 1] = 0.5f;
+    ASSERT_NE(NyxInput::pAsciiMap, firstGlyphs);
+    System_StopModules();
+    EXPECT_EQ(currentControl.mapping, nullptr);
+    EXPECT_EQ(NyxInput::pAsciiMap, firstGlyphs);
+    for (NyxInput* input : {&currentControl, &nullControl})
+        for (int b = 0; b < kNyxInputButtons; b++) {
+            EXPECT_EQ(input->current[b], 0.0f) << b;
+            EXPECT_EQ(input->previous[b], 0.0f) << b;
+        }
 }
 
 } // namespace

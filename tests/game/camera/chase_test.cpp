@@ -97,7 +97,9 @@ TEST_F(GameCameraTest, TheChaseSettlesBehindACharacterThatStops) {
     for (int frame = 0; frame < 540; frame++) {
         HeroAt(OrnVector3(float(frame < 120 ? frame : 120) * 2.0f, 0, 0));
         game->UpdateCamera();
-        if (frame == 119) EXPECT_LT(game->GetTargetPos().x, 238.0f - 20.0f);
+        if (frame == 119) {
+            EXPECT_LT(game->GetTargetPos().x, 238.0f - 20.0f);
+        }
     }
     const OrnVector3 look = game->GetTargetPos(), eye = game->GetSourcePos();
     ExpectNear(look, game->GetUpdatedTarget(), 0.5f, "look-at");

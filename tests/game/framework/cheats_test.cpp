@@ -48,6 +48,8 @@ class CheatsTest : public SaveBlockTest {
         SaveBlockTest::SetUp();
         TestPads_Script("0");
         Input_InitModule();
+        savedInput = gb.input;
+        savedNullInput = gb.nullInput;
         Controls_Setup();
         CheatSequence_ResetAll();
         StartChime();
@@ -63,6 +65,8 @@ class CheatsTest : public SaveBlockTest {
         for (bool& t : gb.toolEnabled)
             t = false;
         Host_ClearInputScript();
+        gb.input = savedInput;
+        gb.nullInput = savedNullInput;
         gsData = savedEvents;
         Sound_DeinitModule();
         SaveBlockTest::TearDown();
@@ -125,6 +129,8 @@ class CheatsTest : public SaveBlockTest {
     SoundEvent event{};
     SoundEvent* index[5];
     GlobalSoundData savedEvents{};
+    NyxInput* savedInput = nullptr;
+    NyxInput* savedNullInput = nullptr;
 };
 
 TEST_F(CheatsTest, TableHoldsSevenSequencesInTheirStates) {

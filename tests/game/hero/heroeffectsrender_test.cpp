@@ -24,12 +24,17 @@ class HeroEffectsRender : public DemoLevelPictureTest {
   protected:
     void SetUp() override {
         seeds.Save();
+        savedInput = gb.input;
+        savedNullInput = gb.nullInput;
         DemoLevelPictureTest::SetUp();
     }
     void TearDown() override {
         // The test's own props go before the level that their heap lies over.
         if (companionLoaded) companion.Deinit();
         systems.Release();
+        // The pad is the fixture's and goes with it.
+        gb.input = savedInput;
+        gb.nullInput = savedNullInput;
         DemoLevelPictureTest::TearDown();
         seeds.Restore();
     }
@@ -116,6 +121,8 @@ class HeroEffectsRender : public DemoLevelPictureTest {
     PictureSeeds seeds;
     RowProps systems;
     NyxInput pad{}, none{};
+    NyxInput* savedInput = nullptr;
+    NyxInput* savedNullInput = nullptr;
     RuskoDescriptor companionType{};
     Rusko companion{};
     bool companionLoaded = false;
