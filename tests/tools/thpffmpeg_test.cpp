@@ -3,6 +3,7 @@
 // tolerance of the player's planes and sound within a small tolerance of the player's
 // decoding. Skipped (not passed) where ffmpeg is not installed.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
@@ -18,7 +19,9 @@
 namespace {
 
 const std::string kMovie = std::string(DORVIN_BINARY_DIR) + "/disc/video/demo_intro.thp";
-const std::string kOut = std::string(DORVIN_BINARY_DIR) + "/thp_ffmpeg";
+// One folder a process, so that two runs of the program at once never read each other's
+// half-written files.
+const std::string kOut = std::string(DORVIN_BINARY_DIR) + "/thp_ffmpeg_" + std::to_string(getpid());
 
 bool Have(const char* tool) {
     std::string cmd = std::string("command -v ") + tool + " >/dev/null 2>&1";
@@ -57,6 +60,9 @@ class ThpFfmpegTest : public ::testing::Test {
         ASSERT_GT(file.size(), 1024u) << kMovie;
         ASSERT_TRUE(THP_ParseInfo(file.data(), 1024, u32(file.size()), &info));
         ASSERT_EQ(system(("mkdir -p '" + kOut + "'").c_str()), 0);
+    }
+    void TearDown() override {
+        if (system(("rm -rf '" + kOut + "'").c_str()) != 0) ADD_FAILURE() << "rm -rf " << kOut;
     }
 
     // Every frame record of the file, in order.
