@@ -438,6 +438,8 @@ void Dorvin::Deinit() {
     pushPullSoundFader.StopVoice();
     shieldSoundFader.StopVoice();
     DestroyIcon(waterSplash);
+    // The clips were his model's: a hero made later must not play them.
+    memset(anm, 0, sizeof(anm));
     if (gb.hero == this) gb.hero = nullptr;
 }
 

@@ -44,7 +44,6 @@ class ParticleGenTest : public ::testing::Test {
         gen.Deinit();
         gbDrawParticles = true;
         gbMakeParticlesStandOut = false;
-        View::pCurrentView = nullptr;
         GX_SetBackend(nullptr);
     }
     std::vector<GXVertex> Draw(const OrnVector3& camera, const OrnVector3& reference) {

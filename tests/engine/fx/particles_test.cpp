@@ -250,8 +250,6 @@ class ParticleDrawTest : public ParticleTest {
         GX_RecordedDraws().clear();
     }
     void TearDown() override {
-        View::pCurrentView = nullptr;
-        Material::pCurrMat = nullptr;
         GX_SetBackend(nullptr);
         ParticleTest::TearDown();
     }

@@ -231,7 +231,6 @@ TEST_F(CurtainTest, DrawnAsColumnStripsWithNormals) {
         }
         curtain.Deinit();
     }
-    View::pCurrentView = nullptr;
     GX_SetBackend(nullptr);
 }
 

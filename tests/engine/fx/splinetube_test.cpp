@@ -28,7 +28,6 @@ class SplineTubeTest : public HeapTest {
     }
     void TearDown() override {
         tube.Deinit();
-        View::pCurrentView = nullptr;
         GX_SetBackend(nullptr);
         OrnSplineTube_InitModule(3000.0f, 20.0f, 1.5f);
         HeapTest::TearDown();

@@ -58,7 +58,6 @@ class WaterTest : public MaterialTest {
     void TearDown() override {
         OrnWater_Deinit();
         OrnWater_DeinitModule();
-        View::pCurrentView = nullptr;
         MaterialTest::TearDown();
     }
     void Add(const std::string& name, const std::string& data) { files.push_back({name, data}); }

@@ -53,10 +53,6 @@ class ModelTest : public MaterialTest {
         view.Use();
         memset(&gShockWaveData, 0, sizeof(gShockWaveData));
     }
-    void TearDown() override {
-        View::pCurrentView = nullptr;
-        MaterialTest::TearDown();
-    }
     void Add(const std::string& name, const std::string& data) { files.push_back({name, data}); }
     void AddModel(const std::string& name, const std::string& source) {
         auto f = ModelFiles(source);

@@ -72,6 +72,14 @@ Expected Box(const OrnVector3& p, const OrnVector3& lo, const OrnVector3& hi) {
 
 const OrnVector3 kAt(100.0f, 200.0f, 300.0f);
 
+// A particle at kAt in the colour, its draws still to come.
+Expected Emitted(const OrnVector4& colour) {
+    Expected e{};
+    e.position = kAt;
+    e.colour = colour;
+    return e;
+}
+
 class EmitterTest : public EventsTest {};
 
 // Every single-system emitter of the table; the rocket flames with both variants and the
@@ -88,7 +96,7 @@ TEST_F(EmitterTest, BurstsDrawTheirValuesInOrder) {
         {"SpawnParticle", [&] { ev.SpawnParticle(7, kAt); },
          [](Out light, Out, Out, Out) {
              for (int i = 0; i < 5; i++) {
-                 Expected e{kAt, OrnVector4(0, 0, 0.9f, 1)};
+                 Expected e = Emitted(OrnVector4(0, 0, 0.9f, 1));
                  e.angle = R(-kPi, kPi);
                  e.size = R(50, 100);
                  float vx = R(-500, 500), vz = R(-500, 500);
@@ -101,7 +109,7 @@ TEST_F(EmitterTest, BurstsDrawTheirValuesInOrder) {
         {"EmitRocketFlames", [&] { ev.EmitRocketFlames(kAt); },
          [](Out, Out, Out rocket, Out) {
              for (int i = 0; i < 2; i++) {
-                 Expected e{kAt, kOwn};
+                 Expected e = Emitted(kOwn);
                  e.angle = R(-kPi, kPi);
                  e.size = 1;
                  float vx = R(-10, 10), vz = R(-10, 10);
@@ -159,7 +167,7 @@ TEST_F(EmitterTest, BurstsDrawTheirValuesInOrder) {
          },
          [](Out, Out, Out, Out dust) {
              for (int k = 0; k < 2; k++) {
-                 Expected e{kAt, OrnVector4(0.3f, 0.3f, 0.3f, 1)};
+                 Expected e = Emitted(OrnVector4(0.3f, 0.3f, 0.3f, 1));
                  e.angle = R(-kPi, kPi);
                  e.size = R(0.5f, 0.75f);
                  if (k == 0) {
@@ -176,7 +184,7 @@ TEST_F(EmitterTest, BurstsDrawTheirValuesInOrder) {
         {"Sparks", [&] { ev.Sparks(kAt); },
          [](Out light, Out, Out, Out) {
              for (int i = 0; i < 2; i++) {
-                 Expected e{kAt, OrnVector4(0.8f, 0.6f, 0.4f, 0)};
+                 Expected e = Emitted(OrnVector4(0.8f, 0.6f, 0.4f, 0));
                  e.angle = R(-kPi, kPi);
                  e.size = R(0.3f, 0.5f);
                  float x = R(-50, 50), y = R(80, 200), z = R(-80, 80);
@@ -192,7 +200,7 @@ TEST_F(EmitterTest, BurstsDrawTheirValuesInOrder) {
          },
          [&](Out, Out fire, Out, Out dust) {
              for (int v = 0; v < 2; v++) {
-                 Expected e{kAt, kOwn};
+                 Expected e = Emitted(kOwn);
                  e.angle = R(-kPi, kPi);
                  e.size = R(1.5f, 2.5f);
                  float speed = R(300, 500);
@@ -206,7 +214,7 @@ TEST_F(EmitterTest, BurstsDrawTheirValuesInOrder) {
                      e.size *= 2.5f;
                  }
                  fire->push_back(e);
-                 Expected s{kAt, OrnVector4(0.3f, 0.3f, 0.3f, 1)};
+                 Expected s = Emitted(OrnVector4(0.3f, 0.3f, 0.3f, 1));
                  s.angle = R(-kPi, kPi);
                  s.size = R(0.5f, 0.75f);
                  s.velocity = OrnVector3(0, -200, 0);

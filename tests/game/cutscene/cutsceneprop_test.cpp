@@ -177,7 +177,6 @@ TEST_F(CutscenePropTest, TheWarpFollowsOnlyFullScreenCutscenes) {
     companion.movement.Init(&companionType.movement, nullptr, nullptr);
     DorvinDescriptor heroType{};
     heroType.Init();
-    memset(anm, 0, sizeof(anm));
     Dorvin hero{};
     Matrix heroMatrix = Matrix::identity;
     gb.hero = &hero;

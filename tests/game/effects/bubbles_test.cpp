@@ -35,7 +35,6 @@ class BubbleTest : public ParticleSystemsTest {
     void TearDown() override {
         gb.hero = savedHero;
         gb.bubbleParticleSystem = savedBubbles;
-        View::pCurrentView = nullptr;
         ParticleSystemsTest::TearDown();
     }
     BubbleParticleSystem* System() {

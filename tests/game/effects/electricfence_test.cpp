@@ -45,8 +45,6 @@ class FenceTest : public ParticleSystemsTest {
     }
     void TearDown() override {
         GX_SetBackend(nullptr);
-        View::pCurrentView = nullptr;
-        Material::pCurrMat = nullptr;
         gb.levelNumber = savedLevel;
         ParticleSystemsTest::TearDown();
     }

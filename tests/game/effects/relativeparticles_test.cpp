@@ -38,8 +38,6 @@ class DrawnParticles : public ParticleSystemsTest {
         GX_RecordedDraws().clear();
     }
     void TearDown() override {
-        View::pCurrentView = nullptr;
-        Material::pCurrMat = nullptr;
         GX_SetBackend(nullptr);
         ParticleSystemsTest::TearDown();
     }

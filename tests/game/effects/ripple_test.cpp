@@ -193,8 +193,6 @@ class RippleDrawTest : public RippleTest {
     }
     void TearDown() override {
         GX_SetBackend(nullptr);
-        View::pCurrentView = nullptr;
-        Material::pCurrMat = nullptr;
         RippleTest::TearDown();
     }
     std::vector<GXRecordedDraw> Draws() {

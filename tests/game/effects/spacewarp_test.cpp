@@ -68,8 +68,6 @@ class SpaceWarpTest : public ParticleSystemsTest {
     void TearDown() override {
         warp->descriptor->material = nullptr;
         GX_SetBackend(nullptr);
-        View::pCurrentView = nullptr;
-        Material::pCurrMat = nullptr;
         gb.lightParticleSystem = savedLights;
         gDisplay.orthoWidth = savedOrtho[0];
         gDisplay.orthoHeight = savedOrtho[1];

@@ -44,8 +44,6 @@ class SparkTest : public ParticleSystemsTest {
         for (OrnProp* p : props)
             if (auto* s = GameParticles_AsBuilt<SparkParticleSystem>(p))
                 if (s->splatMaterial == &material) s->splatMaterial = nullptr;
-        View::pCurrentView = nullptr;
-        Material::pCurrMat = nullptr;
         if (live) mgr.Deinit();
         OrnCollision_Deinit();
         OrnCollision_ResetServices();

@@ -28,8 +28,6 @@ class RecordedEffectTest : public DiscTest {
         GX_RecordedDraws().clear();
     }
     void TearDown() override {
-        View::pCurrentView = nullptr;
-        Material::pCurrMat = nullptr;
         GX_SetBackend(nullptr);
         gUpdateTimeDelta = savedDelta;
         DiscTest::TearDown();

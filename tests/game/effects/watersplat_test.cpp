@@ -14,6 +14,7 @@
 #include "engine/render/material.h"
 #include "engine/render/texture.h"
 #include "engine/render/view.h"
+#include "engine/system/system.h"
 #include "tests/support/enginefixture.h"
 
 namespace {
@@ -35,7 +36,11 @@ void Square(WaterSplat& s, float half, float alpha) {
 class WaterSplatTest : public ::testing::Test {
   protected:
     void SetUp() override { saved = gUpdateTimeDelta; }
-    void TearDown() override { gUpdateTimeDelta = saved; }
+    // The render modules forget the test's view and material, which are gone with it.
+    void TearDown() override {
+        System_StopModules();
+        gUpdateTimeDelta = saved;
+    }
     float saved = 0.0f;
 };
 
@@ -106,8 +111,6 @@ TEST_F(WaterSplatTest, DrawTurnsTheTextureAboutItsCentreAndMarksTheMaterial) {
     for (const GXRecordedDraw& d : GX_RecordedDraws())
         vertices += d.vertices.size();
     EXPECT_EQ(vertices, 6u) << "one strip of four";
-    Material::pCurrMat = nullptr;
-    View::pCurrentView = nullptr;
     GX_SetBackend(nullptr);
 }
 

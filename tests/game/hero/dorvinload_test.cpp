@@ -94,6 +94,17 @@ class DorvinLoadDone : public ModelTest {
     Dorvin hero{};
 };
 
+// The hero's clips are his model's: once he is gone, no later hero finds them in the table.
+TEST_F(DorvinLoadDone, HisClipsGoWithHim) {
+    Make(1, OrnVector3(0.0f, 0.0f, 0.0f));
+    OrnAnim climb{};
+    anm[kDorvinAnimCount - 1].anims[0] = &climb; // as his model's clips enter the table
+    Unmake();
+    for (const QW_Anim& a : anm)
+        for (OrnAnim* clip : a.anims)
+            EXPECT_EQ(clip, nullptr);
+}
+
 TEST_F(DorvinLoadDone, SlotMaskShadowsGadgetsLightAndNodesByLevel) {
     struct Case {
         int level;

@@ -68,8 +68,6 @@ struct HeroTest : coltest::CollisionTest {
         gb.invincible = false;
         gb.levelTime = 0.0f;
         type.Init();
-        // No model here: the animation table must not keep another test's animations.
-        memset(anm, 0, sizeof(anm));
         GameCamera::InitModule();
         cameraType.Init();
         cameraType.maxCameraStates = 8;

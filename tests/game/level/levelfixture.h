@@ -102,7 +102,6 @@ class DemoLevelTest : public DiscTest {
         for (int i = 0; i < 3; i++)
             Model::Purge();
         EXPECT_EQ(Model::InstanceCount(), 0);
-        View::pCurrentView = nullptr;
         DiscTest::TearDown();
     }
 };
