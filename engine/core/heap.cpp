@@ -10,10 +10,12 @@ OrnHeap* OrnHeap::heapObjects[kStackSize];
 int OrnHeap::currentHeap = -1;
 int OrnHeap::tempMemOverride = 0;
 
-// Debug and sanitizer builds fill a new heap with 0xCD so that a read of memory nobody wrote
-// shows as a recognisable pattern. Release builds leave the heap as the arena gives it (zero
-// pages, resident only once used), so the start-up neither pays for the fill nor keeps the
-// whole heap resident.
+// Debug and sanitizer builds hand out temporary blocks (and the part a resized bump block
+// gains) filled with 0xCD, so that a read of memory nobody wrote shows as a recognisable
+// pattern; bump blocks are zeroed in every build. The fill is made as blocks are handed out,
+// not over the whole heap when it is made: a tool's heap of hundreds of megabytes would
+// otherwise cost its every start seconds and keep all of it resident. Release builds leave
+// the memory as the arena gives it (zero pages, resident only once used).
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
 #define ORN_HEAP_FILL 1
@@ -22,6 +24,16 @@ int OrnHeap::tempMemOverride = 0;
 #if !defined(ORN_HEAP_FILL) && (!defined(NDEBUG) || defined(__SANITIZE_ADDRESS__))
 #define ORN_HEAP_FILL 1
 #endif
+
+// The pattern of memory nobody wrote (see above).
+static void FillUnwritten(u8* from, u8* to) {
+#ifdef ORN_HEAP_FILL
+    if (from && to > from) memset(from, 0xCD, size_t(to - from));
+#else
+    (void)from;
+    (void)to;
+#endif
+}
 
 static u8* AlignDown32(u8* p) {
     return (u8*)(uintptr_t(p) & ~uintptr_t(31));
@@ -101,9 +113,6 @@ void OrnHeap::Init(int size, int nSlots, const char* heapName, void* memory) {
         externalMemory = false;
         // The block may hold poison left by an earlier heap that was never taken down.
         if (base) Orn_UnpoisonMemory(base, size_t(size) + sizeof(OrnHeapSlot) * size_t(nSlots));
-#ifdef ORN_HEAP_FILL
-        if (base) memset(base, 0xCD, size_t(size));
-#endif
     }
     // The temporary region's fit test assumes a 32-byte aligned end; an unaligned end
     // would let the first temporary block reach below the bump top.
@@ -203,8 +212,10 @@ void* OrnHeap::ReAlloc(void* ptr, int newSize, const char* file, int line) {
         return nullptr;
     }
     Poison(lastAlloc + newSize, top);
+    u8* oldTop = top;
     top = lastAlloc + newSize;
     Unpoison(lastAlloc, top);
+    FillUnwritten(oldTop, top);
     NoteUse();
     return ptr;
 }
@@ -246,6 +257,7 @@ void* OrnHeap::TAlloc(int size, const char* file, int line, bool quiet) {
         if (block < lower) continue;
         slots[i] = OrnHeapSlot{block, size, file, line};
         Unpoison(block, block + size);
+        FillUnwritten(block, block + size);
         if (block < tempLow) tempLow = block;
         tempUsed += size;
         NoteUse();

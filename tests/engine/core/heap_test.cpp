@@ -231,6 +231,28 @@ TEST_F(HeapFixture, ReadsOfMemoryNobodyHoldsAreReported) {
     u8* again = (u8*)heap.Alloc(40, nullptr, 0);
     EXPECT_EQ(again[39], 0);
 }
+
+// Memory handed out that nobody wrote reads as the fill pattern: a temporary block, also
+// where an earlier one was written and freed, and the bytes a bump block gains when it grows.
+TEST_F(HeapFixture, MemoryNobodyWroteReadsAsTheFillPattern) {
+    Make(0x1000, 8);
+    u8* t = (u8*)heap.TAlloc(40, nullptr, 0, true);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t[0], 0xCD);
+    EXPECT_EQ(t[39], 0xCD);
+    memset(t, 0x11, 40);
+    heap.TFree(t, nullptr, 0);
+    u8* again = (u8*)heap.TAlloc(40, nullptr, 0, true);
+    ASSERT_EQ(again, t);
+    EXPECT_EQ(again[0], 0xCD);
+    EXPECT_EQ(again[39], 0xCD);
+    u8* bump = (u8*)heap.Alloc(16, nullptr, 0);
+    memset(bump, 0x22, 16);
+    ASSERT_EQ(heap.ReAlloc(bump, 48, nullptr, 0), bump);
+    EXPECT_EQ(bump[15], 0x22);
+    EXPECT_EQ(bump[16], 0xCD);
+    EXPECT_EQ(bump[47], 0xCD);
+}
 #endif
 
 } // namespace
