@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -17,8 +18,15 @@
 // exit is off (sanitizerhooks.cpp).
 void SanitizerHooks_BeforeOpenGL();
 
-// Opens the GL back end headless; false when no context can be made at all.
+// Opens the GL back end headless; false when no context can be made at all. A whole-program
+// run gives the suites that open OpenGL a process of their own, by name: after the first
+// context the process cannot be checked for leaks any more (sanitizerhooks.cpp), so such a
+// suite is named "...Render..." and the other tests keep their check to the end.
 inline bool RenderTest_OpenGL() {
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    if (test && !std::strstr(test->test_suite_name(), "Render"))
+        ADD_FAILURE() << test->test_suite_name()
+                      << " opens OpenGL: a suite that does is named \"...Render...\"";
     Host_Settings().headless = true;
     SanitizerHooks_BeforeOpenGL();
     return GX_OpenDefaultBackend();

@@ -234,7 +234,7 @@ class OpenGLMaterialTest : public MaterialTest {
     virtual std::vector<ZfaTestFile> Files() { return {}; }
 };
 
-class CaptureTest : public OpenGLMaterialTest {
+class CaptureRender : public OpenGLMaterialTest {
   protected:
     // Fills the EFB: left half red, right half blue, the bottom quarter green.
     void PaintFrame() {
@@ -246,7 +246,7 @@ class CaptureTest : public OpenGLMaterialTest {
     }
 };
 
-TEST_F(CaptureTest, CaptureIsFilledFromTheFrame) {
+TEST_F(CaptureRender, CaptureIsFilledFromTheFrame) {
     PaintFrame();
     Material* capture = Material::Find("capture");
     ASSERT_NE(capture, nullptr);
@@ -263,7 +263,7 @@ TEST_F(CaptureTest, CaptureIsFilledFromTheFrame) {
     EXPECT_EQ(at(100, 250)[1], 255); // green, bottom
 }
 
-TEST_F(CaptureTest, ALaterTargetOfAnotherSizeStaysInItsOwnPixels) {
+TEST_F(CaptureRender, ALaterTargetOfAnotherSizeStaysInItsOwnPixels) {
     PaintFrame();
     Material::Find("capture")->CaptureDrawBuffer(0, 0, 0, 0);
     // 64 x 32 RGBA8 with guard bytes after it: the copy must fit the target.
@@ -288,14 +288,14 @@ TEST_F(CaptureTest, ALaterTargetOfAnotherSizeStaysInItsOwnPixels) {
 
 // A material given up right after a draw with it, and its memory released: the draw, still
 // waiting in the graphics layer's batch, must have read the texels before they went.
-class DrawnMaterialTest : public OpenGLMaterialTest {
+class DrawnMaterialRender : public OpenGLMaterialTest {
   protected:
     std::vector<ZfaTestFile> Files() override {
         return {{"global.mad", kMad}, {"rock.tex", TexFile(8, 8, TexFormat::RGB5A3)}};
     }
 };
 
-TEST_F(DrawnMaterialTest, ADrawIsWholeWhenItsMaterialGoesRightAfter) {
+TEST_F(DrawnMaterialRender, ADrawIsWholeWhenItsMaterialGoesRightAfter) {
     GXSetCopyClear(GXColor{0, 0, 0, 255}, GX_MAX_Z24);
     RenderTest_Capture();
     EngineFixture_SetUpDisplay();

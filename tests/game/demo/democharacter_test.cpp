@@ -24,7 +24,7 @@
 
 namespace {
 
-class DemoCharacterTest : public DemoLevelPictureTest {
+class DemoCharacterRender : public DemoLevelPictureTest {
   protected:
     // Updates the level until `reached` holds for the character (at most `limit` updates);
     // false when it never does.
@@ -58,7 +58,7 @@ class DemoCharacterTest : public DemoLevelPictureTest {
     DemoCharacter* character = nullptr;
 };
 
-TEST_F(DemoCharacterTest, BlobsOnTheFloorTheRampAndTheWater) {
+TEST_F(DemoCharacterRender, BlobsOnTheFloorTheRampAndTheWater) {
     if (!RenderTest_OpenGL()) GTEST_SKIP() << "no OpenGL 3.3 context can be created";
     ASSERT_NO_FATAL_FAILURE(LoadLevelToDraw());
     character = DemoCharacter_Find(gb.sceneManager);
@@ -120,7 +120,7 @@ TEST_F(DemoCharacterTest, BlobsOnTheFloorTheRampAndTheWater) {
 // One blob of the demo disc's shadow material, drawn alone over a grey screen from above: a
 // soft round patch taken away from the grey, darkest in the middle and fading outwards, and
 // the quad's corners, outside its circle, leave the grey as it was.
-TEST_F(DemoCharacterTest, TheBlobIsASoftDiscThatLeavesTheGroundOutsideItAlone) {
+TEST_F(DemoCharacterRender, TheBlobIsASoftDiscThatLeavesTheGroundOutsideItAlone) {
     if (!RenderTest_OpenGL()) GTEST_SKIP() << "no OpenGL 3.3 context can be created";
     ASSERT_NO_FATAL_FAILURE(LoadLevelToDraw());
     DropShadow* shadows = gb.dropShadow;

@@ -28,6 +28,9 @@ class DemoEffectsTest : public DiscPictureTest {
     }
 };
 
+// Drawn through OpenGL: whole-program runs keep such suites ("...Render") apart.
+class DemoEffectsRender : public DemoEffectsTest {};
+
 TEST_F(DemoEffectsTest, SparksRiseFallBounceAndAgeOut) {
     OrnParticleSystem_InitModule(kDemoParticleBudget);
     DemoSparksDescriptor desc;
@@ -66,7 +69,7 @@ TEST_F(DemoEffectsTest, SparksRiseFallBounceAndAgeOut) {
     OrnParticleSystem_DeinitModule();
 }
 
-TEST_F(DemoEffectsTest, FixedParticlesBlendedAndAdditiveRotatedAndFramed) {
+TEST_F(DemoEffectsRender, FixedParticlesBlendedAndAdditiveRotatedAndFramed) {
     if (!RenderTest_OpenGL()) GTEST_SKIP() << "no OpenGL 3.3 context can be created";
     View& view = DemoRender_Start(GXColor{16, 20, 40, 0});
     Model::InitModule();
@@ -128,7 +131,7 @@ TEST_F(DemoEffectsTest, FixedParticlesBlendedAndAdditiveRotatedAndFramed) {
     OrnParticleSystem_DeinitModule();
 }
 
-TEST_F(DemoEffectsTest, CrateShattersOnTheFloorAndStandsAgain) {
+TEST_F(DemoEffectsRender, CrateShattersOnTheFloorAndStandsAgain) {
     if (!RenderTest_OpenGL()) GTEST_SKIP() << "no OpenGL 3.3 context can be created";
     View& view = DemoRender_Start(GXColor{30, 34, 50, 0});
     Model::InitModule();

@@ -59,7 +59,7 @@ void SendPlatform(OrnProp* platform, int id, OrnProp* rider) {
     platform->Message(&m);
 }
 
-class DemoNyxTest : public DemoLevelRenderTest {
+class DemoNyxRender : public DemoLevelRenderTest {
   protected:
     // The pictures' viewpoint: over the floor's north-east part, looking at the ramp and the
     // platform with a 90-degree field of view.
@@ -131,7 +131,7 @@ class DemoNyxTest : public DemoLevelRenderTest {
     }
 };
 
-TEST_F(DemoNyxTest, TintedCratesNearAndFarFadedInTheWayAndLines) {
+TEST_F(DemoNyxRender, TintedCratesNearAndFarFadedInTheWayAndLines) {
     if (!RenderTest_OpenGL()) GTEST_SKIP() << "no OpenGL 3.3 context can be created";
     ASSERT_NO_FATAL_FAILURE(LoadLevelToDraw());
     ASSERT_NE(gb.camera, nullptr);
@@ -202,7 +202,7 @@ TEST_F(DemoNyxTest, TintedCratesNearAndFarFadedInTheWayAndLines) {
 // twice), each move tells every listed rider its new place with the crate's offset kept, no
 // turn and no movement of its own, and 118 takes one listing off; a prop that does not ride
 // is not affected by 118.
-TEST_F(DemoNyxTest, MovingCrateCarriesItsRiders) {
+TEST_F(DemoNyxRender, MovingCrateCarriesItsRiders) {
     if (!RenderTest_OpenGL()) GTEST_SKIP() << "no OpenGL 3.3 context can be created";
     ASSERT_NO_FATAL_FAILURE(LoadLevelToDraw());
     MovingCrate* crate = DemoNyx_MovingProp();

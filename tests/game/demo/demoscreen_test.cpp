@@ -5,9 +5,9 @@
 
 namespace {
 
-using DemoScreenTest = DiscPictureTest;
+using DemoScreenRender = DiscPictureTest;
 
-TEST_F(DemoScreenTest, DrawsTheDemoMaterials) {
+TEST_F(DemoScreenRender, DrawsTheDemoMaterials) {
     if (!RenderTest_OpenGL()) GTEST_SKIP() << "no OpenGL 3.3 context can be created";
     DemoRender_Start(GXColor{0, 0, 0, 0});
     DemoScreen_Update();

@@ -311,8 +311,11 @@ TEST_F(GameStateMachineTest, DeinitLeavesOnlyTheCurrentState) {
     EXPECT_EQ(sm.heapMarks.Count(), 1); // marks stay
 }
 
+// Drawn through OpenGL: whole-program runs keep such suites ("...Render") apart.
+class GameStateMachineRender : public GameStateMachineTest {};
+
 // The default fade drawing clears the screen to the fade colour in every phase.
-TEST_F(GameStateMachineTest, ScreenIsClearedToTheFadeColour) {
+TEST_F(GameStateMachineRender, ScreenIsClearedToTheFadeColour) {
     if (!RenderTest_OpenGL()) GTEST_SKIP() << "no OpenGL";
     DemoRender_Start(GXColor{0, 0, 0, 255});
     Start(kA);

@@ -327,9 +327,12 @@ TEST_F(OptionsTest, TheControlDisplayForSchemeTwoAndAnother) {
 
 namespace {
 
+// Drawn through OpenGL: whole-program runs keep such suites ("...Render") apart.
+class FrontEndRender : public FrontEndTest {};
+
 // The demo disc's sound options screen, drawn: the two rows with the sound row selected, the
 // bars at a half and three quarters, and the prompts laid out.
-TEST_F(FrontEndTest, TheDemoDiscsSoundOptionsScreen) {
+TEST_F(FrontEndRender, TheDemoDiscsSoundOptionsScreen) {
     ASSERT_TRUE(DemoDisc_Mount()) << "the demo disc is not built";
     if (!RenderTest_OpenGL()) GTEST_SKIP() << "no OpenGL 3.3 context can be created";
     View& view = DemoRender_Start(GXColor{0, 0, 0, 0});

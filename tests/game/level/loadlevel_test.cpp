@@ -168,7 +168,10 @@ TEST_F(LoadLevelTest, AsksForInGameWithACut) {
     screen.Deinit();
 }
 
-TEST_F(LoadLevelTest, TheDemoDiscsLoadingScreenWithAPartlyFilledBar) {
+// Drawn through OpenGL: whole-program runs keep such suites ("...Render") apart.
+class LoadLevelRender : public LoadLevelTest {};
+
+TEST_F(LoadLevelRender, TheDemoDiscsLoadingScreenWithAPartlyFilledBar) {
     ASSERT_TRUE(DemoDisc_Mount()) << "the demo disc is not built";
     if (!RenderTest_OpenGL()) GTEST_SKIP() << "no OpenGL 3.3 context can be created";
     View& view = DemoRender_Start(GXColor{0, 0, 0, 0});
