@@ -103,6 +103,24 @@ void OrnSceneManager::SendMessageAlongLists(OrnProp* from, bool fromDynamic, Orn
 
 static OrnMessageReceivers receivers;
 
+// Delivers a message to the active receivers of props[0 .. count) that pass the class and
+// place tests (no place test without a point). Returns none, or the receiver whose Message
+// changed the table (a new build, or props added to the lists): the rest of the message is
+// then for the walk along the lists from it on.
+static OrnProp* DeliverTo(const OrnSceneManager& scene, OrnProp* const* props, int count,
+                          OrnMessage* message, unsigned classMask, OrnVector3* point, float radius,
+                          const u32& listsVersion) {
+    const OrnMessageReceivers& r = receivers;
+    const u32 builds = r.builds;
+    for (int i = 0; i < count; i++) {
+        OrnProp* p = props[i];
+        if (!scene.IsActive(p->groupMask) || !Reaches(p, classMask, point, radius)) continue;
+        p->Message(message);
+        if (r.builds != builds || r.listsVersion != listsVersion) return p;
+    }
+    return nullptr;
+}
+
 // Visits the receivers the table gives for the class mask (all of them for 0), in the lists'
 // order, with the group, class and place tests of the walk along the lists. A receiver's
 // Message may add props or send messages itself, either of which can change the table under
@@ -128,15 +146,13 @@ void OrnSceneManager::SendMessage(OrnMessage* message, unsigned classMask, bool,
             count = list->count;
         }
     }
-    const u32 builds = r.builds;
-    for (int i = 0; i < count; i++) {
-        OrnProp* p = props[i];
-        if (!IsActive(p->groupMask)) continue;
-        const bool dynamic = i < dynamicCount;
-        if (!Reaches(p, classMask, dynamic ? point : nullptr, radius)) continue;
-        p->Message(message);
-        if (r.builds == builds && r.listsVersion == propListsVersion) continue;
-        SendMessageAlongLists(p->listNext, dynamic, message, classMask, point, radius);
+    // The dynamic receivers with the place test, then the global ones without.
+    if (OrnProp* changed = DeliverTo(*this, props, dynamicCount, message, classMask, point, radius,
+                                     propListsVersion)) {
+        SendMessageAlongLists(changed->listNext, true, message, classMask, point, radius);
         return;
     }
+    if (OrnProp* changed = DeliverTo(*this, props + dynamicCount, count - dynamicCount, message,
+                                     classMask, nullptr, radius, propListsVersion))
+        SendMessageAlongLists(changed->listNext, false, message, classMask, point, radius);
 }
