@@ -36,6 +36,8 @@ static bool PropInPlay(OrnSceneManager* scene, OrnProp* prop) {
 
 void OrnSceneManager::InitModule() {
     memset(&createPropInfo, 0, sizeof(createPropInfo));
+    // Whatever the messages of an earlier start learnt of the lists is out of date.
+    propListsVersion++;
     // The collision queries ask the scene whether an owner prop is in play.
     OrnCollisionServices services{};
     services.propInPlay = PropInPlay;
