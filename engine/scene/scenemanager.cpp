@@ -19,6 +19,7 @@ OrnPropList OrnSceneManager::globalPropArray;
 SMTree OrnSceneManager::staticPropTree;
 OrnTerrainEntry OrnSceneManager::terrainModel[kSceneTerrainGroups];
 OrnCreatePropInfo OrnSceneManager::createPropInfo;
+u32 OrnSceneManager::propListsVersion;
 
 static void ClearList(OrnPropList* list) {
     list->head.listNext = list->head.listPrev = &list->head;
@@ -35,6 +36,8 @@ static bool PropInPlay(OrnSceneManager* scene, OrnProp* prop) {
 
 void OrnSceneManager::InitModule() {
     memset(&createPropInfo, 0, sizeof(createPropInfo));
+    // Whatever the messages of an earlier start learnt of the lists is out of date.
+    propListsVersion++;
     // The collision queries ask the scene whether an owner prop is in play.
     OrnCollisionServices services{};
     services.propInPlay = PropInPlay;
@@ -51,6 +54,7 @@ void OrnSceneManager::Init(OrnSceneManagerInit* init) {
     ClearList(&staticPropArray);
     ClearList(&dynamicPropArray);
     ClearList(&globalPropArray);
+    propListsVersion++;
     ClearUpdatedList(&updatedLists[0]);
     ClearUpdatedList(&updatedLists[1]);
     currentUpdatedList = 0;
@@ -102,6 +106,7 @@ void OrnSceneManager::Deinit() {
     ClearList(&staticPropArray);
     ClearList(&dynamicPropArray);
     ClearList(&globalPropArray);
+    propListsVersion++;
     ClearUpdatedList(&updatedLists[0]);
     ClearUpdatedList(&updatedLists[1]);
     DL_Begin();
@@ -194,6 +199,7 @@ void OrnSceneManager::InsertIntoList(OrnPropList* list, OrnProp* prop, int kind)
     at->listPrev = prop;
     prop->updatedNext = prop->updatedPrev = nullptr;
     list->count++;
+    propListsVersion++;
 }
 
 void OrnSceneManager::AddStaticProp(OrnProp* prop) {

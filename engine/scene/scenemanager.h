@@ -170,7 +170,12 @@ class OrnSceneManager {
     static int lodBandLimit;
 
   private:
+    // Moves on whenever a prop enters a list or the lists are cleared.
+    static u32 propListsVersion;
+
     void InsertIntoList(OrnPropList* list, OrnProp* prop, int kind);
+    void SendMessageAlongLists(OrnProp* from, bool fromDynamic, OrnMessage* message,
+                               unsigned classMask, OrnVector3* point, float radius);
     void AddToLayer(OrnProp* prop, int viewTest, float d2, float range, const OrnSceneView& view);
     void AddGlobalToLayer(OrnProp* prop, const OrnSceneView& view);
     bool AddToFixedLayer(OrnProp* prop, const OrnSceneView& view);

@@ -1,4 +1,5 @@
 // The update pass with its start and stop messages, and area messages.
+#include "engine/scene/messagereceivers.h"
 #include "engine/scene/propdescriptor.h"
 #include "engine/scene/scenemanager.h"
 
@@ -69,21 +70,89 @@ void OrnSceneManager::UpdateProps() {
     }
 }
 
-void OrnSceneManager::SendMessageToProp(OrnProp* prop, OrnMessage* message, unsigned classMask,
-                                        OrnVector3* point, float radius, OrnVector3*) {
-    if (classMask != 0 && (classMask & prop->descriptor->classMask) == 0) return;
-    if (point && prop->matrix && DistanceSquared(*point, prop->matrix) >= radius * radius) return;
-    prop->Message(message);
+// The class and place tests of an area message: a class mask of 0 takes every class, and a
+// prop without a matrix is reached wherever the point is.
+static bool Reaches(const OrnProp* prop, unsigned classMask, const OrnVector3* point,
+                    float radius) {
+    if (classMask != 0 && (classMask & prop->descriptor->classMask) == 0) return false;
+    return !point || !prop->matrix || !(DistanceSquared(*point, prop->matrix) >= radius * radius);
 }
 
-void OrnSceneManager::SendMessage(OrnMessage* message, unsigned classMask, bool, OrnVector3* point,
-                                  float radius) {
-    OrnProp* dynamicHead = &dynamicPropArray.head;
-    for (OrnProp* p = dynamicHead->listNext; p != dynamicHead; p = p->listNext)
-        if (IsActive(p->groupMask))
-            SendMessageToProp(p, message, classMask, point, radius, nullptr);
+void OrnSceneManager::SendMessageToProp(OrnProp* prop, OrnMessage* message, unsigned classMask,
+                                        OrnVector3* point, float radius, OrnVector3*) {
+    if (Reaches(prop, classMask, point, radius)) prop->Message(message);
+}
+
+// The lists walked from `from` on: the rest of the dynamic list (when `from` is in it), then
+// the global list, whose props take no place test.
+void OrnSceneManager::SendMessageAlongLists(OrnProp* from, bool fromDynamic, OrnMessage* message,
+                                            unsigned classMask, OrnVector3* point, float radius) {
+    OrnProp* p = from;
+    if (fromDynamic) {
+        OrnProp* dynamicHead = &dynamicPropArray.head;
+        for (; p != dynamicHead; p = p->listNext)
+            if (IsActive(p->groupMask))
+                SendMessageToProp(p, message, classMask, point, radius, nullptr);
+        p = globalPropArray.head.listNext;
+    }
     OrnProp* globalHead = &globalPropArray.head;
-    for (OrnProp* p = globalHead->listNext; p != globalHead; p = p->listNext)
+    for (; p != globalHead; p = p->listNext)
         if (IsActive(p->groupMask))
             SendMessageToProp(p, message, classMask, nullptr, radius, nullptr);
+}
+
+static OrnMessageReceivers receivers;
+
+// Delivers a message to the active receivers of props[0 .. count) that pass the class and
+// place tests (no place test without a point). Returns none, or the receiver whose Message
+// changed the table (a new build, or props added to the lists): the rest of the message is
+// then for the walk along the lists from it on.
+static OrnProp* DeliverTo(const OrnSceneManager& scene, OrnProp* const* props, int count,
+                          OrnMessage* message, unsigned classMask, OrnVector3* point, float radius,
+                          const u32& listsVersion) {
+    const OrnMessageReceivers& r = receivers;
+    const u32 builds = r.builds;
+    for (int i = 0; i < count; i++) {
+        OrnProp* p = props[i];
+        if (!scene.IsActive(p->groupMask) || !Reaches(p, classMask, point, radius)) continue;
+        p->Message(message);
+        if (r.builds != builds || r.listsVersion != listsVersion) return p;
+    }
+    return nullptr;
+}
+
+// Visits the receivers the table gives for the class mask (all of them for 0), in the lists'
+// order, with the group, class and place tests of the walk along the lists. A receiver's
+// Message may add props or send messages itself, either of which can change the table under
+// the message: the rest of it then walks the lists from that receiver on, as it would have.
+// The types' class masks are compared with the table's when a message starts.
+void OrnSceneManager::SendMessage(OrnMessage* message, unsigned classMask, bool, OrnVector3* point,
+                                  float radius) {
+    OrnMessageReceivers& r = receivers;
+    if (!MessageReceivers_Current(r, propListsVersion))
+        MessageReceivers_Build(&r, dynamicPropArray, globalPropArray, propListsVersion);
+    if (!r.usable) {
+        SendMessageAlongLists(dynamicPropArray.head.listNext, true, message, classMask, point,
+                              radius);
+        return;
+    }
+    OrnProp* const* props = r.props;
+    int dynamicCount = r.dynamicCount;
+    int count = r.count;
+    if (classMask != 0) {
+        if (const OrnMessageMaskList* list = MessageReceivers_ForMask(&r, classMask)) {
+            props = r.entries + list->start;
+            dynamicCount = list->dynamicCount;
+            count = list->count;
+        }
+    }
+    // The dynamic receivers with the place test, then the global ones without.
+    if (OrnProp* changed = DeliverTo(*this, props, dynamicCount, message, classMask, point, radius,
+                                     propListsVersion)) {
+        SendMessageAlongLists(changed->listNext, true, message, classMask, point, radius);
+        return;
+    }
+    if (OrnProp* changed = DeliverTo(*this, props + dynamicCount, count - dynamicCount, message,
+                                     classMask, nullptr, radius, propListsVersion))
+        SendMessageAlongLists(changed->listNext, false, message, classMask, point, radius);
 }

@@ -88,6 +88,22 @@ OrnVector3 PropPos(const OrnProp* prop) {
     return prop && prop->matrix ? prop->matrix->GetTranslation() : OrnVector3(0, 0, 0);
 }
 
+// The filter of FrontEnd_Radar_BlipPasses; q receives the position of the blip's prop once
+// the prop had to be read.
+bool BlipPasses(const RadarBlip& b, RadarDrawModes mode, int level, const OrnVector3& p,
+                float range, OrnVector3* q) {
+    if (!b.shown) return false;
+    if (gb.tutorialActive && !b.tutorialBlip) return false;
+    *q = PropPos(b.prop);
+    if (mode != kRadarRaceTrack && level == kLevelW1a) {
+        const bool upper = p.y >= kFloorHeight;
+        if (upper ? q->y <= kFloorHeight : q->y > kFloorHeight) return false;
+    }
+    const float dx = q->x - p.x, dz = q->z - p.z;
+    const float dy = mode != kRadarRaceTrack && level == kLevelW6b ? q->y - p.y : 0.0f;
+    return std::sqrt(dx * dx + dy * dy + dz * dz) < range;
+}
+
 // The centre of the HUD's and the pause map's drawings: the hero, or without one the game
 // camera (and then no arrow).
 bool CentreProp(OrnVector3* p, OrnVector3* zAxis) {
@@ -129,8 +145,8 @@ void UseMaterial(Material* material) {
 // A quad with the current material and matrix.
 void QuadVertices(const float corners[4][2], const float uv[4][2], const float colour[4]) {
     OrnBegin(4);
+    OrnSetColour(colour[0], colour[1], colour[2], colour[3]);
     for (int i = 0; i < 4; i++) {
-        OrnSetColour(colour[0], colour[1], colour[2], colour[3]);
         OrnSetTexCoord1(uv[i][0], uv[i][1]);
         OrnSetPosition(corners[i][0], corners[i][1], 0.0f);
     }
@@ -204,11 +220,12 @@ void Blips(RadarDrawModes mode, const OrnVector3& p, const Matrix& turn, float r
     for (int i = 0; i < numRadarBlips; i++) {
         const RadarBlip& b = radarBlips[i];
         if (b.type > maxType) continue;
-        if (!FrontEnd_Radar_BlipPasses(i, mode, currentLevel, p, limitRange)) continue;
+        OrnVector3 q;
+        if (!BlipPasses(b, mode, currentLevel, p, limitRange, &q)) continue;
         float colour[4], cell[4];
         if (!FrontEnd_Radar_Icon(b.type, FrontEnd_Radar_Brightness(counter, b.phase), colour, cell))
             continue;
-        const OrnVector3 off = FrontEnd_Radar_Offset(p, PropPos(b.prop), range, turn);
+        const OrnVector3 off = FrontEnd_Radar_Offset(p, q, range, turn);
         float corners[4][2];
         for (int k = 0; k < 4; k++) {
             corners[k][0] = square[k][0] + off.x;
@@ -352,17 +369,8 @@ OrnVector3 FrontEnd_Radar_Offset(const OrnVector3& p, const OrnVector3& q, float
 bool FrontEnd_Radar_BlipPasses(int i, RadarDrawModes mode, int level, const OrnVector3& p,
                                float range) {
     if (i < 0 || i >= numRadarBlips) return false;
-    const RadarBlip& b = radarBlips[i];
-    if (!b.shown) return false;
-    if (gb.tutorialActive && !b.tutorialBlip) return false;
-    const OrnVector3 q = PropPos(b.prop);
-    if (mode != kRadarRaceTrack && level == kLevelW1a) {
-        const bool upper = p.y >= kFloorHeight;
-        if (upper ? q.y <= kFloorHeight : q.y > kFloorHeight) return false;
-    }
-    const float dx = q.x - p.x, dz = q.z - p.z;
-    const float dy = mode != kRadarRaceTrack && level == kLevelW6b ? q.y - p.y : 0.0f;
-    return std::sqrt(dx * dx + dy * dy + dz * dz) < range;
+    OrnVector3 q;
+    return BlipPasses(radarBlips[i], mode, level, p, range, &q);
 }
 
 float FrontEnd_Radar_Brightness(float counter, float phase) {
