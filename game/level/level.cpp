@@ -40,6 +40,7 @@
 #include "game/effects/bubbles.h"
 #include "game/effects/electricfence.h"
 #include "game/effects/gameparticles.h"
+#include "game/effects/screeneffect.h"
 #include "game/effects/sparkparticles.h"
 #include "game/camera/gamecamera.h"
 #include "game/hero/rusko.h"
@@ -595,6 +596,13 @@ void Level::Draw() {
     DrawHero(true);
     // The capture material is released.
     ReleaseCaptureMaterial();
+}
+
+void Level::Leave() {
+    Cutscene::Deinit();
+    VoiceOver::Deinit();
+    ScreenEffect::Deinit();
+    Deinit();
 }
 
 void Level::Deinit() {
