@@ -3,7 +3,8 @@
 // hand, rocket bone, antenna and glow points, a sky actor, and a third actor whose script is
 // missing), with the level's foot-step, light, fire and rocket systems in place; each frame
 // the events update and draw. The first byte chooses the level whose resources the events
-// take. No read or write outside the strings, the actors or the systems' pools.
+// take. No read or write outside the strings, the actors or the systems' pools; afterwards the
+// models (the gadgets the events made) must be as before the input.
 #include <cstring>
 #include <new>
 #include <string>
@@ -12,8 +13,9 @@
 #include "engine/core/ini.h"
 #include "engine/fx/animscript.h"
 #include "engine/fx/particles.h"
+#include "engine/render/model.h"
 #include "engine/render/view.h"
-#include "fuzz/fuzzenv.h"
+#include "fuzz/fuzzdisc.h"
 #include "game/cutscene/cutsceneevents.h"
 #include "game/cutscene/trelliplayer.h"
 #include "game/effects/gameparticles.h"
@@ -30,6 +32,19 @@ const char kScript[] = "[ACTOR_DATA]\nh\n"
 
 NyxTrelliPlayer* gPlayer = nullptr;
 View gView;
+
+struct ModelCounts {
+    int instances, templates;
+    bool operator==(const ModelCounts&) const = default;
+};
+
+// Models whose last user went away go at the next purges, as between frames: before the heap
+// mark that holds them is released.
+ModelCounts CountModels() {
+    for (int i = 0; i < 8; i++)
+        Model::Purge();
+    return ModelCounts{Model::InstanceCount(), Model::TemplateCount()};
+}
 
 template <typename T> T* System() {
     T* s = new T();
@@ -51,6 +66,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > (size_t(1) << 16)) return 0;
+    static ModelCounts before;
     if (!gPlayer) {
         Host_Settings().discDir = DORVIN_DISC_DIR;
         Fuzz_Start();
@@ -75,6 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         gb.footGravelParticleSystem = System<FootGravelParticleSystem>();
         gb.footWaterParticleSystem = System<FootWaterParticleSystem>();
         gb.footRippleParticleSystem = System<FootRippleParticleSystem>();
+        before = CountModels();
     }
     OrnHeap* heap = Fuzz_Start();
     gUpdateTimeDelta = 1.0f / 30.0f;
@@ -108,6 +125,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
           static_cast<OrnBaseParticleSystem*>(gb.rocketParticleSystem),
           static_cast<OrnBaseParticleSystem*>(gb.footDustParticleSystem)})
         s->DestroyAllParticles();
+    Fuzz_Require(CountModels() == before, "the events left models behind");
     heap->Release(mark);
     return 0;
 }

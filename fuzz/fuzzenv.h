@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <initializer_list>
+#include <string>
 #include <vector>
 
 #include "console/os/os.h"
@@ -14,6 +16,20 @@
 #include "host/host.h"
 #include "tests/support/enginefixture.h"
 
+// The folders Fuzz_MakeFolder made, removed with what they hold when the process ends
+// normally (a replay run ends; a fault found aborts and leaves them to look at).
+inline std::vector<std::string>& Fuzz_Folders() {
+    static std::vector<std::string> folders;
+    return folders;
+}
+
+inline void Fuzz_RemoveFolders() {
+    for (const std::string& folder : Fuzz_Folders()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    }
+}
+
 // A fresh folder for a target's host files, in memory when the host has a memory file
 // system (so that the card's flushes and the disc's opens cost little); null when none.
 inline const char* Fuzz_MakeFolder(const char* what) {
@@ -21,7 +37,10 @@ inline const char* Fuzz_MakeFolder(const char* what) {
     struct stat st;
     const char* root = stat("/dev/shm", &st) == 0 && S_ISDIR(st.st_mode) ? "/dev/shm" : "/tmp";
     snprintf(path, sizeof(path), "%s/dorvin_fuzz_%s_XXXXXX", root, what);
-    return mkdtemp(path);
+    if (!mkdtemp(path)) return nullptr;
+    if (Fuzz_Folders().empty()) atexit(Fuzz_RemoveFolders);
+    Fuzz_Folders().push_back(path);
+    return path;
 }
 
 // For LLVMFuzzerInitialize: puts libFuzzer flags in front of the command line's own, so that

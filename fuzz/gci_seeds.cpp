@@ -1,8 +1,11 @@
 // Makes the card-file target's seeds with the engine itself: the game's progress block saved
 // through the card engine as the game saves it, in the card layout fuzz/gci_fuzz.cpp reads.
-//   fuzz_gci_seeds OUT   writes into the folder OUT: "new" (a new game), "levelNN" (one save
-//                        per level, with the levels before it completed and some of its
-//                        collectables taken), "limits" (every counter and flag at its limit)
+//   fuzz_gci_seeds OUT [BLOCKS]  writes into the folder OUT: "new" (a new game), "levelNN"
+//                        (one save per level, with the levels before it completed and some of
+//                        its collectables taken), "limits" (every counter and flag at its
+//                        limit); and into the folder BLOCKS the progress blocks of "new" and
+//                        "limits" as a card hands them to the game (the save-block target's
+//                        seeds)
 #include <stdlib.h>
 
 #include <cstdio>
@@ -93,8 +96,8 @@ void AtLevel(GameStateData& g, int level) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        fprintf(stderr, "usage: fuzz_gci_seeds OUT\n");
+    if (argc != 2 && argc != 3) {
+        fprintf(stderr, "usage: fuzz_gci_seeds OUT [BLOCKS]\n");
         return 2;
     }
     std::string card = GciCard_Start();
@@ -113,9 +116,18 @@ int main(int argc, char** argv) {
         out.write(bytes.data(), std::streamsize(bytes.size()));
         return !bytes.empty() && bool(out);
     };
+    // The block alone, as the card layer hands it to the game's progress loader.
+    auto block = [&](const std::string& name) {
+        if (argc < 3) return true;
+        const u8* data = g.GetSaveGameData();
+        std::ofstream out(std::string(argv[2]) + "/" + name, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(data), kGameStateDataSize);
+        g.ReleaseSaveGameData();
+        return bool(out);
+    };
     bool ok = true;
     g.Reset();
-    ok = ok && save("new");
+    ok = ok && save("new") && block("new");
     for (int l = 0; l < kGameLevels && ok; l++) {
         AtLevel(g, l);
         char name[16];
@@ -123,7 +135,7 @@ int main(int argc, char** argv) {
         ok = save(name);
     }
     AtTheLimits(g);
-    ok = ok && save("limits");
+    ok = ok && save("limits") && block("limits");
     remove(GciCard_File().c_str());
     remove(card.c_str());
     if (!ok) fprintf(stderr, "fuzz_gci_seeds: a save failed\n");

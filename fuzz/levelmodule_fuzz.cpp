@@ -3,7 +3,8 @@
 // 1 "global.level", 2 "global.lv3", 3 "global.model". The level module then runs as the game
 // runs it: its start-up (the three global files), the level's creation in the loading
 // state's three steps ("global.level" parsed, resources, props), a few frames of its update
-// and draw steps with the level's camera, and its release. The engine starts once per
+// and draw steps with the level's camera, and its release as leaving play releases it (the
+// cutscenes, whose events made the gadgets' scripts, first). The engine starts once per
 // process, as for the scene manager's level targets (fuzz/fuzzlevel.h), whose start also keeps
 // the demo level's models loaded. Afterwards the models, animations, sounds, audio memory and
 // heap must be as they were before the input, and no game global may point at a prop.
@@ -38,7 +39,7 @@ void RunLevel() {
         gLevel.SetProjectionToDefaults();
         gLevel.Draw();
     }
-    gLevel.Deinit();
+    gLevel.Leave();
     Level::DeinitModule();
     Orn_Delete(gb.sceneManager);
     gb.sceneManager = nullptr;

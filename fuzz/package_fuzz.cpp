@@ -14,8 +14,8 @@
 #include "fuzz/fuzzenv.h"
 
 static void MakeDisc() {
-    char pattern[] = "/tmp/dorvin_fuzz_XXXXXX";
-    if (!mkdtemp(pattern)) return;
+    const char* pattern = Fuzz_MakeFolder("disc");
+    if (!pattern) return;
     Host_Settings().discDir = pattern;
     const char* names[] = {"a", "b.gsb", "hero.gmd", "x/y.tex"}; // in the engine's order
     std::vector<uint8_t> image(4 * 64, 0x11);

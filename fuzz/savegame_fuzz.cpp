@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
 
     // Indexes from the bytes past the block, two bytes each, signed.
-    const uint8_t* p = data + (size < kGameStateDataSize ? size : kGameStateDataSize);
+    const uint8_t* p = data + (size < sizeof(buffer) ? size : sizeof(buffer));
     const uint8_t* end = data + size;
     while (end - p >= 5) {
         int i = int(int16_t(p[1] << 8 | p[2]));

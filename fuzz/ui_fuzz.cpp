@@ -1,12 +1,13 @@
 // The input is a UI layout (".ui"): parsed as the layout reader parses a file (a temporary block
 // holding the text and its terminator, the ini reader under the temporary-memory override) and
 // read into a UI system holding the basic element types, the widgets and the game's screen
-// types (the front end's, the level select's and the card screens') through the entry for a parsed
-// ini, over the demo disc (its layouts can be included, its fonts, textures and models named). Its
-// names are resolved, its resources loaded, a Reset sent; the first screen is pushed and a few
-// frames run (updates, front-end presses on the current screen and draws on the recording back
-// end); then the system is deinitialised. Afterwards the models, textures, materials, movie, string
-// pool and temporary blocks must be as before the input.
+// types (the front end's, the level select's, the card screens', the pause menu's, the loading
+// screen's and the end of game's) through the entry for a parsed ini, over the demo disc (its
+// layouts can be included, its fonts, textures and models named). Its names are resolved, its
+// resources loaded, a Reset sent; the first screen is pushed and a few frames run (updates,
+// front-end presses on the current screen and draws on the recording back end); then the
+// system is deinitialised. Afterwards the models, textures, materials, movie, string pool and
+// temporary blocks must be as before the input.
 #include <cstdint>
 #include <cstring>
 
@@ -28,6 +29,8 @@
 #include "game/pause/pausemenu.h"
 #include "game/savegame/memorycardscreens.h"
 #include "game/frontend/levelselect.h"
+#include "game/level/loadlevel.h"
+#include "game/shell/endofgame.h"
 #include "tests/support/enginefixture.h"
 
 struct UiCounts {
@@ -100,6 +103,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     MemoryCard_RegisterUITypes();
     LevelSelect_RegisterUITypes();
     PauseMenu_RegisterUITypes();
+    LoadLevel_RegisterUITypes();
+    EndOfGame_RegisterUITypes();
     OrnIni ini{};
     OrnHeap::ActivateTempMemOverride();
     char* text = static_cast<char*>(Orn_TempAlloc(int(size) + 1, true));
@@ -116,6 +121,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     system->LoadResources();
     UIMessage reset = {kUIMessageReset, 0, nullptr};
     system->Message(&reset);
+    // A loading screen's updates load the current level, which is the level targets' ground
+    // rather than a layout's: its steps start at their end, so that its frames run its bar and
+    // its drawing alone.
+    for (UIObject* c = system->firstChild; c; c = c->next)
+        if (LoadingScreen* loading = ui_cast<LoadingScreen>(c)) loading->phase = 0;
     for (UIObject* c = system->firstChild; c; c = c->next) {
         if (UIScreen* screen = ui_cast<UIScreen>(c)) {
             system->ClearStack(screen);

@@ -32,7 +32,8 @@ std::set<std::string> sReadErrors;    // host paths
 u32 sSequence = 0;
 
 // The fault the drive is in: an injected one, else a wrong disc for a disc folder that holds
-// none of the game's data (noted by the launcher), which holds from the start for good.
+// none of the game's data (noted by the launcher, or by the game on a file it cannot go on
+// without), which holds for good.
 DVDFault CurrentFault() {
     if (sFault != DVD_FAULT_NONE) return sFault;
     return Host_Settings().noGameData ? DVD_FAULT_WRONG_DISK : DVD_FAULT_NONE;
@@ -350,6 +351,10 @@ void DVD_SetFault(DVDFault fault) {
 }
 DVDFault DVD_GetFault() {
     return sFault;
+}
+
+void DVD_RefuseDisc() {
+    Host_Settings().noGameData = true;
 }
 
 void DVD_SetReadError(const char* fileName, BOOL fail) {

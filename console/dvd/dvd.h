@@ -98,6 +98,10 @@ enum DVDFault {
 };
 void DVD_SetFault(DVDFault fault);
 DVDFault DVD_GetFault();
+// The game found a file it cannot go on without unusable: from now on the disc counts as a
+// disc without the game's data (HostSettings::noGameData), a wrong disc whose commands never
+// run, and the run ends with status 1.
+void DVD_RefuseDisc();
 // Every read of the named disc file fails while set (the name as given to DVDOpen).
 void DVD_SetReadError(const char* fileName, BOOL fail);
 void DVD_ClearReadErrors();

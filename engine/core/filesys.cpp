@@ -418,3 +418,7 @@ bool FileSys_IsText(const void* data, int size) {
 void FileSys_WarnUnusable(const char* name, const char* what, const char* result) {
     OSReport("%s is unusable: %s; %s\n", name ? name : "(no name)", what, result);
 }
+
+void FileSys_RefuseDisc() {
+    DVD_RefuseDisc();
+}

@@ -49,6 +49,10 @@ bool FileSys_IsText(const void* data, int size);
 // The one warning for a data file that gives the game nothing it can use:
 // "NAME is unusable: WHAT; RESULT". Not a failure: the reader goes on as without the file.
 void FileSys_WarnUnusable(const char* name, const char* what, const char* result);
+// After such a warning for a file the game cannot go on without: the disc counts as a wrong
+// disc from now on, as a disc without the game's archives does (the disc-error message holds
+// the game, and the run ends with status 1).
+void FileSys_RefuseDisc();
 
 // The lookup itself, for tools: the entry that serves a name and its archive's index.
 ZfaFileEntry* FileSys_FindBestEntry(const char* name, int* archiveIndex);

@@ -117,30 +117,36 @@ void FrontEnd_WatchPad() {
     }
 }
 
+bool FrontEnd_LoadLayout(UISystem* system) {
+    const bool copyright = bFirstTime && !gb.straightToMainMenu && !gb.skipFrontEnd;
+    const char* const screens[] = {copyright ? "Scr_Copyright" : "Scr_MainMenu", nullptr};
+    if (!system->LoadLayout(kLayout, screens,
+                            copyright ? "it has no copyright screen" : "it has no main menu",
+                            "the game cannot go on without it: the disc counts as a wrong disc")) {
+        FileSys_RefuseDisc();
+        return false;
+    }
+    system->Resolve();
+    system->LoadResources();
+    UIMessage reset = {kUIMessageReset, 0, nullptr};
+    system->Message(&reset);
+    system->PushScreen(screens[0]);
+    if (copyright) {
+        bAllowDraw = 1;
+    } else {
+        bAllowDraw = 0;
+        bDrawFrontEndModel = 1;
+    }
+    bFirstTime = 0;
+    return true;
+}
+
 // The package is in: the sounds, the layout and its first screen, the model and background.
 static void FinishLoading() {
     bPackageLoading = 0;
     NyxSound_Init("mainmenu");
     NoisySystem* system = pFrontEndSystem;
-    if (system && system->Load(kLayout, nullptr)) {
-        system->Resolve();
-        system->LoadResources();
-        UIMessage reset = {kUIMessageReset, 0, nullptr};
-        system->Message(&reset);
-        if (bFirstTime && !gb.straightToMainMenu && !gb.skipFrontEnd) {
-            system->PushScreen("Scr_Copyright");
-            bAllowDraw = 1;
-        } else {
-            system->PushScreen("Scr_MainMenu");
-            bAllowDraw = 0;
-            bDrawFrontEndModel = 1;
-        }
-        bFirstTime = 0;
-    } else {
-        FileSys_WarnUnusable(
-            kLayout, FileSys_Exists(kLayout, nullptr) ? "it could not be read" : "it is missing",
-            "the front end runs without screens");
-    }
+    if (system) FrontEnd_LoadLayout(system);
     pFrontEnd = OrnAnimScript::Create(kModel);
     StartModelAnim("down");
     if (system) {

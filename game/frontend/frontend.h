@@ -10,6 +10,7 @@ class View;
 class NoisySystem;
 class OrnAnimScript;
 class UIScreen;
+class UISystem;
 class Material;
 
 extern View* pFrontEndView;
@@ -33,6 +34,13 @@ void FrontEnd_Init();
 void FrontEnd_Update();
 void FrontEnd_Draw();
 void FrontEnd_Deinit();
+
+// Loads "frontend.ui" into the front end's system, sends it Reset and pushes the screen the
+// front end starts at (the notice on the run's first front end, unless a switch skips it;
+// the main menu otherwise). The front end cannot go on without that screen: a layout that
+// lacks it is unusable, named in one warning, and the disc counts as a wrong disc from then
+// on (its message holds the game; the run ends with status 1). False then.
+bool FrontEnd_LoadLayout(UISystem* system);
 
 // The 23 element types of the front end, in their order.
 void FrontEnd_RegisterUITypes();

@@ -40,6 +40,7 @@
 #include "game/effects/bubbles.h"
 #include "game/effects/electricfence.h"
 #include "game/effects/gameparticles.h"
+#include "game/effects/screeneffect.h"
 #include "game/effects/sparkparticles.h"
 #include "game/camera/gamecamera.h"
 #include "game/hero/rusko.h"
@@ -421,16 +422,24 @@ void Level::CreateNormalResources() {
     // Prop descriptors, second pass; then the prop instances.
     CreateDescriptors(levelIni, 2);
     // A prop file cut off inside a block gives the props before the cut: it is named, with
-    // how many instances it gave.
+    // how many instances it gave. One on the disc that gives no instance at all (random bytes,
+    // an empty file, text without an instance) is named too.
     OrnIni* propFiles[2] = {pGlobalLv2Ini, levelIni};
     const char* propFileNames[2] = {"global.lv3", fileName};
+    const char* withoutFile[2] = {"the level has only its own props",
+                                  "the level has only its global props"};
     for (int i = 0; i < 2; i++) {
         int before = CountProps();
         if (scene) scene->CreatePropInstances(gCreationTable, propFiles[i], pGlobalModelIni);
+        const int made = CountProps() - before;
         if (propFiles[i] && propFiles[i]->unclosed) {
-            const char* result =
-                Str_Printf("%d instances read before the cut", CountProps() - before);
+            const char* result = Str_Printf("%d instances read before the cut", made);
             FileSys_WarnUnusable(propFileNames[i], "it ends inside a block (cut off)", result);
+        } else if (scene && propFiles[i] && made == 0 &&
+                   FileSys_Exists(propFileNames[i], nullptr)) {
+            FileSys_WarnUnusable(propFileNames[i],
+                                 propFiles[i]->binary ? "it is not text" : "it has no instance",
+                                 withoutFile[i]);
         }
     }
     // Resolve the swappable models, the game's props and the cutscenes' props.
@@ -587,6 +596,13 @@ void Level::Draw() {
     DrawHero(true);
     // The capture material is released.
     ReleaseCaptureMaterial();
+}
+
+void Level::Leave() {
+    Cutscene::Deinit();
+    VoiceOver::Deinit();
+    ScreenEffect::Deinit();
+    Deinit();
 }
 
 void Level::Deinit() {

@@ -73,6 +73,10 @@ class Level {
     void Update();
     void Draw();
     void Deinit();
+    // Leaves the level as leaving play does: the cutscenes (their events made the gadgets'
+    // animation scripts), the voice-over and the screen effects, then Deinit. The in-game
+    // state, the tests and the fuzz targets all leave a level through it.
+    void Leave();
 
     void ParseGlobalLevel();
     // The name of the current level; "" when the number is outside the table.

@@ -180,32 +180,33 @@ void LoadLevel_Init() {
     OrnHeap::ActivateTempMemOverride();
     UIObjectDescriptor* systemType = &UISystem::descriptor;
     pLoadingScreenSystem = static_cast<UISystem*>(systemType->Create());
-    const char* unusable = "the UI system could not be made";
+    const char* const screens[] = {kLoadingScreen, nullptr};
+    const char* result = "loading without a loading screen";
+    bool usable = false;
     if (pLoadingScreenSystem) {
         pLoadingScreenSystem->Init();
         LoadLevel_RegisterUITypes();
-        bool loaded = pLoadingScreenSystem->Load(kLoadingLayout, nullptr);
-        if (loaded && ui_cast<LoadingScreen>(pLoadingScreenSystem->FindChild(kLoadingScreen))) {
+        usable =
+            pLoadingScreenSystem->LoadLayout(kLoadingLayout, screens, "it has no loading screen",
+                                             result, &LoadingScreen::descriptor);
+        if (usable) {
             pLoadingScreenSystem->Resolve();
             pLoadingScreenSystem->LoadResources();
             UIMessage reset = {kUIMessageReset, 0, nullptr};
             pLoadingScreenSystem->Message(&reset);
             pLoadingScreenSystem->PushScreen(kLoadingScreen);
-            unusable = nullptr;
         } else {
-            unusable = loaded                                    ? "it has no loading screen"
-                       : FileSys_Exists(kLoadingLayout, nullptr) ? "it could not be read"
-                                                                 : "it is missing";
             pLoadingScreenSystem->Deinit();
             UIObject::FreeMemory(pLoadingScreenSystem);
             pLoadingScreenSystem = nullptr;
         }
+    } else {
+        FileSys_WarnUnusable(kLoadingLayout, "the UI system could not be made", result);
     }
     OrnHeap::DeactivateTempMemOverride();
     // Without its screen the level still loads, step by step as the screen would load it.
-    sLoadingWithoutScreen = unusable != nullptr;
+    sLoadingWithoutScreen = !usable;
     if (sLoadingWithoutScreen) {
-        FileSys_WarnUnusable(kLoadingLayout, unusable, "loading without a loading screen");
         sScreenless.Init();
         sScreenless.OnEnter();
     }

@@ -1,7 +1,6 @@
 #include "game/pause/pausemenu.h"
 
 #include "console/os/os.h"
-#include "engine/core/filesys.h"
 #include "engine/core/heap.h"
 #include "engine/core/str.h"
 #include "engine/input/nyxinput.h"
@@ -28,6 +27,11 @@ View* gpPauseScreenView = nullptr;
 namespace {
 const char kLayout[] = "pause.ui";
 const char kMainScreen[] = "scr_main";
+// The screens the menu opens at: its own, the restart question, the level page (its button)
+// and the autosave's card screens.
+const char* const kOpenedScreens[] = {
+    kMainScreen, "Scr_RestartConfirm", "Scr_LevelInfo", "AutosaveCardRemoved",
+    "MCQuery",   "MCAction",           nullptr};
 
 Material* pfx_hud_corner = nullptr;
 Material* pfx_hud_cornerbar = nullptr;
@@ -185,15 +189,11 @@ void PauseMenu_Init() {
     if (pPauseMenuSystem) pPauseMenuSystem->Init();
     PauseMenu_RegisterUITypes();
     if (pPauseMenuSystem) {
-        if (pPauseMenuSystem->Load(kLayout, nullptr)) {
+        // Without the screens the menu opens at, every opening pauses the game for one frame.
+        if (pPauseMenuSystem->LoadLayout(kLayout, kOpenedScreens, "it has no pause screen",
+                                         "the game pauses for one frame instead")) {
             pPauseMenuSystem->Resolve();
             pPauseMenuSystem->LoadResources();
-        } else {
-            // Without the layout every opening pauses the game for one frame.
-            FileSys_WarnUnusable(kLayout,
-                                 FileSys_Exists(kLayout, nullptr) ? "it could not be read"
-                                                                  : "it is missing",
-                                 "the game pauses for one frame instead");
         }
     }
     Autosave_EnableRemovalCheck(true);

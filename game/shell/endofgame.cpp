@@ -24,6 +24,8 @@ const UIPageLights kLights = {
 const float kFieldOfView = 1.0472f; // 60 degrees
 const float kNear = 50.0f;
 const float kFar = 1000.0f;
+const char kLayout[] = "EndOfGame.ui";
+const char kCreditsScreen[] = "Scr_Credits";
 } // namespace
 
 void EndOfGame_RegisterUITypes() {
@@ -42,12 +44,16 @@ void EndOfGame_Init() {
     pEndOfGameSystem = systemType ? static_cast<UISystem*>(systemType->Create()) : nullptr;
     if (!pEndOfGameSystem) return;
     pEndOfGameSystem->Init();
-    if (!pEndOfGameSystem->Load("EndOfGame.ui", nullptr)) return;
+    // Without its credits screen the system stands empty, and the state leaves at once.
+    const char* const screens[] = {kCreditsScreen, nullptr};
+    if (!pEndOfGameSystem->LoadLayout(kLayout, screens, "it has no credits screen",
+                                      "the game goes back to the front end"))
+        return;
     pEndOfGameSystem->Resolve();
     pEndOfGameSystem->LoadResources();
     UIMessage reset = {kUIMessageReset, 0, nullptr};
     pEndOfGameSystem->Message(&reset);
-    pEndOfGameSystem->PushScreen("Scr_Credits");
+    pEndOfGameSystem->PushScreen(kCreditsScreen);
 }
 
 void EndOfGame_Update() {

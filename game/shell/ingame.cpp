@@ -202,10 +202,7 @@ void InGame_Deinit() {
     OrnRumble_Reset();
     Sound_MusicStop();
     // The cutscenes, the voice-overs and the screen effects, then the level itself.
-    Cutscene::Deinit();
-    VoiceOver::Deinit();
-    ScreenEffect::Deinit();
-    gLevel.Deinit();
+    gLevel.Leave();
     // The autosave notice, the HUD and the pause menu.
     Autosave_FreeResources();
     FrontEnd_Hud_Deinit();

@@ -4,6 +4,7 @@
 # fails during the run makes the final status 1.
 cmake_policy(SET CMP0007 NEW)
 cmake_policy(SET CMP0054 NEW)
+include(${CMAKE_CURRENT_LIST_DIR}/common.cmake)
 file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT}/folder)
 file(WRITE ${OUT}/file "not a folder\n")
@@ -210,10 +211,18 @@ endforeach()
 # (the patch archive serves a name before the data archive), or whose data archive is packed
 # without it, runs with status 0, reaches the game (InGame) and gives one warning naming the
 # file and what is wrong with it. (The demo loads no translation table; the tables' warning is
-# checked where they are loaded, in the text tests.)
+# checked where they are loaded, in the text tests.) The runs start in the demo level, unless
+# a case gives its own arguments; a case may give the status and the game states entered in
+# order instead (the front end cannot go on without its screens: the disc then counts as a
+# wrong disc, whose message shows until the run ends with status 1; its last picture is the
+# stored wrong-disc message).
 # HOW the file is damaged: junk (random bytes), empty, nosection (text without a section),
 # half (cut off just inside the first block that begins after its middle), missing.
-# FILE IN THE ARCHIVE|FIRST WORDS OF ITS WARNING|HOW|FRAMES
+# FILE IN THE ARCHIVE|FIRST WORDS OF ITS WARNING|HOW|FRAMES[|STATUS|STATES|ARGUMENTS]
+# ("#" stands for the warning's "; ", which a CMake list cannot hold.)
+file(WRITE ${OUT}/pause_start.txt "0\n30 start\n33\n")
+set(credits_states "LoadGlobalResources,Loading,InGame,EndOfGame,FrontEnd")
+set(frontend_words "it has no copyright screen#the game cannot go on without it")
 set(junk_cases
   "global.mad|global.mad is unusable: it is not text|junk|30"
   "global.sound|global.sound is unusable: it is not text|junk|30"
@@ -223,6 +232,15 @@ set(junk_cases
   "LevelLoading.ui|LevelLoading.ui is unusable: it has no loading screen|empty|30"
   "LevelLoading.ui|LevelLoading.ui is unusable: it is missing|missing|30"
   "w2a.lv3|w2a.lv3 is unusable: it ends inside a block (cut off)|half|30"
+  "w2a.lv3|w2a.lv3 is unusable: it is not text#the level has only its global props|junk|30"
+  "w2a.lv3|w2a.lv3 is unusable: it has no instance#the level has only its global props|empty|30"
+  "frontend.ui|frontend.ui is unusable: ${frontend_words}|junk|40|1|LoadGlobalResources,FrontEnd|--screenshot 30:${OUT}/junk/frontend-junk.png"
+  "frontend.ui|frontend.ui is unusable: ${frontend_words}|empty|40|1|LoadGlobalResources,FrontEnd|--screenshot 30:${OUT}/junk/frontend-empty.png"
+  "frontend.ui|frontend.ui is unusable: it is missing|missing|40|1|LoadGlobalResources,FrontEnd|--screenshot 30:${OUT}/junk/frontend-missing.png"
+  "pause.ui|pause.ui is unusable: it has no pause screen#the game pauses for one frame|junk|60|0|LoadGlobalResources,Loading,InGame|--input ${OUT}/pause_start.txt -- level=w2a"
+  "pause.ui|pause.ui is unusable: it has no pause screen|empty|60|0|LoadGlobalResources,Loading,InGame|--input ${OUT}/pause_start.txt -- level=w2a"
+  "EndOfGame.ui|EndOfGame.ui is unusable: it has no credits screen#the game goes back|junk|200|0|${credits_states}|-- level=w2a endofgame"
+  "EndOfGame.ui|EndOfGame.ui is unusable: it has no credits screen|empty|200|0|${credits_states}|-- level=w2a endofgame"
   "CS2a_01EN.tq2|CS2a_01EN.tq2 is unusable: it is not text|junk|170"
   "global.level|global.level is unusable: it is not text|junk|30"
   "grass_types.ini|grass_types.ini is unusable: it is not text|junk|30"
@@ -234,8 +252,20 @@ foreach(case IN LISTS junk_cases)
   string(REPLACE "|" ";" fields "${case}")
   list(GET fields 0 name)
   list(GET fields 1 words)
+  string(REPLACE "#" "; " words "${words}")
   list(GET fields 2 how)
   list(GET fields 3 frames)
+  # The run's own status, states and arguments, or the defaults.
+  set(status 0)
+  set(states "")
+  set(argtext "-- level=w2a")
+  list(LENGTH fields count)
+  if(count GREATER 4)
+    list(GET fields 4 status)
+    list(GET fields 5 states)
+    list(GET fields 6 argtext)
+  endif()
+  separate_arguments(args UNIX_COMMAND "${argtext}")
   set(disc ${OUT}/junk/${name}-${how})
   file(REMOVE_RECURSE ${disc} ${OUT}/junkstage)
   file(MAKE_DIRECTORY ${disc} ${OUT}/junkstage)
@@ -272,18 +302,29 @@ foreach(case IN LISTS junk_cases)
     message(FATAL_ERROR "could not pack the archive for ${name} (${how}): ${err}")
   endif()
   execute_process(COMMAND ${DORVIN} --disc ${disc} --card ${OUT}/card --host-dir ${OUT}/host
-                          --headless --fixed-step --frames ${frames} -- level=w2a
+                          --headless --fixed-step --frames ${frames} ${args}
                   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 300)
   string(FIND "${out}${err}" "${words}" at)
-  if(NOT rc EQUAL 0 OR at EQUAL -1)
-    message(FATAL_ERROR "${name} (${how}) ended with ${rc}, expected 0 and \"${words}\":\n${out}\n${err}")
+  if(NOT rc EQUAL status OR at EQUAL -1)
+    message(FATAL_ERROR "${name} (${how}) ended with ${rc}, expected ${status} and \"${words}\":\n${out}\n${err}")
   endif()
   string(REGEX MATCHALL " is unusable: " said "${out}${err}")
   list(LENGTH said times)
   if(NOT times EQUAL 1)
     message(FATAL_ERROR "${name} (${how}): ${times} warnings, not one:\n${out}\n${err}")
   endif()
-  if(NOT out MATCHES "game state: InGame")
-    message(FATAL_ERROR "${name} (${how}): the run did not reach the game:\n${out}\n${err}")
+  string(REGEX MATCHALL "game state: [A-Za-z]+" entered "${out}")
+  string(REPLACE "game state: " "" entered "${entered}")
+  string(REPLACE ";" "," entered "${entered}")
+  if((states AND NOT entered STREQUAL states) OR (NOT states AND NOT out MATCHES "game state: InGame"))
+    message(FATAL_ERROR "${name} (${how}): the run entered ${entered}, not ${states}:\n${out}\n${err}")
+  endif()
+  # What each layout's user does without it: the pause opened by Start lasts one frame; the
+  # front end's disc shows the wrong-disc message to the end.
+  if(name STREQUAL "pause.ui" AND NOT out MATCHES "pause: opened at scr_main\npause: closed\n")
+    message(FATAL_ERROR "${name} (${how}): the pause did not close at once:\n${out}\n${err}")
+  endif()
+  if(name STREQUAL "frontend.ui" AND NOT out MATCHES "no OpenGL")
+    compare(${OUT}/junk/frontend-${how}.png ${REFDIR}/disc_error_wrong.png)
   endif()
 endforeach()

@@ -1,6 +1,7 @@
 #include "ui/framework/uisystem.h"
 
 #include "console/os/os.h"
+#include "engine/core/filesys.h"
 #include "engine/core/ini.h"
 #include "ui/framework/uicontrols.h"
 #include "ui/framework/uiscreen.h"
@@ -97,6 +98,30 @@ int UISystem::Message(UIMessage* message) {
         break;
     }
     return UIContainer::Message(message);
+}
+
+static bool IsOfType(const UIObject* object, const UIObjectDescriptor* type) {
+    for (const UIObjectDescriptor* d = object ? object->type : nullptr; d; d = d->parent)
+        if (d == type) return true;
+    return false;
+}
+
+bool UISystem::LoadLayout(const char* file, const char* const* screens, const char* lacking,
+                          const char* result, const UIObjectDescriptor* type) {
+    if (!Load(file, nullptr)) {
+        FileSys_WarnUnusable(
+            file, FileSys_Exists(file, nullptr) ? "it could not be read" : "it is missing", result);
+        return false;
+    }
+    for (int i = 0; screens && screens[i]; i++)
+        if (IsOfType(FindChild(screens[i]), type ? type : &UIScreen::descriptor)) return true;
+    FileSys_WarnUnusable(file, lacking, result);
+    // What the file made goes, the system's own keys too: it stands as its Init left it.
+    UIContainer::Deinit();
+    attributes.SetIdentity();
+    bVisible = 1;
+    bEnabled = 1;
+    return false;
 }
 
 void UISystem::PushScreen(const char* name) {

@@ -35,6 +35,15 @@ class UISystem : public UIContainer {
     void Draw(RenderContext* context) override;
     int Message(UIMessage* message) override;
 
+    // Reads the layout of a UI whose owner opens the named screens itself (`screens`, ended by
+    // null): true when the file gave at least one of them, a direct child of that name whose
+    // type is `type` or derives from it (null: any screen). Otherwise the file is unusable: it
+    // is named in the one warning, "NAME is unusable: WHAT; RESULT", where WHAT is "it is
+    // missing", "it could not be read" or `lacking` (it gave none of them: an empty file,
+    // random bytes, another UI's layout), and whatever it made is released, so that the
+    // system stands empty as without a layout.
+    bool LoadLayout(const char* file, const char* const* screens, const char* lacking,
+                    const char* result, const UIObjectDescriptor* type = nullptr);
     void PushScreen(const char* name);
     void ChangeScreen(const char* name);
     void ClearStack(UIScreen* screen);

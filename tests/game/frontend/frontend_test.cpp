@@ -1,8 +1,10 @@
 // The front-end state: its element types, the scrolling logos, the pad watch, the menu
-// model's end of "down", and the demo disc's "frontend.ui".
+// model's end of "down", the first screen it needs of its layout, and the demo disc's
+// "frontend.ui".
 #include <string>
 #include <vector>
 
+#include "console/dvd/dvd.h"
 #include "engine/core/filesys.h"
 #include "engine/input/input.h"
 #include "game/frontend/frontend.h"
@@ -89,6 +91,58 @@ TEST_F(FrontEndTest, LosingThePadLocksTheMenuInputAndItsReturnIsNoPress) {
     UIInput()->Update();
     EXPECT_FALSE(UIInput_NewlyPressed(kUIButtonSelect));
     Host_ClearInputScript();
+}
+
+// The front end pushes its first screen from "frontend.ui" and cannot go on without it: a
+// layout that lacks it (random bytes, an empty file, a layout without that screen) is named in
+// one warning, and the disc then counts as a wrong disc (the run ends with status 1).
+TEST_F(FrontEndTest, ALayoutWithoutItsFirstScreenRefusesTheDisc) {
+    const std::string menuOnly = "FrontEnd\n{\n UIScreen\n {\n  id Scr_MainMenu\n }\n}\n";
+    const char* const refused =
+        "; the game cannot go on without it: the disc counts as a wrong disc\n";
+    struct Case {
+        const char* what;
+        std::string layout;
+        bool firstTime;
+        const char* warning; // null: the screen is pushed
+    } cases[] = {
+        {"random bytes", std::string("\x01\x00\xff\x10zz\x02\x00\x03", 9), true,
+         "it has no copyright screen"},
+        {"empty", "", false, "it has no main menu"},
+        {"no notice on the first front end", menuOnly, true, "it has no copyright screen"},
+        {"the main menu on a later one", menuOnly, false, nullptr},
+    };
+    const u8 savedFirst = bFirstTime, savedAllow = bAllowDraw, savedModel = bDrawFrontEndModel;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteLayouts({{"frontend.ui", c.layout}});
+        UISystem* s = static_cast<UISystem*>(UISystem::descriptor.Create());
+        ASSERT_NE(s, nullptr);
+        s->Init();
+        bFirstTime = c.firstTime;
+        testing::internal::CaptureStdout();
+        const bool loaded = FrontEnd_LoadLayout(s);
+        const std::string out = testing::internal::GetCapturedStdout();
+        const bool wrongDisc = DVDGetDriveStatus() == DVD_STATE_WRONG_DISK;
+        Host_Settings().noGameData = false;
+        EXPECT_EQ(loaded, c.warning == nullptr);
+        EXPECT_EQ(wrongDisc, c.warning != nullptr);
+        if (c.warning) {
+            EXPECT_EQ(out, std::string("frontend.ui is unusable: ") + c.warning + refused);
+            EXPECT_EQ(s->GetCurrentScreen(), nullptr);
+        } else {
+            EXPECT_EQ(out.find("unusable"), std::string::npos) << out;
+            ASSERT_NE(s->GetCurrentScreen(), nullptr);
+            EXPECT_STREQ(s->GetCurrentScreen()->id, "Scr_MainMenu");
+        }
+        s->FreeResources();
+        s->Deinit();
+        UIObject::FreeMemory(s);
+        FileSys_InitModule();
+    }
+    bFirstTime = savedFirst;
+    bAllowDraw = savedAllow;
+    bDrawFrontEndModel = savedModel;
 }
 
 // The demo disc's layout: it fits the UI string table and holds every name the code looks up.

@@ -58,12 +58,9 @@ inline void LevelFixture_SetCamera(View* view) {
     view->SetCameraLookAt(gb.camera->GetPos(), gb.camera->GetTarget());
 }
 
-// The level's release as leaving "InGame" does it: the cutscenes (the level's loading made
-// them, with the gadgets their events show) and the screen effects' materials, then the level.
+// The level's release as leaving "InGame" does it.
 inline void LevelFixture_Leave() {
-    Cutscene::Deinit();
-    ScreenEffect::Deinit();
-    gLevel.Deinit();
+    gLevel.Leave();
 }
 
 // The level left, then its module and the scene manager.

@@ -281,22 +281,47 @@ TEST_F(PauseMenuTest, WhileThePadIsOutTheMenuIgnoresInputAndOnlyLaterPressesCoun
     EXPECT_FALSE(gb.paused);
 }
 
-// Without "pause.ui" every opening pauses for one update, and repeated openings do not fill
-// the screen stack.
-TEST_F(PauseMenuTest, WithoutTheLayoutThePauseLastsOneUpdate) {
-    testing::internal::CaptureStdout();
-    Start(nullptr);
-    for (int i = 0; i < 12; i++) {
-        calls.clear();
-        Open();
-        Frame();
-        EXPECT_FALSE(gb.paused) << i;
-        EXPECT_EQ(Audio(), (std::vector<std::string>{"music off", "voices off", "rumble off",
-                                                     "music on", "voices on", "rumble on"}));
+// Without a usable "pause.ui" (none, random bytes, an empty file, a layout without any screen
+// the menu opens at) the file is named in one warning, every opening pauses for one update,
+// and repeated openings do not fill the screen stack.
+TEST_F(PauseMenuTest, WithoutAUsableLayoutThePauseLastsOneUpdate) {
+    const char* const kResult = "; the game pauses for one frame instead\n";
+    struct Case {
+        const char* what;
+        const char* file; // "pause.ui", or another name when the disc has none
+        std::string layout;
+        const char* warning;
+    } cases[] = {
+        {"no file", "other.ui", "", "pause.ui is unusable: it is missing"},
+        {"random bytes", "pause.ui", std::string("\x01\x00\xff\x10zz\x02\x00\x03", 9),
+         "pause.ui is unusable: it has no pause screen"},
+        {"empty", "pause.ui", "", "pause.ui is unusable: it has no pause screen"},
+        {"another UI's screens", "pause.ui", "Pause\n{\n UIScreen\n {\n  id Scr_Credits\n }\n}\n",
+         "pause.ui is unusable: it has no pause screen"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteLayouts({{c.file, c.layout}});
+        testing::internal::CaptureStdout();
+        PauseMenu_Init();
+        const std::string warning = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(warning, std::string(c.warning) + kResult);
+        ASSERT_NE(pPauseMenuSystem, nullptr);
+        EXPECT_EQ(pPauseMenuSystem->childCount, 0);
+        testing::internal::CaptureStdout();
+        for (int i = 0; i < 12; i++) {
+            calls.clear();
+            Open();
+            Frame();
+            EXPECT_FALSE(gb.paused) << i;
+            EXPECT_EQ(Audio(), (std::vector<std::string>{"music off", "voices off", "rumble off",
+                                                         "music on", "voices on", "rumble on"}));
+        }
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(out.find("full screen stack"), std::string::npos) << out;
+        PauseMenu_Deinit();
+        FileSys_InitModule();
     }
-    const std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_NE(out.find("pause.ui"), std::string::npos) << out;
-    EXPECT_EQ(out.find("full screen stack"), std::string::npos) << out;
 }
 
 // ---- the main screen ----

@@ -155,4 +155,39 @@ TEST_F(EndOfGameTest, WithoutItsLayoutOrItsSystemItLeavesAtOnce) {
     EXPECT_EQ(gGMState.nextState, kGameStateFrontEnd);
 }
 
+// A missing or damaged "EndOfGame.ui" (random bytes, empty, another UI's layout) is named in
+// one warning, and the state leaves for the front end at once.
+TEST_F(EndOfGameTest, AMissingOrDamagedLayoutIsNamedAndTheStateLeavesAtOnce) {
+    struct Case {
+        const char* what;
+        const char* file; // another name when the disc has no "EndOfGame.ui"
+        std::string layout;
+        const char* lacking;
+    } cases[] = {
+        {"no file", "other.ui", "", "it is missing"},
+        {"random bytes", "EndOfGame.ui", std::string("\x01\x00\xff\x10zz\x02\x00\x03", 9),
+         "it has no credits screen"},
+        {"empty", "EndOfGame.ui", "", "it has no credits screen"},
+        {"another UI's screens", "EndOfGame.ui", "Pause\n{\n UIScreen\n {\n  id Scr_Main\n }\n}\n",
+         "it has no credits screen"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteArchive("Data_GC.zfa", {{c.file, c.layout}});
+        ASSERT_TRUE(FileSys_RegisterArchive("Data_GC.zfa", false));
+        testing::internal::CaptureStdout();
+        gGMState.Init(table, &record);
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(out, std::string("game state: EndOfGame\nEndOfGame.ui is unusable: ") +
+                           c.lacking + "; the game goes back to the front end\n");
+        ASSERT_NE(pEndOfGameSystem, nullptr);
+        EXPECT_EQ(pEndOfGameSystem->childCount, 0);
+        gGMState.Update();
+        EXPECT_EQ(gGMState.nextState, kGameStateFrontEnd);
+        gGMState.Deinit();
+        gGMState.heapMarks.HeapMarkPopAll();
+        FileSys_InitModule();
+    }
+}
+
 } // namespace

@@ -173,6 +173,64 @@ TEST_F(UIStackTest, EventsDriveTheStackFromLayouts) {
     EXPECT_EQ(Frame(), (Log{"exit Menu", "enter B", "update B", "draw B"}));
 }
 
+// A UI's layout file judged by the screens its owner opens: one that gives none of them is
+// unusable, named in one warning, and leaves the system empty as no file would.
+class UILayoutTest : public UITest {};
+
+TEST_F(UILayoutTest, WithoutTheScreensItsOwnerOpensItIsUnusable) {
+    std::string junk;
+    for (unsigned i = 0, x = 12345; i < 512; i++, x = x * 1103515245u + 12345u)
+        junk.push_back(char(x >> 24));
+    const char* const screens[] = {"Scr_Main", "Scr_Other", nullptr};
+    const std::string block = "Root\n{\n id Damaged\n colour 0 0 0 0\n";
+    struct Case {
+        const char* file;
+        std::string layout; // not on the disc when the file is "missing.ui"
+        const UIObjectDescriptor* type;
+        const char* what; // null: usable
+    } cases[] = {
+        {"missing.ui", "", nullptr, "it is missing"},
+        {"junk.ui", junk, nullptr, "it lacks them"},
+        {"empty.ui", "", nullptr, "it lacks them"},
+        {"other.ui", block + " UIProbeScreen\n {\n  id Scr_Elsewhere\n }\n}\n", nullptr,
+         "it lacks them"},
+        {"container.ui", block + " UIProbe\n {\n  id Scr_Main\n }\n}\n", nullptr, "it lacks them"},
+        {"plainscreen.ui", block + " UIScreen\n {\n  id Scr_Other\n }\n}\n",
+         &UIProbeScreen::descriptor, "it lacks them"},
+        {"second.ui", block + " UIProbeScreen\n {\n  id Scr_Other\n }\n}\n", nullptr, nullptr},
+        {"typed.ui", block + " UIProbeScreen\n {\n  id Scr_Main\n }\n}\n",
+         &UIProbeScreen::descriptor, nullptr},
+    };
+    std::vector<ZfaTestFile> files;
+    for (const Case& c : cases)
+        if (std::string(c.file) != "missing.ui") files.push_back({c.file, c.layout});
+    WriteLayouts(files);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        UISystem* s = static_cast<UISystem*>(UISystem::descriptor.Create());
+        ASSERT_NE(s, nullptr);
+        s->Init();
+        testing::internal::CaptureStdout();
+        bool usable = s->LoadLayout(c.file, screens, "it lacks them", "the owner goes on", c.type);
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(usable, c.what == nullptr);
+        if (c.what) {
+            EXPECT_EQ(out,
+                      std::string(c.file) + " is unusable: " + c.what + "; the owner goes on\n");
+            EXPECT_EQ(s->childCount, 0);
+            EXPECT_EQ(s->firstChild, nullptr);
+            EXPECT_EQ(s->id, nullptr);
+            EXPECT_EQ(s->attributes.given, 0) << "its own keys are taken back too";
+        } else {
+            EXPECT_EQ(out.find("unusable"), std::string::npos) << out;
+            EXPECT_EQ(s->childCount, 1);
+            EXPECT_STREQ(s->id, "Damaged");
+        }
+        s->Deinit();
+        UIObject::FreeMemory(s);
+    }
+}
+
 // Input.
 
 class UIInputTest : public UITest {
