@@ -186,7 +186,7 @@ TEST_F(PauseMenuTest, OpeningPausesTheAudioAndTheEmptyStackClosesAndResumesIt) {
     EXPECT_EQ(Audio(), kResumed);
     EXPECT_NE(out.find("pause: opened at scr_main\n"), std::string::npos) << out;
     EXPECT_NE(out.find("pause: closed\n"), std::string::npos) << out;
-    EXPECT_GE(sounds.Played(kUISoundBack), 1);
+    EXPECT_EQ(sounds.Played(kUISoundBack), 1) << "B sounds once";
 }
 
 // The restart bonus: only when the restart screen was the last to leave.
@@ -377,6 +377,7 @@ TEST_F(PauseMenuTest, SelectOnEachButton) {
     }
 }
 
+// B sounds once in either mode (closing the menu, the system's pop sounds it); Start never.
 TEST_F(PauseMenuTest, CancelAndStartInBothModes) {
     struct {
         const char* button;
@@ -403,7 +404,7 @@ TEST_F(PauseMenuTest, CancelAndStartInBothModes) {
         Tap(c.button);
         Settle();
         EXPECT_EQ(!gb.paused, c.closes);
-        EXPECT_EQ(sounds.Played(kUISoundBack) > before, c.backSound);
+        EXPECT_EQ(sounds.Played(kUISoundBack) - before, c.backSound ? 1 : 0);
         if (gb.paused) {
             // B leaves the question; Start does nothing.
             EXPECT_EQ(Main()->confirming != 0, std::string(c.button) == "start");
