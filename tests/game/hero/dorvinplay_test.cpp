@@ -128,6 +128,30 @@ TEST_F(DorvinPlay, UpTheRampJumpOffItsEndAndLand) {
     EXPECT_EQ(gb.gameStateData.GetDorvinCurrentHealth(), 3);
 }
 
+// Dropped just east of the ramp, beside the step and beside the edge: he lands on top of them
+// (the step meets the ramp's side, the edge too), never wedged in a slot narrower than himself
+// between them.
+TEST_F(DorvinPlay, BesideTheRampHeLandsOnTheStepAndTheEdge) {
+    struct Case {
+        OrnVector3 start;
+        float top;
+    } cases[] = {
+        {{220.0f, 60.0f, 110.0f}, 40.0f},
+        {{212.0f, 60.0f, 90.0f}, 40.0f},
+        {{220.0f, 150.0f, 260.0f}, 100.0f},
+    };
+    Dorvin* hero = StartAt(cases[0].start);
+    ASSERT_NE(hero, nullptr) << "the demo disc, its level, the hero or the camera is missing";
+    for (const Case& c : cases) {
+        hero->SetPosition(c.start, hero->movement.rot.y, nullptr);
+        for (int i = 0; i < 60; i++)
+            Frame(0.0f, 0.0f);
+        const OrnVector3 at = hero->GetPosition();
+        EXPECT_NEAR(at.y, c.top, 1.0f) << c.start.x << " " << c.start.z;
+        EXPECT_NE(hero->GetState(), kDorvinFalling) << c.start.x << " " << c.start.z;
+    }
+}
+
 // With the disc's clips: after each idle ends a special idle plays once the wait is over, never
 // the one just played, and each of the four (with "chickenidle") comes up.
 TEST_F(DorvinPlay, SpecialIdlesNeverRepeatThemselves) {
