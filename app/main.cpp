@@ -11,6 +11,7 @@
 #include "engine/core/heap.h"
 #include "engine/system/system.h"
 #include "game/shell/game.h"
+#include "host/audio.h"
 #include "host/cpustats.h"
 #include "host/host.h"
 #include "host/inputscript.h"
@@ -108,8 +109,16 @@ static void OnReset(bool toMenu) {
     std::snprintf(base, sizeof(base), "%u", VI_FrameCount());
     setenv("DORVIN_FRAME_BASE", base, 1);
     // The output files are closed (their results counted) before the restart, and a write
-    // that failed before it still decides the final status.
+    // that failed before it still decides the final status. The WAV file is written on, not
+    // over: the restarted run learns how much sound it already holds.
+    const bool wavOpen = Host_WavIsOpen();
     Host_RunShutdownHooks();
+    if (wavOpen) {
+        char frames[32];
+        std::snprintf(frames, sizeof(frames), "%llu",
+                      static_cast<unsigned long long>(Host_WavFramesWritten()));
+        setenv("DORVIN_WAV_FRAMES", frames, 1);
+    }
     if (Host_WriteFailed()) setenv("DORVIN_WRITE_FAILED", "1", 1);
     std::fflush(nullptr);
     execv("/proc/self/exe", sArgv);
@@ -152,6 +161,10 @@ int main(int argc, char** argv) {
     if (const char* base = getenv("DORVIN_FRAME_BASE")) {
         settings.frameBase = std::atoi(base) > 0 ? std::atoi(base) : 0;
         unsetenv("DORVIN_FRAME_BASE");
+    }
+    if (const char* frames = getenv("DORVIN_WAV_FRAMES")) {
+        settings.audioOutFramesBefore = std::strtoull(frames, nullptr, 10);
+        unsetenv("DORVIN_WAV_FRAMES");
     }
     if (getenv("DORVIN_WRITE_FAILED")) {
         Host_KeepWriteFailure();

@@ -2,6 +2,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -96,16 +97,27 @@ static void WriteHeader() {
     if (!ok) Host_NoteWriteFailure(sWavPath);
 }
 
-bool Host_WavOpen(const char* path, int rate) {
+bool Host_WavOpen(const char* path, int rate, uint64_t framesBefore) {
     Host_WavClose();
-    sWav = std::fopen(path, "wb");
-    if (!sWav) {
-        std::fprintf(stderr, "audio: cannot write %s\n", path);
+    sWav = std::fopen(path, framesBefore > 0 ? "r+b" : "wb");
+    // The samples of before go on from their end; the header is rewritten with the total.
+    const uint64_t kept = 44 + framesBefore * 4;
+    bool ok = sWav != nullptr;
+    if (ok && framesBefore > 0)
+        ok = kept <= uint64_t(LONG_MAX) && std::fseek(sWav, 0, SEEK_END) == 0 &&
+             uint64_t(std::ftell(sWav)) >= kept && std::fseek(sWav, long(kept), SEEK_SET) == 0;
+    if (!ok) {
+        if (sWav) std::fclose(sWav);
+        sWav = nullptr;
+        if (framesBefore > 0)
+            std::fprintf(stderr, "audio: cannot write on after the reset in %s\n", path);
+        else
+            std::fprintf(stderr, "audio: cannot write %s\n", path);
         Host_NoteWriteFailure(path);
         return false;
     }
     sWavPath = path;
-    sWavFrames = 0;
+    sWavFrames = framesBefore;
     sWavRate = rate;
     WriteHeader();
     return true;

@@ -16,8 +16,10 @@ uint32_t Host_AudioQueuedFrames();
 void Host_AudioClearQueue();
 
 // Creates (truncates) a WAV file of 16-bit stereo at `rate` Hz. The header's sizes are
-// brought up to date by Host_WavClose and at every Host_WavFlush.
-bool Host_WavOpen(const char* path, int rate);
+// brought up to date by Host_WavClose and at every Host_WavFlush. With `framesBefore` above 0
+// the file is one this writer closed holding that many frames: it is kept and written on
+// after them (a file shorter than that is refused).
+bool Host_WavOpen(const char* path, int rate, uint64_t framesBefore = 0);
 bool Host_WavIsOpen();
 void Host_WavWrite(const int16_t* samples, int frames);
 void Host_WavFlush();

@@ -51,6 +51,9 @@ struct HostSettings {
     // Presented frames before this run: a reset re-starts the program, and frame numbers
     // (screenshots, scripted input, disc faults, --frames) go on counting through it.
     int frameBase = 0;
+    // Sound frames the --audio-out file already holds from before a reset: the restarted run
+    // goes on writing after them, so the file holds the whole run.
+    uint64_t audioOutFramesBefore = 0;
     // The disc folder holds none of the game's data (Host_DiscHasGameData), or the game found
     // a file it cannot go on without unusable (DVD_RefuseDisc): the drive reports a wrong
     // disc from then on, and the run ends with status 1.

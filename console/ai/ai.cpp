@@ -129,7 +129,8 @@ void StartOutput() {
     if (sOutputStarted) return;
     sOutputStarted = true;
     const HostSettings& s = Host_Settings();
-    if (!s.audioOut.empty() && Host_WavOpen(s.audioOut.c_str(), AX_SAMPLE_RATE))
+    if (!s.audioOut.empty() &&
+        Host_WavOpen(s.audioOut.c_str(), AX_SAMPLE_RATE, s.audioOutFramesBefore))
         Host_AddShutdownHook(CloseOutput);
     if (!s.headless) Host_AudioOpenDevice(AX_SAMPLE_RATE);
     VI_AddRetraceListener(OnRetrace);

@@ -47,10 +47,16 @@ void Texture::DeinitModule() {
     GXInvalidateTexAll();
 }
 
-// Takes the record just below the boundary; null when the pool is exhausted.
-static Texture* TakeRecord() {
-    if (!Texture::textures || !Texture::textures[-1]) {
-        OSReport("Texture: no free texture record (%d in use)\n", int(kTextureMax));
+// Takes the record just below the boundary; null, said in one line naming the texture, when
+// the module is not started (no pool at all) or the pool is exhausted.
+static Texture* TakeRecord(const char* name) {
+    if (!sStack) {
+        OSReport("Texture: %s not made: the texture module is not started\n", name ? name : "");
+        return nullptr;
+    }
+    if (!Texture::textures[-1]) {
+        OSReport("Texture: %s not made: no free texture record (%d in use)\n", name ? name : "",
+                 int(kTextureMax));
         return nullptr;
     }
     Texture::textures--;
@@ -87,7 +93,7 @@ Texture* Texture::Create(const char* name) {
         t->referenceCount++;
         return t;
     }
-    Texture* t = TakeRecord();
+    Texture* t = TakeRecord(name);
     if (!t) return nullptr;
     memset(t, 0, sizeof(*t));
     CopyName(t->name, name);
@@ -224,7 +230,7 @@ void Texture::UnloadGuts() {
 }
 
 Texture* Texture::CreateFromRawData(const char* name, void* data, int format, int w, int h) {
-    Texture* t = TakeRecord();
+    Texture* t = TakeRecord(name);
     if (!t) return nullptr;
     memset(t, 0, sizeof(*t));
     CopyName(t->name, name);
@@ -267,7 +273,7 @@ Texture* Texture::CreateMpegTarget(const char* name, void* data, int w, int h) {
         t->referenceCount++;
         return t;
     }
-    Texture* t = TakeRecord();
+    Texture* t = TakeRecord(name);
     if (!t) return nullptr;
     memset(t, 0, sizeof(*t));
     CopyName(t->name, name);

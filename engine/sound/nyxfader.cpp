@@ -117,8 +117,13 @@ void NyxSoundPlayer::UpdateSource(int event, bool refresh, bool play, const Matr
                     savedVolume = left;
                 }
             }
-            volume = savedVolume != -1 ? int(cutsceneScale * float(savedVolume))
-                                       : int(255.0f * cutsceneScale);
+            // Before a voice exists nothing is saved: the asked volume is scaled all the same
+            // (a paused player asks for 0 and must stay silent); only the event's own volume
+            // (-1), unknown without a voice, is taken as full.
+            if (savedVolume != -1)
+                volume = int(cutsceneScale * float(savedVolume));
+            else
+                volume = int(cutsceneScale * float(volume != -1 ? volume : 255));
         } else if (savedVolume != -1) {
             volume = savedVolume;
             savedVolume = -1;

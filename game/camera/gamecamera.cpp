@@ -345,6 +345,9 @@ void GameCamera::GameCameraStatesMessage(OrnMessage* message) {
 }
 
 void GameCamera::PushOverride(CameraOverride* volume) {
+    // A push without a volume has nothing to keep: taking it would read the priority of
+    // nothing, or leave a gap in the list that ends it early.
+    if (!volume) return;
     SendActiveCamera(kMsgCameraDropCustomMatrix);
     if (!TopStateIs("State_Override") &&
         !pStateChangeRequest->IsRequestAlreadyStored(kMsgCameraPushOverrideState)) {

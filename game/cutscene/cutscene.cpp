@@ -322,6 +322,10 @@ void Cutscene::Deinit() {
     }
     arenaMade = false;
     NyxTrelliPlayer::pSharedHeap = nullptr;
+    // A placeholder shown for a missing script goes with the rest: left marked invalid, the
+    // manager would answer "a cutscene plays" until its next start.
+    bIsValid = true;
+    cutsceneName[0] = '\0';
 }
 
 const char* Cutscene::GetNameFromId(int id) {

@@ -196,6 +196,12 @@ void GalleryButtonGroup::Update() {
         const bool inside =
             x >= kWindowLeft && x <= kWindowRight && y >= kWindowTop && y <= kWindowBottom;
         b->bVisible = inside ? 1 : 0;
+        // A menu button's update dyes it (and so its label) green; here the label is a
+        // picture, drawn in its own colours. The selected one still pulses as it is drawn.
+        if (b->bEnabled) {
+            OrnVector4& c = b->attributes.colour;
+            c.x = c.y = c.z = 1.0f;
+        }
     }
 }
 

@@ -24,6 +24,7 @@
 #include "game/cutscene/trelliplayer.h"
 #include "game/cutscene/voiceover.h"
 #include "game/effects/gameparticles.h"
+#include "game/effects/ripple.h"
 #include "game/physics/watervolume.h"
 #include "game/camera/gamecamera.h"
 #include "game/effects/screeneffect.h"
@@ -52,8 +53,6 @@ const u32 kTypeSortableGlobal = 0x800;
 
 const char* const pDorvinAnimEvents[] = {"FootStep", "JumpStart",       "JumpLand",
                                          "SlowTurn", "DorvinKnockDown", nullptr};
-
-const OrnVector3 kDorvinDefaultCameraOffset(200.0f, 120.00001f, 200.0f);
 
 const DorvinAnimName kDorvinAnimNames[kDorvinAnimCount] = {
     {"idle01", true, true},
@@ -207,7 +206,6 @@ void Dorvin::Init() {
     onSlipperySurface = 0;
     slipLockFrames = 0;
     restartCameraPos = OrnVector4(0.0f, 0.0f, 0.0f, 0.0f);
-    hasCameraPos = false;
     bubble.model = Model::Create("prop_bubblegumball", nullptr);
     bubble.material = Material::Create("prop_bubblegumball");
     if (bubble.material) bubble.material->flags |= kDrawBlended;
@@ -244,7 +242,6 @@ bool Dorvin::LoadLine(OrnIniLine* line) {
         OrnVector3 p;
         if (l->IsField("pos") && l->dataCount == 3 && l->AsVector3(0, &p)) {
             restartCameraPos = OrnVector4(p.x, p.y, p.z, 0.0f);
-            hasCameraPos = true;
         } else {
             const char* field = l->GetFieldName();
             OSReport("Warning: Dorvin: CameraPos line \"%s\" skipped (\"pos\" takes three "
@@ -326,15 +323,15 @@ void Dorvin::LoadDone() {
         light->colour = OrnVector4(kLightLevel, kLightLevel, kLightLevel, kLightLevel);
         light->enabled = CurrentLevel() == kLevelW2a || CurrentLevel() == kLevelW2b;
     }
-    // "Ripple" and "ICEBLOCK" have no classes yet: a prop made by name would be a plain one,
-    // which is never taken for them, so their effects are skipped.
-    ripple = nullptr;
+    ripple = MakeRipple();
     nextRippleTime = 0.0f;
     waterSplash = MakeIcon("prop_water_splash", nullptr);
     movement.SetRolling(OrnVector3(0.0f, 70.0f, 0.0f), OrnVector3(0.0f, 0.0f, 0.0f));
     movement.EnableRolling(false);
     bubble.state = Bubble::kNone;
     duplicate = noGadgets ? nullptr : MakeDuplicate();
+    // "ICEBLOCK" has no class yet: a prop made by name would be a plain one, which is never
+    // taken for it, so its effect is skipped.
     iceBlock = nullptr;
     mount = nullptr;
     collisionInfo = OrnCollisionInfo{0, false, this, nullptr};
@@ -356,6 +353,19 @@ DorvinDuplicate* Dorvin::MakeDuplicate() {
     OSReport("Warning: Dorvin: \"DorvinDuplicate\" is not a duplicate of its class; the "
              "duplicator calls up none\n");
     return nullptr;
+}
+
+Ripple* Dorvin::MakeRipple() {
+    OrnProp* made = GameParticles_CreateProp(gb.sceneManager, "Ripple");
+    if (!made) return nullptr;
+    Ripple* rings = GameParticles_AsBuilt<Ripple>(made);
+    if (!rings) {
+        OSReport("Warning: Dorvin: \"Ripple\" is not a ripple of its class; he wades without "
+                 "rings\n");
+        return nullptr;
+    }
+    rings->matrix = matrix;
+    return rings;
 }
 
 void Dorvin::Resolve() {
@@ -394,14 +404,9 @@ void Dorvin::Reset() {
     }
     pushPullSoundFader.StopVoice();
     shieldSoundFader.StopVoice();
-    // Without a "CameraPos" block the restart takes the point behind, beside and above the
-    // hero, not the world's origin.
-    if (!hasCameraPos) {
-        const OrnVector3 c = at + kDorvinDefaultCameraOffset;
-        restartCameraPos = OrnVector4(c.x, c.y, c.z, 0.0f);
-    }
-    if (gb.camera)
-        gb.camera->Restart(OrnVector3(restartCameraPos.x, restartCameraPos.y, restartCameraPos.z));
+    // Without a "CameraPos" block the camera starts where a restart would put it, not at the
+    // world's origin; restartCameraPos stays (0, 0, 0), so later restarts turn with the hero.
+    if (gb.camera) gb.camera->Restart(RestartCameraPoint());
     savedCameraA = savedCameraB = nullptr;
     ruskoControlTime = 8.0f;
 }
@@ -577,6 +582,7 @@ const float kProjectilePush = 2000.0f;
 const u32 kEnemyGroupMask = 2;
 const u32 kProjectileGroupMask = 0x10;
 // Water: ripples, the splash of a fall and drowning.
+const float kRippleLife = 2.0f;
 const float kSplashFallSpeed = -200.0f;
 const float kFootWaterDepth = 15.0f;
 const float kDrownDepth = 70.0f;
@@ -695,10 +701,11 @@ void Dorvin::Update() {
     if (inWater && gb.levelTime > nextRippleTime &&
         (movement.speed > 0.1f || GetState() == kDorvinShimmy)) {
         nextRippleTime = gb.levelTime + OrnRand_Float(0.1f, 0.5f);
-        OrnVector3 ripplePoint(pos.x + OrnRand_Float(-10.0f, 10.0f), surfaceY,
-                               pos.z + OrnRand_Float(-10.0f, 10.0f));
-        // The rings are the "Ripple" prop's, which no level has yet: only the size is drawn.
-        (void)OrnRand_Float(5.0f, 7.0f);
+        const float dx = OrnRand_Float(-10.0f, 10.0f);
+        const float dz = OrnRand_Float(-10.0f, 10.0f);
+        const OrnVector3 ripplePoint(pos.x + dx, surfaceY, pos.z + dz);
+        const float size = OrnRand_Float(5.0f, 7.0f);
+        if (ripple) ripple->EmitRipple(ripplePoint, size, kRippleLife);
         if (GetState() != kDorvinShimmy) {
             if (movement.vel.y < kSplashFallSpeed && waterSplash &&
                 !(waterSplash->current.anim && (waterSplash->current.state & 3u) == 0)) {

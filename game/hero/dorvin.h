@@ -24,6 +24,7 @@ class NyxInput;
 struct NyxLine;
 class OmniLight;
 class OrnIniLine;
+class Ripple;
 class Dorvin;
 struct OrnAnim;
 
@@ -102,10 +103,6 @@ enum DorvinJumpPhase {
 // The states' names, by number ("(none)" for 0), as traces print them (dorvinstates.cpp).
 extern const char* const kDorvinStateNames[kDorvinStateCount];
 
-// The point a restart takes for the camera when the level gives none: behind, to the side and
-// above the hero.
-extern const OrnVector3 kDorvinDefaultCameraOffset;
-
 // The messages the hero handles himself: a cutscene transition starting or ending (78), and a
 // cutscene's start taking him out of play (79, bare).
 enum { kMsgDorvinCutsceneTransition = 78, kMsgDorvinCutsceneStart = 79 };
@@ -171,7 +168,7 @@ class Dorvin : public Character {
     u8 actionIconTrigger;
     float actionIconTime;
     OmniLight* light;
-    OrnProp* ripple;
+    Ripple* ripple; // the rings round him while he wades; null when the level makes none
     float nextRippleTime;
 
     // ---- damage and death ----
@@ -237,8 +234,9 @@ class Dorvin : public Character {
     OrnVector4 previousPos;
 
     // ---- restart ----
+    // A restartCameraPos of (0, 0, 0) means none: RestartCameraPoint then takes the point
+    // behind, beside and above the restart position, turned with restartDir.
     OrnVector4 restartPos, restartDir, restartCameraPos;
-    bool hasCameraPos; // the instance gave a "CameraPos" block with a usable "pos"
 
     // ---- the trace (switch "trace") ----
     bool trace;
@@ -353,6 +351,9 @@ class Dorvin : public Character {
     // The duplicate enabled at spawn facing d, with the camera handed over when steered.
     void PlaceDuplicate(const OrnVector3& spawn, const OrnVector3& d);
     static DorvinDuplicate* MakeDuplicate();
+    // The level's "Ripple" prop as its class row makes it, standing on his matrix; null, with
+    // one warning, for a type that is not a ripple.
+    Ripple* MakeRipple();
     // Turning quickly shakes off clinging figures.
     void UpdateZorvans();
     // Flings every clinging figure off the hero.
@@ -430,6 +431,9 @@ class Dorvin : public Character {
     void CheckOnLavaDeath();
     // Back at the restart point, with the camera there.
     void Restart();
+    // Where the camera stands after a restart: restartCameraPos, else the point 200 behind,
+    // 120.00001 to the side of and 200 above restartPos along restartDir.
+    OrnVector3 RestartCameraPoint() const;
     // Places him, in Idle; cameraPos null: the camera goes 100 behind and 100 above.
     void SetPosition(const OrnVector3& pos, float yaw, OrnVector3* cameraPos);
 

@@ -174,6 +174,15 @@ void Dorvin::CheckOnLavaDeath() {
     d->alphaScale = OrnRand_Float(0.5f, 1.0f);
 }
 
+OrnVector3 Dorvin::RestartCameraPoint() const {
+    const OrnVector3 stored(restartCameraPos.x, restartCameraPos.y, restartCameraPos.z);
+    if (stored.x != 0.0f || stored.y != 0.0f || stored.z != 0.0f) return stored;
+    const OrnVector3 f(restartDir.x, restartDir.y, restartDir.z);
+    return OrnVector3(restartPos.x, restartPos.y, restartPos.z) +
+           OrnVector3(-kRestartBack * f.x + kRestartSide * f.z, kRestartUp,
+                      -kRestartBack * f.z - kRestartSide * f.x);
+}
+
 void Dorvin::Restart() {
     SetState(kDorvinIdle);
     movement.Reset();
@@ -192,11 +201,7 @@ void Dorvin::Restart() {
     }
     if (model) model->SetLocalToWorldDirty();
     UpdateGameCamera();
-    OrnVector3 camera(restartCameraPos.x, restartCameraPos.y, restartCameraPos.z);
-    if (camera.x == 0.0f && camera.y == 0.0f && camera.z == 0.0f)
-        camera = pos + OrnVector3(-kRestartBack * dir.x + kRestartSide * dir.z, kRestartUp,
-                                  -kRestartBack * dir.z - kRestartSide * dir.x);
-    if (gb.camera) gb.camera->Restart(camera);
+    if (gb.camera) gb.camera->Restart(RestartCameraPoint());
     if (gb.companion) gb.companion->Restart();
     Collectable::RestartCollectables("HealthBonus");
     TellEveryProp(kMsgHeroRestarted);

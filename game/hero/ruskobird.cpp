@@ -168,8 +168,9 @@ void Rusko::State_BirdChaseUpdate() {
         }
     }
     UpdateBirdChaseCamera();
+    // The exhaust is a prop of the scene, which updates it every frame, dropping included: a
+    // second update here would age its particles twice as fast.
     if (!dropEnabled) EmitBirdChaseJets(in, forward);
-    if (rocketParticles) rocketParticles->Update();
     OrnVector3 at = movement.pos;
     ruvSound.Update(kSoundRuv, true, true, this, &at, 0, -1);
     const u8 contact =

@@ -174,10 +174,11 @@ void PauseMainScreen::Update() {
             }
         }
     } else if (UIInput_NewlyPressed(kUIButtonCancel)) {
-        UI_PlaySound(kUISoundBack);
         if (!confirming) {
+            // The menu's system sounds the back button as B empties its stack: the one sound.
             PopToRoot(this);
         } else {
+            UI_PlaySound(kUISoundBack);
             confirming = 0;
             PauseText_SetString(backPrompt, kPauseStringBack);
             ShowMain();

@@ -30,6 +30,34 @@ TEST_F(TextureTest, SharedByNameCountedAndReturnedToThePool) {
     EXPECT_STREQ(c->name, "moss");
 }
 
+// A texture asked for before the module starts, or with every record taken, is not made, and
+// the one line says which of the two it is.
+TEST_F(TextureTest, ATextureNotMadeSaysWhy) {
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(Texture::Create("early"), nullptr);
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("Texture: early not made: the texture module is not started"),
+              std::string::npos)
+        << out;
+    StartModules({});
+    const int free = kTextureMax - LiveTextures();
+    std::vector<Texture*> made;
+    for (int i = 0; i < free; i++) {
+        const std::string name = "t" + std::to_string(i);
+        made.push_back(Texture::CreateMpegTarget(name.c_str(), nullptr, 8, 8));
+        ASSERT_NE(made.back(), nullptr) << i;
+    }
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(Texture::CreateMpegTarget("one_more", nullptr, 8, 8), nullptr);
+    out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("Texture: one_more not made: no free texture record (512 in use)"),
+              std::string::npos)
+        << out;
+    for (Texture* t : made)
+        t->Destroy();
+    EXPECT_NE(Texture::CreateMpegTarget("one_more", nullptr, 8, 8), nullptr);
+}
+
 TEST_F(TextureTest, FindComparesTheFirst31Characters) {
     StartModules({});
     std::string name(40, 'x');

@@ -241,3 +241,31 @@ TEST_F(NyxEventTest, CutsceneHalvesAFaderSoundAndGivesItBack) {
     EXPECT_EQ(fader.savedVolume, -1);
     Orn_RegisterGame(OrnGameEntryPoints{});
 }
+
+// A player whose first update falls inside a cutscene has no voice whose volume it could save:
+// it starts at the asked volume scaled (silent when paused at 0), and only an event volume
+// (-1) starts at the full volume scaled.
+TEST_F(NyxEventTest, ACutscenesFirstUpdateStartsAtTheAskedVolume) {
+    struct {
+        int state = 1;
+    } trelli;
+    OrnGameEntryPoints game{};
+    game.trelliPlayerIsActive = TrelliStateIsActive;
+    Orn_RegisterGame(game);
+    NyxSound_SetTrelliPlayer(reinterpret_cast<NyxTrelliPlayer*>(&trelli));
+    struct Case {
+        float scale;
+        int asked, heard;
+    } cases[] = {{1.0f, 0, 0}, {1.0f, 200, 200}, {0.5f, 200, 100}, {0.5f, -1, 127}};
+    for (const Case& c : cases) {
+        NyxSoundPlayer player;
+        player.Init(c.scale);
+        player.UpdateSource(101, true, true, nullptr, 0.0f, nullptr, 0, c.asked);
+        EXPECT_GT(player.voice, 0) << c.asked;
+        if (player.voice <= 0) continue;
+        EXPECT_EQ(voiceList[Sound_HandleSlot(player.voice)].left, c.heard)
+            << c.scale << " " << c.asked;
+        player.StopVoice();
+    }
+    Orn_RegisterGame(OrnGameEntryPoints{});
+}

@@ -422,6 +422,30 @@ TEST_F(GameCameraTest, AVolumeGoesBeforeTheFirstOfNoHigherPriority) {
               (std::vector<CameraOverride*>{&high[3], &high[2], &high[1], &high[0]}));
 }
 
+// A push without a volume changes nothing, on an empty list and on a full one: no entry, no
+// state push, the custom matrix kept.
+TEST_F(GameCameraTest, APushWithoutAVolumeIsIgnored) {
+    CameraOverride v[4]{};
+    for (int listed : {0, 1, 4}) {
+        for (CameraOverride*& entry : game->overrideList)
+            entry = nullptr;
+        for (int i = 0; i < listed; i++)
+            game->overrideList[i] = &v[i];
+        const std::vector<CameraOverride*> before(game->overrideList, game->overrideList + 4);
+        const int queued = Queued(game, kMsgCameraPushOverrideState);
+        SetCustomCameraMatrixMessage custom;
+        game->Message(&custom);
+        Message_PushOverride m{};
+        m.id = kMsgCameraPushOverride;
+        m.pOverride = nullptr;
+        game->Message(&m);
+        EXPECT_EQ(std::vector<CameraOverride*>(game->overrideList, game->overrideList + 4), before)
+            << listed;
+        EXPECT_EQ(Queued(game, kMsgCameraPushOverrideState), queued) << listed;
+        EXPECT_TRUE(game->bUseCustomMatrix) << listed;
+    }
+}
+
 TEST_F(GameCameraTest, OverrideDataIsStoredAndOtherIdsQueued) {
     Message_UpdateOverrideData data;
     data.type = 6;

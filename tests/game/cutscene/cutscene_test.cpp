@@ -195,6 +195,11 @@ TEST_F(CutsceneManager, MissingScriptShowsThePlaceholderUntilStop) {
     Cutscene::Play(longName.c_str(), 0, false);
     EXPECT_FALSE(Cutscene::bIsValid);
     EXPECT_EQ(std::string(Cutscene::cutsceneName), longName.substr(0, 31));
+    // Leaving with the placeholder up leaves no cutscene playing behind.
+    VoiceOver::Deinit();
+    Cutscene::Deinit();
+    started = false;
+    EXPECT_FALSE(Cutscene::IsActive(-1));
 }
 
 // A script that is there but gives nothing (not text, empty, no section) is named in one

@@ -96,6 +96,32 @@ TEST_F(ExtrasScreensTest, TheGridIsBuiltAndClippedToItsWindow) {
     EXPECT_EQ(grid->GetChildItem(30)->bVisible, 0);
 }
 
+// The thumbnails reach the screen in their own colours: after the grid's update every button's
+// colour, which its pictures take, is white (its menu-button update dyes it green first).
+TEST_F(ExtrasScreensTest, ThumbnailsKeepTheirColours) {
+    StartDisc();
+    Layout(GalleryLayout());
+    auto* screen = ui_cast<GalleryScreen>(Screen("Scr_Gallery"));
+    ASSERT_NE(screen, nullptr);
+    gb.extrasUnlocked = true;
+    screen->OnEnter();
+    for (int frame = 0; frame < 3; frame++) {
+        screen->Update();
+        for (int i = 0; i < 100; i++) {
+            UIObject* b = screen->grid->GetChildItem(i);
+            ASSERT_NE(b, nullptr);
+            RenderContext root;
+            RenderContext button(&root, &b->attributes);
+            RenderContext picture(&button,
+                                  &static_cast<UIContainer*>(b)->GetChildItem(1)->attributes);
+            EXPECT_EQ(picture.colour.x, 1.0f) << i;
+            EXPECT_EQ(picture.colour.y, 1.0f) << i;
+            EXPECT_EQ(picture.colour.z, 1.0f) << i;
+        }
+    }
+    gb.extrasUnlocked = false;
+}
+
 // Candy and the unlock-extras switch open pictures; the rest show the placeholder.
 TEST_F(ExtrasScreensTest, LockedAndOpenPictures) {
     StartDisc();

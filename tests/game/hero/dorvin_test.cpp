@@ -225,13 +225,12 @@ using DorvinLoad = HeapTest;
 TEST_F(DorvinLoad, CameraPosBlock) {
     struct Case {
         const char* block;
-        bool taken;
-        float x, y, z;
+        float x, y, z; // (0, 0, 0): no point taken
     } cases[] = {
-        {"CameraPos\n{\npos = 1, 2, 3\n}\n", true, 1, 2, 3},
-        {"CameraPos\n{\nfov = 40\npos = 4, 5, 6\n}\n", true, 4, 5, 6},
-        {"CameraPos\n{\npos = 1, 2\n}\n", false, 0, 0, 0},
-        {"CameraPos\n{\n}\n", false, 0, 0, 0},
+        {"CameraPos\n{\npos = 1, 2, 3\n}\n", 1, 2, 3},
+        {"CameraPos\n{\nfov = 40\npos = 4, 5, 6\n}\n", 4, 5, 6},
+        {"CameraPos\n{\npos = 1, 2\n}\n", 0, 0, 0},
+        {"CameraPos\n{\n}\n", 0, 0, 0},
     };
     for (const Case& c : cases) {
         std::string text = std::string("[Dorvin]\n{\n") + c.block + "}\n";
@@ -239,12 +238,10 @@ TEST_F(DorvinLoad, CameraPosBlock) {
         ini.ParseData(text.c_str(), int(text.size()), 0);
         Dorvin hero{};
         hero.restartCameraPos = OrnVector4(0, 0, 0, 0);
-        hero.hasCameraPos = false;
         bool claimed = false;
         for (OrnIniLine* l = ini.GetSubLine(ini.lines); l; l = ini.PeekNextLine(l))
             if (l->IsField("CameraPos")) claimed = hero.LoadLine(l);
         EXPECT_TRUE(claimed) << c.block;
-        EXPECT_EQ(hero.hasCameraPos, c.taken) << c.block;
         EXPECT_EQ(hero.restartCameraPos.x, c.x) << c.block;
         EXPECT_EQ(hero.restartCameraPos.y, c.y) << c.block;
         EXPECT_EQ(hero.restartCameraPos.z, c.z) << c.block;

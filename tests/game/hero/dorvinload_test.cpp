@@ -168,25 +168,22 @@ TEST_F(DorvinLoadDone, SlotMaskShadowsGadgetsLightAndNodesByLevel) {
 }
 
 // A reset keeps the file's position unless the "pos" switch gives one that is not the
-// origin; without a "CameraPos" block the restart's camera point is behind, beside and above
-// the hero, not the world's origin.
+// origin; it keeps the "CameraPos" block's point, and without one stores none (the restart
+// then works its point out from where the hero stands and faces).
 TEST_F(DorvinLoadDone, ResetPlacesHimAndHisRestartPoint) {
     struct Case {
         OrnVector3 startPos;
         bool cameraPos;
         OrnVector3 pos, camera;
     } cases[] = {
-        {{0, 0, 0}, false, {10, 0, -450}, {210, 120.00001f, -250}},
-        {{30, 40, 50}, false, {30, 40, 50}, {230, 160.00001f, 250}},
+        {{0, 0, 0}, false, {10, 0, -450}, {0, 0, 0}},
+        {{30, 40, 50}, false, {30, 40, 50}, {0, 0, 0}},
         {{0, 0, 0}, true, {10, 0, -450}, {1, 2, 3}},
     };
     Mountable board;
     for (const Case& c : cases) {
         Make(1, OrnVector3(10.0f, 0.0f, -450.0f));
-        if (c.cameraPos) {
-            hero.restartCameraPos = OrnVector4(1.0f, 2.0f, 3.0f, 0.0f);
-            hero.hasCameraPos = true;
-        }
+        if (c.cameraPos) hero.restartCameraPos = OrnVector4(1.0f, 2.0f, 3.0f, 0.0f);
         hero.matrix = nullptr; // the position is the movement object's
         gb.startPos = c.startPos;
         hero.shield.radius = 0.0f;
@@ -230,7 +227,9 @@ class NotingCamera : public GameCamera {
 };
 
 // The reset tells the camera where the hero is before the camera resets, so the reset camera
-// looks at him; the restart then puts the eye on the restart's camera point.
+// looks at him; the restart then puts the eye on the restart's camera point: without a
+// "CameraPos" block 200 behind, 120.00001 beside and 200 above him as he faces (here east),
+// and a death before any restart point puts it there again.
 TEST_F(DorvinLoadDone, ResetHandsTheCameraTheHeroFirst) {
     GameCamera::InitModule();
     GameCameraDescriptor cameraType{};
@@ -245,6 +244,9 @@ TEST_F(DorvinLoadDone, ResetHandsTheCameraTheHeroFirst) {
     gb.camera = &camera;
     Make(1, OrnVector3(10.0f, 0.0f, -450.0f));
     ASSERT_NE(hero.matrix, nullptr);
+    // Facing east: the model's Z axis points backward, to the west.
+    hero.matrix->SetXAxis(OrnVector3(0.0f, 0.0f, 1.0f));
+    hero.matrix->SetZAxis(OrnVector3(-1.0f, 0.0f, 0.0f));
     hero.matrix->SetTranslation(OrnVector3(10.0f, 0.0f, -450.0f));
     camera.calls.clear();
     hero.Reset();
@@ -255,10 +257,21 @@ TEST_F(DorvinLoadDone, ResetHandsTheCameraTheHeroFirst) {
     const OrnVector3 look = camera.GetTarget();
     EXPECT_NEAR(look.x, 10.0f, 1e-3f);
     EXPECT_NEAR(look.z, -450.0f, 1e-3f);
+    const OrnVector3 expected(10.0f - 200.0f, 200.0f, -450.0f - 120.00001f);
     const OrnVector3 eye = camera.GetPos();
-    EXPECT_NEAR(eye.x, 210.0f, 1e-3f);
-    EXPECT_NEAR(eye.y, 120.00001f, 1e-3f);
-    EXPECT_NEAR(eye.z, -250.0f, 1e-3f);
+    EXPECT_NEAR(eye.x, expected.x, 1e-3f);
+    EXPECT_NEAR(eye.y, expected.y, 1e-3f);
+    EXPECT_NEAR(eye.z, expected.z, 1e-3f);
+    EXPECT_EQ(hero.restartCameraPos.x, 0.0f);
+    EXPECT_EQ(hero.restartCameraPos.y, 0.0f);
+    EXPECT_EQ(hero.restartCameraPos.z, 0.0f);
+    // Walked off north and died before any restart point: the same eye again.
+    hero.movement.pos = OrnVector3(10.0f, 0.0f, 900.0f);
+    hero.Restart();
+    const OrnVector3 again = camera.GetPos();
+    EXPECT_NEAR(again.x, expected.x, 1e-3f);
+    EXPECT_NEAR(again.y, expected.y, 1e-3f);
+    EXPECT_NEAR(again.z, expected.z, 1e-3f);
     Unmake();
     gb.camera = nullptr;
     camera.Deinit();

@@ -1,8 +1,9 @@
 // The hero played on the built demo disc's level "w2a" with scripted pad input, frame by frame
 // at 60 updates a second: up the ramp, a jump off the platform's end that turns into a fall,
-// and the landing beyond it; his idle, which plays the special idles from the disc's clips
-// without repeating one back to back; and a death on the lava patch with the restart at his
-// start.
+// and the landing beyond it; landing beside the ramp on the step and the edge; the companion
+// steered from the pillar's top against the outer wall; his idle, which plays the special
+// idles from the disc's clips without repeating one back to back; and a death on the lava
+// patch with the restart at his start.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include "game/camera/gamecamera.h"
 #include "game/framework/gameglobals.h"
 #include "game/hero/dorvin.h"
+#include "game/hero/rusko.h"
 #include "tests/game/level/levelfixture.h"
 
 namespace {
@@ -126,6 +128,61 @@ TEST_F(DorvinPlay, UpTheRampJumpOffItsEndAndLand) {
     EXPECT_NEAR(landed.y, 0.0f, 2.0f);
     EXPECT_GT(landed.z, 900.0f);
     EXPECT_EQ(gb.gameStateData.GetDorvinCurrentHealth(), 3);
+}
+
+// Dropped just east of the ramp, beside the step and beside the edge: he lands on top of them
+// (the step meets the ramp's side, the edge too), never wedged in a slot narrower than himself
+// between them.
+TEST_F(DorvinPlay, BesideTheRampHeLandsOnTheStepAndTheEdge) {
+    struct Case {
+        OrnVector3 start;
+        float top;
+    } cases[] = {
+        {{220.0f, 60.0f, 110.0f}, 40.0f},
+        {{212.0f, 60.0f, 90.0f}, 40.0f},
+        {{220.0f, 150.0f, 260.0f}, 100.0f},
+    };
+    Dorvin* hero = StartAt(cases[0].start);
+    ASSERT_NE(hero, nullptr) << "the demo disc, its level, the hero or the camera is missing";
+    for (const Case& c : cases) {
+        hero->SetPosition(c.start, hero->movement.rot.y, nullptr);
+        for (int i = 0; i < 60; i++)
+            Frame(0.0f, 0.0f);
+        const OrnVector3 at = hero->GetPosition();
+        EXPECT_NEAR(at.y, c.top, 1.0f) << c.start.x << " " << c.start.z;
+        EXPECT_NE(hero->GetState(), kDorvinFalling) << c.start.x << " " << c.start.z;
+    }
+}
+
+// From the pillar's top (700 up) the companion flies up beside him; taken over and pushed
+// forward, it hovers out west at that height and stops at the level's west wall instead of
+// passing over it.
+TEST_F(DorvinPlay, TheSteeredCompanionStaysInsideTheOuterWalls) {
+    Dorvin* hero = StartAt(OrnVector3(-650.0f, 700.1f, -300.0f));
+    ASSERT_NE(hero, nullptr) << "the demo disc, its level, the hero or the camera is missing";
+    Rusko* companion = gb.companion;
+    ASSERT_NE(companion, nullptr);
+    for (int i = 0; i < 240; i++)
+        Frame(0.0f, 0.0f);
+    ASSERT_GT(companion->GetPosition().y, 650.0f) << "the companion did not come up";
+    gb.gameStateData.SetBatteryPower(100);
+    // The forward direction button held: it takes the companion over, then pushes it.
+    pad.current[0] = 1.0f;
+    for (int i = 0; i < 5; i++)
+        Frame(0.0f, 0.0f);
+    ASSERT_EQ(companion->GetState(), kRuskoPlayDead) << "the companion was not taken over";
+    // The push goes the way the camera looks: here west, from behind the companion.
+    float west = 0.0f;
+    for (int i = 0; i < 155; i++) {
+        const OrnVector3 at = companion->GetPosition();
+        gb.camera->pSource->pos = at + OrnVector3(300.0f, 100.0f, 0.0f);
+        gb.camera->pTarget->pos = at;
+        Frame(0.0f, 0.0f);
+        west = std::min(west, companion->GetPosition().x);
+    }
+    pad.current[0] = 0.0f;
+    EXPECT_LT(west, -850.0f) << "it was not pushed west";
+    EXPECT_GT(west, -1000.0f) << "it left the level";
 }
 
 // With the disc's clips: after each idle ends a special idle plays once the wait is over, never

@@ -274,4 +274,47 @@ TEST_F(GadgetTest, SteeredDuplicateEndsOnThePadsModeOne) {
     EXPECT_EQ(gadgets[4].Count("fire 1"), 0);
 }
 
+// The body animation and the gadget in hand: an entry without the variant of the gadget set
+// plays its plain clip and hides the gadget; the next entry that has the variant puts the
+// gadget back on the hand (its reset after a death) and shows it; a plain entry while hidden
+// stays hidden without a further reset.
+TEST_F(GadgetTest, SetAnimHidesTheGadgetForAnEntryWithoutItsVariant) {
+    Arm(1);
+    OrnAnim plainA{}, gunA{}, plainB{};
+    QW_Anim withGun{}, plainOnly{};
+    withGun.anims[0] = &plainA;
+    withGun.anims[1] = &gunA;
+    withGun.faceAnimsAllowed = true;
+    plainOnly.anims[0] = &plainB;
+    for (OrnAnim* clip : {&plainA, &gunA, &plainB}) {
+        clip->end = 10;
+        clip->length = 10;
+    }
+    hero.weaponAnimSet = 1;
+    hero.weaponHidden = 0;
+    struct Step {
+        QW_Anim* entry;
+        OrnAnim* playing;
+        u8 hidden;
+        int resets; // the gadget's resets so far
+        u8 facesBlocked;
+    } steps[] = {
+        {&plainOnly, &plainB, 1, 0, 1}, {&plainOnly, &plainB, 1, 0, 1}, {&withGun, &gunA, 0, 1, 0},
+        {&withGun, &gunA, 0, 1, 0},     {&plainOnly, &plainB, 1, 1, 1},
+    };
+    int n = 0;
+    for (const Step& s : steps) {
+        n++;
+        hero.SetAnim(s.entry, 1.0f, 0.0f, 0);
+        EXPECT_EQ(hero.animScript.current.anim, s.playing) << "step " << n;
+        EXPECT_EQ(hero.weaponHidden, s.hidden) << "step " << n;
+        EXPECT_EQ(gadgets[1].Count("reset"), s.resets) << "step " << n;
+        EXPECT_EQ(hero.faceAnimsBlocked, s.facesBlocked) << "step " << n;
+    }
+    // Without a gadget set the plain clip is the variant: nothing is hidden.
+    hero.weaponAnimSet = 0;
+    hero.SetAnim(&plainOnly, 1.0f, 0.0f, 0);
+    EXPECT_EQ(hero.weaponHidden, 0);
+}
+
 } // namespace

@@ -1,15 +1,18 @@
 // The hero's and the companion's ability effects on the demo disc's level "w2a", drawn as the
 // game draws the level and compared with stored pictures: the companion's shield round the
-// hero with its sparkle, the gum bubble round him, and the companion blown into fragments
-// with its fire, dust and shock-wave ring. The particle systems are the test's own (made by
-// their factory rows, with the disc's materials), updated and drawn after the level; the
-// generators are seeded and every frame lasts 1/60 s.
+// hero with its sparkle, the gum bubble round him, his rings as he wades through the pool, and
+// the companion blown into fragments with its fire, dust and shock-wave ring. The particle
+// systems are the test's own (made by their factory rows, with the disc's materials), updated
+// and drawn after the level; the generators are seeded and every frame lasts 1/60 s.
+#include <algorithm>
+
 #include "engine/fx/shatter.h"
 #include "engine/input/nyxinput.h"
 #include "engine/render/model.h"
 #include "engine/render/view.h"
 #include "game/camera/gamecamera.h"
 #include "game/effects/gameparticles.h"
+#include "game/effects/ripple.h"
 #include "game/framework/gameglobals.h"
 #include "game/hero/dorvin.h"
 #include "game/hero/rusko.h"
@@ -170,6 +173,34 @@ TEST_F(HeroEffectsRender, BubbleRoundTheHero) {
     EXPECT_NEAR(centre.y - feet.y, 70.0f, 0.01f);
     Shoot(feet + OrnVector3(-150.0f, 140.0f, 280.0f), feet + OrnVector3(0.0f, 70.0f, 0.0f),
           "game_hero_bubble");
+}
+
+// Wading east through the pool's west piece at a soft push for three quarters of a second:
+// the rings he leaves (each 5 to 7 across at first, growing as they dim) lie on the water
+// round his path, and his foot splashes rise where he walks.
+TEST_F(HeroEffectsRender, WadingThroughThePool) {
+    if (!RenderTest_OpenGL()) GTEST_SKIP() << "no OpenGL 3.3 context can be created";
+    ASSERT_NO_FATAL_FAILURE(Load());
+    Dorvin& hero = *gb.hero;
+    ASSERT_NE(hero.ripple, nullptr) << "the disc's \"Ripple\" is not a ripple";
+    EXPECT_EQ(hero.ripple->matrix, hero.matrix);
+    hero.SetPosition(OrnVector3(-610.0f, 0.0f, 260.0f), 0.5f * kPi, nullptr);
+    Frames(5);
+    pad.stickY = 0.45f;
+    int most = 0;
+    for (int i = 0; i < 45; i++) {
+        gb.levelTime += kFrame;
+        Frames(1);
+        most = std::max(most, hero.ripple->LiveCount());
+    }
+    pad.stickY = 0.0f;
+    const OrnVector3 feet = hero.GetPosition();
+    float surface = 0.0f;
+    ASSERT_TRUE(hero.IsInWater(surface)) << "he left the pool at " << feet.x;
+    EXPECT_GT(feet.x, -580.0f) << "he waded east";
+    EXPECT_GE(most, 2);
+    Shoot(feet + OrnVector3(-40.0f, 260.0f, -250.0f), feet + OrnVector3(-40.0f, 0.0f, 0.0f),
+          "game_hero_wading");
 }
 
 // The companion (whose shatter copy here is the demo's breakable box: the disc has no

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/render/view.h"
+#include "game/effects/relativeparticles.h"
 #include "game/minigames/birdchase.h"
 #include "tests/game/hero/ruskofixture.h"
 
@@ -290,6 +291,23 @@ TEST_F(ChaseTest, ThePlayAreaHoldsItInsideUntilTheDropAndNoAreaHoldsNothing) {
     rusko.EnableBirdChase(false);
     EXPECT_FALSE(rusko.birdChaseActive);
     EXPECT_EQ(rusko.GetState(), kRuskoIdle);
+}
+
+// The exhaust is a prop of the scene, updated by it once a frame; the chase's own frames, flying
+// and dropping, leave it alone (a second update would age its puffs twice as fast).
+TEST_F(ChaseTest, TheChaseLeavesItsExhaustToTheScene) {
+    struct CountingExhaust : RocketParticleSystemRelative {
+        int updates = 0;
+        void Update() override { updates++; }
+    } exhaust;
+    rusko.rocketParticles = &exhaust;
+    rusko.EnableBirdChaseControls(true);
+    Frames(10, {5});
+    rusko.EnableBirdChaseDrop(true);
+    Frames(10);
+    EXPECT_EQ(exhaust.updates, 0);
+    rusko.rocketParticles = nullptr;
+    rusko.EnableBirdChase(false);
 }
 
 TEST_F(ChaseTest, FullStickTurnsAndBanksAndThrustPushesAlongTheFacing) {

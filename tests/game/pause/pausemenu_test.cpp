@@ -7,6 +7,8 @@
 #include "game/framework/gamestatemachine.h"
 #include "game/minigames/minigame.h"
 #include "game/savegame/autosave.h"
+#include "engine/text/font.h"
+#include "tests/game/demo/demorender.h"
 #include "tests/game/pause/pausefixture.h"
 
 namespace {
@@ -186,7 +188,7 @@ TEST_F(PauseMenuTest, OpeningPausesTheAudioAndTheEmptyStackClosesAndResumesIt) {
     EXPECT_EQ(Audio(), kResumed);
     EXPECT_NE(out.find("pause: opened at scr_main\n"), std::string::npos) << out;
     EXPECT_NE(out.find("pause: closed\n"), std::string::npos) << out;
-    EXPECT_GE(sounds.Played(kUISoundBack), 1);
+    EXPECT_EQ(sounds.Played(kUISoundBack), 1) << "B sounds once";
 }
 
 // The restart bonus: only when the restart screen was the last to leave.
@@ -402,6 +404,7 @@ TEST_F(PauseMenuTest, SelectOnEachButton) {
     }
 }
 
+// B sounds once in either mode (closing the menu, the system's pop sounds it); Start never.
 TEST_F(PauseMenuTest, CancelAndStartInBothModes) {
     struct {
         const char* button;
@@ -428,7 +431,7 @@ TEST_F(PauseMenuTest, CancelAndStartInBothModes) {
         Tap(c.button);
         Settle();
         EXPECT_EQ(!gb.paused, c.closes);
-        EXPECT_EQ(sounds.Played(kUISoundBack) > before, c.backSound);
+        EXPECT_EQ(sounds.Played(kUISoundBack) - before, c.backSound ? 1 : 0);
         if (gb.paused) {
             // B leaves the question; Start does nothing.
             EXPECT_EQ(Main()->confirming != 0, std::string(c.button) == "start");
@@ -629,6 +632,45 @@ TEST_F(PauseMenuTest, TheContinuesLineIsFormattedSafely) {
         EXPECT_EQ(screen->continuesText->stringId, -1);
     }
     gpTranslation_StringArray[kPauseStringContinues] = saved;
+}
+
+} // namespace
+
+namespace {
+
+// The demo disc's restart screen with no continues left, drawn: only the game-over line, the
+// translated string 23 in the restart screen's bold font at twice its size, centred on the
+// screen in the menus' green; the screen's own elements (the continues line and the choice)
+// are not drawn.
+TEST_F(FrontEndTest, TheDemoDiscsGameOverLine) {
+    ASSERT_TRUE(DemoDisc_Mount()) << "the demo disc is not built";
+    if (!RenderTest_OpenGL()) GTEST_SKIP() << "no OpenGL 3.3 context can be created";
+    View& view = DemoRender_Start(GXColor{0, 0, 0, 0});
+    Font::bInitialised = false;
+    Font::InitModule();
+    Translation_InitModule();
+    Translation_SetLanguage(kLanguageEnglish);
+    ASSERT_NE(UI_TranslationString(kPauseStringGameOver), nullptr);
+    PauseMenu_RegisterUITypes();
+    ASSERT_TRUE(system->Load("pause.ui", nullptr));
+    system->Resolve();
+    system->LoadResources();
+    auto* s = ui_cast<RestartConfirmScreen>(Screen("Scr_RestartConfirm"));
+    ASSERT_NE(s, nullptr);
+    ASSERT_NE(s->font, nullptr);
+    const int savedContinues = gb.continuesLeft;
+    gb.continuesLeft = 0;
+    s->OnEnter();
+    EXPECT_TRUE(s->gameOver);
+    Material::UseNone(-1);
+    GXSetZMode(GX_FALSE, GX_ALWAYS, GX_FALSE);
+    view.SetOrtho(true, 640.0f, 512.0f);
+    RenderContext root;
+    s->Draw(&root);
+    view.SetOrtho(false, 640.0f, 512.0f);
+    RenderTest_Compare(RenderTest_Capture(), "pause_game_over");
+    system->FreeResources();
+    gb.continuesLeft = savedContinues;
 }
 
 } // namespace

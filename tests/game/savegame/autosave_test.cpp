@@ -8,6 +8,7 @@
 #include "engine/render/material.h"
 #include "game/pause/pausemenu.h"
 #include "tests/game/savegame/cardscreensfixture.h"
+#include "tests/support/enginefixture.h"
 
 namespace {
 
@@ -236,7 +237,7 @@ TEST_F(AutosaveTest, AFailedWriteOpensTheCardScreensAndForgetsTheTarget) {
 }
 
 TEST_F(AutosaveTest, TheIconSitsAtItsOffsetAndFurtherLeftInWidescreen) {
-    Material::InitModule(); // the icon's material, from this test's heap
+    EngineFixture_StartMaterials(); // the icon's texture and material, from this test's heap
     Autosave_LoadResources();
     UIImage* icon = Autosave_Icon();
     ASSERT_NE(icon, nullptr);
