@@ -642,7 +642,9 @@ namespace {
 // translated string 23 in the restart screen's bold font at twice its size, centred on the
 // screen in the menus' green; the screen's own elements (the continues line and the choice)
 // are not drawn.
-TEST_F(FrontEndTest, TheDemoDiscsGameOverLine) {
+class RestartScreenRender : public FrontEndTest {};
+
+TEST_F(RestartScreenRender, TheDemoDiscsGameOverLine) {
     ASSERT_TRUE(DemoDisc_Mount()) << "the demo disc is not built";
     if (!RenderTest_OpenGL()) GTEST_SKIP() << "no OpenGL 3.3 context can be created";
     View& view = DemoRender_Start(GXColor{0, 0, 0, 0});
