@@ -79,12 +79,15 @@ struct Message_VenusTrapGrab : OrnMessage {
 struct Message_Boulder : OrnMessage {
     int event = 0;
 };
-// A moving platform's frame: where its rider now stands, how far it turned and moved.
+// A moving platform's frame: where its rider now stands, how far the platform turned (pitch,
+// yaw and roll since the frame began), its frame record and matrix, and the conveyor's
+// velocity along the platform (zero without a conveyor).
 struct Message_PlatformMove : OrnMessage {
     OrnVector4* newPosition = nullptr;
     OrnVector3* rotationChange = nullptr; // y: the yaw change
-    int unused[2] = {0, 0};
-    OrnVector3 movement;
+    const void* record = nullptr;
+    Matrix* platformMatrix = nullptr;
+    OrnVector3 movement; // the conveyor velocity
 };
 struct Message_GetPos : OrnMessage {
     OrnVector4 position; // answer
@@ -131,11 +134,11 @@ struct Message_FindFlyingFox : OrnMessage {
 };
 // A rider steps on (117) or off (118) a moving platform.
 enum { kMsgPlatformAttach = 117, kMsgPlatformDetach = 118 };
-// 117 and 118 from any rider that is not the hero (a pickup, the companion): the rider and a
-// zero word, as the hero's own record.
+// 117 and 118 from any rider that is not the hero (a pickup, the companion): the rider and
+// the reply, laid out as the hero's own record; no platform writes the reply.
 struct Message_PlatformRider : OrnMessage {
     OrnProp* rider = nullptr;
-    int zero = 0;
+    int reply = 0;
 };
 
 // ---- Bubble roll: the burst question (161) and the pop's area notice (162, bare) ----

@@ -10,6 +10,7 @@
 #include "game/props/batterycharger.h"
 #include "game/framework/dropshadow.h"
 #include "game/props/objectiveprop.h"
+#include "game/props/platform.h"
 #include "game/props/restartprop.h"
 #include "game/props/smashbonus.h"
 #include "game/triggers/scriptprop.h"
@@ -181,6 +182,11 @@ OrnPropCreationTable gCreationTable[kCreationTableSize] = {
      OrnPropCreation_NewProp<SmashBonusController>},
     {"CLS_BatteryCharger", OrnPropCreation_NewDescriptor<BatteryChargerDescriptor>,
      OrnPropCreation_NewProp<BatteryCharger>},
+    // The moving platforms and the platforms that share a path.
+    {"CLS_Platform", OrnPropCreation_NewDescriptor<PlatformDescriptor>,
+     OrnPropCreation_NewProp<Platform>},
+    {"CLS_PlatformSharePath", OrnPropCreation_NewDescriptor<PlatformDescriptor>,
+     OrnPropCreation_NewProp<PlatformSharePath>},
     // Stand-in (reduced) of the moveable prop: the bounce pads' answer.
     {"CLS_MoveableProp", OrnPropCreation_NewDescriptor<MoveablePropDescriptor>,
      OrnPropCreation_NewProp<MoveableProp>},

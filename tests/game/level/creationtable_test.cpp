@@ -24,6 +24,7 @@
 #include "game/props/batterycharger.h"
 #include "game/framework/dropshadow.h"
 #include "game/props/objectiveprop.h"
+#include "game/props/platform.h"
 #include "game/props/restartprop.h"
 #include "game/props/smashbonus.h"
 #include "game/triggers/scriptprop.h"
@@ -374,6 +375,8 @@ const PropSize kPropSizeTable[] = {
     {"CLS_SmashBonusController", sizeof(SmashBonusController)},
     {"CLS_BatteryCharger", sizeof(BatteryCharger)},
     {"CLS_MoveableProp", sizeof(MoveableProp)},
+    {"CLS_Platform", sizeof(Platform)},
+    {"CLS_PlatformSharePath", sizeof(PlatformSharePath)},
     {"CLS_RopeProp", sizeof(RopeProp)},
     {"CLS_FlyingFox", sizeof(FlyingFox)},
     {"CLS_WaterVolume", sizeof(WaterVolume)},
@@ -546,8 +549,8 @@ using CreationTableObjects = DiscTest;
 // rope's faces for the hero with their own virtual tables): their fresh props must be the same
 // over a garbage block as over a zeroed one.
 const char* const kRowsWithBuiltMembers[] = {
-    "CLS_ScriptProp", "CLS_DemoCharacter",   "CLS_Dorvin",    "CLS_ObjectiveProp",
-    "CLS_Rusko",      "CLS_DorvinDuplicate", "CLS_FlyingFox", "CLS_RopeProp"};
+    "CLS_ScriptProp",      "CLS_DemoCharacter", "CLS_Dorvin",   "CLS_ObjectiveProp", "CLS_Rusko",
+    "CLS_DorvinDuplicate", "CLS_FlyingFox",     "CLS_RopeProp", "CLS_Platform"};
 
 bool HasBuiltMembers(const char* key) {
     for (const char* k : kRowsWithBuiltMembers)
