@@ -5,22 +5,35 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 #include <functional>
+#include <vector>
 
 #include "engine/scene/scenemanager.h"
+#include "engine/fx/particles.h"
 #include "game/camera/cameraoverride.h"
+#include "game/effects/gameparticles.h"
 #include "game/enemies/bosscutscene.h"
 #include "game/framework/gamestatemachine.h"
 #include "game/framework/heromessages.h"
 #include "game/framework/projectilemessages.h"
 #include "game/hero/rusko.h"
 #include "game/hero/weapontarget.h"
+#include "game/level/creationtable.h"
 #include "game/triggers/eventmessage.h"
 #include "tests/game/enemies/enemyfixture.h"
 
 namespace {
 
 using enemytest::EnemyTest;
+
+std::vector<OrnParticle*> ParticlesOf(OrnBaseParticleSystem* s) {
+    std::vector<OrnParticle*> out;
+    OrnBaseParticleSystem::ParticleRec it;
+    for (OrnParticle* p = s->GetFirstParticle(&it); p; p = s->GetNextParticle(&it))
+        out.push_back(p);
+    return out;
+}
 
 enum Condition { kAlive, kDead, kFlinching, kGummed };
 const char* const kConditionNames[] = {"alive", "dead", "flinching", "gummed"};
@@ -367,6 +380,42 @@ TEST_F(EnemyTest, HerosContactTestAgainstAnEnemy) {
         EXPECT_EQ(gb.gameStateData.GetDorvinCurrentHealth(), c.health);
     }
     gb.sceneManager = nullptr;
+}
+
+} // namespace
+
+namespace {
+
+// The glow's node is drawn from the model's node count: a model without animation nodes has
+// none to rise from, and no particle is made (nothing is read past the nodes).
+TEST_F(EnemyTest, DeathGlowSkippedForAModelWithoutNodes) {
+    OrnParticleSystem_InitModule(48);
+    const OrnPropCreationTable* row = nullptr;
+    for (const OrnPropCreationTable* r = gCreationTable; r->key; r++)
+        if (strcmp(r->key, "CLS_LightParticleSystem") == 0) row = r;
+    ASSERT_NE(row, nullptr);
+    OrnPropDescriptor* d = row->createDescriptor();
+    d->Init();
+    d->creationRow = row;
+    d->SetListKind(kListGlobal);
+    OrnProp* lights = row->createProp();
+    lights->descriptor = d;
+    lights->Init();
+    lights->LoadDone();
+    gb.lightParticleSystem = static_cast<LightParticleSystem*>(lights);
+    Make(OrnVector3(0.0f, 0.0f, 0.0f));
+    ASSERT_EQ(enemy->model->animation, nullptr);
+    enemy->SetState(kEnemyDeath, false);
+    const u32 seed = nRndSeed;
+    for (int i = 0; i < 10; i++)
+        Frame();
+    EXPECT_TRUE(ParticlesOf(gb.lightParticleSystem).empty());
+    EXPECT_EQ(nRndSeed, seed) << "no draw for a glow that is not made";
+    gb.lightParticleSystem = nullptr;
+    lights->Deinit();
+    Orn_Delete(lights);
+    Orn_Delete(d);
+    OrnParticleSystem_DeinitModule();
 }
 
 } // namespace
