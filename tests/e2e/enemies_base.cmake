@@ -4,7 +4,8 @@
 # notices him (Alert) and hurts him by contact (his health falls from 3 to 2); two beams of the
 # light gun make it flinch, then die. Its death sound (137, a 6550 Hz tone) starts 3.1 s into
 # the death and it is switched off 5 s in (its trace lines stop). The screenshots show the hit
-# flash and the fading body with its glow, and match their stored pictures.
+# flash and the fading body with its glow, and match their stored pictures. A third run
+# (tests/e2e/enemies_wake.txt) walks the hero through the trigger sphere that wakes the sleeper.
 file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT})
 
@@ -58,3 +59,18 @@ foreach(f 84 150)
 endforeach()
 compare(${OUT}/enemies1_f84.png e2e_enemies_base_flash_f84.png)
 compare(${OUT}/enemies1_f150.png e2e_enemies_base_fade_f150.png)
+
+# The sleeper (id 41, "bActive" 0) prints nothing until the hero walks into the trigger sphere
+# at the ramp's foot; woken, it notices him (Alert) and goes on to Attack.
+run_traced(wake 120 "hero|enemy" --input ${INDIR}/enemies_wake.txt
+           -- level=w3a pos=-700,0,650 allweapons trace)
+trace_check(wake hero "
+/^enemy: .* id 41 / {
+  if (!first) { first = t(\$2); firstState = \$7 }
+  if (\$7 == 4) attacked = 1
+}
+END {
+  if (!first) fail(\"the sleeper never woke\")
+  if (first < 0.3) fail(\"the sleeper was awake before the hero came: \" first)
+  if (firstState != 2 || !attacked) fail(\"the woken sleeper did not notice and attack\")
+}")
