@@ -111,6 +111,7 @@ add_custom_command(
          ${CMAKE_BINARY_DIR}/disc/music/music_w1a_bb.adp
          ${CMAKE_BINARY_DIR}/disc/video/demo_intro_60.thp ${CMAKE_BINARY_DIR}/disc/video/demo_intro_50.thp
          ${CMAKE_BINARY_DIR}/disc/music/music_w2b.adp ${CMAKE_BINARY_DIR}/disc/w2b.bpk
+         ${CMAKE_BINARY_DIR}/disc/music/music_w3a.adp ${CMAKE_BINARY_DIR}/disc/w3a.bpk
          ${CMAKE_BINARY_DIR}/disc/LevelSelect.bpk ${CMAKE_BINARY_DIR}/disc/music/music_credits.adp
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${demo_stage}
   COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_SOURCE_DIR}/data/demo ${demo_stage}
@@ -168,6 +169,13 @@ add_custom_command(
   COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_BINARY_DIR}/w2b_package.pkg ${demo_stage}/w2b.pkg
   COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_BINARY_DIR}/w2b_package.bpk
           ${CMAKE_BINARY_DIR}/disc/w2b.bpk
+  # Level "w3a" with the enemies' zone: its bank, its package and its music (the yard's tune).
+  COMMAND disctool gsb ${demo_stage}/SFX_w3a.gsb ${CMAKE_SOURCE_DIR}/data/demo/sound/SFX_w3a.bank
+  COMMAND disctool pkg ${CMAKE_BINARY_DIR}/w3a_package ${demo_stage}
+          ${CMAKE_SOURCE_DIR}/data/demo/packages/w3a.txt
+  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_BINARY_DIR}/w3a_package.pkg ${demo_stage}/w3a.pkg
+  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_BINARY_DIR}/w3a_package.bpk
+          ${CMAKE_BINARY_DIR}/disc/w3a.bpk
   # The level select: its package (the map, the pickups and the blueprint, LevelSelect.txt).
   COMMAND disctool pkg ${CMAKE_BINARY_DIR}/LevelSelect_package ${demo_stage}
           ${CMAKE_SOURCE_DIR}/data/demo/packages/LevelSelect.txt
@@ -186,6 +194,8 @@ add_custom_command(
   COMMAND disctool adp ${CMAKE_BINARY_DIR}/disc/music/music_w1a_bb.adp
           ${CMAKE_SOURCE_DIR}/data/demo/sound/music_mainmenu.wav
   COMMAND disctool adp ${CMAKE_BINARY_DIR}/disc/music/music_w2b.adp
+          ${CMAKE_SOURCE_DIR}/data/demo/sound/music_w2a.wav
+  COMMAND disctool adp ${CMAKE_BINARY_DIR}/disc/music/music_w3a.adp
           ${CMAKE_SOURCE_DIR}/data/demo/sound/music_w2a.wav
   # The credits roll's music: the yard's tune again.
   COMMAND disctool adp ${CMAKE_BINARY_DIR}/disc/music/music_credits.adp

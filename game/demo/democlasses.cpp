@@ -16,6 +16,7 @@
 #include "game/demo/demosmashable.h"
 #include "game/demo/demotarget.h"
 #include "game/demo/demowaterowner.h"
+#include "game/enemies/enemy.h"
 #include "game/level/creationtable.h"
 #include "game/level/levelcalls.h"
 
@@ -66,6 +67,9 @@ const OrnPropCreationTable gDemoClassRows[] = {
     // Demo only: a target of the hero's auto-aim, until the gadgets' targets have rows.
     {"CLS_DemoTarget", OrnPropCreation_NewDescriptor<NyxPropDescriptor>,
      OrnPropCreation_NewProp<DemoTarget>},
+    // Demo only: a plain enemy of the base type, which attacks only by contact.
+    {"CLS_DemoEnemy", OrnPropCreation_NewDescriptor<EnemyDescriptor>,
+     OrnPropCreation_NewProp<Enemy>},
     {nullptr, nullptr, nullptr},
 };
 

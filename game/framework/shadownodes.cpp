@@ -40,10 +40,14 @@ const DropShadowNode gVexobotShadowNodes[] = {
     SHADOW_NODE("z_Bot_foreArmR", 100.0f, 0.2f), SHADOW_END,
 };
 
+// The hands' size is 15.000001 (0x41700001), not 15.
 const DropShadowNode gEnemyStaticShadowNodes[] = {
-    SHADOW_NODE("Root", 35.0f, 0.5f),   SHADOW_NODE("Foot_L", 20.0f, 0.3f),
-    SHADOW_NODE("Foot_R", 20.0f, 0.3f), SHADOW_NODE("Hand_L", 15.0f, 0.2f),
-    SHADOW_NODE("Hand_R", 15.0f, 0.2f), SHADOW_END,
+    SHADOW_NODE("Root", 35.0f, 0.5f),
+    SHADOW_NODE("Foot_L", 20.0f, 0.3f),
+    SHADOW_NODE("Foot_R", 20.0f, 0.3f),
+    SHADOW_NODE("Hand_L", 0x1.e00002p+3f, 0.2f),
+    SHADOW_NODE("Hand_R", 0x1.e00002p+3f, 0.2f),
+    SHADOW_END,
 };
 
 const DropShadowNode gZorVanStaticShadowNodes[] = {

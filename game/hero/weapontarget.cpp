@@ -10,6 +10,7 @@ namespace {
 const float kApexBack = 200.0f;
 const float kShortest = 0.001f;
 const u32 kEnemyGroupBit = 0x2;
+const float kShortestSq = 0x1.0c6f7ap-20f; // 1e-6
 
 u32 GroupMaskOf(const OrnProp* prop) {
     return prop && prop->descriptor ? prop->descriptor->classMask : 0u;
@@ -57,6 +58,38 @@ bool Message_AquireWeaponTarget::Check(OrnProp* prop, const OrnVector3& point, f
     }
     bestProp = prop;
     // The point has three values: the fourth is 0, as before the broadcast.
+    bestPosition = OrnVector4(point.x, point.y, point.z, 0.0f);
+    bestDistanceSq = distSq;
+    return true;
+}
+
+bool Message_AquireWeaponTarget::CheckEnemy(OrnProp* prop, const OrnVector3& point) {
+    if (!origin) return false;
+    const bool level = aimDirection.y == 0.0f;
+    const OrnVector3 aim(aimDirection.x, aimDirection.y, aimDirection.z);
+    const OrnVector3 full = point - *origin;
+    OrnVector3 d = full;
+    if (level) d.y = 0.0f;
+    const float distSq = d.MagnitudeSquared();
+    const float dist = std::sqrt(distSq);
+    OrnVector3 n = d;
+    if (distSq > kShortestSq) n = d * (1.0f / dist);
+    const float dot = Dot(aim, n);
+    // An enemy once chosen is not replaced by a plain prop.
+    const bool mayReplace = !(bestProp && (GroupMaskOf(bestProp) & kEnemyGroupBit) &&
+                              !(GroupMaskOf(prop) & kEnemyGroupBit));
+    if (!(dist <= farDistance && dot >= nearCone && mayReplace && distSq < bestDistanceSq))
+        return false;
+    // Beyond the near distance the cone narrows towards the far cone at the far distance.
+    if (dist > nearDistance && farDistance > 0.0f &&
+        dot < nearCone + (dist / farDistance) * (farCone - nearCone))
+        return false;
+    if (level) {
+        const float length = full.Magnitude();
+        const float sine = length > 0.0f ? full.y / length : 0.0f;
+        if (!(heightLow < sine && sine < heightHigh)) return false;
+    }
+    bestProp = prop;
     bestPosition = OrnVector4(point.x, point.y, point.z, 0.0f);
     bestDistanceSq = distSq;
     return true;

@@ -24,4 +24,7 @@ class Message_AquireWeaponTarget : public OrnMessage {
     // Offers prop, to be aimed at point; true when it becomes the best offer so far. A
     // heightLimit not 0 replaces the height window by -heightLimit..heightLimit.
     bool Check(OrnProp* prop, const OrnVector3& point, float heightLimit);
+    // The enemies' offer: within farDistance and the near cone, which narrows towards the far
+    // cone beyond nearDistance, and, while the aim is level, inside the height window.
+    bool CheckEnemy(OrnProp* prop, const OrnVector3& point);
 };

@@ -29,6 +29,7 @@
 #include "game/cutscene/cutscene.h"
 #include "game/cutscene/trelliplayer.h"
 #include "game/cutscene/voiceover.h"
+#include "game/enemies/enemy.h"
 #include "game/framework/dropshadow.h"
 #include "game/framework/gameglobals.h"
 #include "game/gadgets/warpball.h"
@@ -310,7 +311,7 @@ void Level::Init(int level) {
     // The view, the drop shadows and the enemies' shadows.
     if (gb.view) gb.view->Init();
     NyxTrelliPlayer::InitDropShadowList(40);
-    gLevelCalls.registerEnemyShadows();
+    Enemy::RegisterEnemyShadows();
     groundCount = 0;
     gb.levelNumber = level;
     // The material the screen is captured into, then the level's settings; the water probe

@@ -3,7 +3,6 @@
 #include "game/cutscene/cutscene.h"
 #include "game/effects/screeneffect.h"
 #include "game/framework/gameglobals.h"
-#include "game/enemies/enemy.h"
 #include "game/hud/hud.h"
 
 namespace {
@@ -19,7 +18,6 @@ LevelCalls LevelCalls_Engine() {
     LevelCalls c{};
     c.miniGameInit = [] {};
     c.screenEffectInit = ScreenEffect::Init;
-    c.registerEnemyShadows = Enemy::RegisterEnemyShadows;
     c.hudDraw3D = FrontEnd_Hud_Draw3D;
     c.ruvSkiDrawEffects = [] {};
     c.takeDomeOverride = []() -> Model* { return Cutscene::event.TakeDomeOverride(); };

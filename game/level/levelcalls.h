@@ -1,5 +1,5 @@
 // The level's calls into modules that are still stand-ins (the minigames, the screen effects,
-// the enemies, the HUD, the ruv ski, the dome override and the demo disc's own props), one
+// the HUD, the ruv ski, the dome override and the demo disc's own props), one
 // function pointer each, so that a test can record where they fall among the level's steps.
 // gLevelCalls holds the stand-ins (LevelCalls_Engine) unless a test replaces them; an entry
 // goes when its module arrives and the level calls it directly.
@@ -11,7 +11,6 @@ class Model;
 #define LEVEL_CALLS(X)                                                                             \
     X(void, miniGameInit, ())                                                                      \
     X(void, screenEffectInit, ())                                                                  \
-    X(void, registerEnemyShadows, ())                                                              \
     X(void, hudDraw3D, ())                                                                         \
     X(void, ruvSkiDrawEffects, ())                                                                 \
     X(Model*, takeDomeOverride, ())                                                                \

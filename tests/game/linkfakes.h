@@ -170,6 +170,7 @@ class OrnVector4;
     FAKED(_ZN15NyxTrelliPlayer18InitDropShadowListEi, initDropShadowList, void, (int count),       \
           (count))                                                                                 \
     FAKED(_ZN15NyxTrelliPlayer20DeinitDropShadowListEv, deinitDropShadowList, void, (), ())        \
+    FAKED(_ZN5Enemy20RegisterEnemyShadowsEv, registerEnemyShadows, void, (), ())                   \
     FAKED(_ZN15NyxTrelliPlayer23SetDropShadowControllerEP10DropShadow, setDropShadowController,    \
           void, (DropShadow * controller), (controller))                                           \
     FAKED(_ZN8Cutscene4InitEv, cutsceneInit, void, (), ())                                         \

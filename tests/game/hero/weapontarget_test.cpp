@@ -209,3 +209,62 @@ TEST_F(WeaponTargetTest, TheHerosQueryStartsEmpty) {
 }
 
 } // namespace
+
+// The enemies' offer: the near cone with its distance limit, the cone narrowing beyond the
+// near distance, the elevation window of a level aim, and the same preference and distance
+// rules as Check. The hero's query: near/far cone 0.6/0.94 at 300/600, window -0.4..0.4.
+TEST_F(WeaponTargetTest, EnemyOffersByConeNarrowingDistanceAndWindow) {
+    const struct {
+        const char* what;
+        OrnVector3 aim;
+        std::vector<Offer> offers;
+        int chosen;
+    } cases[] = {
+        {"ahead", kLevel, {{kEnemy, V(0, 0, -200), 0, true}}, kEnemy},
+        {"at the far distance", kLevel, {{kEnemy, V(0, 0, -600), 0, true}}, kEnemy},
+        {"beyond it", kLevel, {{kEnemy, V(0, 0, -600.5f), 0, false}}, kNone},
+        // (300, 0, -400) is 500 away with a cosine of 0.8: inside the near cone, outside the
+        // cone narrowed to 0.6 + 500/600 x 0.34 there.
+        {"narrowed out", kLevel, {{kEnemy, V(300, 0, -400), 0, false}}, kNone},
+        {"the same direction nearer", kLevel, {{kEnemy, V(150, 0, -200), 0, true}}, kEnemy},
+        // Within the near distance only the near cone counts: cosines 0.64 and 0.51.
+        {"inside the near cone", kLevel, {{kEnemy, V(230, 0, -190), 0, true}}, kEnemy},
+        {"outside the near cone", kLevel, {{kEnemy, V(250, 0, -150), 0, false}}, kNone},
+        {"behind", kLevel, {{kEnemy, V(0, 0, 100), 0, false}}, kNone},
+        // Elevation sine 100 / 223.6 = 0.447 is outside the window; 80 / 215.4 is inside.
+        {"too high for a level aim", kLevel, {{kEnemy, V(0, 100, -200), 0, false}}, kNone},
+        {"inside the window", kLevel, {{kEnemy, V(0, 80, -200), 0, true}}, kEnemy},
+        {"a sloped aim has no window", kSloped, {{kEnemy, V(0, 200, -200), 0, true}}, kEnemy},
+        {"equal distance keeps the first",
+         kLevel,
+         {{kEnemy, V(0, 0, -200), 0, true}, {kEnemy2, V(0, 0, -200), 0, false}},
+         kEnemy},
+        {"an enemy is not replaced by a nearer plain prop",
+         kLevel,
+         {{kEnemy, V(0, 0, -500), 0, true}, {kPlain, V(0, 0, -100), 0, false}},
+         kEnemy},
+        {"a nearer enemy replaces a plain prop",
+         kLevel,
+         {{kPlain, V(0, 0, -500), 0, true}, {kEnemy, V(0, 0, -100), 0, true}},
+         kEnemy},
+    };
+    const OrnVector3 origin(0, 0, 0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Message_AquireWeaponTarget m;
+        m.InitHero(&origin, c.aim);
+        for (const Offer& o : c.offers) {
+            Message_AquireWeaponTarget before = m;
+            EXPECT_EQ(m.CheckEnemy(&props[o.prop], o.point), o.taken);
+            if (!o.taken) {
+                EXPECT_TRUE(Same(before, m)) << "a refusal changes nothing";
+                continue;
+            }
+            OrnVector3 d = o.point - origin;
+            if (c.aim.y == 0.0f) d.y = 0.0f;
+            EXPECT_EQ(m.bestDistanceSq, d.MagnitudeSquared());
+            EXPECT_EQ(m.bestPosition.x, o.point.x);
+        }
+        EXPECT_EQ(m.bestProp, c.chosen == kNone ? nullptr : &props[c.chosen]);
+    }
+}

@@ -53,6 +53,7 @@
 #include "game/demo/demogiver.h"
 #include "game/demo/demosmashable.h"
 #include "game/demo/demotarget.h"
+#include "game/enemies/enemy.h"
 #include "game/effects/bubbles.h"
 #include "game/effects/electricfence.h"
 #include "game/effects/spacewarp.h"
@@ -439,6 +440,7 @@ const PropSize kPropSizeTable[] = {
     {"CLS_DemoWaterOwner", sizeof(DemoWaterOwner)},
     {"CLS_DemoHudDriver", sizeof(DemoHudDriver)},
     {"CLS_DemoTarget", sizeof(DemoTarget)},
+    {"CLS_DemoEnemy", sizeof(Enemy)},
     {"CLS_DemoMovingCrate", sizeof(MovingCrate)},
     {"CLS_CutsceneProp", sizeof(CutsceneProp)},
     {"CLS_Dorvin", sizeof(Dorvin)},
@@ -546,11 +548,13 @@ using CreationTableObjects = DiscTest;
 // Rows whose classes build members in their constructors (a script object with its own
 // virtual table, a character's state machine at -1 and its cleared movement object, the
 // hero's animation layers, the level objective's state machine at -1, the zip line's and the
-// rope's faces for the hero with their own virtual tables): their fresh props must be the same
-// over a garbage block as over a zeroed one.
+// rope's faces for the hero with their own virtual tables, the enemy's two state machines at
+// -1, the platform's trace record at -1): their fresh props must be the same over a garbage block
+// as over a zeroed one.
 const char* const kRowsWithBuiltMembers[] = {
-    "CLS_ScriptProp",      "CLS_DemoCharacter", "CLS_Dorvin",   "CLS_ObjectiveProp", "CLS_Rusko",
-    "CLS_DorvinDuplicate", "CLS_FlyingFox",     "CLS_RopeProp", "CLS_Platform"};
+    "CLS_ScriptProp", "CLS_DemoCharacter",   "CLS_Dorvin",    "CLS_ObjectiveProp",
+    "CLS_Rusko",      "CLS_DorvinDuplicate", "CLS_FlyingFox", "CLS_RopeProp",
+    "CLS_Platform",   "CLS_DemoEnemy"};
 
 bool HasBuiltMembers(const char* key) {
     for (const char* k : kRowsWithBuiltMembers)

@@ -1,0 +1,127 @@
+// The boss cutscene: the outro plays once, and its end records the level completed, unlocks
+// the next level (none past the last), saves and leaves for the level select.
+#include "game/enemies/bosscutscene.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "game/framework/gameglobals.h"
+#include "game/framework/gamestatemachine.h"
+#include "tests/game/props/progressfakes.h"
+#include "tests/support/heapfixture.h"
+
+namespace {
+
+// The cutscene manager's answers this test gives (the other calls go to ProgressFakes).
+bool gFaking = false;
+std::set<int> gEnding;
+int gVoiceStops = 0;
+
+} // namespace
+
+extern "C" {
+bool __real__ZN8Cutscene8IsEndingEi(int id);
+bool __real__ZN8Cutscene9IsPlayingEi(int id);
+void __real__ZN9VoiceOver4StopEv();
+
+bool __wrap__ZN8Cutscene8IsEndingEi(int id) {
+    if (!gFaking) return __real__ZN8Cutscene8IsEndingEi(id);
+    return gEnding.count(id) != 0;
+}
+bool __wrap__ZN8Cutscene9IsPlayingEi(int id) {
+    if (!gFaking) return __real__ZN8Cutscene9IsPlayingEi(id);
+    return ProgressFakes::answers().active.count(id) != 0;
+}
+void __wrap__ZN9VoiceOver4StopEv() {
+    if (!gFaking) {
+        __real__ZN9VoiceOver4StopEv();
+        return;
+    }
+    gVoiceStops++;
+}
+}
+
+namespace {
+
+class BossCutsceneTest : public HeapTest {
+  protected:
+    void SetUp() override {
+        HeapTest::SetUp();
+        gb.gameStateData.Init();
+        ProgressFakes::Start();
+        gFaking = true;
+        gEnding.clear();
+        gVoiceStops = 0;
+    }
+    void TearDown() override {
+        gFaking = false;
+        gEnding.clear();
+        ProgressFakes::Stop();
+        gb.gameStateData.Deinit();
+        HeapTest::TearDown();
+    }
+};
+
+TEST_F(BossCutsceneTest, OutroPlaysOnce) {
+    BossCutscene c;
+    c.Init(5, 9);
+    EXPECT_EQ(c.lastPlayed, -1);
+    EXPECT_EQ(c.playId, -1);
+    EXPECT_FALSE(c.playing);
+    c.PlayOutro();
+    c.PlayOutro();
+    EXPECT_EQ(ProgressFakes::Lines("play"), std::vector<std::string>{"play 9 64 now"});
+    EXPECT_EQ(gVoiceStops, 1);
+    EXPECT_TRUE(c.IsPlaying());
+    EXPECT_FALSE(c.HasOutroPlayed()) << "still active";
+}
+
+TEST_F(BossCutsceneTest, OutroEndFinishesTheLevel) {
+    struct Case {
+        int level;
+        bool unlocksNext;
+    } cases[] = {{4, true}, {11, true}, {12, false}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.level);
+        ProgressFakes::Start();
+        gb.gameStateData.Init();
+        gb.gameStateData.SetCurrentLevel(k.level);
+        BossCutscene c;
+        c.Init(5, 9);
+        c.PlayOutro();
+        const int id = c.playId;
+        c.Update();
+        EXPECT_TRUE(c.playing) << "not ending yet";
+        EXPECT_EQ(ProgressFakes::Count("state"), 0);
+        gEnding.insert(id);
+        ProgressFakes::answers().active.erase(id);
+        c.Update();
+        c.Update();
+        EXPECT_FALSE(c.playing);
+        EXPECT_TRUE(c.HasOutroPlayed());
+        EXPECT_TRUE(gb.gameStateData.GetLevelCompleted(k.level));
+        EXPECT_EQ(gb.gameStateData.GetLastLevel(), k.level);
+        if (k.unlocksNext) {
+            EXPECT_TRUE(gb.gameStateData.GetLevelUnlocked(k.level + 1));
+        }
+        EXPECT_EQ(ProgressFakes::Lines("autosave").size(), 1u);
+        EXPECT_EQ(ProgressFakes::Lines("state"), std::vector<std::string>{"state 2 0 0"});
+        gEnding.clear();
+    }
+}
+
+TEST_F(BossCutsceneTest, AnIntroEndingDoesNotFinishTheLevel) {
+    BossCutscene c;
+    c.Init(5, 9);
+    c.playing = true;
+    c.lastPlayed = 5;
+    c.playId = 42;
+    gEnding.insert(42);
+    c.Update();
+    EXPECT_FALSE(c.playing);
+    EXPECT_EQ(ProgressFakes::Count("state"), 0);
+    EXPECT_EQ(ProgressFakes::Count("autosave"), 0);
+}
+
+} // namespace
