@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "host/host.h"
@@ -12,8 +13,23 @@
 static SDL_AudioDeviceID sDevice = 0;
 static std::string sWavPath;
 
+const char* Host_AudioDrivers(const char* chosen, bool alsaDevice) {
+    if ((chosen && *chosen) || alsaDevice) return nullptr;
+    return "pipewire,pulseaudio,jack";
+}
+
+// The machine has an ALSA playback device ("/dev/snd/pcm...").
+static bool AlsaDevicePresent() {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/snd", error))
+        if (entry.path().filename().string().rfind("pcm", 0) == 0) return true;
+    return false;
+}
+
 bool Host_AudioOpenDevice(int rate) {
     if (sDevice) return true;
+    if (const char* drivers = Host_AudioDrivers(SDL_getenv("SDL_AUDIODRIVER"), AlsaDevicePresent()))
+        SDL_SetHint(SDL_HINT_AUDIODRIVER, drivers);
     if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         std::fprintf(stderr, "audio: no sound device (%s); going on without sound\n",
                      SDL_GetError());

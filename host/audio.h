@@ -6,6 +6,10 @@
 // Opens the default device at `rate` Hz, stereo, 16-bit. False (with a message) when no
 // device can be had; the caller then goes on without one.
 bool Host_AudioOpenDevice(int rate);
+// The audio drivers SDL is to try, or null for its own order: when the user named none
+// (`chosen`, the SDL_AUDIODRIVER variable) and the machine has no ALSA sound device, ALSA is
+// left out, so that its library does not fill standard error before the game's own message.
+const char* Host_AudioDrivers(const char* chosen, bool alsaDevice);
 bool Host_AudioDeviceOpen();
 void Host_AudioCloseDevice();
 // Appends samples to the device's queue.

@@ -34,6 +34,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <set>
@@ -678,6 +679,12 @@ static std::string CommentText(const u8* field) {
 // (which also finishes a replacement that was cut short), each save's comment lines, its
 // card time stamp, whether its checksum holds, and its block's level, lives and health.
 static int Card(const char* cardDir) {
+    // Looking at a card makes nothing: the card layer would create a missing folder.
+    std::error_code error;
+    if (!std::filesystem::is_directory(cardDir, error)) {
+        fprintf(stderr, "disctool: %s: no such folder\n", cardDir);
+        return 2;
+    }
     HostSettings& s = Host_Settings();
     s.cardDir = cardDir;
     s.cardDirB.clear();

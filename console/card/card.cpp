@@ -7,7 +7,9 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <set>
 #include <string>
+#include <string_view>
 #include <strings.h>
 #include <vector>
 
@@ -70,6 +72,7 @@ struct Slot {
     int hostWrites = 0;
     Entry dir[CARD_MAX_FILE];
     bool blockUsed[kTotalBlocks] = {};
+    std::set<std::string> told; // what the folder scans have said (each mount scans again)
 };
 
 Slot sSlots[CARD_NUM_SLOTS];
@@ -91,8 +94,20 @@ s32 TakeInjected(Slot& s, CARDCall call) {
     return r;
 }
 
+// A warning of the slot, under the name of the program that runs the card (the game or a
+// tool that reads a card folder).
 void Report(s32 chan, const std::string& text) {
-    std::fprintf(stderr, "dorvin: memory card slot %c: %s\n", 'A' + chan, text.c_str());
+    std::fprintf(stderr, "%s: memory card slot %c: %s\n", program_invocation_short_name, 'A' + chan,
+                 text.c_str());
+}
+
+// A warning about a file of the slot's folder, said once however often the folder is read
+// while the file stays as it is (`fingerprint`, a hash of its bytes, tells a changed file
+// apart; 0 for none).
+void ReportOnce(s32 chan, const std::string& text, size_t fingerprint = 0) {
+    Slot* s = GetSlot(chan);
+    if (s && !s->told.insert(text + "#" + std::to_string(fingerprint)).second) return;
+    Report(chan, text);
 }
 
 // The first use of a slot creates its folder; a folder that cannot be created leaves the
@@ -251,6 +266,9 @@ bool NameFromHostFile(const std::string& hostName, char out[CARD_FILENAME_MAX]) 
 // False: not listed (reported).
 bool EntryFromHostFile(s32 chan, const std::string& name, const std::string& path,
                        const std::vector<u8>& bytes, Entry& e) {
+    const size_t fingerprint = std::hash<std::string_view>()(
+        std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    auto report = [&](const std::string& text) { ReportOnce(chan, text, fingerprint); };
     const int maxBlocks = kTotalBlocks - CARD_SYSTEM_BLOCKS;
     if (bytes.size() >= size_t(kEntrySize)) DecodeEntry(bytes.data(), e);
     bool entryReadable =
@@ -261,9 +279,8 @@ bool EntryFromHostFile(s32 chan, const std::string& name, const std::string& pat
     if (!entryReadable || name != entryHostName) {
         char fileName[CARD_FILENAME_MAX];
         if (!NameFromHostFile(name, fileName)) {
-            Report(chan, "skipping " + path +
-                             (entryReadable
-                                  ? ": its directory entry is that of " + std::string(entryHostName)
+            report("skipping " + path +
+                   (entryReadable ? ": its directory entry is that of " + std::string(entryHostName)
                                   : ": not a card file"));
             return false;
         }
@@ -275,26 +292,25 @@ bool EntryFromHostFile(s32 chan, const std::string& name, const std::string& pat
         size_t blocks = (body + CARD_SECTOR_SIZE - 1) / CARD_SECTOR_SIZE;
         e.blockCount = u16(blocks < 1 ? 1 : blocks > size_t(maxBlocks) ? maxBlocks : blocks);
         e.damaged = true;
-        Report(chan,
-               path +
-                   (entryReadable ? ": its directory entry is that of " + std::string(entryHostName)
-                                  : ": its directory entry is damaged") +
-                   "; listed as a damaged file");
+        report(path +
+               (entryReadable ? ": its directory entry is that of " + std::string(entryHostName)
+                              : ": its directory entry is damaged") +
+               "; listed as a damaged file");
         return true;
     }
     size_t whole = size_t(kEntrySize) + size_t(e.blockCount) * CARD_SECTOR_SIZE;
     bool ours = memcmp(e.gameName, sGame, 4) == 0 && memcmp(e.company, sCompany, 2) == 0;
     if (bytes.size() < whole && !ours) {
-        Report(chan, "skipping " + path + ": its size does not match its block count");
+        report("skipping " + path + ": its size does not match its block count");
         return false;
     }
     if (bytes.size() < whole) {
         e.damaged = true;
-        Report(chan, path + ": shorter than its " + std::to_string(e.blockCount) +
-                         " blocks; listed as a damaged file");
+        report(path + ": shorter than its " + std::to_string(e.blockCount) +
+               " blocks; listed as a damaged file");
     } else if (bytes.size() > whole) {
-        Report(chan, path + ": " + std::to_string(bytes.size() - whole) +
-                         " bytes after its blocks are ignored");
+        report(path + ": " + std::to_string(bytes.size() - whole) +
+               " bytes after its blocks are ignored");
     }
     return true;
 }
@@ -306,7 +322,7 @@ bool Scan(Slot& s, s32 chan) {
     ClearDirectory(s);
     std::vector<std::string> names;
     if (!Host_ListFolder(s.folder, names)) {
-        Report(chan, "cannot read the folder " + s.folder);
+        ReportOnce(chan, "cannot read the folder " + s.folder);
         return false;
     }
     const size_t maxSize = kEntrySize + size_t(kTotalBlocks) * CARD_SECTOR_SIZE;
@@ -322,7 +338,7 @@ bool Scan(Slot& s, s32 chan) {
         // A file that cannot be read (or is larger than a card) still holds its name:
         // it is listed as damaged when it is one of ours.
         if (!Host_ReadFile(path, bytes, maxSize, &error)) {
-            Report(chan, error);
+            ReportOnce(chan, error);
             bytes.clear();
         }
         Entry e;
@@ -331,7 +347,7 @@ bool Scan(Slot& s, s32 chan) {
         char fileName[CARD_FILENAME_MAX + 1] = {};
         memcpy(fileName, e.fileName, CARD_FILENAME_MAX);
         if (e.ours && FindOurs(s, fileName)) {
-            Report(chan, "skipping " + path + ": a second file named " + fileName);
+            ReportOnce(chan, "skipping " + path + ": a second file named " + fileName);
             continue;
         }
         Entry* slot = nullptr;
@@ -341,7 +357,7 @@ bool Scan(Slot& s, s32 chan) {
                 break;
             }
         if (!slot || FreeBlockCount(s) < e.blockCount) {
-            Report(chan, "skipping " + path + ": the card is full");
+            ReportOnce(chan, "skipping " + path + ": the card is full");
             continue;
         }
         e.used = true;

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "console/os/os.h"
+#include "engine/core/cmdline.h"
 #include "engine/core/ini.h"
 #include "engine/scene/propdescriptor.h"
 #include "game/hero/weapontarget.h"
@@ -47,6 +48,7 @@ void DemoTarget::Init() {
     reply = kProjectileAbsorbed;
     blowable = false;
     moverLive = false;
+    trace = System_GetCommandLineParameter("trace", false) != nullptr;
     mover = MovementObject();
 }
 
@@ -156,6 +158,7 @@ void DemoTarget::AnswerTest(Message_ProjectileCollisionTest* msg) {
 }
 
 void DemoTarget::Report(int kind, int reply) const {
+    if (!trace) return;
     OSReport("target: kind %d reply %d\n", kind, reply);
     // The warp ball spins what it meets; it meets characters through the collision test.
     if (kind == kProjectileWarpBall) OSReport("target: spin\n");
@@ -172,6 +175,7 @@ void DemoTarget::AnswerHit(Message_ProjectileCollision* msg) {
     if (push == 0.0f) return;
     mover.vel.x += push * msg->velocity.x;
     mover.vel.z += push * msg->velocity.z;
-    OSReport("target: pushed by (%.1f, %.1f), velocity (%.1f, %.1f)\n", push * msg->velocity.x,
-             push * msg->velocity.z, mover.vel.x, mover.vel.z);
+    if (trace)
+        OSReport("target: pushed by (%.1f, %.1f), velocity (%.1f, %.1f)\n", push * msg->velocity.x,
+                 push * msg->velocity.z, mover.vel.x, mover.vel.z);
 }

@@ -1,8 +1,9 @@
 // Demo only: a target for the hero's auto-aim and his gadgets' shots, until the level's own
 // targets exist. Its type's message mask 6 brings it the aim query (message 41, group 4) and
 // the projectiles' collision tests (message 1, groups 2 and 4); it answers a test that meets
-// its sphere, and the hit message 0, with the reply of its "reply" line, and prints a line
-// for each answer. A "blowable" target is pushed by wind and blast shots and slides to rest.
+// its sphere, and the hit message 0, with the reply of its "reply" line, and under the "trace"
+// switch prints a line for each answer. A "blowable" target is pushed by wind and blast shots and
+// slides to rest.
 #pragma once
 #include "engine/scene/nyxprop.h"
 #include "game/physics/movementobject.h"
@@ -18,6 +19,7 @@ class DemoTarget : public NyxProp {
     int reply;      // "reply": 1 reflect, 2 not handled, 3 absorbed (default)
     bool blowable;  // "blowable"
     bool moverLive; // the mover was initialised (blowable targets only)
+    bool trace;     // print each answer and push (the "trace" switch)
     MovementObject mover;
 
     void Init() override;

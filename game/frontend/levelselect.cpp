@@ -331,8 +331,9 @@ void LevelSelectScreen::OnEnter() {
         for (int level = 0; level < kLevelSelectLevels; level++)
             data.SetLevelUnlocked(level, true);
     char name[32];
+    // A level this disc does not hold is shown as locked, whatever the progress says.
     for (int level = 0; level < kLevelSelectLevels; level++) {
-        if (!data.GetLevelUnlocked(level)) {
+        if (!data.GetLevelUnlocked(level) || !Level::IsOnDisc(level)) {
             Send(buttons ? buttons->GetChildItem(level) : nullptr, kUIMessageDisable);
             snprintf(name, sizeof(name), "m_prop_map_%s", Marker(level));
             EnableSubObject(name, false);
@@ -345,7 +346,9 @@ void LevelSelectScreen::OnEnter() {
     if (!InRange(last)) last = 0;
     if (!gb.autoLevelSwitch && buttons) {
         int selection = last;
-        if (last != kLevelSelectLevels - 1 && data.GetLevelUnlocked(last + 1)) selection = last + 1;
+        if (last != kLevelSelectLevels - 1 && data.GetLevelUnlocked(last + 1) &&
+            Level::IsOnDisc(last + 1))
+            selection = last + 1;
         buttons->SetSelection(selection);
     }
     EnableSubObject("m_prop_exit", true);
@@ -384,6 +387,10 @@ void LevelSelectScreen::ShowSelection(int from, int to) {
 void LevelSelectScreen::GotoLevel() {
     const int level = Selection();
     if (!InRange(level)) return;
+    if (!Level::IsOnDisc(level)) {
+        OSReport("level %s is not on this disc\n", gLevelNames[level]);
+        return;
+    }
     gb.gameStateData.SetCurrentLevel(level);
     gb.gameStateData.SetBatteryPower(kStartBattery);
     gGMState.SwitchState(kGameStateLoading, 0, 0);

@@ -194,6 +194,11 @@ int Level::GetLevelNmbrFromName(const char* name) {
     return -1;
 }
 
+bool Level::IsOnDisc(int number) {
+    if (number < 0 || number >= kLevelCount) return false;
+    return FileSys_Exists(Str_Printf("%s.lv3", gLevelNames[number]), nullptr);
+}
+
 void Level::StripExtension(char* name, char c) {
     if (!name || name[0] == c) return;
     if (char* p = strchr(name, c)) *p = '\0';

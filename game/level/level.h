@@ -83,6 +83,8 @@ class Level {
     const char* GetLevelName() const;
     // The index of a level name, ignoring case; -1 when none matches.
     static int GetLevelNmbrFromName(const char* name);
+    // The disc holds the level file ("NAME.lv3") of level `number` of the table.
+    static bool IsOnDisc(int number);
     void LockCaptureMaterial();
     void ReleaseCaptureMaterial() {}
     void SetProjectionToDefaults();

@@ -147,8 +147,10 @@ bool Autosave_ExamineCard() {
     if (c->damaged) return ShowAction(kMCActionFormatDamaged), true;
     if (!c->formatted) return ShowAction(kMCActionFormat), true;
     if (!c->prepared) return ShowAction(kMCActionPrepare), true;
-    for (int i = 0; i < NyxMemoryCard::kFiles; i++)
-        if (c->files[i].corrupt) return ShowAction(kMCActionDeleteCorrupt), true;
+    // Only the slot the autosave writes counts: a damaged save in another slot is the
+    // player's to delete from the slot list, and never stops the autosave of a sound one.
+    if (autosaveFile >= 0 && autosaveFile < NyxMemoryCard::kFiles && c->files[autosaveFile].corrupt)
+        return ShowAction(kMCActionDeleteCorrupt), true;
     if (c->fileCount == 0 && (c->freeBlocks < 1 || c->freeFiles < 1))
         return ShowQuery(kMCQueryCardFull), true;
     return false;

@@ -138,11 +138,17 @@ void MCSelectFileScreen::Draw(RenderContext* context) {
     if (!c || selectedFile < 0 || selectedFile >= NyxMemoryCard::kFiles) return;
     const OrnMemoryCardFileInfo& f = c->files[selectedFile];
     if (!f.exists) return;
+    const u32 colour = 0x8033EE33u;
+    Font* font = gb.frontEndFont;
+    if (f.corrupt) {
+        // A damaged file has no preview to trust: the slot is named as damaged.
+        if (const char* damaged = font ? UI_TranslationString(kMCTextDamagedSlot) : nullptr)
+            font->DrawString2dWrapped(damaged, 320.0f, 280.0f, 640.0f, 512.0f, 0.8f, 5, colour);
+        return;
+    }
     // The preview is card data: any value may stand in it. Only a level 0..12 is named.
     const s32 level = ReadBES32(f.preview + 88);
-    Font* font = gb.frontEndFont;
     if (level < 0 || level >= kGameLevels || !font) return;
-    const u32 colour = 0x8033EE33u;
     if (const char* name = UI_TranslationString(730 + level))
         font->DrawString2dWrapped(name, 320.0f, 280.0f, 640.0f, 512.0f, 0.8f, 5, colour);
     s32 t[7];

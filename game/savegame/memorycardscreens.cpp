@@ -116,8 +116,12 @@ MCExamineResult MemoryCard_Examine(const NyxMemoryCard& c, int operation, bool b
         if (operation == 0) return asQuery(kMCQueryNotPrepared);
         if (!bootTest) return asAction(kMCActionPrepare);
     }
-    for (int i = 0; i < NyxMemoryCard::kFiles; i++)
-        if (c.files[i].corrupt) return asAction(kMCActionDeleteCorrupt);
+    // The start-up check offers to delete damaged saves. When saving or loading, the slot
+    // list shows a damaged slot as damaged beside the sound saves and the free slots (choosing
+    // it offers the deletion): one damaged file never keeps the player from the others.
+    if (bootTest)
+        for (int i = 0; i < NyxMemoryCard::kFiles; i++)
+            if (c.files[i].corrupt) return asAction(kMCActionDeleteCorrupt);
     const bool full = c.freeBlocks < 1 || c.freeFiles < 1;
     if (bootTest && c.fileCount < 3 && full) return asQuery(kMCQueryCardFull);
     if (operation == 1 && c.fileCount == 0 && full) return asQuery(kMCQueryCardFull);

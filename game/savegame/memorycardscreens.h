@@ -21,6 +21,8 @@ void MemoryCard_RegisterUITypes();
 // result is cut at 511 characters and stays valid until the next call.
 const char* MemoryCard_String(int stringIndex);
 enum { kMCStrBufferSize = 512 };
+// The slot list's line for a damaged save (in place of its level and date).
+enum { kMCTextDamagedSlot = 105 };
 
 // The actions of "MCAction": what it offers to do to the selected card, and does when the
 // player confirms.

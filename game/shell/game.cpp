@@ -137,7 +137,7 @@ void Game_ReadSwitches() {
         // A level the game does not know, or whose file this disc does not hold, is said and
         // the game starts in the front end as without the switch.
         int number = Level::GetLevelNmbrFromName(level);
-        if (number < 0 || !FileSys_Exists(Str_Printf("%s.lv3", level), nullptr)) {
+        if (!Level::IsOnDisc(number)) {
             OSReport("level %s is not on this disc\n", level);
         } else {
             gb.startLevel = number;

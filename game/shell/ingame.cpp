@@ -51,6 +51,10 @@ void InGame_Init() {
     // A minigame's own start, and the level the player entered.
     if (gb.miniGame) gb.miniGame->InGame_Init();
     gb.levelOnEntry = gb.levelNumber;
+    // A level being played has been reached, however the player came to it: it stays open in
+    // the level select, so a save made here goes on here when it is loaded.
+    if (gb.levelNumber >= 0 && gb.levelNumber < kGameLevels)
+        gb.gameStateData.SetLevelUnlocked(gb.levelNumber, true);
     // The pause menu, the HUD and the autosave notice, then the level's music.
     PauseMenu_Init();
     FrontEnd_Hud_Init();

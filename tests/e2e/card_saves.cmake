@@ -15,6 +15,7 @@ file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT})
 set(card ${OUT}/card)
 set(slot0 ${card}/00-DRVE-Data0.gci)
+file(MAKE_DIRECTORY ${card}) # an empty card: disctool card lists no folder that is not there
 
 include(${CMAKE_CURRENT_LIST_DIR}/common.cmake)
 

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -23,8 +24,9 @@ struct ToolRun {
     std::string out;
 };
 
-ToolRun Exec(const std::string& args) {
-    std::string cmd = kTool + " " + args + " 2>/dev/null";
+// The tool's exit status and standard output (with its standard error after `withErrors`).
+ToolRun Exec(const std::string& args, bool withErrors = false) {
+    std::string cmd = kTool + " " + args + (withErrors ? " 2>&1" : " 2>/dev/null");
     FILE* p = popen(cmd.c_str(), "r");
     ToolRun r{-1, ""};
     if (!p) return r;
@@ -309,5 +311,16 @@ TEST_F(DiscToolTest, CardListsTheSavesAsTheGameReadsThem) {
     EXPECT_NE(r.out.find("crc ok  level 4  lives 2  health 3\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("slot 1: empty\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("slot 2: damaged\n"), std::string::npos) << r.out;
-    EXPECT_EQ(Exec("card " + root + "/nothing-here/x").status, 0) << "an empty card";
+    // The damaged file is named once, under the tool's own name, however often it is read.
+    const std::string said = Exec("card " + cards, true).out;
+    const std::string warning = "disctool: memory card slot A: " + cards + "/00-DRVE-Data2.gci";
+    const size_t first = said.find(warning);
+    EXPECT_NE(first, std::string::npos) << said;
+    EXPECT_EQ(said.find(warning, first + 1), std::string::npos) << said;
+    // A folder that is not there is said, and not made.
+    const std::string nowhere = root + "/nothing-here/x";
+    ToolRun missing = Exec("card " + nowhere, true);
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_NE(missing.out.find(nowhere + ": no such folder"), std::string::npos) << missing.out;
+    EXPECT_FALSE(std::filesystem::exists(root + "/nothing-here"));
 }

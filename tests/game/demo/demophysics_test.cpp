@@ -157,6 +157,7 @@ TEST_F(DemoPhysics, TheBlowableTargetSlidesToRestAfterABlastAndItsSphereGoesWith
     // The level's second target is the blowable one behind the wall block.
     Load(&target, "DemoTarget", &placement, 1);
     ASSERT_TRUE(target.blowable);
+    target.trace = true; // the pushes are printed under the "trace" switch
     MovementObject& mo = target.mover;
     // It settles on the floor where it stands.
     for (int frame = 0; frame < 10; frame++)

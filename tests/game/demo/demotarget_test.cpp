@@ -31,6 +31,7 @@ struct TargetFixture {
         type.classMask = 0x10;
         target.descriptor = &type;
         target.Init();
+        target.trace = true; // the answers are printed under the "trace" switch
         place.SetIdentity();
         place.SetTranslation(OrnVector3(100.0f, 0.0f, 200.0f));
         target.matrix = &place;
@@ -219,6 +220,13 @@ TEST_F(DemoTargetTest, TheHitIsAnsweredByKindAndOnlyABlowableTargetIsPushed) {
         EXPECT_NEAR(f.target.mover.vel.x, c.velocity.x, 1e-3f) << c.lines << " kind " << c.kind;
         EXPECT_NEAR(f.target.mover.vel.y, c.velocity.y, 1e-3f) << c.lines << " kind " << c.kind;
         EXPECT_NEAR(f.target.mover.vel.z, c.velocity.z, 1e-3f) << c.lines << " kind " << c.kind;
+        // Without the switch the same hit is answered and pushes alike, silently.
+        TargetFixture quiet(c.lines);
+        quiet.target.trace = false;
+        m.handled = 0;
+        EXPECT_EQ(Send(&quiet.target, &m), "") << c.lines << " kind " << c.kind;
+        EXPECT_EQ(m.handled, c.reply) << c.lines << " kind " << c.kind;
+        EXPECT_NEAR(quiet.target.mover.vel.x, c.velocity.x, 1e-3f) << c.lines;
     }
 }
 

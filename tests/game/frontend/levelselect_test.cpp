@@ -67,6 +67,8 @@ class LevelSelectTest : public ExtrasTest {
         ExtrasTest::SetUp();
         Add("prop_map.bad", "mesh prop_map\n");
         AddModel("prop_map", MapModel());
+        for (int i = 0; i < 13; i++)
+            if (OnDisc(i)) Add(std::string(gLevelNames[i]) + ".lv3", "[Level]\n");
         StartDisc();
         SetString(150, "Main menu");
         SetString(153, "Collect %d chips");
@@ -77,6 +79,8 @@ class LevelSelectTest : public ExtrasTest {
         for (int i = 0; i < 13; i++)
             SetString(730 + i, gLevelNames[i]);
     }
+    // The levels whose files the test disc holds.
+    virtual bool OnDisc(int) const { return true; }
     void Open(int buttons = 13, bool confirm = true) {
         Layout(LevelSelectLayout(buttons, confirm));
         screen = ui_cast<LevelSelectScreen>(Screen("LevelSelect"));
@@ -153,6 +157,39 @@ TEST_F(LevelSelectTest, LockedLevelsAreDisabledAndHiddenOnTheMap) {
     EXPECT_FALSE(Shown("m_prop_exit01"));
     EXPECT_TRUE(screen->confirm->bVisible == 0 && screen->confirm->bEnabled == 0);
     EXPECT_EQ(screen->infoDisplay->bVisible, 0);
+}
+
+// A level whose file the disc does not hold is shown as locked even when every level is
+// open, and is never started.
+class LevelSelectShortDiscTest : public LevelSelectTest {
+  protected:
+    bool OnDisc(int level) const override { return level != 2 && level != 12; }
+};
+
+TEST_F(LevelSelectShortDiscTest, LevelsNotOnTheDiscAreRefused) {
+    Open();
+    gb.allLevels = true;
+    gb.gameStateData.SetLastLevel(1); // the level after it is not on the disc
+    screen->OnEnter();
+    EXPECT_EQ(screen->Selection(), 1);
+    for (int i = 0; i < 13; i++)
+        EXPECT_EQ(screen->buttons->GetChildItem(i)->bEnabled != 0, OnDisc(i)) << i;
+    EXPECT_FALSE(Shown("m_prop_map_2b"));
+    EXPECT_FALSE(Shown("m_prop_map_6c"));
+    EXPECT_TRUE(Shown("m_prop_map_2c"));
+    // Browsing passes over the missing levels.
+    screen->buttons->SetSelection(11);
+    Step(kUIButtonRight);
+    EXPECT_EQ(screen->Selection(), 13);
+    // A start that reaches one anyway (the selection set from outside) is refused and said.
+    screen->buttons->selection = 12;
+    gGMState.nextState = -1;
+    testing::internal::CaptureStdout();
+    Step(kUIButtonSelect);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(gGMState.nextState, -1);
+    EXPECT_NE(out.find("level w6c is not on this disc"), std::string::npos) << out;
+    gb.allLevels = false;
 }
 
 // B leaves only for a player who came from the front end; otherwise its prompt is hidden.

@@ -151,6 +151,22 @@ TEST_F(AutosaveTest, TheIconSlidesInTheSlotIsWrittenAndTheIconSlidesOut) {
     EXPECT_FALSE(gb.gameStateData.locked);
 }
 
+// A damaged save in another slot of the card leaves the autosave of its own slot alone.
+TEST_F(AutosaveTest, ADamagedSaveInAnotherSlotDoesNotStopIt) {
+    SaveAndTarget();
+    TempFolder::Write(CardFile(2), std::vector<unsigned char>(100, 'x'));
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    Autosave_Activate();
+    TickUntilIdle();
+    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(CardA()->files[2].corrupt) << said;
+    EXPECT_NE(out.find("autosave: written slot 0"), std::string::npos) << out;
+    EXPECT_EQ(Autosave_GetCard(), CardA());
+    EXPECT_EQ(TempFolder::Read(CardFile(2)), std::vector<uint8_t>(100, 'x'));
+}
+
 TEST_F(AutosaveTest, ItNeverWritesACardItDoesNotKnow) {
     struct Case {
         const char* what;

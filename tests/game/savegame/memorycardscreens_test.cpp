@@ -86,8 +86,13 @@ TEST(CardExamination, TheFirstRuleThatAppliesDecides) {
          kMCActionPrepare, kMCQueryNone},
         {"unprepared, start-up check goes on", [](NyxMemoryCard& c) { c.prepared = 0; }, -1, true,
          kMCExamineNone, kMCActionNone, kMCQueryNone},
-        {"corrupt save", [](NyxMemoryCard& c) { c.files[2].exists = c.files[2].corrupt = 1; }, 0,
-         false, kMCExamineAction, kMCActionDeleteCorrupt, kMCQueryNone},
+        {"corrupt save, start-up check", [](NyxMemoryCard& c) { c.files[2].corrupt = 1; }, -1, true,
+         kMCExamineAction, kMCActionDeleteCorrupt, kMCQueryNone},
+        // Saving and loading list a damaged save beside the others instead of stopping at it.
+        {"corrupt save, loading", [](NyxMemoryCard& c) { c.files[0].corrupt = 1; }, 0, false,
+         kMCExamineSelectFile, kMCActionNone, kMCQueryNone},
+        {"corrupt save, saving", [](NyxMemoryCard& c) { c.files[1].corrupt = 1; }, 1, false,
+         kMCExamineSelectFile, kMCActionNone, kMCQueryNone},
         {"start-up, full with 2 saves", [](NyxMemoryCard& c) { c.fileCount = 2, c.freeBlocks = 0; },
          -1, true, kMCExamineQuery, kMCActionNone, kMCQueryCardFull},
         {"start-up, full with 3 saves", [](NyxMemoryCard& c) { c.fileCount = 3, c.freeFiles = 0; },
@@ -266,6 +271,49 @@ TEST_F(CardFlowTest, ANewGameSavesToTheOnlyCardAndALoadBringsItBack) {
               std::vector<uint8_t>(saved.begin() + 0x20, saved.end()));
     EXPECT_FALSE(gb.gameStateData.locked);
     EXPECT_EQ(Autosave_GetFile(), 0);
+}
+
+// A damaged save beside a sound one: loading lists both (the damaged one named as such) and
+// loads the sound one, a new game saves to the free slot, and the damaged file stays as it
+// is until the player chooses to delete it.
+TEST_F(CardFlowTest, ADamagedSaveLeavesTheOtherSlotsReachable) {
+    for (int file : {0, 1}) {
+        SaveNewGame(file);
+        ASSERT_TRUE(RunUntil("AutosaveWarning"));
+    }
+    std::filesystem::resize_file(CardFile(0), 8000); // cut short of its block
+    const std::vector<uint8_t> damaged = TempFolder::Read(CardFile(0));
+    CARDInit();
+    NyxMemoryCard::InitModule();
+    Autosave_Reset();
+
+    testing::internal::CaptureStdout();
+    Open("LoadGame");
+    ASSERT_TRUE(RunUntil("MCSelectFile"));
+    EXPECT_TRUE(CardA()->files[0].corrupt);
+    MCSelectFileScreen* files = Screen<MCSelectFileScreen>("MCSelectFile");
+    EXPECT_TRUE(files->buttons->bEnabled);
+    files->buttons->SetSelection(1);
+    Frame(kUIButtonSelect);
+    ASSERT_TRUE(RunUntil("AutosaveWarning"));
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("card: loaded slot 1"), std::string::npos) << out;
+
+    SaveNewGame(2);
+    ASSERT_TRUE(RunUntil("AutosaveWarning"));
+    EXPECT_TRUE(std::filesystem::exists(CardFile(2)));
+
+    // Choosing the damaged slot offers the deletion; declining keeps the file.
+    Open("LoadGame");
+    ASSERT_TRUE(RunUntil("MCSelectFile"));
+    Screen<MCSelectFileScreen>("MCSelectFile")->buttons->SetSelection(0);
+    Frame(kUIButtonSelect);
+    ASSERT_TRUE(RunUntil("MCAction", 5));
+    EXPECT_EQ(MCActionScreen::action, kMCActionDeleteCorrupt);
+    Frame(kUIButtonSelect); // "Retry", the first button, is selected on entry
+    Frame();
+    EXPECT_EQ(Top(), "MCSelectCard");
+    EXPECT_EQ(TempFolder::Read(CardFile(0)), damaged);
 }
 
 TEST_F(CardFlowTest, OverwritingAsksFirstWithTheDecliningButtonSelected) {

@@ -108,6 +108,19 @@ TEST_F(InGameTest, TheEntryAutosaveInTheTwelfthUpdate) {
     EXPECT_EQ(gLevelUpdates, 32);
 }
 
+// Entering a level opens it in the progress data, however the player came to it (a level
+// switch, a loaded save), so the level select of a save made there offers it.
+TEST_F(InGameTest, TheLevelPlayedIsOpenInTheProgress) {
+    const int savedLevel = gb.levelNumber;
+    InGame_Deinit();
+    gb.levelNumber = 1;
+    ASSERT_FALSE(gb.gameStateData.GetLevelUnlocked(1));
+    InGame_Init();
+    EXPECT_TRUE(gb.gameStateData.GetLevelUnlocked(1));
+    EXPECT_FALSE(gb.gameStateData.GetLevelUnlocked(2));
+    gb.levelNumber = savedLevel;
+}
+
 TEST_F(InGameTest, ThePauseButtonNeedsLivesAndHealth) {
     struct {
         int lives, health;
