@@ -18,10 +18,12 @@ class EnemyRender : public DemoLevelPictureTest {
     void SetUp() override {
         DemoLevelPictureTest::SetUp();
         savedDt = gUpdateTimeDelta;
+        savedLevelTime = gb.levelTime;
         gUpdateTimeDelta = 1.0f / 60.0f;
     }
     void TearDown() override {
         gUpdateTimeDelta = savedDt;
+        gb.levelTime = savedLevelTime;
         DemoLevelPictureTest::TearDown();
     }
     // The disc mounted, the render state started and "w3a" loaded as the game loads it.
@@ -51,6 +53,7 @@ class EnemyRender : public DemoLevelPictureTest {
         Shoot(at + OrnVector3(170.0f, 110.0f, 190.0f), at + OrnVector3(0.0f, 60.0f, 0.0f), picture);
     }
     float savedDt = 0.0f;
+    float savedLevelTime = 0.0f;
 };
 
 TEST_F(EnemyRender, FlashFadeAndGum) {
