@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "bench/backend.h"
+#include "bench/gamestart.h"
 #include "engine/input/input.h"
 #include "engine/scene/propdescriptor.h"
 #include "engine/scene/scenemanager.h"
@@ -247,24 +248,7 @@ bool StartCrowdedLevel() {
     static int state = 0;
     if (state) return state > 0;
     state = -1;
-    static char folder[] = "/tmp/dorvin_crowd_bench_XXXXXX";
-    if (!mkdtemp(folder)) return false;
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    HostSettings& s = Host_Settings();
-    Host_DefaultSettings(s, "dorvin_crowd_bench");
-    s.discDir = DORVIN_DEMO_DISC;
-    s.cardDir = std::string(folder) + "/card";
-    s.hostDir = std::string(folder) + "/host";
-    s.headless = true;
-    s.fixedStep = true;
-    if (!Host_DiscHasGameData(s.discDir)) return false;
-    static char program[] = "dorvin", level[] = "level=w2a";
-    char* argv[] = {program, level, nullptr};
-    Game_Register();
-    System_Start(2, argv);
-    gKeyMapping = Input_IsKeyMappingEnabled();
-    for (int i = 0; i < 60; i++)
-        if (System_RunFrame(gKeyMapping)) return false;
+    if (!Bench_StartDemoGame("dorvin_crowd_bench", &gKeyMapping)) return false;
     if (!gCrowd.Make()) return false;
     state = 1;
     return true;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "bench/backend.h"
+#include "bench/gamestart.h"
 #include "engine/input/input.h"
 #include "engine/system/system.h"
 #include "game/shell/game.h"
@@ -26,31 +27,12 @@ namespace {
 
 bool gKeyMapping = false;
 
-// The game's start-up, kept in this one function: what the launcher does for
-// `--headless --fixed-step -- level=w2a` on the demo disc, then the first second of frames
-// (the loads the launcher's statistics leave out too).
+// The game's start-up, once for the program.
 bool StartGame() {
     static int state = 0;
     if (state) return state > 0;
     state = -1;
-    static char folder[] = "/tmp/dorvin_frame_bench_XXXXXX";
-    if (!mkdtemp(folder)) return false;
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    HostSettings& s = Host_Settings();
-    Host_DefaultSettings(s, "dorvin_frame_bench");
-    s.discDir = DORVIN_DEMO_DISC;
-    s.cardDir = std::string(folder) + "/card";
-    s.hostDir = std::string(folder) + "/host";
-    s.headless = true;
-    s.fixedStep = true;
-    if (!Host_DiscHasGameData(s.discDir)) return false;
-    static char program[] = "dorvin", level[] = "level=w2a";
-    char* argv[] = {program, level, nullptr};
-    Game_Register();
-    System_Start(2, argv);
-    gKeyMapping = Input_IsKeyMappingEnabled();
-    for (int i = 0; i < 60; i++)
-        if (System_RunFrame(gKeyMapping)) return false;
+    if (!Bench_StartDemoGame("dorvin_frame_bench", &gKeyMapping)) return false;
     state = 1;
     return true;
 }

@@ -12,23 +12,7 @@
 #  6. The level select with every level open (`dev`) passes over the levels this disc does not
 #     hold: Left from the exit button lands on the last level the disc has, which starts.
 file(REMOVE_RECURSE ${OUT})
-file(MAKE_DIRECTORY ${OUT})
-set(card ${OUT}/card)
-set(slot0 ${card}/00-DRVE-Data0.gci)
-
-include(${CMAKE_CURRENT_LIST_DIR}/common.cmake)
-
-function(run name frames script)
-  file(WRITE ${OUT}/${name}.txt "${script}")
-  e2e_run(${name} ${frames} ${card} ${OUT}/host --input ${OUT}/${name}.txt ${ARGN})
-  e2e_pass_up()
-endfunction()
-
-function(expect name what pattern)
-  if(NOT "${${what}}" MATCHES "${pattern}")
-    message(FATAL_ERROR "${name}: ${what} do not match ${pattern}:\n${${what}}\n${run_out}")
-  endif()
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/card_common.cmake)
 
 function(listing var)
   execute_process(COMMAND ${DISCTOOL} card ${card} RESULT_VARIABLE rc OUTPUT_VARIABLE o ERROR_VARIABLE e)

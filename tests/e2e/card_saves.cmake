@@ -12,24 +12,7 @@
 #     written, then the end of the game; the card pulled in the credits only forgets the
 #     target (nothing pauses), and B returns to the front end with its music.
 file(REMOVE_RECURSE ${OUT})
-file(MAKE_DIRECTORY ${OUT})
-set(card ${OUT}/card)
-set(slot0 ${card}/00-DRVE-Data0.gci)
-file(MAKE_DIRECTORY ${card}) # an empty card: disctool card lists no folder that is not there
-
-include(${CMAKE_CURRENT_LIST_DIR}/common.cmake)
-
-function(run name frames script)
-  file(WRITE ${OUT}/${name}.txt "${script}")
-  e2e_run(${name} ${frames} ${card} ${OUT}/host --input ${OUT}/${name}.txt ${ARGN})
-  e2e_pass_up()
-endfunction()
-
-function(expect name what pattern)
-  if(NOT "${${what}}" MATCHES "${pattern}")
-    message(FATAL_ERROR "${name}: ${what} do not match ${pattern}:\n${${what}}\n${run_out}")
-  endif()
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/card_common.cmake)
 
 # The hash of the first slot's file ("none" without one) and disctool card's listing.
 function(card_state hash listing)
