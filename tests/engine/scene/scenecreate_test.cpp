@@ -160,9 +160,13 @@ TEST_F(SceneCreateTest, FindPropSearchesGlobalThenDynamicThenStatic) {
     scene->AddGlobalProp(&shining);
     EXPECT_EQ(scene->FindProp("ROCK"), &shining);
     EXPECT_EQ(scene->FindProp("Pebble"), nullptr);
-    // A spawned prop of an existing type needs no creation context.
+    // A spawned prop of an existing type needs no creation context, and it reads no lines:
+    // Init, CreateGeometry, LoadDone and OnPropSwapIn, nothing else.
+    SceneLog().clear();
     OrnProp* spawned = scene->CreateProp("Rock");
     ASSERT_NE(spawned, nullptr);
+    EXPECT_EQ(SceneLog(),
+              (Log{"Init:Rock", "CreateGeometry:Rock", "LoadDone:Rock", "OnPropSwapIn:Rock"}));
     EXPECT_EQ(spawned->descriptor, rock->descriptor);
     EXPECT_EQ(rock->descriptor->instanceCount, 2);
     EXPECT_EQ(rock->descriptor->firstInstance, spawned);
