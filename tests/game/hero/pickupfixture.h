@@ -56,14 +56,7 @@ class PickupTest : public ProgressTest {
     // Loads the level text with the pickup types, in the given level number.
     void Load(int level, const std::string& text) {
         gb.gameStateData.SetCurrentLevel(level);
-        PlayOnceController::PrepareForLevelLoad();
-        OrnIni* lv = Ini(text, "level.lv3", kIniFlagNoEmptyLines);
-        OrnIni* types = Ini(kPickupTypes, "global.model", kIniFlagNoEmptyLines);
-        scene->BeginCreateProps();
-        scene->CreatePropDescriptors(TriggerTestTable(), lv, types, 1);
-        scene->CreatePropDescriptors(TriggerTestTable(), lv, types, 2);
-        scene->CreatePropInstances(TriggerTestTable(), lv, types);
-        scene->EndCreateProps();
+        CreateLevelProps(text, kPickupTypes);
         gb.collectableParticleSystem = GameParticles_AsBuilt<CollectableParticleSystem>(
             scene->FindProp("CollectableParticleSystem"));
         scene->ResetAll();

@@ -261,14 +261,7 @@ class PlatformTest : public TriggerTest {
         TriggerTest::TearDown();
     }
     void Load(const std::string& instances) {
-        PlayOnceController::PrepareForLevelLoad();
-        OrnIni* level = Ini(instances, "level.lv3", kIniFlagNoEmptyLines);
-        OrnIni* types = Ini(kPlatformTypes, "global.model", kIniFlagNoEmptyLines);
-        scene->BeginCreateProps();
-        scene->CreatePropDescriptors(TriggerTestTable(), level, types, 1);
-        scene->CreatePropDescriptors(TriggerTestTable(), level, types, 2);
-        scene->CreatePropInstances(TriggerTestTable(), level, types);
-        scene->EndCreateProps();
+        CreateLevelProps(instances, kPlatformTypes);
         scene->ResetAll();
     }
     static void Bare(OrnProp* p, int id) {

@@ -116,14 +116,7 @@ class ProgressTest : public TriggerTest {
     }
     // Creates, resolves and resets a level of the progression types as the level module does.
     void LoadProgressLevel(const std::string& text) {
-        PlayOnceController::PrepareForLevelLoad();
-        OrnIni* level = Ini(text, "level.lv3", kIniFlagNoEmptyLines);
-        OrnIni* types = Ini(kProgressTypes, "global.model", kIniFlagNoEmptyLines);
-        scene->BeginCreateProps();
-        scene->CreatePropDescriptors(TriggerTestTable(), level, types, 1);
-        scene->CreatePropDescriptors(TriggerTestTable(), level, types, 2);
-        scene->CreatePropInstances(TriggerTestTable(), level, types);
-        scene->EndCreateProps();
+        CreateLevelProps(text, kProgressTypes);
         scene->ResetAll();
     }
     // The first prop of a type (by its descriptor's name).

@@ -58,15 +58,7 @@ class CheckpointTest : public ProgressTest {
     }
     // The level with the particle systems' types added to the progression types.
     void LoadLevel(const std::string& text) {
-        PlayOnceController::PrepareForLevelLoad();
-        OrnIni* level = Ini(text, "level.lv3", kIniFlagNoEmptyLines);
-        OrnIni* types =
-            Ini(std::string(kProgressTypes) + kParticleTypes, "global.model", kIniFlagNoEmptyLines);
-        scene->BeginCreateProps();
-        scene->CreatePropDescriptors(TriggerTestTable(), level, types, 1);
-        scene->CreatePropDescriptors(TriggerTestTable(), level, types, 2);
-        scene->CreatePropInstances(TriggerTestTable(), level, types);
-        scene->EndCreateProps();
+        CreateLevelProps(text, std::string(kProgressTypes) + kParticleTypes);
         scene->ResetAll();
     }
     // A checkpoint of the level, given a matrix at its placed position (it has no model).

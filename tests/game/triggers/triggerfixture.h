@@ -165,16 +165,22 @@ class TriggerTest : public SceneTest {
         SceneTest::TearDown();
     }
 
-    // Creates, resolves and resets a level as the level module does.
-    void LoadLevel(const std::string& text) {
+    // Creates and resolves the props of a level file over the types as the level module does;
+    // the caller resets them.
+    void CreateLevelProps(const std::string& text, const std::string& typeText) {
         PlayOnceController::PrepareForLevelLoad();
         OrnIni* level = Ini(text, "level.lv3", kIniFlagNoEmptyLines);
-        OrnIni* types = Ini(kTriggerTypes, "global.model", kIniFlagNoEmptyLines);
+        OrnIni* types = Ini(typeText, "global.model", kIniFlagNoEmptyLines);
         scene->BeginCreateProps();
         scene->CreatePropDescriptors(TriggerTestTable(), level, types, 1);
         scene->CreatePropDescriptors(TriggerTestTable(), level, types, 2);
         scene->CreatePropInstances(TriggerTestTable(), level, types);
         scene->EndCreateProps();
+    }
+
+    // Creates, resolves and resets a level as the level module does.
+    void LoadLevel(const std::string& text) {
+        CreateLevelProps(text, kTriggerTypes);
         gb.lightParticleSystem =
             static_cast<LightParticleSystem*>(scene->FindProp("LightParticleSystem"));
         scene->ResetAll();
