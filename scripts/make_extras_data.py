@@ -8,8 +8,8 @@ the node that its ".bad" animation "down" drops into place. The pickups the leve
 shows ("prop_chip_nav", "prop_candy", "prop_movie_camera") are plain coloured boxes.
 
 The pictures: the level select's blueprint "fx_blueprint02", the gallery's placeholder and
-the thumbnails of the ten pictures of "w2a" with two full pictures, the credits' five logos
-and Dorvin's three bio pictures; the autosave icon "FE_009_AutoSave" (a memory card with a
+the thumbnails and full pictures of all hundred gallery entries, the credits' five logos, the
+three bio pictures of each character and the bullies' second skin "a_bully2"; the autosave icon "FE_009_AutoSave" (a memory card with a
 yellow label and gold contacts on a clear ground). Run it again after a change; `disctool mdl` and `disctool
 tex` turn the files into the disc's.
 """
@@ -116,6 +116,51 @@ def write_pictures():
     for i in range(1, 4):
         png(tex("fx_bio_dorvin%02d" % i), 64, 64,
             lambda x, y, i=i: (40 * i + 60, 150, 255 - 50 * i, 255) if (x - 32) ** 2 + (y - 28) ** 2 < 400 else (20, 30, 50, 255))
+    # The other characters' three bio pictures each: a bust (a head over shoulders) in the
+    # character's colours on a ground of its own, the head moving a little from card to card.
+    for name, (skin, body, ground) in BIO_COLOURS.items():
+        for i in range(1, 4):
+            png(tex("fx_bio_%s%02d" % (name, i)), 64, 64,
+                lambda x, y, i=i, skin=skin, body=body, ground=ground:
+                    bust(x, y, 20 + 6 * i, skin, body, ground))
+    # The gallery's hundred pictures, one per white candy, each with its thumbnail: bands of
+    # two colours at an angle of their own, darker in rings towards the edges, so that
+    # neighbours differ.
+    for n in range(100):
+        if n >= 10:
+            png(tex("gallery_%03d_tn" % n), 32, 32, lambda x, y, n=n: gallery_picture(n, x * 4, y * 4))
+        if n >= 2:
+            png(tex("gallery_%03d.cmpr" % n), 128, 128, lambda x, y, n=n: gallery_picture(n, x, y))
+
+
+# Skin, clothes and ground of the bio pictures other than Dorvin's.
+BIO_COLOURS = {
+    "vexa": ((230, 190, 170), (150, 40, 120), (40, 20, 50)),
+    "zarn": ((200, 210, 170), (70, 90, 60), (20, 40, 30)),
+    "rusko": ((170, 180, 200), (90, 110, 150), (20, 30, 60)),
+    "tavik": ((210, 160, 120), (120, 80, 40), (50, 35, 20)),
+}
+
+
+def bust(x, y, head_x, skin, body, ground):
+    if (x - head_x) ** 2 + (y - 24) ** 2 < 150:
+        return (*skin, 255)
+    if y > 40 and (x - 32) ** 2 / 900 + (y - 64) ** 2 / 500 < 1:
+        return (*body, 255)
+    return (*ground, 255)
+
+
+def gallery_picture(n, x, y):
+    """Pixel (x, y) of picture n on a 128 x 128 grid."""
+    hue_a = [(230, 80, 80), (230, 160, 60), (220, 220, 70), (110, 210, 90), (70, 200, 200),
+             (80, 130, 230), (150, 100, 230), (220, 100, 200), (160, 160, 160), (240, 240, 240)]
+    a, b = hue_a[n % 10], hue_a[(n // 10 + 3) % 10]
+    slope = (n * 7) % 5 - 2
+    band = ((x + slope * y) // (12 + 4 * (n % 3))) % 2
+    rgb = a if band else b
+    d = ((x - 64) ** 2 + (y - 64) ** 2) / (2 * 64 * 64)
+    k = max(0.4, 1.0 - round(d * 5) / 5)  # in steps, which keep the files small
+    return (*(int(c * k) for c in rgb), 255)
 
 
 def autosave_icon(x, y):
@@ -138,3 +183,6 @@ if __name__ == "__main__":
     write_pickup("prop_movie_camera", (90, 90, 100), (16, 12, 10))
     write_pictures()
     png(tex("FE_009_AutoSave"), 64, 64, autosave_icon)
+    # The second skin of the bullies' enemy page: a darker shirt with a light stripe.
+    png(tex("a_bully2"), 32, 32,
+        lambda x, y: (230, 230, 240, 255) if 12 <= y < 16 else (60, 60, 80, 255))

@@ -392,6 +392,7 @@ void PauseToolInfoScreen::Init() {
     gadget = 0;
     heading = description = nullptr;
     modelAnchor = nullptr;
+    noneNote = nullptr;
     for (Model*& m : models)
         m = nullptr;
 }
@@ -413,6 +414,7 @@ void PauseToolInfoScreen::Resolve() {
     heading = PausePage_Find<UIText>(this, "Txt_Heading");
     description = PausePage_Find<UIText>(this, "Txt_Desc");
     modelAnchor = PausePage_Find<UIContainer>(this, "Anm_Model");
+    noneNote = FindChild("Grp_NoGadgets");
 }
 
 bool PauseToolInfoScreen::Offered(int g) const {
@@ -427,6 +429,11 @@ void PauseToolInfoScreen::ShowTexts() {
     }
     PausePage_Show(heading, on);
     PausePage_Show(description, on);
+    // The layout's note stands in for the texts while the player has no gadget at all.
+    bool any = false;
+    for (int g = 0; g < kHudGadgets; g++)
+        any = any || Offered(g);
+    if (noneNote) PausePage_Show(noneNote, !any);
 }
 
 void PauseToolInfoScreen::OnEnter() {

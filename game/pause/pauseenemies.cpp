@@ -158,6 +158,7 @@ void PauseEnemyInfoScreen::Init() {
             p = PauseEnemyPart{nullptr, nullptr};
     modelAnchor = nullptr;
     heading = description = nullptr;
+    notMetNote = nullptr;
     skinMaterial = nullptr;
     skinTexture = nullptr;
 }
@@ -222,14 +223,17 @@ void PauseEnemyInfoScreen::Resolve() {
     heading = PausePage_Find<UIText>(this, "Txt_Heading");
     description = PausePage_Find<UIText>(this, "Txt_Desc");
     modelAnchor = PausePage_Find<UIContainer>(this, "Anm_Enemy");
+    notMetNote = FindChild("Txt_NotMet");
 }
 
 void PauseEnemyInfoScreen::SetTexts(bool checkMet) {
     if (level < 0) return;
     PauseText_SetString(heading, kHeadings + 10 * level + index);
     PauseText_SetString(description, kDescriptions + 10 * level + index);
-    if (checkMet && !gb.gameStateData.GetEnemyEncountered(8 * level + index))
-        PauseText_SetString(description, -1);
+    const bool unmet = checkMet && !gb.gameStateData.GetEnemyEncountered(8 * level + index);
+    if (unmet) PauseText_SetString(description, -1);
+    // The layout's note says why a silhouette has no description.
+    if (notMetNote) PausePage_Show(notMetNote, unmet);
 }
 
 void PauseEnemyInfoScreen::OnEnter() {

@@ -203,6 +203,7 @@ class PauseToolInfoScreen : public UIScreen {
     UIText* heading;
     UIText* description;
     UIContainer* modelAnchor;
+    UIObject* noneNote; // "Grp_NoGadgets", shown while no gadget is assembled; optional
     Model* models[5];
 
     static UIObjectDescriptor descriptor;
@@ -232,6 +233,7 @@ class PauseEnemyInfoScreen : public UIScreen {
     UIContainer* modelAnchor;
     UIText* heading;
     UIText* description;
+    UIObject* notMetNote; // "Txt_NotMet", shown in place of the description; optional
     Material* skinMaterial;
     Texture* skinTexture;
 

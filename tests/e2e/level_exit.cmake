@@ -5,9 +5,10 @@
 # charger (its cutscene), steps out of its reach and back (the full chime), and steps on the pad
 # again: the exit cutscene plays, the level is recorded and "w2a" is loaded.
 #  - main: the line order above, the report line, "game state: Loading" and the level line of
-#    "w2a"; the charger's cutscene once although he comes back to it; frame 400 (the submarine
-#    activating), 600 (the open pad's beams beside the charger) and 660 (the exit cutscene)
-#    match their stored pictures; the WAV holds three bursts of sound 101 (3250 Hz), the hint
+#    "w2a"; the charger's cutscene once although he comes back to it; frames 144 and 228 (the
+#    invention and gadget intros, each with its subtitle), 400 (the submarine activating), 600
+#    (the open pad's beams beside the charger) and 660 (the exit cutscene) match their stored
+#    pictures; the WAV holds three bursts of sound 101 (3250 Hz), the hint
 #    line (3.5 kHz) and one chime of sound 102 (4450 Hz); a second run writes the same bytes.
 #  - off (cutscene-): no cutscene plays; the pad leaves the level as soon as it is entered
 #    with the exit open, and "w2a" is loaded.
@@ -48,7 +49,7 @@ function(burst_count wav hz var)
 endfunction()
 
 set(input ${INPUT})
-set(frames 400 600 660)
+set(frames 144 228 400 600 660)
 foreach(name a b)
   set(shots)
   foreach(f ${frames})

@@ -6,6 +6,8 @@
 #include "engine/core/package.h"
 #include "game/framework/gamestatedata.h"
 #include "game/frontend/extrasscreens.h"
+#include "engine/core/filesys.h"
+#include "tests/game/demo/demorender.h"
 #include "tests/game/frontend/extrasfixture.h"
 #include "ui/framework/uiformat.h"
 
@@ -561,6 +563,26 @@ TEST_F(BioTest, NoTextWithoutLines) {
         ASSERT_NE(system, nullptr);
         system->Init();
     }
+}
+
+// The demo disc holds every picture the extras and the enemies page name: the three bio
+// pictures of each character, each gallery picture with its thumbnail, the bullies' second
+// skin.
+TEST_F(BioTest, TheDemoDiscHoldsEveryPictureTheExtrasName) {
+    ASSERT_TRUE(DemoDisc_Mount()) << "the demo disc is not built";
+    std::vector<std::string> missing;
+    auto need = [&](const std::string& name) {
+        if (!FileSys_Exists(name.c_str(), nullptr)) missing.push_back(name);
+    };
+    for (const char* who : {"dorvin", "vexa", "zarn", "rusko", "tavik"})
+        for (int i = 1; i <= kBioPictures; i++)
+            need(Str_Printf("fx_bio_%s%02d.tex", who, i));
+    for (int n = 0; n < kGalleryPictures; n++) {
+        need(Str_Printf("gallery_%03d.tex", n));
+        need(Str_Printf("gallery_%03d_tn.tex", n));
+    }
+    need("a_bully2.tex");
+    EXPECT_EQ(missing, std::vector<std::string>{});
 }
 
 TEST_F(BioTest, CharactersFilesAndPictures) {

@@ -361,4 +361,38 @@ TEST_F(FrontEndRender, TheDemoDiscsSoundOptionsScreen) {
     system->FreeResources();
 }
 
+// The gallery's prompt row of the demo disc, drawn alone: each prompt starts with its button
+// (the up and down arrows, the left and right arrows, A) in a disc a line high, and the two
+// directions name what they move.
+TEST_F(FrontEndRender, TheDemoDiscsGalleryPromptsShowTheirButtons) {
+    ASSERT_TRUE(DemoDisc_Mount()) << "the demo disc is not built";
+    if (!RenderTest_OpenGL()) GTEST_SKIP() << "no OpenGL 3.3 context can be created";
+    View& view = DemoRender_Start(GXColor{0, 0, 40, 255});
+    Font::bInitialised = false;
+    Font::InitModule();
+    Translation_InitModule();
+    Translation_SetLanguage(kLanguageEnglish);
+    ASSERT_TRUE(system->Load("frontend.ui", nullptr));
+    system->Resolve();
+    system->LoadResources();
+    UIMessage reset = {kUIMessageReset, 0, nullptr};
+    system->Message(&reset);
+    auto* gallery = ui_cast<UIContainer>(Screen("Scr_Gallery"));
+    ASSERT_NE(gallery, nullptr);
+    PromptGroup* prompts = FindPrompt(gallery);
+    ASSERT_NE(prompts, nullptr);
+    std::vector<std::string> words;
+    for (UIObject* c = prompts->firstChild; c; c = c->next)
+        words.push_back(UI_TranslationString(ui_cast<PromptText>(c)->stringId));
+    EXPECT_EQ(words, (std::vector<std::string>{"Row", "Column", "View"}));
+    Material::UseNone(-1);
+    GXSetZMode(GX_FALSE, GX_ALWAYS, GX_FALSE);
+    view.SetOrtho(true, 640.0f, 512.0f);
+    RenderContext root;
+    prompts->Draw(&root);
+    view.SetOrtho(false, 640.0f, 512.0f);
+    RenderTest_Compare(RenderTest_Capture(), "frontend_gallery_prompts");
+    system->FreeResources();
+}
+
 } // namespace

@@ -1,5 +1,6 @@
 // The pause menu's controller, its main screen and its restart screen, driven through the
 // menu's own update with scripted pad input over a small layout.
+#include <algorithm>
 #include <cmath>
 
 #include "console/os/os.h"
@@ -673,6 +674,41 @@ TEST_F(RestartScreenRender, TheDemoDiscsGameOverLine) {
     RenderTest_Compare(RenderTest_Capture(), "pause_game_over");
     system->FreeResources();
     gb.continuesLeft = savedContinues;
+}
+
+// The demo disc's notice that the autosave's card was pulled, drawn: its two lines and, left
+// of the bottom bar's ring (from x 430 on), the prompt that A closes it, the A in a disc.
+TEST_F(RestartScreenRender, TheDemoDiscsCardRemovedNoticeNamesItsButton) {
+    ASSERT_TRUE(DemoDisc_Mount()) << "the demo disc is not built";
+    if (!RenderTest_OpenGL()) GTEST_SKIP() << "no OpenGL 3.3 context can be created";
+    View& view = DemoRender_Start(GXColor{0, 0, 40, 255});
+    Font::bInitialised = false;
+    Font::InitModule();
+    Translation_InitModule();
+    Translation_SetLanguage(kLanguageEnglish);
+    PauseMenu_RegisterUITypes();
+    ASSERT_TRUE(system->Load("pause.ui", nullptr));
+    system->Resolve();
+    system->LoadResources();
+    UIMessage reset = {kUIMessageReset, 0, nullptr};
+    system->Message(&reset);
+    auto* s = ui_cast<UIScreen>(Screen("AutosaveCardRemoved"));
+    ASSERT_NE(s, nullptr);
+    PromptGroup* prompts = FindPrompt(s);
+    ASSERT_NE(prompts, nullptr);
+    float right = -1e9f;
+    for (UIObject* c = prompts->firstChild; c; c = c->next)
+        right = std::max(right, prompts->attributes.position.x + c->attributes.position.x +
+                                    0.5f * c->attributes.width * c->attributes.scale);
+    EXPECT_LT(right, 430.0f) << "the prompts end left of the ring";
+    Material::UseNone(-1);
+    GXSetZMode(GX_FALSE, GX_ALWAYS, GX_FALSE);
+    view.SetOrtho(true, 640.0f, 512.0f);
+    RenderContext root;
+    s->Draw(&root);
+    view.SetOrtho(false, 640.0f, 512.0f);
+    RenderTest_Compare(RenderTest_Capture(), "pause_card_removed");
+    system->FreeResources();
 }
 
 } // namespace

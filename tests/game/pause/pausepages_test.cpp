@@ -200,6 +200,10 @@ const char kPages[] = R"(Pause
         {
             id Anm_Model
         }
+        UIContainer
+        {
+            id Grp_NoGadgets
+        }
     }
     PauseEnemyInfoScreen
     {
@@ -220,6 +224,10 @@ const char kPages[] = R"(Pause
         UIContainer
         {
             id Anm_Enemy
+        }
+        UIText
+        {
+            id Txt_NotMet
         }
     }
 }
@@ -576,6 +584,42 @@ TEST_F(PausePagesTest, OnlyAssembledGadgetsAreOffered) {
     drawn.clear();
     PauseMenu_Draw();
     EXPECT_TRUE(drawn.empty());
+}
+
+// The layout's notes stand in for what the player cannot see yet: the tools page's while no
+// gadget at all is assembled (not while only the one it reopens on is missing), the enemies
+// page's while the kind shown has not been met.
+TEST_F(PausePagesTest, TheNotesShowOnlyWhileThereIsNothingToShow) {
+    for (int g = 0; g < 5; g++)
+        gb.gameStateData.SetWeaponAssembled(g, false);
+    OpenPage(1, "Scr_ToolInfo");
+    auto* tools = Page<PauseToolInfoScreen>("Scr_ToolInfo");
+    UIObject* none = tools->FindChild("Grp_NoGadgets");
+    ASSERT_NE(none, nullptr);
+    EXPECT_TRUE(none->bVisible);
+    EXPECT_FALSE(tools->heading->bVisible);
+    gb.gameStateData.SetWeaponAssembled(3, true);
+    Frame();
+    EXPECT_FALSE(none->bVisible) << "a gadget to reach with left and right";
+    EXPECT_EQ(tools->gadget, 0);
+    Tap("right");
+    EXPECT_EQ(tools->gadget, 3);
+    EXPECT_TRUE(tools->heading->bVisible);
+    EXPECT_FALSE(none->bVisible);
+    Tap("b");
+    Frame();
+
+    gb.gameStateData.SetEnemyEncountered(8 * 1 + 1, true);
+    Open("Scr_EnemyInfo");
+    Frame();
+    auto* enemies = Page<PauseEnemyInfoScreen>("Scr_EnemyInfo");
+    ASSERT_NE(enemies->notMetNote, nullptr);
+    EXPECT_TRUE(enemies->notMetNote->bVisible);
+    Tap("right");
+    EXPECT_EQ(enemies->description->stringId, 551);
+    EXPECT_FALSE(enemies->notMetNote->bVisible);
+    Tap("right");
+    EXPECT_TRUE(enemies->notMetNote->bVisible);
 }
 
 // ---- the enemies page ----
