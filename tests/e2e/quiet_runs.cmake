@@ -8,20 +8,23 @@ file(MAKE_DIRECTORY ${OUT})
 
 include(${CMAKE_CURRENT_LIST_DIR}/common.cmake)
 
-function(expect_quiet name)
-  string(REGEX MATCHALL "[^\n]*\n" run_lines "${run_out}")
-  set(noise)
+# Adds the run's warning lines, under its name, to `noise`.
+function(note_noise name)
+  string(REPLACE "\n" ";" run_lines "${run_out}")
+  set(found)
   foreach(line IN LISTS run_lines)
     string(TOLOWER "${line}" lower)
     if(lower MATCHES "warning" OR line MATCHES "^OrnIni: " OR line MATCHES " not found"
        OR line MATCHES " is unusable" OR line MATCHES "names no kind")
-      string(APPEND noise "${line}")
+      string(APPEND found "  ${line}\n")
     endif()
   endforeach()
-  if(noise)
-    message(FATAL_ERROR "${name}: the run printed warnings:\n${noise}")
+  if(found)
+    set(noise "${noise}${name}:\n${found}" PARENT_SCOPE)
   endif()
 endfunction()
+
+set(noise)
 
 # ---- the front end, past the start screen to the main menu ----
 file(WRITE ${OUT}/frontend.txt "0\n240 start\n243\n")
@@ -29,7 +32,7 @@ run_dorvin(frontend 300 --input ${OUT}/frontend.txt)
 if(NOT run_screens MATCHES "Scr_MainMenu")
   message(FATAL_ERROR "frontend: the main menu was not reached: ${run_screens}\n${run_out}")
 endif()
-expect_quiet(frontend)
+note_noise(frontend)
 
 # ---- each demo level ----
 foreach(level w1a w2a w2b w3a)
@@ -37,5 +40,9 @@ foreach(level w1a w2a w2b w3a)
   if(NOT run_states MATCHES "InGame")
     message(FATAL_ERROR "${level}: the level was not played: ${run_states}\n${run_out}")
   endif()
-  expect_quiet(${level})
+  note_noise(${level})
 endforeach()
+
+if(noise)
+  message(FATAL_ERROR "plain runs printed warnings:\n${noise}")
+endif()
