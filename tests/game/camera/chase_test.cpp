@@ -1,5 +1,6 @@
 // The chase state: the speed by the eye's distance, the ramp of the eye's speed, the double
 // ease of the field of view, the look-at point and the eye, a custom view and a still frame.
+#include <algorithm>
 #include <cmath>
 
 #include "tests/game/camera/gamecamerafixture.h"
@@ -109,6 +110,35 @@ TEST_F(GameCameraTest, TheChaseSettlesBehindACharacterThatStops) {
     EXPECT_NEAR(eye.y - look.y, d.GetCurrentYDelta(d.time, true), 1.0f);
     EXPECT_NEAR(flat.Magnitude(), d.GetCurrentZDelta(d.time, true), 5.0f);
     EXPECT_NEAR(gameDesc.fieldOfView, 0.8f + 0.2f * d.time, 1e-4f);
+}
+
+// A character walking to the view's right at 500 a second, the walk's way taken from the
+// view each frame as the hero's walk takes it: the eye keeps its bearing to the look-at point
+// and never swings behind him, so he walks a circle round the eye. In 6 s he walks 3000
+// units, the view turns more than a full turn, and he never gets 600 away from where the eye
+// started.
+TEST_F(GameCameraTest, AHeldSidewaysWalkCirclesTheEye) {
+    // Near the closest stage: the eye within 300 of the look-at point, the quick chase.
+    game->pDelta->SetTime(0.1f, true);
+    OrnVector3 at(0, 0, 0);
+    const OrnVector3 start = game->GetSourcePos();
+    float yaw = game->GetYaw(), turned = 0.0f, farthest = 0.0f;
+    for (int frame = 0; frame < 360; frame++) {
+        const OrnVector3 f = game->GetXZDir();
+        at = at + OrnVector3(-f.z, 0.0f, f.x) * (500.0f / 60.0f);
+        HeroAt(at);
+        game->UpdateCamera();
+        float step = game->GetYaw() - yaw;
+        if (step > 3.14159265f) step -= 6.2831853f;
+        if (step < -3.14159265f) step += 6.2831853f;
+        turned += step;
+        yaw = game->GetYaw();
+        OrnVector3 away = at - start;
+        away.y = 0.0f;
+        farthest = std::max(farthest, away.Magnitude());
+    }
+    EXPECT_GT(std::fabs(turned), 6.2831853f);
+    EXPECT_LT(farthest, 600.0f);
 }
 
 } // namespace
