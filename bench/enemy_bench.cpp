@@ -4,6 +4,11 @@
 // their alert and attack states), and the hero's contact test, his message 2 sent to the scene
 // with mask 2. Before the timing, 300 frames from a restart are run twice and the hashes of the
 // enemies' states must agree. Target: well under 1 ms of CPU per frame in Release.
+//
+// The enemies answer the messages of masks 2, 4 and 6, so the gadget shots' collision tests
+// reach them: the second benchmark times the projectile benchmark's frame of 256 shots
+// (projectilepools.h) fired from inside the ring, with the fifty enemies switched on
+// (answering with their reference spheres) and switched off (their share is the difference).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -11,6 +16,8 @@
 #include <cstring>
 #include <vector>
 
+#include "bench/backend.h"
+#include "bench/projectilepools.h"
 #include "engine/core/filesys.h"
 #include "engine/core/globals.h"
 #include "engine/core/math/random.h"
@@ -194,5 +201,40 @@ void BM_EnemyFrame(benchmark::State& state) {
     gb.input = gb.nullInput = nullptr;
 }
 BENCHMARK(BM_EnemyFrame);
+
+// The frame of the shots with the enemies on (argument 1) or off (0). The enemies do not
+// update: hit, they only change state, and their hit points are put back each frame, so that
+// none dies and stops answering.
+void BM_EnemyProjectileFrame(benchmark::State& state) {
+    if (!StartLevel()) {
+        state.SkipWithError("no level w3a");
+        return;
+    }
+    const bool on = state.range(0) != 0;
+    BenchNullBackend backend;
+    BenchBackend installed(&backend);
+    gUpdateTimeDelta = 1.0f / 60.0f;
+    RestartAll();
+    if (!on)
+        for (Enemy* e : gEnemies)
+            e->Disable();
+    // Inside the ring, 150 north of the hero (he claims the shots that start in him), at the
+    // enemies' waists.
+    static ProjectilePools pools(gb.hero->GetPosition() + OrnVector3(0.0f, 60.0f, -150.0f));
+    const int hitPoints = gEnemies[0]->Descriptor()->hitPoints;
+    int hit = 0;
+    for (auto _ : state) {
+        for (Enemy* e : gEnemies)
+            e->hitPoints = hitPoints;
+        pools.Frame();
+    }
+    for (Enemy* e : gEnemies)
+        hit += e->GetState() != kEnemyIdle;
+    if (on && hit == 0) state.SkipWithError("no shot reached an enemy");
+    state.counters["hit"] = hit;
+    state.counters["live"] = pools.Live();
+    RestartAll();
+}
+BENCHMARK(BM_EnemyProjectileFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -1,6 +1,6 @@
-// The cost of a frame of gadget shots: 8 projectile managers (four of light beams, two of
-// exploding shots, two of gum) with 32 live shots each, flying over the demo level's collision
-// zone among 2,000 props (1,000 static, 900 dynamic of which every tenth answers the
+// The cost of a frame of gadget shots (projectilepools.h): 8 projectile managers (four of light
+// beams, two of exploding shots, two of gum) with 32 live shots each, flying over the demo level's
+// collision zone among 2,000 props (1,000 static, 900 dynamic of which every tenth answers the
 // character test, 100 global). Each frame updates and draws every manager into a back end
 // that discards the vertices; finished shots are fired again so that the pools stay full.
 // A second benchmark does the same for the magnetic ray's spiral shots and warp balls.
@@ -13,6 +13,7 @@
 
 #include "backend.h"
 #include "demozone.h"
+#include "projectilepools.h"
 #include "engine/core/globals.h"
 #include "engine/core/math/random.h"
 #include "engine/render/boundingvolume.h"
@@ -23,14 +24,12 @@
 #include "engine/scene/scenemanager.h"
 #include "engine/scene/sceneservices.h"
 #include "game/framework/gameglobals.h"
-#include "game/gadgets/bubblegumgun.h"
-#include "game/gadgets/lightgun.h"
 #include "game/gadgets/magneticturner.h"
 #include "game/gadgets/warpball.h"
 
 namespace {
 
-enum { kManagers = 8, kShots = 32, kProps = 2000 };
+enum { kProps = 2000 };
 
 // A prop of the scene; the receivers test the segment or sphere against a sphere of 40.
 class BenchTarget : public OrnProp {
@@ -124,63 +123,14 @@ BenchScene& Scene() {
     return s;
 }
 
-struct Shots {
-    ProjectileManagerDescriptor types[kManagers];
-    ProjectileManager* managers[kManagers] = {};
-    float angle = 0.0f;
-
-    Shots() {
-        if (!Scene().Ready()) return;
-        for (int m = 0; m < kManagers; m++) {
-            types[m].Init();
-            types[m].maxProjectiles = kShots;
-            types[m].lifeSpan = 1.5f;
-            ProjectileManager* pm = nullptr;
-            if (m < 4)
-                pm = ORN_NEW LightGun_ProjMgr_01();
-            else if (m < 6)
-                pm = ORN_NEW LightGun_ProjMgr_02();
-            else
-                pm = ORN_NEW BubbleGumGun_ProjMgr_01();
-            pm->descriptor = &types[m];
-            pm->Init();
-            pm->LoadDone();
-            managers[m] = pm;
-        }
-        TopUp();
-    }
-    // Fires every free shot again from round the middle, outward.
-    void TopUp() {
-        for (int m = 0; m < kManagers; m++)
-            while (managers[m]->freeHead) {
-                angle += 0.37f;
-                const OrnVector3 dir(std::sin(angle), 0.05f, std::cos(angle));
-                const float speed = m < 4 ? 2000.0f : m < 6 ? 1000.0f : 1200.0f;
-                managers[m]->CreateProjectile(OrnVector3(0, 120, 0), dir * speed, nullptr, nullptr);
-            }
-    }
-    int Live() const {
-        int n = 0;
-        for (ProjectileManager* m : managers)
-            n += m->LiveCount();
-        return n;
-    }
-};
-
 void BM_ProjectilePoolsFrame(benchmark::State& state) {
-    static Shots shots;
     if (!Scene().Ready()) {
         state.SkipWithError("the demo zone could not be made");
         return;
     }
-    for (auto _ : state) {
-        shots.TopUp();
-        for (ProjectileManager* m : shots.managers)
-            m->Update();
-        for (ProjectileManager* m : shots.managers)
-            m->Draw();
-        GX_FlushBatch();
-    }
+    static ProjectilePools shots(OrnVector3(0, 120, 0));
+    for (auto _ : state)
+        shots.Frame();
     state.counters["live"] = shots.Live();
 }
 BENCHMARK(BM_ProjectilePoolsFrame)->Unit(benchmark::kMicrosecond);

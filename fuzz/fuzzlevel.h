@@ -173,6 +173,10 @@ inline int FuzzLevel_Run(const char* fileName, const uint8_t* data, size_t size)
     static FuzzLevelCounts before;
     if (!heap) {
         heap = FuzzLevel_Start();
+        // No cutscene player is started here: the level runs as the game's `cutscene-` switch
+        // runs it, so that a prop that starts a cutscene (the first health pickup collected)
+        // plays none.
+        gb.cutscenesOff = true;
         before = FuzzLevel_Count(heap);
     }
     if (size > (size_t(1) << 20)) return 0;
