@@ -35,7 +35,7 @@ endif()
 note_noise(frontend)
 
 # ---- each demo level ----
-foreach(level w1a w2a w2b w3a)
+foreach(level w1a w2a w2b w3a w3b)
   run_dorvin(${level} 400 -- level=${level})
   if(NOT run_states MATCHES "InGame")
     message(FATAL_ERROR "${level}: the level was not played: ${run_states}\n${run_out}")
