@@ -17,21 +17,17 @@
 #include <vector>
 
 #include "bench/backend.h"
+#include "bench/demolevel.h"
 #include "bench/projectilepools.h"
-#include "engine/core/filesys.h"
 #include "engine/core/globals.h"
 #include "engine/core/math/random.h"
 #include "engine/input/nyxinput.h"
 #include "engine/render/view.h"
 #include "engine/scene/propdescriptor.h"
 #include "engine/scene/scenemanager.h"
-#include "game/demo/democlasses.h"
 #include "game/enemies/enemy.h"
 #include "game/framework/gameglobals.h"
 #include "game/hero/dorvin.h"
-#include "game/level/level.h"
-#include "host/host.h"
-#include "tests/support/enginefixture.h"
 
 namespace {
 
@@ -52,31 +48,7 @@ bool StartLevel() {
     static int started = 0;
     if (started) return started > 0;
     started = -1;
-    Host_Settings().discDir = DORVIN_DEMO_DISC;
-    Host_Settings().headless = true;
-    EngineFixture_StartMemory(256, &gLevelHeap, 192 * 1024 * 1024, 256);
-    if (!FileSys_RegisterArchive("Data_GC.zfa", false)) {
-        fprintf(stderr, "enemy bench: the demo disc is not built\n");
-        return false;
-    }
-    EngineFixture_StartMaterials();
-    EngineFixture_StartLevelModules();
-    gLevelView.Init();
-    gb.view = &gLevelView;
-    gb.sceneManager = ORN_NEW OrnSceneManager();
-    gb.gameStateData.Init();
-    gb.gameStateData.SetCurrentLevel(kLevelW3a);
-    gb.gameStateData.SetDorvinCurrentLives(3);
-    gb.gameStateData.SetDorvinCurrentHealth(3);
-    Demo_RegisterClasses();
-    Level::InitModule();
-    gLevel.Init(kLevelW3a);
-    gLevel.CreateNormalResources();
-    gLevel.FinaliseResources();
-    if (!gb.hero || !gb.camera) {
-        fprintf(stderr, "enemy bench: the level has no hero or camera\n");
-        return false;
-    }
+    if (!Bench_LoadDemoLevel("enemy bench", kLevelW3a, &gLevelHeap, &gLevelView)) return false;
     const OrnVector3 start = gb.hero->GetPosition();
     for (OrnPropDescriptor* d = gb.sceneManager->descriptorList; d; d = d->nextDescriptor)
         if (d->creationRow && d->creationRow->createProp == OrnPropCreation_NewProp<Enemy>)

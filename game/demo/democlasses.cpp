@@ -11,7 +11,6 @@
 #include "game/demo/demoextras.h"
 #include "game/demo/demogiver.h"
 #include "game/demo/demohuddriver.h"
-#include "game/demo/demonyx.h"
 #include "game/demo/demophysics.h"
 #include "game/demo/demosmashable.h"
 #include "game/demo/demotarget.h"
@@ -29,9 +28,6 @@ const OrnPropCreationTable gDemoClassRows[] = {
      OrnPropCreation_NewProp<DemoBall>},
     {"CLS_DemoBox", OrnPropCreation_NewDescriptor<NyxPropDescriptor>,
      OrnPropCreation_NewProp<DemoBox>},
-    // Demo only: the crate moved round the demo level's loop, carrying its riders.
-    {"CLS_DemoMovingCrate", OrnPropCreation_NewDescriptor<NyxPropDescriptor>,
-     OrnPropCreation_NewProp<MovingCrate>},
     // Demo only: the walking character of the demo level.
     {"CLS_DemoCharacter", OrnPropCreation_NewDescriptor<DemoCharacterDescriptor>,
      OrnPropCreation_NewProp<DemoCharacter>},

@@ -140,6 +140,21 @@ struct Message_PlatformRider : OrnMessage {
     OrnProp* rider = nullptr;
     int reply = 0;
 };
+// The platform events of the level files ("PlatformStart" to "PlatformMoveToStart"), and the
+// two bare ids level controllers send directly: 127 drops a platform to its path's lowest
+// point, 128 sets a paired platform moving again.
+enum PlatformMessageId {
+    kMsgPlatformStart = 119,
+    kMsgPlatformStop = 120,
+    kMsgPlatformStopAtWaypoint = 121,
+    kMsgPlatformCollapse = 122,
+    kMsgPlatformEnterTriggerArea = 123,
+    kMsgPlatformExitTriggerArea = 124,
+    kMsgPlatformTeleportToStart = 125,
+    kMsgPlatformMoveToStart = 126,
+    kMsgPlatformFindLowestPoint = 127,
+    kMsgPlatformEnterTriggerArea01 = 128,
+};
 
 // ---- Bubble roll: the burst question (161) and the pop's area notice (162, bare) ----
 enum { kMsgBurstBubble = 161, kMsgBubblePopped = 162 };

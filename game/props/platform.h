@@ -21,20 +21,6 @@ class Material;
 class OrnAnim;
 class OrnIniLine;
 
-// The platform events of the level files, and the two ids level controllers send directly.
-enum PlatformMessageId {
-    kMsgPlatformStart = 119,
-    kMsgPlatformStop = 120,
-    kMsgPlatformStopAtWaypoint = 121,
-    kMsgPlatformCollapse = 122,
-    kMsgPlatformEnterTriggerArea = 123,
-    kMsgPlatformExitTriggerArea = 124,
-    kMsgPlatformTeleportToStart = 125,
-    kMsgPlatformMoveToStart = 126,
-    kMsgPlatformFindLowestPoint = 127,
-    kMsgPlatformEnterTriggerArea01 = 128,
-};
-
 // The tilt tuning of a platform type.
 struct PlatformObjectDesc {
     float maxTilt;    // radians at the tilt radius; 0 or less: no tilting

@@ -10,6 +10,7 @@
 #include "engine/render/model.h"
 #include "game/framework/dropshadow.h"
 #include "game/framework/gameglobals.h"
+#include "game/framework/heromessages.h"
 #include "game/physics/gametools.h"
 #include "game/props/platform.h"
 

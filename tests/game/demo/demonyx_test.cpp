@@ -1,8 +1,8 @@
 // The demo level's NyxProps, loaded from the built demo disc and drawn headless from a fixed
-// viewpoint: crates tinted by the floor, near and far versions by distance, the moving
-// crate faded by the camera's fade walk while it is between the viewpoint and the walking
-// character's feet, and the debug view of the
-// lines with the marker on a ledge. Compared with stored pictures.
+// viewpoint: crates tinted by the floor, near and far versions by distance, the riding crate
+// (the level's moving platform, untinted) faded by the camera's fade walk while it is between the
+// viewpoint and the walking character's feet, and the debug view of the lines with the marker
+// on a ledge. Compared with stored pictures.
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -23,40 +23,66 @@
 #include "game/camera/gamecamera.h"
 #include "game/demo/demonyx.h"
 #include "game/framework/gameglobals.h"
-#include "game/hero/dorvin.h"
 #include "game/framework/heromessages.h"
+#include "game/props/platform.h"
 #include "tests/game/renderfixture.h"
 
 namespace {
 
-// A rider that answers 132 with its own place and records every 116 it is sent.
+// A rider that does not answer 132 (the platform takes its matrix's place) and records every
+// 116 it is sent.
 class RecordingRider : public OrnProp {
   public:
-    OrnVector3 at;
+    Matrix own;
     std::vector<OrnVector4> moves;
-    std::vector<float> turns;
-    std::vector<OrnVector3> movements;
+    RecordingRider() {
+        descriptor = nullptr;
+        OrnProp::Init();
+        own.SetIdentity();
+        matrix = &own;
+    }
     void Message(OrnMessage* m) override {
-        if (m->id == kMsgGetPos) {
-            auto* ask = static_cast<Message_GetPos*>(m);
-            ask->position = OrnVector4(at.x, at.y, at.z, 0.0f);
-            ask->answered = true;
-        } else if (m->id == kMsgPlatformMove) {
-            auto* move = static_cast<Message_PlatformMove*>(m);
-            moves.push_back(*move->newPosition);
-            turns.push_back(move->rotationChange ? move->rotationChange->y : -1.0f);
-            movements.push_back(move->movement);
-            at = OrnVector3(move->newPosition->x, move->newPosition->y, move->newPosition->z);
-        }
+        if (m->id != kMsgPlatformMove) return;
+        const OrnVector4* to = static_cast<Message_PlatformMove*>(m)->newPosition;
+        moves.push_back(*to);
+        own.SetTranslation(OrnVector3(to->x, to->y, to->z));
     }
 };
 
 void SendPlatform(OrnProp* platform, int id, OrnProp* rider) {
-    Message_Platform m;
+    Message_PlatformRider m;
     m.id = id;
-    m.hero = rider;
-    m.zero = 0;
+    m.rider = rider;
     platform->Message(&m);
+}
+
+// The level's riding crate: the platform of the type "MovingCrate".
+Platform* RidingCrate() {
+    OrnProp* p = gb.sceneManager ? gb.sceneManager->FindProp("MovingCrate") : nullptr;
+    return p ? dynamic_cast<Platform*>(p) : nullptr;
+}
+
+// The fraction of the crate's loop nearest a point on the floor.
+float FractionNear(Platform* crate, const OrnVector3& point) {
+    NyxUniformSpline& loop = crate->paths[0];
+    float best = 0.0f, nearest = 1e30f;
+    for (int i = 0; i <= 1000; i++) {
+        float inverse;
+        const float t = 0.001f * float(i);
+        const OrnVector3 p = loop.GetMeasure(t, &NyxSpline_PositionMixer, &inverse);
+        const float d = (p - point).MagnitudeSquared();
+        if (d < nearest) {
+            nearest = d;
+            best = t;
+        }
+    }
+    return best;
+}
+
+// Puts the crate at a fraction of its loop.
+void PlaceCrate(Platform* crate, float fraction) {
+    crate->pathT = fraction;
+    crate->TeleportPlatformToSplineStartPos();
 }
 
 class DemoNyxRender : public DemoLevelRenderTest {
@@ -146,14 +172,16 @@ TEST_F(DemoNyxRender, TintedCratesNearAndFarFadedInTheWayAndLines) {
         records++;
     EXPECT_EQ(records, 8);
     ASSERT_NE(DemoNyx_Marker().prop, nullptr);
-    NyxProp* moving = DemoNyx_MovingProp();
+    Platform* moving = RidingCrate();
     ASSERT_NE(moving, nullptr);
 
-    // Every crate took the floor's green plus 0.2 through the ground-colour ray.
+    // Every standing crate took the floor's green plus 0.2 through the ground-colour ray; the
+    // riding crate, a platform, keeps its model's own colour.
     const OrnVector4 green(90 / 255.0f + 0.2f, 140 / 255.0f + 0.2f, 70 / 255.0f + 0.2f, 1);
     std::vector<NyxProp*> crates = Crates();
     EXPECT_EQ(crates.size(), 4u);
     for (NyxProp* p : crates) {
+        if (p == moving) continue;
         EXPECT_NEAR(p->model->colour.x, green.x, 1e-5f);
         EXPECT_NEAR(p->model->colour.y, green.y, 1e-5f);
         EXPECT_NEAR(p->model->colour.z, green.z, 1e-5f);
@@ -161,7 +189,7 @@ TEST_F(DemoNyxRender, TintedCratesNearAndFarFadedInTheWayAndLines) {
 
     // The moving crate at the start of its loop, near; crate_b beyond the far-version
     // distance; the marker part of the way along the ledge.
-    DemoNyx_SetLoopPosition(0.0f);
+    PlaceCrate(moving, 0.0f);
     Step(20);
     EXPECT_LT(moving->lodLevel, 6);
     int farLevel = -1, nearLevel = -1;
@@ -177,7 +205,8 @@ TEST_F(DemoNyxRender, TintedCratesNearAndFarFadedInTheWayAndLines) {
     RenderTest_Compare(RenderTest_Capture(), "game_demo_nyx_near_far");
 
     // Towards the character: in the way of the camera it fades and is drawn very last.
-    DemoNyx_SetLoopPosition(0.70f);
+    // Where its loop crosses the line from the viewpoint to the character's feet.
+    PlaceCrate(moving, FractionNear(moving, OrnVector3(-131.0f, 0.0f, -512.0f)));
     float lowest = 1.0f;
     for (int i = 0; i < 90 && lowest > 0.45f; i++) {
         Step(1);
@@ -192,65 +221,48 @@ TEST_F(DemoNyxRender, TintedCratesNearAndFarFadedInTheWayAndLines) {
         }
     }
     RenderTest_Compare(RenderTest_Capture(), "game_demo_nyx_faded");
-    // Past the character it recovers and its flags come back from the descriptor.
+    // Out of the way again it recovers and its flags come back from the descriptor.
+    PlaceCrate(moving, 0.0f);
     Step(90);
     EXPECT_EQ(moving->cameraAlpha, 1.0f);
     EXPECT_FALSE(moving->flags & kPropVeryLast);
 }
 
-// The moving crate carries its riders: 117 lists one (newest first, a prop twice is listed
-// twice), each move tells every listed rider its new place with the crate's offset kept, no
-// turn and no movement of its own, and 118 takes one listing off; a prop that does not ride
-// is not affected by 118.
-TEST_F(DemoNyxRender, MovingCrateCarriesItsRiders) {
+// The riding crate is the level's platform: its loop starts at its own place and closes on
+// it, it runs from the start at 150 units a second (its speed taken with the nominal 1/30 s
+// update) and carries whoever stands on it, the rider's place on it kept.
+TEST_F(DemoNyxRender, TheRidingCrateIsALoopingPlatformThatCarriesItsRiders) {
     if (!RenderTest_OpenGL()) GTEST_SKIP() << "no OpenGL 3.3 context can be created";
     ASSERT_NO_FATAL_FAILURE(LoadLevelToDraw());
-    MovingCrate* crate = DemoNyx_MovingProp();
+    Platform* crate = RidingCrate();
     ASSERT_NE(crate, nullptr);
-    DemoNyx_SetLoopPosition(0.0f);
+    EXPECT_EQ(crate->id, 12);
+    EXPECT_EQ(crate->state, kPlatformMoving);
+    const NyxUniformSpline& loop = crate->paths[0];
+    ASSERT_GE(loop.numNodes, 2);
+    const OrnVector3 start(150.0f, 0.0f, -620.0f);
+    EXPECT_EQ((loop.nodes[0].pos - start).MagnitudeSquared(), 0.0f);
+    EXPECT_EQ((loop.nodes[loop.numNodes - 1].pos - start).MagnitudeSquared(), 0.0f);
+    gUpdateTimeDelta = 1.0f / 30.0f;
+    crate->Restart();
+    EXPECT_NEAR(crate->steps[0] * loop.length, 150.0f, 0.01f);
 
-    // Without riders the crate moves and tells no one.
-    RecordingRider a, b, stranger;
-    DemoNyx_SetLoopPosition(0.05f);
-    EXPECT_TRUE(a.moves.empty());
-
-    OrnVector3 from = crate->matrix->GetTranslation();
-    a.at = from + OrnVector3(10.0f, 60.0f, -5.0f);
-    b.at = from + OrnVector3(-20.0f, 60.0f, 15.0f);
-    SendPlatform(crate, kMsgPlatformAttach, &a);
-    SendPlatform(crate, kMsgPlatformAttach, &b);
-    SendPlatform(crate, kMsgPlatformAttach, &b);
-    ASSERT_EQ(crate->riderCount, 3);
-    EXPECT_EQ(crate->riders[0], &b);
-    EXPECT_EQ(crate->riders[2], &a);
-
-    DemoNyx_SetLoopPosition(0.1f);
+    PlaceCrate(crate, 0.1f);
+    RecordingRider rider;
+    const OrnVector3 from = crate->matrix->GetTranslation();
+    rider.own.SetTranslation(from + OrnVector3(0.0f, 60.0f, 0.0f));
+    SendPlatform(crate, kMsgPlatformAttach, &rider);
+    for (int i = 0; i < 10; i++)
+        crate->Update();
     const OrnVector3 to = crate->matrix->GetTranslation();
-    ASSERT_GT((to - from).Magnitude(), 1.0f);
-    ASSERT_EQ(a.moves.size(), 1u);
-    EXPECT_EQ(b.moves.size(), 2u); // listed twice, told twice
-    const OrnVector3 expectA = to + OrnVector3(10.0f, 60.0f, -5.0f);
-    EXPECT_NEAR(a.moves[0].x, expectA.x, 1e-3f);
-    EXPECT_NEAR(a.moves[0].y, expectA.y, 1e-3f);
-    EXPECT_NEAR(a.moves[0].z, expectA.z, 1e-3f);
-    EXPECT_EQ(a.turns[0], 0.0f);
-    EXPECT_EQ(a.movements[0].MagnitudeSquared(), 0.0f);
-
-    // 118 from a prop that does not ride changes nothing; one 118 takes off one listing.
-    SendPlatform(crate, kMsgPlatformDetach, &stranger);
-    EXPECT_EQ(crate->riderCount, 3);
-    SendPlatform(crate, kMsgPlatformDetach, &b);
-    SendPlatform(crate, kMsgPlatformDetach, &a);
-    ASSERT_EQ(crate->riderCount, 1);
-    EXPECT_EQ(crate->riders[0], &b);
-    a.moves.clear();
-    b.moves.clear();
-    DemoNyx_SetLoopPosition(0.15f);
-    EXPECT_TRUE(a.moves.empty());
-    EXPECT_EQ(b.moves.size(), 1u);
-    // A level reset empties the list.
-    crate->Reset();
-    EXPECT_EQ(crate->riderCount, 0);
+    ASSERT_GT((to - from).Magnitude(), 40.0f);
+    ASSERT_EQ(rider.moves.size(), 10u);
+    EXPECT_NEAR(rider.moves.back().x, to.x, 1.0f);
+    EXPECT_NEAR(rider.moves.back().y, to.y + 60.0f, 1.0f);
+    EXPECT_NEAR(rider.moves.back().z, to.z, 1.0f);
+    SendPlatform(crate, kMsgPlatformDetach, &rider);
+    crate->Update();
+    EXPECT_EQ(rider.moves.size(), 10u);
 }
 
 } // namespace

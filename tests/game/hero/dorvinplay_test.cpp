@@ -2,11 +2,13 @@
 // at 60 updates a second: up the ramp, a jump off the platform's end that turns into a fall,
 // and the landing beyond it; landing beside the ramp on the step and the edge; the companion
 // steered from the pillar's top against the outer wall; his idle, which plays the special
-// idles from the disc's clips without repeating one back to back; and a death on the lava
-// patch with the restart at his start.
+// idles from the disc's clips without repeating one back to back; a death on the lava patch
+// with the restart at his start; and a lap on the riding crate, the companion carried beside
+// him.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <set>
 
@@ -16,6 +18,7 @@
 #include "game/framework/gameglobals.h"
 #include "game/hero/dorvin.h"
 #include "game/hero/rusko.h"
+#include "game/props/platform.h"
 #include "tests/game/level/levelfixture.h"
 
 namespace {
@@ -243,6 +246,56 @@ TEST_F(DorvinPlay, DiesOnTheLavaAndRestartsAtHisStartWithTheCameraAtItsPoint) {
     EXPECT_NEAR(eye.y, 160.0f, 0.5f);
     EXPECT_NEAR(eye.z, -700.0f, 0.5f);
     EXPECT_EQ(gb.gameStateData.GetDorvinCurrentLives(), 2);
+    EXPECT_EQ(gb.gameStateData.GetDorvinCurrentHealth(), 3);
+}
+
+// Standing on the riding crate (the level's moving platform), he is carried round its whole
+// loop and is still on it when it is back at its start. The companion placed beside him is
+// carried as well while it stands there (its following walks it off the 60-unit top soon).
+TEST_F(DorvinPlay, HeAndTheCompanionRideTheCrateRoundItsLoop) {
+    Dorvin* hero = StartAt(OrnVector3(150.0f, 60.1f, -620.0f));
+    ASSERT_NE(hero, nullptr) << "the demo disc, its level, the hero or the camera is missing";
+    Rusko* companion = gb.companion;
+    ASSERT_NE(companion, nullptr);
+    Platform* crate = dynamic_cast<Platform*>(gb.sceneManager->FindProp("MovingCrate"));
+    ASSERT_NE(crate, nullptr);
+    // Both on its top, the companion beside him, the crate at the start of its loop.
+    crate->pathT = 0.0f;
+    crate->TeleportPlatformToSplineStartPos();
+    const OrnVector3 top = crate->matrix->GetTranslation() + OrnVector3(0.0f, 60.1f, 0.0f);
+    hero->SetPosition(top + OrnVector3(-12.0f, 0.0f, 0.0f), hero->movement.rot.y, nullptr);
+    companion->movement.pos = top + OrnVector3(14.0f, 0.0f, 0.0f);
+    companion->movement.vel = OrnVector3(0.0f, 0.0f, 0.0f);
+    Frame(0.0f, 0.0f);
+    ASSERT_EQ(hero->platform, crate);
+    ASSERT_EQ(companion->platform, crate);
+    // One frame more: the companion goes where the crate takes it.
+    const OrnVector3 from = crate->matrix->GetTranslation();
+    const OrnVector3 was = companion->movement.pos;
+    Frame(0.0f, 0.0f);
+    const OrnVector3 moved = crate->matrix->GetTranslation() - from;
+    ASSERT_GT(moved.Magnitude(), 0.5f);
+    EXPECT_EQ(companion->platform, crate);
+    EXPECT_NEAR(companion->movement.pos.x - was.x, moved.x, 0.5f);
+    EXPECT_NEAR(companion->movement.pos.z - was.z, moved.z, 0.5f);
+    // He rides the lap.
+    const float lap = 1.0f / (crate->steps[0] * gUpdateTimeDelta);
+    ASSERT_LT(lap, 60.0f * 120.0f);
+    int frame = 0;
+    bool wrapped = false;
+    for (float last = crate->pathT; frame < int(lap) + 30 && !wrapped; frame++) {
+        Frame(0.0f, 0.0f);
+        wrapped = crate->pathT < last;
+        last = crate->pathT;
+        const OrnVector3 on = crate->matrix->GetTranslation();
+        const OrnVector3 at = hero->GetPosition();
+        // The crate's top is 60 across.
+        ASSERT_LT(std::max(std::fabs(at.x - on.x), std::fabs(at.z - on.z)), 30.0f)
+            << "off the crate at frame " << frame;
+        ASSERT_NEAR(at.y, on.y + 60.0f, 6.0f) << "not on its top at frame " << frame;
+    }
+    EXPECT_TRUE(wrapped) << "the crate did not come round";
+    EXPECT_EQ(hero->platform, crate);
     EXPECT_EQ(gb.gameStateData.GetDorvinCurrentHealth(), 3);
 }
 

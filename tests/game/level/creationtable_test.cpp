@@ -47,7 +47,6 @@
 #include "game/demo/demoeffectowner.h"
 #include "game/demo/demoemitter.h"
 #include "game/demo/demohuddriver.h"
-#include "game/demo/demonyx.h"
 #include "game/demo/demowaterowner.h"
 #include "game/demo/demoextras.h"
 #include "game/demo/demogiver.h"
@@ -441,7 +440,6 @@ const PropSize kPropSizeTable[] = {
     {"CLS_DemoHudDriver", sizeof(DemoHudDriver)},
     {"CLS_DemoTarget", sizeof(DemoTarget)},
     {"CLS_DemoEnemy", sizeof(Enemy)},
-    {"CLS_DemoMovingCrate", sizeof(MovingCrate)},
     {"CLS_CutsceneProp", sizeof(CutsceneProp)},
     {"CLS_Dorvin", sizeof(Dorvin)},
     {"CLS_DorvinDuplicate", sizeof(DorvinDuplicate)},

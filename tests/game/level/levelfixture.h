@@ -88,10 +88,16 @@ class DemoLevelTest : public DiscTest {
     // The built disc's archive, mounted before the render state starts: the materials read
     // their definitions ("global.mad") when they start, and take their defaults without it.
     bool MountDisc() { return DemoDisc_Mount(); }
-    // The game's start-up as far as the level needs it, then the level itself.
+    // The game's start-up as far as the level needs it, then the level itself, loaded at the
+    // game's fixed step whatever frame time earlier tests left (a platform's speed becomes a
+    // path step with the frame time of its start); the test's own frame time is kept.
     bool LoadLevel() {
         EngineFixture_StartLevelModules();
-        return LevelFixture_Load();
+        const float frameTime = gUpdateTimeDelta;
+        gUpdateTimeDelta = 1.0f / 30.0f;
+        const bool loaded = LevelFixture_Load();
+        gUpdateTimeDelta = frameTime;
+        return loaded;
     }
     void TearDown() override {
         LevelFixture_Unload();

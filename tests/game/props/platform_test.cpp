@@ -2,12 +2,21 @@
 // link; the moving platform's paths, steps, messages and states; the shared-path platform.
 #include "game/props/platform.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
 #include "engine/core/globals.h"
 #include "engine/core/heap.h"
+#include "engine/input/nyxinput.h"
+#include "engine/input/rumble.h"
+#include "engine/render/material.h"
+#include "game/effects/gameparticles.h"
 #include "game/framework/heromessages.h"
+#include "game/gadgets/weapon.h"
+#include "tests/game/effects/recordingparticles.h"
+#include "tests/game/props/progressfakes.h"
+#include "tests/support/handmodel.h"
 #include "tests/game/triggers/triggerfixture.h"
 
 namespace {
@@ -257,6 +266,7 @@ class PlatformTest : public TriggerTest {
         gb.levelNumber = 1;
     }
     void TearDown() override {
+        DisarmHero();
         gb.levelNumber = savedLevel;
         TriggerTest::TearDown();
     }
@@ -269,7 +279,47 @@ class PlatformTest : public TriggerTest {
         p->Message(&m);
     }
     static OrnVector3 At(const OrnProp* p) { return p->matrix->GetTranslation(); }
+    // The hero stand-in as the platforms see him: on his feet, reading `pad`, holding the
+    // gadget of `slot` (the gadget below; -1 none) and facing `facing` (yaw).
+    void ArmHero(int slot, float facing) {
+        hero.fsm.Init(dorvinStates, kDorvinNone, &hero);
+        hero.mount = nullptr;
+        hero.controllingRusko = hero.duplicateActive = 0;
+        for (Weapon*& w : hero.weapons)
+            w = nullptr;
+        hero.currentWeapon = slot;
+        if (slot >= 0) hero.weapons[slot] = &gadget;
+        hero.own.SetRotationPYR(OrnVector3(0.0f, facing, 0.0f));
+        pad = NyxInput{};
+        none = NyxInput{};
+        gb.input = &pad;
+        gb.nullInput = &none;
+        gb.playerControlEnabled = true;
+        gb.hero = &hero;
+        armed = true;
+    }
+    void DisarmHero() {
+        if (!armed) return;
+        gb.input = gb.nullInput = nullptr;
+        gb.hero = nullptr;
+        armed = false;
+    }
+    // A gadget whose battery test and rearm answer as the test says.
+    class Gadget : public Weapon {
+      public:
+        bool ready = true;
+        Gadget() {
+            state = kIdle;
+            rearmTimer[0] = rearmTimer[1] = 0.0f;
+            fireModes[0] = fireModes[1] = WeaponFireMode{};
+            fireModes[1].batteryCost = 1.0f;
+        }
+        bool CanFire(int) override { return ready; }
+    };
     int savedLevel = 0;
+    bool armed = false;
+    NyxInput pad{}, none{};
+    Gadget gadget;
 };
 
 TEST_F(PlatformTest, PathsAreBuiltAsTheKindOfPathAsks) {
@@ -424,6 +474,374 @@ TEST_F(PlatformTest, BadDataIsWarnedAndSkipped) {
     EXPECT_EQ(carried->rider.platform, odd);
     EXPECT_FALSE(carried->rider.attached);
     EXPECT_EQ(odd->platformObject.Rider(0), carried);
+}
+
+// ---- the gust-driven raft ----
+
+const char* const kRaft = "[Raft]\n{\nID = 1\npos = 0, 0, 0\nwaypoints\n{\n"
+                          "waypoint = 500, 0, 0\nwaypoint = 1000, 0, 0\n}\n}\n";
+
+// Boarding stops the raft and sets its drag; then the hero's gust gadget pushes it along his
+// facing: the blow held (button 6) by 6500 x the frame time, a shot newly pressed (button 7)
+// by 195000 x the frame time when the battery test and the rearm both allow it; nothing else
+// pushes.
+TEST_F(PlatformTest, TheGustGadgetDrivesTheRaftAlongTheHerosFacing) {
+    Load(kRaft);
+    Platform* raft = PropAs<Platform>(1);
+    ASSERT_NE(raft, nullptr);
+    ASSERT_EQ(raft->state, kPlatformGustBusterControl);
+    const float dt = gUpdateTimeDelta;
+    struct Case {
+        const char* what;
+        int slot;
+        bool held, pressedNow, pressedBefore, battery, ready;
+        float push; // along the facing, per unit of frame time
+    } cases[] = {
+        {"blow held", 2, true, false, false, true, true, 6500.0f},
+        {"blow held, shot pressed too", 2, true, true, false, true, true, 6500.0f},
+        {"shot newly pressed", 2, false, true, false, true, true, 195000.0f},
+        {"shot held from before", 2, false, true, true, true, true, 0.0f},
+        {"shot without battery", 2, false, true, false, false, true, 0.0f},
+        {"shot while rearming", 2, false, true, false, true, false, 0.0f},
+        {"nothing pressed", 2, false, false, false, true, true, 0.0f},
+        {"another gadget, blow held", 0, true, true, false, true, true, 0.0f},
+        {"no gadget, blow held", -1, true, true, false, true, true, 0.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        raft->Restart();
+        ArmHero(c.slot, kPi / 2.0f); // facing +X
+        gadget.ready = c.ready;
+        gb.gameStateData.SetBatteryPower(c.battery ? 1000 : 0);
+        // Boarding: the drift stops and the drag is set on the first ridden update.
+        raft->movement.vel = OrnVector3(300.0f, 0.0f, 0.0f);
+        raft->movement.accel = OrnVector3(0.0f, 0.0f, 0.0f);
+        raft->movement.drag = 0.0f;
+        Send(raft, kMsgPlatformAttach, &hero);
+        raft->Update();
+        EXPECT_FLOAT_EQ(raft->movement.drag, 0.8f);
+        EXPECT_FLOAT_EQ(raft->movement.vel.x, 0.0f);
+        EXPECT_TRUE(raft->wasRidden);
+        pad.current[6] = c.held ? 1.0f : 0.0f;
+        pad.current[7] = c.pressedNow ? 1.0f : 0.0f;
+        pad.previous[7] = c.pressedBefore ? 1.0f : 0.0f;
+        raft->movement.vel.y = -40.0f;
+        raft->Update();
+        const OrnVector3 facing = hero.own.GetZAxis();
+        EXPECT_NEAR(raft->movement.accel.x, facing.x * c.push * dt, 1e-2f);
+        EXPECT_NEAR(raft->movement.accel.z, facing.z * c.push * dt, 1e-2f);
+        if (c.push > 0.0f) {
+            EXPECT_FLOAT_EQ(raft->movement.vel.y, 0.0f);
+        }
+        Send(raft, kMsgPlatformDetach, &hero);
+    }
+}
+
+// Left alone the raft waits 1 s (2 s after a restart), heads for the waypoint nearest it,
+// walks the waypoints back and stops at the first one.
+TEST_F(PlatformTest, ALoneRaftWaitsThenDriftsHomeByItsWaypoints) {
+    Load(kRaft);
+    Platform* raft = PropAs<Platform>(1);
+    ASSERT_NE(raft, nullptr);
+    gUpdateTimeDelta = 1.0f / 30.0f;
+    ArmHero(-1, 0.0f);
+    // After a restart: 2 s before it moves.
+    raft->movement.pos = OrnVector3(700.0f, 0.0f, 100.0f);
+    raft->waypoints.SetCurr(2);
+    int still = 0;
+    while (still < 200 && raft->movement.pos.x == 700.0f) {
+        raft->Update();
+        still++;
+    }
+    EXPECT_NEAR(still / 30.0f, 2.0f, 2.5f / 30.0f);
+
+    // Ridden away to beyond the last waypoint, then left: 1 s, then the nearest waypoint.
+    Send(raft, kMsgPlatformAttach, &hero);
+    raft->Update();
+    Send(raft, kMsgPlatformDetach, &hero);
+    raft->movement.pos = OrnVector3(1100.0f, 0.0f, 200.0f);
+    raft->movement.vel = OrnVector3(0.0f, 0.0f, 0.0f);
+    still = 0;
+    while (still < 200 && raft->movement.pos.x == 1100.0f) {
+        raft->Update();
+        still++;
+    }
+    EXPECT_NEAR(still / 30.0f, 1.0f, 2.5f / 30.0f);
+    EXPECT_EQ(raft->waypoints.current, 2) << "the nearest waypoint";
+    EXPECT_FLOAT_EQ(raft->movement.drag, 0.0f);
+    // It walks back waypoint by waypoint, its path never turning away from home.
+    std::vector<int> visited{raft->waypoints.current};
+    float lastX = raft->movement.pos.x;
+    for (int i = 0; i < 30 * 60; i++) {
+        raft->Update();
+        if (visited.back() != raft->waypoints.current) visited.push_back(raft->waypoints.current);
+        EXPECT_LE(raft->movement.pos.x, lastX + 1e-3f);
+        lastX = raft->movement.pos.x;
+    }
+    EXPECT_EQ(visited, (std::vector<int>{2, 1, 0}));
+    // Home: within reach of the first waypoint and still.
+    EXPECT_LE(raft->movement.pos.MagnitudeSquared(), 2500.0f);
+    EXPECT_FLOAT_EQ(raft->movement.vel.MagnitudeSquared(), 0.0f);
+    const OrnVector3 home = raft->movement.pos;
+    for (int i = 0; i < 30; i++)
+        raft->Update();
+    EXPECT_FLOAT_EQ(raft->movement.pos.x, home.x);
+    // Held in a trigger area (123) it stays where it is.
+    raft->movement.pos = OrnVector3(600.0f, 0.0f, 0.0f);
+    raft->waypoints.SetCurr(1);
+    Bare(raft, kMsgPlatformEnterTriggerArea);
+    for (int i = 0; i < 30; i++)
+        raft->Update();
+    EXPECT_FLOAT_EQ(raft->movement.pos.x, 600.0f);
+}
+
+// ---- stops on the way ----
+
+TEST_F(PlatformTest, PausesStopsAndRiddenPlatformsOnTheWay) {
+    // pauseAtWaypointTime: a pause within 3 units of the waypoint approached, for its time;
+    // the list begins with the instance position, here also the first listed waypoint, so the
+    // platform pauses twice as it sets off.
+    Load("[Lift]\n{\nID = 1\npos = 0, 0, 0\nloop = 0\nspeed = 6\npauseAtWaypointTime = 0.5\n"
+         "waypoints\n{\nwaypoint = 0, 0, 0\nwaypoint = 300, 0, 0\nwaypoint = 600, 0, 0\n}\n}\n"
+         "[Lift]\n{\nID = 2\npos = 0, 0, 0\nloop = 0\nspeed = 45\nStopAtEveryWayPoint = 1\n"
+         "waypoints\n{\nwaypoint = 100, 0, 0\nwaypoint = 200, 0, 0\nwaypoint = 300, 0, 0\n}\n}\n"
+         "[Lift]\n{\nID = 3\npos = 0, 0, 0\nloop = 0\nspeed = 45\n"
+         "MoveOnlyWhenRiderAttached = 1\nwaypoints\n{\nwaypoint = 0, 0, 0\n"
+         "waypoint = 300, 0, 0\n}\n}\n");
+    Platform* pausing = PropAs<Platform>(1);
+    Platform* stepping = PropAs<Platform>(2);
+    Platform* ridden = PropAs<Platform>(3);
+    ASSERT_TRUE(pausing && stepping && ridden);
+
+    Bare(pausing, kMsgPlatformStart);
+    std::vector<float> pausedAt;
+    std::vector<int> pauseLength;
+    for (int i = 0; i < 30 * 40 && pausing->state != kPlatformIdle; i++) {
+        const int before = pausing->state;
+        pausing->Update();
+        if (pausing->state == kPlatformPaused && before != kPlatformPaused) {
+            pausedAt.push_back(pausing->movement.pos.x);
+            pauseLength.push_back(0);
+        } else if (pausing->state == kPlatformPaused) {
+            pauseLength.back()++;
+        }
+    }
+    EXPECT_EQ(pausing->state, kPlatformIdle) << "the end of the open path";
+    ASSERT_EQ(pausedAt.size(), 4u);
+    EXPECT_NEAR(pausedAt[0], 0.0f, 3.0f);
+    EXPECT_NEAR(pausedAt[1], 0.0f, 3.0f);
+    EXPECT_NEAR(pausedAt[2], 300.0f, 3.0f);
+    EXPECT_NEAR(pausedAt[3], 600.0f, 3.0f);
+    for (int frames : pauseLength)
+        EXPECT_NEAR(frames / 30.0f, 0.5f, 1.5f / 30.0f);
+
+    // "StopAtEveryWayPoint": 1 s pauses from the waypoint index 2, stepping to it and idling.
+    EXPECT_FLOAT_EQ(stepping->pauseAtWaypointTime, 1.0f);
+    EXPECT_EQ(stepping->waypoints.current, 2);
+    Bare(stepping, kMsgPlatformStart);
+    int frames = 0;
+    while (frames < 30 * 60 && stepping->state == kPlatformMoving) {
+        stepping->Update();
+        frames++;
+    }
+    EXPECT_EQ(stepping->state, kPlatformIdle);
+    EXPECT_NEAR(stepping->movement.pos.x, 200.0f, 5.0f) << "waypoint 2";
+    EXPECT_EQ(stepping->waypoints.current, 3);
+
+    // "MoveOnlyWhenRiderAttached": forward while ridden, held at the end, home again after.
+    RecordingRider rider;
+    rider.answers = false;
+    Send(ridden, kMsgPlatformAttach, &rider);
+    for (int i = 0; i < 30 * 4; i++)
+        ridden->Update();
+    EXPECT_EQ(ridden->state, kPlatformMoving);
+    EXPECT_NEAR(ridden->movement.pos.x, 300.0f, 6.0f) << "held at the end while ridden";
+    Send(ridden, kMsgPlatformDetach, &rider);
+    for (int i = 0; i < 30 * 4 && ridden->state == kPlatformMoving; i++)
+        ridden->Update();
+    EXPECT_EQ(ridden->state, kPlatformIdle);
+    EXPECT_NEAR(ridden->movement.pos.x, 0.0f, 6.0f) << "back at the start";
+}
+
+// ---- the level-keyed rules ----
+
+TEST_F(PlatformTest, LevelKeyedRulesPairPlatformsAndSetWaypoints) {
+    Load("[Lift]\n{\nID = 1\npos = 0, 0, 0\nspeed = 45\nwaypoints\n{\nwaypoint = 0, 0, 0\n"
+         "waypoint = 0, 300, 0\nwaypoint = 300, 300, 0\nwaypoint = 300, 0, 0\n}\n[-]\nID = 2\n"
+         "pos = 1000, 50, 0\nspeed = 45\nwaypoints\n{\nwaypoint = 1000, 50, 0\n"
+         "waypoint = 1000, 350, 0\nwaypoint = 1300, 50, 0\n}\n}\n");
+    Platform* one = PropAs<Platform>(1);
+    Platform* two = PropAs<Platform>(2);
+    ASSERT_TRUE(one && two);
+    // The head of the type's instance list leads the pair.
+    Platform* head = static_cast<Platform*>(one->Descriptor()->firstInstance);
+    ASSERT_TRUE(head == one || head == two);
+    Platform* other = head == one ? two : one;
+    struct Case {
+        int level;
+        bool paired;
+        int waypointAfterStop; // 121 while moving; -1 unchanged
+        bool restartedBy128;   // 128 after a stop
+        int waypointAtStart;   // run back (126) to the start
+    } cases[] = {
+        {1, false, -1, false, 1},
+        {3, true, 3, true, 1},     // "w2c"
+        {12, false, -1, false, 2}, // "w6c"
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level);
+        gb.levelNumber = c.level;
+        for (Platform* p : {one, two}) {
+            p->Resolve();
+            p->Restart();
+        }
+        EXPECT_EQ(head->linkedPlatform, c.paired ? other : nullptr);
+        EXPECT_EQ(other->linkedPlatform, c.paired ? head : nullptr);
+        Bare(head, kMsgPlatformStart);
+        float headBefore = head->movement.pos.y;
+        for (int i = 0; i < 10; i++) {
+            headBefore = head->movement.pos.y;
+            head->Update();
+        }
+        // The head of a pair takes its partner up and down with it (to its height before
+        // its own step).
+        EXPECT_GT(head->movement.pos.y, 0.0f);
+        EXPECT_EQ(other->movement.pos.y, c.paired ? headBefore : other->movement.startPos.y);
+        const int before = head->waypoints.current;
+        Bare(head, kMsgPlatformStopAtWaypoint);
+        EXPECT_TRUE(head->stopAtNextWaypoint);
+        EXPECT_EQ(head->waypoints.current, c.waypointAfterStop < 0 ? before : c.waypointAfterStop);
+        Bare(head, kMsgPlatformStop);
+        Bare(head, kMsgPlatformEnterTriggerArea01);
+        EXPECT_EQ(head->state, c.restartedBy128 ? kPlatformMoving : kPlatformIdle);
+        EXPECT_FALSE(head->stopAtNextWaypoint);
+        // Backwards to the start.
+        Bare(head, kMsgPlatformStart);
+        head->waypoints.SetCurr(1);
+        Bare(head, kMsgPlatformMoveToStart);
+        for (int i = 0; i < 30 && head->state == kPlatformMoving; i++)
+            head->Update();
+        EXPECT_EQ(head->state, kPlatformIdle);
+        EXPECT_FALSE(head->moveToStart);
+        EXPECT_EQ(head->waypoints.current, c.waypointAtStart);
+    }
+}
+
+// ---- the conveyor and the jets ----
+
+TEST_F(PlatformTest, AConveyorScrollsItsMaterialBackAndRumblesOnlyUnderTheHero) {
+    Load("[Lift]\n{\nID = 1\npos = 0, 0, 0\nconveyerSpeed = 0.5\n}\n");
+    Platform* belt = PropAs<Platform>(1);
+    ASSERT_NE(belt, nullptr);
+    gUpdateTimeDelta = 1.0f / 30.0f;
+    // The shared material is left as it was after each draw; the offset stays in 0 to 1 also
+    // running backwards.
+    Material material{};
+    material.textureMatrix.SetIdentity();
+    material.textureMatrix.m[3][1] = 0.25f;
+    belt->Descriptor()->conveyorMaterial = &material;
+    for (float speed : {0.5f, -0.7f}) {
+        belt->conveyorSpeed = speed;
+        for (int i = 0; i < 50; i++) {
+            belt->Draw();
+            EXPECT_NEAR(material.textureMatrix.m[3][1], 0.25f, 1e-5f);
+            EXPECT_GE(belt->conveyorOffset, 0.0f);
+            EXPECT_LT(belt->conveyorOffset, 1.0f);
+        }
+    }
+    belt->Descriptor()->conveyorMaterial = nullptr;
+    belt->conveyorSpeed = 0.5f;
+
+    // A rumble every 0.5 s while the hero rides it; none for anyone else.
+    gUpdateTimeDelta = 0.125f;
+    const bool wasOn = OrnRumble_Enable(true);
+    ArmHero(-1, 0.0f);
+    RecordingRider other;
+    struct Case {
+        const char* what;
+        OrnProp* rider;
+        int rumbles; // in 2 s
+    } cases[] = {{"nobody", nullptr, 0}, {"someone else", &other, 0}, {"the hero", &hero, 4}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        OrnRumble_Reset();
+        belt->conveyorRumbleTimer = 0.0f;
+        if (c.rider) Send(belt, kMsgPlatformAttach, c.rider);
+        for (int i = 0; i < 16; i++)
+            belt->Update();
+        EXPECT_EQ(effectsPlaying, c.rumbles);
+        if (c.rider) Send(belt, kMsgPlatformDetach, c.rider);
+    }
+    OrnRumble_Reset();
+    OrnRumble_Enable(wasOn);
+    // The belt's sound plays while it runs.
+    ProgressFakes::Start();
+    belt->Update();
+    EXPECT_EQ(ProgressFakes::Count("sound 151"), 1);
+    ProgressFakes::Stop();
+}
+
+// The jets: flames from the four ruv points, smoke from some of them while collapsing by the
+// collapse phase, nothing beyond 2500 units of the active point. One emission clock serves
+// the four jets and each jet's call advances it by the frame time.
+TEST_F(PlatformTest, JetsFlameOrSmokeByTheCollapsePhase) {
+    Load("[Lift]\n{\nID = 1\npos = 0, 0, 0\n}\n");
+    Platform* p = PropAs<Platform>(1);
+    ASSERT_NE(p, nullptr);
+    HandModel hand({}, {"r_ruv01", "r_ruv02", "r_ruv03", "r_ruv04"},
+                   {{10, 0, 0}, {20, 0, 0}, {30, 0, 0}, {40, 0, 0}});
+    PlatformDescriptor* d = p->Descriptor();
+    d->hasJets = true;
+    for (int i = 0; i < PlatformDescriptor::kJets; i++)
+        d->jetRefPoints[i] = i;
+    p->model = &hand.model;
+    RecordingSystem<RocketParticleSystem> flames;
+    RecordingSystem<SmokePuffParticleSystem> smoke;
+    gb.rocketParticleSystem = &flames;
+    gb.smokePuffParticleSystem = &smoke;
+    gUpdateTimeDelta = 1.0f / 30.0f;
+    scene->SetActivePoint(OrnVector3(0.0f, 0.0f, 2400.0f));
+    // Which jets (1 to 4, by their x / 10) smoke.
+    struct Case {
+        int state, phase;
+        std::vector<int> smoking;
+    } cases[] = {
+        {kPlatformIdle, 0, {}},
+        {kPlatformCollapse, 0, {2, 4}},
+        {kPlatformCollapse, 1, {1, 3}},
+        {kPlatformCollapse, 2, {1, 2, 3, 4}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.phase + 10 * c.state);
+        flames.made.clear();
+        smoke.made.clear();
+        p->ruvClock = p->ruvNext = 0.0f;
+        p->state = c.state;
+        p->collapsePhase = c.phase;
+        p->UpdateJets();
+        std::vector<int> smoked, flamed;
+        for (auto& m : smoke.made)
+            smoked.push_back(int(m->p.position.x / 10.0f));
+        for (auto& m : flames.made)
+            flamed.push_back(int(m->p.position.x / 10.0f));
+        smoked.erase(std::unique(smoked.begin(), smoked.end()), smoked.end());
+        flamed.erase(std::unique(flamed.begin(), flamed.end()), flamed.end());
+        EXPECT_EQ(smoked, c.smoking);
+        EXPECT_EQ(flamed.size() + smoked.size(), 4u) << "each jet one kind";
+        // Four calls, the clock advanced by the frame time on each: five particles.
+        EXPECT_EQ(flames.made.size() + smoke.made.size(), 5u);
+    }
+    // Beyond 2500 units nothing is emitted.
+    flames.made.clear();
+    smoke.made.clear();
+    p->state = kPlatformIdle;
+    scene->SetActivePoint(OrnVector3(0.0f, 0.0f, 2501.0f));
+    for (int i = 0; i < 10; i++)
+        p->UpdateJets();
+    EXPECT_TRUE(flames.made.empty() && smoke.made.empty());
+    p->model = nullptr;
+    gb.rocketParticleSystem = nullptr;
+    gb.smokePuffParticleSystem = nullptr;
 }
 
 // ---- the shared-path platform ----

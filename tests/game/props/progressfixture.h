@@ -13,45 +13,8 @@
 #include "game/props/restartprop.h"
 #include "game/props/smashbonus.h"
 #include "tests/game/props/progressfakes.h"
+#include "tests/support/handmodel.h"
 #include "tests/game/triggers/triggerfixture.h"
-
-// A model built in memory: named sub-objects (all shown) and reference points fixed to the
-// model, enough for the sub-object switches and reference-point positions the props use.
-struct HandModel {
-    std::vector<std::string> names, refNames;
-    std::vector<ModelSubObject> subObjects;
-    std::vector<ModelRefPoint> refPoints;
-    std::vector<u8> flags;
-    ModelData data{};
-    ModelTemplate modelTemplate{};
-    Model model{};
-
-    HandModel(std::vector<std::string> subs, std::vector<std::string> refs = {},
-              std::vector<OrnVector3> refOrigins = {})
-        : names(std::move(subs)), refNames(std::move(refs)) {
-        subObjects.resize(names.size());
-        for (size_t i = 0; i < names.size(); i++)
-            subObjects[i].name = names[i].c_str();
-        refPoints.resize(refNames.size());
-        for (size_t i = 0; i < refNames.size(); i++) {
-            refPoints[i].name = refNames[i].c_str();
-            refPoints[i].origin = i < refOrigins.size() ? refOrigins[i] : OrnVector3(0, 0, 0);
-        }
-        flags.assign(names.size(), 0);
-        data.subObjectCount = int(names.size());
-        data.refPointCount = int(refNames.size());
-        data.subObjects = subObjects.data();
-        data.refPoints = refPoints.data();
-        modelTemplate.data = &data;
-        model.modelTemplate = &modelTemplate;
-        model.subObjectFlags = flags.data();
-        model.placement.SetIdentity();
-        model.colour = OrnVector4(1, 1, 1, 1);
-    }
-    bool Shown(const char* name) const {
-        return model.IsSubObjectEnabled(model.GetSubObjectIndex(name));
-    }
-};
 
 // The hero stand-in, keeping the last message 137.
 class CheckpointHero : public FakeHero {

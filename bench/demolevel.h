@@ -1,0 +1,49 @@
+// A level of the built demo disc loaded in the benchmark's process as the game's start and the
+// level module do it, for the benchmarks that time a level's props without its game loop: the
+// console's memory over a level heap of the benchmark's own, the disc's archive, the textures,
+// materials and level modules, a view, the scene manager, the progress block at the level
+// with full health and lives, the demo's classes and the level's resources.
+#pragma once
+#include <cstdio>
+
+#include "engine/core/filesys.h"
+#include "engine/core/heap.h"
+#include "engine/render/view.h"
+#include "engine/scene/scenemanager.h"
+#include "game/demo/democlasses.h"
+#include "game/framework/gameglobals.h"
+#include "game/hero/dorvin.h"
+#include "game/level/level.h"
+#include "host/host.h"
+#include "tests/support/enginefixture.h"
+
+// False, with a line on stderr naming `who`, when the disc is not built or the level has no
+// hero or camera.
+inline bool Bench_LoadDemoLevel(const char* who, int level, OrnHeap* heap, View* view) {
+    Host_Settings().discDir = DORVIN_DEMO_DISC;
+    Host_Settings().headless = true;
+    EngineFixture_StartMemory(256, heap, 192 * 1024 * 1024, 256);
+    if (!FileSys_RegisterArchive("Data_GC.zfa", false)) {
+        fprintf(stderr, "%s: the demo disc is not built\n", who);
+        return false;
+    }
+    EngineFixture_StartMaterials();
+    EngineFixture_StartLevelModules();
+    view->Init();
+    gb.view = view;
+    gb.sceneManager = ORN_NEW OrnSceneManager();
+    gb.gameStateData.Init();
+    gb.gameStateData.SetCurrentLevel(level);
+    gb.gameStateData.SetDorvinCurrentLives(3);
+    gb.gameStateData.SetDorvinCurrentHealth(3);
+    Demo_RegisterClasses();
+    Level::InitModule();
+    gLevel.Init(level);
+    gLevel.CreateNormalResources();
+    gLevel.FinaliseResources();
+    if (!gb.hero || !gb.camera) {
+        fprintf(stderr, "%s: the level has no hero or camera\n", who);
+        return false;
+    }
+    return true;
+}
