@@ -5,7 +5,7 @@
 #include "engine/text/translation.h"
 #include "engine/sound/nyxsound.h"
 #include "game/frontend/optionsscreens.h"
-#include "tests/game/demo/demorender.h"
+#include "tests/game/frontend/menurender.h"
 #include "tests/game/frontend/frontendfixture.h"
 
 namespace {
@@ -328,18 +328,14 @@ TEST_F(OptionsTest, TheControlDisplayForSchemeTwoAndAnother) {
 namespace {
 
 // Drawn through OpenGL: whole-program runs keep such suites ("...Render") apart.
-class FrontEndRender : public FrontEndTest {};
+class FrontEndRender : public MenuRenderTest {};
 
 // The demo disc's sound options screen, drawn: the two rows with the sound row selected, the
 // bars at a half and three quarters, and the prompts laid out.
 TEST_F(FrontEndRender, TheDemoDiscsSoundOptionsScreen) {
     ASSERT_TRUE(DemoDisc_Mount()) << "the demo disc is not built";
     if (!RenderTest_OpenGL()) GTEST_SKIP() << "no OpenGL 3.3 context can be created";
-    View& view = DemoRender_Start(GXColor{0, 0, 0, 0});
-    Font::bInitialised = false;
-    Font::InitModule();
-    Translation_InitModule();
-    Translation_SetLanguage(kLanguageEnglish);
+    View& view = StartMenus(GXColor{0, 0, 0, 0});
     ASSERT_TRUE(system->Load("frontend.ui", nullptr));
     system->Resolve();
     system->LoadResources();
@@ -351,13 +347,7 @@ TEST_F(FrontEndRender, TheDemoDiscsSoundOptionsScreen) {
     gb.gameStateData.SetMusicVolume(0.75f);
     s->OnEnter();
     s->Update();
-    Material::UseNone(-1);
-    GXSetZMode(GX_FALSE, GX_ALWAYS, GX_FALSE);
-    view.SetOrtho(true, 640.0f, 512.0f);
-    RenderContext root;
-    s->Draw(&root);
-    view.SetOrtho(false, 640.0f, 512.0f);
-    RenderTest_Compare(RenderTest_Capture(), "frontend_sound_options");
+    DrawAndCompare(view, s, "frontend_sound_options");
     system->FreeResources();
 }
 
@@ -367,11 +357,7 @@ TEST_F(FrontEndRender, TheDemoDiscsSoundOptionsScreen) {
 TEST_F(FrontEndRender, TheDemoDiscsGalleryPromptsShowTheirButtons) {
     ASSERT_TRUE(DemoDisc_Mount()) << "the demo disc is not built";
     if (!RenderTest_OpenGL()) GTEST_SKIP() << "no OpenGL 3.3 context can be created";
-    View& view = DemoRender_Start(GXColor{0, 0, 40, 255});
-    Font::bInitialised = false;
-    Font::InitModule();
-    Translation_InitModule();
-    Translation_SetLanguage(kLanguageEnglish);
+    View& view = StartMenus(GXColor{0, 0, 40, 255});
     ASSERT_TRUE(system->Load("frontend.ui", nullptr));
     system->Resolve();
     system->LoadResources();
@@ -385,13 +371,7 @@ TEST_F(FrontEndRender, TheDemoDiscsGalleryPromptsShowTheirButtons) {
     for (UIObject* c = prompts->firstChild; c; c = c->next)
         words.push_back(UI_TranslationString(ui_cast<PromptText>(c)->stringId));
     EXPECT_EQ(words, (std::vector<std::string>{"Row", "Column", "View"}));
-    Material::UseNone(-1);
-    GXSetZMode(GX_FALSE, GX_ALWAYS, GX_FALSE);
-    view.SetOrtho(true, 640.0f, 512.0f);
-    RenderContext root;
-    prompts->Draw(&root);
-    view.SetOrtho(false, 640.0f, 512.0f);
-    RenderTest_Compare(RenderTest_Capture(), "frontend_gallery_prompts");
+    DrawAndCompare(view, prompts, "frontend_gallery_prompts");
     system->FreeResources();
 }
 

@@ -9,7 +9,7 @@
 #include "game/minigames/minigame.h"
 #include "game/savegame/autosave.h"
 #include "engine/text/font.h"
-#include "tests/game/demo/demorender.h"
+#include "tests/game/frontend/menurender.h"
 #include "tests/game/pause/pausefixture.h"
 
 namespace {
@@ -643,16 +643,12 @@ namespace {
 // translated string 23 in the restart screen's bold font at twice its size, centred on the
 // screen in the menus' green; the screen's own elements (the continues line and the choice)
 // are not drawn.
-class RestartScreenRender : public FrontEndTest {};
+class RestartScreenRender : public MenuRenderTest {};
 
 TEST_F(RestartScreenRender, TheDemoDiscsGameOverLine) {
     ASSERT_TRUE(DemoDisc_Mount()) << "the demo disc is not built";
     if (!RenderTest_OpenGL()) GTEST_SKIP() << "no OpenGL 3.3 context can be created";
-    View& view = DemoRender_Start(GXColor{0, 0, 0, 0});
-    Font::bInitialised = false;
-    Font::InitModule();
-    Translation_InitModule();
-    Translation_SetLanguage(kLanguageEnglish);
+    View& view = StartMenus(GXColor{0, 0, 0, 0});
     ASSERT_NE(UI_TranslationString(kPauseStringGameOver), nullptr);
     PauseMenu_RegisterUITypes();
     ASSERT_TRUE(system->Load("pause.ui", nullptr));
@@ -665,13 +661,7 @@ TEST_F(RestartScreenRender, TheDemoDiscsGameOverLine) {
     gb.continuesLeft = 0;
     s->OnEnter();
     EXPECT_TRUE(s->gameOver);
-    Material::UseNone(-1);
-    GXSetZMode(GX_FALSE, GX_ALWAYS, GX_FALSE);
-    view.SetOrtho(true, 640.0f, 512.0f);
-    RenderContext root;
-    s->Draw(&root);
-    view.SetOrtho(false, 640.0f, 512.0f);
-    RenderTest_Compare(RenderTest_Capture(), "pause_game_over");
+    DrawAndCompare(view, s, "pause_game_over");
     system->FreeResources();
     gb.continuesLeft = savedContinues;
 }
@@ -681,11 +671,7 @@ TEST_F(RestartScreenRender, TheDemoDiscsGameOverLine) {
 TEST_F(RestartScreenRender, TheDemoDiscsCardRemovedNoticeNamesItsButton) {
     ASSERT_TRUE(DemoDisc_Mount()) << "the demo disc is not built";
     if (!RenderTest_OpenGL()) GTEST_SKIP() << "no OpenGL 3.3 context can be created";
-    View& view = DemoRender_Start(GXColor{0, 0, 40, 255});
-    Font::bInitialised = false;
-    Font::InitModule();
-    Translation_InitModule();
-    Translation_SetLanguage(kLanguageEnglish);
+    View& view = StartMenus(GXColor{0, 0, 40, 255});
     PauseMenu_RegisterUITypes();
     ASSERT_TRUE(system->Load("pause.ui", nullptr));
     system->Resolve();
@@ -701,13 +687,7 @@ TEST_F(RestartScreenRender, TheDemoDiscsCardRemovedNoticeNamesItsButton) {
         right = std::max(right, prompts->attributes.position.x + c->attributes.position.x +
                                     0.5f * c->attributes.width * c->attributes.scale);
     EXPECT_LT(right, 430.0f) << "the prompts end left of the ring";
-    Material::UseNone(-1);
-    GXSetZMode(GX_FALSE, GX_ALWAYS, GX_FALSE);
-    view.SetOrtho(true, 640.0f, 512.0f);
-    RenderContext root;
-    s->Draw(&root);
-    view.SetOrtho(false, 640.0f, 512.0f);
-    RenderTest_Compare(RenderTest_Capture(), "pause_card_removed");
+    DrawAndCompare(view, s, "pause_card_removed");
     system->FreeResources();
 }
 
