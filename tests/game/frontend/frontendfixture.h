@@ -3,6 +3,7 @@
 #pragma once
 #include "engine/core/globals.h"
 #include "engine/input/nyxinput.h"
+#include "engine/input/rumble.h"
 #include "game/framework/gameglobals.h"
 #include "game/framework/gamestatemachine.h"
 #include "game/frontend/frontend.h"
@@ -37,8 +38,11 @@ class FrontEndTest : public UITest {
         UIInput()->subStickX = UIInput()->subStickY = 0.0f;
         savedDelta = gUpdateTimeDelta;
         gUpdateTimeDelta = 0.0625f;
+        // The controls screen switches the rumble on or off as it stores the choice.
+        savedRumble = OrnRumble_bEnabled != 0;
     }
     void TearDown() override {
+        OrnRumble_Enable(savedRumble);
         gUpdateTimeDelta = savedDelta;
         gb.input = savedInput;
         gGMState = savedMachine;
@@ -73,4 +77,5 @@ class FrontEndTest : public UITest {
     NyxInput gameInput{};
     NyxInput* savedInput = nullptr;
     float savedDelta = 0.0f;
+    bool savedRumble = true;
 };

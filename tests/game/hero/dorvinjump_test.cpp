@@ -228,8 +228,9 @@ TEST_F(HeroTest, FallMeasuredFromWhereFallingBegan) {
 // trick cleared). A pad that refuses leaves him as he is. Landings that end in Walking after
 // more than 120 of drop rumble; a bounce does not.
 TEST_F(HeroTest, LandingBounceAndRumble) {
-    OrnRumble_Reset();
+    // Reset does nothing while the rumble is off: switched on first.
     const bool wasOn = OrnRumble_Enable(true);
+    OrnRumble_Reset();
     struct Case {
         const char* what;
         u32 flags;
@@ -297,8 +298,9 @@ TEST_F(HeroTest, LandingBounceAndRumble) {
 // A press on the landing frame jumps again at once, without a Walking frame and without the
 // rumble (the new jump starts at the landing height).
 TEST_F(HeroTest, JumpAgainOnTheLandingFrame) {
-    OrnRumble_Reset();
+    // Reset does nothing while the rumble is off: switched on first.
     const bool wasOn = OrnRumble_Enable(true);
+    OrnRumble_Reset();
     FlatWorld();
     Start(V(0, 0.1f, 0), kDorvinFalling);
     Stand(1);
