@@ -194,6 +194,7 @@ OrnPropCreationTable gCreationTable[kCreationTableSize] = {
     // Breakable props.
     {"CLS_Shatterable", OrnPropCreation_NewDescriptor<ShatterableDescriptor>,
      OrnPropCreation_NewProp<Shatterable>},
+    {"CLS_Crate", OrnPropCreation_NewDescriptor<CrateDescriptor>, OrnPropCreation_NewProp<Crate>},
     // Stand-in of the swinging rope.
     {"CLS_RopeProp", OrnPropCreation_NewDescriptor<RopePropDescriptor>,
      OrnPropCreation_NewProp<RopeProp>},

@@ -5,12 +5,20 @@
 // Reset (42, and the ride's 148 and, for "GRIND" types, 149) puts it together again. A type
 // whose model has no fragment, or a level whose shatter pool is spent, gets no shatter object:
 // such a prop is reported once per type at load and cannot break.
+//
+// Crate is the box that only the gadget of its subtype breaks (or the companion's play-dead
+// blast); the first crate the hero comes near plays the crate tutorial once per save.
 #pragma once
 #include "engine/collision/colrecords.h"
+#include "engine/core/math/vector.h"
 #include "engine/scene/nyxprop.h"
+#include "game/triggers/eventmessage.h"
 
 class Model;
 class NyxShatter;
+struct Message_ProjectileCollision;
+struct Message_ProjectileCollisionTest;
+struct Message_PlayDeadAreaEffectDamage;
 
 // The messages of breakable props.
 enum ShatterMessageId {
@@ -95,4 +103,51 @@ class Shatterable : public NyxProp {
     // After a break with a remaining piece the shatter leaves only that piece shown, also
     // once reset: the whole model's sub-objects as they were when it broke are shown again.
     void ShowWhole();
+};
+
+// ---- crates ----
+
+// The crate's type ("CLS_Crate"): its subtype picks the gadget that breaks it and its hit
+// sound; the aim point stands above the crate's position by half the model's width.
+class CrateDescriptor : public ShatterableDescriptor {
+  public:
+    enum { kSubtypes = 4 };
+    int subtype;     // "subtype": 0 light gun, 1 magnetic turner, 2 bubble-gum gun, 3 gust buster
+    float aimHeight; // half of (the model box's size in x minus its minimum x)
+    int hitSound;    // 391 for subtype 0, 390 for 1 and 2, 392 for any other
+
+    bool LoadLine(OrnIniLine* line) override;
+    // The message mask 4, the aim height and the hit sound; a subtype outside 0 to 3 is
+    // reported (only the play-dead blast breaks such a crate).
+    void LoadDone() override;
+    // True when a projectile of this kind breaks crates of the subtype.
+    bool BrokenBy(int kind) const;
+};
+
+// The crate tutorial's play-once flag and the global cutscene it plays (the catalogue's row).
+enum { kCratePlayOnceFlag = 18, kCrateCutsceneRow = 5 };
+// The hero within 500 units starts the tutorial.
+constexpr float kCrateTutorialRangeSq = 250000.0f;
+
+class Crate : public Shatterable {
+  public:
+    // Hits count while true; set at Init only, so a crate made whole by a reset takes no more.
+    bool intact;
+    EventMessage onHit; // "OnHit": sent by each hit of the crate's gadget
+
+    void Init() override;
+    bool LoadLine(OrnIniLine* line) override;
+    void LoadDone() override;
+    void Resolve() override;
+    void Update() override;
+    void Message(OrnMessage* msg) override;
+
+    CrateDescriptor* CrateType() const { return static_cast<CrateDescriptor*>(descriptor); }
+    OrnVector3 AimPoint() const;
+
+  private:
+    void HandleHit(Message_ProjectileCollision* hit);
+    void AnswerTest(Message_ProjectileCollisionTest* test);
+    void TakeBlast(const Message_PlayDeadAreaEffectDamage* blast);
+    void PlayHitSound();
 };

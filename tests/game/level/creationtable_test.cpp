@@ -379,6 +379,7 @@ const PropSize kPropSizeTable[] = {
     {"CLS_Platform", sizeof(Platform)},
     {"CLS_PlatformSharePath", sizeof(PlatformSharePath)},
     {"CLS_Shatterable", sizeof(Shatterable)},
+    {"CLS_Crate", sizeof(Crate)},
     {"CLS_RopeProp", sizeof(RopeProp)},
     {"CLS_FlyingFox", sizeof(FlyingFox)},
     {"CLS_WaterVolume", sizeof(WaterVolume)},
