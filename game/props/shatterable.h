@@ -7,7 +7,9 @@
 // such a prop is reported once per type at load and cannot break.
 //
 // Crate is the box that only the gadget of its subtype breaks (or the companion's play-dead
-// blast); the first crate the hero comes near plays the crate tutorial once per save.
+// blast); the first crate the hero comes near plays the crate tutorial once per save. The soda
+// can and barrel burst and count towards the level's smash bonus; shatter pylons open a gate
+// through their controller once all of them are down.
 #pragma once
 #include "engine/collision/colrecords.h"
 #include "engine/core/math/vector.h"
@@ -150,4 +152,100 @@ class Crate : public Shatterable {
     void AnswerTest(Message_ProjectileCollisionTest* test);
     void TakeBlast(const Message_PlayDeadAreaEffectDamage* blast);
     void PlayHitSound();
+};
+
+// ---- the soda can, the soda barrel and the pylons ----
+
+// The can's and the barrel's state.
+enum GlorbState { kGlorbIdle = 1, kGlorbDeath = 2 };
+
+// The floating can's type ("CLS_FloatingGlorb"): message mask 6.
+class FloatingGlorbDescriptor : public ShatterableDescriptor {
+  public:
+    void LoadDone() override;
+};
+
+// The barrel's type ("CLS_GlorbBarrel"): message mask 4.
+class GlorbBarrelDescriptor : public ShatterableDescriptor {
+  public:
+    void LoadDone() override;
+};
+
+// The floating soda can: any projectile breaks it, and so does the hero passing within 250
+// units of the point 390 above it. It bursts into sparkles and fizz and counts towards the
+// level's smash bonus; its pieces come from the "prop_Zorvanshatter" model. A reset makes it
+// whole but it reacts no more (its state stays).
+class FloatingGlorb : public Shatterable {
+  public:
+    u8 hitByProjectile;   // a projectile broke it
+    int state;            // GlorbState
+    float aimHeightScale; // the instance's "scale" in y: the aim point is 375 times it up
+
+    void Init() override;
+    // Replaces the base's: the pieces model and its fixed shatter settings.
+    void LoadDone() override;
+    void Update() override;
+    void Message(OrnMessage* msg) override;
+
+    void SetState(int s) { state = s; }
+    void Idle() {}
+    void Death() {}
+    // Bursts, breaks, counts; nothing once dead.
+    void DoExplode();
+    // The sparkles, the fizz and the can's sound.
+    void Explode();
+};
+
+// The soda barrel: only the gust buster's shots (kinds 4 and 5) and the play-dead blast break
+// it; it bursts and counts like the can. Its centre stands 30 above its position.
+class GlorbBarrel : public Shatterable {
+  public:
+    u8 hitByProjectile; // a gust caught it
+    int state;          // GlorbState
+
+    void Init() override;
+    void LoadDone() override;
+    void Update() override;
+    void Message(OrnMessage* msg) override;
+
+    void SetState(int s) { state = s; }
+    void Idle() {}
+    void Death() {}
+    OrnVector3 Centre() const;
+    // The burst (sparkles and fizz).
+    void Explode();
+    // Bursts, breaks, counts and plays its sound.
+    void Smash();
+};
+
+// The sparkles and fizz of a soda prop breaking at `at`, the sparkles raised by `raise`.
+void Glorb_Burst(const OrnVector3& at, float raise);
+
+// The shatter pylon ("CLS_ShatterPylon", the base's type): breaks once with its sound, answers
+// 9 with whether it stands, and stands again on 42.
+class ShatterPylon : public Shatterable {
+  public:
+    u8 intact; // standing
+
+    void Init() override;
+    void Message(OrnMessage* msg) override;
+};
+
+// The pylons' controller ("CLS_ShatterPylonController"): up to four pylons by instance id;
+// once none stands it sends "OpenGate" and stops for good. A restart before that rebuilds the
+// broken pylons.
+class ShatterPylonController : public OrnProp {
+  public:
+    enum { kPylons = 4 };
+    int pylonId[kPylons];    // "shatterPylon1" to "shatterPylon4"; -1 absent
+    OrnProp* pylon[kPylons]; // resolved; none when absent
+    u8 done;                 // no pylon stands: the gate has been opened
+    EventMessage openGate;   // "OpenGate"
+    bool trace;              // "trace": a line when it opens
+
+    void Init() override;
+    bool LoadLine(OrnIniLine* line) override;
+    void Resolve() override;
+    void Update() override;
+    void Message(OrnMessage* msg) override;
 };
