@@ -12,6 +12,7 @@
 #include "game/props/objectiveprop.h"
 #include "game/props/platform.h"
 #include "game/props/restartprop.h"
+#include "game/props/shatterable.h"
 #include "game/props/smashbonus.h"
 #include "game/triggers/scriptprop.h"
 #include "game/props/moveableprop.h"
@@ -190,6 +191,18 @@ OrnPropCreationTable gCreationTable[kCreationTableSize] = {
     // Stand-in (reduced) of the moveable prop: the bounce pads' answer.
     {"CLS_MoveableProp", OrnPropCreation_NewDescriptor<MoveablePropDescriptor>,
      OrnPropCreation_NewProp<MoveableProp>},
+    // Breakable props.
+    {"CLS_Shatterable", OrnPropCreation_NewDescriptor<ShatterableDescriptor>,
+     OrnPropCreation_NewProp<Shatterable>},
+    {"CLS_Crate", OrnPropCreation_NewDescriptor<CrateDescriptor>, OrnPropCreation_NewProp<Crate>},
+    {"CLS_FloatingGlorb", OrnPropCreation_NewDescriptor<FloatingGlorbDescriptor>,
+     OrnPropCreation_NewProp<FloatingGlorb>},
+    {"CLS_GlorbBarrel", OrnPropCreation_NewDescriptor<GlorbBarrelDescriptor>,
+     OrnPropCreation_NewProp<GlorbBarrel>},
+    {"CLS_ShatterPylon", OrnPropCreation_NewDescriptor<ShatterableDescriptor>,
+     OrnPropCreation_NewProp<ShatterPylon>},
+    {"CLS_ShatterPylonController", OrnPropCreation_NewDescriptor<OrnPropDescriptor>,
+     OrnPropCreation_NewProp<ShatterPylonController>},
     // Stand-in of the swinging rope.
     {"CLS_RopeProp", OrnPropCreation_NewDescriptor<RopePropDescriptor>,
      OrnPropCreation_NewProp<RopeProp>},
