@@ -50,7 +50,10 @@
 #include "game/demo/demowaterowner.h"
 #include "game/demo/demoextras.h"
 #include "game/demo/demogiver.h"
+#include "game/demo/demobreaker.h"
+#include "game/demo/demosignalpost.h"
 #include "game/demo/demosmashable.h"
+#include "game/demo/demospawnfigure.h"
 #include "game/demo/demotarget.h"
 #include "game/enemies/enemy.h"
 #include "game/effects/bubbles.h"
@@ -440,6 +443,9 @@ const PropSize kPropSizeTable[] = {
     {"CLS_DemoHudDriver", sizeof(DemoHudDriver)},
     {"CLS_DemoTarget", sizeof(DemoTarget)},
     {"CLS_DemoEnemy", sizeof(Enemy)},
+    {"CLS_DemoSignalPost", sizeof(DemoSignalPost)},
+    {"CLS_DemoSpawnFigure", sizeof(DemoSpawnFigure)},
+    {"CLS_DemoBreaker", sizeof(DemoBreaker)},
     {"CLS_CutsceneProp", sizeof(CutsceneProp)},
     {"CLS_Dorvin", sizeof(Dorvin)},
     {"CLS_DorvinDuplicate", sizeof(DorvinDuplicate)},
