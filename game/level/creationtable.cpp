@@ -12,6 +12,7 @@
 #include "game/props/objectiveprop.h"
 #include "game/props/platform.h"
 #include "game/props/restartprop.h"
+#include "game/props/shatterable.h"
 #include "game/props/smashbonus.h"
 #include "game/triggers/scriptprop.h"
 #include "game/props/moveableprop.h"
@@ -190,6 +191,9 @@ OrnPropCreationTable gCreationTable[kCreationTableSize] = {
     // Stand-in (reduced) of the moveable prop: the bounce pads' answer.
     {"CLS_MoveableProp", OrnPropCreation_NewDescriptor<MoveablePropDescriptor>,
      OrnPropCreation_NewProp<MoveableProp>},
+    // Breakable props.
+    {"CLS_Shatterable", OrnPropCreation_NewDescriptor<ShatterableDescriptor>,
+     OrnPropCreation_NewProp<Shatterable>},
     // Stand-in of the swinging rope.
     {"CLS_RopeProp", OrnPropCreation_NewDescriptor<RopePropDescriptor>,
      OrnPropCreation_NewProp<RopeProp>},

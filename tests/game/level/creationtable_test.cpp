@@ -26,6 +26,7 @@
 #include "game/props/objectiveprop.h"
 #include "game/props/platform.h"
 #include "game/props/restartprop.h"
+#include "game/props/shatterable.h"
 #include "game/props/smashbonus.h"
 #include "game/triggers/scriptprop.h"
 #include "game/triggers/teleportprop.h"
@@ -380,6 +381,7 @@ const PropSize kPropSizeTable[] = {
     {"CLS_MoveableProp", sizeof(MoveableProp)},
     {"CLS_Platform", sizeof(Platform)},
     {"CLS_PlatformSharePath", sizeof(PlatformSharePath)},
+    {"CLS_Shatterable", sizeof(Shatterable)},
     {"CLS_RopeProp", sizeof(RopeProp)},
     {"CLS_FlyingFox", sizeof(FlyingFox)},
     {"CLS_WaterVolume", sizeof(WaterVolume)},
