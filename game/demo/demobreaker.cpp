@@ -6,6 +6,7 @@
 #include "engine/core/ini.h"
 #include "game/framework/gameglobals.h"
 #include "game/hero/dorvin.h"
+#include "game/props/shatterable.h"
 
 namespace {
 const float kDefaultRadius = 200.0f;
@@ -64,9 +65,9 @@ void DemoBreaker::Update() {
     }
     if (near && !heroNear && target) {
         OSReport("breaker: %s sends %d to %s\n",
-                 descriptor && descriptor->name ? descriptor->name : "?", int(kMsgDemoBreakerSmash),
+                 descriptor && descriptor->name ? descriptor->name : "?", int(kMsgShatter),
                  targetName);
-        OrnMessage smash{kMsgDemoBreakerSmash};
+        OrnMessage smash{kMsgShatter};
         target->Message(&smash);
     }
     heroNear = near;

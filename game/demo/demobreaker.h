@@ -6,9 +6,6 @@
 #include "engine/scene/nyxprop.h"
 #include "engine/scene/scenemanager.h"
 
-// The smash message a whole shatterable breaks on.
-enum { kMsgDemoBreakerSmash = 13 };
-
 class DemoBreaker : public NyxProp {
   public:
     char targetName[kSceneResolverNameMax]; // "target"

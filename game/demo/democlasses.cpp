@@ -15,6 +15,7 @@
 #include "game/demo/demophysics.h"
 #include "game/demo/demosignalpost.h"
 #include "game/demo/demosmashable.h"
+#include "game/demo/demospawner.h"
 #include "game/demo/demospawnfigure.h"
 #include "game/demo/demotarget.h"
 #include "game/demo/demowaterowner.h"
@@ -70,11 +71,14 @@ const OrnPropCreationTable gDemoClassRows[] = {
     {"CLS_DemoEnemy", OrnPropCreation_NewDescriptor<EnemyDescriptor>,
      OrnPropCreation_NewProp<Enemy>},
     // Demo only: the breakables' yard: the post that shows the wiring, the figure the demo
-    // spawners release, and the breaker that smashes a prop as the hero walks past.
+    // spawners release and their spawner type, and the breaker that smashes a prop as the
+    // hero walks past.
     {"CLS_DemoSignalPost", OrnPropCreation_NewDescriptor<NyxPropDescriptor>,
      OrnPropCreation_NewProp<DemoSignalPost>},
     {"CLS_DemoSpawnFigure", OrnPropCreation_NewDescriptor<NyxPropDescriptor>,
      OrnPropCreation_NewProp<DemoSpawnFigure>},
+    {"CLS_DemoSpawner", OrnPropCreation_NewDescriptor<DemoSpawnerDescriptor>,
+     OrnPropCreation_NewProp<SpawnerProp>},
     {"CLS_DemoBreaker", OrnPropCreation_NewDescriptor<NyxPropDescriptor>,
      OrnPropCreation_NewProp<DemoBreaker>},
     {nullptr, nullptr, nullptr},

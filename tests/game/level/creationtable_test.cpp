@@ -26,6 +26,7 @@
 #include "game/props/objectiveprop.h"
 #include "game/props/platform.h"
 #include "game/props/restartprop.h"
+#include "game/props/spawner.h"
 #include "game/props/shatterable.h"
 #include "game/props/smashbonus.h"
 #include "game/triggers/scriptprop.h"
@@ -377,6 +378,8 @@ const PropSize kPropSizeTable[] = {
     {"CLS_ObjectiveProp", sizeof(ObjectiveProp)},
     {"CLS_RestartProp", sizeof(RestartProp)},
     {"CLS_SmashBonusController", sizeof(SmashBonusController)},
+    {"CLS_SpawnerProp", sizeof(SpawnerProp)},
+    {"CLS_DemoSpawner", sizeof(SpawnerProp)},
     {"CLS_BatteryCharger", sizeof(BatteryCharger)},
     {"CLS_MoveableProp", sizeof(MoveableProp)},
     {"CLS_Platform", sizeof(Platform)},
@@ -555,12 +558,12 @@ using CreationTableObjects = DiscTest;
 // virtual table, a character's state machine at -1 and its cleared movement object, the
 // hero's animation layers, the level objective's state machine at -1, the zip line's and the
 // rope's faces for the hero with their own virtual tables, the enemy's two state machines at
-// -1, the platform's trace record at -1): their fresh props must be the same over a garbage block
-// as over a zeroed one.
+// -1, the platform's trace record at -1, the spawner's state machine at -1): their fresh props
+// must be the same over a garbage block as over a zeroed one.
 const char* const kRowsWithBuiltMembers[] = {
-    "CLS_ScriptProp", "CLS_DemoCharacter",   "CLS_Dorvin",    "CLS_ObjectiveProp",
-    "CLS_Rusko",      "CLS_DorvinDuplicate", "CLS_FlyingFox", "CLS_RopeProp",
-    "CLS_Platform",   "CLS_DemoEnemy"};
+    "CLS_ScriptProp", "CLS_DemoCharacter",   "CLS_Dorvin",      "CLS_ObjectiveProp",
+    "CLS_Rusko",      "CLS_DorvinDuplicate", "CLS_FlyingFox",   "CLS_RopeProp",
+    "CLS_Platform",   "CLS_DemoEnemy",       "CLS_SpawnerProp", "CLS_DemoSpawner"};
 
 bool HasBuiltMembers(const char* key) {
     for (const char* k : kRowsWithBuiltMembers)
