@@ -5,6 +5,7 @@
 #include "game/demo/democamerashake.h"
 #include "game/demo/democameraview.h"
 #include "game/demo/democharacter.h"
+#include "game/demo/demobreaker.h"
 #include "game/demo/demoeffectowner.h"
 #include "game/demo/demoeffects.h"
 #include "game/demo/demoemitter.h"
@@ -12,7 +13,10 @@
 #include "game/demo/demogiver.h"
 #include "game/demo/demohuddriver.h"
 #include "game/demo/demophysics.h"
+#include "game/demo/demosignalpost.h"
 #include "game/demo/demosmashable.h"
+#include "game/demo/demospawner.h"
+#include "game/demo/demospawnfigure.h"
 #include "game/demo/demotarget.h"
 #include "game/demo/demowaterowner.h"
 #include "game/enemies/enemy.h"
@@ -66,6 +70,17 @@ const OrnPropCreationTable gDemoClassRows[] = {
     // Demo only: a plain enemy of the base type, which attacks only by contact.
     {"CLS_DemoEnemy", OrnPropCreation_NewDescriptor<EnemyDescriptor>,
      OrnPropCreation_NewProp<Enemy>},
+    // Demo only: the breakables' yard: the post that shows the wiring, the figure the demo
+    // spawners release and their spawner type, and the breaker that smashes a prop as the
+    // hero walks past.
+    {"CLS_DemoSignalPost", OrnPropCreation_NewDescriptor<NyxPropDescriptor>,
+     OrnPropCreation_NewProp<DemoSignalPost>},
+    {"CLS_DemoSpawnFigure", OrnPropCreation_NewDescriptor<NyxPropDescriptor>,
+     OrnPropCreation_NewProp<DemoSpawnFigure>},
+    {"CLS_DemoSpawner", OrnPropCreation_NewDescriptor<DemoSpawnerDescriptor>,
+     OrnPropCreation_NewProp<SpawnerProp>},
+    {"CLS_DemoBreaker", OrnPropCreation_NewDescriptor<NyxPropDescriptor>,
+     OrnPropCreation_NewProp<DemoBreaker>},
     {nullptr, nullptr, nullptr},
 };
 

@@ -12,6 +12,7 @@
 #include "game/props/objectiveprop.h"
 #include "game/props/platform.h"
 #include "game/props/restartprop.h"
+#include "game/props/spawner.h"
 #include "game/props/shatterable.h"
 #include "game/props/smashbonus.h"
 #include "game/triggers/scriptprop.h"
@@ -188,6 +189,9 @@ OrnPropCreationTable gCreationTable[kCreationTableSize] = {
      OrnPropCreation_NewProp<Platform>},
     {"CLS_PlatformSharePath", OrnPropCreation_NewDescriptor<PlatformDescriptor>,
      OrnPropCreation_NewProp<PlatformSharePath>},
+    // The breakable spawner of pooled props.
+    {"CLS_SpawnerProp", OrnPropCreation_NewDescriptor<SpawnerPropDescriptor>,
+     OrnPropCreation_NewProp<SpawnerProp>},
     // Stand-in (reduced) of the moveable prop: the bounce pads' answer.
     {"CLS_MoveableProp", OrnPropCreation_NewDescriptor<MoveablePropDescriptor>,
      OrnPropCreation_NewProp<MoveableProp>},

@@ -1,6 +1,6 @@
-// Spawned props: the messages by which a spawner releases a pooled prop, asks whether it is
-// still in play and orders it to die, and the SpawnList that holds a type's pool and each
-// spawner's released props.
+// Spawners and spawned props: the messages by which a spawner releases a pooled prop, asks
+// whether it is still in play and orders it to die, the SpawnList that holds a type's pool and
+// each spawner's released props, and the breakable spawner itself.
 //
 // A pooled type answers 9 (it clears `alive` while it is free to be released), 4 (it enables
 // itself at the matrix and remembers the spawner) and 8 (it dies, and is free again once its
@@ -9,6 +9,12 @@
 #include "engine/core/math/matrix.h"
 #include "engine/core/ptrlist.h"
 #include "engine/scene/prop.h"
+#include "game/framework/immediatefsm.h"
+#include "game/framework/statetrace.h"
+#include "game/props/shatterable.h"
+
+class OrnAnim;
+struct Message_ProjectileCollisionTest;
 
 enum SpawnMessageId { kMsgSpawnProp = 4, kMsgKillSpawn = 8, kMsgIsSpawnAlive = 9 };
 
@@ -62,3 +68,95 @@ class SpawnList {
   private:
     PtrList<OrnProp> props;
 };
+
+// ---- the spawner ----
+
+enum SpawnerState { kSpawnerIdle = 0, kSpawnerSpawn = 1, kSpawnerExplode = 2 };
+
+// An explosion reaches the spawner when its centre lies closer than this plus its radius to
+// the target point.
+extern const float kSpawnerExplosionReach; // 25
+
+// The type: the pooled props of the spawned type, made once at load and shared by every
+// spawner of the type, and the animations a derived type chooses.
+class SpawnerPropDescriptor : public ShatterableDescriptor {
+  public:
+    OrnAnim* spawnAnim;        // played at each release; set by a derived type
+    OrnAnim* spawnEndAnim;     // played after spawnAnim has ended; set by a derived type
+    OrnAnim* idleAnim;         // played while idle; set by a derived type
+    const char* spawnTypeName; // the pooled props' type; set by a derived type's Init
+    float targetHeight;        // "targetHeight": the aim point above the spawner's position
+    int spawnPoolCount;        // "spawnPoolCount": pooled props made for the type
+    SpawnList spawnPool;
+
+    void Init() override;
+    bool LoadLine(OrnIniLine* line) override;
+    void LoadDone() override;
+    void Deinit() override;
+};
+
+// A breakable machine that releases pooled props while a character is within "alertRange":
+// at most "spawns" of its own at a time, one every "spawnDelay" seconds (at once when it has
+// none in play), as long as the type's pool has a prop free. Light-gun beams cost it a hit
+// point each; an exploding shot close to its aim point or the companion's play-dead blast
+// destroys it outright. With no hit points left it breaks, breaks the prop of "targetID" with
+// it, and orders everything it released to die.
+class SpawnerProp : public Shatterable {
+  public:
+    int hitpoints;    // "hitpoints"
+    int spawns;       // "spawns": its released props in play at once, at most
+    float spawnDelay; // "spawnDelay": seconds between releases
+    float alertRange; // "alertRange": the radius a character wakes it in
+    int currentHitpoints;
+    int spawnsLeft;   // spawns less its released props, refreshed each update
+    float spawnTimer; // seconds to the next release
+    SpawnList spawnedProps;
+    ImmediateFSM<SpawnerProp> stateMachine;
+    OrnProp* target;     // the prop of targetID, or none
+    int targetID;        // "targetID": an instance that breaks with it; -1 none
+    bool hitpointsGiven; // the instance has a "hitpoints" line
+    StateTrace spawnTrace;
+
+    void Init() override;
+    bool LoadLine(OrnIniLine* line) override;
+    void LoadDone() override;
+    void Deinit() override;
+    void Resolve() override;
+    void Reset() override;
+    void Update() override;
+    void Draw() override;
+    void Message(OrnMessage* msg) override;
+
+    virtual void Spawn();
+    virtual void UpdateState();
+    virtual void State_IdleInit();
+    virtual void State_IdleUpdate();
+    virtual void State_SpawnInit() {}
+    virtual void State_SpawnUpdate();
+    virtual void State_SpawnDeinit() {}
+    virtual void State_ExplodeInit();
+    virtual void State_ExplodeUpdate() {}
+
+    SpawnerPropDescriptor* Descriptor() const {
+        return static_cast<SpawnerPropDescriptor*>(descriptor);
+    }
+    // The point auto-aim and explosions aim at: targetHeight above its position.
+    OrnVector3 TargetPoint() const;
+    // A character (the hero, his duplicate) answers within alertRange.
+    bool CharacterInRange();
+
+  protected:
+    // Plays an animation from its start (nothing for none).
+    void PlayAnim(OrnAnim* anim);
+    // The current animation ended or wrapped in the last update; also true with no animation
+    // playing, which has no end to wait for.
+    bool AnimEndedOrWrapped() const;
+
+  private:
+    void AnswerTest(Message_ProjectileCollisionTest* msg);
+    void KillReleased();
+    void PlaceShatterModel();
+    void Trace();
+};
+
+extern const ImmediateFSM<SpawnerProp>::State SpawnerPropStates[];

@@ -26,6 +26,7 @@
 #include "game/props/objectiveprop.h"
 #include "game/props/platform.h"
 #include "game/props/restartprop.h"
+#include "game/props/spawner.h"
 #include "game/props/shatterable.h"
 #include "game/props/smashbonus.h"
 #include "game/triggers/scriptprop.h"
@@ -51,7 +52,10 @@
 #include "game/demo/demowaterowner.h"
 #include "game/demo/demoextras.h"
 #include "game/demo/demogiver.h"
+#include "game/demo/demobreaker.h"
+#include "game/demo/demosignalpost.h"
 #include "game/demo/demosmashable.h"
+#include "game/demo/demospawnfigure.h"
 #include "game/demo/demotarget.h"
 #include "game/enemies/enemy.h"
 #include "game/effects/bubbles.h"
@@ -374,6 +378,8 @@ const PropSize kPropSizeTable[] = {
     {"CLS_ObjectiveProp", sizeof(ObjectiveProp)},
     {"CLS_RestartProp", sizeof(RestartProp)},
     {"CLS_SmashBonusController", sizeof(SmashBonusController)},
+    {"CLS_SpawnerProp", sizeof(SpawnerProp)},
+    {"CLS_DemoSpawner", sizeof(SpawnerProp)},
     {"CLS_BatteryCharger", sizeof(BatteryCharger)},
     {"CLS_MoveableProp", sizeof(MoveableProp)},
     {"CLS_Platform", sizeof(Platform)},
@@ -447,6 +453,9 @@ const PropSize kPropSizeTable[] = {
     {"CLS_DemoHudDriver", sizeof(DemoHudDriver)},
     {"CLS_DemoTarget", sizeof(DemoTarget)},
     {"CLS_DemoEnemy", sizeof(Enemy)},
+    {"CLS_DemoSignalPost", sizeof(DemoSignalPost)},
+    {"CLS_DemoSpawnFigure", sizeof(DemoSpawnFigure)},
+    {"CLS_DemoBreaker", sizeof(DemoBreaker)},
     {"CLS_CutsceneProp", sizeof(CutsceneProp)},
     {"CLS_Dorvin", sizeof(Dorvin)},
     {"CLS_DorvinDuplicate", sizeof(DorvinDuplicate)},
@@ -554,12 +563,12 @@ using CreationTableObjects = DiscTest;
 // virtual table, a character's state machine at -1 and its cleared movement object, the
 // hero's animation layers, the level objective's state machine at -1, the zip line's and the
 // rope's faces for the hero with their own virtual tables, the enemy's two state machines at
-// -1, the platform's trace record at -1): their fresh props must be the same over a garbage block
-// as over a zeroed one.
+// -1, the platform's trace record at -1, the spawner's state machine at -1): their fresh props
+// must be the same over a garbage block as over a zeroed one.
 const char* const kRowsWithBuiltMembers[] = {
-    "CLS_ScriptProp", "CLS_DemoCharacter",   "CLS_Dorvin",    "CLS_ObjectiveProp",
-    "CLS_Rusko",      "CLS_DorvinDuplicate", "CLS_FlyingFox", "CLS_RopeProp",
-    "CLS_Platform",   "CLS_DemoEnemy"};
+    "CLS_ScriptProp", "CLS_DemoCharacter",   "CLS_Dorvin",      "CLS_ObjectiveProp",
+    "CLS_Rusko",      "CLS_DorvinDuplicate", "CLS_FlyingFox",   "CLS_RopeProp",
+    "CLS_Platform",   "CLS_DemoEnemy",       "CLS_SpawnerProp", "CLS_DemoSpawner"};
 
 bool HasBuiltMembers(const char* key) {
     for (const char* k : kRowsWithBuiltMembers)
