@@ -2,8 +2,9 @@
 // thirty carry four riders each (props that answer where they stand and follow every move), ten
 // near the camera fire their four rocket jets, and five stand idle on five of the others and are
 // carried with their riders. One frame is every platform's update: the rider bracket, the tilt,
-// the path, the jets and the collision item's refresh. Before the timing, 300 frames from a
-// restart are run twice and the hashes of the platforms' places must agree. Target: well under
+// the path, the jets and the collision item's refresh. Before the timing, one frame from a
+// restart must carry every rider with its platform, and 300 frames from a restart are run twice
+// and the hashes of the platforms' places must agree. Target: well under
 // 0.5 ms of CPU per frame in Release.
 #include <benchmark/benchmark.h>
 
@@ -163,6 +164,47 @@ void Frame() {
         p->Update();
 }
 
+// One frame from a restart: every platform with riders moves, and each rider stands where it
+// stood on its platform (the same place in the platform's frame), so the platform carried it.
+bool RidersCarried() {
+    struct Seen {
+        OrnVector3 platform, local;
+    };
+    std::vector<Seen> before;
+    for (int i = 0; i < kRidden; i++) {
+        Platform* p = gPlatforms[size_t(kJets + i)];
+        Matrix inverse;
+        inverse.Inverse(p->matrix);
+        for (int r = 0; r < kRidersEach; r++) {
+            const BenchRider& rider = gRiders[size_t(i * kRidersEach + r)];
+            before.push_back(
+                {p->matrix->GetTranslation(), inverse.TransformPoint(rider.own.GetTranslation())});
+        }
+    }
+    Frame();
+    for (int i = 0; i < kRidden; i++) {
+        Platform* p = gPlatforms[size_t(kJets + i)];
+        Matrix inverse;
+        inverse.Inverse(p->matrix);
+        for (int r = 0; r < kRidersEach; r++) {
+            const int k = i * kRidersEach + r;
+            const Seen& was = before[size_t(k)];
+            const OrnVector3 local =
+                inverse.TransformPoint(gRiders[size_t(k)].own.GetTranslation());
+            const float moved = (p->matrix->GetTranslation() - was.platform).Magnitude();
+            const float slip = (local - was.local).Magnitude();
+            if (moved < 0.5f || slip > 0.01f) {
+                fprintf(stderr,
+                        "props bench: rider %d of platform %d: the platform moved %.2f, the "
+                        "rider slipped %.2f on it\n",
+                        r, kJets + i, double(moved), double(slip));
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 u64 Hash() {
     u64 h = 1469598103934665603ull;
     auto mix = [&](const void* p, size_t n) {
@@ -195,6 +237,11 @@ void BM_PlatformFrame(benchmark::State& state) {
     }
     if (hashes[0] != hashes[1]) {
         state.SkipWithError("two runs of 300 frames differ");
+        return;
+    }
+    RestartAll();
+    if (!RidersCarried()) {
+        state.SkipWithError("a rider was not carried by its platform");
         return;
     }
     RestartAll();

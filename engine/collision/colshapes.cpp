@@ -145,6 +145,10 @@ bool OrnCollisionBoxItem::TestFaces(const OrnCollisionRay& ray, OrnCollisionResu
         }
     }
     if (have) *result = best;
+    // A sweep's contact starts from a cleared record: the box's own fields go on the winner.
+    result->colour = colour;
+    result->info = info;
+    result->flags = flags;
     return result->hit;
 }
 

@@ -390,6 +390,11 @@ void Platform::SetState(int s) {
     Trace();
 }
 
+void Platform::TraceNow() {
+    trace.nextTime = 0.0f;
+    Trace();
+}
+
 void Platform::Trace() {
     if (!trace.Due(gb.levelTime, state)) return;
     // One line per change of state, not one a second.

@@ -237,6 +237,9 @@ class Platform : public NyxProp {
     void SetCageActive(bool on);
     bool SamePointAsFirst(const OrnVector3& p);
     void Trace();
+    // A trace line now, whatever the state: the raft's boarding, its rider's leaving, the end of
+    // its wait and its arrival home.
+    void TraceNow();
 };
 
 // A platform's world matrix: roll, then pitch, then yaw of rot, translated to pos.

@@ -280,6 +280,7 @@ void Platform::UpdateGustBusterControl() {
         if (!wasRidden) {
             movement.vel = OrnVector3(0.0f, 0.0f, 0.0f);
             movement.drag = 0.8f;
+            TraceNow(); // boarded
         }
         const bool was = collisionInfo.enabled;
         collisionInfo.enabled = false;
@@ -312,6 +313,7 @@ void Platform::UpdateGustBusterControl() {
     if (gustWaitTimer > 0.0f) {
         gustWaitTimer -= gUpdateTimeDelta;
         if (gustWaitTimer > 0.0f) return;
+        if (!wasRidden) TraceNow(); // the wait is over: the drift home starts
     }
     if (wasRidden) {
         wasRidden = false;
@@ -321,11 +323,13 @@ void Platform::UpdateGustBusterControl() {
         movement.accel = OrnVector3(0.0f, 0.0f, 0.0f);
         movement.drag = 0.0f;
         gustWaitTimer = 1.0f;
+        TraceNow(); // left alone
         return;
     }
     const OrnVector3 target = *waypoints.GetCurr();
     if (DistanceSquared(movement.pos, target) <= 2500.0f) {
         if (SamePointAsFirst(target)) {
+            if (movement.vel.MagnitudeSquared() > 0.0f) TraceNow(); // home
             movement.vel = OrnVector3(0.0f, 0.0f, 0.0f);
             movement.accel = OrnVector3(0.0f, 0.0f, 0.0f);
             return;

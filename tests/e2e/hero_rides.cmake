@@ -3,7 +3,8 @@
 # beside its piece ("pos=") under its own scripted pad (rides_*.txt in INDIR):
 # - aim: R and L cycle the gadgets; his head and gadget arm turn to the aim target;
 # - bubble: the bubble-gum gadget's bubble (state 22) rolls down the ramp, hops and is popped;
-# - raft: holding the gust gadget's blow on the raft turns him on the spot (state 24);
+# - raft: holding the gust gadget's blow on the raft turns him on the spot (state 24), while
+#   the blow drives the raft, and him on it;
 # - zip, twice: a jump from the pillar's top catches the zip line (state 19), which carries him
 #   down to its drop point; he lands on the floor; the two runs print the same lines and
 #   statistics;
@@ -64,10 +65,14 @@ endforeach()
 # ---- the raft ----
 run_ride(raft raft 160 "90;120" -- ${switches} pos=-540,14.1,380)
 trace_check(raft hero [=[
-/^hero: / && $5 == "GustBuster" { gust = 1; if (!near($7, -540, 1) || !near($9, 380, 1)) fail("moved off his place") }
+/^hero: / && $5 == "GustBuster" {
+  if (!near($8, 14.1, 1)) fail("not on the raft's deck at " $2)
+  d = ($7 + 540) * ($7 + 540) + ($9 - 380) * ($9 - 380); if (d > far) far = d
+}
 END {
   if (bad) exit 1
   if (seq != " Idle GustBuster Idle") fail("states out of order:" seq)
+  if (far < 50 * 50) fail("the raft did not carry him")
 }]=])
 
 # ---- the zip line, twice ----

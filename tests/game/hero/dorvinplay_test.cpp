@@ -3,8 +3,8 @@
 // and the landing beyond it; landing beside the ramp on the step and the edge; the companion
 // steered from the pillar's top against the outer wall; his idle, which plays the special
 // idles from the disc's clips without repeating one back to back; a death on the lava patch
-// with the restart at his start; and a lap on the riding crate, the companion carried beside
-// him.
+// with the restart at his start; a lap on the riding crate, the companion carried beside him
+// until his following backs him off it; and the pool's raft pushed with him on it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -249,10 +249,20 @@ TEST_F(DorvinPlay, DiesOnTheLavaAndRestartsAtHisStartWithTheCameraAtItsPoint) {
     EXPECT_EQ(gb.gameStateData.GetDorvinCurrentHealth(), 3);
 }
 
+// Whether the prop is in the platform's rider list.
+bool Rides(Platform* platform, OrnProp* prop) {
+    for (OrnProp* const* r = platform->platformObject.RiderList(); *r; r++)
+        if (*r == prop) return true;
+    return false;
+}
+
 // Standing on the riding crate (the level's moving platform), he is carried round its whole
-// loop and is still on it when it is back at its start. The companion placed beside him is
-// carried as well while it stands there (its following walks it off the 60-unit top soon).
-TEST_F(DorvinPlay, HeAndTheCompanionRideTheCrateRoundItsLoop) {
+// loop and is still on it when it is back at its start. The companion placed beside him rides
+// it as well while he stands there, but his following keeps him 140 to 200 from the hero: closer
+// than 140 he backs away (Dodging), which takes him off the crate's 60-unit top within the first
+// second; he then leaves it (118: the crate no longer lists him) and follows the lap from
+// beside it, never losing the hero.
+TEST_F(DorvinPlay, HeRidesTheCrateRoundItsLoopAndTheCompanionBacksOffIt) {
     Dorvin* hero = StartAt(OrnVector3(150.0f, 60.1f, -620.0f));
     ASSERT_NE(hero, nullptr) << "the demo disc, its level, the hero or the camera is missing";
     Rusko* companion = gb.companion;
@@ -269,6 +279,7 @@ TEST_F(DorvinPlay, HeAndTheCompanionRideTheCrateRoundItsLoop) {
     Frame(0.0f, 0.0f);
     ASSERT_EQ(hero->platform, crate);
     ASSERT_EQ(companion->platform, crate);
+    EXPECT_TRUE(Rides(crate, companion));
     // One frame more: the companion goes where the crate takes it.
     const OrnVector3 from = crate->matrix->GetTranslation();
     const OrnVector3 was = companion->movement.pos;
@@ -278,11 +289,11 @@ TEST_F(DorvinPlay, HeAndTheCompanionRideTheCrateRoundItsLoop) {
     EXPECT_EQ(companion->platform, crate);
     EXPECT_NEAR(companion->movement.pos.x - was.x, moved.x, 0.5f);
     EXPECT_NEAR(companion->movement.pos.z - was.z, moved.z, 0.5f);
-    // He rides the lap.
+    // He rides the lap; the companion backs off the top within a second and follows.
     const float lap = 1.0f / (crate->steps[0] * gUpdateTimeDelta);
     ASSERT_LT(lap, 60.0f * 120.0f);
-    int frame = 0;
-    bool wrapped = false;
+    int frame = 0, offAt = -1;
+    bool wrapped = false, dodged = false;
     for (float last = crate->pathT; frame < int(lap) + 30 && !wrapped; frame++) {
         Frame(0.0f, 0.0f);
         wrapped = crate->pathT < last;
@@ -293,10 +304,45 @@ TEST_F(DorvinPlay, HeAndTheCompanionRideTheCrateRoundItsLoop) {
         ASSERT_LT(std::max(std::fabs(at.x - on.x), std::fabs(at.z - on.z)), 30.0f)
             << "off the crate at frame " << frame;
         ASSERT_NEAR(at.y, on.y + 60.0f, 6.0f) << "not on its top at frame " << frame;
+        dodged = dodged || companion->GetState() == kRuskoDodging;
+        if (offAt < 0 && companion->platform != crate) offAt = frame;
+        if (offAt >= 0) {
+            ASSERT_NE(companion->platform, crate) << "back on the crate at frame " << frame;
+            ASSERT_NE(companion->GetState(), kRuskoNone);
+        }
     }
     EXPECT_TRUE(wrapped) << "the crate did not come round";
     EXPECT_EQ(hero->platform, crate);
+    EXPECT_TRUE(dodged) << "the companion never backed away from him";
+    EXPECT_GE(offAt, 0) << "the companion stayed on the crate";
+    EXPECT_LT(offAt, 60) << "the companion left the crate only at frame " << offAt;
+    EXPECT_FALSE(Rides(crate, companion));
+    EXPECT_TRUE(crate->platformObject.IsDorvinAttached());
+    // Following, not lost: within his teleport distance of the hero at the end of the lap.
+    EXPECT_LT((companion->movement.pos - hero->GetPosition()).Magnitude(), 800.0f);
     EXPECT_EQ(gb.gameStateData.GetDorvinCurrentHealth(), 3);
+}
+
+// The w2a raft's movement sphere (radius 80 round its origin) clears the pool's floor: ridden,
+// a push carries it and its rider away from its home; it was stuck in the floor before.
+TEST_F(DorvinPlay, APushedRaftCarriesHimAcrossThePool) {
+    Dorvin* hero = StartAt(OrnVector3(-540.0f, 14.1f, 380.0f));
+    ASSERT_NE(hero, nullptr) << "the demo disc, its level, the hero or the camera is missing";
+    Platform* raft = dynamic_cast<Platform*>(gb.sceneManager->FindProp("RAFT_POOL"));
+    ASSERT_NE(raft, nullptr);
+    ASSERT_EQ(hero->platform, raft);
+    ASSERT_EQ(raft->state, kPlatformGustBusterControl);
+    const OrnVector3 home = raft->movement.pos;
+    // Ridden, the raft's own simple physics: a velocity along -z, eased by its drag.
+    raft->movement.vel = OrnVector3(0.0f, 0.0f, -150.0f);
+    for (int i = 0; i < 30; i++)
+        Frame(0.0f, 0.0f);
+    const OrnVector3 moved = raft->movement.pos - home;
+    EXPECT_LT(moved.z, -40.0f) << "the raft did not move";
+    EXPECT_NEAR(moved.x, 0.0f, 1.0f);
+    EXPECT_NEAR(moved.y, 0.0f, 1.0f);
+    EXPECT_EQ(hero->platform, raft);
+    EXPECT_NEAR(hero->GetPosition().z - 380.0f, moved.z, 2.0f);
 }
 
 } // namespace
