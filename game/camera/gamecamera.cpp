@@ -243,10 +243,12 @@ void GameCamera::Restart(const OrnVector3& position) {
     bSplineTrailsStart = true;
     const float fov = FieldOfViewAt(GetDefaultDeltaTime());
     const float time = GetGameDesc()->GetDefaultDeltaTime();
-    if (IsPointSafe(position))
-        PopGameCamera(time, fov, position, GetUpdatedTarget());
+    const OrnVector3 target = GetUpdatedTarget();
+    const OrnVector3 eye = InFrontOfWalls(target, position);
+    if (IsPointSafe(eye))
+        PopGameCamera(time, fov, eye, target);
     else
-        SmoothGameCamera(time, fov, position, GetUpdatedTarget(), kRestartSpeed, false);
+        SmoothGameCamera(time, fov, eye, target, kRestartSpeed, false);
 }
 
 // ---- placing and easing ----
