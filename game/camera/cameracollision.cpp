@@ -85,19 +85,6 @@ bool NyxCamera::RayCollide(const OrnVector3& from, const OrnVector3& to, OrnColl
     return OrnCollision_RayCollide(from, to, result, mode, skipMask);
 }
 
-OrnVector3 NyxCamera::InFrontOfWalls(const OrnVector3& from, const OrnVector3& to) {
-    NyxCameraDescriptor* d = GetDesc();
-    OrnCollisionResult hit;
-    hit.Init();
-    if (!RayCollide(from, to, &hit, OrnCollisionMode(d->collisionMode), d->noCollideMaterialID,
-                    true))
-        return to;
-    const OrnVector3 back = from - hit.point;
-    const float length = back.Magnitude();
-    const float keep = d->collisionRadius + 1.0f;
-    return length > keep ? hit.point + back * (keep / length) : from;
-}
-
 // ---- the collision update and the snap to safety ----
 
 void NyxCamera::CollisionUpdate() {

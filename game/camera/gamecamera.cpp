@@ -243,12 +243,10 @@ void GameCamera::Restart(const OrnVector3& position) {
     bSplineTrailsStart = true;
     const float fov = FieldOfViewAt(GetDefaultDeltaTime());
     const float time = GetGameDesc()->GetDefaultDeltaTime();
-    const OrnVector3 target = GetUpdatedTarget();
-    const OrnVector3 eye = InFrontOfWalls(target, position);
-    if (IsPointSafe(eye))
-        PopGameCamera(time, fov, eye, target);
+    if (IsPointSafe(position))
+        PopGameCamera(time, fov, position, GetUpdatedTarget());
     else
-        SmoothGameCamera(time, fov, eye, target, kRestartSpeed, false);
+        SmoothGameCamera(time, fov, position, GetUpdatedTarget(), kRestartSpeed, false);
 }
 
 // ---- placing and easing ----

@@ -368,9 +368,7 @@ void NyxCamera::ResetCamera() {
         const float z = pDelta->GetCurrentZDelta(pDelta->time, true);
         const float y = pDelta->GetCurrentYDelta(pDelta->time, true);
         const OrnVector3 wanted = pTarget->pos + dir * z + OrnVector3(0.0f, y, 0.0f);
-        // Behind a wall its collision would keep the eye there: it starts in front of it.
-        pSource->Reset(
-            InFrontOfWalls(pTarget->pos, GetUpdatedSource(wanted, pTarget->pos, nullptr, 0.0f)));
+        pSource->Reset(GetUpdatedSource(wanted, pTarget->pos, nullptr, 0.0f));
         if (IsPointSafe(pSource->pos) || attempt == 1) break;
         pDelta->ClearData(0.2f);
         pDelta->dragToward = d->dragTowardCamera;

@@ -243,9 +243,6 @@ class NyxCamera : public OrnProp {
                                       OrnCollisionResult* result = nullptr);
     bool RayCollide(const OrnVector3& from, const OrnVector3& to, OrnCollisionResult* result,
                     OrnCollisionMode mode, int skipMask, bool enableItems);
-    // `to`, or, when a wall stands between `from` and it, the point on that line a collision
-    // radius in front of the wall: a camera placed there sees `from`.
-    OrnVector3 InFrontOfWalls(const OrnVector3& from, const OrnVector3& to);
 
     // ---- snap to safety ----
     void SnapToSafetyUpdate(const OrnVector3& desired);

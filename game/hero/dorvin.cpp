@@ -379,14 +379,9 @@ void Dorvin::Reset() {
     Character::Reset();
     lookDir = lookTargetDir = OrnVector4(0.0f, 0.0f, 1.0f, 0.0f);
     actionAvailable = 0;
-    // A "pos" override of (0, 0, 0) keeps the position from the level file. Another one moves
-    // him, matrix and all, so that the camera and his restart point take him where he stands;
-    // the file start's camera point goes with it, and the camera starts behind him.
-    if (gb.startPos.x != 0.0f || gb.startPos.y != 0.0f || gb.startPos.z != 0.0f) {
+    // A "pos" override of (0, 0, 0) keeps the position from the level file.
+    if (gb.startPos.x != 0.0f || gb.startPos.y != 0.0f || gb.startPos.z != 0.0f)
         movement.pos = gb.startPos;
-        if (matrix) matrix->SetTranslation(gb.startPos);
-        restartCameraPos = OrnVector4(0.0f, 0.0f, 0.0f, 0.0f);
-    }
     movement.rot.y = movement.targetYaw = movement.startYaw;
     fsm.Init(dorvinStates, kDorvinIdle, this);
     mount = nullptr;

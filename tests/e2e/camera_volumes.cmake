@@ -62,22 +62,22 @@ END {
   message(STATUS "${o}")
 endfunction()
 
-# The camera starts behind him (he faces north); each start lies so that the held stick walks
-# him into the volume.
+# Each start lies on the line from the camera's start (0, 160, -700) through the volume, so
+# that walking along the view heads into it.
 run_case(pool ${INPUT_HOLD} 200 40 "-307,0,-60")
 check(pool ",State_Chase,State_Override,State_Chase" "")
 
-run_case(ramp ${INPUT_RAMP} 200 40 "0,0,-100")
+run_case(ramp ${INPUT_HOLD} 200 40 "0,0,-100")
 check(ramp ",State_Chase,State_Override,State_Chase" "")
 
 # A short walk into the look-at volume, where he stands: the override ends 2.5 s after entry.
-run_case(lookat ${INPUT_LOOKAT} 200 60 "-315,0,-595")
+run_case(lookat ${INPUT_SHORT} 200 60 "-315,0,-595")
 check(lookat ",State_Chase,State_Override,State_Chase"
       "if (T[3] - T[2] < 2.4 || T[3] - T[2] > 2.6) fail(\"the look-at lasted \" T[3] - T[2] \" s\")")
 
 # A short walk into the boss volume: the boss camera turns the view round, and with it his
 # way, which takes him out again.
-run_case(boss ${INPUT_BOSS} 200 35 "231,0,-604")
+run_case(boss ${INPUT_SHORT} 200 35 "231,0,-604")
 check(boss ",State_Chase,State_BossCam,State_Chase" "")
 
 # The camera turned round into the north wall: the eye rests 50 in front of it.

@@ -102,14 +102,14 @@ compare(${OUT}/scene_f100.png e2e_companion_pickups_scene_f100.png)
 # the command line has no save slot to write to: the autosave drops the request, prints nothing
 # and the card folder stays empty.
 set(pickup_runs
-    "pillar_battery|-720,0,-450|73,104|35|60|Battery|battery 5 health 3 lives 5|4250|1|40"
+    "pillar_battery|-720,0,-450|120,41|35|60|Battery|battery 5 health 3 lives 5|4250|1|40"
     "crate_battery|260,0,-430|-|-|90|Battery|battery 5 health 3 lives 5|4250|1|48 51"
-    "big_battery|250,0,-50|60,112|40|60|Battery_Big|battery 100 health 3 lives 5|4250|1|42"
-    "health_life|-300,0,-550|74,103|48|80|HealthBonus ExtraLife|battery 0 health 3 lives 6|4050|2|-"
-    "candies|-100,0,-510|-125,-27|35|60|WhiteCandy WhiteCandy WhiteCandy|battery 0 health 3 lives 5|4050|1|-"
-    "nav_chips|300,0,-150|115,-56|35|60|NavChip NavChip|battery 0 health 3 lives 5|4050|1|-"
-    "gadget|-100,0,-750|-121,39|45|90|GadgetPart_2 GadgetPart_0 GadgetPart_1|battery 0 health 3 lives 5|4050|2|72"
-    "invention|100,200,800|-125,15|35|70|InventionPiece_0|battery 0 health 3 lives 5|4050|1|-"
+    "big_battery|250,0,-50|-60,110|40|60|Battery_Big|battery 100 health 3 lives 5|4250|1|42"
+    "health_life|-300,0,-550|104,72|48|80|HealthBonus ExtraLife|battery 0 health 3 lives 6|4050|2|-"
+    "candies|-100,0,-510|-116,-53|35|60|WhiteCandy WhiteCandy WhiteCandy|battery 0 health 3 lives 5|4050|1|-"
+    "nav_chips|300,0,-150|109,66|35|60|NavChip NavChip|battery 0 health 3 lives 5|4050|1|-"
+    "gadget|-100,0,-750|-120,50|45|90|GadgetPart_2 GadgetPart_0 GadgetPart_1|battery 0 health 3 lives 5|4050|2|72"
+    "invention|100,200,800|-119,-42|35|70|InventionPiece_0|battery 0 health 3 lives 5|4050|1|-"
     "upgrade|-620,700,-330|-|-|40|UpgradeChip|battery 0 health 3 lives 5|4050|1|34")
 foreach(row ${pickup_runs})
   string(REPLACE "|" ";" row "${row}")

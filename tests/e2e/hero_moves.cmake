@@ -108,9 +108,9 @@ run_moves(lava lava 200 45 -- ${switches} pos=720,0,-280)
 check(lava [=[
 /^hero: / && $5 == "Die" && !died { died = 1; if ($13 != 4) fail("no life lost") }
 /^hero: / && died && $5 == "Idle" && !back { back = 1
-  if ($7 != "720.0" || $9 != "-280.0") fail("not restarted at his start") }
+  if ($7 != "0.0" || $9 != "-450.0") fail("not restarted at his start") }
 /^camera: / && back && !seen { seen = 1
-  if (!near($5, 895, 20) || !near($7, -572, 30)) fail("the camera is not behind him at its point") }
+  if (!near($5, 0, 1) || $7 > -700 || $7 < -830) fail("the camera is not behind him at its point") }
 END {
   if (bad) exit 1
   if (seq !~ /Walking Die DieWait Idle/) fail("states out of order:" seq)
@@ -124,7 +124,7 @@ check(pit [=[
 /^hero: / && $5 == "Falling" { falling = 1 }
 /^camera: / && falling && $3 == "State_Locked" { locked = 1 }
 /^hero: / && $5 == "Idle" && seq ~ /DieWait Idle$/ { back = 1
-  if ($7 != "600.0" || $9 != "-25.0" || $13 != 4) fail("not restarted at his start, one life less") }
+  if ($7 != "0.0" || $9 != "-450.0" || $13 != 4) fail("not restarted at his start, one life less") }
 END {
   if (bad) exit 1
   if (seq !~ /Walking Falling DieWait Idle/) fail("states out of order:" seq)

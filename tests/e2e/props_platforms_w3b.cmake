@@ -1,6 +1,6 @@
 # The platforms' yard in "w3b", in fixed-step runs with the "trace" switch and the development
-# switch (the hero cannot be hurt), each placed with `pos=` beside its platform, the camera
-# starting behind him; the stick, read against the camera's bearing, leads straight onto it:
+# switch (the hero cannot be hurt), each placed with `pos=` on the line from the level's camera
+# to its platform, so that the stick's up leads straight onto it:
 # - the lift: it starts up as he steps on, carries him to the ledge's height, and once he has
 #   walked off onto the ledge it goes back down to the floor and waits;
 # - the floating platform on the pool: it sinks under him and, once he has jumped back onto the

@@ -181,31 +181,6 @@ TEST_F(CameraWallTest, TheQueries) {
     EXPECT_FALSE(camera->IgnoreCollision(hit));
 }
 
-// A placed eye that a wall hides from the focus point comes in front of the wall, on the line
-// to it, a collision radius and a unit away, where it is safe; a free line, or one through the
-// fence the camera ignores, keeps the point; a wall nearer than that keeps the eye at the focus.
-TEST_F(CameraWallTest, AnEyeBehindAWallIsBroughtInFrontOfIt) {
-    const OrnVector3 focus = V(0, 80, 0);
-    struct Case {
-        const char* what;
-        OrnVector3 from, to, expected;
-    } cases[] = {
-        {"free", focus, V(0, 110, 300), V(0, 110, 300)},
-        {"through the fence", focus, V(0, 110, -300), V(0, 110, -300)},
-        {"wall too near", V(0, 110, 390), V(0, 110, 500), V(0, 110, 390)},
-    };
-    for (const Case& c : cases)
-        ExpectNear(camera->InFrontOfWalls(c.from, c.to), c.expected, 1e-3f, c.what);
-    // The line to (0, 110, 500) meets the wall at (0, 104, 400).
-    const OrnVector3 hit = V(0, 104, 400);
-    const OrnVector3 eye = camera->InFrontOfWalls(focus, V(0, 110, 500));
-    EXPECT_NEAR((eye - hit).Magnitude(), desc.collisionRadius + 1.0f, 1e-2f);
-    EXPECT_NEAR(eye.x, 0.0f, 1e-3f);
-    EXPECT_NEAR(eye.y - 80.0f, 0.06f * eye.z, 1e-2f);
-    EXPECT_LT(eye.z, 400.0f);
-    EXPECT_TRUE(camera->IsPointSafe(eye));
-}
-
 // The camera's own items are seen only by the camera's queries, and are off again between
 // frames, so another prop's query passes through them.
 TEST_F(CameraWallTest, TheCamerasOwnItemsAreOnOnlyForItsQueries) {

@@ -169,8 +169,7 @@ TEST_F(DorvinLoadDone, SlotMaskShadowsGadgetsLightAndNodesByLevel) {
 
 // A reset keeps the file's position unless the "pos" switch gives one that is not the
 // origin; it keeps the "CameraPos" block's point, and without one stores none (the restart
-// then works its point out from where the hero stands and faces). A "pos" switch that moves
-// him drops the block's point, which belongs to the file's start.
+// then works its point out from where the hero stands and faces).
 TEST_F(DorvinLoadDone, ResetPlacesHimAndHisRestartPoint) {
     struct Case {
         OrnVector3 startPos;
@@ -180,7 +179,6 @@ TEST_F(DorvinLoadDone, ResetPlacesHimAndHisRestartPoint) {
         {{0, 0, 0}, false, {10, 0, -450}, {0, 0, 0}},
         {{30, 40, 50}, false, {30, 40, 50}, {0, 0, 0}},
         {{0, 0, 0}, true, {10, 0, -450}, {1, 2, 3}},
-        {{30, 40, 50}, true, {30, 40, 50}, {0, 0, 0}},
     };
     Mountable board;
     for (const Case& c : cases) {
@@ -274,47 +272,6 @@ TEST_F(DorvinLoadDone, ResetHandsTheCameraTheHeroFirst) {
     EXPECT_NEAR(again.x, expected.x, 1e-3f);
     EXPECT_NEAR(again.y, expected.y, 1e-3f);
     EXPECT_NEAR(again.z, expected.z, 1e-3f);
-    Unmake();
-    gb.camera = nullptr;
-    camera.Deinit();
-}
-
-// A "pos" switch starts him elsewhere: the camera looks at him there and its eye stands where a
-// restart there would put it (200 behind, 120.00001 beside and 200 above him as he faces),
-// not at the file start's "CameraPos" point; his restart point is there too.
-TEST_F(DorvinLoadDone, ResetWithStartSwitchPutsTheCameraBehindHim) {
-    GameCamera::InitModule();
-    GameCameraDescriptor cameraType{};
-    cameraType.Init();
-    cameraType.maxCameraStates = 8;
-    cameraType.defaultStages = defaultDeltaStage;
-    cameraType.defaultDeltaTime = 0.2f;
-    GameCamera camera;
-    camera.descriptor = &cameraType;
-    camera.Init();
-    camera.LoadDone();
-    gb.camera = &camera;
-    Make(1, OrnVector3(10.0f, 0.0f, -450.0f));
-    ASSERT_NE(hero.matrix, nullptr);
-    // Facing north (+z): the model's Z axis points south.
-    hero.matrix->SetXAxis(OrnVector3(-1.0f, 0.0f, 0.0f));
-    hero.matrix->SetZAxis(OrnVector3(0.0f, 0.0f, -1.0f));
-    hero.matrix->SetTranslation(OrnVector3(10.0f, 0.0f, -450.0f));
-    hero.restartCameraPos = OrnVector4(10.0f, 160.0f, -700.0f, 0.0f);
-    gb.startPos = OrnVector3(-450.0f, 0.0f, -400.0f);
-    hero.Reset();
-    const OrnVector3 at = hero.GetPosition();
-    EXPECT_EQ(at.x, -450.0f);
-    EXPECT_EQ(at.z, -400.0f);
-    EXPECT_EQ(hero.restartPos.x, -450.0f);
-    EXPECT_EQ(hero.restartPos.z, -400.0f);
-    const OrnVector3 look = camera.GetTarget();
-    EXPECT_NEAR(look.x, -450.0f, 1e-3f);
-    EXPECT_NEAR(look.z, -400.0f, 1e-3f);
-    const OrnVector3 eye = camera.GetPos();
-    EXPECT_NEAR(eye.x, -450.0f + 120.00001f, 1e-3f);
-    EXPECT_NEAR(eye.y, 200.0f, 1e-3f);
-    EXPECT_NEAR(eye.z, -400.0f - 200.0f, 1e-3f);
     Unmake();
     gb.camera = nullptr;
     camera.Deinit();
