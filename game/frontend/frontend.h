@@ -34,7 +34,7 @@ enum { kFrontEndModelX = 320, kFrontEndModelY = 52, kFrontEndModelDepth = 650 };
 
 // The band of heights the drifting logos keep to, from the top of the highest to the bottom of
 // the lowest: the texts that stand on the bare background lie above or below it.
-enum { kFrontEndLogosTop = 118, kFrontEndLogosBottom = 404 };
+constexpr float kFrontEndLogosTop = 118.0f, kFrontEndLogosBottom = 404.0f;
 
 void FrontEnd_Init();
 void FrontEnd_Update();
