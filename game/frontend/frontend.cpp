@@ -42,23 +42,18 @@ const char kLayout[] = "frontend.ui";
 const char kPackage[] = "FrontEnd";
 const char kModel[] = "prop_frontend";
 
-// The four logos: start, half size, speed to the left, and the x wrap limit and span of the
-// 4:3 screen (widescreen moves the limit 107 left and widens the span by 214). Each keeps its
-// height, within the band of kFrontEndLogosTop to kFrontEndLogosBottom.
+// The four logos: start, half size, speed, and the x and y wrap limits and spans of the 4:3
+// screen (widescreen moves the x limit 107 left and widens the x span by 214).
 struct Logo {
     OrnVector3* pos;
-    float startX, startY, half, speedX, limit, spanX;
+    float startX, startY, half, speedX, speedY, limit, spanX, spanY;
 };
-constexpr bool InBand(const Logo& l) {
-    return l.startY - l.half >= kFrontEndLogosTop && l.startY + l.half <= kFrontEndLogosBottom;
-}
-constexpr Logo logos[4] = {
-    {&logo0Pos, 320, 372, 32, 30, -33, 705},
-    {&logo1Pos, 220, 300, 64, 20, -65, 769},
-    {&logo2Pos, 120, 150, 32, 40, -33, 705},
-    {&logo3Pos, 420, 225, 48, 30, -49, 737},
+const Logo logos[4] = {
+    {&logo0Pos, 320, 556, 32, 30, 20, -33, 705, 577},
+    {&logo1Pos, 220, 256, 64, 20, 10, -65, 769, 641},
+    {&logo2Pos, 120, 156, 32, 40, 35, -33, 705, 577},
+    {&logo3Pos, 420, 56, 48, 30, 20, -49, 737, 609},
 };
-static_assert(InBand(logos[0]) && InBand(logos[1]) && InBand(logos[2]) && InBand(logos[3]));
 
 bool Widescreen() {
     return gb.gameStateData.GetScreenMode() != 0;
@@ -303,6 +298,8 @@ void FrontEnd_BackGround_Update() {
         OrnVector3& p = *l.pos;
         p.x -= l.speedX * gUpdateTimeDelta;
         if (p.x < left + l.limit) p.x += l.spanX + widen;
+        p.y -= l.speedY * gUpdateTimeDelta;
+        if (p.y < l.limit) p.y += l.spanY;
     }
 }
 

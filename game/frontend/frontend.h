@@ -27,14 +27,8 @@ extern Material* pBluePrint;
 extern Material* pDorvinLogo;
 extern OrnVector3 logo0Pos, logo1Pos, logo2Pos, logo3Pos;
 
-// The screen point and depth at which the menu model is placed: small, along the top of the
-// page (turning, it spans y 6 to 80), above every screen's texts and above the gallery's grid
-// wherever it scrolls (its top row reaches up to y 88).
-enum { kFrontEndModelX = 320, kFrontEndModelY = 52, kFrontEndModelDepth = 650 };
-
-// The band of heights the drifting logos keep to, from the top of the highest to the bottom of
-// the lowest: the texts that stand on the bare background lie above or below it.
-constexpr float kFrontEndLogosTop = 118.0f, kFrontEndLogosBottom = 404.0f;
+// The screen point and depth at which the menu model is placed.
+enum { kFrontEndModelX = 320, kFrontEndModelY = 230, kFrontEndModelDepth = 280 };
 
 void FrontEnd_Init();
 void FrontEnd_Update();

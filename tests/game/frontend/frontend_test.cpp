@@ -35,8 +35,8 @@ TEST_F(FrontEndTest, TheTwentyThreeTypesInTheirOrder) {
     EXPECT_EQ(names, expected);
 }
 
-// Each logo moves left at its own height and wraps; in widescreen mode it wraps 107 units
-// further left and comes back 107 units further right.
+// Each logo moves up and left and wraps; in widescreen mode it wraps 107 units further left
+// and comes back 107 units further right.
 TEST_F(FrontEndTest, LogosWrapInBothScreenModes) {
     struct {
         int mode;
@@ -53,13 +53,12 @@ TEST_F(FrontEndTest, LogosWrapInBothScreenModes) {
         logo1Pos = logo2Pos = logo3Pos = OrnVector3(300.0f, 300.0f, 0.0f);
         FrontEnd_BackGround_Update();
         EXPECT_NEAR(logo0Pos.x, c.wrappedX, 1e-3f) << c.mode << " " << c.x;
-        EXPECT_FLOAT_EQ(logo0Pos.y, 300.0f);
+        EXPECT_NEAR(logo0Pos.y, 299.8f, 1e-3f);
     }
-    // A minute of drifting leaves every logo at its height.
-    for (int i = 0; i < 6000; i++)
-        FrontEnd_BackGround_Update();
-    for (const OrnVector3* p : {&logo0Pos, &logo1Pos, &logo2Pos, &logo3Pos})
-        EXPECT_FLOAT_EQ(p->y, 300.0f);
+    // The y wrap is the same in both modes.
+    logo3Pos = OrnVector3(300.0f, -48.9f, 0.0f);
+    FrontEnd_BackGround_Update();
+    EXPECT_NEAR(logo3Pos.y, -49.1f + 609.0f, 1e-3f);
     gb.gameStateData.SetScreenMode(0);
 }
 

@@ -1,7 +1,6 @@
 // The level-select screen on a small layout and map: entry, the selection's highlight, the
 // three modes and their buttons, the conditions of the locked-behind levels, the information
 // panel and the state's background.
-#include <algorithm>
 #include <string>
 
 #include "engine/core/filesys.h"
@@ -479,38 +478,6 @@ TEST_F(ExtrasTest, TheDemoDiscsLevelSelectAndExtrasData) {
         }
         ini.Deinit();
     }
-}
-
-// The drifting logos keep to a band of heights; the texts that stand on the bare background
-// (no panel behind them) lie wholly above or below it: the gallery's prompt row, the level
-// select's heading, unlock line and prompt row. Each element's box is its own height about
-// its place in the page, its place the sum of the positions up its tree.
-void ExpectClearOfTheLogos(UIObject* o, const char* what) {
-    ASSERT_NE(o, nullptr) << what;
-    float y = 0.0f;
-    for (UIObject* e = o; e; e = e->parent)
-        y += e->attributes.position.y;
-    float half = 0.5f * o->attributes.height * o->attributes.scale;
-    if (auto* c = ui_cast<UIContainer>(o))
-        for (UIObject* k = c->firstChild; k; k = k->next)
-            half = std::max(half, 0.5f * k->attributes.height * k->attributes.scale);
-    EXPECT_TRUE(y + half <= kFrontEndLogosTop || y - half >= kFrontEndLogosBottom)
-        << what << " spans " << y - half << " to " << y + half;
-}
-
-TEST_F(ExtrasTest, TheDemoDiscsBareTextsLieOutsideTheLogosBand) {
-    Host_Settings().discDir = std::string(DORVIN_BINARY_DIR) + "/disc";
-    ASSERT_TRUE(FileSys_RegisterArchive("Data_GC.zfa", false)) << "the demo disc is not built";
-    ASSERT_TRUE(system->Load("LevelSelect.ui", nullptr));
-    ASSERT_TRUE(system->Load("frontend.ui", nullptr));
-    system->Resolve();
-    UIContainer* gallery = Screen("Scr_Gallery");
-    ASSERT_NE(gallery, nullptr);
-    ExpectClearOfTheLogos(gallery->FindChild("PG_Gallery"), "the gallery's prompts");
-    UIContainer* select = Screen("LevelSelect");
-    ASSERT_NE(select, nullptr);
-    for (const char* id : {"Txt_LevelName", "Txt_Unlock", "promptBar"})
-        ExpectClearOfTheLogos(select->FindChild(id), id);
 }
 
 } // namespace
