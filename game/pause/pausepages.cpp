@@ -361,10 +361,14 @@ void PauseLevelInfoScreen::OnEnter() {
         for (int i = 0; i < 3; i++)
             lifeRingsModel->EnableSubObject(i, false);
     spin = OrnVector3(kTilt, 0.0f, 0.0f);
-    if (smashModel)
+    // Without smashables nothing stands at the smash anchor: neither the count nor what the
+    // layout hangs under the anchor (the row's name).
+    if (smashModel) {
         PausePage_PlayAnim(smashScript, "Idle01");
-    else
+    } else {
         PausePage_Show(smashText, false);
+        PausePage_Show(smashAnchor, false);
+    }
 }
 
 void PauseLevelInfoScreen::Update() {

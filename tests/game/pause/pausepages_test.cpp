@@ -4,6 +4,7 @@
 
 #include "engine/text/translation.h"
 #include "game/framework/gamestatedata.h"
+#include "tests/game/frontend/menurender.h"
 #include "tests/game/pause/pausefixture.h"
 
 namespace {
@@ -335,6 +336,8 @@ TEST_F(PausePagesTest, ZAndStartCloseOnlyAMenuOpenedOnTheLevelPage) {
     }
 }
 
+// The smash row (its count and its anchor, with what hangs under it) only where the level has
+// smashables.
 TEST_F(PausePagesTest, TheLabelsFollowTheLevelsGadgetAndInvention) {
     struct {
         int level;
@@ -346,6 +349,10 @@ TEST_F(PausePagesTest, TheLabelsFollowTheLevelsGadgetAndInvention) {
         auto* p = Page<PauseLevelInfoScreen>("Scr_LevelInfo");
         EXPECT_EQ(p->partsLabel->bVisible != 0, c.parts);
         EXPECT_EQ(p->piecesLabel->bVisible != 0, c.pieces);
+        if (gSmashablesPerLevel[c.level] == 0) {
+            EXPECT_FALSE(p->smashText->bVisible);
+            EXPECT_FALSE(p->smashAnchor->bVisible);
+        }
         EXPECT_EQ(Created("prop_LightFitting"), c.level == 0);
         EXPECT_EQ(Created("prop_Book_Zarnix"), c.level == 0);
         drawn.clear();
@@ -361,6 +368,11 @@ TEST_F(PausePagesTest, TheLabelsFollowTheLevelsGadgetAndInvention) {
                 EXPECT_EQ(d.renderType, 3);
             }
     }
+    // "w5b" has smashables (its barrel, a plain model): the row stays.
+    OpenPage(8, "Scr_LevelInfo");
+    auto* p = Page<PauseLevelInfoScreen>("Scr_LevelInfo");
+    EXPECT_TRUE(p->smashText->bVisible);
+    EXPECT_TRUE(p->smashAnchor->bVisible);
 }
 
 TEST_F(PausePagesTest, TheBarrelIsRolledOnlyInTheSunkenLevel) {
@@ -667,6 +679,31 @@ TEST_F(PausePagesTest, AMissingBullySkinIsSkipped) {
     auto* p = Page<PauseEnemyInfoScreen>("Scr_EnemyInfo");
     EXPECT_EQ(p->skinMaterial, nullptr);
     EXPECT_NE(out.find("a_bully"), std::string::npos) << out;
+}
+
+// The demo disc's level page on "w1a", drawn: the level has no smashables, so its rows end with
+// the candy and no name stands where the smash count would be.
+class PausePagesRender : public MenuRenderTest {};
+
+TEST_F(PausePagesRender, TheDemoDiscsLevelPageWithoutSmashables) {
+    ASSERT_TRUE(DemoDisc_Mount()) << "the demo disc is not built";
+    if (!RenderTest_OpenGL()) GTEST_SKIP() << "no OpenGL 3.3 context can be created";
+    View& view = StartMenus(GXColor{0, 0, 40, 255});
+    const int savedLevel = gb.gameStateData.GetCurrentLevel();
+    gb.gameStateData.SetCurrentLevel(0);
+    ASSERT_EQ(gSmashablesPerLevel[0], 0);
+    PauseMenu_RegisterUITypes();
+    ASSERT_TRUE(system->Load("pause.ui", nullptr));
+    system->Resolve();
+    system->LoadResources();
+    auto* p = ui_cast<PauseLevelInfoScreen>(Screen("Scr_LevelInfo"));
+    ASSERT_NE(p, nullptr);
+    p->OnEnter();
+    EXPECT_FALSE(p->smashText->bVisible);
+    EXPECT_FALSE(p->smashAnchor->bVisible);
+    DrawAndCompare(view, p, "pause_level_w1a");
+    system->FreeResources();
+    gb.gameStateData.SetCurrentLevel(savedLevel);
 }
 
 } // namespace
