@@ -1,6 +1,7 @@
 # The camera's override volumes and collision in the demo level "w2a", each in short
 # fixed-step runs with the "trace" switch, the hero started beside the place ("pos="):
-# - pool: he walks through the fixed volume over the pool: the camera lines read
+# - pool: he walks through the fixed volume over the pool, east of the raft (which would carry
+#   him a step if he crossed its edge): the camera lines read
 #   "State_Override" inside and "State_Chase" after;
 # - ramp: up the ramp (the linear volume, whose rail turns the view and with it his way off
 #   the ramp): override, then chase again;
@@ -64,7 +65,7 @@ endfunction()
 
 # Each start lies on the line from the camera's start (0, 160, -700) through the volume, so
 # that walking along the view heads into it.
-run_case(pool ${INPUT_HOLD} 200 40 "-307,0,-60")
+run_case(pool ${INPUT_HOLD} 200 40 "-267,0,-60")
 check(pool ",State_Chase,State_Override,State_Chase" "")
 
 run_case(ramp ${INPUT_HOLD} 200 40 "0,0,-100")
