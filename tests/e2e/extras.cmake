@@ -17,10 +17,13 @@ endfunction()
 
 # ---- the level select ----
 # "New game" at 60 opens the level select (the development switches open every level); its
-# map at 110, X at 120 and the level information at 135; A closes it at 140 and A at 150
-# starts "w2a", the level after the first.
-run(levelselect 200 "0\n60 a\n63\n120 x\n123\n140 a\n143\n150 a\n153\n"
-    --screenshot 110:${OUT}/levelselect.png --screenshot 135:${OUT}/levelinfo.png -- dev mainmenu)
+# map at 110, X at 120 and the level information at 135; A closes it at 140. Left at 150 and
+# 160 pass "w1a" to the exit, whose A at 170 asks the exit question (at 185); A on its "No"
+# at 190 leaves it, Right at 200 and 210 come back to "w2a" and A at 220 starts it.
+set(script "0\n60 a\n63\n120 x\n123\n140 a\n143\n150 left\n153\n160 left\n163\n170 a\n173\n")
+string(APPEND script "190 a\n193\n200 right\n203\n210 right\n213\n220 a\n223\n")
+run(levelselect 280 "${script}" --screenshot 110:${OUT}/levelselect.png
+    --screenshot 135:${OUT}/levelinfo.png --screenshot 185:${OUT}/levelexit.png -- dev mainmenu)
 if(NOT run_states STREQUAL "LoadGlobalResources;FrontEnd;LevelSelect;Loading;InGame")
   message(FATAL_ERROR "levelselect: states ${run_states}\n${run_out}")
 endif()
@@ -35,6 +38,7 @@ if(NOT have_pictures)
 endif()
 compare(${OUT}/levelselect.png e2e_level_select.png)
 compare(${OUT}/levelinfo.png e2e_level_info.png)
+compare(${OUT}/levelexit.png e2e_level_select_exit.png)
 
 # ---- the extras ----
 # The cheat Z Y X Z Y X L R L R Z Z from frame 40, a button every 6 frames; then Down three

@@ -229,11 +229,24 @@ int PromptGroup::Message(UIMessage* message) {
     return 1;
 }
 
+// A prompt of the row that is shown.
+static bool ShownPrompt(UIObject* c) {
+    return c->bVisible && ui_cast<PromptText>(c);
+}
+
+void PromptGroup::Draw(RenderContext* context) {
+    for (UIObject* c = firstChild; c; c = c->next)
+        if (ShownPrompt(c)) {
+            UIContainer::Draw(context);
+            return;
+        }
+}
+
 void PromptGroup::Reset() {
     float total = 0.0f;
     int n = 0;
     for (UIObject* c = firstChild; c; c = c->next) {
-        if (!c->bVisible) continue;
+        if (!ShownPrompt(c)) continue;
         total += c->attributes.width;
         n++;
     }
@@ -247,7 +260,7 @@ void PromptGroup::Reset() {
         gap = (avail - total) / float(n + 1);
     float x = gap * 0.5f - avail * 0.5f;
     for (UIObject* c = firstChild; c; c = c->next) {
-        if (!c->bVisible) continue;
+        if (!ShownPrompt(c)) continue;
         const float w = c->attributes.width * k;
         c->attributes.scale = k;
         c->attributes.position.y = 0.0f;

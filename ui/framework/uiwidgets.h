@@ -65,10 +65,13 @@ class PromptText : public UIText {
     int Message(UIMessage* message) override;
 };
 
+// A row of prompts. A child that is not a prompt (a panel the layout puts behind the row)
+// keeps its place and is drawn only while a prompt of the row is visible.
 class PromptGroup : public UIContainer {
   public:
     static UIObjectDescriptor descriptor;
     int Message(UIMessage* message) override;
+    void Draw(RenderContext* context) override;
     // Lays the visible prompts out in a row centred on the group's origin.
     void Reset();
 };

@@ -369,7 +369,8 @@ TEST_F(FrontEndRender, TheDemoDiscsGalleryPromptsShowTheirButtons) {
     ASSERT_NE(prompts, nullptr);
     std::vector<std::string> words;
     for (UIObject* c = prompts->firstChild; c; c = c->next)
-        words.push_back(UI_TranslationString(ui_cast<PromptText>(c)->stringId));
+        if (auto* prompt = ui_cast<PromptText>(c))
+            words.push_back(UI_TranslationString(prompt->stringId));
     EXPECT_EQ(words, (std::vector<std::string>{"Row", "Column", "View"}));
     DrawAndCompare(view, prompts, "frontend_gallery_prompts");
     system->FreeResources();

@@ -193,6 +193,7 @@ TEST_F(UIWidgetTest, PromptRowsShareOrShrinkAndSkipHiddenPrompts) {
         group.attributes.width = c.groupWidth;
         std::vector<PromptText> prompts(c.widths.size());
         for (size_t i = 0; i < prompts.size(); i++) {
+            prompts[i].type = &PromptText::descriptor;
             prompts[i].attributes.width = c.widths[i];
             prompts[i].attributes.position.x = 77;
             prompts[i].bVisible = c.visible[i];
@@ -208,6 +209,42 @@ TEST_F(UIWidgetTest, PromptRowsShareOrShrinkAndSkipHiddenPrompts) {
             }
         }
         group.firstChild = nullptr;
+    }
+}
+
+// A panel behind a prompt row is no prompt: the row is laid out as without it, the panel
+// keeps its place and size, and it goes with the prompts when the screen hides them all.
+TEST_F(UIWidgetTest, PromptRowPanelKeepsItsPlaceAndGoesWithThePrompts) {
+    LoadText(system, "Root\n{\n PromptGroup\n {\n  id PG\n  width 400\n  UIImage\n  {\n"
+                     "   id Panel\n   position 5, 7, 0\n   width 580\n   height 36\n  }\n"
+                     "  PromptText\n  {\n   id A\n   width 100\n  }\n  PromptText\n  {\n"
+                     "   id B\n   width 100\n  }\n }\n}\n");
+    system->Resolve();
+    auto* pg = ui_cast<PromptGroup>(Child(system, "PG"));
+    ASSERT_NE(pg, nullptr);
+    UIObject* panel = Child(pg, "Panel");
+    UIObject* a = Child(pg, "A");
+    UIObject* b = Child(pg, "B");
+    pg->Reset();
+    EXPECT_FLOAT_EQ(a->attributes.position.x, -200 + 200.0f / 3 + 50);
+    EXPECT_FLOAT_EQ(b->attributes.position.x, 200 - 200.0f / 3 - 50);
+    EXPECT_FLOAT_EQ(a->attributes.scale, 1.0f);
+    EXPECT_FLOAT_EQ(panel->attributes.position.x, 5.0f);
+    EXPECT_FLOAT_EQ(panel->attributes.position.y, 7.0f);
+    EXPECT_FLOAT_EQ(panel->attributes.scale, 1.0f);
+    EXPECT_FLOAT_EQ(panel->attributes.width, 580.0f);
+
+    struct Case {
+        bool aShown, bShown;
+        bool panelDrawn;
+    } cases[] = {{true, true, true}, {false, true, true}, {false, false, false}};
+    for (const Case& c : cases) {
+        a->bVisible = c.aShown;
+        b->bVisible = c.bShown;
+        Draws().clear();
+        RenderContext root;
+        pg->Draw(&root);
+        EXPECT_EQ(!Draws().empty(), c.panelDrawn) << c.aShown << c.bShown;
     }
 }
 
