@@ -12,6 +12,7 @@
 #include "game/framework/heromessages.h"
 #include "game/framework/projectilemessages.h"
 #include "game/hero/dorvin.h"
+#include "game/hero/weapontarget.h"
 #include "game/props/spawner.h"
 #include "tests/game/bosses/bossfixture.h"
 
@@ -371,6 +372,45 @@ TEST_F(ZorVanTest, FourthFigureJumpsInstead) {
     g->targetDir = OrnVector3(0.0f, 0.0f, 1.0f);
     g->distanceSqToTarget = 100.0f * 100.0f;
     EXPECT_FALSE(g->TryAndCling());
+    cling.Reset();
+}
+
+// The auto-aim offers a figure only while it has hit points and is not clinging, blasted,
+// flailing, breaking or in the boss's hand.
+TEST_F(ZorVanTest, AutoAimLeavesOutTheUntouchableSubStates) {
+    const OrnVector3 from(0.0f, 50.0f, 300.0f);
+    struct Case {
+        int sub;
+        int hitPoints;
+        bool offered;
+    } cases[] = {
+        {kZorVanRun, 2, true},     {kZorVanAttackIdle, 2, true},
+        {kZorVanCling, 2, false},  {kZorVanRepellVertically, 2, false},
+        {kZorVanFlail, 2, false},  {kZorVanShatter, 2, false},
+        {kZorVanSummon, 2, false}, {kZorVanRun, 0, false},
+    };
+    for (const Case& c : cases) {
+        ZorVan* f = FigureIn(kAt, kZorVanRun);
+        f->attackFsm.currentState = c.sub; // as the sub-state left it, without its Init
+        f->hitPoints = c.hitPoints;
+        Message_AquireWeaponTarget m;
+        m.id = kMsgAquireWeaponTarget;
+        m.InitHero(&from, OrnVector3(0.0f, 0.0f, -1.0f));
+        f->Message(&m);
+        EXPECT_EQ(m.bestProp == f, c.offered) << c.sub << " " << c.hitPoints;
+    }
+}
+
+// Message 113: a clinging figure stops and sits on its spot's node (here the hero's position).
+TEST_F(ZorVanTest, PlacementOnTheSpotNode) {
+    HeroAt(OrnVector3(40.0f, 0.0f, -60.0f));
+    ZorVan* f = FigureIn(kAt, kZorVanAttackIdle);
+    f->movement.vel = OrnVector3(5.0f, 5.0f, 5.0f);
+    cling.reserved[1] = cling.clinging[1] = f;
+    cling.UpdateZorVans();
+    EXPECT_EQ(f->movement.vel.MagnitudeSquared(), 0.0f);
+    EXPECT_EQ(f->GetPosition().x, 40.0f);
+    EXPECT_EQ(f->GetPosition().z, -60.0f);
     cling.Reset();
 }
 
