@@ -63,8 +63,11 @@ struct Message_AreaEffectDamage : OrnMessage {
     OrnVector4 centre;
     float range = 0.0f; // compared with squared distances
 };
+// 25 from an action figure that strikes a character: the offset from the character's centre
+// to the figure's (zero from a figure that only touched the prop).
 struct Message_ZorVanCollision : OrnMessage {
     bool hit = false; // answer
+    OrnVector3 offset;
 };
 struct Message_IsParalyzed : OrnMessage {
     bool paralysed = false; // answer

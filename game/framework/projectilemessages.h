@@ -39,6 +39,9 @@ struct Message_ProjectileCollision : OrnMessage {
     OrnVector3 velocity;
     GameCollisionResult* result = nullptr; // the hit: prop, point, normal, surface flags
     int handled = kProjectileNotHandled;   // answer
+    // The projectile's ignore slot: the collision item it leaves out (null: none); a receiver
+    // may clear it.
+    OrnCollisionInfo** ignore = nullptr;
 };
 
 // Message 1: sent to the props near a projectile's step. The segment form runs from start to

@@ -181,6 +181,7 @@ int Projectile::ResolveHitObject(GameCollisionResult* result) {
     m.velocity = velocity;
     m.result = result;
     m.handled = kProjectileNotHandled;
+    m.ignore = &ownerCollisionInfo;
     result->owner->Message(&m);
     switch (m.handled) {
     case kProjectileNotHandled:

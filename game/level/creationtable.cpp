@@ -16,6 +16,7 @@
 #include "game/props/shatterable.h"
 #include "game/props/smashbonus.h"
 #include "game/triggers/scriptprop.h"
+#include "game/bosses/zorvan.h"
 #include "game/props/moveableprop.h"
 #include "game/vehicles/flyingfox.h"
 #include "game/vehicles/ropeprop.h"
@@ -248,6 +249,9 @@ OrnPropCreationTable gCreationTable[kCreationTableSize] = {
      OrnPropCreation_NewProp<MovieCamera>},
     {"CLS_IdolW6C", OrnPropCreation_NewDescriptor<CollectableDescriptor>,
      OrnPropCreation_NewProp<IdolW6C>},
+    // The action figures of the world-2 levels and boss.
+    {"CLS_ZorVan", OrnPropCreation_NewDescriptor<ZorVanDescriptor>,
+     OrnPropCreation_NewProp<ZorVan>},
 
     // ---- the project's own rows (listed again in gProjectClassKeys) ----
     {"CLS_OrnProp", OrnPropCreation_NewDescriptor<OrnPropDescriptor>,

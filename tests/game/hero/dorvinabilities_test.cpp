@@ -13,6 +13,7 @@
 #include "game/effects/gameparticles.h"
 #include "game/hero/dorvin.h"
 #include "game/hero/rusko.h"
+#include "tests/game/bosses/clingfigures.h"
 #include "tests/game/hero/gadgetheldfixture.h"
 
 namespace {
@@ -295,29 +296,34 @@ TEST_F(HeroAbilityTest, TakeOverEndsAfterEightSeconds) {
 // flings one figure off and starts again. At 4 pi per second one comes off after about 1.13 s.
 TEST_F(HeroAbilityTest, ShakingOffClingingFigures) {
     Arm(-1);
-    ZorVanClingData cling;
-    hero.zorVanCling = &cling;
-    cling.count = 1;
-    cling.previousYaw = 0.0f;
-    const float rate = 4.0f * 3.14159265f;
-    int frames = 0;
-    while (cling.singleFlings == 0 && frames < 600) {
-        hero.movement.rot.y = NormaliseAngle(hero.movement.rot.y + rate * kDt);
+    {
+        bosstest::ClingFigures figures(&hero);
+        ZorVanClingData& cling = figures.cling;
+        ASSERT_NE(figures.Attach(), nullptr);
+        cling.previousYaw = 0.0f;
+        const float rate = 4.0f * 3.14159265f;
+        int frames = 0;
+        while (figures.Flung() == 0 && frames < 600) {
+            hero.movement.rot.y = NormaliseAngle(hero.movement.rot.y + rate * kDt);
+            hero.UpdateZorvans();
+            frames++;
+        }
+        EXPECT_NEAR(frames * kDt, 1.13f, 0.05f);
+        EXPECT_EQ(cling.GetZorVanCount(), 0);
+        EXPECT_EQ(cling.shakeMeter, 0.0f);
+        // Standing still drains the meter, never below 0; without figures nothing moves.
+        ASSERT_NE(figures.Attach(), nullptr);
+        cling.shakeMeter = 0.01f;
         hero.UpdateZorvans();
-        frames++;
+        EXPECT_EQ(cling.shakeMeter, 0.0f);
+        EXPECT_EQ(figures.Flung(), 1);
+        hero.FlingZorVans();
+        EXPECT_EQ(figures.Flung(), 2);
+        EXPECT_EQ(cling.GetZorVanCount(), 0);
+        cling.previousYaw = 1.0f;
+        hero.UpdateZorvans();
+        EXPECT_EQ(cling.previousYaw, 1.0f);
     }
-    EXPECT_NEAR(frames * kDt, 1.13f, 0.05f);
-    EXPECT_EQ(cling.count, 0);
-    EXPECT_EQ(cling.shakeMeter, 0.0f);
-    // Standing still drains the meter, never below 0; without figures nothing moves.
-    cling.count = 1;
-    cling.shakeMeter = 0.01f;
-    hero.UpdateZorvans();
-    EXPECT_EQ(cling.shakeMeter, 0.0f);
-    cling.count = 0;
-    cling.previousYaw = 1.0f;
-    hero.UpdateZorvans();
-    EXPECT_EQ(cling.previousYaw, 1.0f);
     // Without a record (no boss fight) no figure clings and nothing is flung.
     hero.zorVanCling = nullptr;
     hero.UpdateZorvans();

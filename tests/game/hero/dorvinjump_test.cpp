@@ -9,8 +9,8 @@
 
 #include "engine/core/ini.h"
 #include "engine/input/rumble.h"
-#include "game/bosses/zorvan.h"
 #include "game/props/moveableprop.h"
+#include "tests/game/bosses/clingfigures.h"
 #include "tests/support/heapfixture.h"
 #include "tests/game/hero/herofixture.h"
 
@@ -67,12 +67,13 @@ TEST_F(HeroTest, JumpSpeedAndClinging) {
         int clinging;
         float launch, vx;
     } cases[] = {{0, 560.0f, 60.0f}, {3, 280.0f, 30.0f}};
-    ZorVanClingData cling;
     for (const Case& c : cases) {
         Start(V(0, 0.1f, 0), kDorvinIdle);
         Frame();
-        hero.zorVanCling = &cling;
-        cling.count = c.clinging;
+        bosstest::ClingFigures figures(&hero);
+        for (int i = 0; i < c.clinging; i++)
+            ASSERT_NE(figures.Attach(), nullptr) << i;
+        ASSERT_EQ(hero.ClingingZorVans(), c.clinging);
         hero.movement.vel = V(60, 0, 0);
         hero.movement.contactFlags |= kContactGround;
         pad.previous[kDorvinJumpButton] = 0;

@@ -58,6 +58,7 @@
 #include "game/demo/demospawnfigure.h"
 #include "game/demo/demotarget.h"
 #include "game/enemies/enemy.h"
+#include "game/bosses/zorvan.h"
 #include "game/effects/bubbles.h"
 #include "game/effects/electricfence.h"
 #include "game/effects/spacewarp.h"
@@ -473,6 +474,7 @@ const PropSize kPropSizeTable[] = {
     {"CLS_ExtraLifePickup", sizeof(ExtraLifePickup)},
     {"CLS_MovieCamera", sizeof(MovieCamera)},
     {"CLS_IdolW6C", sizeof(IdolW6C)},
+    {"CLS_ZorVan", sizeof(ZorVan)},
 };
 
 size_t PropSizeOf(const char* key) {
@@ -563,12 +565,13 @@ using CreationTableObjects = DiscTest;
 // virtual table, a character's state machine at -1 and its cleared movement object, the
 // hero's animation layers, the level objective's state machine at -1, the zip line's and the
 // rope's faces for the hero with their own virtual tables, the enemy's two state machines at
-// -1, the platform's trace record at -1, the spawner's state machine at -1): their fresh props
-// must be the same over a garbage block as over a zeroed one.
+// -1 (the action figure's too), the platform's trace record at -1, the spawner's state
+// machine at -1): their fresh props must be the same over a garbage block as over a zeroed one.
 const char* const kRowsWithBuiltMembers[] = {
     "CLS_ScriptProp", "CLS_DemoCharacter",   "CLS_Dorvin",      "CLS_ObjectiveProp",
     "CLS_Rusko",      "CLS_DorvinDuplicate", "CLS_FlyingFox",   "CLS_RopeProp",
-    "CLS_Platform",   "CLS_DemoEnemy",       "CLS_SpawnerProp", "CLS_DemoSpawner"};
+    "CLS_Platform",   "CLS_DemoEnemy",       "CLS_SpawnerProp", "CLS_DemoSpawner",
+    "CLS_ZorVan"};
 
 bool HasBuiltMembers(const char* key) {
     for (const char* k : kRowsWithBuiltMembers)

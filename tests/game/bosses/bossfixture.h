@@ -1,0 +1,155 @@
+// Shared set-up of the boss tests, on the enemies' fixture (its floor at 0, water west of
+// x = -1000 and a ledge 400 high east of the start; the real hero of the movement tests as the
+// target; a fixed frame time, seeded generators and the recording fakes for sounds): the
+// action-figure type with every clip of its animation script, figures made as the scene makes
+// them (each with a bare model of its own), the hero's cling record with his three spots
+// present (his nodes lie at his position: he has no model here), and a fake boss that owns
+// figures, records what they tell it and answers the magnet question when charged.
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/bosses/zorvan.h"
+#include "game/bosses/zorvanmessages.h"
+#include "game/framework/heromessages.h"
+#include "tests/game/enemies/enemyfixture.h"
+
+namespace bosstest {
+
+// The figure's clips, each a short one (the idles, the loops and the run cycle).
+inline std::string ZorVanScript() {
+    std::string s = "mesh demo_zorvan\nskeleton demo_zorvan\n";
+    const char* loops[] = {"Idle01",         "AttackIdle01", "Run01",    "ClingLoop01",
+                           "ClingLoop02",    "HangOn01",     "HangOn02", "HangOn03",
+                           "RepelledLoop01", "BounceLoop",   "gum01"};
+    const char* once[] = {"Alert01",        "DeathEntry01", "DeathLoop01", "ClingEntry01",
+                          "ClingEntry02",   "ClingExit01",  "ClingExit02", "RepelledEntry01",
+                          "RepelledExit01", "GetUp01",      "Melee01",     "Melee02",
+                          "Alive01",        "BounceEntry",  "BounceExit",  "Flail01"};
+    for (const char* a : loops)
+        s += std::string("anim ") + a + "\n0-10\ncycle loop\n";
+    for (const char* a : once)
+        s += std::string("anim ") + a + "\n0-10\n";
+    return s;
+}
+
+// The boss the figures belong to: it records the messages it gets (the killed figures apart)
+// and, while charged, answers 28 with its neck.
+struct FakeBoss : OrnProp {
+    Matrix place;
+    std::vector<int> heard;
+    std::vector<ZorVan*> killed;
+    bool charged = false;
+    OrnVector3 neck;
+    FakeBoss() {
+        place.SetIdentity();
+        matrix = &place;
+    }
+    void At(const OrnVector3& at) { place.SetTranslation(at); }
+    void Message(OrnMessage* m) override {
+        heard.push_back(m->id);
+        if (m->id == kMsgZorVanKilled)
+            killed.push_back(static_cast<Message_ZorVanKilled*>(m)->figure);
+        if (m->id == kMsgTavikMagnetised && charged) {
+            Message_TavikMagnetised* q = static_cast<Message_TavikMagnetised*>(m);
+            q->magnetised = 1;
+            q->charge = 1.0f;
+            q->neck = OrnVector4(neck.x, neck.y, neck.z, 1.0f);
+        }
+    }
+    int Count(int id) const {
+        int n = 0;
+        for (int h : heard)
+            n += h == id ? 1 : 0;
+        return n;
+    }
+};
+
+struct BossTest : enemytest::EnemyTest {
+    ZorVanDescriptor figureType{};
+    bool figureTypeMade = false;
+    std::vector<ZorVan*> figures;
+    std::vector<std::unique_ptr<Model>> bodies;
+    ZorVanClingData cling;
+    FakeBoss boss;
+    OrnAnimScriptTemplate figureTpl{};
+    OrnAnimScript figureScript;
+
+    void SetUp() override {
+        EnemyTest::SetUp();
+        hero.zorVanCling = &cling;
+        for (int i = 0; i < kZorVanSpots; i++)
+            cling.nodes[i] = i;
+        cling.Reset();
+    }
+    void TearDown() override {
+        for (ZorVan* f : figures) {
+            f->Deinit();
+            f->collisionInfo.enabled = false;
+            retired.push_back(f);
+        }
+        figures.clear();
+        if (figureTypeMade) {
+            figureType.animScript = nullptr;
+            figureType.Deinit();
+        }
+        if (figureTpl.data) Fx_Free(figureTpl.data);
+        hero.zorVanCling = nullptr;
+        EnemyTest::TearDown();
+        bodies.clear();
+    }
+    // The figure type, its script parsed from text, loaded.
+    void MakeFigureType() {
+        const std::string text = ZorVanScript();
+        int size = 0;
+        figureTpl.data = OrnAnimScript_Parse(text.c_str(), int(text.size()), "zorvan.bad", &size);
+        figureTpl.refCount = 1 << 20;
+        figureScript = OrnAnimScript{};
+        figureScript.scriptTemplate = &figureTpl;
+        figureType = ZorVanDescriptor{};
+        figureType.Init();
+        figureType.name = const_cast<char*>("ZorVan");
+        figureType.animScript = &figureScript;
+        figureType.LoadDone();
+        figureTypeMade = true;
+    }
+    // A figure standing at `at` (facing -z), loaded and resolved as the scene does.
+    ZorVan* MakeFigure(const OrnVector3& at) {
+        if (!figureTypeMade) MakeFigureType();
+        ZorVan* f = new ZorVan();
+        f->descriptor = &figureType;
+        f->Init();
+        bodies.push_back(std::make_unique<Model>());
+        Model* m = bodies.back().get();
+        m->placement.SetIdentity();
+        m->placement.SetTranslation(at);
+        f->model = m;
+        f->matrix = &m->placement;
+        f->animScript.scriptTemplate = &figureTpl;
+        f->movement.startPos = at;
+        f->LoadDone();
+        f->Resolve();
+        figures.push_back(f);
+        return f;
+    }
+    // A figure in Attack, in the sub-state given (entered forced).
+    ZorVan* FigureIn(const OrnVector3& at, int sub) {
+        ZorVan* f = MakeFigure(at);
+        f->SetState(kEnemyAttack, true);
+        f->SetSubState(sub, true);
+        return f;
+    }
+    void Step(ZorVan* f, float dt = 1.0f / 60.0f) {
+        gUpdateTimeDelta = dt;
+        gb.levelTime += dt;
+        f->Update();
+    }
+    static void EndClip(ZorVan* f) { f->animScript.current.state |= kAnimStateEnded; }
+    static OrnAnim* Clip(ZorVan* f, const char* name) { return f->animScript.GetAnim(name); }
+    static bool Plays(ZorVan* f, const char* name) {
+        return f->animScript.current.anim && f->animScript.current.anim == Clip(f, name);
+    }
+};
+
+} // namespace bosstest
