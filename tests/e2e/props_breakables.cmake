@@ -9,7 +9,10 @@
 # - crossing the walkway pops the soda can below it (393, 7650 Hz); the gust blower bursts the
 #   barrel (145, 7250 Hz); walking the pylons' path past the three breakers shatters the
 #   pylons (457, 7750 Hz each) and the controller's "OpenGate" ("Open", 53) lights the post;
-# - the wind crate's run twice prints the same lines and statistics.
+# - the wind crate's run twice prints the same lines and statistics;
+# - in "w2a", the crate left of the ramp: the hero's first approach plays the crates' tutorial
+#   (its subtitle in the PDA window) and the exploding shot breaks the crate into flying
+#   pieces, with its hit tone.
 # Each screenshot matches its stored picture.
 file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT})
@@ -117,3 +120,14 @@ expect_lines(pylons "breaker: PropsBreaker sends 13 to pylon_1" "breaker: PropsB
              "pylons: PropsPylonController open")
 expect_bursts(${OUT}/pylons.wav 7750 3 times)
 compare(${OUT}/pylons_f100.png e2e_props_breakables_pylons_f100.png)
+
+# ---- "w2a": the crate the light gun breaks, with the crates' tutorial ----
+run_traced(w2a_crate 70 "crate|shatter" --input ${INDIR}/breakables_w2a.txt --audio-out
+           ${OUT}/w2a_crate.wav --screenshot 56:${OUT}/w2a_crate_f56.png -- level=w2a
+           pos=-290,0,-100 dev trace)
+if(NOT run_out MATCHES "level w2a: 83 descriptors, 114 props")
+  message(FATAL_ERROR "w2a_crate: level w2a did not load as it should:\n${run_out}")
+endif()
+expect_lines(w2a_crate "shatter: t=" "BreakCrate state 2" "crate: BreakCrate kind 1 reply 3")
+expect_bursts(${OUT}/w2a_crate.wav 7450 1 times)
+compare(${OUT}/w2a_crate_f56.png e2e_props_breakables_w2a_crate_f56.png)
