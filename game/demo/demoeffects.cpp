@@ -4,27 +4,9 @@
 #include "engine/core/globals.h"
 #include "engine/core/math/random.h"
 #include "engine/fx/particlegen.h"
-#include "engine/fx/shatter.h"
-#include "engine/render/model.h"
 #include "engine/render/view.h"
 
 namespace {
-
-// Where the effects stand, at the game's scale on the floor of the zone "demo" (floor at
-// y 0, 2000 x 2000, the ramp and platform between x -200 and 200): the crate to the left of
-// the ramp, in front of the pool. The sparks' place is their prop's in the level file.
-const OrnVector3 kCrateAt(-290.0f, 0.0f, 110.0f);
-const float kCrateYaw = 0.5f;
-// The crate shatters this often; its pieces fly for kShatterLifetime seconds, the last of
-// them fading, and it stands whole again for the rest of the period.
-const float kCratePeriod = 4.0f;
-const float kShatterLifetime = 3.0f;
-const float kShatterGravity = 1200.0f;
-const float kShatterRestitution = 0.45f;
-const float kShatterDamping = 0.4f;
-const OrnVector3 kCratePush(0.0f, 320.0f, 0.0f);
-const float kCrateSpin = 5.0f;
-const float kCrateSpeed = 220.0f;
 
 // The dust: short falling lines in a cube 800 units wide in front of the camera, each on a
 // small loop.
@@ -50,9 +32,6 @@ OrnParticleGenType sDustType = {
 
 OrnParticleGen sDust;
 bool sDustReady = false;
-Model* sCrate = nullptr;
-NyxShatter* sCrateShatter = nullptr;
-float sCrateTimer = 0.0f;
 
 } // namespace
 
@@ -126,52 +105,20 @@ void DemoEffects_Load() {
     DemoEffects_Unload();
     sDust.Init(&sDustType, nullptr);
     sDustReady = true;
-    sCrate = Model::Create("demo_breakable", nullptr);
-    if (sCrate) {
-        sCrate->SetPosition(kCrateAt);
-        sCrate->SetRotation(OrnVector3(0.0f, kCrateYaw, 0.0f));
-        sCrate->SetRenderTypeOverride(3); // prelit: its vertex colours carry the shading
-        sCrateShatter = NyxShatter_Add(sCrate, kShatterGravity, kShatterRestitution,
-                                       kShatterLifetime, kShatterDamping);
-    }
-    sCrateTimer = 0.0f;
-    OSReport("demo effects: %d particle chunks, crate of %d pieces\n",
-             OrnParticleSystem_TotalChunks(), sCrateShatter ? sCrateShatter->PieceCount() : 0);
+    OSReport("demo effects: %d particle chunks\n", OrnParticleSystem_TotalChunks());
 }
 
 void DemoEffects_Update() {
     if (sDustReady) sDust.Update();
-    if (sCrateShatter) {
-        sCrateTimer += gUpdateTimeDelta;
-        if (sCrateTimer >= kCratePeriod) {
-            sCrateTimer -= kCratePeriod;
-            OrnVector3 push = kCratePush;
-            sCrateShatter->Explode(&push, kCrateSpin, kCrateSpeed);
-        }
-    }
 }
 
 void DemoEffects_Draw() {
-    // While it flies the shatter draws the crate; whole, it is drawn here.
-    if (sCrate && !(sCrateShatter && sCrateShatter->active)) sCrate->Draw(nullptr);
     View* view = View::pCurrentView;
     if (sDustReady && view)
         sDust.Draw(view, view->cameraMatrix.GetTranslation(), OrnVector3(0, 0, 0));
 }
 
 void DemoEffects_Unload() {
-    // The crate goes first: its fragments' local matrices lie in the shatter's blocks.
-    if (sCrate) sCrate->Destroy();
-    sCrate = nullptr;
-    sCrateShatter = nullptr;
     if (sDustReady) sDust.Deinit();
     sDustReady = false;
-}
-
-Model* DemoEffects_Crate() {
-    return sCrate;
-}
-
-NyxShatter* DemoEffects_CrateShatter() {
-    return sCrateShatter;
 }

@@ -1,13 +1,8 @@
 // The demo level's effects, kept until the game's effect props exist: sparks (a small
-// particle class placed from the level file), a field of dust lines around the camera, and a
-// crate that shatters every few seconds and whose pieces bounce on the floor of the collision
-// zone. The level makes the particle chunk pool and the shatter pool before loading these and
-// frees them after unloading.
+// particle class placed from the level file) and a field of dust lines around the camera. The
+// level makes the particle chunk pool before loading these and frees it after unloading.
 #pragma once
 #include "engine/fx/particles.h"
-
-class Model;
-class NyxShatter;
 
 // The sparks' type: four texture frames side by side.
 class DemoSparksDescriptor : public OrnBaseParticleSystemDescriptor {
@@ -37,14 +32,11 @@ class DemoSparks : public OrnParticleSystem {
 // holds it, rounded up to whole chunks).
 enum { kDemoParticleBudget = 480 };
 
-// At level start, after the props exist: the pools, the dust and the crate.
+// At level start, after the props exist: the dust.
 void DemoEffects_Load();
-// Each frame in play: the dust's drift, the crate's timer and the running shatters.
+// Each frame in play: the dust's drift.
 void DemoEffects_Update();
-// The crate (whole, or its flying pieces) and the dust.
+// The dust.
 void DemoEffects_Draw();
-// At level end, after the props are gone: the crate before the shatter pool whose piece
-// matrices it points at, then both pools.
+// At level end, after the props are gone.
 void DemoEffects_Unload();
-Model* DemoEffects_Crate();
-NyxShatter* DemoEffects_CrateShatter();

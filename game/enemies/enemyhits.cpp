@@ -149,12 +149,7 @@ void Enemy::DoProjectileCollisionTest(Message_ProjectileCollisionTest* test) {
 }
 
 void Enemy::ProjectileCollisionTestHit(Message_ProjectileCollisionTest* test) {
-    Message_ProjectileCollision hit;
-    hit.id = kMsgProjectileCollision;
-    hit.projectileKind = test->projectileKind;
-    hit.velocity = test->velocity;
-    hit.result = test->result;
-    hit.handled = kProjectileNotHandled;
+    Message_ProjectileCollision hit = ProjectileHitFromTest(*test);
     HandleProjectileCollision(&hit);
     test->handled = hit.handled;
 }

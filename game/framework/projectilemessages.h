@@ -59,3 +59,16 @@ struct Message_ProjectileCollisionTest : OrnMessage {
     float distance = -1.0f;
     int handled = kProjectileNotHandled; // answer
 };
+
+// The hit a receiver hands its own hit handling when its shape claims a test: the test's kind,
+// motion and result, not yet handled. The receiver copies the hit's reply back into the test.
+inline Message_ProjectileCollision
+ProjectileHitFromTest(const Message_ProjectileCollisionTest& test) {
+    Message_ProjectileCollision hit;
+    hit.id = kMsgProjectileCollision;
+    hit.projectileKind = test.projectileKind;
+    hit.velocity = test.velocity;
+    hit.result = test.result;
+    hit.handled = kProjectileNotHandled;
+    return hit;
+}

@@ -145,12 +145,7 @@ void Crate::AnswerTest(Message_ProjectileCollisionTest* test) {
     const float reach = test->radius + CrateType()->aimHeight;
     if (!(fromAim.MagnitudeSquared() < reach * reach)) return;
     if (!(Dot(test->velocity, fromAim) > 0.0f)) return;
-    Message_ProjectileCollision hit;
-    hit.id = kMsgProjectileCollision;
-    hit.projectileKind = test->projectileKind;
-    hit.velocity = test->velocity;
-    hit.result = test->result;
-    hit.handled = kProjectileNotHandled;
+    Message_ProjectileCollision hit = ProjectileHitFromTest(*test);
     HandleHit(&hit);
     test->handled = hit.handled;
     test->result->owner = this;

@@ -6,20 +6,6 @@
 
 namespace {
 
-// Sub-objects with the given names, each a unit quad at x = 2i.
-std::string Quads(const std::vector<std::string>& names) {
-    std::string s;
-    for (size_t i = 0; i < names.size(); i++) {
-        float x = float(i * 2);
-        s += "o " + names[i] + "\nusemtl red\n";
-        char v[256];
-        snprintf(v, sizeof(v), "v %g 0 0\nv %g 0 0\nv %g 1 0\nv %g 1 0\nf -4 -3 -2 -1\n", x, x + 1,
-                 x + 1, x);
-        s += v;
-    }
-    return s;
-}
-
 class ShatterTest : public ModelTest {
   protected:
     void SetUp() override {
@@ -43,8 +29,8 @@ class ShatterTest : public ModelTest {
 };
 
 TEST_F(ShatterTest, FragmentsShowOnlyWhileShattered) {
-    AddModel("vase", Quads({"f_one", "body", "F_two"}));
-    AddModel("plain", Quads({"body"}));
+    AddModel("vase", UnitQuads({"f_one", "body", "F_two"}));
+    AddModel("plain", UnitQuads({"body"}));
     Start();
     gUpdateTimeDelta = 0.125f;
     Model* m = Make("vase");
@@ -77,7 +63,7 @@ TEST_F(ShatterTest, FragmentsShowOnlyWhileShattered) {
 }
 
 TEST_F(ShatterTest, FlightFadeBounceSinkAndTheLastSecond) {
-    AddModel("vase", Quads({"f_one", "f_two"}));
+    AddModel("vase", UnitQuads({"f_one", "f_two"}));
     Start();
     NyxShatter_Init();
     Model* m = Make("vase");
@@ -125,7 +111,7 @@ TEST_F(ShatterTest, FlightFadeBounceSinkAndTheLastSecond) {
 }
 
 TEST_F(ShatterTest, A61stExplosionLeavesTheModelWhole) {
-    AddModel("vase", Quads({"body", "f_one"}));
+    AddModel("vase", UnitQuads({"body", "f_one"}));
     Start();
     NyxShatter_Init();
     NyxShatter* last = nullptr;
@@ -158,7 +144,7 @@ TEST_F(ShatterTest, SeventySubObjectsGetEveryEnableBack) {
     std::vector<std::string> names;
     for (int i = 0; i < 70; i++)
         names.push_back(i == 5 ? "f_piece" : "part" + std::to_string(i));
-    AddModel("big", Quads(names));
+    AddModel("big", UnitQuads(names));
     Start();
     NyxShatter_Init();
     Model* m = Make("big");

@@ -3,6 +3,8 @@
 // the recording graphics back end, and fresh model, animation and omni-light modules.
 #pragma once
 #include <map>
+#include <string>
+#include <vector>
 
 #include "engine/core/swapload.h"
 #include "engine//anim/animation.h"
@@ -27,20 +29,25 @@ inline std::pair<std::string, std::string> AnimFiles(const std::string& source) 
     return {std::string(a.begin(), a.end()), std::string(b.begin(), b.end())};
 }
 
-// Four one-quad sub-objects (A_one .. C_four), material "red"; a reference point.
-inline std::string FourQuads() {
+// One one-unit quad per name, material "red", side by side along x from x = 0, each two units
+// on.
+inline std::string UnitQuads(const std::vector<std::string>& names) {
     std::string s;
-    const char* names[4] = {"A_one", "A_two", "A_three", "C_four"};
-    for (int i = 0; i < 4; i++) {
+    for (size_t i = 0; i < names.size(); i++) {
         float x = float(i * 2);
-        s += "o " + std::string(names[i]) + "\nusemtl red\n";
+        s += "o " + names[i] + "\nusemtl red\n";
         char v[256];
         snprintf(v, sizeof(v), "v %g 0 0\nv %g 0 0\nv %g 1 0\nv %g 1 0\nf -4 -3 -2 -1\n", x, x + 1,
                  x + 1, x);
         s += v;
     }
-    s += "ref muzzle 1 2 3 0.5\nref Tip 0 1 0 0.25\n";
     return s;
+}
+
+// Four one-quad sub-objects (A_one .. C_four), material "red"; a reference point.
+inline std::string FourQuads() {
+    return UnitQuads({"A_one", "A_two", "A_three", "C_four"}) +
+           "ref muzzle 1 2 3 0.5\nref Tip 0 1 0 0.25\n";
 }
 
 class ModelTest : public MaterialTest {

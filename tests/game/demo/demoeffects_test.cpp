@@ -1,13 +1,8 @@
 // The demo level's effects from the built demo disc: the sparks' emission, ageing and floor
-// bounce; particles of fixed places drawn headless (blended and additive, rotated, framed);
-// and the crate shattered over the zone "demo", drawn at a fixed time after its explosion.
+// bounce; particles of fixed places drawn headless (blended and additive, rotated, framed).
 #include <algorithm>
 
-#include "engine/collision/collision.h"
 #include "engine/core/globals.h"
-#include "engine/core/math/random.h"
-#include "engine/core/swapload.h"
-#include "engine/fx/shatter.h"
 #include "engine/render/model.h"
 #include "game/demo/demoeffects.h"
 #include "tests/game/renderfixture.h"
@@ -129,73 +124,6 @@ TEST_F(DemoEffectsRender, FixedParticlesBlendedAndAdditiveRotatedAndFramed) {
     blendedDesc.material->Destroy();
     additiveDesc.material->Destroy();
     OrnParticleSystem_DeinitModule();
-}
-
-TEST_F(DemoEffectsRender, CrateShattersOnTheFloorAndStandsAgain) {
-    if (!RenderTest_OpenGL()) GTEST_SKIP() << "no OpenGL 3.3 context can be created";
-    View& view = DemoRender_Start(GXColor{30, 34, 50, 0});
-    Model::InitModule();
-    // The level's collision world, which the pieces' rays find the floor in.
-    OrnCollision_Init();
-    OrnCollisionManager manager;
-    char* zones[] = {const_cast<char*>("demo")};
-    manager.Init(zones, -1, 256, nullptr, 1);
-    OrnCollision_AddManager(&manager);
-    OrnRand_SetSeed(11);
-
-    // The pools the level makes before its effects.
-    OrnParticleSystem_InitModule(kDemoParticleBudget);
-    NyxShatter_Init();
-    DemoEffects_Load();
-    Model* crate = DemoEffects_Crate();
-    NyxShatter* shatter = DemoEffects_CrateShatter();
-    ASSERT_NE(crate, nullptr);
-    ASSERT_NE(shatter, nullptr);
-    ASSERT_EQ(shatter->PieceCount(), 8);
-    int updates = 0;
-    while (!shatter->active && updates < 130) {
-        DemoEffects_Update();
-        NyxShatter_Update();
-        updates++;
-    }
-    EXPECT_NEAR(updates, 120, 1) << "the crate shatters after four seconds";
-    EXPECT_EQ(NyxShatter_LiveCount(), 1);
-    // Eight tenths of a second later the pieces have landed and bounced.
-    for (int i = 0; i < 24; i++) {
-        DemoEffects_Update();
-        NyxShatter_Update();
-    }
-    for (int i = 0; i < shatter->PieceCount(); i++) {
-        OrnVector3 at = crate->placement.TransformPoint(shatter->GetLocalFragmentPosition(i));
-        EXPECT_GT(at.y, 0.0f) << "piece " << i << " went through the floor";
-    }
-    OrnVector3 centre = crate->placement.GetTranslation();
-    view.SetCameraLookAt(centre + OrnVector3(60, 160, -420), centre + OrnVector3(0, 30, 0));
-    view.Use();
-    DemoEffects_Draw();
-    NyxShatter_Draw();
-    RenderTest_Compare(RenderTest_Capture(), "game_demo_shatter");
-
-    // After the lifetime the crate stands whole again, off the live list.
-    for (int i = 0; i < 70; i++) {
-        DemoEffects_Update();
-        NyxShatter_Update();
-    }
-    EXPECT_FALSE(shatter->active);
-    EXPECT_EQ(NyxShatter_LiveCount(), 0);
-    EXPECT_TRUE(crate->IsSubObjectEnabled(0));
-    for (int i = 1; i < crate->GetNmbrOfSubObjects(); i++)
-        EXPECT_FALSE(crate->IsSubObjectEnabled(i)) << i;
-
-    DemoEffects_Unload();
-    EXPECT_EQ(DemoEffects_Crate(), nullptr);
-    NyxShatter_Deinit();
-    OrnParticleSystem_DeinitModule();
-    manager.Deinit();
-    OrnCollision_Deinit();
-    for (int i = 0; i < 3; i++)
-        Model::Purge();
-    EXPECT_EQ(Model::InstanceCount(), 0);
 }
 
 } // namespace

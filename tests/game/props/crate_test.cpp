@@ -48,7 +48,7 @@ class CrateTest : public ShatterTest {
   protected:
     void SetUp() override {
         ShatterTest::SetUp();
-        AddModel("box", ShatterQuads({"body", "f_one", "f_two"}));
+        AddModel("box", UnitQuads({"body", "f_one", "f_two"}));
         StartScene();
     }
     int Sounds(int sound) { return ProgressFakes::Count("sound " + std::to_string(sound)); }

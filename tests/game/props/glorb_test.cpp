@@ -48,9 +48,9 @@ class GlorbTest : public ShatterTest {
   protected:
     void SetUp() override {
         ShatterTest::SetUp();
-        AddModel("can", ShatterQuads({"body"}));
-        AddModel("prop_Zorvanshatter", ShatterQuads({"body", "f_one", "f_two"}));
-        AddModel("barrel", ShatterQuads({"body", "f_one", "f_two"}));
+        AddModel("can", UnitQuads({"body"}));
+        AddModel("prop_Zorvanshatter", UnitQuads({"body", "f_one", "f_two"}));
+        AddModel("barrel", UnitQuads({"body", "f_one", "f_two"}));
         StartScene();
     }
     void Load(const std::string& instances) {

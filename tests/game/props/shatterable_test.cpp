@@ -28,7 +28,7 @@ int Occurrences(const std::string& text, const std::string& what) {
 class ShatterableTest : public ShatterTest {
   protected:
     void StartVases() {
-        AddModel("vase", ShatterQuads({"body", "f_one", "f_two"}));
+        AddModel("vase", UnitQuads({"body", "f_one", "f_two"}));
         StartScene();
     }
 };
@@ -128,7 +128,7 @@ TEST_F(ShatterableTest, ObstacleAnswersTrueAndTheRideResetsOnlyGrindTypesOnTelep
 }
 
 TEST_F(ShatterableTest, TheRemainingPieceStaysAndTheRemainsCollisionFollowsTheBreak) {
-    AddModel("crate", ShatterQuads({"body", "base", "rubble", "f_one", "f_two"}));
+    AddModel("crate", UnitQuads({"body", "base", "rubble", "f_one", "f_two"}));
     StartScene();
     LoadLevel("[Kept]\n{\nID = 1\npos = 0, 0, 0\n}\n[Unnamed]\n{\nID = 2\npos = 0, 0, 0\n}\n",
               "[Kept]\nalias = CLS_Shatterable\nModel = crate\nType = dynamic\nlife = 1\n"
@@ -172,11 +172,11 @@ TEST_F(ShatterableTest, TheRemainingPieceStaysAndTheRemainsCollisionFollowsTheBr
 
 TEST_F(ShatterableTest, AnAnimatedPropBreaksItsPiecesModelWhereItStoodAtLoad) {
     AddAnim("spin", "node root - 0 0 0\nkey root 0 0 0 0 0 0 0 1\nkey root 30 0 0 0 0 0 0 1\n");
-    AddModel("spin", "node root 0 0 0\n" + ShatterQuads({"body"}));
-    AddModel("spinShatter", ShatterQuads({"body", "f_one", "f_two"}));
+    AddModel("spin", "node root 0 0 0\n" + UnitQuads({"body"}));
+    AddModel("spinShatter", UnitQuads({"body", "f_one", "f_two"}));
     Add("spin.bad", "mesh spin\nskeleton spin\nanim idle\n0-30\ncycle loop\n");
     AddAnim("lone", "node root - 0 0 0\nkey root 0 0 0 0 0 0 0 1\nkey root 30 0 0 0 0 0 0 1\n");
-    AddModel("lone", "node root 0 0 0\n" + ShatterQuads({"body", "f_one"}));
+    AddModel("lone", "node root 0 0 0\n" + UnitQuads({"body", "f_one"}));
     Add("lone.bad", "mesh lone\nskeleton lone\nanim idle\n0-30\ncycle loop\n");
     StartScene();
     LoadLevel("[Spinner]\n{\nID = 1\npos = 300, 0, 40\n}\n[Lone]\n{\nID = 2\npos = 0, 0, 0\n}\n",
@@ -218,7 +218,7 @@ TEST_F(ShatterableTest, AnAnimatedPropBreaksItsPiecesModelWhereItStoodAtLoad) {
 // A model without fragments gives no shatter object: reported once for the type, and its
 // props stay whole whatever breaks them, answering, updating, drawing and resetting as usual.
 TEST_F(ShatterableTest, WithoutAShatterObjectThePropCannotBreak) {
-    AddModel("plain", ShatterQuads({"body", "rest"}));
+    AddModel("plain", UnitQuads({"body", "rest"}));
     StartScene();
     LoadLevel("[Plain]\n{\nID = 1\npos = 0, 0, 0\n[-]\nID = 2\npos = 50, 0, 0\n}\n",
               "[Plain]\nalias = CLS_Shatterable\nModel = plain\nType = dynamic\nlife = 1\n"

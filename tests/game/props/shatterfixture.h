@@ -24,20 +24,6 @@
 #include "tests/game/props/progressfakes.h"
 #include "tests/game/triggers/triggerfixture.h"
 
-// One one-unit quad per name, side by side along x from x = 0, each two units on.
-inline std::string ShatterQuads(const std::vector<std::string>& names) {
-    std::string s;
-    for (size_t i = 0; i < names.size(); i++) {
-        float x = float(i * 2);
-        s += "o " + names[i] + "\nusemtl red\n";
-        char v[256];
-        snprintf(v, sizeof(v), "v %g 0 0\nv %g 0 0\nv %g 1 0\nv %g 1 0\nf -4 -3 -2 -1\n", x, x + 1,
-                 x + 1, x);
-        s += v;
-    }
-    return s;
-}
-
 // The models drawn through the scene's services, in order.
 inline std::vector<Model*>& ShatterDrawn() {
     static std::vector<Model*> drawn;

@@ -48,7 +48,7 @@ class ShatterPylonTest : public ShatterTest {
   protected:
     void SetUp() override {
         ShatterTest::SetUp();
-        AddModel("pylon", ShatterQuads({"body", "f_one", "f_two"}));
+        AddModel("pylon", UnitQuads({"body", "f_one", "f_two"}));
         StartScene();
     }
     // Pylons 1 to `pylons`, and controller 50 naming the given ones.

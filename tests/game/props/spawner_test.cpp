@@ -318,11 +318,11 @@ const char* const kSpawnerTypes =
 class SpawnerTest : public ShatterTest {
   protected:
     void StartSpawners() {
-        AddModel("box", ShatterQuads({"body", "f_one", "f_two"}));
+        AddModel("box", UnitQuads({"body", "f_one", "f_two"}));
         AddAnim("machine", "node root - 0 0 0\nkey root 0 0 0 0 0 0 0 1\n"
                            "key root 30 0 0 0 0 0 0 1\n");
-        AddModel("machine", "node root 0 0 0\n" + ShatterQuads({"body"}));
-        AddModel("machineShatter", ShatterQuads({"body", "f_one", "f_two"}));
+        AddModel("machine", "node root 0 0 0\n" + UnitQuads({"body"}));
+        AddModel("machineShatter", UnitQuads({"body", "f_one", "f_two"}));
         Add("machine.bad", "mesh machine\nskeleton machine\nanim idle\n0-30\ncycle loop\n"
                            "anim spawn\n0-15\nanim spawnend\n0-15\n");
         StartScene();
