@@ -113,6 +113,7 @@ add_custom_command(
          ${CMAKE_BINARY_DIR}/disc/music/music_w2b.adp ${CMAKE_BINARY_DIR}/disc/w2b.bpk
          ${CMAKE_BINARY_DIR}/disc/music/music_w3a.adp ${CMAKE_BINARY_DIR}/disc/w3a.bpk
          ${CMAKE_BINARY_DIR}/disc/music/music_w3b.adp ${CMAKE_BINARY_DIR}/disc/w3b.bpk
+         ${CMAKE_BINARY_DIR}/disc/music/music_w5a.adp ${CMAKE_BINARY_DIR}/disc/w5a.bpk
          ${CMAKE_BINARY_DIR}/disc/LevelSelect.bpk ${CMAKE_BINARY_DIR}/disc/music/music_credits.adp
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${demo_stage}
   COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_SOURCE_DIR}/data/demo ${demo_stage}
@@ -184,6 +185,13 @@ add_custom_command(
   COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_BINARY_DIR}/w3b_package.pkg ${demo_stage}/w3b.pkg
   COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_BINARY_DIR}/w3b_package.bpk
           ${CMAKE_BINARY_DIR}/disc/w3b.bpk
+  # Level "w5a", the vehicles' level: its bank, its package and its music (the yard's tune).
+  COMMAND disctool gsb ${demo_stage}/SFX_w5a.gsb ${CMAKE_SOURCE_DIR}/data/demo/sound/SFX_w5a.bank
+  COMMAND disctool pkg ${CMAKE_BINARY_DIR}/w5a_package ${demo_stage}
+          ${CMAKE_SOURCE_DIR}/data/demo/packages/w5a.txt
+  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_BINARY_DIR}/w5a_package.pkg ${demo_stage}/w5a.pkg
+  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_BINARY_DIR}/w5a_package.bpk
+          ${CMAKE_BINARY_DIR}/disc/w5a.bpk
   # The level select: its package (the map, the pickups and the blueprint, LevelSelect.txt).
   COMMAND disctool pkg ${CMAKE_BINARY_DIR}/LevelSelect_package ${demo_stage}
           ${CMAKE_SOURCE_DIR}/data/demo/packages/LevelSelect.txt
@@ -206,6 +214,8 @@ add_custom_command(
   COMMAND disctool adp ${CMAKE_BINARY_DIR}/disc/music/music_w3a.adp
           ${CMAKE_SOURCE_DIR}/data/demo/sound/music_w2a.wav
   COMMAND disctool adp ${CMAKE_BINARY_DIR}/disc/music/music_w3b.adp
+          ${CMAKE_SOURCE_DIR}/data/demo/sound/music_w2a.wav
+  COMMAND disctool adp ${CMAKE_BINARY_DIR}/disc/music/music_w5a.adp
           ${CMAKE_SOURCE_DIR}/data/demo/sound/music_w2a.wav
   # The credits roll's music: the yard's tune again.
   COMMAND disctool adp ${CMAKE_BINARY_DIR}/disc/music/music_credits.adp

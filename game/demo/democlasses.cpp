@@ -6,6 +6,8 @@
 #include "game/demo/democameraview.h"
 #include "game/demo/democharacter.h"
 #include "game/demo/demobreaker.h"
+#include "game/demo/demoballlauncher.h"
+#include "game/demo/demorideseat.h"
 #include "game/demo/demoeffectowner.h"
 #include "game/demo/demoeffects.h"
 #include "game/demo/demoemitter.h"
@@ -81,6 +83,12 @@ const OrnPropCreationTable gDemoClassRows[] = {
      OrnPropCreation_NewProp<SpawnerProp>},
     {"CLS_DemoBreaker", OrnPropCreation_NewDescriptor<NyxPropDescriptor>,
      OrnPropCreation_NewProp<DemoBreaker>},
+    // Demo only: the vehicles' level: the seat that puts the hero on a mount, and the
+    // launcher of water cannonballs.
+    {"CLS_DemoRideSeat", OrnPropCreation_NewDescriptor<OrnPropDescriptor>,
+     OrnPropCreation_NewProp<DemoRideSeat>},
+    {"CLS_DemoBallLauncher", OrnPropCreation_NewDescriptor<OrnPropDescriptor>,
+     OrnPropCreation_NewProp<DemoBallLauncher>},
     {nullptr, nullptr, nullptr},
 };
 

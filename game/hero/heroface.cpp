@@ -21,7 +21,7 @@ bool Hero_IsInBubble() {
 }
 
 OrnCollisionInfo* Hero_MountCollisionInfo() {
-    return gb.hero && gb.hero->mount ? &gb.hero->mount->collisionInfo : nullptr;
+    return gb.hero && gb.hero->mount ? gb.hero->mount->GetCollisionInfo() : nullptr;
 }
 
 OrnProp* Hero_ActiveDuplicate() {

@@ -12,9 +12,9 @@ class OrnMessage;
 // What the hero rides or mans, as he sees it.
 class MountableFace {
   public:
-    // Its collision record, which the game camera switches off while it looks past the mount.
-    OrnCollisionInfo collisionInfo{};
     virtual ~MountableFace() = default;
+    // Its collision record, which the game camera switches off while it looks past the mount.
+    virtual OrnCollisionInfo* GetCollisionInfo() = 0;
     // He passes messages on to it, and sends it 50 when he leaves it.
     virtual void Message(OrnMessage* msg) = 0;
     virtual bool IsInDieState() = 0;

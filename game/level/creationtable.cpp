@@ -9,6 +9,7 @@
 #include "game/triggers/conditionaltrigger.h"
 #include "game/props/batterycharger.h"
 #include "game/framework/dropshadow.h"
+#include "game/props/laserlight.h"
 #include "game/props/objectiveprop.h"
 #include "game/props/platform.h"
 #include "game/props/restartprop.h"
@@ -20,6 +21,8 @@
 #include "game/props/moveableprop.h"
 #include "game/vehicles/flyingfox.h"
 #include "game/vehicles/ropeprop.h"
+#include "game/vehicles/turret.h"
+#include "game/vehicles/watercannonball.h"
 #include "game/hero/collectable.h"
 #include "game/hero/dorvin.h"
 #include "game/hero/rusko.h"
@@ -214,6 +217,18 @@ OrnPropCreationTable gCreationTable[kCreationTableSize] = {
     // Stand-in of the zip line.
     {"CLS_FlyingFox", OrnPropCreation_NewDescriptor<FlyingFoxDescriptor>,
      OrnPropCreation_NewProp<FlyingFox>},
+    // The turrets.
+    {"CLS_Turret", OrnPropCreation_NewDescriptor<TurretDescriptor>,
+     OrnPropCreation_NewProp<Turret>},
+    {"CLS_TurretHarpoon", OrnPropCreation_NewDescriptor<TurretHarpoonDescriptor>,
+     OrnPropCreation_NewProp<TurretHarpoon>},
+    {"CLS_PulseLaserTurret", OrnPropCreation_NewDescriptor<PulseLaserTurretDescriptor>,
+     OrnPropCreation_NewProp<PulseLaserTurret>},
+    {"CLS_WaterCannonBall", OrnPropCreation_NewDescriptor<NyxPropDescriptor>,
+     OrnPropCreation_NewProp<WaterCannonBall>},
+    // Stand-in of the laser-light batch.
+    {"CLS_LaserLight", OrnPropCreation_NewDescriptor<OrnPropDescriptor>,
+     OrnPropCreation_NewProp<LaserLight>},
     // The player's hero.
     {"CLS_Dorvin", OrnPropCreation_NewDescriptor<DorvinDescriptor>,
      OrnPropCreation_NewProp<Dorvin>},

@@ -33,6 +33,7 @@
 #include "game/framework/dropshadow.h"
 #include "game/framework/gameglobals.h"
 #include "game/gadgets/warpball.h"
+#include "game/props/laserlight.h"
 #include "game/props/smashbonus.h"
 #include "game/level/creationtable.h"
 #include "game/level/levelcalls.h"
@@ -717,7 +718,7 @@ void Level::ResolveGameSpecificProps() {
     StoreBuiltProp(gb.lightParticleSystem, FindProp("LightParticleSystem"));
     StoreBuiltProp(gb.rocketParticleSystem, FindProp("RocketParticleSystem"));
     StoreBuiltProp(gb.dropShadow, FindProp("DropShadow"));
-    StoreProp(gb.laserLight, FindProp("LaserLight"));
+    StoreBuiltProp(gb.laserLight, FindProp("LaserLight"));
     StoreBuiltProp(gb.electricFenceEffect, FindProp("ElectricFenceEffect"));
     StoreBuiltProp(gb.waterSprayParticleSystem, FindProp("WaterSprayParticleSystem"));
     StoreBuiltProp(gb.waterSprayLongParticleSystem, FindProp("WaterSprayLongParticleSystem"));

@@ -550,7 +550,7 @@ struct FadingProp : OrnProp {
 
 struct HeroOnTheCamera : GameCameraTest {
     Dorvin* hero = nullptr;
-    Mountable mount;
+    Mountable mount{};
     Dorvin* savedHero = nullptr;
 
     void SetUp() override {

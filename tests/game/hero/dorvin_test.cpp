@@ -376,7 +376,7 @@ TEST_F(DorvinHeroTest, StickReleased) {
 // With no health left the hero dies in the frame's death checks unless he is invincible, on a
 // mount, in the mine cart, already dying, held by the trap or in the boulder game.
 TEST_F(DorvinHeroTest, HealthDeathChecks) {
-    Mountable board;
+    Mountable board{};
     struct Case {
         const char* what;
         int state;

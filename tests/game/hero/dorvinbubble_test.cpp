@@ -315,7 +315,7 @@ TEST_F(HeroTest, TheCheatFlightSwitchesCameraCollisionAndCarriesTheMount) {
     NyxCameraDebug* saved = NyxCameraCommon::GetDebug();
     NyxCameraCommon::SetDebug(&debug);
     Start(OrnVector3(10, 20, 30));
-    Carried mount;
+    Carried mount{};
     mount.place.SetIdentity();
     hero.mount = &mount;
     hero.SetState(kDorvinCheatFlight);

@@ -450,7 +450,7 @@ TEST_F(GrabTest, DrivingCopiesTheMount) {
     struct Ride : Mountable {
         Matrix m = Matrix::identity;
         const Matrix* GetMatrix() const override { return &m; }
-    } ride;
+    } ride{};
     ride.m.SetRotationYaw(1.0f);
     ride.m.SetTranslation(V(5, 6, 7));
     Matrix mine = Matrix::identity;

@@ -180,7 +180,7 @@ TEST_F(DorvinLoadDone, ResetPlacesHimAndHisRestartPoint) {
         {{30, 40, 50}, false, {30, 40, 50}, {0, 0, 0}},
         {{0, 0, 0}, true, {10, 0, -450}, {1, 2, 3}},
     };
-    Mountable board;
+    Mountable board{};
     for (const Case& c : cases) {
         Make(1, OrnVector3(10.0f, 0.0f, -450.0f));
         if (c.cameraPos) hero.restartCameraPos = OrnVector4(1.0f, 2.0f, 3.0f, 0.0f);

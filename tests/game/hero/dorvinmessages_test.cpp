@@ -33,7 +33,7 @@ struct NotingMount : Mountable {
 
 // One table: the message and the state it meets; the state after and what must hold.
 TEST_F(GrabTest, MessageTable) {
-    NotingMount board;
+    NotingMount board{};
     OrnVector3 where, speed;
     struct Case {
         const char* what;
@@ -322,7 +322,7 @@ TEST_F(GrabTest, AreaDamage) {
 // matrix (a message without the prop keeps the facing); 138 takes all three from the message;
 // both are passed on to a mount.
 TEST_F(GrabTest, RestartPointMessages) {
-    NotingMount board;
+    NotingMount board{};
     Start(V(0, 0, 0));
     hero.restartDir = OrnVector4(1, 0, 0, 0);
     Message_RestartPointActivated m;

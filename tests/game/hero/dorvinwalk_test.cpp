@@ -303,7 +303,7 @@ TEST_F(HeroTest, SlipperySlopeAndSlipLock) {
 // invincibility switch; the deadly floor (exactly 0x80) kills; a floor with any other bit too
 // does neither.
 TEST_F(HeroTest, HurtingAndDeadlyFloors) {
-    Mountable board;
+    Mountable board{};
     struct Case {
         const char* what;
         u32 flags;

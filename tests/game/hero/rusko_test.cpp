@@ -353,7 +353,7 @@ TEST_F(RuskoTest, RestartTakesTheFirstSafeOfTheCandidates) {
 TEST_F(RuskoTest, RestartLeavesTheCompanionInW6cWhileTheHeroIsMounted) {
     FlatWorld();
     Load(OrnVector3(0, 1, 0), OrnVector3(700, 0, 700));
-    Mountable mount;
+    Mountable mount{};
     hero.mount = &mount;
     gb.gameStateData.SetCurrentLevel(12);
     rusko.Restart();

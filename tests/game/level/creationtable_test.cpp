@@ -23,6 +23,7 @@
 #include "game/demo/democharacter.h"
 #include "game/props/batterycharger.h"
 #include "game/framework/dropshadow.h"
+#include "game/props/laserlight.h"
 #include "game/props/objectiveprop.h"
 #include "game/props/platform.h"
 #include "game/props/restartprop.h"
@@ -37,6 +38,8 @@
 #include "game/props/moveableprop.h"
 #include "game/vehicles/flyingfox.h"
 #include "game/vehicles/ropeprop.h"
+#include "game/vehicles/turret.h"
+#include "game/vehicles/watercannonball.h"
 #include "game/hero/collectable.h"
 #include "game/hero/dorvin.h"
 #include "game/hero/rusko.h"
@@ -53,6 +56,8 @@
 #include "game/demo/demoextras.h"
 #include "game/demo/demogiver.h"
 #include "game/demo/demobreaker.h"
+#include "game/demo/demoballlauncher.h"
+#include "game/demo/demorideseat.h"
 #include "game/demo/demosignalpost.h"
 #include "game/demo/demosmashable.h"
 #include "game/demo/demospawnfigure.h"
@@ -393,6 +398,11 @@ const PropSize kPropSizeTable[] = {
     {"CLS_ShatterPylonController", sizeof(ShatterPylonController)},
     {"CLS_RopeProp", sizeof(RopeProp)},
     {"CLS_FlyingFox", sizeof(FlyingFox)},
+    {"CLS_Turret", sizeof(Turret)},
+    {"CLS_TurretHarpoon", sizeof(TurretHarpoon)},
+    {"CLS_PulseLaserTurret", sizeof(PulseLaserTurret)},
+    {"CLS_LaserLight", sizeof(LaserLight)},
+    {"CLS_WaterCannonBall", sizeof(WaterCannonBall)},
     {"CLS_WaterVolume", sizeof(WaterVolume)},
     {"CLS_GameCamera", sizeof(GameCamera)},
     {"CLS_CameraOverride", sizeof(CameraOverride)},
@@ -457,6 +467,8 @@ const PropSize kPropSizeTable[] = {
     {"CLS_DemoSignalPost", sizeof(DemoSignalPost)},
     {"CLS_DemoSpawnFigure", sizeof(DemoSpawnFigure)},
     {"CLS_DemoBreaker", sizeof(DemoBreaker)},
+    {"CLS_DemoRideSeat", sizeof(DemoRideSeat)},
+    {"CLS_DemoBallLauncher", sizeof(DemoBallLauncher)},
     {"CLS_CutsceneProp", sizeof(CutsceneProp)},
     {"CLS_Dorvin", sizeof(Dorvin)},
     {"CLS_DorvinDuplicate", sizeof(DorvinDuplicate)},
@@ -566,12 +578,14 @@ using CreationTableObjects = DiscTest;
 // hero's animation layers, the level objective's state machine at -1, the zip line's and the
 // rope's faces for the hero with their own virtual tables, the enemy's two state machines at
 // -1 (the action figure's too), the platform's trace record at -1, the spawner's state
-// machine at -1): their fresh props must be the same over a garbage block as over a zeroed one.
+// machine at -1, the mounts' faces and state machines at -1, the cannonball's splash player):
+// their fresh props must be the same over a garbage block as over a zeroed one.
 const char* const kRowsWithBuiltMembers[] = {
-    "CLS_ScriptProp", "CLS_DemoCharacter",   "CLS_Dorvin",      "CLS_ObjectiveProp",
-    "CLS_Rusko",      "CLS_DorvinDuplicate", "CLS_FlyingFox",   "CLS_RopeProp",
-    "CLS_Platform",   "CLS_DemoEnemy",       "CLS_SpawnerProp", "CLS_DemoSpawner",
-    "CLS_ZorVan"};
+    "CLS_ScriptProp",      "CLS_DemoCharacter",   "CLS_Dorvin",        "CLS_ObjectiveProp",
+    "CLS_Rusko",           "CLS_DorvinDuplicate", "CLS_FlyingFox",     "CLS_RopeProp",
+    "CLS_Platform",        "CLS_DemoEnemy",       "CLS_SpawnerProp",   "CLS_DemoSpawner",
+    "CLS_ZorVan",          "CLS_Turret",          "CLS_TurretHarpoon", "CLS_PulseLaserTurret",
+    "CLS_WaterCannonBall", "CLS_DemoRideSeat"};
 
 bool HasBuiltMembers(const char* key) {
     for (const char* k : kRowsWithBuiltMembers)
