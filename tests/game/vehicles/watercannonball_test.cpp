@@ -39,7 +39,7 @@ class BallTest : public VehicleTest {
         if (withSplash) {
             AddAnim("prop_water_splash",
                     "node root - 0 0 0\nkey root 0 0 0 0 0 0 0 1\nkey root 15 0 0 0 0 0 0 1\n");
-            AddModel("prop_water_splash", "node root 0 0 0\n" + ShatterQuads({"water"}));
+            AddModel("prop_water_splash", "node root 0 0 0\n" + UnitQuads({"water"}));
             Add("prop_water_splash.bad",
                 "mesh prop_water_splash\nskeleton prop_water_splash\nanim splash\n0-15\n");
         }
