@@ -71,6 +71,7 @@
 #include "game/gadgets/lightgun.h"
 #include "game/gadgets/magneticturner.h"
 #include "game/gadgets/warpball.h"
+#include "game/minigames/sumo.h"
 
 namespace {
 
@@ -473,6 +474,8 @@ const PropSize kPropSizeTable[] = {
     {"CLS_ExtraLifePickup", sizeof(ExtraLifePickup)},
     {"CLS_MovieCamera", sizeof(MovieCamera)},
     {"CLS_IdolW6C", sizeof(IdolW6C)},
+    {"CLS_MiniGame2ASumo", sizeof(MiniGame2ASumo)},
+    {"CLS_Sumo", sizeof(Sumo)},
 };
 
 size_t PropSizeOf(const char* key) {
@@ -569,9 +572,13 @@ const char* const kRowsWithBuiltMembers[] = {
     "CLS_ScriptProp", "CLS_DemoCharacter",   "CLS_Dorvin",      "CLS_ObjectiveProp",
     "CLS_Rusko",      "CLS_DorvinDuplicate", "CLS_FlyingFox",   "CLS_RopeProp",
     "CLS_Platform",   "CLS_DemoEnemy",       "CLS_SpawnerProp", "CLS_DemoSpawner"};
+// The same for the minigames' rows: a minigame's rule machine at -1, the wrestler a character.
+const char* const kMiniGameRowsWithBuiltMembers[] = {"CLS_MiniGame2ASumo", "CLS_Sumo"};
 
 bool HasBuiltMembers(const char* key) {
     for (const char* k : kRowsWithBuiltMembers)
+        if (Str_CompareIgnoreCase(k, key) == 0) return true;
+    for (const char* k : kMiniGameRowsWithBuiltMembers)
         if (Str_CompareIgnoreCase(k, key) == 0) return true;
     return false;
 }
