@@ -45,6 +45,7 @@
 #include "game/gadgets/lightgun.h"
 #include "game/gadgets/magneticturner.h"
 #include "game/gadgets/warpball.h"
+#include "game/minigames/sumo.h"
 
 // Rows of the classes that exist. Each later prop class adds its row, its key spelled as the
 // game's class key and its descriptor class as the game gives it, before the end row. The
@@ -267,6 +268,10 @@ OrnPropCreationTable gCreationTable[kCreationTableSize] = {
     // The action figures of the world-2 levels and boss.
     {"CLS_ZorVan", OrnPropCreation_NewDescriptor<ZorVanDescriptor>,
      OrnPropCreation_NewProp<ZorVan>},
+    // The sumo bout and its wrestler.
+    {"CLS_MiniGame2ASumo", OrnPropCreation_NewDescriptor<MiniGame2ASumoDescriptor>,
+     OrnPropCreation_NewProp<MiniGame2ASumo>},
+    {"CLS_Sumo", OrnPropCreation_NewDescriptor<SumoDescriptor>, OrnPropCreation_NewProp<Sumo>},
 
     // ---- the project's own rows (listed again in gProjectClassKeys) ----
     {"CLS_OrnProp", OrnPropCreation_NewDescriptor<OrnPropDescriptor>,

@@ -32,6 +32,7 @@
 #include "game/enemies/enemy.h"
 #include "game/framework/dropshadow.h"
 #include "game/framework/gameglobals.h"
+#include "game/minigames/minigame.h"
 #include "game/gadgets/warpball.h"
 #include "game/props/laserlight.h"
 #include "game/props/smashbonus.h"
@@ -353,9 +354,9 @@ int Level::GroundZoneNames(char names[kLevelGroundMax][kLevelGroundNameMax]) con
 
 void Level::CreateNormalResources() {
     OrnSceneManager* scene = gb.sceneManager;
-    // The play-time modules: the minigames and the screen effects (still stand-ins), the
+    // The play-time modules: the minigame manager, the screen effects (still a stand-in), the
     // cutscenes and the voice-overs.
-    gLevelCalls.miniGameInit();
+    if (gb.miniGame) gb.miniGame->Init();
     gLevelCalls.screenEffectInit();
     Cutscene::Init();
     VoiceOver::Init();

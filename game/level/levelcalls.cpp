@@ -16,7 +16,6 @@ LevelCalls gLevelCalls = LevelCalls_Engine();
 
 LevelCalls LevelCalls_Engine() {
     LevelCalls c{};
-    c.miniGameInit = [] {};
     c.screenEffectInit = ScreenEffect::Init;
     c.hudDraw3D = FrontEnd_Hud_Draw3D;
     c.ruvSkiDrawEffects = [] {};

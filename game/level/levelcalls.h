@@ -1,4 +1,4 @@
-// The level's calls into modules that are still stand-ins (the minigames, the screen effects,
+// The level's calls into modules that are still stand-ins (the screen effects,
 // the HUD, the ruv ski, the dome override and the demo disc's own props), one
 // function pointer each, so that a test can record where they fall among the level's steps.
 // gLevelCalls holds the stand-ins (LevelCalls_Engine) unless a test replaces them; an entry
@@ -9,7 +9,6 @@ class Model;
 
 // X(return type, name, parameters)
 #define LEVEL_CALLS(X)                                                                             \
-    X(void, miniGameInit, ())                                                                      \
     X(void, screenEffectInit, ())                                                                  \
     X(void, hudDraw3D, ())                                                                         \
     X(void, ruvSkiDrawEffects, ())                                                                 \

@@ -18,7 +18,6 @@
 namespace {
 const float kTwoPi = 6.28318531f;
 const float kTitleStep = 0.174533f; // 10 degrees per drawn frame
-const int kMiniGameQuit = 83;       // the minigame's quit request
 const float kGameOverSeconds = 5.0f;
 
 bool IdIs(const UIObject* o, const char* name) {
@@ -144,10 +143,7 @@ void PauseMainScreen::Update() {
             UI_PlaySound(kUISoundActivate);
         } else if (IdIs(choice, "Exit_MiniGame")) {
             if (miniGame && miniGame->IsPlaying()) {
-                if (OrnProp* prop = miniGame->currentProp) {
-                    OrnMessage quit = {kMiniGameQuit};
-                    prop->Message(&quit);
-                }
+                MiniGame_SendCurrent(kMsgMiniGameQuit);
                 Offer(miniGameButton, false);
                 PopToRoot(this);
                 UI_PlaySound(kUISoundActivate);

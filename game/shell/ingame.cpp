@@ -185,8 +185,8 @@ void InGame_Draw() {
     if (screen) screen->SetOrtho(was2D, 640.0f, 512.0f);
     // The 2D layers draw without point lights.
     OmniLight_SuspendAll(true);
-    // (A minigame would draw here; none is built yet.) The autosave notice, then the pause
-    // menu or the HUD.
+    // The current minigame's HUD, then the autosave notice, then the pause menu or the HUD.
+    MiniGame_DrawHud();
     Material::UseNone(-1);
     Autosave_Draw();
     if (gb.paused)

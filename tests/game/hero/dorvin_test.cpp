@@ -1,4 +1,5 @@
 #include "game/minigames/minigame.h"
+#include "tests/game/minigames/listeningminigame.h"
 #include "game/vehicles/mountable.h"
 #include "tests/game/gadgets/gadgetstub.h"
 #include "game/hero/dorvin.h"
@@ -262,8 +263,8 @@ class HeardProp : public OrnProp {
 TEST_F(DorvinHeroTest, CutsceneTransitionAndStart) {
     Enter(kDorvinIdle);
     MiniGame game{};
-    HeardProp prop;
-    game.currentProp = &prop;
+    ListeningMiniGame prop;
+    game.current = &prop;
     gb.miniGame = &game;
     struct Case {
         bool starting;
@@ -277,7 +278,7 @@ TEST_F(DorvinHeroTest, CutsceneTransitionAndStart) {
         {true, 0, false, 1},
     };
     for (const Case& c : cases) {
-        game.status = c.status;
+        prop.status = c.status;
         Message_CutsceneTransition m;
         m.starting = c.starting;
         hero.Message(&m);
@@ -286,7 +287,7 @@ TEST_F(DorvinHeroTest, CutsceneTransitionAndStart) {
     }
     EXPECT_EQ(prop.heard.back(), 81);
     // At status 3 without a minigame prop nothing is sent.
-    game.currentProp = nullptr;
+    game.current = nullptr;
     Message_CutsceneTransition end;
     hero.Message(&end);
     EXPECT_TRUE(gb.playerControlEnabled);
@@ -463,12 +464,12 @@ TEST_F(DorvinHeroTest, MiniGameStart) {
         hero.inMineCart = 1;
         Enter(c.state);
         MiniGame game{};
-        HeardProp prop;
-        game.active = true;
-        game.status = c.status;
-        game.type = c.type;
-        game.firstTimeEncountered = c.firstMeeting;
-        game.currentProp = &prop;
+        ListeningMiniGame prop;
+        game.actionEnabled = true;
+        prop.status = c.status;
+        prop.type = c.type;
+        prop.playedBefore = !c.firstMeeting;
+        game.current = &prop;
         gb.miniGame = &game;
         pad.current[4] = c.pressed ? 1.0f : 0.0f;
         pad.previous[4] = 0.0f;

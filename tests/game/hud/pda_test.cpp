@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "game/minigames/minigame.h"
+#include "tests/game/minigames/listeningminigame.h"
 
 namespace {
 
@@ -148,6 +149,7 @@ TEST_F(PdaTest, BatteryPips) {
 // than the races and the bird chase plays with nothing queued.
 TEST_F(PdaTest, DrawSkipRules) {
     MiniGame game{};
+    ListeningMiniGame prop;
     gb.miniGame = &game;
     EXPECT_FALSE(PdaDrawn().empty());
     gb.paused = true;
@@ -162,12 +164,13 @@ TEST_F(PdaTest, DrawSkipRules) {
     gb.cutscenesOff = true;
     Cutscene::bIsValid = true;
     Cutscene::bWindowed = false;
-    game.playing = true;
+    prop.status = kMiniGamePlaying;
+    game.current = &prop;
     for (int type : {0, 1, 2, 9, 16}) {
-        game.type = type;
+        prop.type = type;
         EXPECT_EQ(PdaDrawn().empty(), type != 1 && type != 2 && type != 9) << type;
     }
-    game.type = 16;
+    prop.type = 16;
     pda().SlideOn(HUD_MINIGAME_BONUS, false);
     EXPECT_FALSE(PdaDrawn().empty()) << "a queued panel shows during any minigame";
     gb.miniGame = nullptr;

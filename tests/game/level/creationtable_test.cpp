@@ -77,6 +77,7 @@
 #include "game/gadgets/lightgun.h"
 #include "game/gadgets/magneticturner.h"
 #include "game/gadgets/warpball.h"
+#include "game/minigames/sumo.h"
 
 namespace {
 
@@ -487,6 +488,8 @@ const PropSize kPropSizeTable[] = {
     {"CLS_MovieCamera", sizeof(MovieCamera)},
     {"CLS_IdolW6C", sizeof(IdolW6C)},
     {"CLS_ZorVan", sizeof(ZorVan)},
+    {"CLS_MiniGame2ASumo", sizeof(MiniGame2ASumo)},
+    {"CLS_Sumo", sizeof(Sumo)},
 };
 
 size_t PropSizeOf(const char* key) {
@@ -578,14 +581,15 @@ using CreationTableObjects = DiscTest;
 // hero's animation layers, the level objective's state machine at -1, the zip line's and the
 // rope's faces for the hero with their own virtual tables, the enemy's two state machines at
 // -1 (the action figure's too), the platform's trace record at -1, the spawner's state
-// machine at -1, the mounts' faces and state machines at -1, the cannonball's splash player):
-// their fresh props must be the same over a garbage block as over a zeroed one.
+// machine at -1, the mounts' faces and state machines at -1, the cannonball's splash player, a
+// minigame's rule machine at -1, the wrestler a character): their fresh props must be the same
+// over a garbage block as over a zeroed one.
 const char* const kRowsWithBuiltMembers[] = {
-    "CLS_ScriptProp",      "CLS_DemoCharacter",   "CLS_Dorvin",        "CLS_ObjectiveProp",
-    "CLS_Rusko",           "CLS_DorvinDuplicate", "CLS_FlyingFox",     "CLS_RopeProp",
-    "CLS_Platform",        "CLS_DemoEnemy",       "CLS_SpawnerProp",   "CLS_DemoSpawner",
-    "CLS_ZorVan",          "CLS_Turret",          "CLS_TurretHarpoon", "CLS_PulseLaserTurret",
-    "CLS_WaterCannonBall", "CLS_DemoRideSeat"};
+    "CLS_ScriptProp",      "CLS_DemoCharacter",   "CLS_Dorvin",         "CLS_ObjectiveProp",
+    "CLS_Rusko",           "CLS_DorvinDuplicate", "CLS_FlyingFox",      "CLS_RopeProp",
+    "CLS_Platform",        "CLS_DemoEnemy",       "CLS_SpawnerProp",    "CLS_DemoSpawner",
+    "CLS_ZorVan",          "CLS_Turret",          "CLS_TurretHarpoon",  "CLS_PulseLaserTurret",
+    "CLS_WaterCannonBall", "CLS_DemoRideSeat",    "CLS_MiniGame2ASumo", "CLS_Sumo"};
 
 bool HasBuiltMembers(const char* key) {
     for (const char* k : kRowsWithBuiltMembers)

@@ -29,6 +29,7 @@
 #include "game/level/levelcalls.h"
 #include "tests/engine/core/discfixture.h"
 #include "tests/game/linkfakes.h"
+#include "tests/game/minigames/listeningminigame.h"
 
 namespace {
 
@@ -466,8 +467,22 @@ TEST_F(LevelTest, CreationStepsInOrderWithGroupBitsCleared) {
         groupsAtGrass = gScene.activeGroups;
         Log().push_back("grassLevelInit");
     };
+    // The minigame manager forgets its minigame before the screen effects start.
+    ControlSchemeKeeper scheme;
+    static MiniGame manager;
+    ListeningMiniGame current;
+    manager = MiniGame{};
+    manager.current = &current;
+    MiniGame* savedManager = gb.miniGame;
+    gb.miniGame = &manager;
+    gLevelCalls.screenEffectInit = [] {
+        Log().push_back(manager.current ? "minigame kept" : "minigame forgotten");
+        Log().push_back("screenEffectInit");
+    };
     level.CreateNormalResources();
-    EXPECT_EQ(Only({"miniGameInit",
+    gb.miniGame = savedManager;
+    EXPECT_EQ(Only({"minigame kept",
+                    "minigame forgotten",
                     "screenEffectInit",
                     "cutsceneInit",
                     "voiceOverInit",
@@ -492,7 +507,7 @@ TEST_F(LevelTest, CreationStepsInOrderWithGroupBitsCleared) {
                     "sceneEndCreate",
                     "grassLevelInit",
                     "demoCreate"}),
-              (std::vector<std::string>{"miniGameInit",
+              (std::vector<std::string>{"minigame forgotten",
                                         "screenEffectInit",
                                         "cutsceneInit",
                                         "voiceOverInit",

@@ -10,6 +10,7 @@
 #include "game/savegame/autosave.h"
 #include "engine/text/font.h"
 #include "tests/game/frontend/menurender.h"
+#include "tests/game/minigames/listeningminigame.h"
 #include "tests/game/pause/pausefixture.h"
 
 namespace {
@@ -443,17 +444,11 @@ TEST_F(PauseMenuTest, CancelAndStartInBothModes) {
     }
 }
 
-// A recording prop that stands for the current minigame.
-class MiniGameProp : public OrnProp {
-  public:
-    std::vector<int> messages;
-    void Message(OrnMessage* m) override { messages.push_back(m->id); }
-};
-
 TEST_F(PauseMenuTest, TheMinigameButtonAppearsWhenTheMinigameCanBeQuit) {
     MiniGame miniGame{};
-    MiniGameProp prop{};
-    miniGame.currentProp = &prop;
+    ListeningMiniGame prop{};
+    prop.canCancel = false;
+    miniGame.current = &prop;
     MiniGame* saved = gb.miniGame;
     gb.miniGame = &miniGame;
     Start(kLayout);
@@ -462,7 +457,8 @@ TEST_F(PauseMenuTest, TheMinigameButtonAppearsWhenTheMinigameCanBeQuit) {
     ASSERT_NE(button, nullptr);
     EXPECT_FALSE(button->bEnabled);
     EXPECT_FALSE(button->bVisible);
-    miniGame.cancellable = true;
+    prop.canCancel = true;
+    prop.status = kMiniGamePlaying;
     Frame();
     EXPECT_TRUE(button->bEnabled);
     EXPECT_TRUE(button->bVisible);
@@ -470,13 +466,14 @@ TEST_F(PauseMenuTest, TheMinigameButtonAppearsWhenTheMinigameCanBeQuit) {
         Tap("down");
     ASSERT_EQ(Main()->mainButtons->selection, 5);
     // Not playing: nothing happens.
+    prop.status = kMiniGameStarting;
     Tap("a");
-    EXPECT_TRUE(prop.messages.empty());
+    EXPECT_TRUE(prop.heard.empty());
     EXPECT_EQ(Current(), "Scr_Main");
-    miniGame.playing = true;
+    prop.status = kMiniGamePlaying;
     Tap("a");
     Settle();
-    EXPECT_EQ(prop.messages, std::vector<int>{83});
+    EXPECT_EQ(prop.heard, std::vector<int>{83});
     EXPECT_FALSE(gb.paused);
     gb.miniGame = saved;
 }

@@ -1,0 +1,95 @@
+#include "console/os/os.h"
+#include "engine/scene/scenemanager.h"
+#include "game/framework/gameglobals.h"
+#include "game/hero/collectable.h"
+#include "game/hero/herohudface.h"
+#include "game/minigames/minigame.h"
+
+namespace {
+
+// A reward pickup made from its type; a type that is missing (a plain prop) gives none.
+Collectable* MakePickup(const char* typeName) {
+    OrnSceneManager* scene = gb.sceneManager;
+    Collectable* made = scene ? dynamic_cast<Collectable*>(scene->CreateProp(typeName)) : nullptr;
+    if (!made) OSReport("MiniGameRewards: no %s type; that reward is left out\n", typeName);
+    return made;
+}
+
+void Deactivate(Collectable* pickup) {
+    if (!pickup) return;
+    OrnMessage off{kMsgDeactivate};
+    pickup->Message(&off);
+}
+
+// Hands a pickup out; its collect event reports "Pickup" (58) to the minigame. The wiring is
+// made again here: a pickup made at load resolves its own (empty) event after the minigame.
+void Collect(Collectable* pickup, MiniGameProp* owner) {
+    if (!pickup) return;
+    if (owner) pickup->onCollect.SetTarget(owner, "Pickup");
+    pickup->CollectMe();
+}
+
+} // namespace
+
+void MiniGameRewards::Init() {
+    winCount = 0;
+    isWeaponPart = false;
+    partName = nullptr;
+    owner = nullptr;
+    part = nullptr;
+    healthBonus = nullptr;
+    candy = nullptr;
+}
+
+void MiniGameRewards::LoadDone(MiniGameProp*) {
+    if (!partName) return;
+    candy = MakePickup("Candy");
+    healthBonus = MakePickup("HealthBonus");
+}
+
+void MiniGameRewards::Resolve(MiniGameProp* minigame) {
+    owner = minigame;
+    if (partName) {
+        OrnProp* found = gb.sceneManager ? gb.sceneManager->FindProp(partName) : nullptr;
+        part = isWeaponPart ? static_cast<Collectable*>(dynamic_cast<WeaponPart*>(found))
+                            : static_cast<Collectable*>(dynamic_cast<InventionPiece*>(found));
+        if (!part) OSReport("MiniGameRewards: no %s to win; a win hands out nothing\n", partName);
+        if (part) {
+            part->onCollect.SetTarget(owner, "Pickup");
+            if (healthBonus) healthBonus->onCollect.SetTarget(owner, "Pickup");
+            if (candy) candy->onCollect.SetTarget(owner, "Pickup");
+            Deactivate(healthBonus);
+            Deactivate(candy);
+            Deactivate(part->GetReplacement());
+        }
+        if (!IsPartCollected()) {
+            gb.gameStateData.SetMinigamePlayed(owner->type, false);
+            gb.gameStateData.SetMinigameWinCount(owner->type, 0);
+        } else if (part->blipId >= 0) {
+            FrontEnd_Radar_ShowBlip(part->blipId, false);
+        }
+    }
+    winCount = gb.gameStateData.GetMinigameWinCount(owner->type);
+}
+
+bool MiniGameRewards::IsPartCollected() const {
+    if (!part) return false;
+    const int level = gb.gameStateData.GetCurrentLevel();
+    if (level < 0 || level >= kGameLevels) return false;
+    const int item = gLevelCollectables[level][isWeaponPart ? 0 : 1];
+    const int number = static_cast<const CollectableDescriptor*>(part->descriptor)->subtype;
+    return isWeaponPart ? gb.gameStateData.GetWeaponPartCollected(item, number) != 0
+                        : gb.gameStateData.GetInventionPartCollected(item, number) != 0;
+}
+
+void MiniGameRewards::WinEnable() {
+    if (!partName || !part) return;
+    if (!IsPartCollected()) {
+        Collect(part, owner);
+    } else if (winCount == 1) {
+        Collect(candy, owner);
+    } else {
+        FrontEnd_Hud_SlideOn(HUD_MINIGAME_BONUS, false);
+        Collect(healthBonus, owner);
+    }
+}
