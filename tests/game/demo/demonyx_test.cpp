@@ -139,7 +139,8 @@ class DemoNyxRender : public DemoLevelRenderTest {
               &OrnSceneManager::globalPropArray})
             for (OrnProp* p = list->head.listNext; p != &list->head; p = p->listNext)
                 if (p->model && p->descriptor && p->descriptor->name &&
-                    strstr(p->descriptor->name, "Crate"))
+                    (strcmp(p->descriptor->name, "Crate") == 0 ||
+                     strcmp(p->descriptor->name, "MovingCrate") == 0))
                     out.push_back(static_cast<NyxProp*>(p));
         return out;
     }
