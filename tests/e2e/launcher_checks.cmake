@@ -92,6 +92,9 @@ foreach(display "asked" "none")
     set(first "^dorvin: no display: running headless until stopped")
     set(headless)
   endif()
+  # The previous run's output goes first: its status line would otherwise send Ctrl+C before
+  # this run has started, while the background job still ignores it.
+  file(REMOVE ${OUT}/ctrlc.txt ${OUT}/ctrlc.err)
   execute_process(COMMAND ${CMAKE_COMMAND} -E env ${env_args} ${ctrl_c} ${DORVIN} --disc ${DISC}
                           --card ${OUT}/card --host-dir ${OUT}/host ${headless}
                   RESULT_VARIABLE rc TIMEOUT 600)
