@@ -47,6 +47,10 @@ const char* const kVehicleTypes = "[Gun]\nalias = CLS_Turret\nModel = gun\nAnima
                                   "Type = dynamic\n"
                                   "[BareGun]\nalias = CLS_Turret\nModel = clamp\nType = dynamic\n";
 
+inline OrnVector3 Xyz(const OrnVector4& v) {
+    return OrnVector3(v.x, v.y, v.z);
+}
+
 inline void ExpectNear(const OrnVector3& a, const OrnVector3& b, const std::string& what,
                        float tol = 1e-3f) {
     EXPECT_NEAR(a.x, b.x, tol) << what;
@@ -88,6 +92,7 @@ class VehicleTest : public ShatterTest {
         gb.playerControlEnabled = true;
     }
     void TearDown() override {
+        light.Deinit();
         ShatterTest::TearDown();
         gUpdateTimeDelta = savedDelta;
     }
@@ -105,6 +110,7 @@ class VehicleTest : public ShatterTest {
         gb.hero = &realHero;
         gb.gameStateData.SetDorvinCurrentHealth(3);
         gb.invincible = false;
+        light.Deinit();
         light = LaserLight{};
         light.Init();
         gb.laserLight = &light;
