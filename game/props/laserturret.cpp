@@ -429,22 +429,20 @@ void LaserTurret::MoveUpdate() {
 void LaserTurret::UpdateModelRotation() {
     Animation* anim = model ? model->animation : nullptr;
     if (!anim) return;
-    if (laserNode >= 0) {
-        Matrix roll = Matrix::identity;
-        roll.SetRotationRoll(headPitch);
-        const OrnVector4 o = anim->GetNodeOrigin(laserNode);
-        Matrix m;
-        Tools_RotateAroundPivot(&m, &roll, OrnVector3(o.x, o.y, o.z));
-        anim->SetNodeMatrix(laserNode, &m, true);
-    }
-    if (baseNode >= 0) {
-        Matrix yaw = Matrix::identity;
-        yaw.SetRotationYaw(headYaw);
-        const OrnVector4 o = anim->GetNodeOrigin(baseNode);
-        Matrix m;
-        Tools_RotateAroundPivot(&m, &yaw, OrnVector3(o.x, o.y, o.z));
-        anim->SetNodeMatrix(baseNode, &m, true);
-    }
+    // Each node turned about its rest origin.
+    auto turn = [anim](int node, const Matrix& rotation) {
+        if (node < 0) return;
+        const OrnVector4 o = anim->GetNodeOrigin(node);
+        Matrix r = rotation, m;
+        Tools_RotateAroundPivot(&m, &r, OrnVector3(o.x, o.y, o.z));
+        anim->SetNodeMatrix(node, &m, true);
+    };
+    Matrix roll = Matrix::identity;
+    roll.SetRotationRoll(headPitch);
+    turn(laserNode, roll);
+    Matrix yaw = Matrix::identity;
+    yaw.SetRotationYaw(headYaw);
+    turn(baseNode, yaw);
 }
 
 bool LaserTurret::DoDorvinCollisionCheck(const OrnVector3& target, const OrnVector3& from,

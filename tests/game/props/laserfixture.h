@@ -59,7 +59,7 @@ inline float Length(const LaserBeam& b) {
     return std::sqrt((Xyz(b.end) - Xyz(b.start)).MagnitudeSquared());
 }
 
-// A fire system that only counts the particles asked of it.
+// A fire system that only counts the particles asked of it (and hands out one scratch record).
 struct CountingFire : FireParticleSystem {
     int made = 0;
     OrnParticle scratch{};
