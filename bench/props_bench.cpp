@@ -320,6 +320,19 @@ void ParseIni(OrnIni* ini, const std::string& text, const char* name) {
     snprintf(ini->fileName, sizeof(ini->fileName), "%s", name);
 }
 
+// Makes the props of a level text over a type text, as the level module loads instances.
+void CreateProps(OrnIni* typeFile, OrnIni* levelFile, const std::string& types,
+                 const std::string& level, const char* name) {
+    const std::string typeName = std::string(name) + ".model",
+                      levelName = std::string(name) + ".lv3";
+    ParseIni(typeFile, types, typeName.c_str());
+    ParseIni(levelFile, level, levelName.c_str());
+    OrnSceneManager* scene = gb.sceneManager;
+    scene->CreatePropDescriptors(gCreationTable, levelFile, typeFile, 1);
+    scene->CreatePropDescriptors(gCreationTable, levelFile, typeFile, 2);
+    scene->CreatePropInstances(gCreationTable, levelFile, typeFile);
+}
+
 // The breakables on a grid round the hero, the spawners 300 from him (each its own type, so
 // each its own pool), loaded from a level text as the level module loads instances.
 bool StartBreakables() {
@@ -347,12 +360,7 @@ bool StartBreakables() {
                  double(hero.z + 600.0f + 140.0f * float(i / 20)));
         level += line;
     }
-    ParseIni(&gBreakableTypeFile, types, "bench.model");
-    ParseIni(&gBreakableLevelFile, level, "bench.lv3");
-    OrnSceneManager* scene = gb.sceneManager;
-    scene->CreatePropDescriptors(gCreationTable, &gBreakableLevelFile, &gBreakableTypeFile, 1);
-    scene->CreatePropDescriptors(gCreationTable, &gBreakableLevelFile, &gBreakableTypeFile, 2);
-    scene->CreatePropInstances(gCreationTable, &gBreakableLevelFile, &gBreakableTypeFile);
+    CreateProps(&gBreakableTypeFile, &gBreakableLevelFile, types, level, "bench");
     OrnPropList& list = OrnSceneManager::dynamicPropArray;
     for (OrnProp* p = list.head.listNext; p != &list.head; p = p->listNext) {
         const char* type = p->descriptor ? p->descriptor->name : nullptr;
@@ -529,12 +537,7 @@ bool StartLasers() {
                  double(hero.z - 1200.0f - 160.0f * float(i / 10)));
         level += line;
     }
-    ParseIni(&gLaserTypeFile, kLaserTypes, "lasers.model");
-    ParseIni(&gLaserLevelFile, level, "lasers.lv3");
-    OrnSceneManager* scene = gb.sceneManager;
-    scene->CreatePropDescriptors(gCreationTable, &gLaserLevelFile, &gLaserTypeFile, 1);
-    scene->CreatePropDescriptors(gCreationTable, &gLaserLevelFile, &gLaserTypeFile, 2);
-    scene->CreatePropInstances(gCreationTable, &gLaserLevelFile, &gLaserTypeFile);
+    CreateProps(&gLaserTypeFile, &gLaserLevelFile, kLaserTypes, level, "lasers");
     OrnPropList* lists[3] = {&OrnSceneManager::staticPropArray, &OrnSceneManager::dynamicPropArray,
                              &OrnSceneManager::globalPropArray};
     for (OrnPropList* list : lists)
