@@ -133,24 +133,24 @@ void BM_TurretsAndBallsFrame(benchmark::State& state) {
     Restart();
     for (int f = 0; f < kWarmFrames; f++)
         Frame();
-    // One more frame with the batch counted: 21 segments a turret (those past the batch's 110
-    // dropped), every turret firing, and balls in the air.
+    // One more frame with the batch counted: 21 segments a turret, more than the batch holds,
+    // so it is full; every turret firing, and balls in the air.
+    static_assert(21 * kTurrets > kLaserLightBeams, "the turrets fill the batch");
     for (PulseLaserTurret* t : gTurrets)
         t->pulseTimer = 0.4f;
-    const int droppedBefore = gLight->dropped;
     for (PulseLaserTurret* t : gTurrets)
         t->Update();
-    const int segments = gLight->count + gLight->dropped - droppedBefore;
+    const int segments = gLight->Count();
     gLight->Draw();
     int firing = 0, flying = 0;
     for (PulseLaserTurret* t : gTurrets)
         firing += t->fsm.GetState() == kTurretFiring;
     for (WaterCannonBall* b : gBalls)
         flying += b->state == kBallFlying;
-    if (segments != 21 * kTurrets || firing != kTurrets || flying == 0) {
+    if (segments != kLaserLightBeams || firing != kTurrets || flying == 0) {
         fprintf(stderr, "vehicles bench: %d segments, %d firing, %d balls flying\n", segments,
                 firing, flying);
-        state.SkipWithError("the turrets do not all trace 21 segments, or no ball flies");
+        state.SkipWithError("the turrets do not fill the laser batch, or no ball flies");
         return;
     }
     for (auto _ : state)
