@@ -111,6 +111,7 @@ add_custom_command(
          ${CMAKE_BINARY_DIR}/disc/music/music_w1a_bb.adp
          ${CMAKE_BINARY_DIR}/disc/video/demo_intro_60.thp ${CMAKE_BINARY_DIR}/disc/video/demo_intro_50.thp
          ${CMAKE_BINARY_DIR}/disc/music/music_w2b.adp ${CMAKE_BINARY_DIR}/disc/w2b.bpk
+         ${CMAKE_BINARY_DIR}/disc/music/music_w2c.adp ${CMAKE_BINARY_DIR}/disc/w2c.bpk
          ${CMAKE_BINARY_DIR}/disc/music/music_w3a.adp ${CMAKE_BINARY_DIR}/disc/w3a.bpk
          ${CMAKE_BINARY_DIR}/disc/music/music_w3b.adp ${CMAKE_BINARY_DIR}/disc/w3b.bpk
          ${CMAKE_BINARY_DIR}/disc/music/music_w5a.adp ${CMAKE_BINARY_DIR}/disc/w5a.bpk
@@ -171,6 +172,13 @@ add_custom_command(
   COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_BINARY_DIR}/w2b_package.pkg ${demo_stage}/w2b.pkg
   COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_BINARY_DIR}/w2b_package.bpk
           ${CMAKE_BINARY_DIR}/disc/w2b.bpk
+  # Level "w2c", the world-2 boss level: its bank, its package and its music (the yard's tune).
+  COMMAND disctool gsb ${demo_stage}/SFX_w2c.gsb ${CMAKE_SOURCE_DIR}/data/demo/sound/SFX_w2c.bank
+  COMMAND disctool pkg ${CMAKE_BINARY_DIR}/w2c_package ${demo_stage}
+          ${CMAKE_SOURCE_DIR}/data/demo/packages/w2c.txt
+  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_BINARY_DIR}/w2c_package.pkg ${demo_stage}/w2c.pkg
+  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_BINARY_DIR}/w2c_package.bpk
+          ${CMAKE_BINARY_DIR}/disc/w2c.bpk
   # Level "w3a" with the enemies' zone: its bank, its package and its music (the yard's tune).
   COMMAND disctool gsb ${demo_stage}/SFX_w3a.gsb ${CMAKE_SOURCE_DIR}/data/demo/sound/SFX_w3a.bank
   COMMAND disctool pkg ${CMAKE_BINARY_DIR}/w3a_package ${demo_stage}
@@ -210,6 +218,8 @@ add_custom_command(
   COMMAND disctool adp ${CMAKE_BINARY_DIR}/disc/music/music_w1a_bb.adp
           ${CMAKE_SOURCE_DIR}/data/demo/sound/music_mainmenu.wav
   COMMAND disctool adp ${CMAKE_BINARY_DIR}/disc/music/music_w2b.adp
+          ${CMAKE_SOURCE_DIR}/data/demo/sound/music_w2a.wav
+  COMMAND disctool adp ${CMAKE_BINARY_DIR}/disc/music/music_w2c.adp
           ${CMAKE_SOURCE_DIR}/data/demo/sound/music_w2a.wav
   COMMAND disctool adp ${CMAKE_BINARY_DIR}/disc/music/music_w3a.adp
           ${CMAKE_SOURCE_DIR}/data/demo/sound/music_w2a.wav

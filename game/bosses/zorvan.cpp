@@ -137,6 +137,7 @@ void ZorVan::LoadDone() {
 
 void ZorVan::ResetData() {
     waitTimer = 0.0f;
+    sightFrom = sightTo = OrnVector3(0.0f, 0.0f, 0.0f);
     repelled = bouncedOffShield = summon = spawn = moveOff = fell = leftHand = 0;
     owner = nullptr;
     summonData.Reset();
@@ -238,11 +239,19 @@ void ZorVan::AttackInit() {
     else
         SetSubState(first, true);
     spawn = summon = moveOff = 0;
-    if (targetChar) {
-        OrnVector3 from = GetPosition();
-        OrnVector3 to = targetChar->GetPosition();
-        lineOfSight.TestLOS(&from, &to, owner ? 3 : 1);
-    }
+    if (targetChar) StartSightTest();
+}
+
+// The line-of-sight tester reads both ends on every step, so they are the figure's own fields,
+// kept on its position and its target's.
+void ZorVan::FollowSightEnds() {
+    sightFrom = GetPosition();
+    if (targetChar) sightTo = targetChar->GetPosition();
+}
+
+void ZorVan::StartSightTest() {
+    FollowSightEnds();
+    lineOfSight.TestLOS(&sightFrom, &sightTo, owner ? 3 : 1);
 }
 
 void ZorVan::AttackDeinit() {
@@ -253,11 +262,8 @@ void ZorVan::AttackUpdate() {
     ZorVanClingData* cling = ZorVan_HeroCling();
     Character* hero = gb.HeroCharacter();
     if (cling && targetChar != hero && cling->IsAttached(this)) SetTargetChar(hero);
-    if (targetChar != prevTargetChar && targetChar) {
-        OrnVector3 from = GetPosition();
-        OrnVector3 to = targetChar->GetPosition();
-        lineOfSight.TestLOS(&from, &to, owner ? 3 : 1);
-    }
+    if (targetChar != prevTargetChar && targetChar) StartSightTest();
+    FollowSightEnds();
     lineOfSight.Update();
     const int before = GetState();
     if (AttackTransition() || GetState() != before) return;

@@ -143,6 +143,8 @@ class ZorVan : public Enemy {
     float emitInterval;
     float nextEmitTime;
     float emitTime;
+    // The ends of the running line-of-sight test (the tester borrows them).
+    OrnVector3 sightFrom, sightTo;
     // Sent to attack (23) from the boss's hand: the enemy base shuts the sub-state machine
     // down before a super-state switch, which leaves AttackInit no previous sub-state to read.
     u8 leftHand;
@@ -170,6 +172,8 @@ class ZorVan : public Enemy {
     bool BounceOffRuskoShield(bool force);
     bool TryAndCling();
     void UpdateParticles();
+    void StartSightTest();
+    void FollowSightEnds();
     int SubState() const { return attackFsm.GetState(); }
     ZorVanDescriptor* GetDescriptor() const { return static_cast<ZorVanDescriptor*>(descriptor); }
 

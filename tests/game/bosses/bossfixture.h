@@ -3,13 +3,15 @@
 // target; a fixed frame time, seeded generators and the recording fakes for sounds): the
 // action-figure type with every clip of its animation script, figures made as the scene makes
 // them (each with a bare model of its own), the hero's cling record with his three spots
-// present (his nodes lie at his position: he has no model here), and a fake boss that owns
-// figures, records what they tell it and answers the magnet question when charged.
+// present (his nodes lie at his position: he has no model here), a fake boss that owns
+// figures, records what they tell it and answers the magnet question when charged, and a
+// scene that notes the area messages and delivers them by group and radius.
 #pragma once
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/scene/scenemanager.h"
 #include "game/bosses/zorvan.h"
 #include "game/bosses/zorvanmessages.h"
 #include "game/framework/heromessages.h"
@@ -37,6 +39,7 @@ inline std::string ZorVanScript() {
 // The boss the figures belong to: it records the messages it gets (the killed figures apart)
 // and, while charged, answers 28 with its neck.
 struct FakeBoss : OrnProp {
+    OrnPropDescriptor type{};
     Matrix place;
     std::vector<int> heard;
     std::vector<ZorVan*> killed;
@@ -45,6 +48,8 @@ struct FakeBoss : OrnProp {
     FakeBoss() {
         place.SetIdentity();
         matrix = &place;
+        type.classMask = 2; // the group the figures ask the magnet question in
+        descriptor = &type;
     }
     void At(const OrnVector3& at) { place.SetTranslation(at); }
     void Message(OrnMessage* m) override {
@@ -66,6 +71,48 @@ struct FakeBoss : OrnProp {
     }
 };
 
+// An area message as the scene got it.
+struct SceneMessage {
+    int id;
+    unsigned mask;
+    bool hasCentre;
+    OrnVector3 centre;
+    float radius;
+};
+
+// The scene as the bosses and figures use it: a manager whose group test is the real one (its
+// groups as a fresh scene has them), and whose area messages are noted and delivered at once
+// to the listed props whose type's group mask meets the message's (every one for mask 0),
+// within the radius of the centre when there is one.
+struct FakeScene {
+    std::unique_ptr<OrnSceneManager> manager{new OrnSceneManager()};
+    std::vector<OrnProp*> props;
+    std::vector<SceneMessage> sent;
+
+    FakeScene() {
+        manager->activeGroups = kGroupUpdateMask;
+        manager->excludedGroups = kGroupDisabled;
+        manager->swapGroupMask = 0;
+    }
+    void Deliver(OrnMessage* m, unsigned mask, OrnVector3* centre, float radius) {
+        sent.push_back({m->id, mask, centre != nullptr, centre ? *centre : OrnVector3(), radius});
+        for (OrnProp* p : props) {
+            const unsigned group = p->descriptor ? p->descriptor->classMask : 0u;
+            if (mask && !(group & mask)) continue;
+            if (centre && p->matrix &&
+                (p->matrix->GetTranslation() - *centre).MagnitudeSquared() > radius * radius)
+                continue;
+            p->Message(m);
+        }
+    }
+    int Count(int id) const {
+        int n = 0;
+        for (const SceneMessage& m : sent)
+            n += m.id == id ? 1 : 0;
+        return n;
+    }
+};
+
 struct BossTest : enemytest::EnemyTest {
     ZorVanDescriptor figureType{};
     bool figureTypeMade = false;
@@ -73,6 +120,9 @@ struct BossTest : enemytest::EnemyTest {
     std::vector<std::unique_ptr<Model>> bodies;
     ZorVanClingData cling;
     FakeBoss boss;
+    FakeScene scene;
+    OrnSceneManager* savedScene = nullptr;
+    bool sceneUsed = false;
     OrnAnimScriptTemplate figureTpl{};
     OrnAnimScript figureScript;
 
@@ -96,8 +146,23 @@ struct BossTest : enemytest::EnemyTest {
         }
         if (figureTpl.data) Fx_Free(figureTpl.data);
         hero.zorVanCling = nullptr;
+        if (sceneUsed) {
+            LinkFakes::hooks.sendMessage = nullptr;
+            gb.sceneManager = savedScene;
+        }
         EnemyTest::TearDown();
         bodies.clear();
+    }
+    // The fake scene as the game's scene (the other tests run without one).
+    void UseScene() {
+        if (sceneUsed) return;
+        sceneUsed = true;
+        savedScene = gb.sceneManager;
+        gb.sceneManager = scene.manager.get();
+        LinkFakes::hooks.sendMessage = [this](OrnSceneManager*, OrnMessage* m, unsigned mask, bool,
+                                              OrnVector3* centre, float radius) {
+            scene.Deliver(m, mask, centre, radius);
+        };
     }
     // The figure type, its script parsed from text, loaded.
     void MakeFigureType() {

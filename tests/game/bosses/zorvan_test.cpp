@@ -414,4 +414,30 @@ TEST_F(ZorVanTest, PlacementOnTheSpotNode) {
     cling.Reset();
 }
 
+// The line-of-sight test reads its two ends on every step after the call that started it:
+// they are the figure's own fields, kept on the figure and on the hero as they move.
+TEST_F(ZorVanTest, SightTestEndsAreTheFiguresOwn) {
+    HeroAt(OrnVector3(0.0f, 0.0f, -400.0f));
+    ZorVan* f = MakeFigure(kAt);
+    f->SetTargetChar(&hero);
+    f->SetState(kEnemyAttack, true);
+    EXPECT_EQ(f->lineOfSight.from, &f->sightFrom);
+    EXPECT_EQ(f->lineOfSight.to, &f->sightTo);
+    EXPECT_EQ(f->sightTo.z, -400.0f);
+    HeroAt(OrnVector3(120.0f, 0.0f, -300.0f));
+    OrnVector3 before;
+    for (int i = 0; i < 3; i++) {
+        before = f->GetPosition();
+        Step(f);
+    }
+    EXPECT_EQ(f->lineOfSight.from, &f->sightFrom);
+    EXPECT_EQ(f->lineOfSight.to, &f->sightTo);
+    EXPECT_EQ(f->sightTo.x, 120.0f);
+    EXPECT_EQ(f->sightTo.z, -300.0f);
+    // Taken as the frame's update began, before the figure moved.
+    EXPECT_EQ(f->sightFrom.x, before.x);
+    EXPECT_EQ(f->sightFrom.z, before.z);
+    EXPECT_NE(f->GetPosition().z, kAt.z) << "the figure ran";
+}
+
 } // namespace

@@ -3,6 +3,9 @@
 // in spot order, the flings, and the summon fade.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+
 #include <vector>
 
 #include "engine/anim/animation.h"
@@ -265,6 +268,51 @@ TEST_F(ClingNodes, ContractMatchingNodeIndexEndsWithTheTextOr65535) {
     EXPECT_EQ(Tools_GetMatchingNodeIndex(model, "HAIR_BASE"),
               u16(model->animation->GetNodeIndex("Z_DX1_hair_base")));
     EXPECT_EQ(Tools_GetMatchingNodeIndex(model, "Calf_L"), 65535);
+}
+
+// ---- the demo disc's figure ----
+
+std::string DemoFile(const char* name) {
+    std::ifstream in(std::string(DORVIN_SOURCE_DIR "/data/demo/") + name);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class ZorVanDemoFigure : public ModelTest {};
+
+// The gadgets' shots that travel as a ray (the magnet's blast, the gum) are aimed at the point
+// the auto-aim offers, the enemy base's aim height above the figure's feet: that point lies
+// inside one of the figure's reference spheres, so a shot through it strikes the figure.
+TEST_F(ZorVanDemoFigure, AimPointInsideItsSpheres) {
+    const std::string mdl = DemoFile("demo_zorvan.mdl.txt");
+    const std::string anm = DemoFile("demo_zorvan.anm.txt");
+    ASSERT_FALSE(mdl.empty());
+    ASSERT_FALSE(anm.empty());
+    AddModel("demo_zorvan", mdl);
+    AddAnim("demo_zorvan", anm);
+    Start();
+    Model* m = Model::Create("demo_zorvan", "demo_zorvan");
+    ASSERT_NE(m, nullptr);
+    m->placement.SetIdentity();
+    m->SetLocalToWorldDirty();
+    EnemyDescriptor type{};
+    type.Init();
+    const OrnVector3 aim(0.0f, type.aimHeight, 0.0f);
+    int spheres = 0;
+    bool inside = false;
+    std::string seen;
+    for (int i = 0; i < m->GetNmbrOfRefPoints(); i++) {
+        if (std::string(m->GetRefPointName(i)).rfind("r_sphere", 0) != 0) continue;
+        spheres++;
+        const OrnVector3 c = m->GetRefPointWorldPosition(i);
+        const float r = m->GetRefPointRadius(i);
+        if ((c - aim).MagnitudeSquared() < r * r) inside = true;
+        seen += " (" + std::to_string(c.y) + " r " + std::to_string(r) + ")";
+    }
+    EXPECT_EQ(spheres, 3);
+    EXPECT_TRUE(inside) << "aim point at " << type.aimHeight << ", sphere heights" << seen;
+    m->Destroy();
 }
 
 } // namespace

@@ -1,0 +1,179 @@
+// The services the bosses and their figures take from the rest of the game, where they rely on
+// an exact rule: the movement words by name, the figures behind a spawn pool, the check that a
+// created prop is of the class its row makes, and the magnet question asked through the scene.
+#include <gtest/gtest.h>
+
+#include <cstddef>
+
+#include "engine/core/globals.h"
+#include "game/bosses/zorvan.h"
+#include "game/bosses/zorvanmessages.h"
+#include "game/effects/gameparticles.h"
+#include "game/level/creationtable.h"
+#include "game/framework/projectilemessages.h"
+#include "game/physics/gametools.h"
+#include "game/props/spawner.h"
+#include "tests/game/bosses/bossfixture.h"
+
+namespace {
+
+using bosstest::BossTest;
+using BossContracts = BossTest;
+
+const OrnVector3 kAt(0.0f, 0.0f, 0.0f);
+
+// Counted from one, the movement block's words 8, 9 and 10 are the first flag word, the second
+// and the motion flags. An enemy type starts them at 0x113, 0x10000100 and 1; the figure's type
+// keeps the first and adds 0x1000 to the second; a movement copies both flag words.
+TEST_F(BossContracts, MovementWordsByName) {
+    EXPECT_EQ(offsetof(MovementObjectDescriptor, collisionFlags), 7 * sizeof(u32));
+    EXPECT_EQ(offsetof(MovementObjectDescriptor, skipMask), 8 * sizeof(u32));
+    EXPECT_EQ(offsetof(MovementObjectDescriptor, motionFlags), 9 * sizeof(u32));
+    EnemyDescriptor plain{};
+    plain.Init();
+    EXPECT_EQ(plain.movement.collisionFlags, 0x113u);
+    EXPECT_EQ(plain.movement.skipMask, 0x10000100u);
+    EXPECT_EQ(plain.movement.motionFlags, 1u);
+    ZorVan* f = MakeFigure(kAt);
+    EXPECT_EQ(figureType.movement.collisionFlags, 0x113u);
+    EXPECT_EQ(figureType.movement.skipMask, 0x10001100u);
+    EXPECT_EQ(f->movement.collisionFlags, figureType.movement.collisionFlags);
+    EXPECT_EQ(f->movement.skipMask, figureType.movement.skipMask);
+    // Bit 0 of the first word (collide with the world) is the one the bosses clear and set.
+    f->movement.SetCollisionFlags(kMoveCollide, false);
+    EXPECT_EQ(f->movement.collisionFlags, 0x112u);
+    f->movement.SetCollisionFlags(kMoveCollide, true);
+    EXPECT_EQ(f->movement.collisionFlags, 0x113u);
+}
+
+// A pool of figures behind a spawn list: a released figure waits disabled (still free to the
+// list, which asks 9) until it is woken; once awake it counts as in play, so the next release
+// takes another; its death tells the owner (27) and frees it again.
+TEST_F(BossContracts, FiguresBehindASpawnPool) {
+    UseScene();
+    HeroAt(OrnVector3(0.0f, 0.0f, 2000.0f));
+    ZorVan* pooled[3];
+    SpawnList pool;
+    pool.Init(3);
+    for (ZorVan*& f : pooled) {
+        f = MakeFigure(OrnVector3(0.0f, 0.0f, -3000.0f));
+        f->Disable();
+        pool.AddProp(f);
+    }
+    EXPECT_EQ(pool.GetSpawnedCount(), 0);
+    Matrix at;
+    at.SetIdentity();
+    at.SetTranslation(OrnVector3(100.0f, 0.0f, 50.0f));
+    ZorVan* first = static_cast<ZorVan*>(pool.Spawn(at, &boss));
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->owner, &boss);
+    EXPECT_EQ(first->GetState(), kEnemyIdle);
+    EXPECT_EQ(first->GetPosition().x, 100.0f);
+    EXPECT_EQ(pool.GetSpawnedCount(), 0) << "released but not yet woken";
+    EXPECT_EQ(pool.Spawn(at, &boss), first);
+    OrnMessage wake{kMsgZorVanWake};
+    first->Message(&wake);
+    EXPECT_EQ(first->SubState(), kZorVanSummon);
+    EXPECT_EQ(pool.GetSpawnedCount(), 1);
+    ZorVan* second = static_cast<ZorVan*>(pool.Spawn(at, &boss));
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second, first);
+    OrnMessage die{kMsgZorVanDie};
+    first->Message(&die);
+    EXPECT_EQ(first->GetState(), kEnemyDeath);
+    ASSERT_EQ(boss.killed.size(), 1u);
+    EXPECT_EQ(boss.killed[0], first);
+    for (int i = 0; i < 600 && pool.GetSpawnedCount() > 0; i++)
+        Step(first);
+    EXPECT_EQ(pool.GetSpawnedCount(), 0) << "a dead figure is free again";
+    pool.Deinit();
+}
+
+// A prop counts as a figure only when the figure's own row made it: another row's prop, a prop
+// without a row or without a type, and no prop at all count as none.
+TEST_F(BossContracts, CreatedPropOfAnotherRowCountsAsNone) {
+    const OrnPropCreationTable* figureRow = nullptr;
+    const OrnPropCreationTable* otherRow = nullptr;
+    for (const OrnPropCreationTable* r = gCreationTable; r->key; r++) {
+        const std::string key = r->key;
+        if (key == "CLS_ZorVan") figureRow = r;
+        if (key == "CLS_NyxProp") otherRow = r;
+    }
+    ASSERT_NE(figureRow, nullptr);
+    ASSERT_NE(otherRow, nullptr);
+    ZorVan* f = MakeFigure(kAt);
+    struct Case {
+        const char* what;
+        const OrnPropCreationTable* row;
+        bool typed;
+        bool counts;
+    } cases[] = {
+        {"its own row", figureRow, true, true},
+        {"another row", otherRow, true, false},
+        {"no row", nullptr, true, false},
+        {"no type", figureRow, false, false},
+    };
+    for (const Case& c : cases) {
+        figureType.creationRow = c.row;
+        f->descriptor = c.typed ? &figureType : nullptr;
+        EXPECT_EQ(GameParticles_AsBuilt<ZorVan>(f) == f, c.counts) << c.what;
+    }
+    f->descriptor = &figureType;
+    figureType.creationRow = nullptr;
+    EXPECT_EQ(GameParticles_AsBuilt<ZorVan>(nullptr), nullptr);
+}
+
+// A blasted figure asks the scene, in group 2 within 250 of itself, whether a boss is
+// magnetised; it turns toward the neck he answers with (keeping its speed) only when that
+// neck is within 250, and a boss outside the radius or the group is never asked.
+TEST_F(BossContracts, MagnetQuestionThroughTheScene) {
+    UseScene();
+    scene.props.push_back(&boss);
+    struct Case {
+        const char* what;
+        OrnVector3 bossAt;
+        unsigned group;
+        OrnVector3 neck;
+        bool pulled;
+    } cases[] = {
+        {"near, neck near", OrnVector3(150.0f, 0.0f, 0.0f), 2u, OrnVector3(0.0f, 200.0f, 0.0f),
+         true},
+        {"near, neck far", OrnVector3(150.0f, 0.0f, 0.0f), 2u, OrnVector3(0.0f, 400.0f, 0.0f),
+         false},
+        {"far", OrnVector3(400.0f, 0.0f, 0.0f), 2u, OrnVector3(0.0f, 200.0f, 0.0f), false},
+        {"other group", OrnVector3(150.0f, 0.0f, 0.0f), 4u, OrnVector3(0.0f, 200.0f, 0.0f), false},
+    };
+    for (const Case& c : cases) {
+        boss.heard.clear();
+        scene.sent.clear();
+        boss.At(c.bossAt);
+        boss.type.classMask = c.group;
+        boss.charged = true;
+        boss.neck = c.neck;
+        ZorVan* f = FigureIn(kAt, kZorVanRun);
+        Message_ProjectileCollision hit;
+        hit.id = kMsgProjectileCollision;
+        hit.projectileKind = kProjectileSpiral;
+        hit.velocity = OrnVector3(1.0f, 0.0f, 0.0f);
+        f->HandleProjectileCollision(&hit);
+        ASSERT_EQ(f->SubState(), kZorVanRepellVertically) << c.what;
+        const float speed = f->movement.vel.Magnitude();
+        const OrnVector3 from = f->GetPosition();
+        f->attackFsm.Update(f);
+        ASSERT_EQ(scene.Count(kMsgTavikMagnetised), 1) << c.what;
+        const bosstest::SceneMessage& asked = scene.sent[0];
+        EXPECT_EQ(asked.mask, 2u) << c.what;
+        EXPECT_EQ(asked.radius, 250.0f) << c.what;
+        EXPECT_TRUE(asked.hasCentre) << c.what;
+        EXPECT_EQ(asked.centre.x, from.x) << c.what;
+        EXPECT_EQ(boss.Count(kMsgTavikMagnetised), c.group == 2u && c.bossAt.x < 250.0f ? 1 : 0)
+            << c.what;
+        const OrnVector3 toNeck = Tools_NormaliseOrZero(c.neck - from);
+        const OrnVector3 dir = Tools_NormaliseOrZero(f->movement.vel);
+        EXPECT_NEAR(f->movement.vel.Magnitude(), speed, speed * 1e-5f) << c.what;
+        EXPECT_EQ(Dot(dir, toNeck) > 0.9999f, c.pulled) << c.what;
+    }
+    boss.type.classMask = 2;
+}
+
+} // namespace
