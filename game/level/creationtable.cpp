@@ -10,6 +10,7 @@
 #include "game/props/batterycharger.h"
 #include "game/framework/dropshadow.h"
 #include "game/props/laserlight.h"
+#include "game/props/laserturret.h"
 #include "game/props/objectiveprop.h"
 #include "game/props/platform.h"
 #include "game/props/restartprop.h"
@@ -227,9 +228,15 @@ OrnPropCreationTable gCreationTable[kCreationTableSize] = {
      OrnPropCreation_NewProp<PulseLaserTurret>},
     {"CLS_WaterCannonBall", OrnPropCreation_NewDescriptor<NyxPropDescriptor>,
      OrnPropCreation_NewProp<WaterCannonBall>},
-    // Stand-in of the laser-light batch.
+    // The level's laser-beam batch, the laser turrets and the flash-square floor.
     {"CLS_LaserLight", OrnPropCreation_NewDescriptor<OrnPropDescriptor>,
      OrnPropCreation_NewProp<LaserLight>},
+    {"CLS_LaserTurret", OrnPropCreation_NewDescriptor<LaserTurretDescriptor>,
+     OrnPropCreation_NewProp<LaserTurret>},
+    {"CLS_FlashSquare", OrnPropCreation_NewDescriptor<FlashSquareDescriptor>,
+     OrnPropCreation_NewProp<FlashSquare>},
+    {"CLS_FlashSquareController", OrnPropCreation_NewDescriptor<OrnPropDescriptor>,
+     OrnPropCreation_NewProp<FlashSquareController>},
     // The player's hero.
     {"CLS_Dorvin", OrnPropCreation_NewDescriptor<DorvinDescriptor>,
      OrnPropCreation_NewProp<Dorvin>},

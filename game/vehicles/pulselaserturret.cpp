@@ -6,12 +6,12 @@
 #include "engine/core/globals.h"
 #include "engine/core/ini.h"
 #include "engine/core/math/nyxmath.h"
-#include "engine/core/math/random.h"
 #include "engine/fx/particles.h"
 #include "engine/render/model.h"
 #include "engine/scene/scenemanager.h"
 #include "engine/core/cmdline.h"
 #include "game/effects/gameparticles.h"
+#include "game/effects/sparkclock.h"
 #include "game/framework/gameglobals.h"
 #include "game/hero/dorvin.h"
 #include "game/physics/gametools.h"
@@ -42,9 +42,6 @@ const int kBeamSegments = 21;
 const float kHeroRadius = 45.0f;
 const OrnVector4 kBeamColour(0.1f, 1.0f, 0.0f, 1.0f);
 const int kPulseSound = 506;
-const int kSparkTries = 10;
-const float kSparkSize = 0.2f;
-const float kSparkSpin = 0.6283185f;
 
 const char* const kPivotNode = "z_pivot";
 const char* const kFocusNode = "z_focuspoint";
@@ -292,25 +289,5 @@ void PulseLaserTurret::Pulse() {
 }
 
 void PulseLaserTurret::Sparks(const OrnVector3& at) {
-    OrnParticleSystem* fire = gb.fireParticleSystem;
-    if (!fire) return;
-    for (int i = 0; i < kSparkTries; i++) {
-        if (sparkInterval >= 0.0f) sparkClock += gUpdateTimeDelta;
-        while (sparkClock >= sparkMark && sparkInterval >= 0.0f) {
-            sparkMark += sparkInterval;
-            OrnParticle* p = fire->CreateParticle();
-            if (!p) continue;
-            p->position = OrnVector4(at.x, at.y, at.z, 1.0f);
-            p->angle = OrnRand_Float(&viewSeed, -kPi, kPi);
-            p->sinAngle = std::sin(p->angle);
-            p->cosAngle = std::cos(p->angle);
-            OrnParticleSystem::Data* data = OrnParticleSystem::DataOf(p);
-            data->velocity = OrnVector3(OrnRand_Float(&viewSeed, -20.0f, 20.0f),
-                                        OrnRand_Float(&viewSeed, 20.0f, 100.0f),
-                                        OrnRand_Float(&viewSeed, -20.0f, 20.0f));
-            data->spin = OrnRand_Float(&viewSeed, -kSparkSpin, kSparkSpin);
-            data->sizeScale = kSparkSize;
-            data->alphaScale = 1.0f;
-        }
-    }
+    SparkClock_Throw(gb.fireParticleSystem, at, sparkInterval, &sparkMark, &sparkClock, nullptr);
 }

@@ -11,6 +11,7 @@
 #include "engine/scene/propdescriptor.h"
 #include "engine/scene/sceneservices.h"
 #include "game/framework/gameglobals.h"
+#include "game/framework/skeletongeometry.h"
 #include "game/framework/heromessages.h"
 
 namespace {
@@ -77,16 +78,7 @@ void Turret::Init() {
 }
 
 void Turret::CreateGeometry() {
-    NyxPropDescriptor* d = Descriptor();
-    const OrnSceneServices& s = OrnScene_Services();
-    const char* skeleton =
-        d->model && d->animation && s.modelAnimationName ? s.modelAnimationName(d->model) : nullptr;
-    if (d->animScript || !skeleton) {
-        NyxProp::CreateGeometry();
-        return;
-    }
-    model = OrnScene_ModelCreate(OrnScene_ModelName(d->model), skeleton);
-    if (model) matrix = &model->placement;
+    SkeletonGeometry_Create(this);
 }
 
 void Turret::LoadDone() {

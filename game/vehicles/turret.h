@@ -132,9 +132,6 @@ class TurretHarpoon : public Mountable {
     static const ImmediateFSM<Mountable>::State TurretHarpoonStates[3];
 };
 
-// The pulse-laser turret's messages (the designers' "LaserOff" and "LaserOn").
-enum { kMsgLaserOff = 166, kMsgLaserOn = 167 };
-
 // The pulse-laser turret's type: pivot "z_pivot", muzzle "z_focuspoint", the pad limits at
 // two thirds of a half turn either way. A model without the nodes is reported once.
 class PulseLaserTurretDescriptor : public TurretDescriptor {

@@ -24,6 +24,7 @@
 #include "game/props/batterycharger.h"
 #include "game/framework/dropshadow.h"
 #include "game/props/laserlight.h"
+#include "game/props/laserturret.h"
 #include "game/props/objectiveprop.h"
 #include "game/props/platform.h"
 #include "game/props/restartprop.h"
@@ -403,6 +404,9 @@ const PropSize kPropSizeTable[] = {
     {"CLS_TurretHarpoon", sizeof(TurretHarpoon)},
     {"CLS_PulseLaserTurret", sizeof(PulseLaserTurret)},
     {"CLS_LaserLight", sizeof(LaserLight)},
+    {"CLS_LaserTurret", sizeof(LaserTurret)},
+    {"CLS_FlashSquare", sizeof(FlashSquare)},
+    {"CLS_FlashSquareController", sizeof(FlashSquareController)},
     {"CLS_WaterCannonBall", sizeof(WaterCannonBall)},
     {"CLS_WaterVolume", sizeof(WaterVolume)},
     {"CLS_GameCamera", sizeof(GameCamera)},
@@ -582,14 +586,16 @@ using CreationTableObjects = DiscTest;
 // rope's faces for the hero with their own virtual tables, the enemy's two state machines at
 // -1 (the action figure's too), the platform's trace record at -1, the spawner's state
 // machine at -1, the mounts' faces and state machines at -1, the cannonball's splash player, a
-// minigame's rule machine at -1, the wrestler a character): their fresh props must be the same
+// minigame's rule machine at -1, the wrestler a character, the laser turret's state machine at
+// -1 and its trace record): their fresh props must be the same
 // over a garbage block as over a zeroed one.
 const char* const kRowsWithBuiltMembers[] = {
     "CLS_ScriptProp",      "CLS_DemoCharacter",   "CLS_Dorvin",         "CLS_ObjectiveProp",
     "CLS_Rusko",           "CLS_DorvinDuplicate", "CLS_FlyingFox",      "CLS_RopeProp",
     "CLS_Platform",        "CLS_DemoEnemy",       "CLS_SpawnerProp",    "CLS_DemoSpawner",
     "CLS_ZorVan",          "CLS_Turret",          "CLS_TurretHarpoon",  "CLS_PulseLaserTurret",
-    "CLS_WaterCannonBall", "CLS_DemoRideSeat",    "CLS_MiniGame2ASumo", "CLS_Sumo"};
+    "CLS_WaterCannonBall", "CLS_DemoRideSeat",    "CLS_MiniGame2ASumo", "CLS_Sumo",
+    "CLS_LaserTurret"};
 
 bool HasBuiltMembers(const char* key) {
     for (const char* k : kRowsWithBuiltMembers)

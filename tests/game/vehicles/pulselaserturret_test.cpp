@@ -14,6 +14,7 @@ namespace {
 
 using vehicletest::ExpectNear;
 using vehicletest::VehicleTest;
+using vehicletest::Xyz;
 
 const char* const kLaserTypes = "[Laser]\nalias = CLS_PulseLaserTurret\nModel = gun\n"
                                 "Animation = gun\nType = dynamic\n"
@@ -109,7 +110,7 @@ TEST_F(PulseLaserTest, WakesBeyondTheRangeTurnsAndFiresOnlyWithinIt) {
     EXPECT_EQ(memcmp(&awake, &t->model->animation->customMatrices[t->TurretNode()], sizeof(Matrix)),
               0)
         << "no turn beyond the range";
-    EXPECT_EQ(light.count, 0) << "no pulse";
+    EXPECT_EQ(light.Count(), 0) << "no pulse";
 
     MoveHero(OrnVector3(300, -60, -900));
     const float yawBefore = t->yaw;
@@ -164,15 +165,15 @@ TEST_F(PulseLaserTest, BeamSegmentsHeroHitsAndSparks) {
     ASSERT_NE(t, nullptr);
     ASSERT_GT(UntilState(t, kTurretFiring, 120), 0);
     // Aim settled on him: 60 above his feet, level with the muzzle.
-    light.count = 0;
+    light.Reset();
     fire.made = 0;
     t->Update();
-    ASSERT_GE(light.count, 1);
+    ASSERT_GE(light.Count(), 1);
     EXPECT_EQ(gb.gameStateData.GetDorvinCurrentHealth(), 2);
-    const LaserLight::Beam& last = light.beams[light.count - 1];
-    const float length = std::sqrt((last.end - last.start).MagnitudeSquared());
+    const LaserBeam& last = light.Queued(0);
+    const float length = std::sqrt((Xyz(last.end) - Xyz(last.start)).MagnitudeSquared());
     EXPECT_NEAR(length, 718.0f, 10.0f) << "to where the beam enters him";
-    EXPECT_EQ(light.count, 4) << "segments up to and including the one that reaches him";
+    EXPECT_EQ(light.Count(), 4) << "segments up to and including the one that reaches him";
     ExpectNear(OrnVector3(last.colour.x, last.colour.y, last.colour.z),
                OrnVector3(0.1f, 1.0f, 0.0f), "green");
 
@@ -192,16 +193,16 @@ TEST_F(PulseLaserTest, BeamSegmentsHeroHitsAndSparks) {
     EXPECT_NEAR(float(fire.made) / seconds, 50.0f, 6.0f) << fire.made << " in " << seconds;
 
     // Nothing in the way: 21 segments of length 0, nobody hurt.
-    light.count = 0;
+    light.Reset();
     t->fireTimer = 0.0f;
     MoveHero(OrnVector3(0, 5000, -800));
     t->fsm.SetState(t, kTurretFiring, true);
     gb.gameStateData.SetDorvinCurrentHealth(3);
     fire.made = 0;
     t->Update_Firing();
-    EXPECT_EQ(light.count, 21);
-    for (int i = 0; i < light.count; i++)
-        ExpectNear(light.beams[i].end, light.beams[i].start, "length 0");
+    EXPECT_EQ(light.Count(), 21);
+    for (int i = 0; i < light.Count(); i++)
+        ExpectNear(Xyz(light.Queued(i).end), Xyz(light.Queued(i).start), "length 0");
     EXPECT_EQ(gb.gameStateData.GetDorvinCurrentHealth(), 3);
     EXPECT_EQ(fire.made, 0);
 
@@ -252,7 +253,7 @@ TEST_F(PulseLaserTest, WithoutNodesItStaysInert) {
         t->Update();
         Unprotect();
     }
-    EXPECT_EQ(light.count, 0);
+    EXPECT_EQ(light.Count(), 0);
     EXPECT_EQ(gb.gameStateData.GetDorvinCurrentHealth(), 3);
 }
 

@@ -17,6 +17,7 @@
 #include "game/props/laserlight.h"
 #include "game/vehicles/turret.h"
 #include "game/vehicles/watercannonball.h"
+#include "tests/game/props/laserfixture.h"
 #include "tests/game/props/shatterfixture.h"
 
 namespace vehicletest {
@@ -47,6 +48,8 @@ const char* const kVehicleTypes = "[Gun]\nalias = CLS_Turret\nModel = gun\nAnima
                                   "Type = dynamic\n"
                                   "[BareGun]\nalias = CLS_Turret\nModel = clamp\nType = dynamic\n";
 
+using lasertest::Xyz;
+
 inline void ExpectNear(const OrnVector3& a, const OrnVector3& b, const std::string& what,
                        float tol = 1e-3f) {
     EXPECT_NEAR(a.x, b.x, tol) << what;
@@ -54,17 +57,9 @@ inline void ExpectNear(const OrnVector3& a, const OrnVector3& b, const std::stri
     EXPECT_NEAR(a.z, b.z, tol) << what;
 }
 
-// A fire system that only counts the particles asked of it (and hands out one scratch record).
-struct CountingFire : FireParticleSystem {
-    int made = 0;
-    OrnParticle scratch{};
-    u8 data[kParticleUserBytes] = {};
-    OrnParticle* CreateParticle() override {
-        made++;
-        scratch.userData = data;
-        return &scratch;
-    }
-};
+using lasertest::CountingFire;
+
+// A splash system that only counts the particles asked of it.
 struct CountingSplash : WaterSplashParticleSystem {
     int made = 0;
     OrnParticle scratch{};
@@ -88,6 +83,7 @@ class VehicleTest : public ShatterTest {
         gb.playerControlEnabled = true;
     }
     void TearDown() override {
+        light.Deinit();
         ShatterTest::TearDown();
         gUpdateTimeDelta = savedDelta;
     }
@@ -105,6 +101,7 @@ class VehicleTest : public ShatterTest {
         gb.hero = &realHero;
         gb.gameStateData.SetDorvinCurrentHealth(3);
         gb.invincible = false;
+        light.Deinit();
         light = LaserLight{};
         light.Init();
         gb.laserLight = &light;

@@ -137,17 +137,18 @@ TEST_F(VehiclesRender, PulseBeamWithSparks) {
         laser.Update();
     ASSERT_EQ(laser.fsm.GetState(), kTurretFiring);
     for (int i = 0; i < 8; i++) {
-        light.count = 0;
+        light.Reset();
         laser.Update();
         fire->Update();
     }
-    ASSERT_GT(light.count, 0);
+    ASSERT_GT(light.Count(), 0);
     view.SetCameraLookAt(OrnVector3(-380, 220, 80), OrnVector3(60, 40, -250));
     view.Use();
     laser.Draw();
     light.Draw();
     fire->Draw();
     RenderTest_Compare(RenderTest_Capture(), "game_vehicles_pulse_beam");
+    light.Deinit();
     ReleaseProps();
     gb.hero = nullptr;
 }
