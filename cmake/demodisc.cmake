@@ -103,6 +103,16 @@ add_custom_command(
   COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/disc/icons
   COMMAND disctool tpl ${CMAKE_BINARY_DIR}/disc/icons/icon.tpl ${CMAKE_SOURCE_DIR}/data/demo/icons/icon.png
   DEPENDS disctool ${CMAKE_SOURCE_DIR}/data/demo/icons/icon.png)
+# The sumo bout's twelve wrestler's lines (voice lines 1 to 12: scenes 20 and 21 of "w6a",
+# parts 1 to 6), each its own bank of one placeholder tone.
+set(sumo_voice_banks)
+foreach(scene 20 21)
+  foreach(part 1 2 3 4 5 6)
+    set(voice CS6a_${scene}_P0${part}UWEN)
+    list(APPEND sumo_voice_banks COMMAND disctool gsb ${demo_stage}/${voice}.gsb
+         ${CMAKE_SOURCE_DIR}/data/demo/sound/${voice}.bank)
+  endforeach()
+endforeach()
 add_custom_command(
   OUTPUT ${CMAKE_BINARY_DIR}/disc/Data_GC.zfa ${CMAKE_BINARY_DIR}/disc/music/music_mainmenu.adp
          ${CMAKE_BINARY_DIR}/disc/music/music_w2a.adp ${CMAKE_BINARY_DIR}/disc/w2a.bpk
@@ -115,6 +125,8 @@ add_custom_command(
          ${CMAKE_BINARY_DIR}/disc/music/music_w3a.adp ${CMAKE_BINARY_DIR}/disc/w3a.bpk
          ${CMAKE_BINARY_DIR}/disc/music/music_w3b.adp ${CMAKE_BINARY_DIR}/disc/w3b.bpk
          ${CMAKE_BINARY_DIR}/disc/music/music_w5a.adp ${CMAKE_BINARY_DIR}/disc/w5a.bpk
+         ${CMAKE_BINARY_DIR}/disc/music/music_w6a.adp ${CMAKE_BINARY_DIR}/disc/w6a.bpk
+         ${CMAKE_BINARY_DIR}/disc/music/music_w6a_mg2.adp
          ${CMAKE_BINARY_DIR}/disc/LevelSelect.bpk ${CMAKE_BINARY_DIR}/disc/music/music_credits.adp
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${demo_stage}
   COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_SOURCE_DIR}/data/demo ${demo_stage}
@@ -200,6 +212,15 @@ add_custom_command(
   COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_BINARY_DIR}/w5a_package.pkg ${demo_stage}/w5a.pkg
   COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_BINARY_DIR}/w5a_package.bpk
           ${CMAKE_BINARY_DIR}/disc/w5a.bpk
+  # Level "w6a", the minigames' level: its bank, the sumo bout's lines, its package and its
+  # music (the yard's tune; the bout's own below).
+  COMMAND disctool gsb ${demo_stage}/SFX_w6a.gsb ${CMAKE_SOURCE_DIR}/data/demo/sound/SFX_w6a.bank
+  ${sumo_voice_banks}
+  COMMAND disctool pkg ${CMAKE_BINARY_DIR}/w6a_package ${demo_stage}
+          ${CMAKE_SOURCE_DIR}/data/demo/packages/w6a.txt
+  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_BINARY_DIR}/w6a_package.pkg ${demo_stage}/w6a.pkg
+  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_BINARY_DIR}/w6a_package.bpk
+          ${CMAKE_BINARY_DIR}/disc/w6a.bpk
   # The level select: its package (the map, the pickups and the blueprint, LevelSelect.txt).
   COMMAND disctool pkg ${CMAKE_BINARY_DIR}/LevelSelect_package ${demo_stage}
           ${CMAKE_SOURCE_DIR}/data/demo/packages/LevelSelect.txt
@@ -227,6 +248,11 @@ add_custom_command(
           ${CMAKE_SOURCE_DIR}/data/demo/sound/music_w2a.wav
   COMMAND disctool adp ${CMAKE_BINARY_DIR}/disc/music/music_w5a.adp
           ${CMAKE_SOURCE_DIR}/data/demo/sound/music_w2a.wav
+  COMMAND disctool adp ${CMAKE_BINARY_DIR}/disc/music/music_w6a.adp
+          ${CMAKE_SOURCE_DIR}/data/demo/sound/music_w2a.wav
+  # The sumo bout's music (minigame music, variant 2): a placeholder tone.
+  COMMAND disctool adp ${CMAKE_BINARY_DIR}/disc/music/music_w6a_mg2.adp
+          ${CMAKE_SOURCE_DIR}/data/demo/sound/music_w6a_mg2.wav
   # The credits roll's music: the yard's tune again.
   COMMAND disctool adp ${CMAKE_BINARY_DIR}/disc/music/music_credits.adp
           ${CMAKE_SOURCE_DIR}/data/demo/sound/music_w2a.wav

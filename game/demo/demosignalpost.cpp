@@ -2,6 +2,7 @@
 
 #include "console/os/os.h"
 #include "engine/render/model.h"
+#include "game/triggers/eventmessage.h"
 
 void DemoSignalPost::Init() {
     NyxProp::Init();
@@ -25,7 +26,7 @@ void DemoSignalPost::Message(OrnMessage* msg) {
     if (msg->id < 0 || msg->id == kMsgCameraInTheWay) return;
     OSReport("signal: %s got %d\n", descriptor && descriptor->name ? descriptor->name : "?",
              msg->id);
-    ShowLamp(true);
+    ShowLamp(msg->id != kMsgDeactivate);
 }
 
 void DemoSignalPost::ShowLamp(bool on) {

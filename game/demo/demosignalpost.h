@@ -1,5 +1,6 @@
 // Demo only: a signal post that shows the level's wiring. Every message it receives lights its
-// lamp (the model's sub-object "lamp", dark after a reset) and prints "signal: NAME got ID",
+// lamp (the model's sub-object "lamp", dark after a reset) but "Deactivate", which puts it out
+// (so that a minigame's start and end show its run); each is printed as "signal: NAME got ID",
 // NAME being its type's name. The scene manager's own start and stop of updates and the
 // camera's fade of props in its way are not wiring and pass unseen.
 #pragma once

@@ -12,8 +12,15 @@
 #include "game/framework/immediatefsm.h"
 #include "game/physics/movementobject.h"
 
-// The group bits every character adds to its group mask when it has loaded.
-enum : u32 { kCharacterGroupBits = 0x00C00000u };
+// The group bits every character adds to its group mask when it has loaded: it rests while a
+// minigame that locks the controls runs and while a cutscene plays. Characters that must keep
+// running during a minigame (the hero, his companion, a minigame's own figures) take the
+// minigame bit away again.
+enum : u32 {
+    kCharacterMiniGameRestBit = 0x00400000u,
+    kCharacterCutsceneRestBit = 0x00800000u,
+    kCharacterGroupBits = kCharacterMiniGameRestBit | kCharacterCutsceneRestBit
+};
 // Draw flags set by the fade: drawn in the late translucent pass, and as an alpha prop.
 enum : u32 {
     kCharacterFadedFlag = 0x4000u,

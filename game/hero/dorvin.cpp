@@ -311,7 +311,7 @@ void Dorvin::LoadDone() {
     SetWeapon(FindWeapon(1));
     pushPullSoundFader.Init(0.5f, 0.0f);
     shieldSoundFader.Init(0.5f, 0.5f);
-    flags &= ~0x400000u;
+    groupMask &= ~kCharacterMiniGameRestBit; // he plays the minigames
     inMineCart = 0;
     cartHeadProbe = cartBodyProbe = OrnVector4(0.0f, 0.0f, 0.0f, 0.0f);
     light = OmniLight_Create();

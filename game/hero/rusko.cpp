@@ -34,7 +34,6 @@ namespace {
 
 const u32 kTypeBelowWater = 0x200;
 const u32 kTypeSortableGlobal = 0x800;
-const u32 kPropFlagCleared = 0x400000;
 const u32 kSlideSurface = 0x2;
 const float kTeleportDistance = 800.0f;
 const float kSightRangeSquared = 160000.0f; // 400 units
@@ -178,7 +177,7 @@ void Rusko::LoadDone() {
     NyxTrelliPlayer::RegisterDropShadow("Rusko", shadowNodes);
     if (model) refSpheres.Init(model, 100.0f, 100.0f);
     ruvSound.Init(0.5f);
-    flags &= ~kPropFlagCleared;
+    groupMask &= ~kCharacterMiniGameRestBit; // he stands by the hero in a minigame
     tailSpline.Init(4, false);
     ClearVariables();
     rocketParticles = GameParticles_CreateOwned<RocketParticleSystemRelative>(

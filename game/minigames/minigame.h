@@ -8,6 +8,7 @@
 #include "engine/core/math/vector.h"
 #include "engine/scene/prop.h"
 #include "engine/scene/propdescriptor.h"
+#include "game/framework/character.h"
 #include "game/framework/immediatefsm.h"
 #include "game/hero/herominigameface.h"
 #include "game/triggers/eventmessage.h"
@@ -68,8 +69,8 @@ enum : int {
 
 // The scene groups a minigame switches from set-up to its end.
 enum : u32 {
-    kMiniGameZoneBit = 0x200000, // props that run only during a minigame
-    kMiniGameRestBit = 0x400000, // props that rest during a minigame
+    kMiniGameZoneBit = 0x200000,                  // props that run only during a minigame
+    kMiniGameRestBit = kCharacterMiniGameRestBit, // props that rest during a minigame
 };
 
 // One cutscene slot of a minigame: the level's script number (-1 none) and its play flags.

@@ -228,11 +228,12 @@ void MiniGame2ASumo::SetDifficulty() {
 void MiniGame2ASumo::TraceBout() {
     Trace();
     if (!traceOn) return;
-    char prompts[4 * kSumoButtons + 1] = "";
+    // Each prompt as button@offset, so that a scripted player can time its presses.
+    char prompts[12 * kSumoButtons + 1] = "";
     int used = 0;
-    for (int i = 0; i < sumoHudData.LiveCount() && used < int(sizeof prompts) - 4; i++)
-        used += snprintf(prompts + used, sizeof prompts - size_t(used), "%s%d", i ? " " : "",
-                         sumoHudData.Live(i).button);
+    for (int i = 0; i < sumoHudData.LiveCount() && used < int(sizeof prompts) - 12; i++)
+        used += snprintf(prompts + used, sizeof prompts - size_t(used), "%s%d@%.3f", i ? " " : "",
+                         sumoHudData.Live(i).button, double(sumoHudData.Live(i).offset));
     OSReport("sumo: state %d ring %d prompts %s\n", fsm.GetState(), sumoHudData.ringStep,
              used ? prompts : "-");
 }

@@ -1,6 +1,6 @@
 // The demo signal post: every message of the level's wiring is printed with the post's type
-// name and lights its lamp; the engine's and the camera's own messages pass unseen, and a
-// reset puts the lamp out.
+// name and lights its lamp, but "Deactivate" puts it out; the engine's and the camera's own
+// messages pass unseen, and a reset puts the lamp out.
 #include "game/demo/demosignalpost.h"
 
 #include <string>
@@ -35,7 +35,7 @@ struct SignalPostFixture {
     }
 };
 
-TEST(DemoSignalPost, EveryWiringMessageIsPrintedAndLightsTheLampUntilAReset) {
+TEST(DemoSignalPost, EveryWiringMessageIsPrintedAndLightsTheLampUntilDeactivateOrAReset) {
     SignalPostFixture f(true);
     EXPECT_FALSE(f.hand.Shown("lamp")) << "dark after loading";
     EXPECT_TRUE(f.hand.Shown("body"));
@@ -49,15 +49,15 @@ TEST(DemoSignalPost, EveryWiringMessageIsPrintedAndLightsTheLampUntilAReset) {
     const struct {
         int id;
         const char* line;
-    } cases[] = {{51, "signal: Post got 51\n"},
-                 {0, "signal: Post got 0\n"},
-                 {147, "signal: Post got 147\n"},
-                 {42, "signal: Post got 42\n"}};
+        bool lit;
+    } cases[] = {{51, "signal: Post got 51\n", true},   {52, "signal: Post got 52\n", false},
+                 {52, "signal: Post got 52\n", false},  {0, "signal: Post got 0\n", true},
+                 {147, "signal: Post got 147\n", true}, {42, "signal: Post got 42\n", true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.id);
         EXPECT_EQ(f.Send(c.id), c.line);
-        EXPECT_TRUE(f.post.lit);
-        EXPECT_TRUE(f.hand.Shown("lamp"));
+        EXPECT_EQ(f.post.lit, c.lit);
+        EXPECT_EQ(f.hand.Shown("lamp"), c.lit);
     }
     f.post.Reset();
     EXPECT_FALSE(f.post.lit);

@@ -17,6 +17,7 @@
 #include "game/hero/dorvin.h"
 #include "game/vehicles/mountable.h"
 #include "tests/engine/render/modelfixture.h"
+#include "tests/game/hero/herofixture.h"
 
 namespace {
 
@@ -152,7 +153,11 @@ TEST_F(DorvinLoadDone, SlotMaskShadowsGadgetsLightAndNodesByLevel) {
         EXPECT_EQ(hero.controllerIcon, nullptr);
         EXPECT_EQ(hero.waterSplash, nullptr);
         EXPECT_EQ(hero.collisionInfo.owner, &hero);
-        EXPECT_EQ(hero.flags & 0x400000u, 0u);
+        // He plays the minigames, so a bout that locks the controls leaves him in play; a
+        // cutscene stills him as any character.
+        const herotest::PhasePlay play = herotest::InPlayByPhase(hero.groupMask);
+        EXPECT_TRUE(play.duringBout) << c.level;
+        EXPECT_FALSE(play.duringCutscene) << c.level;
         // Without animation the animation calls and the drawing do nothing, and the state
         // machine still runs.
         hero.Reset();

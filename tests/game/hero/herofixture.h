@@ -8,6 +8,7 @@
 
 #include "engine/core/globals.h"
 #include "engine/input/nyxinput.h"
+#include "engine/scene/scenemanager.h"
 #include "game/camera/gamecamera.h"
 #include "game/framework/gameglobals.h"
 #include "game/hero/dorvin.h"
@@ -43,6 +44,21 @@ struct Listener : OrnProp {
 inline void ReadyDuplicate(DorvinDuplicate* d) {
     d->Init();
     d->fsm.Init(dorvinDuplicateStates, kDuplicateIdle, d);
+}
+
+// Whether the scene would keep a prop of this group mask in play while a bout that locks the
+// controls runs, and while a cutscene plays: the scene's masks as each of those sets them.
+struct PhasePlay {
+    bool duringBout;
+    bool duringCutscene;
+};
+inline PhasePlay InPlayByPhase(u32 groupMask) {
+    OrnSceneManager scene{};
+    scene.activeGroups = 0xFFFFFFu;
+    scene.excludedGroups = kCharacterMiniGameRestBit;
+    const bool bout = scene.IsActive(groupMask);
+    scene.excludedGroups = kCharacterCutsceneRestBit;
+    return {bout, scene.IsActive(groupMask)};
 }
 
 struct HeroTest : coltest::CollisionTest {

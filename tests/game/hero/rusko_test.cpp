@@ -89,6 +89,10 @@ TEST_F(RuskoTest, LoadingEntersTheGlobalsStartsIdleAndTakesTheStartSwitchAsItsPl
         EXPECT_EQ(rusko.lostSightTime, -1.0f);
         EXPECT_EQ(rusko.teleportDistance, 800.0f);
         EXPECT_EQ(rusko.rocketParticles, nullptr) << "no exhaust type in the data: none";
+        // It stands by the hero in a bout that locks the controls, and rests in cutscenes.
+        const herotest::PhasePlay play = herotest::InPlayByPhase(rusko.groupMask);
+        EXPECT_TRUE(play.duringBout);
+        EXPECT_FALSE(play.duringCutscene);
     }
 }
 
