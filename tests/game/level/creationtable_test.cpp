@@ -36,6 +36,7 @@
 #include "game/demo/demoeffects.h"
 #include "game/demo/demophysics.h"
 #include "game/props/moveableprop.h"
+#include "game/props/throwableprop.h"
 #include "game/vehicles/flyingfox.h"
 #include "game/vehicles/ropeprop.h"
 #include "game/vehicles/turret.h"
@@ -57,6 +58,7 @@
 #include "game/demo/demogiver.h"
 #include "game/demo/demobreaker.h"
 #include "game/demo/demoballlauncher.h"
+#include "game/demo/demothrower.h"
 #include "game/demo/demorideseat.h"
 #include "game/demo/demosignalpost.h"
 #include "game/demo/demosmashable.h"
@@ -389,6 +391,8 @@ const PropSize kPropSizeTable[] = {
     {"CLS_DemoSpawner", sizeof(SpawnerProp)},
     {"CLS_BatteryCharger", sizeof(BatteryCharger)},
     {"CLS_MoveableProp", sizeof(MoveableProp)},
+    {"CLS_Basketball", sizeof(Basketball)},
+    {"CLS_ThrowableProp", sizeof(ThrowableProp)},
     {"CLS_Platform", sizeof(Platform)},
     {"CLS_PlatformSharePath", sizeof(PlatformSharePath)},
     {"CLS_Shatterable", sizeof(Shatterable)},
@@ -470,6 +474,7 @@ const PropSize kPropSizeTable[] = {
     {"CLS_DemoBreaker", sizeof(DemoBreaker)},
     {"CLS_DemoRideSeat", sizeof(DemoRideSeat)},
     {"CLS_DemoBallLauncher", sizeof(DemoBallLauncher)},
+    {"CLS_DemoThrower", sizeof(DemoThrower)},
     {"CLS_CutsceneProp", sizeof(CutsceneProp)},
     {"CLS_Dorvin", sizeof(Dorvin)},
     {"CLS_DorvinDuplicate", sizeof(DorvinDuplicate)},
@@ -589,7 +594,8 @@ const char* const kRowsWithBuiltMembers[] = {
     "CLS_Rusko",           "CLS_DorvinDuplicate", "CLS_FlyingFox",      "CLS_RopeProp",
     "CLS_Platform",        "CLS_DemoEnemy",       "CLS_SpawnerProp",    "CLS_DemoSpawner",
     "CLS_ZorVan",          "CLS_Turret",          "CLS_TurretHarpoon",  "CLS_PulseLaserTurret",
-    "CLS_WaterCannonBall", "CLS_DemoRideSeat",    "CLS_MiniGame2ASumo", "CLS_Sumo"};
+    "CLS_WaterCannonBall", "CLS_DemoRideSeat",    "CLS_MiniGame2ASumo", "CLS_Sumo",
+    "CLS_Basketball",      "CLS_ThrowableProp"};
 
 bool HasBuiltMembers(const char* key) {
     for (const char* k : kRowsWithBuiltMembers)
