@@ -7,6 +7,7 @@
 #include "game/demo/democharacter.h"
 #include "game/demo/demobreaker.h"
 #include "game/demo/demoballlauncher.h"
+#include "game/demo/demothrower.h"
 #include "game/demo/demorideseat.h"
 #include "game/demo/demoeffectowner.h"
 #include "game/demo/demoeffects.h"
@@ -89,6 +90,9 @@ const OrnPropCreationTable gDemoClassRows[] = {
      OrnPropCreation_NewProp<DemoRideSeat>},
     {"CLS_DemoBallLauncher", OrnPropCreation_NewDescriptor<OrnPropDescriptor>,
      OrnPropCreation_NewProp<DemoBallLauncher>},
+    // Demo only: the props' level: the thrower that stands in for the enemies that throw.
+    {"CLS_DemoThrower", OrnPropCreation_NewDescriptor<NyxPropDescriptor>,
+     OrnPropCreation_NewProp<DemoThrower>},
     {nullptr, nullptr, nullptr},
 };
 

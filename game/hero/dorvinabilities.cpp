@@ -19,6 +19,7 @@
 #include "game/cutscene/cutscene.h"
 #include "game/effects/gameparticles.h"
 #include "game/framework/gameglobals.h"
+#include "game/framework/shieldmessage.h"
 #include "game/hero/dorvin.h"
 #include "game/hero/herohudface.h"
 #include "game/hero/herominigameface.h"
@@ -33,11 +34,6 @@ const float kShieldSpinStep = 0.001f;
 const float kShieldCentreHeight = 65.0f;
 const float kShieldReach = 190.0f;
 const u32 kShieldClassMask = 18;
-enum { kMsgRuskoShield = 40 };
-struct Message_RuskoShield : OrnMessage {
-    OrnVector3* centre;
-    float radius;
-};
 // The button, the battery it takes and the fade of its model.
 const int kShieldButton = 11;
 const int kShieldUpgrade = 0;

@@ -20,6 +20,7 @@
 #include "game/triggers/scriptprop.h"
 #include "game/bosses/zorvan.h"
 #include "game/props/moveableprop.h"
+#include "game/props/throwableprop.h"
 #include "game/vehicles/flyingfox.h"
 #include "game/vehicles/ropeprop.h"
 #include "game/vehicles/turret.h"
@@ -198,9 +199,14 @@ OrnPropCreationTable gCreationTable[kCreationTableSize] = {
     // The breakable spawner of pooled props.
     {"CLS_SpawnerProp", OrnPropCreation_NewDescriptor<SpawnerPropDescriptor>,
      OrnPropCreation_NewProp<SpawnerProp>},
-    // Stand-in (reduced) of the moveable prop: the bounce pads' answer.
+    // The pushable blocks and bounce pads, and the basketball that lies about.
     {"CLS_MoveableProp", OrnPropCreation_NewDescriptor<MoveablePropDescriptor>,
      OrnPropCreation_NewProp<MoveableProp>},
+    {"CLS_Basketball", OrnPropCreation_NewDescriptor<BasketballDescriptor>,
+     OrnPropCreation_NewProp<Basketball>},
+    // What the enemies throw: broomsticks, hats, basketballs and berries.
+    {"CLS_ThrowableProp", OrnPropCreation_NewDescriptor<ThrowablePropDescriptor>,
+     OrnPropCreation_NewProp<ThrowableProp>},
     // Breakable props.
     {"CLS_Shatterable", OrnPropCreation_NewDescriptor<ShatterableDescriptor>,
      OrnPropCreation_NewProp<Shatterable>},

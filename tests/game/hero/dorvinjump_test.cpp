@@ -336,11 +336,11 @@ TEST_F(HeroTest, NoLandingOnTheNoLandingBit) {
     EXPECT_EQ(hero.invulnerableTime, 0.0f);
 }
 
-// The moveable prop's stand-in answers a bounce with its type's four speeds ("bounceSettings",
-// or -50, 300, 400, 1080), and a short line is skipped.
-using MoveablePropStandIn = HeapTest;
+// The moveable prop answers a bounce with its type's four speeds ("bounceSettings", or -50,
+// 300, 400, 1080), and a short line is skipped.
+using MoveablePropBounce = HeapTest;
 
-TEST_F(MoveablePropStandIn, BounceSettings) {
+TEST_F(MoveablePropBounce, BounceSettings) {
     struct Case {
         const char* line;
         float want[4];

@@ -37,6 +37,7 @@
 #include "game/demo/demoeffects.h"
 #include "game/demo/demophysics.h"
 #include "game/props/moveableprop.h"
+#include "game/props/throwableprop.h"
 #include "game/vehicles/flyingfox.h"
 #include "game/vehicles/ropeprop.h"
 #include "game/vehicles/turret.h"
@@ -58,6 +59,7 @@
 #include "game/demo/demogiver.h"
 #include "game/demo/demobreaker.h"
 #include "game/demo/demoballlauncher.h"
+#include "game/demo/demothrower.h"
 #include "game/demo/demorideseat.h"
 #include "game/demo/demosignalpost.h"
 #include "game/demo/demosmashable.h"
@@ -390,6 +392,8 @@ const PropSize kPropSizeTable[] = {
     {"CLS_DemoSpawner", sizeof(SpawnerProp)},
     {"CLS_BatteryCharger", sizeof(BatteryCharger)},
     {"CLS_MoveableProp", sizeof(MoveableProp)},
+    {"CLS_Basketball", sizeof(Basketball)},
+    {"CLS_ThrowableProp", sizeof(ThrowableProp)},
     {"CLS_Platform", sizeof(Platform)},
     {"CLS_PlatformSharePath", sizeof(PlatformSharePath)},
     {"CLS_Shatterable", sizeof(Shatterable)},
@@ -474,6 +478,7 @@ const PropSize kPropSizeTable[] = {
     {"CLS_DemoBreaker", sizeof(DemoBreaker)},
     {"CLS_DemoRideSeat", sizeof(DemoRideSeat)},
     {"CLS_DemoBallLauncher", sizeof(DemoBallLauncher)},
+    {"CLS_DemoThrower", sizeof(DemoThrower)},
     {"CLS_CutsceneProp", sizeof(CutsceneProp)},
     {"CLS_Dorvin", sizeof(Dorvin)},
     {"CLS_DorvinDuplicate", sizeof(DorvinDuplicate)},
@@ -587,15 +592,15 @@ using CreationTableObjects = DiscTest;
 // -1 (the action figure's too), the platform's trace record at -1, the spawner's state
 // machine at -1, the mounts' faces and state machines at -1, the cannonball's splash player, a
 // minigame's rule machine at -1, the wrestler a character, the laser turret's state machine at
-// -1 and its trace record): their fresh props must be the same
-// over a garbage block as over a zeroed one.
+// -1 and its trace record, the ball's and the thrown prop's state machines and hit records):
+// their fresh props must be the same over a garbage block as over a zeroed one.
 const char* const kRowsWithBuiltMembers[] = {
     "CLS_ScriptProp",      "CLS_DemoCharacter",   "CLS_Dorvin",         "CLS_ObjectiveProp",
     "CLS_Rusko",           "CLS_DorvinDuplicate", "CLS_FlyingFox",      "CLS_RopeProp",
     "CLS_Platform",        "CLS_DemoEnemy",       "CLS_SpawnerProp",    "CLS_DemoSpawner",
     "CLS_ZorVan",          "CLS_Turret",          "CLS_TurretHarpoon",  "CLS_PulseLaserTurret",
     "CLS_WaterCannonBall", "CLS_DemoRideSeat",    "CLS_MiniGame2ASumo", "CLS_Sumo",
-    "CLS_LaserTurret"};
+    "CLS_LaserTurret",     "CLS_Basketball",      "CLS_ThrowableProp"};
 
 bool HasBuiltMembers(const char* key) {
     for (const char* k : kRowsWithBuiltMembers)
