@@ -1,7 +1,8 @@
 # The companion and the pickups on the demo level "w2a", in fixed-step runs with the "trace"
 # switch:
-# - standing at the start, twice: the companion, placed behind the hero, backs off, walks up and
-#   settles idle near him; the two runs print the same hero and companion lines and statistics;
+# - standing at the start, twice: the companion, placed behind the hero and to his right, backs
+#   off, walks up and settles idle near him, never on the camera's line to the hero; the two runs
+#   print the same hero, companion and camera lines and statistics;
 # - with cutscenes off, a walk over the three batteries on the hero's way to the ramp: they are
 #   drawn to him and burst, the battery bar slides on, their sound is in the WAV; and a walk
 #   from a white candy past two of the gadget's parts, with theirs;
@@ -40,14 +41,22 @@ endfunction()
 
 # ---- following, twice ----
 foreach(run 1 2)
-  run_traced(follow${run} 300 "hero|companion" --screenshot 60:${OUT}/follow${run}_f60.png
+  run_traced(follow${run} 300 "hero|companion|camera" --screenshot 60:${OUT}/follow${run}_f60.png
              -- level=w2a cutscene- trace)
   keep_run(${run})
 endforeach()
 expect_same_runs()
 check(follow1 [=[
-/^companion: / && NR == 1 { if ($9 != "-609.0") fail("not placed 160 behind the hero's start") }
+/^companion: / && !placed { placed = 1
+  if ($7 != "-120.0" || $9 != "-555.0") fail("not placed behind the hero's start, to his right") }
+/^camera: / { ex = $5; ez = $7 }
 /^companion: / { x = $7; y = $8; z = $9 }
+# He keeps clear of the camera's line to the hero (on the ground plan), so he never hides him.
+/^companion: / && ex != "" && hx != "" {
+  dx = hx - ex; dz = hz - ez; u = ((x - ex) * dx + (z - ez) * dz) / (dx * dx + dz * dz)
+  u = u < 0 ? 0 : u > 1 ? 1 : u
+  if ((ex + u * dx - x) ^ 2 + (ez + u * dz - z) ^ 2 < 50 ^ 2) fail("on the camera's line to the hero at " $2)
+}
 END {
   if (bad) exit 1
   if (seq !~ /^ Dodging Idle Walking Idle/) fail("states out of order:" seq)
