@@ -59,8 +59,9 @@ inline float Length(const LaserBeam& b) {
     return std::sqrt((Xyz(b.end) - Xyz(b.start)).MagnitudeSquared());
 }
 
-// A fire system that only counts the particles asked of it (and hands out one scratch record).
-struct CountingFire : FireParticleSystem {
+// A particle system that only counts the particles asked of it (and hands out one scratch
+// record).
+template <class System> struct CountingParticles : System {
     int made = 0;
     OrnParticle scratch{};
     u8 data[kParticleUserBytes] = {};
@@ -70,6 +71,7 @@ struct CountingFire : FireParticleSystem {
         return &scratch;
     }
 };
+using CountingFire = CountingParticles<FireParticleSystem>;
 
 class LaserTest : public ShatterTest {
   protected:

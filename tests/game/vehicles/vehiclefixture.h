@@ -58,18 +58,7 @@ inline void ExpectNear(const OrnVector3& a, const OrnVector3& b, const std::stri
 }
 
 using lasertest::CountingFire;
-
-// A splash system that only counts the particles asked of it.
-struct CountingSplash : WaterSplashParticleSystem {
-    int made = 0;
-    OrnParticle scratch{};
-    u8 data[kParticleUserBytes] = {};
-    OrnParticle* CreateParticle() override {
-        made++;
-        scratch.userData = data;
-        return &scratch;
-    }
-};
+using CountingSplash = lasertest::CountingParticles<WaterSplashParticleSystem>;
 
 class VehicleTest : public ShatterTest {
   protected:
