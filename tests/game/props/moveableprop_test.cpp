@@ -17,6 +17,7 @@
 #include "game/props/moveableprop.h"
 #include "game/props/moveregion.h"
 #include "tests/game/hero/herofixture.h"
+#include "tests/game/props/progressfakes.h"
 
 namespace {
 
@@ -323,9 +324,26 @@ struct BasketballTest : herotest::HeroTest {
         ball.LoadDone();
     }
     void TearDown() override {
+        ProgressFakes::Stop();
         ball.Deinit();
         gb.hero = nullptr;
         HeroTest::TearDown();
+    }
+    // Steps the ball `frames` times; per step, whether its bounce flag is set afterwards and
+    // the ball sounds the step made.
+    struct Step {
+        bool bounced;
+        std::vector<ProgressFakes::SoundCall> sounds;
+    };
+    std::vector<Step> Run(int frames) {
+        std::vector<Step> steps;
+        for (int i = 0; i < frames; i++) {
+            ProgressFakes::sounds().clear();
+            ball.Update();
+            steps.push_back(
+                {(ball.movement.contactFlags & kContactBounced) != 0, ProgressFakes::sounds()});
+        }
+        return steps;
     }
 };
 
@@ -366,6 +384,62 @@ TEST_F(BasketballTest, SettlesWithTheBounceAndDragSet) {
     ASSERT_NE(ball.movement.rolling, nullptr);
     EXPECT_TRUE(ball.movement.rolling->enabled);
     EXPECT_EQ(ball.fsm.GetState(), kBasketballIdle);
+}
+
+TEST_F(BasketballTest, BounceSoundsOnANewImpactOnlyAtTheEventsOwnVolume) {
+    ProgressFakes::Start();
+    hero.movement.wallProp = nullptr;
+    auto drop = [&] {
+        ball.movement.pos = OrnVector3(0, 400, 0);
+        ball.movement.vel = OrnVector3(0, 0, 0);
+        ball.movement.contactFlags = 0;
+    };
+    drop();
+    const std::vector<Step> steps = Run(600);
+    int first = -1, sounded = 0;
+    for (size_t i = 0; i < steps.size(); i++) {
+        const bool rising = steps[i].bounced && !(i > 0 && steps[i - 1].bounced);
+        ASSERT_EQ(steps[i].sounds.size(), rising ? 1u : 0u) << "step " << i;
+        if (!rising) continue;
+        if (first < 0) first = int(i);
+        sounded++;
+        const ProgressFakes::SoundCall& c = steps[i].sounds[0];
+        EXPECT_EQ(c.event, 96);
+        EXPECT_EQ(c.volume, -1) << "the event's own volume";
+        EXPECT_EQ(c.range, 0.0f);
+    }
+    // From 400 (centre 10 higher) to the floor under -1880: about 0.65 s.
+    EXPECT_NEAR(first, 39, 3) << "the first impact";
+    EXPECT_GE(sounded, 2) << "it bounces again after steps in the air";
+    for (int i = 540; i < 600; i++)
+        EXPECT_TRUE(steps[size_t(i)].sounds.empty()) << "at rest the ball is quiet";
+    // The same impact after a step that had bounced already is no new bounce: quiet.
+    drop();
+    Run(first);
+    ball.movement.contactFlags |= kContactBounced;
+    const std::vector<Step> held = Run(1);
+    EXPECT_TRUE(held[0].bounced);
+    EXPECT_TRUE(held[0].sounds.empty());
+}
+
+TEST_F(BasketballTest, KickSoundsEachStepTheHeroRunsIntoIt) {
+    Model body{};
+    body.placement = Matrix::identity;
+    body.placement.SetTranslation(OrnVector3(50, 72, 0));
+    ball.model = &body;
+    ball.movement.model = nullptr;
+    ball.movement.pos = OrnVector3(50, 72, 0);
+    ball.movement.gravity = 0.0f;
+    ProgressFakes::Start();
+    hero.movement.vel = OrnVector3(0, 0, 0);
+    hero.movement.wallProp = &ball;
+    ball.IdleUpdate();
+    EXPECT_EQ(ProgressFakes::Lines("sound"), std::vector<std::string>{"sound 96"})
+        << "a kick sounds even from a hero standing still";
+    hero.movement.wallProp = nullptr;
+    ball.IdleUpdate();
+    EXPECT_EQ(ProgressFakes::Count("sound"), 1) << "no contact, no kick";
+    ball.model = nullptr;
 }
 
 } // namespace

@@ -22,6 +22,11 @@ std::vector<std::string>& log() {
     return l;
 }
 
+std::vector<SoundCall>& sounds() {
+    static std::vector<SoundCall> s;
+    return s;
+}
+
 int Count(const std::string& prefix) {
     return int(Lines(prefix).size());
 }
@@ -36,6 +41,7 @@ std::vector<std::string> Lines(const std::string& prefix) {
 void Start() {
     answers() = Answers{};
     log().clear();
+    sounds().clear();
     on = true;
     // The music goes through the link fakes' own wrapper.
     LinkFakes::hooks.playLevelMusic = [](int type, float, float, int) {
@@ -128,6 +134,8 @@ int __wrap__Z15NyxSound_Play3diPK10OrnVector3jiff(int index, const OrnVector3* p
         return __real__Z15NyxSound_Play3diPK10OrnVector3jiff(index, pos, mask, volume, unused,
                                                              range);
     log().push_back("sound " + std::to_string(index));
+    ProgressFakes::sounds().push_back(
+        {index, pos ? pos->x : 0.0f, pos ? pos->y : 0.0f, pos ? pos->z : 0.0f, volume, range});
     return -1;
 }
 void __wrap__Z17Autosave_Activatev() {

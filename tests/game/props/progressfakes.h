@@ -26,6 +26,14 @@ Answers& answers();
 // The calls in order, one line each: "play ID flags queue", "music TYPE", "voice FIRST-LAST",
 // "sound EVENT", "hud value N", "slide N", "blip TYPE", "autosave", "state N".
 std::vector<std::string>& log();
+// Each sound event started at a place, with its volume and range as the caller gave them.
+struct SoundCall {
+    int event;
+    float x, y, z; // where it plays (0 when no place was given)
+    int volume;    // -1: the event's own
+    float range;   // 0: the event's own
+};
+std::vector<SoundCall>& sounds();
 // How many lines of the log begin with the prefix.
 int Count(const std::string& prefix);
 // The lines that begin with the prefix, in order.

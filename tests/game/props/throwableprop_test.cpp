@@ -12,6 +12,7 @@
 #include "game/framework/shieldmessage.h"
 #include "game/props/throwableprop.h"
 #include "tests/game/hero/herofixture.h"
+#include "tests/game/props/progressfakes.h"
 
 namespace {
 
@@ -33,6 +34,7 @@ struct ThrowTest : herotest::HeroTest {
         gb.hero = nullptr;
     }
     void TearDown() override {
+        ProgressFakes::Stop();
         if (made) prop.Deinit();
         gb.hero = nullptr;
         HeroTest::TearDown();
@@ -257,6 +259,60 @@ TEST_F(ThrowTest, HerosContactTestClaimedByTheBerryWithinSeventy) {
     Make(kThrowableBroom, OrnVector3(0, 500, 0));
     Throw(OrnVector4(1, 0, 0, 0), 1000);
     EXPECT_FALSE(touch(OrnVector3(0, 500, 0)));
+}
+
+TEST_F(ThrowTest, OnlyTheBallSoundsAndOnlyOnANewBounce) {
+    struct Case {
+        int subtype;
+        bool sounds;
+    } cases[] = {{kThrowableBroom, false},
+                 {kThrowableHat, false},
+                 {kThrowableBall, true},
+                 {kThrowableBerry, false}};
+    for (const Case& c : cases) {
+        Make(c.subtype, OrnVector3(0, 300, 0));
+        Throw(OrnVector4(1, 0, 0, 0), 300);
+        ProgressFakes::Start();
+        int rising = 0, impact = -1;
+        bool before = false;
+        for (int i = 0; i < 300 && prop.GetState() == kThrowableThrow; i++) {
+            const int heard = ProgressFakes::Count("sound");
+            prop.Update();
+            const bool now = (prop.movement.contactFlags & kContactBounced) != 0;
+            const int made = ProgressFakes::Count("sound") - heard;
+            if (now && impact < 0) impact = i;
+            if (c.sounds) {
+                EXPECT_EQ(made, now && !before ? 1 : 0) << c.subtype << " step " << i;
+                rising += now && !before;
+            } else {
+                EXPECT_EQ(made, 0) << c.subtype << " step " << i;
+            }
+            before = now;
+        }
+        ProgressFakes::Stop();
+        if (!c.sounds) continue;
+        // Thrown flat, it meets the floor once and rolls on (its bounce takes the velocity
+        // from the movement made) until the throw's 4 s are up.
+        EXPECT_EQ(rising, 1) << "one impact";
+        for (const ProgressFakes::SoundCall& s : ProgressFakes::sounds()) {
+            EXPECT_EQ(s.event, 96);
+            EXPECT_EQ(s.volume, -1) << "the event's own volume";
+            EXPECT_EQ(s.range, 0.0f);
+        }
+        EXPECT_EQ(prop.GetState(), kThrowableDeath);
+        // The same impact after a step that had bounced already is no new bounce: quiet.
+        ASSERT_GT(impact, 0);
+        Make(c.subtype, OrnVector3(0, 300, 0));
+        Throw(OrnVector4(1, 0, 0, 0), 300);
+        for (int i = 0; i < impact; i++)
+            prop.Update();
+        prop.movement.contactFlags |= kContactBounced;
+        ProgressFakes::Start();
+        prop.Update();
+        EXPECT_TRUE(prop.movement.contactFlags & kContactBounced);
+        EXPECT_EQ(ProgressFakes::Count("sound"), 0);
+        ProgressFakes::Stop();
+    }
 }
 
 } // namespace
