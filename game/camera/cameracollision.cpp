@@ -85,6 +85,26 @@ bool NyxCamera::RayCollide(const OrnVector3& from, const OrnVector3& to, OrnColl
     return OrnCollision_RayCollide(from, to, result, mode, skipMask);
 }
 
+OrnVector3 NyxCamera::InFrontOfWalls(const OrnVector3& target, const OrnVector3& eye) {
+    NyxCameraDescriptor* d = GetDesc();
+    OrnCollisionResult hit;
+    hit.Init();
+    if (!RayCollide(target, eye, &hit, OrnCollisionMode(d->collisionMode), d->noCollideMaterialID,
+                    true))
+        return eye;
+    // Off the plane, not back along the line: on a slanted line a point the radius back along
+    // it still has the sphere in the wall.
+    const float clearance = d->collisionRadius + 1.0f;
+    if (hit.normal.MagnitudeSquared() > kTiny) {
+        const bool facesTarget = Dot(target - hit.point, hit.normal) >= 0.0f;
+        return hit.point + hit.normal * (facesTarget ? clearance : -clearance);
+    }
+    const OrnVector3 line = eye - target;
+    const float length = line.Magnitude();
+    if (length <= clearance) return target;
+    return hit.point - line * (clearance / length);
+}
+
 // ---- the collision update and the snap to safety ----
 
 void NyxCamera::CollisionUpdate() {

@@ -243,6 +243,10 @@ class NyxCamera : public OrnProp {
                                       OrnCollisionResult* result = nullptr);
     bool RayCollide(const OrnVector3& from, const OrnVector3& to, OrnCollisionResult* result,
                     OrnCollisionMode mode, int skipMask, bool enableItems);
+    // The eye where nothing stands between it and the target: where the line from the target
+    // meets a wall, the point that far along it moved off the wall's plane by the collision
+    // radius and one unit, on the target's side; the eye itself when the line is clear.
+    OrnVector3 InFrontOfWalls(const OrnVector3& target, const OrnVector3& eye);
 
     // ---- snap to safety ----
     void SnapToSafetyUpdate(const OrnVector3& desired);

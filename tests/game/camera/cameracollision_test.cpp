@@ -181,6 +181,24 @@ TEST_F(CameraWallTest, TheQueries) {
     EXPECT_FALSE(camera->IgnoreCollision(hit));
 }
 
+// An eye behind the wall comes back to where the line from the target meets it, off the wall's
+// plane by the radius and one unit, so the sphere there is free. The line here climbs steeply:
+// the same distance back along it would leave the sphere in the wall. A clear line, or one
+// through the fence the camera ignores, keeps the eye.
+TEST_F(CameraWallTest, AnEyeBehindAWallIsBroughtInFrontOfIt) {
+    const OrnVector3 target(0, 80, 0);
+    const OrnVector3 eye = camera->InFrontOfWalls(target, V(0, 1580, 500));
+    const float r = desc.collisionRadius;
+    ExpectNear(eye, V(0, 1280, 400 - (r + 1)), 0.05f, "eye");
+    EXPECT_TRUE(camera->IsPointSafe(eye));
+    EXPECT_TRUE(camera->NyxCamera::IsPointSafeAndViewClear(target, eye));
+    struct Case {
+        OrnVector3 eye;
+    } kept[] = {{V(0, 110, 250)}, {V(0, 110, -300)}, {V(300, 900, 340)}};
+    for (const Case& c : kept)
+        ExpectNear(camera->InFrontOfWalls(target, c.eye), c.eye, 0.0f, "kept");
+}
+
 // The camera's own items are seen only by the camera's queries, and are off again between
 // frames, so another prop's query passes through them.
 TEST_F(CameraWallTest, TheCamerasOwnItemsAreOnOnlyForItsQueries) {
