@@ -14,6 +14,7 @@
 #include "engine/core/globals.h"
 #include "engine/core/heap.h"
 #include "engine/core/math/random.h"
+#include "engine/core/tempmem.h"
 #include "engine/fx/animscript.h"
 #include "engine/render/gp.h"
 #include "engine/render/model.h"
@@ -49,11 +50,12 @@ const char kWings[] = "node body 0 0 0\nnode wing_l -1 0 0\nnode wing_r 1 0 0\n"
                       "v 0 0 4\nvw body\nf -4 -3 -2 -1\n"
                       "v 0 0 0\nvw body\nv 8 0 -4\nvw wing_r\nv 8 0 4\nvw wing_r\n"
                       "v 0 0 4\nvw body\nf -4 -3 -2 -1\n";
+// Key lines: node, frame, translation, rotation axis, angle in degrees.
 const char kFlap[] = "node body - 0 0 0\nnode wing_l body -1 0 0\nnode wing_r body 1 0 0\n"
-                     "keyaa wing_l 0 0 0 1 0 0 0 0.5\nkeyaa wing_l 10 0 0 1 0 0 0 -0.5\n"
-                     "keyaa wing_l 20 0 0 1 0 0 0 0.5\n"
-                     "keyaa wing_r 0 0 0 1 0 0 0 -0.5\nkeyaa wing_r 10 0 0 1 0 0 0 0.5\n"
-                     "keyaa wing_r 20 0 0 1 0 0 0 -0.5\n";
+                     "keyaa wing_l 0 0 0 0 0 0 1 30\nkeyaa wing_l 10 0 0 0 0 0 1 -30\n"
+                     "keyaa wing_l 20 0 0 0 0 0 1 30\n"
+                     "keyaa wing_r 0 0 0 0 0 0 1 -30\nkeyaa wing_r 10 0 0 0 0 0 1 30\n"
+                     "keyaa wing_r 20 0 0 0 0 0 1 -30\n";
 
 struct Scene {
     std::vector<u8> memory;
@@ -132,6 +134,13 @@ struct Scene {
         gb.hero = &hero;
     }
     // Fields in a row along x, 800 wide and 400 high.
+    void Update() {
+        gb.levelTime += gUpdateTimeDelta;
+        for (auto& f : butterflies)
+            f.Update();
+        for (auto& f : bats)
+            f.Update();
+    }
     static void Place(CritterField* f, CritterFieldDescriptor* d, int i) {
         f->descriptor = d;
         f->Init();
@@ -141,11 +150,7 @@ struct Scene {
         f->LoadDone();
     }
     void Frame() {
-        gb.levelTime += gUpdateTimeDelta;
-        for (auto& f : butterflies)
-            f.Update();
-        for (auto& f : bats)
-            f.Update();
+        Update();
         for (auto& f : butterflies)
             f.Draw();
         for (auto& f : bats)
@@ -167,5 +172,15 @@ void BM_EightFieldsOf100UpdatedAndDrawn(benchmark::State& state) {
     state.counters["critters"] = kFields * kCritters;
 }
 BENCHMARK(BM_EightFieldsOf100UpdatedAndDrawn)->Unit(benchmark::kMicrosecond);
+
+// The same frame without drawing: what the critters' own behaviour costs.
+void BM_EightFieldsOf100Updated(benchmark::State& state) {
+    Scene& s = TheScene();
+    nRndSeed = 1234;
+    for (auto _ : state)
+        s.Update();
+    state.counters["critters"] = kFields * kCritters;
+}
+BENCHMARK(BM_EightFieldsOf100Updated)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -51,6 +51,8 @@ bool CritterFieldDescriptor::LoadLine(OrnIniLine* line) {
 
 void CritterFieldDescriptor::LoadDone() {
     OrnPropDescriptor::LoadDone();
+    // The type's model brought its own box with its geometry; a field is the unit box.
+    boundingVolume = &unitBoundingVolume;
     movement.LoadDone();
     if (model) model->SetRenderTypeOverride(3);
     // The scales are drawn from the range as given; a reversed one still works, but is
@@ -207,11 +209,16 @@ void CritterField::ApplyTextureMapping(Material* material) {
     // Only the drawing reads the instance's choice: one outside the variants is clamped.
     if (mapping < 0) mapping = 0;
     if (mapping > count - 1) mapping = count - 1;
-    material->textureMatrix.m[3][0] = float(mapping) / float(count);
+    const float u = float(mapping) / float(count);
+    // The material sends its texture matrix again only when marked dirty.
+    if (material->textureMatrix.m[3][0] != u) material->flags |= kMaterialDirty;
+    material->textureMatrix.m[3][0] = u;
 }
 
 void CritterField::TraceState(const char* type, int index, const char* state,
                               const OrnVector3& at) {
+    // The field's type names the critters best (two fields may hold one species).
+    if (descriptor && descriptor->name) type = descriptor->name;
     OSReport("critter: t=%.2f %s i %d state %s at %.1f %.1f %.1f\n", double(gb.levelTime), type,
              index, state, double(at.x), double(at.y), double(at.z));
 }
