@@ -115,8 +115,9 @@ class CritterField : public OrnProp {
     void* AllocCritters(int count, int size);
 };
 
-// Fields of model critters: T derives from CritterModel.
-template <typename T> class CritterFieldModel : public CritterField {
+// What both kinds of field do alike over their species T: the array made at load in index
+// order, resolved and updated in index order (each state change traced).
+template <typename T> class CritterFieldOf : public CritterField {
   public:
     T* Critters() { return static_cast<T*>(critters); }
 
@@ -146,21 +147,26 @@ template <typename T> class CritterFieldModel : public CritterField {
                 TraceState(T::kTraceName, i, c.GetStateName(), c.GetPosition());
         }
     }
+};
+
+// Fields of model critters: T derives from CritterModel.
+template <typename T> class CritterFieldModel : public CritterFieldOf<T> {
+  public:
     void Draw() override {
-        CritterFieldDescriptor* d = GetDescriptor();
-        if (critters && d->CanDraw()) {
+        CritterFieldDescriptor* d = this->GetDescriptor();
+        if (this->critters && d->CanDraw()) {
             Model* m = d->model;
-            m->colour = groundColour;
-            for (int i = 0; i < critterCount; i++) {
-                T& c = Critters()[i];
+            m->colour = this->groundColour;
+            for (int i = 0; i < this->critterCount; i++) {
+                T& c = this->Critters()[i];
                 if (!c.GetVisible()) continue;
-                ApplyTextureMapping(d->material);
+                this->ApplyTextureMapping(d->material);
                 m->placement = *c.GetLocalToWorld();
                 c.GetCritterAnim()->Apply(d->animScript, m);
                 for (int r = 0; r < 3; r++)
                     m->placement.m[r][3] = 0.0f;
                 m->placement.m[3][3] = 1.0f;
-                m->colour = OrnVector4(1, 1, 1, alpha);
+                m->colour = OrnVector4(1, 1, 1, this->alpha);
                 m->Draw(nullptr);
                 c.DrawDropShadow();
             }
@@ -170,43 +176,15 @@ template <typename T> class CritterFieldModel : public CritterField {
 };
 
 // Fields of particle critters: T derives from CritterParticle and gives its texture frame.
-template <typename T> class CritterFieldParticle : public CritterField {
+template <typename T> class CritterFieldParticle : public CritterFieldOf<T> {
   public:
-    T* Critters() { return static_cast<T*>(critters); }
-
-    void LoadDone() override {
-        CritterField::LoadDone();
-        if (!LoadPlacement()) return;
-        T* array = static_cast<T*>(AllocCritters(critterCount, int(sizeof(T))));
-        critters = array;
-        if (!array) return;
-        for (int i = 0; i < critterCount; i++)
-            new (&array[i]) T();
-        for (int i = 0; i < critterCount; i++)
-            array[i].Init(this);
-    }
-    void Resolve() override {
-        CritterField::Resolve();
-        for (int i = 0; critters && i < critterCount; i++)
-            Critters()[i].Resolve();
-    }
-    void Update() override {
-        CritterField::Update();
-        for (int i = 0; critters && i < critterCount; i++) {
-            T& c = Critters()[i];
-            const int before = c.GetState();
-            c.Update();
-            if (trace && c.GetState() != before)
-                TraceState(T::kTraceName, i, c.GetStateName(), c.GetPosition());
-        }
-    }
     void Draw() override {
-        CritterFieldDescriptor* d = GetDescriptor();
-        if (critters && d->material) {
+        CritterFieldDescriptor* d = this->GetDescriptor();
+        if (this->critters && d->material) {
             d->material->Use();
             if (View::pCurrentView) View::pCurrentView->SetLocalToWorldMatrix(nullptr);
-            for (int i = 0; i < critterCount; i++) {
-                T& c = Critters()[i];
+            for (int i = 0; i < this->critterCount; i++) {
+                T& c = this->Critters()[i];
                 if (!c.GetVisible()) continue;
                 Blitter_Particle record;
                 const OrnVector3 p = c.GetLocalToWorld()->GetTranslation();
@@ -214,7 +192,7 @@ template <typename T> class CritterFieldParticle : public CritterField {
                 record.position[1] = p.y;
                 record.position[2] = p.z;
                 for (float& k : record.colour)
-                    k = alpha;
+                    k = this->alpha;
                 record.halfSize = c.GetScale();
                 record.frame = static_cast<unsigned int>(c.GetAnimationFrame());
                 record.rotation = 0.0f;
