@@ -48,6 +48,8 @@
 #include "game/gadgets/magneticturner.h"
 #include "game/gadgets/warpball.h"
 #include "game/minigames/sumo.h"
+#include "game/critters/butterfly.h"
+#include "game/critters/nyxpathsegment.h"
 
 // Rows of the classes that exist. Each later prop class adds its row, its key spelled as the
 // game's class key and its descriptor class as the game gives it, before the end row. The
@@ -285,14 +287,22 @@ OrnPropCreationTable gCreationTable[kCreationTableSize] = {
     {"CLS_MiniGame2ASumo", OrnPropCreation_NewDescriptor<MiniGame2ASumoDescriptor>,
      OrnPropCreation_NewProp<MiniGame2ASumo>},
     {"CLS_Sumo", OrnPropCreation_NewDescriptor<SumoDescriptor>, OrnPropCreation_NewProp<Sumo>},
+    // Critter fields.
+    {"CLS_CritterFieldButterfly", OrnPropCreation_NewDescriptor<CritterFieldButterflyDescriptor>,
+     OrnPropCreation_NewProp<CritterFieldModel<Butterfly>>},
+    {"CLS_CritterFieldCaveBat", OrnPropCreation_NewDescriptor<CritterFieldCaveBatDescriptor>,
+     OrnPropCreation_NewProp<CritterFieldModel<CaveBat>>},
 
     // ---- the project's own rows (listed again in gProjectClassKeys) ----
     {"CLS_OrnProp", OrnPropCreation_NewDescriptor<OrnPropDescriptor>,
      OrnPropCreation_NewProp<OrnProp>},
+    // The path segments that critter fields name by id ("waypoints").
+    {"CLS_NyxPathSegmentProp", OrnPropCreation_NewDescriptor<OrnPropDescriptor>,
+     OrnPropCreation_NewProp<NyxPathSegmentProp>},
     {nullptr, nullptr, nullptr},
 };
 
-const char* const gProjectClassKeys[] = {"CLS_OrnProp", nullptr};
+const char* const gProjectClassKeys[] = {"CLS_OrnProp", "CLS_NyxPathSegmentProp", nullptr};
 
 bool CreationTable_AddRows(const OrnPropCreationTable* rows) {
     int end = 0;

@@ -17,6 +17,8 @@
 #include "engine/sound/nyxsoundprop.h"
 #include "game/triggers/conditionaltrigger.h"
 #include "game/level/creationtable.h"
+#include "game/critters/butterfly.h"
+#include "game/critters/nyxpathsegment.h"
 #include "game/demo/democlasses.h"
 #include "game/demo/democamerashake.h"
 #include "game/demo/democameraview.h"
@@ -499,6 +501,9 @@ const PropSize kPropSizeTable[] = {
     {"CLS_ZorVan", sizeof(ZorVan)},
     {"CLS_MiniGame2ASumo", sizeof(MiniGame2ASumo)},
     {"CLS_Sumo", sizeof(Sumo)},
+    {"CLS_CritterFieldButterfly", sizeof(CritterFieldModel<Butterfly>)},
+    {"CLS_CritterFieldCaveBat", sizeof(CritterFieldModel<CaveBat>)},
+    {"CLS_NyxPathSegmentProp", sizeof(NyxPathSegmentProp)},
 };
 
 size_t PropSizeOf(const char* key) {

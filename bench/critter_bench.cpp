@@ -1,0 +1,186 @@
+// The cost of critter fields in a frame: eight fields of 100 critters (four of butterflies,
+// four of cave bats) updated and drawn each frame, the hero standing among some of them so
+// that critters keep taking off, with every critter drawn as a two-quad model posed by its
+// clip into a back end that discards the vertices.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "backend.h"
+#include "engine/core/filesys.h"
+#include "engine/core/globals.h"
+#include "engine/core/heap.h"
+#include "engine/core/math/random.h"
+#include "engine/core/tempmem.h"
+#include "engine/fx/animscript.h"
+#include "engine/render/gp.h"
+#include "engine/render/model.h"
+#include "engine/render/renderstate.h"
+#include "engine/render/view.h"
+#include "game/critters/butterfly.h"
+#include "game/framework/gameglobals.h"
+#include "game/hero/dorvin.h"
+#include "tests/support/enginefixture.h"
+#include "tools/model/modelwriter.h"
+
+namespace {
+
+enum { kFields = 8, kCritters = 100 };
+
+std::map<std::string, std::vector<u8>> gFiles;
+
+void* ServeFile(const char* name, int* size, void*, int, int*) {
+    auto it = gFiles.find(name);
+    if (it == gFiles.end()) return nullptr;
+    int n = int(it->second.size());
+    u8* p = static_cast<u8*>(Orn_HeapAlloc(n + 1));
+    memcpy(p, it->second.data(), size_t(n));
+    p[n] = 0;
+    if (size) *size = n;
+    return p;
+}
+
+// Two wing quads on a body node, each wing on a node of its own.
+const char kWings[] = "node body 0 0 0\nnode wing_l -1 0 0\nnode wing_r 1 0 0\n"
+                      "o body\nusemtl white\n"
+                      "v 0 0 0\nvw body\nv -8 0 -4\nvw wing_l\nv -8 0 4\nvw wing_l\n"
+                      "v 0 0 4\nvw body\nf -4 -3 -2 -1\n"
+                      "v 0 0 0\nvw body\nv 8 0 -4\nvw wing_r\nv 8 0 4\nvw wing_r\n"
+                      "v 0 0 4\nvw body\nf -4 -3 -2 -1\n";
+// Key lines: node, frame, translation, rotation axis, angle in degrees.
+const char kFlap[] = "node body - 0 0 0\nnode wing_l body -1 0 0\nnode wing_r body 1 0 0\n"
+                     "keyaa wing_l 0 0 0 0 0 0 1 30\nkeyaa wing_l 10 0 0 0 0 0 1 -30\n"
+                     "keyaa wing_l 20 0 0 0 0 0 1 30\n"
+                     "keyaa wing_r 0 0 0 0 0 0 1 -30\nkeyaa wing_r 10 0 0 0 0 0 1 30\n"
+                     "keyaa wing_r 20 0 0 0 0 0 1 -30\n";
+
+struct Scene {
+    std::vector<u8> memory;
+    OrnHeap heap;
+    BenchNullBackend backend;
+    View view;
+    OrnAnimScript script;
+    OrnAnim fly{}, sit{}, toIdle{}, toFly{};
+    CritterFieldButterflyDescriptor butterflyType;
+    CritterFieldCaveBatDescriptor batType;
+    CritterFieldModel<Butterfly> butterflies[kFields / 2];
+    CritterFieldModel<CaveBat> bats[kFields / 2];
+    Dorvin hero;
+    Matrix heroMatrix;
+
+    Scene() {
+        OrnHeap::InitModule();
+        memory.assign(size_t(64) << 20, 0);
+        u8* aligned = (u8*)((uintptr_t(memory.data()) + 31) & ~uintptr_t(31));
+        heap.Init(int(memory.size()) - 64, 16, "Bench", aligned);
+        heap.Push();
+        std::vector<u8> a, b;
+        std::string error;
+        if (!mdl::WriteModel(kWings, &a, &b, &error)) fprintf(stderr, "%s\n", error.c_str());
+        gFiles["wings.mdl"] = a;
+        gFiles["wings.mdg"] = b;
+        if (!mdl::WriteAnimation(kFlap, &a, &b, &error)) fprintf(stderr, "%s\n", error.c_str());
+        gFiles["flap.anm"] = a;
+        gFiles["flap.ang"] = b;
+        FileSys_SetLoadInterceptHandler(ServeFile);
+        BenchBackend discard(&backend);
+        GP_SetDefaultGraphicsState();
+        memset(&gRenderState, 0, sizeof(gRenderState));
+        view.Init();
+        view.SetCameraLookAt(OrnVector3(0, 600, -2500), OrnVector3(0, 200, 0));
+        view.Use();
+        EngineFixture_StartMaterials();
+        EngineFixture_StartModels();
+        gUpdateTimeDelta = 1.0f / 30.0f;
+        gb.levelTime = 0.0f;
+
+        fly.cycle = 1, fly.start = 0, fly.end = 20;
+        sit.cycle = 0, sit.start = 0, sit.end = 10;
+        toIdle = sit;
+        toFly = sit;
+        Model* model = Model::Create("wings", "flap");
+        if (!model) fprintf(stderr, "the benchmark's model could not be made\n");
+        Material* material = model ? model->GetSubObjectMaterial(0, 0) : nullptr;
+        butterflyType.Init();
+        butterflyType.minimumScale = 0.8f;
+        butterflyType.maximumScale = 1.2f;
+        butterflyType.model = model;
+        butterflyType.material = material;
+        butterflyType.animScript = &script;
+        butterflyType.LoadDone();
+        butterflyType.fly = &fly;
+        butterflyType.sit = &sit;
+        batType.Init();
+        batType.model = model;
+        batType.material = material;
+        batType.animScript = &script;
+        batType.LoadDone();
+        batType.fly = &fly;
+        batType.idle = &fly;
+        batType.flyToIdle = &toIdle;
+        batType.idleToFly = &toFly;
+
+        for (int i = 0; i < kFields / 2; i++) {
+            Place(&butterflies[i], &butterflyType, i);
+            Place(&bats[i], &batType, i + kFields / 2);
+        }
+        // The hero stands in the middle of the first fields.
+        heroMatrix.SetIdentity();
+        heroMatrix.SetTranslation(OrnVector3(-1400, 100, 0));
+        hero.matrix = &heroMatrix;
+        gb.hero = &hero;
+    }
+    // Fields in a row along x, 800 wide and 400 high.
+    void Update() {
+        gb.levelTime += gUpdateTimeDelta;
+        for (auto& f : butterflies)
+            f.Update();
+        for (auto& f : bats)
+            f.Update();
+    }
+    static void Place(CritterField* f, CritterFieldDescriptor* d, int i) {
+        f->descriptor = d;
+        f->Init();
+        f->critterCount = kCritters;
+        OrnProp::loadInfo.pos = OrnVector3(-1400.0f + 400.0f * float(i), 200, 0);
+        OrnProp::loadInfo.scale = OrnVector3(380, 400, 800);
+        f->LoadDone();
+    }
+    void Frame() {
+        Update();
+        for (auto& f : butterflies)
+            f.Draw();
+        for (auto& f : bats)
+            f.Draw();
+    }
+};
+
+Scene& TheScene() {
+    static Scene scene;
+    return scene;
+}
+
+void BM_EightFieldsOf100UpdatedAndDrawn(benchmark::State& state) {
+    Scene& s = TheScene();
+    BenchBackend discard(&s.backend);
+    nRndSeed = 1234;
+    for (auto _ : state)
+        s.Frame();
+    state.counters["critters"] = kFields * kCritters;
+}
+BENCHMARK(BM_EightFieldsOf100UpdatedAndDrawn)->Unit(benchmark::kMicrosecond);
+
+// The same frame without drawing: what the critters' own behaviour costs.
+void BM_EightFieldsOf100Updated(benchmark::State& state) {
+    Scene& s = TheScene();
+    nRndSeed = 1234;
+    for (auto _ : state)
+        s.Update();
+    state.counters["critters"] = kFields * kCritters;
+}
+BENCHMARK(BM_EightFieldsOf100Updated)->Unit(benchmark::kMicrosecond);
+
+} // namespace
