@@ -1,15 +1,18 @@
-# The action figures of "w2c", in two identical fixed-step runs with the "trace" switch and the
-# gadgets without the development switch's invincibility: the hero stands at his start while
-# the four figures in front of him notice him and run at him; three leap on and cling, one on
-# each of his spots (0 hair, 1 chest, 2 calf), and the fourth, finding every spot taken, jumps
-# at him instead: its strike hurts him, which flings all three off.
+# The action figures of "w2c" (tests/e2e/w2c_figures.txt), in two identical fixed-step runs with
+# the "trace" switch and the gadgets without the development switch's invincibility: the hero
+# stands at his start while the four figures in front of him notice him and run at him; three
+# leap on and cling, one on each of his spots (0 hair, 1 chest, 2 calf), and the fourth, finding
+# every spot taken, jumps at him instead: its strike hurts him, which flings all three off, and
+# it breaks (tone 118). The three get up and cling again; he spins, which shakes them off one
+# by one: each is flung, flails and gets up.
 file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT})
 
 include(${CMAKE_CURRENT_LIST_DIR}/common.cmake)
 
 foreach(run 1 2)
-  run_traced(figures${run} 180 "hero|enemy|zorvan" -- level=w2c allweapons trace)
+  run_traced(figures${run} 370 "hero|enemy|zorvan" --input ${INDIR}/w2c_figures.txt
+             --audio-out ${OUT}/figures${run}.wav -- level=w2c allweapons trace)
   keep_run(${run})
   if(NOT run_out MATCHES "level w2c: 38 descriptors, 43 props")
     message(FATAL_ERROR "level w2c did not load as it should:\n${run_out}")
@@ -18,14 +21,15 @@ endforeach()
 expect_same_runs()
 
 # Three figures cling, each on a spot of its own, then all three are flung; the hero's health
-# falls from 3 to 2.
+# falls from 3 to 2. (Each spot is taken again after the spin's start: twice in all.)
 set(clung "")
 foreach(spot 0 1 2)
   string(REGEX MATCHALL "zorvan: ZorVan\\.[0-9]+ cling ${spot}" c "${lines1}")
   list(LENGTH c n)
-  if(NOT n EQUAL 1)
+  if(NOT n EQUAL 2)
     message(FATAL_ERROR "spot ${spot}: ${n} cling lines:\n${lines1}")
   endif()
+  list(GET c 0 c)
   string(REGEX REPLACE ".*ZorVan\\.([0-9]+).*" "\\1" who "${c}")
   list(APPEND clung ${who})
 endforeach()
@@ -42,3 +46,33 @@ endforeach()
 if(NOT lines1 MATCHES "hero: [^\n]* health 2 ")
   message(FATAL_ERROR "the hero was not hurt:\n${lines1}")
 endif()
+
+# The spin: after the three have clung again, the hero turns on the spot with his health
+# unchanged; the spin flings one of them while the other two still cling, then the others, one
+# at a time. The first one shaken off is flung, flails and gets up (back to Attack).
+trace_check(figures1 hero "
+/^zorvan: .* cling / { clings++ }
+/^hero: / && \$5 == \"Walking\" && clings == 6 && !spin { spin = t(\$2) }
+/^hero: / { health = \$11 }
+/^zorvan: .* fling/ {
+  flings++
+  if (flings > 3 && !spin) fail(\"a figure was flung before the spin: \" \$2)
+  if (flings == 4) { first = \$2; sub(/ZorVan\\./, \"\", first) }
+  if (flings > 3) shaken[\$2] = 1
+}
+/^enemy: / && first != \"\" && \$5 == first {
+  if (\$7 == 5 && \$9 == 3) flung = 1
+  if (flung && \$7 == 5 && \$9 == 5) flailed = 1
+  if (flailed && \$7 == 4) up = 1
+}
+END {
+  if (!spin) fail(\"the hero did not spin with three figures on him\")
+  n = 0; for (k in shaken) n++
+  if (n != 3) fail(n \" figures shaken off by the spin, not 3\")
+  if (health != 2) fail(\"the hero was hurt during the spin: health \" health)
+  if (!flung || !flailed || !up) fail(\"figure \" first \" flung \" flung \" flailed \" flailed \" up \" up)
+}")
+
+# The fourth figure breaks once, on its strike: one burst of 118's tone (850 Hz).
+expect_bursts(${OUT}/figures1.wav 850 1 breaks)
+expect_same_file(${OUT}/figures1.wav ${OUT}/figures2.wav "sound")

@@ -1,9 +1,13 @@
 // The services the bosses and their figures take from the rest of the game, where they rely on
 // an exact rule: the movement words by name, the figures behind a spawn pool, the check that a
-// created prop is of the class its row makes, and the magnet question asked through the scene.
+// created prop is of the class its row makes, the magnet question asked through the scene, the
+// companion's shield and the gum bubble, and the light sparkles in the level's light system.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstddef>
+#include <string>
+#include <vector>
 
 #include "engine/core/globals.h"
 #include "game/bosses/zorvan.h"
@@ -177,3 +181,134 @@ TEST_F(BossContracts, MagnetQuestionThroughTheScene) {
 }
 
 } // namespace
+
+// The companion's shield and the hero's gum bubble against a figure (its centre 30 above its
+// feet, the shield's centre its radius above his): a figure inside bounces off either; with
+// force, the bubble bounces it wherever it is. The hero is told of the hit only while the
+// shield is up, and the shield takes it: his health stays, the shield flashes and the pad
+// gives the shielded rumble.
+TEST_F(BossContracts, ShieldAndBubbleAgainstAFigure) {
+    struct Case {
+        const char* what;
+        bool shield, bubble, inside, force;
+        bool bounces, told;
+    } cases[] = {
+        {"neither, inside, forced", false, false, true, true, false, false},
+        {"shield, outside", true, false, false, false, false, false},
+        {"shield, inside", true, false, true, false, true, true},
+        {"shield, outside, forced", true, false, false, true, false, true},
+        {"bubble, inside", false, true, true, false, true, false},
+        {"bubble, outside", false, true, false, false, false, false},
+        {"bubble, outside, forced", false, true, false, true, true, false},
+        {"both, outside, forced", true, true, false, true, true, true},
+    };
+    const OrnVector3 home(0.0f, 0.0f, 1500.0f);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Start(home, c.bubble ? kDorvinBubbleRoll : kDorvinIdle);
+        hero.zorVanCling = &cling;
+        gb.gameStateData.SetDorvinCurrentHealth(3);
+        hero.shield.active = c.shield;
+        hero.shield.radius = 100.0f;
+        hero.shield.flashTime = 0.0f;
+        ProgressFakes::log().clear();
+        // 70 from the shield's centre inside; 130 outside.
+        ZorVan* f = MakeFigure(home + OrnVector3(0.0f, 0.0f, c.inside ? 0.0f : -125.0f));
+        EXPECT_EQ(f->BounceOffRuskoShield(c.force), c.bounces);
+        EXPECT_EQ(hero.shield.flashTime > 0.0f, c.told);
+        const std::vector<std::string> rumbles = Calls("rumble 0 0.30 0.30 ");
+        EXPECT_EQ(rumbles.size(), c.told ? 1u : 0u);
+        EXPECT_EQ(gb.gameStateData.GetDorvinCurrentHealth(), 3);
+    }
+}
+
+// The figure's light sparkles: one particle at each toe every 1/30 s of the accumulated time
+// (five emissions in 0.16 s), blue, with their turn, size, drift and spin drawn from the view's
+// stream only (the same seed gives the same draws; the game's stream is untouched). A toe the
+// model lacks gives none.
+TEST_F(BossContracts, LightSparklesAtTheToes) {
+    UseScene();
+    ParticleRecorder<LightParticleSystem>& lights = MakeLights();
+    const OrnVector3 at(40.0f, 0.0f, 300.0f);
+    ZorVan* f = MakeFigure(at);
+    figureType.toeNodes[0] = 0;
+    figureType.toeNodes[1] = 1;
+    gUpdateTimeDelta = 0.04f;
+    const u32 game = nRndSeed;
+    viewSeed = 4242;
+    for (int i = 0; i < 4; i++)
+        f->UpdateParticles();
+    EXPECT_EQ(nRndSeed, game);
+    ASSERT_EQ(lights.made.size(), 10u);
+    std::vector<float> draws;
+    for (size_t i = 0; i < lights.made.size(); i++) {
+        SCOPED_TRACE(i);
+        const OrnParticle& p = lights.made[i]->p;
+        const OrnParticleSystem::Data& d = lights.Data(i);
+        EXPECT_EQ(p.position.x, at.x);
+        EXPECT_EQ(p.position.y, at.y);
+        EXPECT_EQ(p.position.z, at.z);
+        EXPECT_EQ(p.colour.x, 0.1f);
+        EXPECT_EQ(p.colour.y, 0.05f);
+        EXPECT_EQ(p.colour.z, 1.0f);
+        EXPECT_EQ(p.colour.w, 1.0f);
+        EXPECT_GE(p.angle, -kPi);
+        EXPECT_LT(p.angle, kPi);
+        EXPECT_NEAR(p.sinAngle, std::sin(p.angle), 1e-6f);
+        EXPECT_GE(d.sizeScale, 0.2f);
+        EXPECT_LT(d.sizeScale, 1.0f);
+        for (float v : {d.velocity.x, d.velocity.y, d.velocity.z}) {
+            EXPECT_GE(v, -20.0f);
+            EXPECT_LT(v, 20.0f);
+        }
+        EXPECT_GE(d.spin, -4.0f * kPi);
+        EXPECT_LT(d.spin, 4.0f * kPi);
+        draws.insert(draws.end(), {p.angle, d.sizeScale, d.velocity.x, d.spin});
+    }
+    // Again from the same view seed, with the right toe missing: the same draws, half as many.
+    lights.made.clear();
+    f->emitTime = f->nextEmitTime = 0.0f;
+    figureType.toeNodes[1] = -1;
+    viewSeed = 4242;
+    for (int i = 0; i < 4; i++)
+        f->UpdateParticles();
+    ASSERT_EQ(lights.made.size(), 5u);
+    for (size_t i = 0; i < 5; i++) {
+        EXPECT_EQ(lights.made[i]->p.angle, draws[4 * i]);
+        EXPECT_EQ(lights.Data(i).sizeScale, draws[4 * i + 1]);
+    }
+}
+
+// No sparkle while it breaks, while it is out of the scene's groups, without the level's light
+// system, or while it hangs on; there the time does not run either. At fade 0 the time runs
+// but nothing is made until it shows again.
+TEST_F(BossContracts, LightSparklesConditions) {
+    UseScene();
+    ParticleRecorder<LightParticleSystem>& lights = MakeLights();
+    struct Case {
+        const char* what;
+        void (*set)(ZorVan*);
+        bool timeRuns;
+    } cases[] = {
+        {"breaking", [](ZorVan* f) { f->SetSubState(kZorVanShatter, true); }, false},
+        {"disabled", [](ZorVan* f) { f->Disable(); }, false},
+        {"no light system", [](ZorVan*) { gb.lightParticleSystem = nullptr; }, false},
+        {"hanging on",
+         [](ZorVan* f) { f->animScript.SetAnim(f->animScript.GetAnim("HangOn02"), 1, 0, 0); },
+         false},
+        {"faded out", [](ZorVan* f) { f->fade = 0.0f; }, true},
+    };
+    gUpdateTimeDelta = 0.04f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ZorVan* f = FigureIn(OrnVector3(0.0f, 0.0f, 300.0f), kZorVanAttackIdle);
+        figureType.toeNodes[0] = figureType.toeNodes[1] = 0;
+        lights.made.clear();
+        c.set(f);
+        for (int i = 0; i < 4; i++)
+            f->UpdateParticles();
+        EXPECT_TRUE(lights.made.empty());
+        EXPECT_EQ(f->emitTime > 0.0f, c.timeRuns);
+        gb.lightParticleSystem = &lights;
+    }
+}

@@ -5,17 +5,27 @@
 // them (each with a bare model of its own), the hero's cling record with his three spots
 // present (his nodes lie at his position: he has no model here), a fake boss that owns
 // figures, records what they tell it and answers the magnet question when charged, and a
-// scene that notes the area messages and delivers them by group and radius.
+// scene that notes the area messages and delivers them by group and radius. The recording fakes
+// of the cutscene manager, the voice-over, the rumble and the sounds are ProgressFakes' (on for
+// every test here): a test scripts the cutscenes' answers and reads the calls from its log. On
+// request: a camera that notes its messages, a light system that keeps its particles, and an
+// animation event fired by name.
 #pragma once
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/fx/particles.h"
 #include "engine/scene/scenemanager.h"
+#include "game/camera/cameramessages.h"
+#include "game/camera/gamecamera.h"
+#include "game/effects/gameparticles.h"
 #include "game/bosses/zorvan.h"
 #include "game/bosses/zorvanmessages.h"
 #include "game/framework/heromessages.h"
+#include "tests/game/effects/particlerecorder.h"
 #include "tests/game/enemies/enemyfixture.h"
+#include "tests/game/props/progressfakes.h"
 
 namespace bosstest {
 
@@ -113,6 +123,25 @@ struct FakeScene {
     }
 };
 
+// The game camera, noting each message it gets before it handles it: the ids in order and the
+// shakes (211) with their flag.
+struct RecordingCamera : GameCamera {
+    struct Shake {
+        OrnVector3 shake;
+        bool positiveOnly;
+    };
+    std::vector<int> heard;
+    std::vector<Shake> shakes;
+    void Message(OrnMessage* m) override {
+        heard.push_back(m->id);
+        if (m->id == kMsgCameraShake) {
+            const ShakeCameraMessage* s = static_cast<ShakeCameraMessage*>(m);
+            shakes.push_back({s->shake, s->bPositiveOnly});
+        }
+        GameCamera::Message(m);
+    }
+};
+
 struct BossTest : enemytest::EnemyTest {
     ZorVanDescriptor figureType{};
     bool figureTypeMade = false;
@@ -125,9 +154,12 @@ struct BossTest : enemytest::EnemyTest {
     bool sceneUsed = false;
     OrnAnimScriptTemplate figureTpl{};
     OrnAnimScript figureScript;
+    RecordingCamera* recordingCamera = nullptr;
+    std::unique_ptr<ParticleRecorder<LightParticleSystem>> lights;
 
     void SetUp() override {
         EnemyTest::SetUp();
+        ProgressFakes::scripted = true;
         hero.zorVanCling = &cling;
         for (int i = 0; i < kZorVanSpots; i++)
             cling.nodes[i] = i;
@@ -146,6 +178,16 @@ struct BossTest : enemytest::EnemyTest {
         }
         if (figureTpl.data) Fx_Free(figureTpl.data);
         hero.zorVanCling = nullptr;
+        if (recordingCamera) {
+            gb.camera = &camera;
+            recordingCamera->Deinit();
+            delete recordingCamera;
+            recordingCamera = nullptr;
+        }
+        if (lights) {
+            gb.lightParticleSystem = nullptr;
+            lights.reset();
+        }
         if (sceneUsed) {
             LinkFakes::hooks.sendMessage = nullptr;
             gb.sceneManager = savedScene;
@@ -163,6 +205,63 @@ struct BossTest : enemytest::EnemyTest {
                                               OrnVector3* centre, float radius) {
             scene.Deliver(m, mask, centre, radius);
         };
+    }
+    // A camera of the game camera's type, looking as the hero fixture's does, as the game's
+    // camera; it notes the messages it gets.
+    RecordingCamera& UseCamera() {
+        if (!recordingCamera) {
+            recordingCamera = new RecordingCamera();
+            recordingCamera->descriptor = &cameraType;
+            recordingCamera->Init();
+            recordingCamera->LoadDone();
+            recordingCamera->pSource->pos = camera.pSource->pos;
+            recordingCamera->pTarget->pos = camera.pTarget->pos;
+            gb.camera = recordingCamera;
+        }
+        return *recordingCamera;
+    }
+    // The level's light system, keeping every particle made in it.
+    ParticleRecorder<LightParticleSystem>& MakeLights() {
+        if (!lights) lights = std::make_unique<ParticleRecorder<LightParticleSystem>>();
+        gb.lightParticleSystem = lights.get();
+        return *lights;
+    }
+    // The named event of a script's events (numbered by its InitEvents) fires in this update,
+    // as when its clip crosses the event's frames; false when no clip of the script has a
+    // numbered event of that name.
+    static bool FireEvent(OrnAnimScript& script, const char* name) {
+        if (!script.scriptTemplate || !script.scriptTemplate->data) return false;
+        OrnAnimScriptData* d = script.scriptTemplate->data;
+        for (int e = 0; e < d->entryCount; e++)
+            for (int k = 0; k < d->entries[e].eventCount; k++) {
+                const OrnAnimEvent& ev = d->entries[e].events[k];
+                if (ev.id < 0 || ev.id >= 32 || !ev.name || std::string(ev.name) != name) continue;
+                script.eventMask |= u64(1) << ev.id;
+                return true;
+            }
+        return false;
+    }
+    // The cutscene a boss asked for (by its play id) starts playing on this frame, plays, or
+    // ends: its last frames, then the frame it finishes, when it is no longer active.
+    static void CutsceneStarts(int playId) {
+        ProgressFakes::answers().active.insert(playId);
+        ProgressFakes::answers().starting.insert(playId);
+    }
+    static void CutscenePlays(int playId) {
+        ProgressFakes::answers().active.insert(playId);
+        ProgressFakes::answers().starting.erase(playId);
+    }
+    static void CutsceneCloses(int playId) { ProgressFakes::answers().closing.insert(playId); }
+    static void CutsceneEnds(int playId) {
+        ProgressFakes::Answers& a = ProgressFakes::answers();
+        a.active.erase(playId);
+        a.starting.erase(playId);
+        a.closing.insert(playId);
+        a.ending.insert(playId);
+    }
+    // The log lines of one kind of call ("rumble", "voice", "play", "sound" ...).
+    static std::vector<std::string> Calls(const std::string& kind) {
+        return ProgressFakes::Lines(kind);
     }
     // The figure type, its script parsed from text, loaded.
     void MakeFigureType() {

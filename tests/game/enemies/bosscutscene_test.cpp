@@ -4,43 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include <set>
-
 #include "game/framework/gameglobals.h"
 #include "game/framework/gamestatemachine.h"
 #include "tests/game/props/progressfakes.h"
 #include "tests/support/heapfixture.h"
-
-namespace {
-
-// The cutscene manager's answers this test gives (the other calls go to ProgressFakes).
-bool gFaking = false;
-std::set<int> gEnding;
-int gVoiceStops = 0;
-
-} // namespace
-
-extern "C" {
-bool __real__ZN8Cutscene8IsEndingEi(int id);
-bool __real__ZN8Cutscene9IsPlayingEi(int id);
-void __real__ZN9VoiceOver4StopEv();
-
-bool __wrap__ZN8Cutscene8IsEndingEi(int id) {
-    if (!gFaking) return __real__ZN8Cutscene8IsEndingEi(id);
-    return gEnding.count(id) != 0;
-}
-bool __wrap__ZN8Cutscene9IsPlayingEi(int id) {
-    if (!gFaking) return __real__ZN8Cutscene9IsPlayingEi(id);
-    return ProgressFakes::answers().active.count(id) != 0;
-}
-void __wrap__ZN9VoiceOver4StopEv() {
-    if (!gFaking) {
-        __real__ZN9VoiceOver4StopEv();
-        return;
-    }
-    gVoiceStops++;
-}
-}
 
 namespace {
 
@@ -50,13 +17,9 @@ class BossCutsceneTest : public HeapTest {
         HeapTest::SetUp();
         gb.gameStateData.Init();
         ProgressFakes::Start();
-        gFaking = true;
-        gEnding.clear();
-        gVoiceStops = 0;
+        ProgressFakes::scripted = true;
     }
     void TearDown() override {
-        gFaking = false;
-        gEnding.clear();
         ProgressFakes::Stop();
         gb.gameStateData.Deinit();
         HeapTest::TearDown();
@@ -72,7 +35,7 @@ TEST_F(BossCutsceneTest, OutroPlaysOnce) {
     c.PlayOutro();
     c.PlayOutro();
     EXPECT_EQ(ProgressFakes::Lines("play"), std::vector<std::string>{"play 9 64 now"});
-    EXPECT_EQ(gVoiceStops, 1);
+    EXPECT_EQ(ProgressFakes::Count("voice stop"), 1);
     EXPECT_TRUE(c.IsPlaying());
     EXPECT_FALSE(c.HasOutroPlayed()) << "still active";
 }
@@ -94,7 +57,7 @@ TEST_F(BossCutsceneTest, OutroEndFinishesTheLevel) {
         c.Update();
         EXPECT_TRUE(c.playing) << "not ending yet";
         EXPECT_EQ(ProgressFakes::Count("state"), 0);
-        gEnding.insert(id);
+        ProgressFakes::answers().closing.insert(id);
         ProgressFakes::answers().active.erase(id);
         c.Update();
         c.Update();
@@ -107,7 +70,6 @@ TEST_F(BossCutsceneTest, OutroEndFinishesTheLevel) {
         }
         EXPECT_EQ(ProgressFakes::Lines("autosave").size(), 1u);
         EXPECT_EQ(ProgressFakes::Lines("state"), std::vector<std::string>{"state 2 0 0"});
-        gEnding.clear();
     }
 }
 
@@ -117,7 +79,7 @@ TEST_F(BossCutsceneTest, AnIntroEndingDoesNotFinishTheLevel) {
     c.playing = true;
     c.lastPlayed = 5;
     c.playId = 42;
-    gEnding.insert(42);
+    ProgressFakes::answers().closing.insert(42);
     c.Update();
     EXPECT_FALSE(c.playing);
     EXPECT_EQ(ProgressFakes::Count("state"), 0);

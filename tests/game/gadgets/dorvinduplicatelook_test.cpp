@@ -18,6 +18,7 @@
 #include "game/framework/gameglobals.h"
 #include "game/hero/dorvin.h"
 #include "tests/engine/render/modelfixture.h"
+#include "tests/game/effects/particlerecorder.h"
 
 namespace {
 
@@ -51,25 +52,7 @@ std::string Body(const std::vector<std::string>& materials) {
     return s;
 }
 
-template <typename Base> struct Recorder : Base {
-    struct Made {
-        OrnParticle p;
-        alignas(16) unsigned char user[kParticleUserBytes];
-    };
-    std::vector<std::unique_ptr<Made>> made;
-    Recorder() {
-        this->chunks = nullptr;
-        this->chunkCount = this->particleCount = 0;
-    }
-    OrnParticle* CreateParticle() override {
-        made.push_back(std::make_unique<Made>());
-        Made& m = *made.back();
-        m.p = OrnParticle{};
-        m.p.userData = m.user;
-        memset(m.user, 0, sizeof(m.user));
-        return &m.p;
-    }
-};
+template <typename Base> using Recorder = ParticleRecorder<Base>;
 
 class DuplicateLook : public ModelTest {
   protected:

@@ -26,6 +26,7 @@
 #include "game/framework/projectilemessages.h"
 #include "game/level/creationtable.h"
 #include "tests/engine/render/modelfixture.h"
+#include "tests/game/effects/particlerecorder.h"
 #include "tests/game/linkfakes.h"
 #include "tests/game/physics/worldfixture.h"
 
@@ -33,35 +34,7 @@ namespace gadgettest {
 
 using querytest::V;
 
-// A particle system that makes particles of its own (no pool), each with a user block as
-// large as the engine's; `room` particles can still be made.
-template <typename Base> class Recorder : public Base {
-  public:
-    struct Made {
-        OrnParticle p;
-        alignas(16) unsigned char user[kParticleUserBytes];
-    };
-    std::vector<std::unique_ptr<Made>> made;
-    int room = 100000;
-
-    Recorder() {
-        this->chunks = nullptr;
-        this->chunkCount = this->particleCount = 0;
-    }
-    OrnParticle* CreateParticle() override {
-        if (room <= 0) return nullptr;
-        room--;
-        made.push_back(std::make_unique<Made>());
-        Made& m = *made.back();
-        m.p = OrnParticle{};
-        m.p.userData = m.user;
-        memset(m.user, 0, sizeof(m.user));
-        return &m.p;
-    }
-    OrnParticleSystem::Data& Data(size_t i) {
-        return *static_cast<OrnParticleSystem::Data*>(made[i]->p.userData);
-    }
-};
+template <typename Base> using Recorder = ParticleRecorder<Base>;
 
 // A receiver of the projectile messages: it claims a test whose segment or sphere passes
 // within `radius` of its position, unless the result already names a prop, and answers both

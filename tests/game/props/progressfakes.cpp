@@ -1,6 +1,9 @@
 #include "tests/game/props/progressfakes.h"
 
+#include <cstdio>
+
 #include "engine/core/math/vector.h"
+#include "engine/input/rumble.h"
 #include "engine/sound/nyxsound.h"
 #include "game/cutscene/cutscene.h"
 #include "game/cutscene/voiceover.h"
@@ -11,6 +14,7 @@
 namespace ProgressFakes {
 
 bool on = false;
+bool scripted = false;
 
 Answers& answers() {
     static Answers a;
@@ -58,6 +62,7 @@ void Start() {
 
 void Stop() {
     on = false;
+    scripted = false;
     LinkFakes::hooks.playLevelMusic = nullptr;
     LinkFakes::hooks.hudSlideOn = nullptr;
     LinkFakes::hooks.hudUpdateValue = nullptr;
@@ -74,9 +79,26 @@ using ProgressFakes::on;
 static bool Faking() {
     return on && !gb.cutscenesOff;
 }
+// The calls only the boss tests fake.
+static bool FakingCutscenes() {
+    return Faking() && ProgressFakes::scripted;
+}
+static bool FakingPad() {
+    return on && ProgressFakes::scripted;
+}
 
 extern "C" {
 int __real__ZN8Cutscene4PlayEiib(int id, int flags, bool queueOnly);
+int __real__ZN8Cutscene4PlayEPKcib(const char* name, int flags, bool queueOnly);
+bool __real__ZN8Cutscene9IsPlayingEi(int id);
+bool __real__ZN8Cutscene14IsPlayStartingEi(int id);
+bool __real__ZN8Cutscene8IsEndingEi(int id);
+void __real__ZN8Cutscene7StopAllEv();
+void __real__ZN9VoiceOver4PlayEiP10OrnVector3(int line, OrnVector3* position);
+void __real__ZN9VoiceOver9PlayQueueEiP10OrnVector3(int line, OrnVector3* position);
+void __real__ZN9VoiceOver4StopEv();
+void __real__Z14OrnRumble_Playifffcf(InputDevices pad, float motor, float pulse, float duration,
+                                     char pattern, float last);
 bool __real__ZN8Cutscene8IsActiveEi(int id);
 bool __real__ZN8Cutscene10WasStoppedEi(int id);
 bool __real__ZN8Cutscene12IsPlayEndingEi(int id);
@@ -92,13 +114,44 @@ void __real__ZN16GameStateMachine11SwitchStateEijj(GameStateMachine* self, int s
 int __real__Z22FrontEnd_Radar_AddBlip9BlipTypesP7OrnPropb(BlipTypes type, OrnProp* prop,
                                                           bool tutorial);
 
-int __wrap__ZN8Cutscene4PlayEiib(int id, int flags, bool queueOnly) {
-    if (!Faking()) return __real__ZN8Cutscene4PlayEiib(id, flags, queueOnly);
-    log().push_back("play " + std::to_string(id) + " " + std::to_string(flags) + " " +
+static int Played(const std::string& what, int flags, bool queueOnly) {
+    log().push_back("play " + what + " " + std::to_string(flags) + " " +
                     (queueOnly ? "queue" : "now"));
     int playId = answers().nextPlayId++;
     answers().active.insert(playId);
     return playId;
+}
+static bool Answer(const std::set<int>& ids, int id) {
+    return id == -1 ? !ids.empty() : ids.count(id) != 0;
+}
+int __wrap__ZN8Cutscene4PlayEiib(int id, int flags, bool queueOnly) {
+    if (!Faking()) return __real__ZN8Cutscene4PlayEiib(id, flags, queueOnly);
+    return Played(std::to_string(id), flags, queueOnly);
+}
+int __wrap__ZN8Cutscene4PlayEPKcib(const char* name, int flags, bool queueOnly) {
+    if (!FakingCutscenes()) return __real__ZN8Cutscene4PlayEPKcib(name, flags, queueOnly);
+    return Played(name ? name : "(none)", flags, queueOnly);
+}
+bool __wrap__ZN8Cutscene9IsPlayingEi(int id) {
+    if (!FakingCutscenes()) return __real__ZN8Cutscene9IsPlayingEi(id);
+    return Answer(answers().active, id);
+}
+bool __wrap__ZN8Cutscene14IsPlayStartingEi(int id) {
+    if (!FakingCutscenes()) return __real__ZN8Cutscene14IsPlayStartingEi(id);
+    return Answer(answers().starting, id);
+}
+bool __wrap__ZN8Cutscene8IsEndingEi(int id) {
+    if (!FakingCutscenes()) return __real__ZN8Cutscene8IsEndingEi(id);
+    return Answer(answers().closing, id);
+}
+void __wrap__ZN8Cutscene7StopAllEv() {
+    if (!FakingCutscenes()) {
+        __real__ZN8Cutscene7StopAllEv();
+        return;
+    }
+    log().push_back("cutscene stop all");
+    answers().active.clear();
+    answers().anyActive = false;
 }
 bool __wrap__ZN8Cutscene8IsActiveEi(int id) {
     if (!Faking()) return __real__ZN8Cutscene8IsActiveEi(id);
@@ -127,6 +180,38 @@ void __wrap__ZN9VoiceOver12PlayRndRangeEiiP10OrnVector3PiPj(int first, int last,
     }
     log().push_back("voice " + std::to_string(first) + "-" + std::to_string(last) +
                     (position ? " at" : ""));
+}
+void __wrap__ZN9VoiceOver4PlayEiP10OrnVector3(int line, OrnVector3* position) {
+    if (!FakingPad()) {
+        __real__ZN9VoiceOver4PlayEiP10OrnVector3(line, position);
+        return;
+    }
+    log().push_back("voice play " + std::to_string(line) + (position ? " at" : ""));
+}
+void __wrap__ZN9VoiceOver9PlayQueueEiP10OrnVector3(int line, OrnVector3* position) {
+    if (!FakingPad()) {
+        __real__ZN9VoiceOver9PlayQueueEiP10OrnVector3(line, position);
+        return;
+    }
+    log().push_back("voice queue " + std::to_string(line) + (position ? " at" : ""));
+}
+void __wrap__ZN9VoiceOver4StopEv() {
+    if (!FakingPad()) {
+        __real__ZN9VoiceOver4StopEv();
+        return;
+    }
+    log().push_back("voice stop");
+}
+void __wrap__Z14OrnRumble_Playifffcf(InputDevices pad, float motor, float pulse, float duration,
+                                     char pattern, float last) {
+    if (!FakingPad()) {
+        __real__Z14OrnRumble_Playifffcf(pad, motor, pulse, duration, pattern, last);
+        return;
+    }
+    char line[96];
+    snprintf(line, sizeof line, "rumble %d %.2f %.2f %.2f %d %.2f", int(pad), motor, pulse,
+             duration, int(pattern), last);
+    log().push_back(line);
 }
 int __wrap__Z15NyxSound_Play3diPK10OrnVector3jiff(int index, const OrnVector3* pos, unsigned mask,
                                                   int volume, float unused, float range) {

@@ -1,8 +1,8 @@
-// Recording stand-ins for the calls the level's progression props make: the cutscene
-// manager's play and queries, the voice-over, sound events and music, the HUD and radar, the
-// autosave and the game-state machine. The linker routes each call here (the __wrap_
-// definitions in progressfakes.cpp); while ProgressFakes::on is false every call runs the real
-// function, so other tests of the program are not affected.
+// Recording stand-ins for the calls the level's progression props and the bosses make: the
+// cutscene manager's play and queries, the voice-over, sound events and music, the HUD and
+// radar, the pad's rumble, the autosave and the game-state machine. The linker routes each call
+// here (the __wrap_ definitions in progressfakes.cpp); while ProgressFakes::on is false every
+// call runs the real function, so other tests of the program are not affected.
 #pragma once
 #include <set>
 #include <string>
@@ -11,6 +11,10 @@
 namespace ProgressFakes {
 
 extern bool on;
+// While on too, the bosses' calls are faked as well: the cutscene queries IsPlaying,
+// IsPlayStarting and IsEnding, StopAll and the play by name, the voice-over's Play, PlayQueue and
+// Stop, and the pad's rumble. Stop clears it.
+extern bool scripted;
 
 // What the fakes answer.
 struct Answers {
@@ -19,12 +23,18 @@ struct Answers {
     bool anyActive = false;   // a cutscene nobody here started is active
     std::set<int> stopped;    // play ids that report WasStopped
     std::set<int> ending;     // play ids that report IsPlayEnding
+    std::set<int> starting;   // play ids that report IsPlayStarting
+    std::set<int> closing;    // play ids that report IsEnding (their last frames)
     bool voiceActive = false; // a voice line speaks
 };
 Answers& answers();
 
-// The calls in order, one line each: "play ID flags queue", "music TYPE", "voice FIRST-LAST",
-// "sound EVENT", "hud value N", "slide N", "blip TYPE", "autosave", "state N".
+// The calls in order, one line each: "play ID flags queue", "play NAME flags queue",
+// "cutscene stop all", "music TYPE", "voice FIRST-LAST", "voice play LINE", "voice queue LINE",
+// "voice stop", "sound EVENT", "rumble PAD STRENGTH STRENGTH SECONDS PATTERN LAST" (the
+// numbers to two places), "hud value N", "slide N", "blip TYPE", "autosave", "state N".
+// A cutscene asked to play is active until the test ends it; "cutscene stop all" ends every
+// one.
 std::vector<std::string>& log();
 // Each sound event started at a place, with its volume and range as the caller gave them.
 struct SoundCall {
