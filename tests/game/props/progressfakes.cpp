@@ -80,6 +80,9 @@ void __real__ZN9VoiceOver12PlayRndRangeEiiP10OrnVector3PiPj(int first, int last,
                                                             unsigned* usedMask);
 int __real__Z15NyxSound_Play3diPK10OrnVector3jiff(int index, const OrnVector3* pos, unsigned mask,
                                                   int volume, float unused, float range);
+void __real__ZN9VoiceOver9PlayQueueEiP10OrnVector3(int id, OrnVector3* position);
+void __real__Z13NyxSound_StopPi(int* handle);
+bool __real__Z23NyxSound_IsVoicePlayingi(int handle);
 void __real__Z17Autosave_Activatev();
 void __real__ZN16GameStateMachine11SwitchStateEijj(GameStateMachine* self, int state,
                                                    unsigned flags, unsigned colour);
@@ -129,6 +132,26 @@ int __wrap__Z15NyxSound_Play3diPK10OrnVector3jiff(int index, const OrnVector3* p
                                                              range);
     log().push_back("sound " + std::to_string(index));
     return -1;
+}
+void __wrap__ZN9VoiceOver9PlayQueueEiP10OrnVector3(int id, OrnVector3* position) {
+    if (!on) {
+        __real__ZN9VoiceOver9PlayQueueEiP10OrnVector3(id, position);
+        return;
+    }
+    log().push_back("queue " + std::to_string(id) + (position ? " at" : ""));
+}
+void __wrap__Z13NyxSound_StopPi(int* handle) {
+    if (!on) {
+        __real__Z13NyxSound_StopPi(handle);
+        return;
+    }
+    if (!handle) return;
+    if (*handle != 0) log().push_back("stop " + std::to_string(*handle));
+    *handle = 0;
+}
+bool __wrap__Z23NyxSound_IsVoicePlayingi(int handle) {
+    if (!on) return __real__Z23NyxSound_IsVoicePlayingi(handle);
+    return answers().voiceHeld;
 }
 void __wrap__Z17Autosave_Activatev() {
     if (!on) {

@@ -20,11 +20,13 @@ struct Answers {
     std::set<int> stopped;    // play ids that report WasStopped
     std::set<int> ending;     // play ids that report IsPlayEnding
     bool voiceActive = false; // a voice line speaks
+    bool voiceHeld = false;   // every sound voice handle reports playing
 };
 Answers& answers();
 
 // The calls in order, one line each: "play ID flags queue", "music TYPE", "voice FIRST-LAST",
-// "sound EVENT", "hud value N", "slide N", "blip TYPE", "autosave", "state N".
+// "queue LINE" (a queued voice line), "sound EVENT", "stop HANDLE" (a sound stopped), "hud value
+// N", "slide N", "blip TYPE", "autosave", "state N".
 std::vector<std::string>& log();
 // How many lines of the log begin with the prefix.
 int Count(const std::string& prefix);
