@@ -12,6 +12,7 @@
 #include "game/props/laserlight.h"
 #include "game/props/laserturret.h"
 #include "game/props/objectiveprop.h"
+#include "game/props/placedprops.h"
 #include "game/props/platform.h"
 #include "game/props/restartprop.h"
 #include "game/props/spawner.h"
@@ -193,6 +194,25 @@ OrnPropCreationTable gCreationTable[kCreationTableSize] = {
      OrnPropCreation_NewProp<SmashBonusController>},
     {"CLS_BatteryCharger", OrnPropCreation_NewDescriptor<BatteryChargerDescriptor>,
      OrnPropCreation_NewProp<BatteryCharger>},
+    // The placed effects and small props designers wire with events.
+    {"CLS_BurningBasket", OrnPropCreation_NewDescriptor<NyxPropDescriptor>,
+     OrnPropCreation_NewProp<BurningBasket>},
+    {"CLS_ParticleSpawnProp", OrnPropCreation_NewDescriptor<ParticleSpawnPropDescriptor>,
+     OrnPropCreation_NewProp<ParticleSpawnProp>},
+    {"CLS_OmniLightProp", OrnPropCreation_NewDescriptor<OmniLightPropDescriptor>,
+     OrnPropCreation_NewProp<OmniLightProp>},
+    {"CLS_CurtainProp", OrnPropCreation_NewDescriptor<CurtainPropDescriptor>,
+     OrnPropCreation_NewProp<CurtainProp>},
+    {"CLS_HintProp", OrnPropCreation_NewDescriptor<HintPropDescriptor>,
+     OrnPropCreation_NewProp<HintProp>},
+    {"CLS_SignProp", OrnPropCreation_NewDescriptor<NyxPropDescriptor>,
+     OrnPropCreation_NewProp<SignProp>},
+    {"CLS_PlayOnceProp", OrnPropCreation_NewDescriptor<NyxPropDescriptor>,
+     OrnPropCreation_NewProp<PlayOnceProp>},
+    {"CLS_StaticBlackNinja", OrnPropCreation_NewDescriptor<NyxPropDescriptor>,
+     OrnPropCreation_NewProp<StaticBlackNinja>},
+    {"CLS_RuskoOverride", OrnPropCreation_NewDescriptor<OrnPropDescriptor>,
+     OrnPropCreation_NewProp<RuskoOverride>},
     // The moving platforms and the platforms that share a path.
     {"CLS_Platform", OrnPropCreation_NewDescriptor<PlatformDescriptor>,
      OrnPropCreation_NewProp<Platform>},

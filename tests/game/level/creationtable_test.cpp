@@ -28,6 +28,7 @@
 #include "game/props/laserlight.h"
 #include "game/props/laserturret.h"
 #include "game/props/objectiveprop.h"
+#include "game/props/placedprops.h"
 #include "game/props/platform.h"
 #include "game/props/restartprop.h"
 #include "game/props/spawner.h"
@@ -393,6 +394,15 @@ const PropSize kPropSizeTable[] = {
     {"CLS_SpawnerProp", sizeof(SpawnerProp)},
     {"CLS_DemoSpawner", sizeof(SpawnerProp)},
     {"CLS_BatteryCharger", sizeof(BatteryCharger)},
+    {"CLS_BurningBasket", sizeof(BurningBasket)},
+    {"CLS_ParticleSpawnProp", sizeof(ParticleSpawnProp)},
+    {"CLS_OmniLightProp", sizeof(OmniLightProp)},
+    {"CLS_CurtainProp", sizeof(CurtainProp)},
+    {"CLS_HintProp", sizeof(HintProp)},
+    {"CLS_SignProp", sizeof(SignProp)},
+    {"CLS_PlayOnceProp", sizeof(PlayOnceProp)},
+    {"CLS_StaticBlackNinja", sizeof(StaticBlackNinja)},
+    {"CLS_RuskoOverride", sizeof(RuskoOverride)},
     {"CLS_MoveableProp", sizeof(MoveableProp)},
     {"CLS_Basketball", sizeof(Basketball)},
     {"CLS_ThrowableProp", sizeof(ThrowableProp)},
@@ -597,15 +607,17 @@ using CreationTableObjects = DiscTest;
 // -1 (the action figure's too), the platform's trace record at -1, the spawner's state
 // machine at -1, the mounts' faces and state machines at -1, the cannonball's splash player, a
 // minigame's rule machine at -1, the wrestler a character, the laser turret's state machine at
-// -1 and its trace record, the ball's and the thrown prop's state machines and hit records):
+// -1 and its trace record, the ball's and the thrown prop's state machines and hit records, the
+// trace records of the omni light, the hint, the static ninja and the route override):
 // their fresh props must be the same over a garbage block as over a zeroed one.
 const char* const kRowsWithBuiltMembers[] = {
-    "CLS_ScriptProp",      "CLS_DemoCharacter",   "CLS_Dorvin",         "CLS_ObjectiveProp",
-    "CLS_Rusko",           "CLS_DorvinDuplicate", "CLS_FlyingFox",      "CLS_RopeProp",
-    "CLS_Platform",        "CLS_DemoEnemy",       "CLS_SpawnerProp",    "CLS_DemoSpawner",
-    "CLS_ZorVan",          "CLS_Turret",          "CLS_TurretHarpoon",  "CLS_PulseLaserTurret",
-    "CLS_WaterCannonBall", "CLS_DemoRideSeat",    "CLS_MiniGame2ASumo", "CLS_Sumo",
-    "CLS_LaserTurret",     "CLS_Basketball",      "CLS_ThrowableProp"};
+    "CLS_ScriptProp",      "CLS_DemoCharacter",    "CLS_Dorvin",         "CLS_ObjectiveProp",
+    "CLS_Rusko",           "CLS_DorvinDuplicate",  "CLS_FlyingFox",      "CLS_RopeProp",
+    "CLS_Platform",        "CLS_DemoEnemy",        "CLS_SpawnerProp",    "CLS_DemoSpawner",
+    "CLS_ZorVan",          "CLS_Turret",           "CLS_TurretHarpoon",  "CLS_PulseLaserTurret",
+    "CLS_WaterCannonBall", "CLS_DemoRideSeat",     "CLS_MiniGame2ASumo", "CLS_Sumo",
+    "CLS_LaserTurret",     "CLS_Basketball",       "CLS_ThrowableProp",  "CLS_OmniLightProp",
+    "CLS_HintProp",        "CLS_StaticBlackNinja", "CLS_RuskoOverride"};
 
 bool HasBuiltMembers(const char* key) {
     for (const char* k : kRowsWithBuiltMembers)

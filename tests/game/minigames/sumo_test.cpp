@@ -19,18 +19,6 @@
 using namespace minigametest;
 
 namespace {
-bool gVoiceHeld = false; // while set, every voice handle reports playing
-}
-
-extern "C" {
-bool __real__Z23NyxSound_IsVoicePlayingi(int handle);
-bool __wrap__Z23NyxSound_IsVoicePlayingi(int handle) {
-    if (!ProgressFakes::on) return __real__Z23NyxSound_IsVoicePlayingi(handle);
-    return gVoiceHeld;
-}
-}
-
-namespace {
 
 // The hero stand-in that notes each clip message (71) with the clip the fighter was playing
 // when it arrived.
@@ -67,7 +55,7 @@ class SumoTest : public MiniGameTest {
     }
     void TearDown() override {
         gb.hero = &hero;
-        gVoiceHeld = false;
+        ProgressFakes::answers().voiceHeld = false;
         gb.input = savedInput;
         MiniGameTest::TearDown();
     }
@@ -436,7 +424,7 @@ TEST_F(SumoTest, TheResultAfterThreeCelebrationsOrOneSulk) {
 // Projectiles bounce off; the hit sound starts only when the last one has stopped.
 TEST_F(SumoTest, ProjectilesBounceAndTheHitSoundWaits) {
     LoadRing();
-    gVoiceHeld = true;
+    ProgressFakes::answers().voiceHeld = true;
     for (int shot = 0; shot < 3; shot++) {
         Message_ProjectileCollision hit;
         hit.id = kMsgProjectileCollision;
@@ -445,7 +433,7 @@ TEST_F(SumoTest, ProjectilesBounceAndTheHitSoundWaits) {
     }
     EXPECT_EQ(ProgressFakes::Count("sound 409"), 1);
     fighter->Update();
-    gVoiceHeld = false;
+    ProgressFakes::answers().voiceHeld = false;
     fighter->Update();
     Message_ProjectileCollision again;
     again.id = kMsgProjectileCollision;

@@ -108,6 +108,8 @@ void __real__ZN9VoiceOver12PlayRndRangeEiiP10OrnVector3PiPj(int first, int last,
                                                             unsigned* usedMask);
 int __real__Z15NyxSound_Play3diPK10OrnVector3jiff(int index, const OrnVector3* pos, unsigned mask,
                                                   int volume, float unused, float range);
+void __real__Z13NyxSound_StopPi(int* handle);
+bool __real__Z23NyxSound_IsVoicePlayingi(int handle);
 void __real__Z17Autosave_Activatev();
 void __real__ZN16GameStateMachine11SwitchStateEijj(GameStateMachine* self, int state,
                                                    unsigned flags, unsigned colour);
@@ -188,8 +190,9 @@ void __wrap__ZN9VoiceOver4PlayEiP10OrnVector3(int line, OrnVector3* position) {
     }
     log().push_back("voice play " + std::to_string(line) + (position ? " at" : ""));
 }
+// Queued lines are noted whenever the fakes are on: the placed hint props queue theirs too.
 void __wrap__ZN9VoiceOver9PlayQueueEiP10OrnVector3(int line, OrnVector3* position) {
-    if (!FakingPad()) {
+    if (!on) {
         __real__ZN9VoiceOver9PlayQueueEiP10OrnVector3(line, position);
         return;
     }
@@ -222,6 +225,19 @@ int __wrap__Z15NyxSound_Play3diPK10OrnVector3jiff(int index, const OrnVector3* p
     ProgressFakes::sounds().push_back(
         {index, pos ? pos->x : 0.0f, pos ? pos->y : 0.0f, pos ? pos->z : 0.0f, volume, range});
     return -1;
+}
+void __wrap__Z13NyxSound_StopPi(int* handle) {
+    if (!on) {
+        __real__Z13NyxSound_StopPi(handle);
+        return;
+    }
+    if (!handle) return;
+    if (*handle != 0) log().push_back("stop " + std::to_string(*handle));
+    *handle = 0;
+}
+bool __wrap__Z23NyxSound_IsVoicePlayingi(int handle) {
+    if (!on) return __real__Z23NyxSound_IsVoicePlayingi(handle);
+    return answers().voiceHeld;
 }
 void __wrap__Z17Autosave_Activatev() {
     if (!on) {

@@ -26,15 +26,17 @@ struct Answers {
     std::set<int> starting;   // play ids that report IsPlayStarting
     std::set<int> closing;    // play ids that report IsEnding (their last frames)
     bool voiceActive = false; // a voice line speaks
+    bool voiceHeld = false;   // every sound voice handle reports playing
 };
 Answers& answers();
 
 // The calls in order, one line each: "play ID flags queue", "play NAME flags queue",
 // "cutscene stop all", "music TYPE", "voice FIRST-LAST", "voice play LINE", "voice queue LINE",
-// "voice stop", "sound EVENT", "rumble PAD STRENGTH STRENGTH SECONDS PATTERN LAST" (the
-// numbers to two places), "hud value N", "slide N", "blip TYPE", "autosave", "state N".
-// A cutscene asked to play is active until the test ends it; "cutscene stop all" ends every
-// one.
+// "voice stop", "sound EVENT", "stop HANDLE" (a sound stopped), "rumble PAD STRENGTH STRENGTH
+// SECONDS PATTERN LAST" (the numbers to two places), "hud value N", "slide N", "blip TYPE",
+// "autosave", "state N". A cutscene asked to play is active until the test ends it; "cutscene
+// stop all" ends every one. "voice queue" is noted whenever the fakes are on, the other voice,
+// rumble and cutscene lines only while `scripted` is set.
 std::vector<std::string>& log();
 // Each sound event started at a place, with its volume and range as the caller gave them.
 struct SoundCall {
