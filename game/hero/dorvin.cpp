@@ -380,8 +380,13 @@ void Dorvin::Reset() {
     lookDir = lookTargetDir = OrnVector4(0.0f, 0.0f, 1.0f, 0.0f);
     actionAvailable = 0;
     // A "pos" override of (0, 0, 0) keeps the position from the level file.
-    if (gb.startPos.x != 0.0f || gb.startPos.y != 0.0f || gb.startPos.z != 0.0f)
+    const bool placedBySwitch =
+        gb.startPos.x != 0.0f || gb.startPos.y != 0.0f || gb.startPos.z != 0.0f;
+    // His model stands there too from now on, so the camera's reset below looks at him there.
+    if (placedBySwitch) {
         movement.pos = gb.startPos;
+        if (matrix) matrix->SetTranslation(movement.pos);
+    }
     movement.rot.y = movement.targetYaw = movement.startYaw;
     fsm.Init(dorvinStates, kDorvinIdle, this);
     mount = nullptr;
@@ -396,7 +401,9 @@ void Dorvin::Reset() {
     paralysisTime = 0.0f;
     UpdateGameCamera();
     if (gb.camera) gb.camera->ResetCamera();
-    const OrnVector3 at = GetPosition();
+    // His restart point is the level's start, where its "CameraPos" point belongs, also when
+    // the switch placed him elsewhere.
+    const OrnVector3 at = placedBySwitch ? movement.startPos : GetPosition();
     restartPos = OrnVector4(at.x, at.y, at.z, 0.0f);
     if (matrix) {
         const OrnVector3 z = matrix->GetZAxis();
@@ -406,7 +413,13 @@ void Dorvin::Reset() {
     shieldSoundFader.StopVoice();
     // Without a "CameraPos" block the camera starts where a restart would put it, not at the
     // world's origin; restartCameraPos stays (0, 0, 0), so later restarts turn with the hero.
-    if (gb.camera) gb.camera->Restart(RestartCameraPoint());
+    // Placed by the switch, he starts with the camera where its reset put it, straight behind
+    // him, brought in front of a wall at his back.
+    if (gb.camera && placedBySwitch)
+        gb.camera->Restart(
+            gb.camera->InFrontOfWalls(gb.camera->GetTargetPos(), gb.camera->GetSourcePos()));
+    else if (gb.camera)
+        gb.camera->Restart(RestartCameraPoint());
     savedCameraA = savedCameraB = nullptr;
     ruskoControlTime = 8.0f;
 }

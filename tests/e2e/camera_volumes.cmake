@@ -16,6 +16,7 @@ file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT})
 
 include(${CMAKE_CURRENT_LIST_DIR}/common.cmake)
+get_filename_component(INDIR ${INPUT_HOLD} DIRECTORY)
 
 # Runs a case twice, checks that both runs agree, and writes its trace to <name>_trace.txt.
 function(run_case name input frames shot pos)
@@ -63,22 +64,23 @@ END {
   message(STATUS "${o}")
 endfunction()
 
-# Each start lies on the line from the camera's start (0, 160, -700) through the volume, so
-# that walking along the view heads into it.
-run_case(pool ${INPUT_HOLD} 200 40 "-267,0,-60")
+# Each start lies on the line from the level's camera start (0, 160, -700) through the volume;
+# the camera starts behind him, so the C-stick first turns it round to that line, and walking
+# along the view heads into the volume.
+run_case(pool ${INDIR}/camera_pool.txt 200 51 "-267,0,-60")
 check(pool ",State_Chase,State_Override,State_Chase" "")
 
 run_case(ramp ${INPUT_HOLD} 200 40 "0,0,-100")
 check(ramp ",State_Chase,State_Override,State_Chase" "")
 
 # A short walk into the look-at volume, where he stands: the override ends 2.5 s after entry.
-run_case(lookat ${INPUT_SHORT} 200 60 "-315,0,-595")
+run_case(lookat ${INDIR}/camera_lookat.txt 230 85 "-315,0,-595")
 check(lookat ",State_Chase,State_Override,State_Chase"
       "if (T[3] - T[2] < 2.4 || T[3] - T[2] > 2.6) fail(\"the look-at lasted \" T[3] - T[2] \" s\")")
 
 # A short walk into the boss volume: the boss camera turns the view round, and with it his
 # way, which takes him out again.
-run_case(boss ${INPUT_SHORT} 200 35 "231,0,-604")
+run_case(boss ${INDIR}/camera_boss.txt 200 56 "231,0,-604")
 check(boss ",State_Chase,State_BossCam,State_Chase" "")
 
 # The camera turned round into the north wall: the eye rests 50 in front of it.

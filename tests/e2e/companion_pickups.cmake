@@ -76,13 +76,14 @@ compare(${OUT}/collect_f70.png e2e_companion_pickups_collect_f70.png)
 # together to make one burst. No other pickup's sound (event 3, 4050 Hz) is heard.
 expect_collect_sounds(${OUT}/collect.wav 4250 2 4050)
 
-# ---- a white candy and two of the gadget's parts, cutscenes off ----
-# Their collection sounds event 3 (4050 Hz) three times and never a battery's. The screenshot
+# ---- three white candies and two of the gadget's parts, cutscenes off ----
+# Their collection sounds event 3 (4050 Hz) in three bursts (the last two candies and the two
+# parts each come close enough together to make one) and never a battery's. The screenshot
 # shows the second part's burst.
-run_traced(parts 100 "hero|companion" --input ${INDIR}/pickups_parts.txt --audio-out ${OUT}/parts.wav
-           --screenshot 62:${OUT}/parts_f62.png -- level=w2a cutscene- trace pos=-100,0,-510)
+run_traced(parts 125 "hero|companion" --input ${INDIR}/pickups_parts.txt --audio-out ${OUT}/parts.wav
+           --screenshot 86:${OUT}/parts_f86.png -- level=w2a cutscene- trace pos=-100,0,-510)
 expect_collect_sounds(${OUT}/parts.wav 4050 3 4250)
-compare(${OUT}/parts_f62.png e2e_companion_pickups_parts_f62.png)
+compare(${OUT}/parts_f86.png e2e_companion_pickups_parts_f86.png)
 
 # ---- the batteries, the first one's scene ----
 run_traced(scene 120 "hero|companion" --input ${INDIR}/pickups_collect.txt
@@ -92,7 +93,8 @@ compare(${OUT}/scene_f50.png e2e_companion_pickups_scene_f50.png)
 compare(${OUT}/scene_f100.png e2e_companion_pickups_scene_f100.png)
 
 # ---- every other pickup, cutscenes off ----
-# One short run a row, from its own start: the stick pushed from frame 20 until the given frame
+# One short run a row, from its own start, the camera behind him (looking north): the stick
+# pushed from frame 20 until the given frame
 # ("-": left at rest; "-" also for no screenshots), then the run's "pickup:" trace lines name the types taken, in order, the
 # last with the progress after it; the collect tone bursts that many times (takings close
 # together make one burst) and the other tone never; each screenshot matches its picture.
@@ -111,13 +113,13 @@ compare(${OUT}/scene_f100.png e2e_companion_pickups_scene_f100.png)
 # the command line has no save slot to write to: the autosave drops the request, prints nothing
 # and the card folder stays empty.
 set(pickup_runs
-    "pillar_battery|-720,0,-450|120,41|35|60|Battery|battery 5 health 3 lives 5|4250|1|40"
+    "pillar_battery|-720,0,-450|-15,126|35|60|Battery|battery 5 health 3 lives 5|4250|1|40"
     "crate_battery|260,0,-430|-|-|90|Battery|battery 5 health 3 lives 5|4250|1|48 51"
-    "big_battery|250,0,-50|-60,110|40|60|Battery_Big|battery 100 health 3 lives 5|4250|1|42"
-    "health_life|-300,0,-550|104,72|48|80|HealthBonus ExtraLife|battery 0 health 3 lives 6|4050|2|-"
-    "candies|-100,0,-510|-116,-53|35|60|WhiteCandy WhiteCandy WhiteCandy|battery 0 health 3 lives 5|4050|1|-"
-    "nav_chips|300,0,-150|109,66|35|60|NavChip NavChip|battery 0 health 3 lives 5|4050|1|-"
-    "gadget|-100,0,-750|-120,50|45|90|GadgetPart_2 GadgetPart_0 GadgetPart_1|battery 0 health 3 lives 5|4050|2|72"
+    "big_battery|250,0,-50|0,127|40|60|Battery_Big|battery 100 health 3 lives 5|4250|1|42"
+    "health_life|-300,0,-550|19,126|48|80|HealthBonus ExtraLife|battery 0 health 3 lives 6|4050|2|-"
+    "candies|-100,0,-510|-82,-97|35|60|WhiteCandy WhiteCandy WhiteCandy|battery 0 health 3 lives 5|4050|1|-"
+    "nav_chips|300,0,-150|127,-1|35|60|NavChip NavChip|battery 0 health 3 lives 5|4050|1|-"
+    "gadget|-100,0,-750|-120,40|45|90|GadgetPart_2 GadgetPart_0 GadgetPart_1|battery 0 health 3 lives 5|4050|2|72"
     "invention|100,200,800|-119,-42|35|70|InventionPiece_0|battery 0 health 3 lives 5|4050|1|-"
     "upgrade|-620,700,-330|-|-|40|UpgradeChip|battery 0 health 3 lives 5|4050|1|34")
 foreach(row ${pickup_runs})
@@ -170,7 +172,7 @@ endforeach()
 # ---- the step and the edge behind it ----
 # The knee-high probe meets the step's face: he jumps it; on the step the probe meets the edge's
 # face, which is higher than his second probe: he flies over it and on after the hero.
-run_traced(step 240 "hero|companion" --input ${INDIR}/companion_step.txt --screenshot 110:${OUT}/step_f110.png
+run_traced(step 243 "hero|companion" --input ${INDIR}/companion_step.txt --screenshot 113:${OUT}/step_f113.png
            -- level=w2a cutscene- trace pos=340,0,-100)
 check(step [=[
 /^companion: / && $5 == "Jumping" && !jz { jz = $9 + 0; if (jz < -40 || jz > 60) fail("not jumping at the step's face") }
@@ -183,13 +185,13 @@ END {
   if (!onstep) fail("not on the step after the jump")
   if (!over) fail("not flown over the edge")
 }]=])
-compare(${OUT}/step_f110.png e2e_companion_pickups_step_f110.png)
+compare(${OUT}/step_f113.png e2e_companion_pickups_step_f113.png)
 
 # ---- the pillar ----
 # On the ladder the hero is soon more than 60 above him and the pillar hides him: the companion
 # teleports 2 s later (so never within 2 s of the hero's first climbing line) to the first safe place beside him (100 east of the ladder, at his
 # height plus the companion's radius) and flies on up after him to above the pillar's top.
-run_traced(pillar 450 "hero|companion" --input ${INDIR}/companion_pillar.txt --screenshot 255:${OUT}/pillar_f255.png
+run_traced(pillar 462 "hero|companion" --input ${INDIR}/companion_pillar.txt --screenshot 267:${OUT}/pillar_f267.png
            -- level=w2a cutscene- trace pos=-450,0,-400)
 check(pillar [=[
 /^hero: / && $5 == "Climbing" && !up { up = t($2) }
@@ -204,7 +206,7 @@ END {
   if (hy < 690) fail("the hero did not reach the pillar's top")
   if (!above) fail("not flown up beside the pillar")
 }]=])
-compare(${OUT}/pillar_f255.png e2e_companion_pickups_pillar_f255.png)
+compare(${OUT}/pillar_f267.png e2e_companion_pickups_pillar_f267.png)
 
 # ---- the teleporter ----
 # The ball's relay activates it a few seconds in; the hero sets off at frame 250 and is sent to

@@ -1,5 +1,5 @@
 # The critter yard in "w3b", in fixed-step runs with the "trace" switch, the hero placed with
-# `pos=` north of the yard, where the camera looks south over him into it:
+# `pos=` north of the yard; the C-stick turns the camera to look south over him into it:
 # - by the flower bed: the butterflies land and sit (`critter: ... CritterButterflies ... Land`,
 #   `Idle`) while he stands 450 away; he walks into the bed, and those that sit within 100 of
 #   him take off (`Fly`). Twice: the two runs print the same lines and statistics.

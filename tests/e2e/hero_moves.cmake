@@ -1,5 +1,6 @@
 # The hero's moves on the demo level "w2a"'s pieces, in fixed-step runs with the "trace" switch,
-# each started beside its piece ("pos=") under its own scripted pad (moves_*.txt in INDIR):
+# each started beside its piece ("pos=") under its own scripted pad (moves_*.txt in INDIR), whose
+# C-stick first turns the camera round to the line from the level's camera start through him:
 # - the ladder, twice: he walks onto it, climbs it, pulls himself over the top (700 up) and
 #   walks off its far side; the fall costs one point of health (3 to 2); the two runs print the
 #   same hero and camera lines and statistics;
@@ -39,7 +40,7 @@ set(switches level=w2a cutscene- trace)
 
 # ---- the ladder, twice ----
 foreach(run 1 2)
-  run_moves(ladder${run} ladder 420 200 -- ${switches} pos=-450,0,-400)
+  run_moves(ladder${run} ladder 432 212 -- ${switches} pos=-450,0,-400)
   keep_run(${run})
 endforeach()
 expect_same_runs()
@@ -59,10 +60,10 @@ END {
   if (!climbed || !top) fail("no climb over the top")
   if (health != 2 || !near(y, 0, 1)) fail("no fall damage on the floor")
 }]=])
-compare(${OUT}/ladder1_f200.png e2e_hero_moves_ladder_f200.png)
+compare(${OUT}/ladder1_f212.png e2e_hero_moves_ladder_f212.png)
 
 # ---- the ledge ----
-run_moves(ledge ledge 90 50 -- ${switches} pos=-600,0,-700)
+run_moves(ledge ledge 116 76 -- ${switches} pos=-600,0,-700)
 check(ledge [=[
 /^hero: / && $5 == "Shimmy" { n++; if (n > 1 && !near($8, 44, 1)) fail("not hanging at 44"); if (n == 2) z0 = $9 }
 /^hero: / && $5 == "ShimmyPullUp" && !z1 { z1 = $9 }
@@ -73,10 +74,10 @@ END {
   if (!(z1 - z0 > 10)) fail("he did not move along the ledge")
   if (!near(y, 120, 4) || x > -830) fail("not on the block")
 }]=])
-compare(${OUT}/ledge_f50.png e2e_hero_moves_ledge_f50.png)
+compare(${OUT}/ledge_f76.png e2e_hero_moves_ledge_f76.png)
 
 # ---- the block ----
-run_moves(push push 200 80 -- ${switches} pos=600,0,-700)
+run_moves(push push 202 82 -- ${switches} pos=600,0,-700)
 check(push [=[
 /^hero: / && $5 == "PushPull" { if ($7 > far) far = $7; if (far > 0 && $7 < far - 100) back = 1 }
 /^hero: / { last_state = $5 }
@@ -86,7 +87,7 @@ END {
   if (far < 820) fail("the block was not pushed")
   if (!back) fail("the block was not pulled back")
 }]=])
-compare(${OUT}/push_f80.png e2e_hero_moves_push_f80.png)
+compare(${OUT}/push_f82.png e2e_hero_moves_push_f82.png)
 
 # ---- the moving crate ----
 run_moves(crate idle 200 120 -- ${switches} pos=150,62,-620)
@@ -97,14 +98,14 @@ END { if (bad) exit 1; if (d < 300 ^ 2) fail("not carried") }]=])
 compare(${OUT}/crate_f120.png e2e_hero_moves_crate_f120.png)
 
 # ---- the hurting patch ----
-run_moves(hurt hurt 90 40 -- ${switches} pos=540,0,-496)
+run_moves(hurt hurt 105 55 -- ${switches} pos=540,0,-496)
 check(hurt [=[
 /^hero: / { if (!h0) h0 = $11; h = $11; if ($13 != 5) fail("a life lost") }
 END { if (bad) exit 1; if (h0 != 3 || h != 2) fail("not hurt once") }]=])
-compare(${OUT}/hurt_f40.png e2e_hero_moves_hurt_f40.png)
+compare(${OUT}/hurt_f55.png e2e_hero_moves_hurt_f55.png)
 
 # ---- the lava ----
-run_moves(lava lava 200 45 -- ${switches} pos=720,0,-280)
+run_moves(lava lava 213 58 -- ${switches} pos=720,0,-280)
 check(lava [=[
 /^hero: / && $5 == "Die" && !died { died = 1; if ($13 != 4) fail("no life lost") }
 /^hero: / && died && $5 == "Idle" && !back { back = 1
@@ -116,10 +117,10 @@ END {
   if (seq !~ /Walking Die DieWait Idle/) fail("states out of order:" seq)
   if (!seen) fail("no camera line after the restart")
 }]=])
-compare(${OUT}/lava_f45.png e2e_hero_moves_lava_f45.png)
+compare(${OUT}/lava_f58.png e2e_hero_moves_lava_f58.png)
 
 # ---- the pit ----
-run_moves(pit pit 150 55 -- ${switches} pos=600,0,-25)
+run_moves(pit pit 157 62 -- ${switches} pos=600,0,-25)
 check(pit [=[
 /^hero: / && $5 == "Falling" { falling = 1 }
 /^camera: / && falling && $3 == "State_Locked" { locked = 1 }
@@ -131,7 +132,7 @@ END {
   if (!locked) fail("the camera did not lock")
   if (!back) fail("no restart")
 }]=])
-compare(${OUT}/pit_f55.png e2e_hero_moves_pit_f55.png)
+compare(${OUT}/pit_f62.png e2e_hero_moves_pit_f62.png)
 
 # ---- the rope ----
 run_moves(rope rope 150 60 -- ${switches} pos=650,0,-845)

@@ -80,7 +80,7 @@ expect_bursts(${OUT}/crate_wind1.wav 7550 1 times)
 compare(${OUT}/crate_wind1_f100.png e2e_props_breakables_crate_wind_f100.png)
 
 # ---- the spawner: two figures while he is near, none once he has left ----
-yard_run(spawner 220 breakables_spawner.txt --screenshot 125:${OUT}/spawner_f125.png
+yard_run(spawner 252 breakables_spawner.txt --screenshot 157:${OUT}/spawner_f157.png
          -- pos=-4069,0,1793 ${args})
 expect_lines(spawner "spawner: PropsSpawner state 1 out 1 pool 1" "pool 2"
              "spawner: PropsSpawner state 0 out 0 pool 0")
@@ -92,7 +92,7 @@ count_lines("pool 3" threes)
 if(NOT threes EQUAL 0)
   message(FATAL_ERROR "spawner: more than two figures:\n${lines}")
 endif()
-compare(${OUT}/spawner_f125.png e2e_props_breakables_spawner_f125.png)
+compare(${OUT}/spawner_f157.png e2e_props_breakables_spawner_f157.png)
 
 # ---- three beams break the spawner and its target ----
 yard_run(beams 150 breakables_beams.txt --screenshot 116:${OUT}/beams_f116.png
@@ -101,11 +101,11 @@ expect_lines(beams "PropsSpawner state 2" "PropsShatterable state 2")
 compare(${OUT}/beams_f116.png e2e_props_breakables_beams_f116.png)
 
 # ---- the can, the barrel and the pylons ----
-yard_run(can 170 breakables_walk.txt --screenshot 90:${OUT}/can_f90.png
+yard_run(can 200 breakables_walk.txt --screenshot 120:${OUT}/can_f120.png
          -- pos=-3700,0,1050 ${args})
 expect_lines(can "PropsCan state 2")
 expect_bursts(${OUT}/can.wav 7650 1 times)
-compare(${OUT}/can_f90.png e2e_props_breakables_can_f90.png)
+compare(${OUT}/can_f120.png e2e_props_breakables_can_f120.png)
 
 yard_run(barrel 120 breakables_barrel.txt --screenshot 75:${OUT}/barrel_f75.png
          -- pos=-4400,0,-200 ${args})
@@ -113,13 +113,13 @@ expect_lines(barrel "PropsBarrel state 2")
 expect_bursts(${OUT}/barrel.wav 7250 1 times)
 compare(${OUT}/barrel_f75.png e2e_props_breakables_barrel_f75.png)
 
-yard_run(pylons 160 breakables_walk.txt --screenshot 100:${OUT}/pylons_f100.png
+yard_run(pylons 195 breakables_pylons.txt --screenshot 135:${OUT}/pylons_f135.png
          -- pos=-4000,0,2700 ${args})
 expect_lines(pylons "breaker: PropsBreaker sends 13 to pylon_1" "breaker: PropsBreaker sends 13 to pylon_2"
              "breaker: PropsBreaker sends 13 to pylon_3" "signal: PropsSignalPost got 53"
              "pylons: PropsPylonController open")
 expect_bursts(${OUT}/pylons.wav 7750 3 times)
-compare(${OUT}/pylons_f100.png e2e_props_breakables_pylons_f100.png)
+compare(${OUT}/pylons_f135.png e2e_props_breakables_pylons_f135.png)
 
 # ---- "w2a": the crate the light gun breaks, with the crates' tutorial ----
 run_traced(w2a_crate 70 "crate|shatter" --input ${INDIR}/breakables_w2a.txt --audio-out

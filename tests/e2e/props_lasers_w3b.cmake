@@ -39,8 +39,8 @@ compare(${OUT}/still_f60.png e2e_w3b_lasers_idle_f60.png)
 
 # ---- walking across, twice ----
 foreach(run 1 2)
-  yard_run(walk${run} 300 props_w3b_lasers.txt --audio-out ${OUT}/walk${run}.wav
-           --screenshot 90:${OUT}/walk${run}_f90.png --screenshot 140:${OUT}/walk${run}_f140.png
+  yard_run(walk${run} 336 props_w3b_lasers.txt --audio-out ${OUT}/walk${run}.wav
+           --screenshot 126:${OUT}/walk${run}_f126.png --screenshot 176:${OUT}/walk${run}_f176.png
            -- level=w3b pos=3709,0,3070 trace)
   keep_run(${run})
 endforeach()
@@ -66,6 +66,6 @@ bursts(${OUT}/walk1.wav 650 burn)
 if(NOT running OR NOT burn)
   message(FATAL_ERROR "walk1.wav: the running (${running}) or burn (${burn}) tone is missing")
 endif()
-expect_same_file(${OUT}/walk1_f90.png ${OUT}/walk2_f90.png "frame 90")
-compare(${OUT}/walk1_f90.png e2e_w3b_lasers_sweep_f90.png)
-compare(${OUT}/walk1_f140.png e2e_w3b_lasers_red_f140.png)
+expect_same_file(${OUT}/walk1_f126.png ${OUT}/walk2_f126.png "frame 126")
+compare(${OUT}/walk1_f126.png e2e_w3b_lasers_sweep_f126.png)
+compare(${OUT}/walk1_f176.png e2e_w3b_lasers_red_f176.png)

@@ -1,6 +1,7 @@
 # The platforms' yard in "w3b", in fixed-step runs with the "trace" switch and the development
 # switch (the hero cannot be hurt), each placed with `pos=` on the line from the level's camera
-# to its platform, so that the stick's up leads straight onto it:
+# start to its platform; the C-stick turns the camera round to that line first, so that the
+# stick's up leads straight onto it:
 # - the lift: it starts up as he steps on, carries him to the ledge's height, and once he has
 #   walked off onto the ledge it goes back down to the floor and waits;
 # - the floating platform on the pool: it sinks under him and, once he has jumped back onto the
@@ -27,8 +28,8 @@ endmacro()
 # TYPE, $5 S, $12 N, $14 $15 $16 the place); hero lines: $7 $8 $9 his place.
 
 # ---- the lift ----
-yard_run(lift 360 props_w3b_lift.txt --screenshot 100:${OUT}/lift_f100.png
-         --screenshot 250:${OUT}/lift_f250.png -- level=w3b pos=-1254,0,172 dev trace)
+yard_run(lift 386 props_w3b_lift.txt --screenshot 126:${OUT}/lift_f126.png
+         --screenshot 276:${OUT}/lift_f276.png -- level=w3b pos=-1254,0,172 dev trace)
 trace_check(lift hero "
 /^platform: .* PropsLift / && t(\$2) > 0 {
   if (\$5 == 1 && \$12 == 1 && !up) up = t(\$2)
@@ -43,12 +44,12 @@ END {
   if (!down || down < top + 4) fail(\"the lift did not go back down after he left: \" down)
   if (!near(downY, -9, 2) || downRiders != 0) fail(\"the lift waits at \" downY \" with \" downRiders)
 }")
-compare(${OUT}/lift_f100.png e2e_w3b_lift_f100.png)
-compare(${OUT}/lift_f250.png e2e_w3b_lift_f250.png)
+compare(${OUT}/lift_f126.png e2e_w3b_lift_f126.png)
+compare(${OUT}/lift_f276.png e2e_w3b_lift_f276.png)
 
 # ---- the floating platform ----
-yard_run(float 330 props_w3b_float.txt --screenshot 45:${OUT}/float_f45.png
-         --screenshot 220:${OUT}/float_f220.png -- level=w3b pos=1121,0,377 dev trace)
+yard_run(float 357 props_w3b_float.txt --screenshot 72:${OUT}/float_f72.png
+         --screenshot 247:${OUT}/float_f247.png -- level=w3b pos=1121,0,377 dev trace)
 trace_check(float hero "
 /^platform: .* PropsFloat / && t(\$2) > 0 {
   if (\$5 == 4 && \$12 == 1 && !sink) sink = t(\$2)
@@ -61,8 +62,8 @@ END {
   if (hz < 300) fail(\"he is not back on the edge: z \" hz)
   if (!back || !near(backY, -20, 1)) fail(\"the platform did not rise back: \" back \" at \" backY)
 }")
-compare(${OUT}/float_f45.png e2e_w3b_float_f45.png)
-compare(${OUT}/float_f220.png e2e_w3b_float_f220.png)
+compare(${OUT}/float_f72.png e2e_w3b_float_f72.png)
+compare(${OUT}/float_f247.png e2e_w3b_float_f247.png)
 
 # ---- the conveyor, twice ----
 foreach(run 1 2)
@@ -84,8 +85,8 @@ expect_bursts(${OUT}/conveyor1.wav 6750 1 times)
 compare(${OUT}/conveyor1_f120.png e2e_w3b_conveyor_f120.png)
 
 # ---- the jets platform ----
-yard_run(jets 450 props_w3b_jets.txt --screenshot 55:${OUT}/jets_f55.png
-         --screenshot 120:${OUT}/jets_f120.png -- level=w3b pos=1884,0,151 dev trace)
+yard_run(jets 479 props_w3b_jets.txt --screenshot 84:${OUT}/jets_f84.png
+         --screenshot 149:${OUT}/jets_f149.png -- level=w3b pos=1884,0,151 dev trace)
 trace_check(jets hero "
 /^platform: .* PropsJets / && t(\$2) > 0 {
   if (\$5 == 3 && \$12 == 1 && !fall) fall = t(\$2)
@@ -97,5 +98,5 @@ END {
   if (hx - x0 < 50) fail(\"he was not thrown east: \" x0 \" to \" hx)
   if (!back || back - fall < 10 || back - fall > 11.5) fail(\"back to its state at \" back \" after \" fall)
 }")
-compare(${OUT}/jets_f55.png e2e_w3b_jets_f55.png)
-compare(${OUT}/jets_f120.png e2e_w3b_jets_f120.png)
+compare(${OUT}/jets_f84.png e2e_w3b_jets_f84.png)
+compare(${OUT}/jets_f149.png e2e_w3b_jets_f149.png)

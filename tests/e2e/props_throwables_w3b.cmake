@@ -1,7 +1,8 @@
 # The throwables' and pushables' yard in "w3b", in fixed-step runs with the "trace" and
 # "allweapons" switches (the gadgets without the development switch's invincibility, so that
 # hits on the hero count), the hero placed with `pos=` on the line from the level's camera
-# through each station, so that the stick's up leads to it:
+# start through each station; the C-stick first turns the camera round to that line, so that
+# the stick's up leads to the station:
 # - push: the hero takes the first block by its handle and pushes it into the second (both
 #   move), on until the second meets the wall (both stop), then pulls the first back
 #   until the region's edge stops it;
@@ -29,7 +30,7 @@ endmacro()
 # then the second's, about 59 further in x.
 
 # ---- the push chain ----
-yard_run(push 660 --input ${INDIR}/props_w3b_push.txt --screenshot 320:${OUT}/push_f320.png
+yard_run(push 660 --input ${INDIR}/props_w3b_push.txt --screenshot 338:${OUT}/push_f338.png
          -- level=w3b pos=3190,0,-2720 allweapons trace)
 trace_check(push hero "
 /^moveable: YardBlock / && \$7 == \"moved\" && \$4 - prev > 50 && \$4 - prev < 70 { second = 1 }
@@ -41,7 +42,7 @@ END {
   if (wall < 3540 || wall > 3570) fail(\"the chain did not stop at the wall: \" wall)
   if (!edge) fail(\"the first block was not stopped at the region's edge\")
 }")
-compare(${OUT}/push_f320.png e2e_w3b_throwables_push_f320.png)
+compare(${OUT}/push_f338.png e2e_w3b_throwables_push_f338.png)
 
 # ---- the gust slides the crate, twice ----
 foreach(run 1 2)
@@ -58,7 +59,7 @@ endif()
 
 # ---- standing before the thrower ----
 # Throwable lines: "throwable: TYPE state S" ($2 TYPE, $4 S).
-yard_run(throws 540 --screenshot 450:${OUT}/throws_f450.png
+yard_run(throws 540 --input ${INDIR}/props_w3b_throws.txt --screenshot 450:${OUT}/throws_f450.png
          -- level=w3b pos=4337,0,-3056 allweapons trace)
 trace_check(throws hero "
 /^throwable: YardBroom state Throw/ { broom = 1 }

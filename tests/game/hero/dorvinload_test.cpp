@@ -173,8 +173,9 @@ TEST_F(DorvinLoadDone, SlotMaskShadowsGadgetsLightAndNodesByLevel) {
 }
 
 // A reset keeps the file's position unless the "pos" switch gives one that is not the
-// origin; it keeps the "CameraPos" block's point, and without one stores none (the restart
-// then works its point out from where the hero stands and faces).
+// origin; his restart point is the file's start either way. It keeps the "CameraPos" block's
+// point, and without one stores none (the restart then works its point out from where the
+// hero stands and faces).
 TEST_F(DorvinLoadDone, ResetPlacesHimAndHisRestartPoint) {
     struct Case {
         OrnVector3 startPos;
@@ -183,6 +184,7 @@ TEST_F(DorvinLoadDone, ResetPlacesHimAndHisRestartPoint) {
     } cases[] = {
         {{0, 0, 0}, false, {10, 0, -450}, {0, 0, 0}},
         {{30, 40, 50}, false, {30, 40, 50}, {0, 0, 0}},
+        {{30, 40, 50}, true, {30, 40, 50}, {1, 2, 3}},
         {{0, 0, 0}, true, {10, 0, -450}, {1, 2, 3}},
     };
     Mountable board{};
@@ -203,8 +205,9 @@ TEST_F(DorvinLoadDone, ResetPlacesHimAndHisRestartPoint) {
         EXPECT_EQ(p.x, c.pos.x);
         EXPECT_EQ(p.y, c.pos.y);
         EXPECT_EQ(p.z, c.pos.z);
-        EXPECT_EQ(hero.restartPos.x, c.pos.x);
-        EXPECT_EQ(hero.restartPos.z, c.pos.z);
+        // The restart point stays the file's start, where its camera point belongs.
+        EXPECT_EQ(hero.restartPos.x, 10.0f);
+        EXPECT_EQ(hero.restartPos.z, -450.0f);
         EXPECT_FLOAT_EQ(hero.restartCameraPos.x, c.camera.x);
         EXPECT_FLOAT_EQ(hero.restartCameraPos.y, c.camera.y);
         EXPECT_FLOAT_EQ(hero.restartCameraPos.z, c.camera.z);
@@ -277,6 +280,50 @@ TEST_F(DorvinLoadDone, ResetHandsTheCameraTheHeroFirst) {
     EXPECT_NEAR(again.x, expected.x, 1e-3f);
     EXPECT_NEAR(again.y, expected.y, 1e-3f);
     EXPECT_NEAR(again.z, expected.z, 1e-3f);
+    Unmake();
+    gb.camera = nullptr;
+    camera.Deinit();
+}
+
+// Placed by the "pos" switch, he starts with the camera straight behind him where its reset
+// put it, not at the level start's "CameraPos" point; a restart still goes to the level start
+// and that point.
+TEST_F(DorvinLoadDone, APlacedStartHasTheCameraBehindHim) {
+    GameCamera::InitModule();
+    GameCameraDescriptor cameraType{};
+    cameraType.Init();
+    cameraType.maxCameraStates = 8;
+    cameraType.defaultStages = defaultDeltaStage;
+    cameraType.defaultDeltaTime = 0.2f;
+    NotingCamera camera;
+    camera.descriptor = &cameraType;
+    camera.Init();
+    camera.LoadDone();
+    gb.camera = &camera;
+    Make(1, OrnVector3(10.0f, 0.0f, -450.0f));
+    ASSERT_NE(hero.matrix, nullptr);
+    // Facing east, as in the test above.
+    hero.matrix->SetXAxis(OrnVector3(0.0f, 0.0f, 1.0f));
+    hero.matrix->SetZAxis(OrnVector3(-1.0f, 0.0f, 0.0f));
+    hero.matrix->SetTranslation(OrnVector3(10.0f, 0.0f, -450.0f));
+    hero.restartCameraPos = OrnVector4(0.0f, 160.0f, -700.0f, 0.0f);
+    gb.startPos = OrnVector3(300.0f, 0.0f, 200.0f);
+    hero.Reset();
+    const OrnVector3 look = camera.GetTarget();
+    EXPECT_NEAR(look.x, 300.0f, 1e-3f);
+    EXPECT_NEAR(look.z, 200.0f, 1e-3f);
+    const OrnVector3 eye = camera.GetPos();
+    EXPECT_NEAR(eye.z, 200.0f, 1e-3f) << "not straight behind him";
+    EXPECT_LT(eye.x, 300.0f - 100.0f) << "not behind him";
+    EXPECT_GT(eye.y, look.y);
+    EXPECT_EQ(hero.restartPos.x, 10.0f);
+    EXPECT_EQ(hero.restartPos.z, -450.0f);
+    hero.Restart();
+    const OrnVector3 again = camera.GetPos();
+    EXPECT_NEAR(again.x, 0.0f, 1e-3f);
+    EXPECT_NEAR(again.y, 160.0f, 1e-3f);
+    EXPECT_NEAR(again.z, -700.0f, 1e-3f);
+    gb.startPos = OrnVector3(0.0f, 0.0f, 0.0f);
     Unmake();
     gb.camera = nullptr;
     camera.Deinit();
