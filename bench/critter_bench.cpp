@@ -5,11 +5,11 @@
 #include <benchmark/benchmark.h>
 
 #include <cstring>
-#include <map>
 #include <string>
 #include <vector>
 
 #include "backend.h"
+#include "files.h"
 #include "engine/core/filesys.h"
 #include "engine/core/globals.h"
 #include "engine/core/heap.h"
@@ -29,19 +29,6 @@
 namespace {
 
 enum { kFields = 8, kCritters = 100 };
-
-std::map<std::string, std::vector<u8>> gFiles;
-
-void* ServeFile(const char* name, int* size, void*, int, int*) {
-    auto it = gFiles.find(name);
-    if (it == gFiles.end()) return nullptr;
-    int n = int(it->second.size());
-    u8* p = static_cast<u8*>(Orn_HeapAlloc(n + 1));
-    memcpy(p, it->second.data(), size_t(n));
-    p[n] = 0;
-    if (size) *size = n;
-    return p;
-}
 
 // Two wing quads on a body node, each wing on a node of its own.
 const char kWings[] = "node body 0 0 0\nnode wing_l -1 0 0\nnode wing_r 1 0 0\n"
@@ -80,12 +67,12 @@ struct Scene {
         std::vector<u8> a, b;
         std::string error;
         if (!mdl::WriteModel(kWings, &a, &b, &error)) fprintf(stderr, "%s\n", error.c_str());
-        gFiles["wings.mdl"] = a;
-        gFiles["wings.mdg"] = b;
+        BenchFiles()["wings.mdl"] = a;
+        BenchFiles()["wings.mdg"] = b;
         if (!mdl::WriteAnimation(kFlap, &a, &b, &error)) fprintf(stderr, "%s\n", error.c_str());
-        gFiles["flap.anm"] = a;
-        gFiles["flap.ang"] = b;
-        FileSys_SetLoadInterceptHandler(ServeFile);
+        BenchFiles()["flap.anm"] = a;
+        BenchFiles()["flap.ang"] = b;
+        FileSys_SetLoadInterceptHandler(Bench_ServeFile);
         BenchBackend discard(&backend);
         GP_SetDefaultGraphicsState();
         memset(&gRenderState, 0, sizeof(gRenderState));
