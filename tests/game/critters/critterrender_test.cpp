@@ -51,17 +51,17 @@ const char kButterfly[] =
     "v 2 0 -12\nvt 0 0\nvw c_wing_r\nv 20 0 -12\nvt 0.5 0\nvw c_wing_r\n"
     "v 20 0 12\nvt 0.5 1\nvw c_wing_r\nv 2 0 12\nvt 0 1\nvw c_wing_r\n"
     "f -4/-4 -3/-3 -2/-2 -1/-1\n";
-// Flapping on frames 0 to 10, folding up on 20 to 30.
+// Flapping on frames 0 to 10, folding up over the back on 20 to 30.
 const char kButterflyAnim[] = "node c_body - 0 0 0\nnode c_wing_l c_body -2 0 0\n"
                               "node c_wing_r c_body 2 0 0\n"
                               "keyaa c_wing_l 0 0 0 0 0 0 1 -40\nkeyaa c_wing_r 0 0 0 0 0 0 1 40\n"
                               "keyaa c_wing_l 5 0 0 0 0 0 1 30\nkeyaa c_wing_r 5 0 0 0 0 0 1 -30\n"
                               "keyaa c_wing_l 10 0 0 0 0 0 1 -40\n"
                               "keyaa c_wing_r 10 0 0 0 0 0 1 40\n"
-                              "keyaa c_wing_l 20 0 0 0 0 0 1 -40\n"
-                              "keyaa c_wing_r 20 0 0 0 0 0 1 40\n"
-                              "keyaa c_wing_l 30 0 0 0 0 0 1 -80\n"
-                              "keyaa c_wing_r 30 0 0 0 0 0 1 80\n";
+                              "keyaa c_wing_l 20 0 0 0 0 0 1 40\n"
+                              "keyaa c_wing_r 20 0 0 0 0 0 1 -40\n"
+                              "keyaa c_wing_l 30 0 0 0 0 0 1 80\n"
+                              "keyaa c_wing_r 30 0 0 0 0 0 1 -80\n";
 const char kMad[] = "[wing]\nalias wing\ndoublesided true\n[spark]\nalias spark\n";
 
 // A picture of w x h whose colour comes from each texel's place.
