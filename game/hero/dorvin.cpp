@@ -573,10 +573,9 @@ const int kLevelMountW6c = 12;
 const float kMazeSoundRange = 4000.0f;
 const float kLightHeight = 200.0f;
 const float kGrassPushRadius = 100.0f;
-// Contact damage: the range of the tests and what a shield flash lasts.
+// Contact damage: the range of the tests.
 const float kContactRange = 300.0f;
 const float kProjectileTestHeight = 60.0f;
-const float kShieldFlashTime = 2.0f;
 const float kProjectilePush = 2000.0f;
 // Group masks of the props that are told of the hero's contact tests.
 const u32 kEnemyGroupMask = 2;
@@ -834,7 +833,7 @@ void Dorvin::CollideWithEnemies() {
     gb.sceneManager->SendMessage(&m, kEnemyGroupMask, false, &at, kContactRange);
     if (m.result == &word ? word == 0 : *m.result == 0) return;
     if (shield.active)
-        shield.flashTime = kShieldFlashTime;
+        shield.flashTime = Shield::kFlashTime;
     else if (!IsInvincible())
         DamageDorvin(true, false);
 }
@@ -856,7 +855,7 @@ void Dorvin::CollideWithProjectiles() {
     if (m.result == &word || !m.result || *m.result == 0) return;
     const ProjectileHitRecord* hit = reinterpret_cast<const ProjectileHitRecord*>(m.result);
     if (shield.active) {
-        shield.flashTime = kShieldFlashTime;
+        shield.flashTime = Shield::kFlashTime;
         return;
     }
     if (IsInvincible()) return;

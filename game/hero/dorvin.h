@@ -181,6 +181,8 @@ class Dorvin : public Character {
 
     // ---- shield ----
     struct Shield {
+        // How long the shield flashes after it stopped a hit.
+        static constexpr float kFlashTime = 2.0f;
         Model* model;
         float radius, time, alphaTarget, flashTime, spin, phase;
         u8 active;

@@ -26,7 +26,6 @@ const float kInvulnerableAfterHit = 2.5f;
 const float kDieTime = 3.0f;
 const float kDieWaitTime = 1.5f;
 const int kBatteryFloor = 50;
-const float kShieldFlash = 2.0f;
 // The camera point of a restart without one stored: behind, beside and above the hero.
 const float kRestartBack = 200.0f;
 const float kRestartSide = 120.00001f;
@@ -86,7 +85,7 @@ void Dorvin::DamageDorvin(bool impact, bool shieldable) {
         OrnRumble_Play(InputDevices(0), 1.0f, 1.0f, kRumbleFrames * gUpdateTimeDelta,
                        kRumblePattern, kRumbleFrequency);
     } else {
-        shield.flashTime = kShieldFlash;
+        shield.flashTime = Shield::kFlashTime;
         OrnRumble_Play(InputDevices(0), kRumbleShielded, kRumbleShielded,
                        kRumbleFrames * gUpdateTimeDelta, kRumblePattern, kRumbleFrequency);
     }

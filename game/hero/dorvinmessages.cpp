@@ -35,7 +35,6 @@ const OrnVector3 kMiniGamePlace(-40149.0f, 1065.0f, -49838.0f);
 const int kCutsceneEventActionIcon = 2;
 // A bubble hit by message 11 ends at its pop.
 const float kBubblePopTime = 4.0f;
-const float kShieldFlash = 2.0f;
 // Projectile kinds.
 const float kBubbleShove = 20.0f;
 
@@ -102,7 +101,7 @@ void Dorvin::Message(OrnMessage* msg) {
         if (!shield.active) {
             if (!gb.invincible) DamageDorvin(false, false);
         } else {
-            shield.flashTime = kShieldFlash;
+            shield.flashTime = Shield::kFlashTime;
         }
         return;
     }

@@ -15,7 +15,22 @@ macro(e2e_run name frames card host)
                           --fixed-step --frames ${frames} ${ARGN}
                   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 600)
   if(NOT rc EQUAL 0)
-    message(FATAL_ERROR "${name}: dorvin exited with ${rc}\n${out}\n${err}")
+    # Standard error first (a sanitizer's report is there), then the end of standard output:
+    # a long trace would otherwise push the report out of a shortened log. Both are kept whole
+    # in OUT.
+    file(WRITE ${OUT}/${name}_failed_stdout.txt "${out}")
+    file(WRITE ${OUT}/${name}_failed_stderr.txt "${err}")
+    string(LENGTH "${out}" out_length)
+    if(out_length GREATER 4000)
+      math(EXPR out_from "${out_length} - 4000")
+      string(SUBSTRING "${out}" ${out_from} -1 out_end)
+      set(out_end "[...]${out_end}")
+    else()
+      set(out_end "${out}")
+    endif()
+    message(FATAL_ERROR "${name}: dorvin exited with ${rc}\n"
+                        "--- standard error ---\n${err}\n"
+                        "--- the end of standard output ---\n${out_end}")
   endif()
   set(run_out "${out}${err}")
   string(REGEX MATCHALL "game state: [A-Za-z]+" run_states "${out}")

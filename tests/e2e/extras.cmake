@@ -70,9 +70,11 @@ compare(${OUT}/movies.png e2e_bonus_movies.png)
 compare(${OUT}/bio.png e2e_bio_card.png)
 compare(${OUT}/credits1.png e2e_credits_1.png)
 compare(${OUT}/credits2.png e2e_credits_2.png)
-# The roll moved between its two pictures.
+# The roll moved between its two pictures (a comparison of two screenshots, which must not store
+# one over the other while the stored pictures are being re-made).
 if(have_pictures)
-  execute_process(COMMAND ${CHECK} ${OUT}/credits1.png compare ${OUT}/credits2.png RESULT_VARIABLE rc
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=DORVIN_UPDATE_PICTURES
+                          ${CHECK} ${OUT}/credits1.png compare ${OUT}/credits2.png RESULT_VARIABLE rc
                   OUTPUT_QUIET ERROR_QUIET)
   if(rc EQUAL 0)
     message(FATAL_ERROR "extras: the credits did not roll between frames 500 and 590")
