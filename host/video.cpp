@@ -7,6 +7,25 @@
 #include "host/events.h"
 #include "host/host.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#define DORVIN_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define DORVIN_ADDRESS_SANITIZER 1
+#endif
+#endif
+
+#ifdef DORVIN_ADDRESS_SANITIZER
+// The sanitizer builds' defaults, under whatever ASAN_OPTIONS adds. The OpenGL driver's
+// libraries hold dynamic thread-local storage; once they are unloaded at exit, the leak check
+// could walk a stale record of it and crash in its own tracer ("Tracer caught signal 11",
+// "LeakSanitizer has encountered a fatal error"), failing a clean run now and then. Without
+// following __tls_get_addr the check keeps no such records.
+extern "C" const char* __asan_default_options() {
+    return "intercept_tls_get_addr=0";
+}
+#endif
+
 static SDL_Window* sWindow = nullptr;
 static SDL_GLContext sContext = nullptr;
 static bool sHeadless = false;
