@@ -1,15 +1,17 @@
 // The cost of critter fields in a frame: eight fields of 100 critters (four of butterflies,
 // four of cave bats) updated and drawn each frame, the hero standing among some of them so
 // that critters keep taking off, with every critter drawn as a two-quad model posed by its
-// clip into a back end that discards the vertices.
+// clip into a back end that discards the vertices. Two forms of the model: quads whose
+// corners follow different nodes (skinned on the CPU) in a material without a texture, and
+// the yard's form, each wing a quad on its own node (a display list) in a textured material.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
-#include <map>
 #include <string>
 #include <vector>
 
 #include "backend.h"
+#include "files.h"
 #include "engine/core/filesys.h"
 #include "engine/core/globals.h"
 #include "engine/core/heap.h"
@@ -17,8 +19,10 @@
 #include "engine/core/tempmem.h"
 #include "engine/fx/animscript.h"
 #include "engine/render/gp.h"
+#include "engine/render/material.h"
 #include "engine/render/model.h"
 #include "engine/render/renderstate.h"
+#include "engine/render/texture.h"
 #include "engine/render/view.h"
 #include "game/critters/butterfly.h"
 #include "game/framework/gameglobals.h"
@@ -30,19 +34,6 @@ namespace {
 
 enum { kFields = 8, kCritters = 100 };
 
-std::map<std::string, std::vector<u8>> gFiles;
-
-void* ServeFile(const char* name, int* size, void*, int, int*) {
-    auto it = gFiles.find(name);
-    if (it == gFiles.end()) return nullptr;
-    int n = int(it->second.size());
-    u8* p = static_cast<u8*>(Orn_HeapAlloc(n + 1));
-    memcpy(p, it->second.data(), size_t(n));
-    p[n] = 0;
-    if (size) *size = n;
-    return p;
-}
-
 // Two wing quads on a body node, each wing on a node of its own.
 const char kWings[] = "node body 0 0 0\nnode wing_l -1 0 0\nnode wing_r 1 0 0\n"
                       "o body\nusemtl white\n"
@@ -50,6 +41,21 @@ const char kWings[] = "node body 0 0 0\nnode wing_l -1 0 0\nnode wing_r 1 0 0\n"
                       "v 0 0 4\nvw body\nf -4 -3 -2 -1\n"
                       "v 0 0 0\nvw body\nv 8 0 -4\nvw wing_r\nv 8 0 4\nvw wing_r\n"
                       "v 0 0 4\nvw body\nf -4 -3 -2 -1\n";
+// The yard's form: body and wings each on one node, in a textured material.
+const char kYardWings[] = "node body 0 0 0\nnode wing_l -1 0 0\nnode wing_r 1 0 0\n"
+                          "o body\nusemtl yardwing\n"
+                          "v -1 0 -4\nvt 0 0\nvw body\nv 1 0 -4\nvt 0 0\nvw body\n"
+                          "v 1 0 4\nvt 0 0\nvw body\nv -1 0 4\nvt 0 0\nvw body\n"
+                          "f -4/-4 -3/-3 -2/-2 -1/-1\n"
+                          "o wing_l\nusemtl yardwing\n"
+                          "v -1 0 4\nvt 0 1\nvw wing_l\nv -8 0 4\nvt 1 1\nvw wing_l\n"
+                          "v -8 0 -4\nvt 1 0\nvw wing_l\nv -1 0 -4\nvt 0 0\nvw wing_l\n"
+                          "f -4/-4 -3/-3 -2/-2 -1/-1\n"
+                          "o wing_r\nusemtl yardwing\n"
+                          "v 1 0 -4\nvt 0 0\nvw wing_r\nv 8 0 -4\nvt 1 0\nvw wing_r\n"
+                          "v 8 0 4\nvt 1 1\nvw wing_r\nv 1 0 4\nvt 0 1\nvw wing_r\n"
+                          "f -4/-4 -3/-3 -2/-2 -1/-1\n";
+u8 gWingTexels[8 * 8 * 4];
 // Key lines: node, frame, translation, rotation axis, angle in degrees.
 const char kFlap[] = "node body - 0 0 0\nnode wing_l body -1 0 0\nnode wing_r body 1 0 0\n"
                      "keyaa wing_l 0 0 0 0 0 0 1 30\nkeyaa wing_l 10 0 0 0 0 0 1 -30\n"
@@ -57,17 +63,71 @@ const char kFlap[] = "node body - 0 0 0\nnode wing_l body -1 0 0\nnode wing_r bo
                      "keyaa wing_r 0 0 0 0 0 0 1 -30\nkeyaa wing_r 10 0 0 0 0 0 1 30\n"
                      "keyaa wing_r 20 0 0 0 0 0 1 -30\n";
 
+// Eight fields of one model form: four of butterflies and four of cave bats, in a row along x,
+// each 380 wide, 400 high and 800 deep.
+struct Yard {
+    CritterFieldButterflyDescriptor butterflyType;
+    CritterFieldCaveBatDescriptor batType;
+    CritterFieldModel<Butterfly> butterflies[kFields / 2];
+    CritterFieldModel<CaveBat> bats[kFields / 2];
+
+    void Make(Model* model, OrnAnimScript* script, OrnAnim* fly, OrnAnim* once) {
+        if (!model) fprintf(stderr, "the benchmark's model could not be made\n");
+        Material* material = model ? model->GetSubObjectMaterial(0, 0) : nullptr;
+        butterflyType.Init();
+        butterflyType.minimumScale = 0.8f;
+        butterflyType.maximumScale = 1.2f;
+        butterflyType.model = model;
+        butterflyType.material = material;
+        butterflyType.animScript = script;
+        butterflyType.LoadDone();
+        butterflyType.fly = fly;
+        butterflyType.sit = once;
+        batType.Init();
+        batType.model = model;
+        batType.material = material;
+        batType.animScript = script;
+        batType.LoadDone();
+        batType.fly = fly;
+        batType.idle = fly;
+        batType.flyToIdle = once;
+        batType.idleToFly = once;
+        for (int i = 0; i < kFields / 2; i++) {
+            Place(&butterflies[i], &butterflyType, i);
+            Place(&bats[i], &batType, i + kFields / 2);
+        }
+    }
+    static void Place(CritterField* f, CritterFieldDescriptor* d, int i) {
+        f->descriptor = d;
+        f->Init();
+        f->critterCount = kCritters;
+        OrnProp::loadInfo.pos = OrnVector3(-1400.0f + 400.0f * float(i), 200, 0);
+        OrnProp::loadInfo.scale = OrnVector3(380, 400, 800);
+        f->LoadDone();
+    }
+    void Update() {
+        for (auto& f : butterflies)
+            f.Update();
+        for (auto& f : bats)
+            f.Update();
+    }
+    void Draw() {
+        for (auto& f : butterflies)
+            f.Draw();
+        for (auto& f : bats)
+            f.Draw();
+    }
+};
+
 struct Scene {
     std::vector<u8> memory;
     OrnHeap heap;
     BenchNullBackend backend;
     View view;
     OrnAnimScript script;
-    OrnAnim fly{}, sit{}, toIdle{}, toFly{};
-    CritterFieldButterflyDescriptor butterflyType;
-    CritterFieldCaveBatDescriptor batType;
-    CritterFieldModel<Butterfly> butterflies[kFields / 2];
-    CritterFieldModel<CaveBat> bats[kFields / 2];
+    OrnAnim fly{}, once{};
+    Yard skinned; // corners on different nodes, no texture
+    Yard yard;    // the yard's form: one node per quad, textured
     Dorvin hero;
     Matrix heroMatrix;
 
@@ -80,12 +140,15 @@ struct Scene {
         std::vector<u8> a, b;
         std::string error;
         if (!mdl::WriteModel(kWings, &a, &b, &error)) fprintf(stderr, "%s\n", error.c_str());
-        gFiles["wings.mdl"] = a;
-        gFiles["wings.mdg"] = b;
+        BenchFiles()["wings.mdl"] = a;
+        BenchFiles()["wings.mdg"] = b;
+        if (!mdl::WriteModel(kYardWings, &a, &b, &error)) fprintf(stderr, "%s\n", error.c_str());
+        BenchFiles()["yardwings.mdl"] = a;
+        BenchFiles()["yardwings.mdg"] = b;
         if (!mdl::WriteAnimation(kFlap, &a, &b, &error)) fprintf(stderr, "%s\n", error.c_str());
-        gFiles["flap.anm"] = a;
-        gFiles["flap.ang"] = b;
-        FileSys_SetLoadInterceptHandler(ServeFile);
+        BenchFiles()["flap.anm"] = a;
+        BenchFiles()["flap.ang"] = b;
+        FileSys_SetLoadInterceptHandler(Bench_ServeFile);
         BenchBackend discard(&backend);
         GP_SetDefaultGraphicsState();
         memset(&gRenderState, 0, sizeof(gRenderState));
@@ -98,63 +161,32 @@ struct Scene {
         gb.levelTime = 0.0f;
 
         fly.cycle = 1, fly.start = 0, fly.end = 20;
-        sit.cycle = 0, sit.start = 0, sit.end = 10;
-        toIdle = sit;
-        toFly = sit;
-        Model* model = Model::Create("wings", "flap");
-        if (!model) fprintf(stderr, "the benchmark's model could not be made\n");
-        Material* material = model ? model->GetSubObjectMaterial(0, 0) : nullptr;
-        butterflyType.Init();
-        butterflyType.minimumScale = 0.8f;
-        butterflyType.maximumScale = 1.2f;
-        butterflyType.model = model;
-        butterflyType.material = material;
-        butterflyType.animScript = &script;
-        butterflyType.LoadDone();
-        butterflyType.fly = &fly;
-        butterflyType.sit = &sit;
-        batType.Init();
-        batType.model = model;
-        batType.material = material;
-        batType.animScript = &script;
-        batType.LoadDone();
-        batType.fly = &fly;
-        batType.idle = &fly;
-        batType.flyToIdle = &toIdle;
-        batType.idleToFly = &toFly;
-
-        for (int i = 0; i < kFields / 2; i++) {
-            Place(&butterflies[i], &butterflyType, i);
-            Place(&bats[i], &batType, i + kFields / 2);
+        once.cycle = 0, once.start = 0, once.end = 10;
+        skinned.Make(Model::Create("wings", "flap"), &script, &fly, &once);
+        // The yard's wing texture exists before the model asks for its material by name.
+        for (int i = 0; i < 8 * 8; i++) {
+            gWingTexels[4 * i] = u8(200 + (i & 7) * 6);
+            gWingTexels[4 * i + 1] = u8(120 + (i >> 3) * 10);
+            gWingTexels[4 * i + 2] = 40;
+            gWingTexels[4 * i + 3] = 255;
         }
+        Material::CreateFromRawData("yardwing", gWingTexels, kTextureRawRGBA8, 8, 8);
+        yard.Make(Model::Create("yardwings", "flap"), &script, &fly, &once);
+
         // The hero stands in the middle of the first fields.
         heroMatrix.SetIdentity();
         heroMatrix.SetTranslation(OrnVector3(-1400, 100, 0));
         hero.matrix = &heroMatrix;
         gb.hero = &hero;
     }
-    // Fields in a row along x, 800 wide and 400 high.
-    void Update() {
+    void Frame(Yard& y) {
         gb.levelTime += gUpdateTimeDelta;
-        for (auto& f : butterflies)
-            f.Update();
-        for (auto& f : bats)
-            f.Update();
+        y.Update();
+        y.Draw();
     }
-    static void Place(CritterField* f, CritterFieldDescriptor* d, int i) {
-        f->descriptor = d;
-        f->Init();
-        f->critterCount = kCritters;
-        OrnProp::loadInfo.pos = OrnVector3(-1400.0f + 400.0f * float(i), 200, 0);
-        OrnProp::loadInfo.scale = OrnVector3(380, 400, 800);
-        f->LoadDone();
-    }
-    void Frame() {
-        Update();
-        for (auto& f : butterflies)
-            f.Draw();
-        for (auto& f : bats)
-            f.Draw();
+    void Update(Yard& y) {
+        gb.levelTime += gUpdateTimeDelta;
+        y.Update();
     }
 };
 
@@ -163,22 +195,33 @@ Scene& TheScene() {
     return scene;
 }
 
-void BM_EightFieldsOf100UpdatedAndDrawn(benchmark::State& state) {
+// Frames of one form's fields, updated and drawn.
+void DrawnFrames(benchmark::State& state, Yard Scene::*form) {
     Scene& s = TheScene();
     BenchBackend discard(&s.backend);
     nRndSeed = 1234;
     for (auto _ : state)
-        s.Frame();
+        s.Frame(s.*form);
     state.counters["critters"] = kFields * kCritters;
 }
+
+void BM_EightFieldsOf100UpdatedAndDrawn(benchmark::State& state) {
+    DrawnFrames(state, &Scene::skinned);
+}
 BENCHMARK(BM_EightFieldsOf100UpdatedAndDrawn)->Unit(benchmark::kMicrosecond);
+
+// The same with the yard's form of the model: what the demo's critters cost.
+void BM_EightYardFieldsOf100UpdatedAndDrawn(benchmark::State& state) {
+    DrawnFrames(state, &Scene::yard);
+}
+BENCHMARK(BM_EightYardFieldsOf100UpdatedAndDrawn)->Unit(benchmark::kMicrosecond);
 
 // The same frame without drawing: what the critters' own behaviour costs.
 void BM_EightFieldsOf100Updated(benchmark::State& state) {
     Scene& s = TheScene();
     nRndSeed = 1234;
     for (auto _ : state)
-        s.Update();
+        s.Update(s.skinned);
     state.counters["critters"] = kFields * kCritters;
 }
 BENCHMARK(BM_EightFieldsOf100Updated)->Unit(benchmark::kMicrosecond);

@@ -6,11 +6,11 @@
 
 #include <cstdio>
 #include <cstring>
-#include <map>
 #include <string>
 #include <vector>
 
 #include "backend.h"
+#include "files.h"
 #include "console/gx/backend.h"
 #include "console/gx/gxhost.h"
 #include "engine/core/cmdline.h"
@@ -32,25 +32,12 @@
 
 namespace {
 
-std::map<std::string, std::vector<u8>> gGrassFiles;
-
-void* ServeGrassFile(const char* name, int* size, void*, int, int*) {
-    auto it = gGrassFiles.find(name);
-    if (it == gGrassFiles.end()) return nullptr;
-    int n = int(it->second.size());
-    u8* p = static_cast<u8*>(Orn_HeapAlloc(n + 1));
-    memcpy(p, it->second.data(), size_t(n));
-    p[n] = 0;
-    if (size) *size = n;
-    return p;
-}
-
 void ModelFiles(const char* name, const std::string& source) {
     std::vector<u8> a, b;
     std::string error;
     if (!mdl::WriteModel(source, &a, &b, &error)) fprintf(stderr, "%s\n", error.c_str());
-    gGrassFiles[std::string(name) + ".mdl"] = a;
-    gGrassFiles[std::string(name) + ".mdg"] = b;
+    BenchFiles()[std::string(name) + ".mdl"] = a;
+    BenchFiles()[std::string(name) + ".mdg"] = b;
 }
 
 // 20 strips of 52 vertices: 50 triangles each, 1,000 in all, fronts facing up.
@@ -93,7 +80,7 @@ struct GrassScene {
             "maxColor 0.7 1 0.5\n";
         ModelFiles("tuft", "o blade\nusemtl blade\nv -1 0 0\nv 1 0 0\nv 0 6 0\nf 1 2 3\n");
         ModelFiles("meadow", MeadowSource());
-        FileSys_SetLoadInterceptHandler(ServeGrassFile);
+        FileSys_SetLoadInterceptHandler(Bench_ServeFile);
         static char none[] = "";
         System_InitCommandLineArgs(none);
         BenchBackend discard(&backend);

@@ -6,11 +6,11 @@
 
 #include <cstdio>
 #include <cstring>
-#include <map>
 #include <string>
 #include <vector>
 
 #include "backend.h"
+#include "files.h"
 #include "console/gx/backend.h"
 #include "console/gx/gxhost.h"
 #include "engine/core/filesys.h"
@@ -29,19 +29,6 @@
 #include "tests/support/enginefixture.h"
 
 namespace {
-
-std::map<std::string, std::vector<u8>> gFiles;
-
-void* ServeFile(const char* name, int* size, void* buffer, int copySize, int* flag) {
-    auto it = gFiles.find(name);
-    if (it == gFiles.end()) return nullptr;
-    int n = int(it->second.size());
-    u8* p = static_cast<u8*>(Orn_HeapAlloc(n + 1));
-    memcpy(p, it->second.data(), size_t(n));
-    p[n] = 0;
-    if (size) *size = n;
-    return p;
-}
 
 // 500 quads in a 25 x 20 sheet, each row's vertices blended between two nodes.
 std::string SheetSource() {
@@ -97,13 +84,13 @@ struct Scene {
         std::vector<u8> a, b;
         std::string error;
         if (!mdl::WriteModel(SheetSource(), &a, &b, &error)) fprintf(stderr, "%s\n", error.c_str());
-        gFiles["sheet.mdl"] = a;
-        gFiles["sheet.mdg"] = b;
+        BenchFiles()["sheet.mdl"] = a;
+        BenchFiles()["sheet.mdg"] = b;
         if (!mdl::WriteAnimation(WaveSource(), &a, &b, &error))
             fprintf(stderr, "%s\n", error.c_str());
-        gFiles["wave.anm"] = a;
-        gFiles["wave.ang"] = b;
-        FileSys_SetLoadInterceptHandler(ServeFile);
+        BenchFiles()["wave.anm"] = a;
+        BenchFiles()["wave.ang"] = b;
+        FileSys_SetLoadInterceptHandler(Bench_ServeFile);
         BenchBackend discard(&backend);
         GP_SetDefaultGraphicsState();
         memset(&gRenderState, 0, sizeof(gRenderState));
