@@ -74,6 +74,18 @@ struct ThrowTest : herotest::HeroTest {
         return -1;
     }
     bool Disabled() const { return (prop.groupMask & kGroupDisabled) != 0; }
+    // A shot's collision test of the kind centred at `at`; the throwable's answer.
+    int Gust(int kind, const OrnVector3& at) {
+        GameCollisionResult result{};
+        OrnVector3 start = at;
+        Message_ProjectileCollisionTest m;
+        m.id = kMsgProjectileCollisionTest;
+        m.projectileKind = kind;
+        m.start = &start;
+        m.result = &result;
+        prop.Message(&m);
+        return m.handled;
+    }
 };
 
 TEST_F(ThrowTest, LaunchAlongTheAimWithTheSubtypesLift) {
@@ -175,17 +187,7 @@ TEST_F(ThrowTest, GustSendsBallBackOnceAlongTheThrow) {
     Make(kThrowableBall, OrnVector3(0, 500, 0));
     Throw(OrnVector4(1, 0, 0, 0), 1000);
     prop.movement.vel = OrnVector3(0, 0, 500); // drifted off the throw's line
-    auto gust = [&](int kind) {
-        GameCollisionResult result{};
-        OrnVector3 start(0, 500, 50);
-        Message_ProjectileCollisionTest m;
-        m.id = kMsgProjectileCollisionTest;
-        m.projectileKind = kind;
-        m.start = &start;
-        m.result = &result;
-        prop.Message(&m);
-        return m.handled;
-    };
+    auto gust = [&](int kind) { return Gust(kind, OrnVector3(0, 500, 50)); };
     EXPECT_EQ(gust(kProjectileBlast), kProjectileNotHandled);
     EXPECT_EQ(gust(kProjectileWind), kProjectileAbsorbed);
     EXPECT_NEAR(prop.movement.vel.x, -500.0f, 1e-3f);
@@ -413,14 +415,7 @@ TEST_F(ThrowTest, BerryLeavesItsThrowerAndStrikesItWhenSentBack) {
     EXPECT_TRUE(info.enabled) << "the thrower's collision is back on after each step";
     EXPECT_GT(prop.movement.pos.x, 100.0f);
     // The gust sends it back; it flies into its thrower and strikes it.
-    GameCollisionResult result{};
-    OrnVector3 gustAt = prop.movement.pos;
-    Message_ProjectileCollisionTest gust;
-    gust.id = kMsgProjectileCollisionTest;
-    gust.projectileKind = kProjectileWind;
-    gust.start = &gustAt;
-    gust.result = &result;
-    prop.Message(&gust);
+    Gust(kProjectileWind, prop.movement.pos);
     ASSERT_TRUE(prop.flags & kThrowableReflected);
     EXPECT_EQ(prop.throwerCollisionInfo, nullptr);
     for (int i = 0; i < 60 && prop.GetState() == kThrowableThrow; i++)
