@@ -1,5 +1,6 @@
 #include "game/demo/demothrower.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -17,6 +18,31 @@ const float kDefaultInterval = 3.0f;
 const float kDefaultSpeed = 1250.0f;
 const float kHandHeight = 100.0f;
 const float kAimHeight = 75.0f;
+const float kLeadRange = 1000.0f;
+const float kLowest = -1.1f;        // the lowest launch angle tried (radians)
+const float kHighest = 0.25f * kPi; // the highest: the longest throw
+
+// The aim from the hand over `d` to the target for a throw of the speed, to which the throw
+// adds `lift` upward and which falls by `gravity`: within kLeadRange the launch angle is found
+// (by halving) at which the arc comes down on the target, or the longest throw when it is out
+// of reach; beyond kLeadRange, or without a speed, straight at the target.
+OrnVector3 LeadAim(const OrnVector3& d, float speed, float lift, float gravity) {
+    const float h = std::sqrt(d.x * d.x + d.z * d.z);
+    if (h < 1.0f || h > kLeadRange || speed <= 0.0f) return d;
+    // How far above the target the arc passes at the target's distance.
+    auto above = [&](float angle) {
+        const float time = h / (speed * std::cos(angle));
+        return (speed * std::sin(angle) + lift) * time + 0.5f * gravity * time * time - d.y;
+    };
+    float low = kLowest, high = kHighest;
+    if (above(high) > 0.0f) {
+        for (int i = 0; i < 24; i++) {
+            const float mid = 0.5f * (low + high);
+            (above(mid) < 0.0f ? low : high) = mid;
+        }
+    }
+    return OrnVector3(d.x, h * std::tan(high), d.z);
+}
 } // namespace
 
 void DemoThrower::Init() {
@@ -86,15 +112,15 @@ void DemoThrower::Reset() {
 }
 
 void DemoThrower::Hold(ThrowableProp* t) {
+    const OrnVector3 hand = matrix->GetTranslation() + OrnVector3(0.0f, kHandHeight, 0.0f);
     if (handNode >= 0) {
         t->SetLocalToWorldMatrixFromNode(model, handNode);
     } else if (t->model) {
         t->model->placement = *matrix;
-        t->model->placement.SetTranslation(matrix->GetTranslation() +
-                                           OrnVector3(0.0f, kHandHeight, 0.0f));
+        t->model->placement.SetTranslation(hand);
         t->model->SetLocalToWorldDirty();
     }
-    t->movement.pos = t->model ? t->model->placement.GetTranslation() : matrix->GetTranslation();
+    t->movement.pos = t->model ? t->model->placement.GetTranslation() : hand;
 }
 
 void DemoThrower::Update() {
@@ -112,7 +138,8 @@ void DemoThrower::Update() {
         wait = interval;
         const OrnVector3 from = t->movement.pos;
         const OrnVector3 to = hero->GetPosition() + OrnVector3(0.0f, kAimHeight, 0.0f);
-        OrnVector4 aim((to - from).x, (to - from).y, (to - from).z, 0.0f);
+        const OrnVector3 lead = LeadAim(to - from, speed, t->Lift(), t->movement.gravity);
+        OrnVector4 aim(lead.x, lead.y, lead.z, 0.0f);
         OrnVector4 second = aim;
         Message_ThrowableProp m;
         m.aim = &aim;

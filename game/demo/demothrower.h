@@ -1,8 +1,9 @@
 // Demo only: a thrower standing in for the enemies that throw. It owns up to four throwables,
 // made at load from the types of its "Throwables" line, holds the current one at its hand (the
 // sub-object "z_hand" of its model, else 100 above its place), throws it at the hero with 17
-// every "Interval" seconds (3 without the line), asks it back once it has ended, and moves on
-// to the next. It prints a line when a throwable strikes it (195).
+// every "Interval" seconds (3 without the line), within 1000 of him raising its aim so that
+// the arc comes down on him, asks it back once it has ended, and moves on to the next. It
+// prints a line when a throwable strikes it (195).
 #pragma once
 #include "engine/scene/nyxprop.h"
 

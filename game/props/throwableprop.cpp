@@ -132,6 +132,11 @@ int ThrowableProp::Subtype() const {
     return descriptor ? Descriptor()->subtype : kThrowableBroom;
 }
 
+float ThrowableProp::Lift() const {
+    const int sub = Subtype();
+    return sub == kThrowableHat ? kLiftHat : (sub == kThrowableBerry ? kLiftBerry : kLiftDefault);
+}
+
 void ThrowableProp::Init() {
     NyxProp::Init();
     Disable();
@@ -224,8 +229,7 @@ void ThrowableProp::ThrowInit() {
     const bool fromHand = sub == kThrowableBall || sub == kThrowableBerry;
     movement.pos =
         fromHand ? HandPoint() : (model ? model->placement.GetTranslation() : movement.pos);
-    movement.vel.y +=
-        sub == kThrowableHat ? kLiftHat : (sub == kThrowableBerry ? kLiftBerry : kLiftDefault);
+    movement.vel.y += Lift();
     movement.angVel = OrnVector3(0.0f, 0.0f, 0.0f);
     yaw = std::atan2(throwAim.x, throwAim.z);
     gustReflected = false;
@@ -290,7 +294,9 @@ void ThrowableProp::FlyBall() {
 }
 
 void ThrowableProp::FlyBerry() {
-    StepPhysics(false, 0.0f);
+    // Its thrower is left out until the berry is sent back, so that only a berry sent back
+    // strikes it.
+    StepPhysics(true, 0.0f);
     if (Landed(movement)) {
         Strike(movement.wallProp);
         stateMachine.SetState(this, kThrowableDeath);

@@ -90,6 +90,8 @@ class ThrowableProp : public NyxProp {
     void SetRespawn(bool flag) { respawnRequested = flag; }
     int GetState() const { return stateMachine.GetState(); }
     int Subtype() const;
+    // The upward speed its subtype adds to the launch.
+    float Lift() const;
 
     void ThrowInit();
     void Throw();

@@ -8,8 +8,13 @@
 #   until the region's edge stops it;
 # - gust, twice: the gust blower slides the blowable crate away (its slide tone, 6650 Hz, in
 #   the WAV); the two runs print the same lines and statistics and write the same WAV;
-# - throws, standing still before the thrower: it throws its broom, then its hat, which strikes
-#   him (his health goes down) and goes on to fade.
+# - throws, standing still before the thrower: it throws its broom, leading it so that it comes
+#   down on him (his health goes down), then its hat, which ends and goes on to fade;
+# - sendback: the gust blower sends the berry thrower's berries back; one strikes its thrower
+#   (its line "struck by its own throw");
+# - kick, twice: he runs into the ball and kicks it on (the ball's tone, 7850 Hz, in the WAV
+#   once he reaches it); the two runs print the same lines and statistics and write the same
+#   WAV.
 # Each screenshot matches its stored picture.
 file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT})
@@ -58,18 +63,41 @@ if(NOT slide)
 endif()
 
 # ---- standing before the thrower ----
-# Throwable lines: "throwable: TYPE state S" ($2 TYPE, $4 S).
-yard_run(throws 540 --input ${INDIR}/props_w3b_throws.txt --screenshot 450:${OUT}/throws_f450.png
+# Throwable lines: "throwable: TYPE state S" ($2 TYPE, $4 S). Within 1000 of him the thrower
+# leads its throws; the broom hurts him before the hat leaves the hand.
+yard_run(throws 420 --input ${INDIR}/props_w3b_throws.txt --screenshot 330:${OUT}/throws_f330.png
          -- level=w3b pos=4337,0,-3056 allweapons trace)
 trace_check(throws hero "
 /^throwable: YardBroom state Throw/ { broom = 1 }
 /^throwable: YardHat state Throw/ { hat = 1 }
 /^hero: / && !h0 { h0 = \$11 }
-/^hero: / && hat && !hit && \$11 < h0 { hit = 1 }
-/^throwable: YardHat state DieAndDisable/ && hit { faded = 1 }
+/^hero: / && broom && !hat && \$11 < h0 { hit = 1 }
+/^throwable: YardHat state DieAndDisable/ && hat { faded = 1 }
 END {
   if (!broom || !hat) fail(\"the broom and the hat were not thrown in turn\")
-  if (!hit) fail(\"the hat did not hurt him: health \" h0)
+  if (!hit) fail(\"the broom did not hurt him: health \" h0)
   if (!faded) fail(\"the hat did not go on to fade\")
 }")
-compare(${OUT}/throws_f450.png e2e_w3b_throwables_throws_f450.png)
+compare(${OUT}/throws_f330.png e2e_w3b_throwables_throws_f330.png)
+
+# ---- the gust sends a berry back at its thrower ----
+yard_run(sendback 150 --input ${INDIR}/props_w3b_sendback.txt
+         --screenshot 75:${OUT}/sendback_f75.png -- level=w3b pos=4929,0,-4306 allweapons trace)
+trace_check(sendback hero "
+/^throwable: YardBerry state Throw/ { thrown = 1 }
+/^thrower: YardThrower struck by its own throw/ && thrown { back = 1 }
+END { if (!back) fail(\"no berry was sent back at its thrower\") }")
+compare(${OUT}/sendback_f75.png e2e_w3b_throwables_sendback_f75.png)
+
+# ---- the ball kicked, twice ----
+foreach(run 1 2)
+  yard_run(kick${run} 150 --input ${INDIR}/props_w3b_kick.txt --audio-out ${OUT}/kick${run}.wav
+           --screenshot 90:${OUT}/kick${run}_f90.png -- level=w3b pos=3624,0,-3957 allweapons
+           trace)
+  keep_run(${run})
+endforeach()
+expect_same_runs()
+expect_same_file(${OUT}/kick1.wav ${OUT}/kick2.wav sound)
+# He reaches the ball about 1.8 s in; it lies still until then.
+expect_burst(${OUT}/kick1.wav 7850 1.2 2.6)
+compare(${OUT}/kick1_f90.png e2e_w3b_throwables_kick_f90.png)

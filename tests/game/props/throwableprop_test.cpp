@@ -1,13 +1,17 @@
 // The throwable prop: the launch per subtype, the broom's look-ahead, the hat's spin, landing
 // and fade, the 4 s limit and the respawn, the gust's and the shield's send-back (once, along
-// the throw), the hero's contact test, and the bad subtype and null payloads.
+// the throw), the hero's contact test, and the bad subtype and null payloads; the demo thrower's
+// lead of its throws, and a berry leaving its thrower and striking it only when sent back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "engine/core/globals.h"
 #include "engine/core/ini.h"
+#include "game/demo/demothrower.h"
 #include "game/framework/projectilemessages.h"
 #include "game/framework/shieldmessage.h"
 #include "game/props/throwableprop.h"
@@ -70,6 +74,18 @@ struct ThrowTest : herotest::HeroTest {
         return -1;
     }
     bool Disabled() const { return (prop.groupMask & kGroupDisabled) != 0; }
+    // A shot's collision test of the kind centred at `at`; the throwable's answer.
+    int Gust(int kind, const OrnVector3& at) {
+        GameCollisionResult result{};
+        OrnVector3 start = at;
+        Message_ProjectileCollisionTest m;
+        m.id = kMsgProjectileCollisionTest;
+        m.projectileKind = kind;
+        m.start = &start;
+        m.result = &result;
+        prop.Message(&m);
+        return m.handled;
+    }
 };
 
 TEST_F(ThrowTest, LaunchAlongTheAimWithTheSubtypesLift) {
@@ -171,17 +187,7 @@ TEST_F(ThrowTest, GustSendsBallBackOnceAlongTheThrow) {
     Make(kThrowableBall, OrnVector3(0, 500, 0));
     Throw(OrnVector4(1, 0, 0, 0), 1000);
     prop.movement.vel = OrnVector3(0, 0, 500); // drifted off the throw's line
-    auto gust = [&](int kind) {
-        GameCollisionResult result{};
-        OrnVector3 start(0, 500, 50);
-        Message_ProjectileCollisionTest m;
-        m.id = kMsgProjectileCollisionTest;
-        m.projectileKind = kind;
-        m.start = &start;
-        m.result = &result;
-        prop.Message(&m);
-        return m.handled;
-    };
+    auto gust = [&](int kind) { return Gust(kind, OrnVector3(0, 500, 50)); };
     EXPECT_EQ(gust(kProjectileBlast), kProjectileNotHandled);
     EXPECT_EQ(gust(kProjectileWind), kProjectileAbsorbed);
     EXPECT_NEAR(prop.movement.vel.x, -500.0f, 1e-3f);
@@ -313,6 +319,110 @@ TEST_F(ThrowTest, OnlyTheBallSoundsAndOnlyOnANewBounce) {
         EXPECT_EQ(ProgressFakes::Count("sound"), 0);
         ProgressFakes::Stop();
     }
+}
+
+// A demo thrower standing at the origin with the fixture's throwable in its hand (100 up), a
+// hero at `heroAt`; its first throw comes after `interval`.
+struct ThrowerStand {
+    NyxPropDescriptor type{};
+    Matrix place;
+    DemoThrower thrower{};
+    ThrowerStand(ThrowableProp* t, float speed) {
+        type.Init();
+        type.name = const_cast<char*>("Thrower");
+        thrower.descriptor = &type;
+        thrower.Init();
+        place.SetIdentity();
+        thrower.matrix = &place;
+        thrower.speed = speed;
+        thrower.interval = 0.1f;
+        thrower.throwables[0] = t;
+        thrower.count = 1;
+        thrower.Reset();
+    }
+    ~ThrowerStand() { thrower.Deinit(); }
+    // Updates it until its throwable leaves the hand.
+    bool UntilThrown(ThrowableProp* t) {
+        for (int i = 0; i < 60; i++) {
+            thrower.Update();
+            if (t->GetState() == kThrowableThrow) return true;
+        }
+        return false;
+    }
+};
+
+TEST_F(ThrowTest, DemoThrowerLeadsItsThrowsToTheHero) {
+    // The thrower aims at the hero's middle (75 up) from its hand (100 up); within 1000 and
+    // its reach the throw comes down on it, where a straight throw falls short (about 150 at
+    // 500 and speed 900).
+    const struct {
+        int subtype;
+        float x, z, speed;
+    } cases[] = {{kThrowableBroom, 500, 0, 900},    {kThrowableBroom, -300, 400, 900},
+                 {kThrowableBroom, 600, -500, 900}, {kThrowableHat, 0, -500, 900},
+                 {kThrowableBerry, 350, 350, 700},  {kThrowableBall, -200, -200, 1250}};
+    for (const auto& c : cases) {
+        Start(OrnVector3(c.x, 0, c.z));
+        gb.hero = &hero;
+        Make(c.subtype, OrnVector3(0, 0, 0));
+        ThrowerStand stand(&prop, c.speed);
+        ASSERT_TRUE(stand.UntilThrown(&prop)) << c.subtype;
+        const OrnVector3 target(c.x, 75, c.z);
+        float nearest = 1e9f;
+        for (int i = 0; i < 240 && prop.GetState() == kThrowableThrow; i++) {
+            nearest = std::min(nearest, (prop.movement.pos - target).Magnitude());
+            prop.Update();
+        }
+        // Samples a frame apart (15 to 21 units of flight).
+        EXPECT_LT(nearest, 20.0f) << "subtype " << c.subtype << " at " << c.x << ", " << c.z;
+    }
+    // Beyond 1000 it throws straight at him.
+    Start(OrnVector3(1200, 0, 0));
+    gb.hero = &hero;
+    Make(kThrowableBroom, OrnVector3(0, 0, 0));
+    ThrowerStand stand(&prop, 900);
+    ASSERT_TRUE(stand.UntilThrown(&prop));
+    const OrnVector3 straight =
+        OrnVector3(1200, -25, 0) * (900.0f / std::sqrt(1200.0f * 1200.0f + 625.0f));
+    EXPECT_NEAR(prop.movement.vel.x, straight.x, 1e-2f);
+    EXPECT_NEAR(prop.movement.vel.y, straight.y + prop.Lift(), 1e-2f);
+}
+
+TEST_F(ThrowTest, BerryLeavesItsThrowerAndStrikesItWhenSentBack) {
+    // The thrower: a recording prop whose collision sphere (radius 40, 60 up) holds its hand;
+    // the berry leaves the hand flying level at 400 a second toward +x.
+    struct Struck : OrnProp {
+        std::vector<bool> back; // per 195: whether the berry had been sent back
+        ThrowableProp* berry = nullptr;
+        void Message(OrnMessage* m) override {
+            if (m->id == kMsgThrowableStrike) back.push_back(berry->flags & kThrowableReflected);
+        }
+    } thrower;
+    OrnVector3 centre(0, 0, 0);
+    OrnCollisionInfo info{0, true, &thrower, nullptr};
+    mgr.AddSphere(&centre, 40.0f, 60.0f, OrnVector4(1, 1, 1, 1), ORN_COLLISION_DYNAMIC, &info, 0);
+    mgr.Update();
+    Make(kThrowableBerry, OrnVector3(0, 80, 0));
+    thrower.berry = &prop;
+    prop.throwerCollisionInfo = &info;
+    Throw(OrnVector4(1, 0, 0, 0), 400);
+    prop.movement.gravity = 0.0f;
+    prop.movement.vel = OrnVector3(400, 0, 0);
+    for (int i = 0; i < 20; i++)
+        prop.Update();
+    EXPECT_EQ(prop.GetState(), kThrowableThrow) << "left the hand in flight";
+    EXPECT_TRUE(thrower.back.empty()) << "its thrower is not struck by the berry leaving it";
+    EXPECT_TRUE(info.enabled) << "the thrower's collision is back on after each step";
+    EXPECT_GT(prop.movement.pos.x, 100.0f);
+    // The gust sends it back; it flies into its thrower and strikes it.
+    Gust(kProjectileWind, prop.movement.pos);
+    ASSERT_TRUE(prop.flags & kThrowableReflected);
+    EXPECT_EQ(prop.throwerCollisionInfo, nullptr);
+    for (int i = 0; i < 60 && prop.GetState() == kThrowableThrow; i++)
+        prop.Update();
+    ASSERT_FALSE(thrower.back.empty()) << "the berry sent back did not strike its thrower";
+    EXPECT_TRUE(thrower.back.front()) << "struck by its own throw, sent back";
+    EXPECT_EQ(prop.GetState(), kThrowableDeath);
 }
 
 } // namespace
