@@ -24,7 +24,7 @@ endmacro()
 # Laser lines: "laser: TYPE state S progress P" ($2 TYPE, $4 S, $6 P).
 
 # ---- standing still ----
-yard_run(still 90 props_w3b_still.txt --screenshot 60:${OUT}/still_f60.png
+yard_run(still 90 props_w3b_lasers_still.txt --screenshot 60:${OUT}/still_f60.png
          -- level=w3b pos=3709,0,3070 trace)
 trace_check(still hero "
 /^laser: PropsLaserIdle / { idle = \$4 }

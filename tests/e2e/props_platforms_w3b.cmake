@@ -67,7 +67,7 @@ compare(${OUT}/float_f247.png e2e_w3b_float_f247.png)
 
 # ---- the conveyor, twice ----
 foreach(run 1 2)
-  yard_run(conveyor${run} 150 props_w3b_still.txt --audio-out ${OUT}/conveyor${run}.wav
+  yard_run(conveyor${run} 150 props_w3b_conveyor.txt --audio-out ${OUT}/conveyor${run}.wav
            --screenshot 120:${OUT}/conveyor${run}_f120.png -- level=w3b pos=600,10,-350 dev trace)
   keep_run(${run})
 endforeach()

@@ -234,28 +234,45 @@ class NotingCamera : public GameCamera {
     }
 };
 
+// The hero with a noting game camera of its own type, the game's camera while the test runs.
+class DorvinWithCamera : public DorvinLoadDone {
+  protected:
+    void SetUp() override {
+        DorvinLoadDone::SetUp();
+        GameCamera::InitModule();
+        cameraType.Init();
+        cameraType.maxCameraStates = 8;
+        cameraType.defaultStages = defaultDeltaStage;
+        cameraType.defaultDeltaTime = 0.2f;
+        camera.descriptor = &cameraType;
+        camera.Init();
+        camera.LoadDone();
+        gb.camera = &camera;
+    }
+    void TearDown() override {
+        gb.camera = nullptr;
+        camera.Deinit();
+        DorvinLoadDone::TearDown();
+    }
+    // The hero made with his start at (10, 0, -450), standing there facing east: his model's
+    // Z axis points backward, to the west.
+    void MakeFacingEast() {
+        Make(1, OrnVector3(10.0f, 0.0f, -450.0f));
+        ASSERT_NE(hero.matrix, nullptr);
+        hero.matrix->SetXAxis(OrnVector3(0.0f, 0.0f, 1.0f));
+        hero.matrix->SetZAxis(OrnVector3(-1.0f, 0.0f, 0.0f));
+        hero.matrix->SetTranslation(OrnVector3(10.0f, 0.0f, -450.0f));
+    }
+    GameCameraDescriptor cameraType{};
+    NotingCamera camera;
+};
+
 // The reset tells the camera where the hero is before the camera resets, so the reset camera
 // looks at him; the restart then puts the eye on the restart's camera point: without a
 // "CameraPos" block 200 behind, 120.00001 beside and 200 above him as he faces (here east),
 // and a death before any restart point puts it there again.
-TEST_F(DorvinLoadDone, ResetHandsTheCameraTheHeroFirst) {
-    GameCamera::InitModule();
-    GameCameraDescriptor cameraType{};
-    cameraType.Init();
-    cameraType.maxCameraStates = 8;
-    cameraType.defaultStages = defaultDeltaStage;
-    cameraType.defaultDeltaTime = 0.2f;
-    NotingCamera camera;
-    camera.descriptor = &cameraType;
-    camera.Init();
-    camera.LoadDone();
-    gb.camera = &camera;
-    Make(1, OrnVector3(10.0f, 0.0f, -450.0f));
-    ASSERT_NE(hero.matrix, nullptr);
-    // Facing east: the model's Z axis points backward, to the west.
-    hero.matrix->SetXAxis(OrnVector3(0.0f, 0.0f, 1.0f));
-    hero.matrix->SetZAxis(OrnVector3(-1.0f, 0.0f, 0.0f));
-    hero.matrix->SetTranslation(OrnVector3(10.0f, 0.0f, -450.0f));
+TEST_F(DorvinWithCamera, ResetHandsTheCameraTheHeroFirst) {
+    ASSERT_NO_FATAL_FAILURE(MakeFacingEast());
     camera.calls.clear();
     hero.Reset();
     ASSERT_GE(camera.calls.size(), 2u);
@@ -281,31 +298,13 @@ TEST_F(DorvinLoadDone, ResetHandsTheCameraTheHeroFirst) {
     EXPECT_NEAR(again.y, expected.y, 1e-3f);
     EXPECT_NEAR(again.z, expected.z, 1e-3f);
     Unmake();
-    gb.camera = nullptr;
-    camera.Deinit();
 }
 
 // Placed by the "pos" switch, he starts with the camera straight behind him where its reset
 // put it, not at the level start's "CameraPos" point; a restart still goes to the level start
 // and that point.
-TEST_F(DorvinLoadDone, APlacedStartHasTheCameraBehindHim) {
-    GameCamera::InitModule();
-    GameCameraDescriptor cameraType{};
-    cameraType.Init();
-    cameraType.maxCameraStates = 8;
-    cameraType.defaultStages = defaultDeltaStage;
-    cameraType.defaultDeltaTime = 0.2f;
-    NotingCamera camera;
-    camera.descriptor = &cameraType;
-    camera.Init();
-    camera.LoadDone();
-    gb.camera = &camera;
-    Make(1, OrnVector3(10.0f, 0.0f, -450.0f));
-    ASSERT_NE(hero.matrix, nullptr);
-    // Facing east, as in the test above.
-    hero.matrix->SetXAxis(OrnVector3(0.0f, 0.0f, 1.0f));
-    hero.matrix->SetZAxis(OrnVector3(-1.0f, 0.0f, 0.0f));
-    hero.matrix->SetTranslation(OrnVector3(10.0f, 0.0f, -450.0f));
+TEST_F(DorvinWithCamera, APlacedStartHasTheCameraBehindHim) {
+    ASSERT_NO_FATAL_FAILURE(MakeFacingEast());
     hero.restartCameraPos = OrnVector4(0.0f, 160.0f, -700.0f, 0.0f);
     gb.startPos = OrnVector3(300.0f, 0.0f, 200.0f);
     hero.Reset();
@@ -323,10 +322,7 @@ TEST_F(DorvinLoadDone, APlacedStartHasTheCameraBehindHim) {
     EXPECT_NEAR(again.x, 0.0f, 1e-3f);
     EXPECT_NEAR(again.y, 160.0f, 1e-3f);
     EXPECT_NEAR(again.z, -700.0f, 1e-3f);
-    gb.startPos = OrnVector3(0.0f, 0.0f, 0.0f);
     Unmake();
-    gb.camera = nullptr;
-    camera.Deinit();
 }
 
 // The action icon stands 150 above the hero at a third of its size (200 and a half in
@@ -387,18 +383,7 @@ TEST_F(DorvinLoadDone, ActionIconPlacementAndAtoms) {
 
 // The camera's hero data: the hero's matrix and a look-at point 40 above it; in a bubble the
 // bubble's matrix and a look-at point lowered by 50; nothing while the companion is steered.
-TEST_F(DorvinLoadDone, CameraDataPlainInABubbleAndWhileSteeringTheCompanion) {
-    GameCamera::InitModule();
-    GameCameraDescriptor cameraType{};
-    cameraType.Init();
-    cameraType.maxCameraStates = 8;
-    cameraType.defaultStages = defaultDeltaStage;
-    cameraType.defaultDeltaTime = 0.2f;
-    NotingCamera camera;
-    camera.descriptor = &cameraType;
-    camera.Init();
-    camera.LoadDone();
-    gb.camera = &camera;
+TEST_F(DorvinWithCamera, CameraDataPlainInABubbleAndWhileSteeringTheCompanion) {
     Make(1, OrnVector3(0.0f, 0.0f, 0.0f));
     Model* bubble = Model::Create("hero", nullptr);
     ASSERT_NE(bubble, nullptr);
@@ -441,23 +426,11 @@ TEST_F(DorvinLoadDone, CameraDataPlainInABubbleAndWhileSteeringTheCompanion) {
     hero.bubble.model = saved;
     bubble->Destroy();
     Unmake();
-    gb.camera = nullptr;
-    camera.Deinit();
 }
 
 // The hero fades out while the camera's eye is within 100 of the point 100 above his feet
 // (90 away: out; 110: in), and stays visible in a level without a camera.
-TEST_F(DorvinLoadDone, CameraCloseFade) {
-    GameCamera::InitModule();
-    GameCameraDescriptor cameraType{};
-    cameraType.Init();
-    cameraType.maxCameraStates = 8;
-    cameraType.defaultStages = defaultDeltaStage;
-    cameraType.defaultDeltaTime = 0.2f;
-    NotingCamera camera;
-    camera.descriptor = &cameraType;
-    camera.Init();
-    camera.LoadDone();
+TEST_F(DorvinWithCamera, CameraCloseFade) {
     Make(1, OrnVector3(0.0f, 0.0f, 0.0f));
     hero.matrix->SetTranslation(OrnVector3(10.0f, 0.0f, 20.0f));
     ASSERT_NE(camera.pSource, nullptr);
@@ -473,9 +446,7 @@ TEST_F(DorvinLoadDone, CameraCloseFade) {
         hero.CheckForCameraCollision();
         EXPECT_EQ(hero.fadeTarget, c.target) << c.withCamera << " " << c.distance;
     }
-    gb.camera = nullptr;
     Unmake();
-    camera.Deinit();
 }
 
 // The projectile test against the hero's body sphere (radius 70, centre 70 up) by kind: a ray
