@@ -14,6 +14,8 @@
 #include "engine/core/ini.h"
 #include "engine/core/math/nyxmath.h"
 #include "engine/core/math/random.h"
+#include "engine/fx/animscript.h"
+#include "engine/fx/fxmem.h"
 #include "engine/input/nyxinput.h"
 #include "engine/input/rumble.h"
 #include "engine/scene/creationtable.h"
@@ -88,7 +90,10 @@ class BoatWorld : public querytest::WorldTest {
         ProgressFakes::scripted = true;
     }
     void TearDown() override {
+        for (OrnPropDescriptor* d : descs)
+            d->animScript = nullptr;
         for (OrnProp* p : props) {
+            static_cast<NyxProp*>(p)->animScript = nullptr;
             p->Deinit();
             Orn_Delete(p);
         }
@@ -122,8 +127,10 @@ class BoatWorld : public querytest::WorldTest {
             if (strcmp(r->key, key) == 0) return r;
         return nullptr;
     }
-    // A boat of the class key from its instance lines: loaded, resolved and reset.
-    template <typename B> B* Boat(const char* key, const std::string& lines) {
+    // A boat of the class key from its instance lines: loaded, resolved and reset; with a
+    // script, its type and the boat play that script.
+    template <typename B>
+    B* Boat(const char* key, const std::string& lines, OrnAnimScript* script = nullptr) {
         const OrnPropCreationTable* row = Row(key);
         EXPECT_NE(row, nullptr) << key;
         OrnPropDescriptor* d = row->createDescriptor();
@@ -131,10 +138,12 @@ class BoatWorld : public querytest::WorldTest {
         d->creationRow = row;
         d->SetListKind(kListDynamic);
         descs.push_back(d);
+        d->animScript = script;
         d->LoadDone();
         OrnProp* p = row->createProp();
         p->descriptor = d;
         p->Init();
+        if (script) static_cast<B*>(p)->animScript = script;
         props.push_back(p);
         testing::internal::CaptureStdout();
         Offer(lines, [&](OrnIniLine* l) { return p->LoadLine(l); });

@@ -108,6 +108,43 @@ TEST_F(RaftTest, LaysItsWakeWhileDriving) {
     EXPECT_GT(middle, r->movement.pos.z) << "behind the raft (it goes toward -z)";
 }
 
+// The turn clips by the yaw rate while driving: below -0.2 "turnLeft", which goes on as
+// "turningLeft" once it has ended and is then kept; above 0.2 "turnRight"; between them "idle".
+TEST_F(RaftTest, TurnClipsFollowTheYawRate) {
+    const std::string text = "mesh raft\nskeleton raft\nanim idle\n0-10\nanim turnLeft\n0-10\n"
+                             "anim turningLeft\n0-10\nanim turnRight\n0-10\n"
+                             "anim turningRight\n0-10\n";
+    int size = 0;
+    OrnAnimScriptTemplate tpl{};
+    tpl.data = OrnAnimScript_Parse(text.c_str(), int(text.size()), "raft.bad", &size);
+    ASSERT_NE(tpl.data, nullptr);
+    tpl.refCount = 1 << 20;
+    OrnAnimScript script{};
+    script.scriptTemplate = &tpl;
+    Lake(20000.0f, 0.0f, -3000.0f);
+    RuskoRaft* r = Boat<RuskoRaft>("CLS_RuskoRaft", "pos = 0, 0, 0\n", &script);
+    Bare(r, kMsgMountStart);
+    auto playing = [&] {
+        return std::string(script.current.anim ? script.current.anim->name : "(none)");
+    };
+    EXPECT_EQ(playing(), "idle");
+    struct Step {
+        float yawRate;
+        bool ended; // the clip playing has ended before the update
+        const char* clip;
+    } steps[] = {{-0.5f, false, "turnLeft"},   {-0.5f, false, "turnLeft"},
+                 {-0.5f, true, "turningLeft"}, {-0.5f, false, "turningLeft"},
+                 {0.1f, false, "idle"},        {0.5f, false, "turnRight"},
+                 {0.5f, true, "turningRight"}, {-0.1f, false, "idle"}};
+    for (const Step& s : steps) {
+        r->movement.angVel.y = s.yawRate;
+        if (s.ended) script.current.state |= kAnimStateEnded;
+        Frames(r, 1);
+        EXPECT_EQ(playing(), s.clip) << s.yawRate;
+    }
+    Fx_Free(tpl.data);
+}
+
 // The camera: 400 up and 500 behind the model, looking ahead and 20 degrees down, at the model
 // at once after Reset and after 51, and following it smoothly otherwise; the field of view 1.4.
 TEST_F(RaftTest, ChaseCameraSnapsAfterResetAnd51) {
