@@ -57,6 +57,20 @@ template <typename T> T* Make(const char* type, const OrnVector3& at) {
     return p;
 }
 
+// What a timed frame runs under: the back end that draws nothing, 60 updates a second and the
+// player's and the null input (unset again at the end).
+struct FrameSetting {
+    BenchNullBackend discard;
+    BenchBackend installed{&discard};
+    NyxInput pad{}, none{};
+    FrameSetting() {
+        gUpdateTimeDelta = 1.0f / 60.0f;
+        gb.input = &pad;
+        gb.nullInput = &none;
+    }
+    ~FrameSetting() { gb.input = gb.nullInput = nullptr; }
+};
+
 // The turrets on a ring 5000 from the hero, each facing him; the balls.
 bool StartLevel() {
     static int started = 0;
@@ -135,12 +149,7 @@ void BM_TurretsAndBallsFrame(benchmark::State& state) {
         state.SkipWithError("no level w5a or no vehicle types");
         return;
     }
-    BenchNullBackend discard;
-    BenchBackend installed(&discard);
-    gUpdateTimeDelta = 1.0f / 60.0f;
-    NyxInput pad{}, none{};
-    gb.input = &pad;
-    gb.nullInput = &none;
+    FrameSetting setting;
     gb.invincible = true;
     Restart();
     for (int f = 0; f < kWarmFrames; f++)
@@ -169,7 +178,6 @@ void BM_TurretsAndBallsFrame(benchmark::State& state) {
         Frame();
     state.counters["segments"] = segments;
     state.counters["flying"] = flying;
-    gb.input = gb.nullInput = nullptr;
 }
 BENCHMARK(BM_TurretsAndBallsFrame);
 
@@ -244,12 +252,7 @@ void BM_BoatsFrame(benchmark::State& state) {
         state.SkipWithError("no level w5a or no boat rows");
         return;
     }
-    BenchNullBackend discard;
-    BenchBackend installed(&discard);
-    gUpdateTimeDelta = 1.0f / 60.0f;
-    NyxInput pad{}, none{};
-    gb.input = &pad;
-    gb.nullInput = &none;
+    FrameSetting setting;
     OrnRand_SetSeed(4242);
     gRaft->Reset();
     gCanoe->Reset();
@@ -267,7 +270,6 @@ void BM_BoatsFrame(benchmark::State& state) {
     for (auto _ : state)
         BoatsFrame();
     state.counters["wake"] = gRaft->wake.count + gCanoe->wake.count;
-    gb.input = gb.nullInput = nullptr;
 }
 BENCHMARK(BM_BoatsFrame);
 
