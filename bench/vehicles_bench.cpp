@@ -6,18 +6,30 @@
 // back end that draws nothing, and 20 water cannonballs in flight, each relaunched from above the
 // hero as soon as it is free. Before the timing, a frame must show every turret firing its 21
 // segments and balls flying. Target: well under 0.3 ms of CPU per frame in Release.
+//
+// A second frame floats the boats on the level's pool: the companion's raft, placed by message 30
+// at the other end of a 110 stretch of the pool every frame (so that it lays two wake quads each
+// frame), and the rival canoe driving its course round a narrow loop in the pool at its top speed
+// and rubber band; both made from their class rows (the demo disc has no boat types yet), their
+// wakes full (30 quads each) and both afloat before the timing, every hull and wake water query
+// included. Target: the same.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "bench/backend.h"
 #include "bench/demolevel.h"
 #include "engine/core/globals.h"
+#include "engine/core/ini.h"
+#include "engine/scene/creationtable.h"
 #include "engine/core/math/random.h"
 #include "engine/input/nyxinput.h"
+#include "game/level/creationtable.h"
 #include "game/props/laserlight.h"
+#include "game/vehicles/boat.h"
 #include "game/vehicles/turret.h"
 #include "game/vehicles/watercannonball.h"
 
@@ -44,6 +56,20 @@ template <typename T> T* Make(const char* type, const OrnVector3& at) {
     if (!p) fprintf(stderr, "vehicles bench: no type \"%s\" of its class\n", type);
     return p;
 }
+
+// What a timed frame runs under: the back end that draws nothing, 60 updates a second and the
+// player's and the null input (unset again at the end).
+struct FrameSetting {
+    BenchNullBackend discard;
+    BenchBackend installed{&discard};
+    NyxInput pad{}, none{};
+    FrameSetting() {
+        gUpdateTimeDelta = 1.0f / 60.0f;
+        gb.input = &pad;
+        gb.nullInput = &none;
+    }
+    ~FrameSetting() { gb.input = gb.nullInput = nullptr; }
+};
 
 // The turrets on a ring 5000 from the hero, each facing him; the balls.
 bool StartLevel() {
@@ -123,12 +149,7 @@ void BM_TurretsAndBallsFrame(benchmark::State& state) {
         state.SkipWithError("no level w5a or no vehicle types");
         return;
     }
-    BenchNullBackend discard;
-    BenchBackend installed(&discard);
-    gUpdateTimeDelta = 1.0f / 60.0f;
-    NyxInput pad{}, none{};
-    gb.input = &pad;
-    gb.nullInput = &none;
+    FrameSetting setting;
     gb.invincible = true;
     Restart();
     for (int f = 0; f < kWarmFrames; f++)
@@ -157,8 +178,99 @@ void BM_TurretsAndBallsFrame(benchmark::State& state) {
         Frame();
     state.counters["segments"] = segments;
     state.counters["flying"] = flying;
-    gb.input = gb.nullInput = nullptr;
 }
 BENCHMARK(BM_TurretsAndBallsFrame);
+
+// The larger piece of w5a's pool (x -625 to -450, z 200 to 450, water 5 over the yard): the
+// raft goes to and fro along z between two points 110 apart (two wake quads a frame), the canoe
+// round a narrow loop inside the same piece; every hull point stays over the water.
+const float kPoolX = -537.0f;
+const float kPoolY = 5.0f;
+const float kRaftEnds[2] = {270.0f, 380.0f};
+const float kCourse[4][2] = {
+    {-537.0f, 270.0f}, {-517.0f, 330.0f}, {-537.0f, 390.0f}, {-557.0f, 330.0f}};
+RuskoRaft* gRaft = nullptr;
+RaceCanoe* gCanoe = nullptr;
+int gRaftEnd = 0;
+
+// A prop of a class row, made, loaded from its lines, resolved and reset as the scene would.
+OrnProp* MakeFromRow(const char* key, const char* lines) {
+    const OrnPropCreationTable* row = gCreationTable;
+    while (row->key && strcmp(row->key, key) != 0)
+        row++;
+    if (!row->key) return nullptr;
+    OrnPropDescriptor* d = row->createDescriptor();
+    d->Init();
+    d->creationRow = row;
+    d->LoadDone();
+    OrnProp* p = row->createProp();
+    p->descriptor = d;
+    p->Init();
+    OrnIni* ini = ORN_NEW OrnIni();
+    ini->ParseData(lines, int(strlen(lines)), kIniFlagNoEmptyLines);
+    for (OrnIniLine* l = ini->GetFirstLine(); l; l = ini->GetNextLine(l))
+        p->LoadLine(l);
+    p->LoadDone();
+    p->Resolve();
+    p->Reset();
+    return p;
+}
+
+bool StartBoats() {
+    static int started = 0;
+    if (started) return started > 0;
+    started = -1;
+    if (!StartLevel()) return false;
+    char raft[96], canoe[512];
+    snprintf(raft, sizeof raft, "pos = %g, %g, %g\n", kPoolX, kPoolY, kRaftEnds[0]);
+    int n = snprintf(canoe, sizeof canoe, "pos = %g, %g, %g\nwaypoints\n{\n", kCourse[0][0], kPoolY,
+                     kCourse[0][1]);
+    for (const auto& w : kCourse)
+        n += snprintf(canoe + n, sizeof canoe - size_t(n), "waypoint = %g, %g, %g\n", w[0], kPoolY,
+                      w[1]);
+    snprintf(canoe + n, sizeof canoe - size_t(n), "}\n");
+    gRaft = dynamic_cast<RuskoRaft*>(MakeFromRow("CLS_RuskoRaft", raft));
+    gCanoe = dynamic_cast<RaceCanoe*>(MakeFromRow("CLS_RaceCanoe", canoe));
+    if (!gRaft || !gCanoe) return false;
+    started = 1;
+    return true;
+}
+
+void BoatsFrame() {
+    gRaftEnd ^= 1;
+    Message_PopMountable pop{};
+    pop.id = kMsgPopMountable;
+    pop.position = OrnVector4(kPoolX, kPoolY, kRaftEnds[gRaftEnd], 1.0f);
+    gRaft->Message(&pop);
+    gRaft->Update();
+    gCanoe->SpeedUp();
+    gCanoe->Update();
+}
+
+void BM_BoatsFrame(benchmark::State& state) {
+    if (!StartBoats()) {
+        state.SkipWithError("no level w5a or no boat rows");
+        return;
+    }
+    FrameSetting setting;
+    OrnRand_SetSeed(4242);
+    gRaft->Reset();
+    gCanoe->Reset();
+    OrnMessage go{kMsgMountStart};
+    gCanoe->Message(&go);
+    for (int f = 0; f < 600; f++)
+        BoatsFrame();
+    if (gRaft->wake.count != kBoatWakeCapacity || gCanoe->wake.count != kBoatWakeCapacity ||
+        !gRaft->inWater || !gCanoe->inWater) {
+        fprintf(stderr, "vehicles bench: wakes of %d and %d quads, afloat %d and %d\n",
+                gRaft->wake.count, gCanoe->wake.count, int(gRaft->inWater), int(gCanoe->inWater));
+        state.SkipWithError("the boats do not float with full wakes");
+        return;
+    }
+    for (auto _ : state)
+        BoatsFrame();
+    state.counters["wake"] = gRaft->wake.count + gCanoe->wake.count;
+}
+BENCHMARK(BM_BoatsFrame);
 
 } // namespace

@@ -22,6 +22,7 @@
 #include "game/bosses/zorvan.h"
 #include "game/props/moveableprop.h"
 #include "game/props/throwableprop.h"
+#include "game/vehicles/boat.h"
 #include "game/vehicles/flyingfox.h"
 #include "game/vehicles/ropeprop.h"
 #include "game/vehicles/turret.h"
@@ -256,6 +257,11 @@ OrnPropCreationTable gCreationTable[kCreationTableSize] = {
      OrnPropCreation_NewProp<PulseLaserTurret>},
     {"CLS_WaterCannonBall", OrnPropCreation_NewDescriptor<NyxPropDescriptor>,
      OrnPropCreation_NewProp<WaterCannonBall>},
+    // The boats: the companion's raft and the rival canoe of the river race.
+    {"CLS_RuskoRaft", OrnPropCreation_NewDescriptor<RuskoRaftDescriptor>,
+     OrnPropCreation_NewProp<RuskoRaft>},
+    {"CLS_RaceCanoe", OrnPropCreation_NewDescriptor<RaceCanoeDescriptor>,
+     OrnPropCreation_NewProp<RaceCanoe>},
     // The level's laser-beam batch, the laser turrets and the flash-square floor.
     {"CLS_LaserLight", OrnPropCreation_NewDescriptor<OrnPropDescriptor>,
      OrnPropCreation_NewProp<LaserLight>},

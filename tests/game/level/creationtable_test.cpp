@@ -41,6 +41,7 @@
 #include "game/demo/demophysics.h"
 #include "game/props/moveableprop.h"
 #include "game/props/throwableprop.h"
+#include "game/vehicles/boat.h"
 #include "game/vehicles/flyingfox.h"
 #include "game/vehicles/ropeprop.h"
 #include "game/vehicles/turret.h"
@@ -424,6 +425,8 @@ const PropSize kPropSizeTable[] = {
     {"CLS_FlashSquare", sizeof(FlashSquare)},
     {"CLS_FlashSquareController", sizeof(FlashSquareController)},
     {"CLS_WaterCannonBall", sizeof(WaterCannonBall)},
+    {"CLS_RuskoRaft", sizeof(RuskoRaft)},
+    {"CLS_RaceCanoe", sizeof(RaceCanoe)},
     {"CLS_WaterVolume", sizeof(WaterVolume)},
     {"CLS_GameCamera", sizeof(GameCamera)},
     {"CLS_CameraOverride", sizeof(CameraOverride)},
@@ -608,7 +611,8 @@ using CreationTableObjects = DiscTest;
 // machine at -1, the mounts' faces and state machines at -1, the cannonball's splash player, a
 // minigame's rule machine at -1, the wrestler a character, the laser turret's state machine at
 // -1 and its trace record, the ball's and the thrown prop's state machines and hit records, the
-// trace records of the omni light, the hint, the static ninja and the route override):
+// trace records of the omni light, the hint, the static ninja and the route override, the
+// boats' faces and state machines at -1):
 // their fresh props must be the same over a garbage block as over a zeroed one.
 const char* const kRowsWithBuiltMembers[] = {
     "CLS_ScriptProp",      "CLS_DemoCharacter",    "CLS_Dorvin",         "CLS_ObjectiveProp",
@@ -617,7 +621,8 @@ const char* const kRowsWithBuiltMembers[] = {
     "CLS_ZorVan",          "CLS_Turret",           "CLS_TurretHarpoon",  "CLS_PulseLaserTurret",
     "CLS_WaterCannonBall", "CLS_DemoRideSeat",     "CLS_MiniGame2ASumo", "CLS_Sumo",
     "CLS_LaserTurret",     "CLS_Basketball",       "CLS_ThrowableProp",  "CLS_OmniLightProp",
-    "CLS_HintProp",        "CLS_StaticBlackNinja", "CLS_RuskoOverride"};
+    "CLS_HintProp",        "CLS_StaticBlackNinja", "CLS_RuskoOverride",  "CLS_RuskoRaft",
+    "CLS_RaceCanoe"};
 
 bool HasBuiltMembers(const char* key) {
     for (const char* k : kRowsWithBuiltMembers)
