@@ -12,13 +12,22 @@ include(${CMAKE_CURRENT_LIST_DIR}/common.cmake)
 
 foreach(run 1 2)
   run_traced(figures${run} 370 "hero|enemy|zorvan" --input ${INDIR}/w2c_figures.txt
-             --audio-out ${OUT}/figures${run}.wav -- level=w2c allweapons trace)
+             --audio-out ${OUT}/figures${run}.wav --screenshot 48:${OUT}/figures${run}_f48.png
+             --screenshot 232:${OUT}/figures${run}_f232.png -- level=w2c allweapons trace)
   keep_run(${run})
-  if(NOT run_out MATCHES "level w2c: 38 descriptors, 43 props")
+  if(NOT run_out MATCHES "level w2c: 40 descriptors, 54 props")
     message(FATAL_ERROR "level w2c did not load as it should:\n${run_out}")
   endif()
 endforeach()
 expect_same_runs()
+foreach(f 48 232)
+  expect_same_file(${OUT}/figures1_f${f}.png ${OUT}/figures2_f${f}.png "frame ${f}")
+endforeach()
+# Frame 48: the four in front of him, their sparkles on as they set off; frame 232: the three clinging
+# again, seen from behind him (the one on his hair above his head, the others at his chest and
+# calf glowing either side of him).
+compare(${OUT}/figures1_f48.png e2e_w2cfigures_setoff_f48.png)
+compare(${OUT}/figures1_f232.png e2e_w2cfigures_cling_f232.png)
 
 # Three figures cling, each on a spot of its own, then all three are flung; the hero's health
 # falls from 3 to 2. (Each spot is taken again after the spin's start: twice in all.)
