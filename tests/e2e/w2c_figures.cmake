@@ -4,7 +4,7 @@
 # leap on and cling, one on each of his spots (0 hair, 1 chest, 2 calf), and the fourth, finding
 # every spot taken, jumps at him instead: its strike hurts him, which flings all three off, and
 # it breaks (tone 118). The three get up and cling again; he spins, which shakes them off one
-# by one: each is flung, flails and gets up.
+# by one: each is flung, flails and gets up. Then the magnetic ray's runs (below).
 file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT})
 
@@ -12,13 +12,22 @@ include(${CMAKE_CURRENT_LIST_DIR}/common.cmake)
 
 foreach(run 1 2)
   run_traced(figures${run} 370 "hero|enemy|zorvan" --input ${INDIR}/w2c_figures.txt
-             --audio-out ${OUT}/figures${run}.wav -- level=w2c allweapons trace)
+             --audio-out ${OUT}/figures${run}.wav --screenshot 48:${OUT}/figures${run}_f48.png
+             --screenshot 232:${OUT}/figures${run}_f232.png -- level=w2c allweapons trace)
   keep_run(${run})
-  if(NOT run_out MATCHES "level w2c: 38 descriptors, 43 props")
+  if(NOT run_out MATCHES "level w2c: 40 descriptors, 54 props")
     message(FATAL_ERROR "level w2c did not load as it should:\n${run_out}")
   endif()
 endforeach()
 expect_same_runs()
+foreach(f 48 232)
+  expect_same_file(${OUT}/figures1_f${f}.png ${OUT}/figures2_f${f}.png "frame ${f}")
+endforeach()
+# Frame 48: the four in front of him, their sparkles on as they set off; frame 232: the three clinging
+# again, seen from behind him (the one on his hair above his head, the others at his chest and
+# calf glowing either side of him).
+compare(${OUT}/figures1_f48.png e2e_w2cfigures_setoff_f48.png)
+compare(${OUT}/figures1_f232.png e2e_w2cfigures_cling_f232.png)
 
 # Three figures cling, each on a spot of its own, then all three are flung; the hero's health
 # falls from 3 to 2. (Each spot is taken again after the spin's start: twice in all.)
@@ -76,3 +85,34 @@ END {
 # The fourth figure breaks once, on its strike: one burst of 118's tone (850 Hz).
 expect_bursts(${OUT}/figures1.wav 850 1 breaks)
 expect_same_file(${OUT}/figures1.wav ${OUT}/figures2.wav "sound")
+
+# The magnetic ray (tests/e2e/w2c_magnet.txt), in two identical runs: the spiral shot (kind 2)
+# blasts one figure away, up and off, and it breaks where it comes down (one burst of 850 Hz,
+# after the blast); the warp ball (kind 3), passing on through, kills the figures in its line
+# by the enemy base's death; one figure is left to cling.
+foreach(run 1 2)
+  run_traced(magnet${run} 150 "enemy|zorvan" --input ${INDIR}/w2c_magnet.txt
+             --audio-out ${OUT}/magnet${run}.wav -- level=w2c allweapons trace)
+  keep_run(${run})
+endforeach()
+expect_same_runs()
+expect_same_file(${OUT}/magnet1.wav ${OUT}/magnet2.wav "sound")
+trace_check(magnet1 enemy "
+/^enemy: / && \$5 == 42 && \$7 == 5 && \$9 == 4 && !blasted { blasted = t(\$2); home = \$15 }
+/^enemy: / && \$5 == 42 && \$7 == 5 && \$9 == 13 { broke = 1; bz = \$15 }
+/^enemy: / && \$5 != 42 && \$7 == 6 && \$11 == 0 { killed[\$5] = 1 }
+/^enemy: / && \$5 == 42 && \$7 == 6 { fail(\"the blasted figure died instead of breaking\") }
+END {
+  if (!blasted) fail(\"no figure was blasted by the spiral shot\")
+  if (!broke) fail(\"the blasted figure did not break\")
+  if (home - bz < 500) fail(\"the blasted figure broke \" home - bz \" from where it stood\")
+  n = 0; for (k in killed) n++
+  if (n < 1) fail(\"the warp ball killed no figure\")
+}")
+if(NOT lines1 MATCHES "zorvan: ZorVan\\.[0-9]+ cling ")
+  message(FATAL_ERROR "no figure was left to cling:\n${lines1}")
+endif()
+expect_bursts(${OUT}/magnet1.wav 850 1 broke_at)
+if(broke_at LESS 1.5)
+  message(FATAL_ERROR "the break at ${broke_at} s came before the blasted figure came down")
+endif()

@@ -3,57 +3,21 @@
 // the glow rising from its nodes, and the woken one gummed.
 #include <cmath>
 
-#include "engine/core/globals.h"
-#include "engine/scene/propdescriptor.h"
-#include "engine/scene/scenemanager.h"
 #include "game/enemies/enemy.h"
-#include "game/framework/gameglobals.h"
 #include "game/framework/projectilemessages.h"
-#include "tests/game/renderfixture.h"
+#include "tests/game/levelpropspicture.h"
 
 namespace {
 
-class EnemyRender : public DemoLevelPictureTest {
+class EnemyRender : public LevelPropsPictureTest {
   protected:
-    void SetUp() override {
-        DemoLevelPictureTest::SetUp();
-        savedDt = gUpdateTimeDelta;
-        savedLevelTime = gb.levelTime;
-        gUpdateTimeDelta = 1.0f / 60.0f;
-    }
-    void TearDown() override {
-        gUpdateTimeDelta = savedDt;
-        gb.levelTime = savedLevelTime;
-        DemoLevelPictureTest::TearDown();
-    }
     // The disc mounted, the render state started and "w3a" loaded as the game loads it.
-    void LoadW3a() {
-        ASSERT_TRUE(MountDisc()) << "the demo disc is not built";
-        view = &DemoRender_Start(GXColor{20, 24, 40, 0});
-        EngineFixture_StartLevelModules();
-        gb.gameStateData.SetCurrentLevel(4);
-        ASSERT_TRUE(LevelFixture_Load(4));
-    }
-    // The level's enemy with this instance id.
-    Enemy* Find(int id) {
-        for (OrnPropDescriptor* d = gb.sceneManager->descriptorList; d; d = d->nextDescriptor)
-            if (d->creationRow && d->creationRow->createProp == OrnPropCreation_NewProp<Enemy>)
-                for (OrnProp* p = d->firstInstance; p; p = p->nextOfType)
-                    if (p->id == id) return static_cast<Enemy*>(p);
-        return nullptr;
-    }
-    void Frames(int n) {
-        for (int i = 0; i < n; i++) {
-            gb.levelTime += gUpdateTimeDelta;
-            LevelFixture_Update();
-        }
-    }
+    void LoadW3a() { LoadNumbered(4); }
+    Enemy* Find(int id) { return LevelPropsPictureTest::Find<Enemy>(id); }
     void ShootEnemy(Enemy* e, const char* picture) {
         const OrnVector3 at = e->GetPosition();
         Shoot(at + OrnVector3(170.0f, 110.0f, 190.0f), at + OrnVector3(0.0f, 60.0f, 0.0f), picture);
     }
-    float savedDt = 0.0f;
-    float savedLevelTime = 0.0f;
 };
 
 TEST_F(EnemyRender, FlashFadeAndGum) {
