@@ -260,19 +260,24 @@ static void PutIndex(u16 index) {
     Advance();
 }
 
-// The calls a model's vertices are sent with store straight into the attribute they are
-// meant for, as PutValues and PutInts would; any other attribute takes the general path.
-void GXPosition3f32(f32 x, f32 y, f32 z) {
-    if (NextAttr() == GX_VA_POS) {
-        sCurrent.pos[0] = x;
-        sCurrent.pos[1] = y;
-        sCurrent.pos[2] = z;
-        sIndices[GX_VA_POS] = 0;
+// Three floats for attr. The calls a model's vertices are sent with store them straight into
+// the attribute's field when it is the one expected, as PutValues would; any other attribute
+// takes the general path.
+static void PutThree(int attr, f32* field, f32 x, f32 y, f32 z) {
+    if (NextAttr() == attr) {
+        field[0] = x;
+        field[1] = y;
+        field[2] = z;
+        sIndices[attr] = 0;
         Advance();
         return;
     }
     f32 v[3] = {x, y, z};
     PutValues(v, 3);
+}
+
+void GXPosition3f32(f32 x, f32 y, f32 z) {
+    PutThree(GX_VA_POS, sCurrent.pos, x, y, z);
 }
 void GXPosition2f32(f32 x, f32 y) {
     f32 v[2] = {x, y};
@@ -305,16 +310,7 @@ void GXPosition1x8(u8 index) {
     PutIndex(index);
 }
 void GXNormal3f32(f32 x, f32 y, f32 z) {
-    if (NextAttr() == GX_VA_NRM) {
-        sCurrent.nrm[0] = x;
-        sCurrent.nrm[1] = y;
-        sCurrent.nrm[2] = z;
-        sIndices[GX_VA_NRM] = 0;
-        Advance();
-        return;
-    }
-    f32 v[3] = {x, y, z};
-    PutValues(v, 3);
+    PutThree(GX_VA_NRM, sCurrent.nrm, x, y, z);
 }
 void GXNormal3s16(s16 x, s16 y, s16 z) {
     f32 v[3] = {x / 16384.0f, y / 16384.0f, z / 16384.0f};
