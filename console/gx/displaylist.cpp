@@ -8,18 +8,14 @@
 #include "console/gx/gxinternal.h"
 #include "console/gx/vtxdecode.h"
 
-static bool sRecording = false;
+bool gGXRecordingList = false;
 static u8* sListBuf = nullptr;
 static u32 sListSize = 0;
 static std::vector<u8> sList;
 
-bool GX_RecordingList() {
-    return sRecording;
-}
-
 void GXBeginDisplayList(void* list, u32 size) {
     GX_FlushBatch();
-    sRecording = true;
+    gGXRecordingList = true;
     sListBuf = static_cast<u8*>(list);
     sListSize = size;
     sList.clear();
@@ -36,8 +32,8 @@ void GX_ListAddVertex(u8 fmt, const GXVertex& v, const u16* indices) {
 }
 
 u32 GXEndDisplayList() {
-    if (!sRecording) return 0;
-    sRecording = false;
+    if (!gGXRecordingList) return 0;
+    gGXRecordingList = false;
     while (sList.size() % 32)
         sList.push_back(0);
     if (sList.size() > sListSize || !sListBuf) return 0;
@@ -169,7 +165,7 @@ void GXCallDisplayList(const void* list, u32 nbytes) {
 void GXCallDisplayListInstanced(const void* list, u32 nbytes, const GXInstance* inst, u32 count,
                                 u32 posSlot, u32 rotSlot) {
     if (!list || !inst || count == 0) return;
-    if (sRecording) {
+    if (gGXRecordingList) {
         // Calls made while a list is recorded are drawn at once, one copy after another.
         for (u32 i = 0; i < count; i++) {
             GX_ApplyInstance(GX_Modify(), inst[i], posSlot, rotSlot);

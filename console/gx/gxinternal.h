@@ -14,7 +14,11 @@ void GX_SubmitPrimitive(u8 primitive, const GXVertex* v, int count);
 void GX_SetBatchInstances(const GXInstances* copies);
 
 // Display-list recording (displaylist.cpp).
-bool GX_RecordingList();
+// True while a display list is being recorded (read for every vertex, hence inline).
+extern bool gGXRecordingList;
+inline bool GX_RecordingList() {
+    return gGXRecordingList;
+}
 void GX_ListBeginPrimitive(u8 command, u16 count);
 void GX_ListAddVertex(u8 fmt, const GXVertex& v, const u16* indices);
 

@@ -1,6 +1,8 @@
 // The graphics library's recorded state, shared by the API files (which write it) and the
 // back ends (which read it when drawing). Nothing outside console/ includes this header.
 #pragma once
+#include <cstring>
+
 #include "console/gx/gx.h"
 
 struct GXVtxAttrFmt {
@@ -120,6 +122,13 @@ extern GXState gGX;
 GXState& GX_Modify();
 // Sends the batched draw to the back end.
 void GX_FlushBatch();
+// Sets one part of the state (compared byte for byte). A value already in place changes
+// nothing and leaves the batch alone, so that draws under equal state stay together.
+template <class T> inline void GX_Set(T& part, const T& value) {
+    if (memcmp(&part, &value, sizeof(T)) == 0) return;
+    GX_FlushBatch();
+    memcpy(&part, &value, sizeof(T));
+}
 // Reports an unsupported value once per (what, value) pair.
 void GX_ReportUnsupported(const char* what, u32 value);
 // What copy `in` of an instanced draw loads: the matrix at posSlot (position and normal), its

@@ -11,25 +11,27 @@ void GXSetNumChans(u8 n) {
 void GXSetChanCtrl(GXChannelID chan, GXBool enable, GXColorSrc ambSrc, GXColorSrc matSrc,
                    u32 lightMask, GXDiffuseFn diffFn, GXAttnFn attnFn) {
     GXChanState c{u8(enable != 0), u8(ambSrc), u8(matSrc), u8(lightMask), u8(diffFn), u8(attnFn)};
-    GXState& s = GX_Modify();
+    GXChanState* s = gGX.chan;
     switch (chan) {
     case GX_COLOR0:
-        s.chan[0] = c;
+        GX_Set(s[0], c);
         break;
     case GX_COLOR1:
-        s.chan[1] = c;
+        GX_Set(s[1], c);
         break;
     case GX_ALPHA0:
-        s.chan[2] = c;
+        GX_Set(s[2], c);
         break;
     case GX_ALPHA1:
-        s.chan[3] = c;
+        GX_Set(s[3], c);
         break;
     case GX_COLOR0A0:
-        s.chan[0] = s.chan[2] = c;
+        GX_Set(s[0], c);
+        GX_Set(s[2], c);
         break;
     case GX_COLOR1A1:
-        s.chan[1] = s.chan[3] = c;
+        GX_Set(s[1], c);
+        GX_Set(s[3], c);
         break;
     default:
         GX_ReportUnsupported("channel", chan);

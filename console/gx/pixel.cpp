@@ -20,13 +20,12 @@ void GXSetFog(GXFogType type, f32 startZ, f32 endZ, f32 nearZ, f32 farZ, GXColor
         type = GX_FOG_LIN;
         break;
     }
-    GXState& s = GX_Modify();
-    s.fogType = u8(type);
-    s.fogStart = startZ;
-    s.fogEnd = endZ;
-    s.fogNear = nearZ;
-    s.fogFar = farZ;
-    s.fogColor = color;
+    GX_Set(gGX.fogType, u8(type));
+    GX_Set(gGX.fogStart, startZ);
+    GX_Set(gGX.fogEnd, endZ);
+    GX_Set(gGX.fogNear, nearZ);
+    GX_Set(gGX.fogFar, farZ);
+    GX_Set(gGX.fogColor, color);
 }
 
 void GXSetBlendMode(GXBlendMode type, GXBlendFactor src, GXBlendFactor dst, GXLogicOp op) {
@@ -34,34 +33,31 @@ void GXSetBlendMode(GXBlendMode type, GXBlendFactor src, GXBlendFactor dst, GXLo
         GX_ReportUnsupported("blend mode", type);
         type = GX_BM_NONE;
     }
-    GXState& s = GX_Modify();
-    s.blendMode = u8(type);
-    s.blendSrc = u8(src & 7);
-    s.blendDst = u8(dst & 7);
-    s.logicOp = u8(op & 15);
+    GX_Set(gGX.blendMode, u8(type));
+    GX_Set(gGX.blendSrc, u8(src & 7));
+    GX_Set(gGX.blendDst, u8(dst & 7));
+    GX_Set(gGX.logicOp, u8(op & 15));
 }
 
 void GXSetZMode(GXBool compareEnable, GXCompare func, GXBool updateEnable) {
-    GXState& s = GX_Modify();
-    s.zEnable = compareEnable != 0;
-    s.zFunc = u8(func & 7);
-    s.zUpdate = updateEnable != 0;
+    GX_Set(gGX.zEnable, u8(compareEnable != 0));
+    GX_Set(gGX.zFunc, u8(func & 7));
+    GX_Set(gGX.zUpdate, u8(updateEnable != 0));
 }
 
 void GXSetZCompLoc(GXBool beforeTex) {
-    GX_Modify().zBeforeTex = beforeTex != 0;
+    GX_Set(gGX.zBeforeTex, u8(beforeTex != 0));
 }
 void GXSetColorUpdate(GXBool enable) {
-    GX_Modify().colorUpdate = enable != 0;
+    GX_Set(gGX.colorUpdate, u8(enable != 0));
 }
 void GXSetAlphaUpdate(GXBool enable) {
     GX_Modify().alphaUpdate = enable != 0;
 }
 
 void GXSetDstAlpha(GXBool enable, u8 alpha) {
-    GXState& s = GX_Modify();
-    s.dstAlphaEnable = enable != 0;
-    s.dstAlpha = alpha;
+    GX_Set(gGX.dstAlphaEnable, u8(enable != 0));
+    GX_Set(gGX.dstAlpha, alpha);
 }
 
 void GXSetDither(GXBool enable) {

@@ -4,12 +4,13 @@
 
 #include "console/gx/gxinternal.h"
 
+// The stage a setter changes (through GX_Set), or null for a stage out of range.
 static GXTevStageState* Stage(GXTevStageID id) {
     if (unsigned(id) >= GX_MAX_TEVSTAGE) {
         GX_ReportUnsupported("TEV stage", id);
         return nullptr;
     }
-    return &GX_Modify().tev[id];
+    return &gGX.tev[id];
 }
 
 void GXSetNumTevStages(u8 n) {
@@ -17,48 +18,48 @@ void GXSetNumTevStages(u8 n) {
         GX_ReportUnsupported("number of TEV stages", n);
         n = n < 1 ? 1 : GX_MAX_TEVSTAGE;
     }
-    GX_Modify().numTevStages = n;
+    GX_Set(gGX.numTevStages, n);
 }
 
 void GXSetTevColorIn(GXTevStageID id, GXTevColorArg a, GXTevColorArg b, GXTevColorArg c,
                      GXTevColorArg d) {
     if (GXTevStageState* t = Stage(id)) {
-        t->colorIn[0] = u8(a);
-        t->colorIn[1] = u8(b);
-        t->colorIn[2] = u8(c);
-        t->colorIn[3] = u8(d);
+        GX_Set(t->colorIn[0], u8(a));
+        GX_Set(t->colorIn[1], u8(b));
+        GX_Set(t->colorIn[2], u8(c));
+        GX_Set(t->colorIn[3], u8(d));
     }
 }
 
 void GXSetTevAlphaIn(GXTevStageID id, GXTevAlphaArg a, GXTevAlphaArg b, GXTevAlphaArg c,
                      GXTevAlphaArg d) {
     if (GXTevStageState* t = Stage(id)) {
-        t->alphaIn[0] = u8(a);
-        t->alphaIn[1] = u8(b);
-        t->alphaIn[2] = u8(c);
-        t->alphaIn[3] = u8(d);
+        GX_Set(t->alphaIn[0], u8(a));
+        GX_Set(t->alphaIn[1], u8(b));
+        GX_Set(t->alphaIn[2], u8(c));
+        GX_Set(t->alphaIn[3], u8(d));
     }
 }
 
 void GXSetTevColorOp(GXTevStageID id, GXTevOp op, GXTevBias bias, GXTevScale scale, GXBool clamp,
                      GXTevRegID out) {
     if (GXTevStageState* t = Stage(id)) {
-        t->colorOp = u8(op);
-        t->colorBias = u8(bias);
-        t->colorScale = u8(scale);
-        t->colorClamp = u8(clamp != 0);
-        t->colorOut = u8(out);
+        GX_Set(t->colorOp, u8(op));
+        GX_Set(t->colorBias, u8(bias));
+        GX_Set(t->colorScale, u8(scale));
+        GX_Set(t->colorClamp, u8(clamp != 0));
+        GX_Set(t->colorOut, u8(out));
     }
 }
 
 void GXSetTevAlphaOp(GXTevStageID id, GXTevOp op, GXTevBias bias, GXTevScale scale, GXBool clamp,
                      GXTevRegID out) {
     if (GXTevStageState* t = Stage(id)) {
-        t->alphaOp = u8(op);
-        t->alphaBias = u8(bias);
-        t->alphaScale = u8(scale);
-        t->alphaClamp = u8(clamp != 0);
-        t->alphaOut = u8(out);
+        GX_Set(t->alphaOp, u8(op));
+        GX_Set(t->alphaBias, u8(bias));
+        GX_Set(t->alphaScale, u8(scale));
+        GX_Set(t->alphaClamp, u8(clamp != 0));
+        GX_Set(t->alphaOut, u8(out));
     }
 }
 
@@ -97,9 +98,9 @@ void GXSetTevOp(GXTevStageID id, GXTevMode mode) {
 
 void GXSetTevOrder(GXTevStageID id, GXTexCoordID coord, GXTexMapID map, GXChannelID color) {
     if (GXTevStageState* t = Stage(id)) {
-        t->texCoord = u8(coord);
-        t->texMap = u8(map);
-        t->channel = u8(color);
+        GX_Set(t->texCoord, u8(coord));
+        GX_Set(t->texMap, u8(map));
+        GX_Set(t->channel, u8(color));
     }
 }
 
@@ -115,21 +116,25 @@ void GXSetTevColorS10(GXTevRegID reg, GXColorS10 c) {
 
 void GXSetTevKColor(GXTevKColorID id, GXColor c) {
     if (unsigned(id) > GX_KCOLOR3) return;
-    GX_Modify().kColors[id] = c;
+    GX_Set(gGX.kColors[id], c);
 }
 
 void GXSetTevKColorSel(GXTevStageID id, GXTevKColorSel sel) {
-    if (GXTevStageState* t = Stage(id)) t->kcsel = u8(sel);
+    if (GXTevStageState* t = Stage(id)) {
+        GX_Set(t->kcsel, u8(sel));
+    }
 }
 
 void GXSetTevKAlphaSel(GXTevStageID id, GXTevKAlphaSel sel) {
-    if (GXTevStageState* t = Stage(id)) t->kasel = u8(sel);
+    if (GXTevStageState* t = Stage(id)) {
+        GX_Set(t->kasel, u8(sel));
+    }
 }
 
 void GXSetTevSwapMode(GXTevStageID id, GXTevSwapSel ras, GXTevSwapSel tex) {
     if (GXTevStageState* t = Stage(id)) {
-        t->rasSwap = u8(ras & 3);
-        t->texSwap = u8(tex & 3);
+        GX_Set(t->rasSwap, u8(ras & 3));
+        GX_Set(t->texSwap, u8(tex & 3));
     }
 }
 
@@ -143,12 +148,11 @@ void GXSetTevSwapModeTable(GXTevSwapSel table, GXTevColorChan r, GXTevColorChan 
 }
 
 void GXSetAlphaCompare(GXCompare comp0, u8 ref0, GXAlphaOp op, GXCompare comp1, u8 ref1) {
-    GXState& s = GX_Modify();
-    s.alphaComp0 = u8(comp0 & 7);
-    s.alphaRef0 = ref0;
-    s.alphaOp = u8(op & 3);
-    s.alphaComp1 = u8(comp1 & 7);
-    s.alphaRef1 = ref1;
+    GX_Set(gGX.alphaComp0, u8(comp0 & 7));
+    GX_Set(gGX.alphaRef0, ref0);
+    GX_Set(gGX.alphaOp, u8(op & 3));
+    GX_Set(gGX.alphaComp1, u8(comp1 & 7));
+    GX_Set(gGX.alphaRef1, ref1);
 }
 
 void GXSetZTexture(u32 op, GXTexFmt, u32) {
@@ -160,7 +164,7 @@ void GXSetNumIndStages(u8 n) {
         GX_ReportUnsupported("number of indirect stages", n);
         n = 4;
     }
-    GX_Modify().numIndStages = n;
+    GX_Set(gGX.numIndStages, n);
 }
 
 void GXSetIndTexOrder(GXIndTexStageID stage, GXTexCoordID coord, GXTexMapID map) {
@@ -192,15 +196,15 @@ void GXSetTevIndirect(GXTevStageID id, GXIndTexStageID indStage, GXIndTexFormat 
                       GXIndTexWrap wrapT, GXBool addPrev, GXBool utcLod,
                       GXIndTexAlphaSel alphaSel) {
     if (GXTevStageState* t = Stage(id)) {
-        t->indStage = u8(indStage & 3);
-        t->indFormat = u8(format);
-        t->indBias = u8(bias);
-        t->indMtx = u8(mtx);
-        t->indWrapS = u8(wrapS);
-        t->indWrapT = u8(wrapT);
-        t->indAddPrev = u8(addPrev != 0);
-        t->indUtcLod = u8(utcLod != 0);
-        t->indAlpha = u8(alphaSel);
+        GX_Set(t->indStage, u8(indStage & 3));
+        GX_Set(t->indFormat, u8(format));
+        GX_Set(t->indBias, u8(bias));
+        GX_Set(t->indMtx, u8(mtx));
+        GX_Set(t->indWrapS, u8(wrapS));
+        GX_Set(t->indWrapT, u8(wrapT));
+        GX_Set(t->indAddPrev, u8(addPrev != 0));
+        GX_Set(t->indUtcLod, u8(utcLod != 0));
+        GX_Set(t->indAlpha, u8(alphaSel));
     }
 }
 

@@ -32,6 +32,8 @@ void GXLoadPosMtxImm(const Mtx m, u32 id) {
         GX_ReportUnsupported("position matrix index", id);
         return;
     }
+    // A matrix already loaded there leaves the batch alone.
+    if (memcmp(gGX.mtxMem[id], m, sizeof(Mtx)) == 0) return;
     memcpy(GX_Modify().mtxMem[id], m, sizeof(Mtx));
 }
 
@@ -40,10 +42,12 @@ void GXLoadNrmMtxImm(const Mtx m, u32 id) {
         GX_ReportUnsupported("normal matrix index", id);
         return;
     }
-    GXState& s = GX_Modify();
+    f32 rows[3][3];
     for (int r = 0; r < 3; r++)
         for (int c = 0; c < 3; c++)
-            s.nrmMem[id + r][c] = m[r][c];
+            rows[r][c] = m[r][c];
+    if (memcmp(gGX.nrmMem[id], rows, sizeof(rows)) == 0) return;
+    memcpy(GX_Modify().nrmMem[id], rows, sizeof(rows));
 }
 
 void GXLoadNrmMtxImm3x3(const f32 m[3][3], u32 id) {
@@ -72,7 +76,7 @@ void GXSetCurrentMtx(u32 id) {
         GX_ReportUnsupported("current matrix", id);
         return;
     }
-    GX_Modify().currentMtx = id;
+    GX_Set(gGX.currentMtx, id);
 }
 
 void GXSetViewport(f32 left, f32 top, f32 width, f32 height, f32 nearZ, f32 farZ) {
@@ -118,7 +122,7 @@ void GXSetCullMode(GXCullMode mode) {
         GX_ReportUnsupported("cull mode", mode);
         return;
     }
-    GX_Modify().cullMode = u8(mode);
+    GX_Set(gGX.cullMode, u8(mode));
 }
 
 void GXGetCullMode(GXCullMode* mode) {
@@ -138,7 +142,7 @@ void GXSetNumTexGens(u8 n) {
         GX_ReportUnsupported("number of texture coordinates", n);
         n = GX_MAX_TEXCOORD;
     }
-    GX_Modify().numTexGens = n;
+    GX_Set(gGX.numTexGens, n);
 }
 
 void GXSetTexCoordGen2(GXTexCoordID dst, GXTexGenType type, GXTexGenSrc src, u32 mtx,

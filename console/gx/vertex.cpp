@@ -1,5 +1,6 @@
 // Vertex submission: descriptor and formats, immediate-mode vertices assembled at each call
 // with the call's own data type, and the batch of draws sent to the back end.
+#include <array>
 #include <cstring>
 #include <vector>
 
@@ -17,6 +18,10 @@ static int sPrimCount = 0;
 static bool sInPrim = false;
 static u8 sOrder[GX_VA_MAX_ATTR]; // attributes a vertex carries, in order
 static int sOrderCount = 0;
+static u8 sOrderOf[GX_VA_MAX_ATTR] = {0xFF}; // the descriptor sOrder was made from
+// The defaults each primitive's first vertex starts from. A copy the compiler cannot see into
+// is copied as it is, which is quicker here than the block fill it would make of the constant.
+static GXVertex sDefaultVertex = kGXDefaultVertex;
 static int sCursor = 0;
 static GXVertex sCurrent;
 static u16 sIndices[GX_VA_MAX_ATTR];
@@ -99,11 +104,14 @@ void GXBegin(GXPrimitive type, GXVtxFmt fmt, u16 count) {
     sPrimFmt = u8(fmt & 7);
     sPrimCount = count;
     sPrim.clear();
-    sOrderCount = 0;
-    for (int a = 0; a < GX_VA_MAX_ATTR; a++)
-        if (gGX.vcd[a] != GX_NONE) sOrder[sOrderCount++] = u8(a);
+    if (memcmp(sOrderOf, gGX.vcd, sizeof(sOrderOf)) != 0) {
+        memcpy(sOrderOf, gGX.vcd, sizeof(sOrderOf));
+        sOrderCount = 0;
+        for (int a = 0; a < GX_VA_MAX_ATTR; a++)
+            if (gGX.vcd[a] != GX_NONE) sOrder[sOrderCount++] = u8(a);
+    }
     sCursor = 0;
-    GX_DefaultVertex(&sCurrent);
+    sCurrent = sDefaultVertex;
     memset(sIndices, 0, sizeof(sIndices));
     if (GX_RecordingList()) GX_ListBeginPrimitive(u8(type | sPrimFmt), count);
     if (count == 0) sInPrim = false;
@@ -128,14 +136,30 @@ static int NextAttr() {
     return sOrder[sCursor];
 }
 
+// The vertex being assembled starts from the defaults at GXBegin. Each call for an attribute
+// then sets all of that attribute's fields and its index (to the default where the call
+// carries nothing usable), so a finished vertex needs no reset before the next one.
 static void Advance() {
     if (++sCursor < sOrderCount) return;
     sCursor = 0;
     sPrim.push_back(sCurrent);
     if (GX_RecordingList()) GX_ListAddVertex(sPrimFmt, sCurrent, sIndices);
-    GX_DefaultVertex(&sCurrent);
-    memset(sIndices, 0, sizeof(sIndices));
     if (int(sPrim.size()) == sPrimCount) CompletePrimitive();
+}
+
+// Puts the default value into the fields of attribute a.
+static void ClearAttr(int a) {
+    const GXVertex& d = kGXDefaultVertex;
+    if (a < GX_VA_POS)
+        sCurrent.mtxIdx[a] = d.mtxIdx[a];
+    else if (a == GX_VA_POS)
+        memcpy(sCurrent.pos, d.pos, sizeof(d.pos));
+    else if (a == GX_VA_NRM)
+        memcpy(sCurrent.nrm, d.nrm, sizeof(d.nrm));
+    else if (a <= GX_VA_CLR1)
+        memcpy(sCurrent.clr[a - GX_VA_CLR0], d.clr[a - GX_VA_CLR0], sizeof(d.clr[0]));
+    else
+        memcpy(sCurrent.tex[a - GX_VA_TEX0], d.tex[a - GX_VA_TEX0], sizeof(d.tex[0]));
 }
 
 // Stores numeric components (already scaled) into the next attribute.
@@ -152,11 +176,22 @@ static void PutValues(const f32* v, int n) {
     } else if (a >= GX_VA_TEX0) {
         sCurrent.tex[a - GX_VA_TEX0][0] = v[0];
         sCurrent.tex[a - GX_VA_TEX0][1] = n > 1 ? v[1] : 0.0f;
-    } else if (a == GX_VA_CLR0 || a == GX_VA_CLR1) {
-        GX_ReportUnsupported("numeric value sent for a colour", u32(a));
+    } else {
+        ClearAttr(a);
+        if (a == GX_VA_CLR0 || a == GX_VA_CLR1)
+            GX_ReportUnsupported("numeric value sent for a colour", u32(a));
     }
+    sIndices[a] = 0;
     Advance();
 }
+
+// 1 / 2^i for each count of fractional bits.
+static constexpr std::array<f32, 32> kInverse = [] {
+    std::array<f32, 32> t{};
+    for (int i = 0; i < 32; i++)
+        t[size_t(i)] = 1.0f / f32(1u << i);
+    return t;
+}();
 
 // Integer components scaled by the fractional bits of the next attribute's format.
 static void PutInts(const s32* v, int n) {
@@ -165,7 +200,7 @@ static void PutInts(const s32* v, int n) {
     const GXVtxAttrFmt& f = gGX.vat[sPrimFmt][a];
     int frac = f.frac;
     if (a == GX_VA_NRM) frac = n == 3 && f.type == GX_S8 ? 6 : f.type == GX_S16 ? 14 : 0;
-    float scale = 1.0f / float(1u << (frac & 31));
+    float scale = kInverse[frac & 31];
     f32 out[3];
     for (int i = 0; i < n; i++)
         out[i] = float(v[i]) * scale;
@@ -177,13 +212,15 @@ static void PutColor(u32 r, u32 g, u32 b, u32 a) {
     if (at < 0) return;
     if (at == GX_VA_CLR0 || at == GX_VA_CLR1) {
         f32* c = sCurrent.clr[at - GX_VA_CLR0];
-        c[0] = r / 255.0f;
-        c[1] = g / 255.0f;
-        c[2] = b / 255.0f;
-        c[3] = a / 255.0f;
+        c[0] = kGXUnitByte[r & 255];
+        c[1] = kGXUnitByte[g & 255];
+        c[2] = kGXUnitByte[b & 255];
+        c[3] = kGXUnitByte[a & 255];
     } else {
+        ClearAttr(at);
         GX_ReportUnsupported("colour sent for another attribute", u32(at));
     }
+    sIndices[at] = 0;
     Advance();
 }
 
@@ -191,7 +228,9 @@ static void PutIndex(u16 index) {
     int a = NextAttr();
     if (a < 0) return;
     u8 type = gGX.vcd[a];
+    ClearAttr(a);
     if (type != GX_INDEX8 && type != GX_INDEX16) {
+        sIndices[a] = 0;
         GX_ReportUnsupported("index sent for a direct attribute", u32(a));
     } else {
         sIndices[a] = index;
@@ -221,9 +260,24 @@ static void PutIndex(u16 index) {
     Advance();
 }
 
-void GXPosition3f32(f32 x, f32 y, f32 z) {
+// Three floats for attr. The calls a model's vertices are sent with store them straight into
+// the attribute's field when it is the one expected, as PutValues would; any other attribute
+// takes the general path.
+static void PutThree(int attr, f32* field, f32 x, f32 y, f32 z) {
+    if (NextAttr() == attr) {
+        field[0] = x;
+        field[1] = y;
+        field[2] = z;
+        sIndices[attr] = 0;
+        Advance();
+        return;
+    }
     f32 v[3] = {x, y, z};
     PutValues(v, 3);
+}
+
+void GXPosition3f32(f32 x, f32 y, f32 z) {
+    PutThree(GX_VA_POS, sCurrent.pos, x, y, z);
 }
 void GXPosition2f32(f32 x, f32 y) {
     f32 v[2] = {x, y};
@@ -256,8 +310,7 @@ void GXPosition1x8(u8 index) {
     PutIndex(index);
 }
 void GXNormal3f32(f32 x, f32 y, f32 z) {
-    f32 v[3] = {x, y, z};
-    PutValues(v, 3);
+    PutThree(GX_VA_NRM, sCurrent.nrm, x, y, z);
 }
 void GXNormal3s16(s16 x, s16 y, s16 z) {
     f32 v[3] = {x / 16384.0f, y / 16384.0f, z / 16384.0f};
@@ -282,14 +335,17 @@ void GXColor3u8(u8 r, u8 g, u8 b) {
 void GXColor1u32(u32 c) {
     PutColor(c >> 24, (c >> 16) & 255, (c >> 8) & 255, c & 255);
 }
+// A 16-bit colour in the attribute's format (RGB565, or else RGBA4), widened in integers
+// exactly as the display-list decoder widens it.
 void GXColor1u16(u16 c) {
     int a = NextAttr();
     u8 type = a >= 0 ? gGX.vat[sPrimFmt][a].type : u8(GX_RGBA4);
-    u8 bytes[2] = {u8(c >> 8), u8(c)};
-    f32 rgba[4];
-    GX_DecodeColor(bytes, type == GX_RGB565 ? GX_RGB565 : GX_RGBA4, rgba);
-    PutColor(u32(rgba[0] * 255 + 0.5f), u32(rgba[1] * 255 + 0.5f), u32(rgba[2] * 255 + 0.5f),
-             u32(rgba[3] * 255 + 0.5f));
+    if (type == GX_RGB565) {
+        u32 r = (c >> 11) & 31, g = (c >> 5) & 63, b = c & 31;
+        PutColor((r << 3) | (r >> 2), (g << 2) | (g >> 4), (b << 3) | (b >> 2), 255);
+    } else {
+        PutColor(((c >> 12) & 15) * 17, ((c >> 8) & 15) * 17, ((c >> 4) & 15) * 17, (c & 15) * 17);
+    }
 }
 void GXColor1x16(u16 index) {
     PutIndex(index);
@@ -305,6 +361,16 @@ void GXTexCoord1f32(f32 s) {
     PutValues(&s, 1);
 }
 void GXTexCoord2s16(s16 s, s16 t) {
+    int a = NextAttr();
+    if (a >= GX_VA_TEX0) {
+        float scale = kInverse[gGX.vat[sPrimFmt][a].frac & 31];
+        f32* out = sCurrent.tex[a - GX_VA_TEX0];
+        out[0] = float(s32(s)) * scale;
+        out[1] = float(s32(t)) * scale;
+        sIndices[a] = 0;
+        Advance();
+        return;
+    }
     s32 v[2] = {s, t};
     PutInts(v, 2);
 }
@@ -329,10 +395,12 @@ void GXTexCoord1x8(u8 index) {
 void GXMatrixIndex1x8(u8 index) {
     int a = NextAttr();
     if (a < 0) return;
-    if (a >= GX_VA_POS)
+    if (a >= GX_VA_POS) {
+        ClearAttr(a);
         GX_ReportUnsupported("matrix index sent for another attribute", u32(a));
-    else
+    } else {
         sCurrent.mtxIdx[a] = index;
+    }
     sIndices[a] = index;
     Advance();
 }

@@ -5,11 +5,7 @@
 #include <cstring>
 
 void GX_DefaultVertex(GXVertex* v) {
-    memset(v, 0, sizeof(*v));
-    v->nrm[2] = 1.0f;
-    for (int c = 0; c < 2; c++)
-        for (int i = 0; i < 4; i++)
-            v->clr[c][i] = 1.0f;
+    *v = kGXDefaultVertex;
 }
 
 static int ComponentBytes(int type) {
@@ -165,10 +161,10 @@ int GX_DecodeColor(const u8* p, int type, f32* c) {
     default:
         break;
     }
-    c[0] = r / 255.0f;
-    c[1] = g / 255.0f;
-    c[2] = b / 255.0f;
-    c[3] = a / 255.0f;
+    c[0] = kGXUnitByte[r];
+    c[1] = kGXUnitByte[g];
+    c[2] = kGXUnitByte[b];
+    c[3] = kGXUnitByte[a];
     return ColorBytes(type);
 }
 

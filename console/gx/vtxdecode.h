@@ -2,12 +2,30 @@
 // and the attribute format), decoded to GXVertex, and primitives turned into lists.
 // Pure functions: no state but what they are given.
 #pragma once
+#include <array>
 #include <vector>
 
 #include "console/gx/gxstate.h"
 
-// Default attribute values of a vertex that does not carry them.
+// Default attribute values of a vertex that does not carry them: normal +z, white colours,
+// everything else zero.
+inline constexpr GXVertex kGXDefaultVertex = [] {
+    GXVertex v{};
+    v.nrm[2] = 1.0f;
+    for (auto& colour : v.clr)
+        for (f32& c : colour)
+            c = 1.0f;
+    return v;
+}();
 void GX_DefaultVertex(GXVertex* v);
+
+// A colour byte as the fraction of 255 the back ends receive.
+inline constexpr std::array<f32, 256> kGXUnitByte = [] {
+    std::array<f32, 256> t{};
+    for (int i = 0; i < 256; i++)
+        t[size_t(i)] = f32(i) / 255.0f;
+    return t;
+}();
 
 // Bytes one vertex takes for the descriptor and format, or -1 when a format is unusable.
 int GX_VertexSize(const GXState& s, int fmt);

@@ -169,7 +169,8 @@ Matrix* Animation::CalculateMatrices(Matrix* out, int count, const short* list, 
         pMatrices[0] = *parent;
     else
         pMatrices[0].SetIdentity();
-    memset(pMatFlags, 0, sizeof(pMatFlags));
+    // Only this animation's nodes are looked at (parents are checked at load to be among them).
+    memset(pMatFlags, 0, sizeof(pMatFlags[0]) * size_t(nodeCount));
     int top = -1;
     for (int k = 0; k < count; k++) {
         int n = list ? list[k] : k;

@@ -105,19 +105,26 @@ void Model_DrawSkinned(Model* model, int sub, int entry, const Matrix* nodes) {
     int nodeCount = model->animation ? model->animation->GetNmbrOfNodes() : 0;
     const u8* strip = model->GetStripData(&e);
     if (!strip || !nodes) return;
+    // The blended matrix of the last weight and node pair: neighbouring vertices mostly share
+    // theirs (every vertex of a part on one node does), and it is blended once for them.
+    int blended = -1; // weight << 16 | node1 << 8 | node2
+    float m[4][3];
     for (u32 s = 0; s < e.stripCount; s++) {
         u16 count = ReadBE16(strip + 2);
         const u8* v = strip + kMdgStripHeaderBytes;
         GXBegin(GX_TRIANGLESTRIP, GX_VTXFMT3, count);
         for (int i = 0; i < count; i++, v += kMdgVertexBytes) {
             MdgVertex sv = Model_ReadMdgVertex(v);
-            float w = Model_SkinWeight(sv.weight);
-            const Matrix& m1 = SkinMatrix(nodes, nodeCount, sv.node1);
-            const Matrix& m2 = SkinMatrix(nodes, nodeCount, sv.node2);
-            float m[4][3];
-            for (int r = 0; r < 4; r++)
-                for (int c = 0; c < 3; c++)
-                    m[r][c] = m2.m[r][c] + (m1.m[r][c] - m2.m[r][c]) * w;
+            int key = sv.weight << 16 | sv.node1 << 8 | sv.node2;
+            if (key != blended) {
+                blended = key;
+                float w = Model_SkinWeight(sv.weight);
+                const Matrix& m1 = SkinMatrix(nodes, nodeCount, sv.node1);
+                const Matrix& m2 = SkinMatrix(nodes, nodeCount, sv.node2);
+                for (int r = 0; r < 4; r++)
+                    for (int c = 0; c < 3; c++)
+                        m[r][c] = m2.m[r][c] + (m1.m[r][c] - m2.m[r][c]) * w;
+            }
             const float* p = sv.pos;
             float n[3] = {sv.normal[0] / 64.0f, sv.normal[1] / 64.0f, sv.normal[2] / 64.0f};
             float out[3], normal[3];

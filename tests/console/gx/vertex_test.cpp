@@ -140,6 +140,138 @@ TEST_F(GXRecordTest, ImmediateCallsCarryTheirOwnTypes) {
     EXPECT_FLOAT_EQ(d[0].vertices[5].pos[0], 3.0f);
 }
 
+// Every 16-bit colour sent as a call comes out bit for bit as the same two bytes decoded from
+// a display list, in both 16-bit formats.
+TEST_F(GXRecordTest, SixteenBitColourCallsMatchTheDecoderForEveryValue) {
+    GXClearVtxDesc();
+    GXSetVtxDesc(GX_VA_CLR0, GX_DIRECT);
+    for (int type : {GX_RGB565, GX_RGBA4}) {
+        GXSetVtxAttrFmt(GX_VTXFMT5, GX_VA_CLR0, GX_CLR_RGBA, GXCompType(type), 0);
+        for (int high = 0; high < 256; high++) {
+            Draws().clear();
+            GXBegin(GX_POINTS, GX_VTXFMT5, 256);
+            for (int low = 0; low < 256; low++) {
+                GXPosition3f32(0, 0, 0);
+                GXColor1u16(u16(high << 8 | low));
+            }
+            auto& d = Draws();
+            ASSERT_EQ(d.size(), 1u);
+            ASSERT_EQ(d[0].vertices.size(), 256u);
+            for (int low = 0; low < 256; low++) {
+                const u8 bytes[2] = {u8(high), u8(low)};
+                f32 want[4];
+                GX_DecodeColor(bytes, type, want);
+                ASSERT_EQ(memcmp(d[0].vertices[size_t(low)].clr[0], want, sizeof(want)), 0)
+                    << type << " " << (high << 8 | low);
+            }
+        }
+    }
+}
+
+// A call that cannot fill its attribute leaves that attribute at its default in this vertex,
+// whatever the vertex before it was given there.
+TEST_F(GXRecordTest, AnAttributeACallCannotFillKeepsItsDefault) {
+    struct Case {
+        const char* what;
+        GXAttr attr;
+        void (*good)();
+        void (*bad)();
+    } cases[] = {
+        {"a number for a colour", GX_VA_CLR0, [] { GXColor4u8(10, 20, 30, 40); },
+         [] { GXTexCoord2f32(0.5f, 0.5f); }},
+        {"a colour for a texture coordinate", GX_VA_TEX0, [] { GXTexCoord2f32(3, 4); },
+         [] { GXColor4u8(1, 2, 3, 4); }},
+        {"an index for a direct normal", GX_VA_NRM, [] { GXNormal3f32(1, 0, 0); },
+         [] { GXNormal1x8(5); }},
+        {"a matrix index for a texture coordinate", GX_VA_TEX0, [] { GXTexCoord2f32(3, 4); },
+         [] { GXMatrixIndex1x8(3); }},
+    };
+    GXVertex defaults;
+    GX_DefaultVertex(&defaults);
+    for (const Case& c : cases) {
+        GX_ResetState(gGX);
+        Draws().clear();
+        GXClearVtxDesc();
+        GXSetVtxDesc(c.attr, GX_DIRECT);
+        GXBegin(GX_POINTS, GX_VTXFMT0, 2);
+        GXPosition3f32(1, 2, 3);
+        c.good();
+        GXPosition3f32(4, 5, 6);
+        c.bad();
+        auto& d = Draws();
+        ASSERT_EQ(d.size(), 1u) << c.what;
+        ASSERT_EQ(d[0].vertices.size(), 2u) << c.what;
+        GXVertex want = defaults;
+        want.pos[0] = 4, want.pos[1] = 5, want.pos[2] = 6;
+        EXPECT_EQ(memcmp(&d[0].vertices[1], &want, sizeof(want)), 0) << c.what;
+        EXPECT_NE(memcmp(&d[0].vertices[0], &defaults, sizeof(defaults)), 0) << c.what;
+    }
+}
+
+// Setting a part of the state to the value it holds already changes nothing: the draws on
+// either side go to the back end together. A real change splits them.
+TEST_F(GXRecordTest, StateSetToItsOwnValueKeepsTheBatchWhole) {
+    static const f32 kShift[3][4] = {{1, 0, 0, 5}, {0, 1, 0, 0}, {0, 0, 1, 0}};
+    struct Case {
+        const char* what;
+        void (*same)();
+        void (*changed)();
+    } cases[] = {
+        {"cull mode", [] { GXSetCullMode(GX_CULL_BACK); }, [] { GXSetCullMode(GX_CULL_NONE); }},
+        {"swap mode", [] { GXSetTevSwapMode(GX_TEVSTAGE3, GX_TEV_SWAP0, GX_TEV_SWAP0); },
+         [] { GXSetTevSwapMode(GX_TEVSTAGE3, GX_TEV_SWAP0, GX_TEV_SWAP2); }},
+        {"direct stage", [] { GXSetTevDirect(GX_TEVSTAGE1); },
+         [] {
+             GXSetTevIndirect(GX_TEVSTAGE1, GX_INDTEXSTAGE1, GX_ITF_8, GX_ITB_NONE, GX_ITM_0,
+                              GX_ITW_OFF, GX_ITW_OFF, GX_FALSE, GX_FALSE, GX_ITBA_OFF);
+         }},
+        {"channel",
+         [] {
+             GXSetChanCtrl(GX_COLOR0A0, GX_FALSE, GX_SRC_REG, GX_SRC_VTX, 0, GX_DF_NONE,
+                           GX_AF_NONE);
+         },
+         [] {
+             GXSetChanCtrl(GX_COLOR0A0, GX_TRUE, GX_SRC_REG, GX_SRC_VTX, 0, GX_DF_NONE, GX_AF_NONE);
+         }},
+        {"position matrix", [] { GXLoadPosMtxImm(kShift, GX_PNMTX0); },
+         [] {
+             static const f32 kOther[3][4] = {{1, 0, 0, 6}, {0, 1, 0, 0}, {0, 0, 1, 0}};
+             GXLoadPosMtxImm(kOther, GX_PNMTX0);
+         }},
+        {"fog",
+         [] {
+             GXSetFog(GX_FOG_NONE, 0, 0, 0, 0, GXColor{0, 0, 0, 0});
+         },
+         [] {
+             GXSetFog(GX_FOG_NONE, 0, 0, 0, 0, GXColor{0, 0, 0, 1});
+         }},
+    };
+    auto triangle = [] {
+        GXBegin(GX_TRIANGLES, GX_VTXFMT0, 3);
+        for (int i = 0; i < 3; i++)
+            GXPosition3f32(float(i), 0, 0);
+    };
+    for (const Case& c : cases) {
+        for (bool change : {false, true}) {
+            GX_ResetState(gGX);
+            GXLoadPosMtxImm(kShift, GX_PNMTX0);
+            GXSetChanCtrl(GX_COLOR0A0, GX_FALSE, GX_SRC_REG, GX_SRC_VTX, 0, GX_DF_NONE, GX_AF_NONE);
+            GXSetFog(GX_FOG_NONE, 0, 0, 0, 0, GXColor{0, 0, 0, 0});
+            GXSetTevSwapMode(GX_TEVSTAGE3, GX_TEV_SWAP0, GX_TEV_SWAP0);
+            GXSetTevDirect(GX_TEVSTAGE1);
+            GXSetCullMode(GX_CULL_BACK);
+            Draws().clear();
+            GXClearVtxDesc();
+            triangle();
+            (change ? c.changed : c.same)();
+            triangle();
+            auto& d = Draws();
+            ASSERT_EQ(d.size(), change ? 2u : 1u) << c.what << " changed " << change;
+            EXPECT_EQ(d.back().vertices.size(), change ? 3u : 6u) << c.what;
+        }
+    }
+}
+
 TEST_F(GXRecordTest, DrawsUnderOneStateAreBatchedAndAStateChangeSplitsThem) {
     GXClearVtxDesc();
     for (int n = 0; n < 3; n++) {
