@@ -200,6 +200,13 @@ add_custom_command(
           ${CMAKE_BINARY_DIR}/disc/w3a.bpk
   # Level "w3b" with the props zone: its bank, its package and its music (the yard's tune).
   COMMAND disctool gsb ${demo_stage}/SFX_w3b.gsb ${CMAKE_SOURCE_DIR}/data/demo/sound/SFX_w3b.bank
+  # The placed-effects yard's hint lines 78 to 80 (scene 13, parts 1 to 3).
+  COMMAND disctool gsb ${demo_stage}/CS3b_13_P01RQEN.gsb
+          ${CMAKE_SOURCE_DIR}/data/demo/sound/CS3b_13_P01RQEN.bank
+  COMMAND disctool gsb ${demo_stage}/CS3b_13_P02RQEN.gsb
+          ${CMAKE_SOURCE_DIR}/data/demo/sound/CS3b_13_P02RQEN.bank
+  COMMAND disctool gsb ${demo_stage}/CS3b_13_P03RQEN.gsb
+          ${CMAKE_SOURCE_DIR}/data/demo/sound/CS3b_13_P03RQEN.bank
   COMMAND disctool pkg ${CMAKE_BINARY_DIR}/w3b_package ${demo_stage}
           ${CMAKE_SOURCE_DIR}/data/demo/packages/w3b.txt
   COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_BINARY_DIR}/w3b_package.pkg ${demo_stage}/w3b.pkg

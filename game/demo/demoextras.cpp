@@ -8,7 +8,6 @@
 #include "engine/scene/linemanager.h"
 #include "game/demo/demoeffects.h"
 #include "game/demo/demograss.h"
-#include "game/demo/demomodels.h"
 #include "game/demo/demonyx.h"
 #include "game/framework/gameglobals.h"
 #include "game/framework/gamestatemachine.h"
@@ -54,7 +53,6 @@ void DemoExtras_Create() {
         }
         OSReport("demo lines: %d sets, %d lines\n", sets, lines);
     }
-    DemoModels_Create();
     DemoEffects_Load();
     DemoNyx_Create(gb.sceneManager);
     DemoGrass_Create();
@@ -101,7 +99,6 @@ void DemoExtras_Destroy() {
     sPoolVolume = nullptr;
     DemoNyx_Destroy();
     DemoGrass_Destroy();
-    DemoModels_Destroy();
     DemoEffects_Unload();
     sExtras = false;
 }

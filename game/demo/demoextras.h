@@ -1,6 +1,6 @@
 // The demo level's own extras, made, updated and drawn by the level until their classes
-// exist: the omni light, the meadow, curtain and cable, the dust and the breakable crate, the
-// moving crate, the debug view of lines with its traverser marker, and the pool's swell.
+// exist: the meadow and cable, the dust and the breakable crate, the moving crate, the debug
+// view of lines with its traverser marker, and the pool's swell.
 #pragma once
 
 void DemoExtras_Create();

@@ -4,9 +4,7 @@
 
 #include "console/os/os.h"
 #include "engine/core/globals.h"
-#include "engine/core/math/random.h"
 #include "engine/fx/grass.h"
-#include "engine/fx/softbody.h"
 #include "engine/fx/splinetube.h"
 #include "engine/render/material.h"
 #include "engine/render/model.h"
@@ -19,22 +17,12 @@ namespace {
 // Where everything stands, at the game's scale (a character is about 110 units tall).
 const OrnVector3 kMeadowOrigin(-180.0f, 0.5f, -430.0f); // across the character's last leg
 const float kPushRadius = 100.0f; // the hero's and the companion's push-away sphere
-const OrnVector3 kCurtainStart(150.0f, 260.0f, 600.0f);
-const OrnVector3 kCurtainEnd(390.0f, 260.0f, 600.0f);
-const float kCurtainHeight = 240.0f;
-const float kCurtainFoldDepth = 12.0f;
-const float kCurtainGravity = -20.0f;
-const float kCurtainWind = 12.0f;  // the strongest random gust along x and z
-const float kWalkerSphere = 70.0f; // the curtain keeps this far from the walking character
 const OrnVector3 kCableStart(-700.0f, 215.0f, 350.0f); // the statue's top
 const OrnVector3 kCableSwing(-560.0f, 110.0f, 180.0f);
 const float kCableSwingReach = 90.0f;
 const float kCableRadius = 5.0f;
 
 Model* sMeadow = nullptr;
-OrnCurtain sCurtain;
-bool sCurtainMade = false;
-Material* sCloth = nullptr;
 OrnSplineTube sCable;
 bool sCableMade = false;
 Material* sCableMaterial = nullptr;
@@ -44,20 +32,6 @@ float sTime = 0.0f;
 OrnVector3 WalkerPosition() {
     DemoCharacter* walker = DemoCharacter_Find(gb.sceneManager);
     return walker ? walker->GetPosition() : OrnVector3(0, -10000.0f, 0);
-}
-
-void MakeCurtain() {
-    sCurtain.Init(12, 10, true);
-    OrnVector3 start = kCurtainStart, end = kCurtainEnd;
-    sCurtain.Create(&start, &end, kCurtainHeight, kCurtainFoldDepth, 4);
-    sCurtain.CreateForces(2);
-    sCurtain.SetForce(0, OrnVector3(0, kCurtainGravity, 0));
-    sCurtain.CreateCollisionSpheres(1);
-    sCurtain.CreateCollisionPlanes(1);
-    OrnVector4 floor(0, 1, 0, 0);
-    sCurtain.SetCollisionPlane(0, &floor, true);
-    sCurtainMade = true;
-    sCloth = Material::Create("demo_cloth");
 }
 
 // The cable as the harpoon's rope is made: one segment, rebuilt on every update.
@@ -83,13 +57,12 @@ void DemoGrass_Create() {
     sMeadow = Model::Create("demo_meadow", nullptr);
     if (sMeadow) sMeadow->SetPosition(kMeadowOrigin);
     OrnGrass_LevelInit();
-    MakeCurtain();
     sCableMaterial = Material::Create("demo_cable");
     sCable.Init(sCableMaterial, 1, 10, kCableRadius, 1.0f);
     sCableMade = true;
     sTime = 0.0f;
     RebuildCable();
-    OSReport("demo grass: %d types, meadow %s, curtain and cable\n", gnGrassTypes,
+    OSReport("demo grass: %d types, meadow %s, cable\n", gnGrassTypes,
              sMeadow ? "grown" : "missing");
 }
 
@@ -99,13 +72,6 @@ void DemoGrass_Update() {
     // The walking character stands in for the hero: it parts the grass around it.
     OrnGrass_SetPushAwaySphere(OrnVector4(w.x, w.y, w.z, kPushRadius), 0);
     OrnGrass_Update();
-    if (sCurtainMade) {
-        sCurtain.SetForce(1, OrnVector3(OrnRand_Float(-kCurtainWind, kCurtainWind), 0.0f,
-                                        OrnRand_Float(-kCurtainWind, kCurtainWind)));
-        OrnVector4 sphere(w.x, w.y + 0.5f * kWalkerSphere, w.z, kWalkerSphere);
-        sCurtain.SetCollisionSphere(0, &sphere);
-        sCurtain.Update();
-    }
     if (sCableMade) RebuildCable();
 }
 
@@ -113,11 +79,6 @@ void DemoGrass_Draw() {
     View* view = View::pCurrentView;
     if (!view) return;
     if (sMeadow) sMeadow->Draw(nullptr);
-    if (sCurtainMade && sCloth) {
-        sCloth->Use();
-        view->SetLocalToWorldMatrix(nullptr);
-        sCurtain.Draw();
-    }
     if (sCableMade) sCable.Draw();
 }
 
@@ -125,10 +86,6 @@ void DemoGrass_Destroy() {
     OrnGrass_LevelDeinit();
     if (sMeadow) sMeadow->Destroy();
     sMeadow = nullptr;
-    if (sCurtainMade) sCurtain.Deinit();
-    sCurtainMade = false;
-    if (sCloth) sCloth->Destroy();
-    sCloth = nullptr;
     if (sCableMade) sCable.Deinit();
     sCableMade = false;
     if (sCableMaterial) sCableMaterial->Destroy();

@@ -26,7 +26,7 @@ foreach(run 1 2)
   # warp ball's ten warps); the crates share one set of lines, the crate model's ledge,
   # and the ladder, the ledge, the push block and the rope have one each.
   string(REGEX MATCH "level w2a: [0-9]+ descriptors, [0-9]+ props" level${run} "${out}")
-  string(FIND "${out}" "level w2a: 84 descriptors, 115 props" level_at)
+  string(FIND "${out}" "level w2a: 86 descriptors, 117 props" level_at)
   if(level_at EQUAL -1)
     message(FATAL_ERROR "the demo level was not loaded:\n${out}\n${err}")
   endif()
@@ -44,8 +44,8 @@ foreach(run 1 2)
   if(water_at EQUAL -1)
     message(FATAL_ERROR "the demo level has no water:\n${out}\n${err}")
   endif()
-  # Its meadow grows the two grass types; the curtain and the cable hang beside it.
-  string(FIND "${out}" "demo grass: 2 types, meadow grown, curtain and cable" grass_at)
+  # Its meadow grows the two grass types; the cable hangs beside it.
+  string(FIND "${out}" "demo grass: 2 types, meadow grown, cable" grass_at)
   if(grass_at EQUAL -1)
     message(FATAL_ERROR "the demo level has no grass:\n${out}\n${err}")
   endif()
