@@ -135,11 +135,10 @@ void OmniLightProp::Resolve() {
     currentPos = pos;
     currentRadius = radius;
     lit = enabled;
+    // A light that starts switched off starts dark: from its full colour it would light the
+    // scene on its first frames, fading out, although nothing switched it on.
+    if (!enabled) currentColour = OrnVector4(0.0f, 0.0f, 0.0f, 0.0f);
     WriteLight(enabled);
-    if (!enabled) {
-        currentColour.w = 0.0f;
-        if (light) light->colour.w = 0.0f;
-    }
     trace.state = -1;
     Trace();
 }

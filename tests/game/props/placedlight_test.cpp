@@ -122,6 +122,11 @@ TEST_F(LightTest, StartingOffItsAlphaIsZeroAndItFadesIn) {
     EXPECT_FALSE(p->light->enabled);
     EXPECT_EQ(p->light->colour.w, 0.0f);
     EXPECT_EQ(p->currentColour.w, 0.0f);
+    // Not switched on, it gives no light on its first frames.
+    Run(p, 3);
+    EXPECT_EQ(p->light->colour.x, 0.0f);
+    EXPECT_EQ(p->light->colour.y, 0.0f);
+    EXPECT_EQ(p->light->colour.z, 0.0f);
     Bare(p, kMsgActivate);
     Run(p, 1);
     EXPECT_TRUE(p->light->enabled);
