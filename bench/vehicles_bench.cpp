@@ -254,17 +254,22 @@ void BoatsFrame() {
     gCanoe->Update();
 }
 
+// The boats back at their starts with the generator seeded, the canoe set off on its course.
+void RestartBoats() {
+    OrnRand_SetSeed(4242);
+    gRaft->Reset();
+    gCanoe->Reset();
+    OrnMessage go{kMsgMountStart};
+    gCanoe->Message(&go);
+}
+
 void BM_BoatsFrame(benchmark::State& state) {
     if (!StartBoats()) {
         state.SkipWithError("no level w5a or no boat rows");
         return;
     }
     FrameSetting setting;
-    OrnRand_SetSeed(4242);
-    gRaft->Reset();
-    gCanoe->Reset();
-    OrnMessage go{kMsgMountStart};
-    gCanoe->Message(&go);
+    RestartBoats();
     for (int f = 0; f < 600; f++)
         BoatsFrame();
     if (gRaft->wake.count != kBoatWakeCapacity || gCanoe->wake.count != kBoatWakeCapacity ||
@@ -312,11 +317,7 @@ void BM_RiverRaceFrame(benchmark::State& state) {
         return;
     }
     FrameSetting setting;
-    OrnRand_SetSeed(4242);
-    gRaft->Reset();
-    gCanoe->Reset();
-    OrnMessage go{kMsgMountStart};
-    gCanoe->Message(&go);
+    RestartBoats();
     gRace->fsm.SetState(gRace, kRiverRacePlay);
     for (int f = 0; f < 600; f++) {
         BoatsFrame();

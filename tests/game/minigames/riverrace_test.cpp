@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -64,7 +66,8 @@ class NotingProp : public ReceiverProp {
     }
 };
 
-// The hero stand-in, with states that do nothing so that he can be placed and restarted.
+// The hero stand-in, with states that do nothing so that he can be placed and restarted; made
+// over a zeroed block, so that the fields the placing reads and no stand-in sets are clear.
 class NotingHero : public CheckpointHero {
   public:
     NotingHero() { fsm.stateTable = kNoStates; }
@@ -121,7 +124,9 @@ class RiverRaceTest : public MiniGameTest {
         gUpdateTimeDelta = 1.0f / 60.0f;
         nRndSeed = kOrnRandFirstSeed;
         viewSeed = 0;
-        gb.hero = &rider;
+        memset(riderBlock, 0, sizeof riderBlock);
+        rider = new (riderBlock) NotingHero;
+        gb.hero = rider;
         gb.camera = &camera;
         gb.lightParticleSystem = &lights;
         ProgressFakes::Start();
@@ -132,6 +137,7 @@ class RiverRaceTest : public MiniGameTest {
         gb.camera = nullptr;
         gb.hero = &hero;
         MiniGameTest::TearDown();
+        rider->~NotingHero();
     }
     void LoadRace(const Layout& l = Layout(), int level = 4) {
         std::string text = "[MiniGame3ARiverRace]\n{\nID = 30, race\npos = 0, 0, 0\n"
@@ -210,16 +216,17 @@ class RiverRaceTest : public MiniGameTest {
     void CanoeAway() { CanoeAt(OrnVector3(-9000.0f, 0.0f, -9000.0f)); }
     // The hero at p facing the direction (he faces his -Z).
     void HeroAt(const OrnVector3& p, const OrnVector3& facing) {
-        rider.own.SetIdentity();
-        rider.own.SetZAxis(facing * -1.0f);
-        rider.own.SetTranslation(p);
+        rider->own.SetIdentity();
+        rider->own.SetZAxis(facing * -1.0f);
+        rider->own.SetTranslation(p);
     }
     void Send(int id) {
         OrnMessage m{id};
         race->Message(&m);
     }
 
-    NotingHero rider;
+    alignas(NotingHero) unsigned char riderBlock[sizeof(NotingHero)];
+    NotingHero* rider = nullptr;
     NotingCamera camera{};
     CountingLights lights;
     MiniGame3ARiverRace* race = nullptr;
@@ -439,32 +446,32 @@ TEST_F(RiverRaceTest, ArrowShowsWhileTheBuoyIsBehindAndTwoSecondsAfter) {
     const OrnVector3 buoy = Gate(0)->matrix->GetTranslation(); // (0, 0, -2000); buoy 2 east of it
     HeroAt(origin, north);
     Frame();
-    EXPECT_EQ(rider.arrowTarget, nullptr) << "ahead";
+    EXPECT_EQ(rider->arrowTarget, nullptr) << "ahead";
     HeroAt(origin, south);
     Frame();
-    EXPECT_EQ(rider.arrowTarget, Gate(0)) << "behind";
+    EXPECT_EQ(rider->arrowTarget, Gate(0)) << "behind";
     HeroAt(origin, north);
     for (int i = 0; i < 110; i++)
         Frame();
-    EXPECT_EQ(rider.arrowTarget, Gate(0)) << "within 2 s";
+    EXPECT_EQ(rider->arrowTarget, Gate(0)) << "within 2 s";
     for (int i = 0; i < 20; i++)
         Frame();
-    EXPECT_EQ(rider.arrowTarget, nullptr) << "after 2 s";
+    EXPECT_EQ(rider->arrowTarget, nullptr) << "after 2 s";
     // Held again, then buoy 1 passed facing buoy 2: off at once.
     HeroAt(origin, south);
     Frame();
     HeroAt(origin, north);
     Frame();
-    ASSERT_EQ(rider.arrowTarget, Gate(0));
+    ASSERT_EQ(rider->arrowTarget, Gate(0));
     HeroAt(buoy, east);
     Frame({0});
-    EXPECT_EQ(rider.arrowTarget, nullptr) << "passed";
+    EXPECT_EQ(rider->arrowTarget, nullptr) << "passed";
     // Buoy 2 behind; leaving play takes the arrow away.
     HeroAt(buoy, west);
     Frame();
-    EXPECT_EQ(rider.arrowTarget, Gate(1));
+    EXPECT_EQ(rider->arrowTarget, Gate(1));
     race->fsm.SetState(race, kRiverRaceIdle);
-    EXPECT_EQ(rider.arrowTarget, nullptr) << "out of play";
+    EXPECT_EQ(rider->arrowTarget, nullptr) << "out of play";
 }
 
 // Touching boats: only the raft's velocity changes (half its closing speed back), neither
@@ -546,8 +553,8 @@ TEST_F(RiverRaceTest, EndingsTellThePropsInOrder) {
     };
     for (const Case& c : cases) {
         LoadRace();
-        rider.restartPos = OrnVector4(-500.0f, 0.0f, 40.0f, 1.0f);
-        rider.restartDir = OrnVector4(0.0f, 0.0f, -1.0f, 0.0f);
+        rider->restartPos = OrnVector4(-500.0f, 0.0f, 40.0f, 1.0f);
+        rider->restartDir = OrnVector4(0.0f, 0.0f, -1.0f, 0.0f);
         Send(81);
         Send(82);
         race->status = kMiniGamePlaying;
@@ -561,12 +568,12 @@ TEST_F(RiverRaceTest, EndingsTellThePropsInOrder) {
         EXPECT_EQ(race->status, kMiniGameIdle) << c.id;
         EXPECT_TRUE(race->trigger.IsActive()) << c.id;
         EXPECT_EQ(race->fsm.GetState(), kRiverRaceIdle) << c.id;
-        EXPECT_EQ(rider.arrowTarget, nullptr);
-        const OrnVector3 at = rider.matrix->GetTranslation();
+        EXPECT_EQ(rider->arrowTarget, nullptr);
+        const OrnVector3 at = rider->matrix->GetTranslation();
         if (c.atSpawn) {
             EXPECT_FLOAT_EQ(at.x, 700.0f);
             EXPECT_FLOAT_EQ(at.z, -900.0f);
-            EXPECT_NEAR(rider.movement.rot.y, kPi, 1e-5f);
+            EXPECT_NEAR(rider->movement.rot.y, kPi, 1e-5f);
         } else {
             EXPECT_FLOAT_EQ(at.x, -500.0f);
             EXPECT_FLOAT_EQ(at.z, 40.0f);
@@ -585,7 +592,7 @@ TEST_F(RiverRaceTest, SetUpAndCountDown) {
     Send(81);
     EXPECT_EQ(Said(), std::vector<std::string>({"hero 81", "camera 101", "Rusko 52", "raft 51",
                                                 "canoe 51", "StaticCannibal 52", "hero 11"}));
-    EXPECT_EQ(rider.mountedOn, raft);
+    EXPECT_EQ(rider->mountedOn, raft);
     EXPECT_EQ(ProgressFakes::Count("sound2d 222"), 1);
     Said().clear();
     Send(82);
