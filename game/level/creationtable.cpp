@@ -49,6 +49,8 @@
 #include "game/gadgets/lightgun.h"
 #include "game/gadgets/magneticturner.h"
 #include "game/gadgets/warpball.h"
+#include "game/enemies/staticfigures.h"
+#include "game/minigames/riverrace.h"
 #include "game/minigames/sumo.h"
 #include "game/critters/butterfly.h"
 #include "game/critters/nyxpathsegment.h"
@@ -313,6 +315,11 @@ OrnPropCreationTable gCreationTable[kCreationTableSize] = {
     {"CLS_MiniGame2ASumo", OrnPropCreation_NewDescriptor<MiniGame2ASumoDescriptor>,
      OrnPropCreation_NewProp<MiniGame2ASumo>},
     {"CLS_Sumo", OrnPropCreation_NewDescriptor<SumoDescriptor>, OrnPropCreation_NewProp<Sumo>},
+    // The river race and the figure beside its start.
+    {"CLS_MiniGame3ARiverRace", OrnPropCreation_NewDescriptor<MiniGamePropDescriptor>,
+     OrnPropCreation_NewProp<MiniGame3ARiverRace>},
+    {"CLS_StaticCannibal", OrnPropCreation_NewDescriptor<NyxPropDescriptor>,
+     OrnPropCreation_NewProp<StaticCannibal>},
     // Critter fields.
     {"CLS_CritterFieldButterfly", OrnPropCreation_NewDescriptor<CritterFieldButterflyDescriptor>,
      OrnPropCreation_NewProp<CritterFieldModel<Butterfly>>},

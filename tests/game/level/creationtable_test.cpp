@@ -84,6 +84,8 @@
 #include "game/gadgets/lightgun.h"
 #include "game/gadgets/magneticturner.h"
 #include "game/gadgets/warpball.h"
+#include "game/enemies/staticfigures.h"
+#include "game/minigames/riverrace.h"
 #include "game/minigames/sumo.h"
 
 namespace {
@@ -514,6 +516,8 @@ const PropSize kPropSizeTable[] = {
     {"CLS_ZorVan", sizeof(ZorVan)},
     {"CLS_MiniGame2ASumo", sizeof(MiniGame2ASumo)},
     {"CLS_Sumo", sizeof(Sumo)},
+    {"CLS_MiniGame3ARiverRace", sizeof(MiniGame3ARiverRace)},
+    {"CLS_StaticCannibal", sizeof(StaticCannibal)},
     {"CLS_CritterFieldButterfly", sizeof(CritterFieldModel<Butterfly>)},
     {"CLS_CritterFieldCaveBat", sizeof(CritterFieldModel<CaveBat>)},
     {"CLS_NyxPathSegmentProp", sizeof(NyxPathSegmentProp)},
@@ -614,15 +618,21 @@ using CreationTableObjects = DiscTest;
 // trace records of the omni light, the hint, the static ninja and the route override, the
 // boats' faces and state machines at -1):
 // their fresh props must be the same over a garbage block as over a zeroed one.
-const char* const kRowsWithBuiltMembers[] = {
-    "CLS_ScriptProp",      "CLS_DemoCharacter",    "CLS_Dorvin",         "CLS_ObjectiveProp",
-    "CLS_Rusko",           "CLS_DorvinDuplicate",  "CLS_FlyingFox",      "CLS_RopeProp",
-    "CLS_Platform",        "CLS_DemoEnemy",        "CLS_SpawnerProp",    "CLS_DemoSpawner",
-    "CLS_ZorVan",          "CLS_Turret",           "CLS_TurretHarpoon",  "CLS_PulseLaserTurret",
-    "CLS_WaterCannonBall", "CLS_DemoRideSeat",     "CLS_MiniGame2ASumo", "CLS_Sumo",
-    "CLS_LaserTurret",     "CLS_Basketball",       "CLS_ThrowableProp",  "CLS_OmniLightProp",
-    "CLS_HintProp",        "CLS_StaticBlackNinja", "CLS_RuskoOverride",  "CLS_RuskoRaft",
-    "CLS_RaceCanoe"};
+const char* const kRowsWithBuiltMembers[] = {"CLS_ScriptProp",      "CLS_DemoCharacter",
+                                             "CLS_Dorvin",          "CLS_ObjectiveProp",
+                                             "CLS_Rusko",           "CLS_DorvinDuplicate",
+                                             "CLS_FlyingFox",       "CLS_RopeProp",
+                                             "CLS_Platform",        "CLS_DemoEnemy",
+                                             "CLS_SpawnerProp",     "CLS_DemoSpawner",
+                                             "CLS_ZorVan",          "CLS_Turret",
+                                             "CLS_TurretHarpoon",   "CLS_PulseLaserTurret",
+                                             "CLS_WaterCannonBall", "CLS_DemoRideSeat",
+                                             "CLS_MiniGame2ASumo",  "CLS_Sumo",
+                                             "CLS_LaserTurret",     "CLS_Basketball",
+                                             "CLS_ThrowableProp",   "CLS_OmniLightProp",
+                                             "CLS_HintProp",        "CLS_StaticBlackNinja",
+                                             "CLS_RuskoOverride",   "CLS_RuskoRaft",
+                                             "CLS_RaceCanoe",       "CLS_MiniGame3ARiverRace"};
 
 bool HasBuiltMembers(const char* key) {
     for (const char* k : kRowsWithBuiltMembers)
