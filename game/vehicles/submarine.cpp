@@ -62,15 +62,11 @@ const float kStateBlend = 1.0f / 12.0f;
 const float kHitSphereMargin = 20.0f;
 const int kFreshHealth = 3;
 const int kSoundExplode = 293;
-const int kSoundEngine = 290;
-const int kSoundHum = 456;
-const int kScrapeEvents[kSubScrapeSounds] = {299, 296, 297, 298};
 const char* const kPulseGunType = "SubmarinePulseGun_ProjMgr_01";
 const char* const kHealthBonusType = "HealthBonus";
 const char* const kTargetMaterial = "fx_target";
 const char* const kShieldModel = "prop_sub_shield";
 const char* const kFanNodeNames[2] = {"z_Fan_L", "z_Fan_R"};
-const u32 kMaterialNoDepthWrite = 8;
 
 // The explosion.
 const float kDebrisInterval = 1.0f / 15.0f;
@@ -364,7 +360,7 @@ void Submarine::LoadDone() {
     lightDistance = 0.0f;
     bool warned = false;
     targetMaterial = Effects_CreateMaterial(kTargetMaterial, "Submarine", &warned);
-    if (targetMaterial) targetMaterial->flags |= kMaterialNoDepthWrite;
+    if (targetMaterial) targetMaterial->flags |= kMaterialNoZTest; // seen through walls
     restartPos = Xyzw(HullPosition(), 1.0f);
     restartDir = Xyzw(Forward());
     aimDir = restartDir;

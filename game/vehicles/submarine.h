@@ -189,8 +189,14 @@ class Submarine : public Vehicle_Submarine {
     void LookAtTargets(float dt);
     void CollideWithEnemies();
     void CollideWithIceBergs();
+    // A reference point touched the iceberg; two different icebergs among the first two
+    // touches pinch the hull: both halt, the hero is hurt and his health is gone.
+    void RecordPinch(OrnProp* iceberg);
+    void ApplyPinch();
     void HandleProjectileCollisionMessage(Message_ProjectileCollisionTest* msg);
     void UpdateShield(float dt);
+    // An ink shot hit: the second fade darkens within 0.5 s.
+    void InkHit();
     void RecoverFromInk();
     void DrawMarker(float dt);
     // The hero is hurt: damage, the hit sound unless one still plays, the rumble.

@@ -168,11 +168,18 @@ void Submarine::CollideWithIceBergs() {
             continue;
         OrnProp* owner = hit.info ? hit.info->owner : nullptr;
         const char* name = owner && owner->descriptor ? owner->descriptor->name : nullptr;
-        if (!name || strcmp(name, kSubmarineIcebergType) != 0) continue;
-        // The first four touching points are kept; the count goes on.
-        if (pinchCount < kSubPinchSlots) pinched[pinchCount] = owner;
-        pinchCount++;
+        if (name && strcmp(name, kSubmarineIcebergType) == 0) RecordPinch(owner);
     }
+    ApplyPinch();
+}
+
+void Submarine::RecordPinch(OrnProp* iceberg) {
+    // The first four touching points are kept; the count goes on.
+    if (pinchCount < kSubPinchSlots) pinched[pinchCount] = iceberg;
+    pinchCount++;
+}
+
+void Submarine::ApplyPinch() {
     if (pinchCount < 2 || !pinched[0] || !pinched[1] || pinched[0] == pinched[1]) return;
     for (int i = 0; i < 2; i++) {
         OrnMessage halt{kMsgSubIcebergHalt};
@@ -194,10 +201,14 @@ void Submarine::HandleProjectileCollisionMessage(Message_ProjectileCollisionTest
         hit =
             type->hitSpheres.SphereTest(model, *msg->start, msg->radius, result, kRefSphereTestAll);
     if (!hit || msg->projectileKind != kProjectileCuttleFishInk) return;
-    inkFlash = true;
-    ScreenEffect::screenAlpha2.SetTarget(1.0f, kInkDarken);
+    InkHit();
     msg->handled = kInkReply;
     result->owner = this;
+}
+
+void Submarine::InkHit() {
+    inkFlash = true;
+    ScreenEffect::screenAlpha2.SetTarget(1.0f, kInkDarken);
 }
 
 void Submarine::RecoverFromInk() {

@@ -140,19 +140,7 @@ void SubmarinePulseGun_Proj_01::ResolveHitCharacter(GameCollisionResult* result,
     SetState(kHitCharacter);
     hitPoint = result->point;
     if (gpSubmarinePulseGun_ProjMgr_01) gpSubmarinePulseGun_ProjMgr_01->ActivateShockwave(hitPoint);
-    LightParticleSystem* lights = gb.lightParticleSystem;
-    for (int i = 0; lights && i < kSparks; i++) {
-        OrnParticle* p = lights->CreateParticle();
-        if (!p) continue;
-        const float angle = OrnRand_Float(&viewSeed, -kPi, kPi);
-        const float size = OrnRand_Float(&viewSeed, 2.0f, 3.0f);
-        OrnVector3 v;
-        v.x = OrnRand_Float(&viewSeed, -100.0f, 100.0f);
-        v.y = OrnRand_Float(&viewSeed, -100.0f, 100.0f);
-        v.z = OrnRand_Float(&viewSeed, -100.0f, 100.0f);
-        const float spin = OrnRand_Float(&viewSeed, -2.0f * kPi, 2.0f * kPi);
-        Weapon_FillLightParticle(p, hitPoint, OrnVector4(1, 1, 1, 1), angle, size, v, spin);
-    }
+    Weapon_LightBurst(hitPoint, OrnVector4(1, 1, 1, 1), kSparks, OrnVector3(0, 0, 0));
 }
 
 void SubmarinePulseGun_Proj_01::ResolveLifeSpanExceeded() {
@@ -250,7 +238,7 @@ void SubmarinePulseGun_ProjMgr_01::ActivateShockwave(const OrnVector3& position)
         OrnMessage go{kMsgShockwaveActivate};
         s->Message(&go);
         if (trace) OSReport("pulse: ring at %.0f %.0f %.0f\n", position.x, position.y, position.z);
-        if (!(impactVoice > 0 && NyxSound_IsVoicePlaying(impactVoice)))
+        if (!NyxSound_IsVoicePlaying(impactVoice))
             impactVoice = NyxSound_Play3d(kSoundRing, &position, 0, -1, 0.0f, 0.0f);
         return;
     }

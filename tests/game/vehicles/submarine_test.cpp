@@ -5,12 +5,14 @@
 // explosion and restart; driving and the head light; the pulse gun's cooldown and reach.
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "engine/render/omnilight.h"
 #include "game/effects/screeneffect.h"
 #include "game/hero/restartmessage.h"
 #include "game/props/traps.h"
 #include "game/demo/demobiter.h"
+#include "game/effects/shockwave.h"
 #include "game/vehicles/submarine.h"
 #include "game/vehicles/subpulsegun.h"
 #include "tests/game/vehicles/boatfixture.h"
@@ -388,6 +390,202 @@ TEST_F(SubmarineTest, BiterBitesWithinReach) {
         biter->Message(&m);
         EXPECT_EQ(reply, c.bitten) << c.x;
     }
+}
+
+// A ring that only records: running once activated, until the test stops it.
+class RecordingRing : public ShockwaveProp {
+  public:
+    bool running = false;
+    int starts = 0;
+    Matrix place = Matrix::identity;
+    void Message(OrnMessage* m) override {
+        if (m->id == kMsgISEnable) static_cast<Message_ISEnable*>(m)->enabled = running;
+        if (m->id == kMsgShockwaveActivate) {
+            running = true;
+            starts++;
+        }
+    }
+};
+
+// Ten running rings refuse an eleventh and its sound; each ring starts where it was asked; an
+// empty slot is skipped; the sound is not restarted while the last one still plays.
+TEST_F(SubmarineTest, TenRingsAtMost) {
+    World();
+    SubmarinePulseGun_ProjMgr_01* gun = Gun(nullptr, 1);
+    RecordingRing rings[kPulseGunShockwaves];
+    for (int i = 0; i < kPulseGunShockwaves; i++) {
+        rings[i].matrix = &rings[i].place;
+        gun->shockwaves[i] = i == 3 ? nullptr : &rings[i];
+    }
+    auto soundsOf = [](int event) {
+        int n = 0;
+        for (const ProgressFakes::SoundCall& c : ProgressFakes::sounds())
+            n += c.event == event;
+        return n;
+    };
+    for (int i = 0; i < 10; i++)
+        gun->ActivateShockwave(OrnVector3(float(i), 0, 0));
+    int started = 0;
+    for (const RecordingRing& r : rings)
+        started += r.starts;
+    EXPECT_EQ(started, 9) << "nine slots hold rings";
+    EXPECT_EQ(soundsOf(445), 9);
+    EXPECT_FLOAT_EQ(rings[4].place.GetTranslation().x, 3.0f) << "the empty slot was skipped";
+    rings[5].running = false;
+    ProgressFakes::answers().voiceHeld = true;
+    gun->ActivateShockwave(OrnVector3(50, 0, 0));
+    EXPECT_EQ(rings[5].starts, 2);
+    EXPECT_EQ(soundsOf(445), 9) << "the last impact sound still plays";
+    for (int i = 0; i < kPulseGunShockwaves; i++)
+        gun->shockwaves[i] = nullptr;
+}
+
+// The marker swells from 100 to 160 in 0.375 s on a lock and shrinks back as long; without a
+// target it stays at 100.
+TEST_F(SubmarineTest, MarkerPulsesOnALock) {
+    Submarine* s = Driving();
+    OrnProp target{};
+    s->targetProp = &target;
+    const int quarter = int(0.375f * 60.0f + 0.5f); // 22.5 updates: 23
+    for (int i = 0; i < quarter; i++)
+        s->DrawMarker(kDt);
+    EXPECT_FLOAT_EQ(s->markerSize, 160.0f);
+    EXPECT_FALSE(s->markerGrow);
+    for (int i = 0; i < quarter; i++)
+        s->DrawMarker(kDt);
+    EXPECT_FLOAT_EQ(s->markerSize, 100.0f) << "back while the lock holds";
+    s->targetProp = nullptr;
+    s->DrawMarker(kDt);
+    EXPECT_TRUE(s->markerGrow);
+    EXPECT_FLOAT_EQ(s->markerSize, 100.0f);
+}
+
+// An ink hit darkens the second fade within 0.5 s; fully dark, it clears over 5 s; a hit while
+// it clears darkens it again.
+TEST_F(SubmarineTest, InkDarkensAndClears) {
+    Submarine* s = Driving();
+    ControlFloat& fade = ScreenEffect::screenAlpha2;
+    auto run = [&](int updates) {
+        for (int i = 0; i < updates; i++) {
+            fade.Update();
+            Frames(s, 1);
+        }
+    };
+    s->InkHit();
+    run(15);
+    EXPECT_FLOAT_EQ(fade.value, 1.0f) << "dark within half a second at 30 steps a second";
+    EXPECT_FLOAT_EQ(fade.target, 0.0f) << "and clearing";
+    EXPECT_FALSE(s->inkFlash);
+    run(60);
+    EXPECT_GT(fade.value, 0.5f) << "clearing takes 5 s of steps";
+    s->InkHit();
+    run(15);
+    EXPECT_FLOAT_EQ(fade.value, 1.0f) << "dark again";
+    run(151);
+    EXPECT_FLOAT_EQ(fade.value, 0.0f);
+}
+
+// The shield flashes for a second after a bite and goes dark at once when the hero's health
+// is gone.
+TEST_F(SubmarineTest, ShieldFadesInASecond) {
+    Submarine* s = Driving();
+    s->shieldTimer = 1.0f;
+    Frames(s, 30);
+    EXPECT_NEAR(s->shieldTimer, 0.5f, 1e-3f);
+    gb.gameStateData.SetDorvinCurrentHealth(0);
+    Frames(s, 1);
+    EXPECT_FLOAT_EQ(s->shieldTimer, 0.0f);
+}
+
+// A wall just behind the hull, between it and its camera, fades the hull toward 0 and draws it
+// last; in the open it stays whole and the flag is clear. After a snap the frame sits on the
+// hull at once, and every camera update clears the snap.
+TEST_F(SubmarineTest, HullFadesBehindAWallAndTheCameraSnaps) {
+    struct Case {
+        bool wall;
+        float alpha;
+        bool last;
+    } cases[] = {{true, 0.0f, true}, {false, 1.0f, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.wall);
+        if (c.wall)
+            World({200.0f});
+        else
+            World();
+        Submarine* s = Sub();
+        Frames(s, 60);
+        EXPECT_NEAR(s->fadeAlpha, c.alpha, 0.01f);
+        EXPECT_EQ((s->flags & kPropVeryLast) != 0, c.last);
+        EXPECT_FALSE(s->cameraSnap);
+        s->movement.pos = OrnVector3(1000, 0, 0);
+        s->matrix->SetTranslation(s->movement.pos);
+        s->cameraSnap = true;
+        Frames(s, 1);
+        ExpectNear(s->cameraFrame.GetTranslation(), OrnVector3(1000, 0, 0), 1e-3f, "snapped");
+        EXPECT_FALSE(s->cameraSnap);
+    }
+}
+
+// In the ice-crystal mode the submarine keeps its place whatever the pad does.
+TEST_F(SubmarineTest, MissileModeStandsStill) {
+    Submarine* s = Driving();
+    Bare(s, kMsgSubMissileStart);
+    Press(5, true);
+    pad.stickX = pad.stickY = 1.0f;
+    Frames(s, 120);
+    ExpectNear(s->movement.pos, OrnVector3(0, 0, 0), 1e-3f, "still");
+}
+
+// One iceberg at two points is no pinch; two icebergs among the first two touches pinch the
+// hull: both get 160, the hero is hurt (292, the rumble) and his health is gone. Touches past
+// the fourth are counted but not kept.
+TEST_F(SubmarineTest, TwoIcebergsPinchOneDoesNot) {
+    Submarine* s = Driving();
+    IceBergCrusher* a = Boat<IceBergCrusher>("CLS_IceBergCrusher", "pos = 0, 0, 0\n");
+    IceBergCrusher* b = Boat<IceBergCrusher>("CLS_IceBergCrusher", "pos = 0, 0, 0\n");
+    struct Case {
+        const char* what;
+        std::vector<IceBergCrusher*> touches;
+        bool pinch;
+    } cases[] = {{"one iceberg twice", {a, a}, false},
+                 {"a single touch", {a}, false},
+                 {"two icebergs", {a, b}, true},
+                 {"six touches", {b, a, a, a, a, a}, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ProgressFakes::Start();
+        ProgressFakes::scripted = true;
+        gb.gameStateData.SetDorvinCurrentHealth(3);
+        a->halts = b->halts = 0;
+        for (OrnProp*& p : s->pinched)
+            p = nullptr;
+        s->pinchCount = 0;
+        for (IceBergCrusher* t : c.touches)
+            s->RecordPinch(t);
+        EXPECT_EQ(s->pinchCount, int(c.touches.size()));
+        s->ApplyPinch();
+        EXPECT_EQ(a->halts, c.pinch ? 1 : 0);
+        EXPECT_EQ(b->halts, c.pinch ? 1 : 0);
+        EXPECT_EQ(gb.gameStateData.GetDorvinCurrentHealth(), c.pinch ? 0 : 3);
+        EXPECT_EQ(ProgressFakes::Count("rumble"), c.pinch ? 1 : 0);
+    }
+}
+
+// A halted iceberg stays for 2 s, then shuttles on between its two points.
+TEST_F(SubmarineTest, IcebergShuttlesAndHalts) {
+    World();
+    IceBergCrusher* a = Boat<IceBergCrusher>(
+        "CLS_IceBergCrusher", "pos = 0, 0, 0\nwaypoints\n{\nwaypoint = 300, 0, 0\n}\n");
+    Frames(a, 30);
+    EXPECT_NEAR(a->placedAt.x, 150.0f, 0.5f);
+    Frames(a, 60);
+    EXPECT_NEAR(a->placedAt.x, 150.0f, 0.5f) << "back again after reaching the end";
+    Bare(a, kMsgIceBergHalt);
+    Frames(a, 119);
+    EXPECT_NEAR(a->placedAt.x, 150.0f, 0.5f) << "halted";
+    Frames(a, 11);
+    EXPECT_LT(a->placedAt.x, 150.0f);
+    EXPECT_EQ(a->halts, 1);
 }
 
 } // namespace
