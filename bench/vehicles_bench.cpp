@@ -18,6 +18,12 @@
 // boxes along the pool, none of them reached), the canoe tested against every gate, the
 // rival's speed control, the radar, the hero's arrow, a glitter particle and the bump test, on
 // top of the boats' frame. Target: the same.
+//
+// A fourth frame drives the hero's submarine 2000 above the yard (made from its class row) with
+// thrust and a turning stick: its living update (the aim ray, the head-light ray, the camera's
+// sweep, the pinch spheres and the two area messages, bite and aim) with eight pulses of its
+// gun in flight (one fired whenever one is free) and its ten rings kept running. Target: the
+// same.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -37,6 +43,9 @@
 #include "game/triggers/triggerprop.h"
 #include "game/props/laserlight.h"
 #include "game/vehicles/boat.h"
+#include "game/vehicles/submarine.h"
+#include "game/vehicles/subpulsegun.h"
+#include "game/effects/shockwave.h"
 #include "game/vehicles/turret.h"
 #include "game/vehicles/watercannonball.h"
 
@@ -335,5 +344,79 @@ void BM_RiverRaceFrame(benchmark::State& state) {
     state.counters["buoys"] = gRace->numCheckpoints;
 }
 BENCHMARK(BM_RiverRaceFrame);
+
+} // namespace
+
+namespace {
+
+Submarine* gSub = nullptr;
+SubmarinePulseGun_ProjMgr_01* gGun = nullptr;
+const float kSubAbove = 2000.0f;
+enum { kPulses = 8 };
+
+bool StartSubmarine() {
+    static int started = 0;
+    if (started) return started > 0;
+    started = -1;
+    if (!StartLevel()) return false;
+    const OrnPropCreationTable* row = gCreationTable;
+    while (row->key && strcmp(row->key, "CLS_SubmarinePulseGun_ProjMgr_01") != 0)
+        row++;
+    if (!row->key) return false;
+    ProjectileManagerDescriptor* d =
+        static_cast<ProjectileManagerDescriptor*>(row->createDescriptor());
+    d->Init();
+    d->creationRow = row;
+    d->maxProjectiles = kPulses;
+    d->LoadDone();
+    gGun = static_cast<SubmarinePulseGun_ProjMgr_01*>(row->createProp());
+    gGun->descriptor = d;
+    gGun->Init();
+    gGun->LoadDone();
+    char sub[96];
+    const OrnVector3 at = gHero + OrnVector3(0.0f, kSubAbove - kHeroHeight, 0.0f);
+    snprintf(sub, sizeof sub, "pos = %g, %g, %g\n", at.x, at.y, at.z);
+    gSub = dynamic_cast<Submarine*>(MakeFromRow("CLS_Submarine", sub));
+    if (!gSub) return false;
+    gSub->Type()->pulseGun = gGun;
+    started = 1;
+    return true;
+}
+
+void SubmarineFrame(NyxInput& pad) {
+    pad.current[5] = 1.0f;
+    pad.stickX = 0.3f;
+    // A fresh press whenever a pulse is free; the cooldown spaces them.
+    pad.previous[6] = pad.current[6];
+    pad.current[6] = gGun->LiveCount() < kPulses && pad.previous[6] == 0.0f ? 1.0f : 0.0f;
+    gSub->fireCooldown = 0.0f;
+    gSub->Update();
+    gGun->Update();
+    for (ShockwaveProp* ring : gGun->shockwaves)
+        if (ring && ring->state != ShockwaveProp::kRunning) {
+            OrnMessage go{kMsgShockwaveActivate};
+            ring->Message(&go);
+        }
+}
+
+void BM_SubmarineFrame(benchmark::State& state) {
+    if (!StartSubmarine()) {
+        state.SkipWithError("no level w5a or no submarine rows");
+        return;
+    }
+    FrameSetting setting;
+    gb.invincible = true;
+    OrnRand_SetSeed(4242);
+    for (int f = 0; f < kWarmFrames; f++)
+        SubmarineFrame(setting.pad);
+    int rings = 0;
+    for (ShockwaveProp* ring : gGun->shockwaves)
+        rings += ring && ring->state == ShockwaveProp::kRunning;
+    for (auto _ : state)
+        SubmarineFrame(setting.pad);
+    state.counters["pulses"] = gGun->LiveCount();
+    state.counters["rings"] = rings;
+}
+BENCHMARK(BM_SubmarineFrame);
 
 } // namespace

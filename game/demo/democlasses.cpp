@@ -5,6 +5,7 @@
 #include "game/demo/democamerashake.h"
 #include "game/demo/democameraview.h"
 #include "game/demo/democharacter.h"
+#include "game/demo/demobiter.h"
 #include "game/demo/demobreaker.h"
 #include "game/demo/demoballlauncher.h"
 #include "game/demo/demothrower.h"
@@ -93,6 +94,9 @@ const OrnPropCreationTable gDemoClassRows[] = {
     // Demo only: the props' level: the thrower that stands in for the enemies that throw.
     {"CLS_DemoThrower", OrnPropCreation_NewDescriptor<NyxPropDescriptor>,
      OrnPropCreation_NewProp<DemoThrower>},
+    // Demo only: the submarine level's biter, until the sea creatures bite.
+    {"CLS_DemoBiter", OrnPropCreation_NewDescriptor<DemoBiterDescriptor>,
+     OrnPropCreation_NewProp<DemoBiter>},
     {nullptr, nullptr, nullptr},
 };
 

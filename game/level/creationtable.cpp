@@ -22,9 +22,12 @@
 #include "game/bosses/zorvan.h"
 #include "game/props/moveableprop.h"
 #include "game/props/throwableprop.h"
+#include "game/props/traps.h"
 #include "game/vehicles/boat.h"
 #include "game/vehicles/flyingfox.h"
 #include "game/vehicles/ropeprop.h"
+#include "game/vehicles/submarine.h"
+#include "game/vehicles/subpulsegun.h"
 #include "game/vehicles/turret.h"
 #include "game/vehicles/watercannonball.h"
 #include "game/hero/collectable.h"
@@ -264,6 +267,14 @@ OrnPropCreationTable gCreationTable[kCreationTableSize] = {
      OrnPropCreation_NewProp<RuskoRaft>},
     {"CLS_RaceCanoe", OrnPropCreation_NewDescriptor<RaceCanoeDescriptor>,
      OrnPropCreation_NewProp<RaceCanoe>},
+    // The hero's submarine and its pulse gun.
+    {"CLS_Submarine", OrnPropCreation_NewDescriptor<SubmarineDescriptor>,
+     OrnPropCreation_NewProp<Submarine>},
+    {"CLS_SubmarinePulseGun_ProjMgr_01", OrnPropCreation_NewDescriptor<ProjectileManagerDescriptor>,
+     OrnPropCreation_NewProp<SubmarinePulseGun_ProjMgr_01>},
+    // Moving icebergs (a stand-in until the crumbling and falling hazards).
+    {"CLS_IceBergCrusher", OrnPropCreation_NewDescriptor<IceBergCrusherDescriptor>,
+     OrnPropCreation_NewProp<IceBergCrusher>},
     // The level's laser-beam batch, the laser turrets and the flash-square floor.
     {"CLS_LaserLight", OrnPropCreation_NewDescriptor<OrnPropDescriptor>,
      OrnPropCreation_NewProp<LaserLight>},

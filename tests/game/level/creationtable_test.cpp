@@ -44,6 +44,10 @@
 #include "game/vehicles/boat.h"
 #include "game/vehicles/flyingfox.h"
 #include "game/vehicles/ropeprop.h"
+#include "game/vehicles/submarine.h"
+#include "game/vehicles/subpulsegun.h"
+#include "game/props/traps.h"
+#include "game/demo/demobiter.h"
 #include "game/vehicles/turret.h"
 #include "game/vehicles/watercannonball.h"
 #include "game/hero/collectable.h"
@@ -429,6 +433,10 @@ const PropSize kPropSizeTable[] = {
     {"CLS_WaterCannonBall", sizeof(WaterCannonBall)},
     {"CLS_RuskoRaft", sizeof(RuskoRaft)},
     {"CLS_RaceCanoe", sizeof(RaceCanoe)},
+    {"CLS_Submarine", sizeof(Submarine)},
+    {"CLS_SubmarinePulseGun_ProjMgr_01", sizeof(SubmarinePulseGun_ProjMgr_01)},
+    {"CLS_IceBergCrusher", sizeof(IceBergCrusher)},
+    {"CLS_DemoBiter", sizeof(DemoBiter)},
     {"CLS_WaterVolume", sizeof(WaterVolume)},
     {"CLS_GameCamera", sizeof(GameCamera)},
     {"CLS_CameraOverride", sizeof(CameraOverride)},
@@ -616,7 +624,7 @@ using CreationTableObjects = DiscTest;
 // minigame's rule machine at -1, the wrestler a character, the laser turret's state machine at
 // -1 and its trace record, the ball's and the thrown prop's state machines and hit records, the
 // trace records of the omni light, the hint, the static ninja and the route override, the
-// boats' faces and state machines at -1):
+// boats' and the submarine's faces and state machines at -1, the submarine's trace record):
 // their fresh props must be the same over a garbage block as over a zeroed one.
 const char* const kRowsWithBuiltMembers[] = {"CLS_ScriptProp",      "CLS_DemoCharacter",
                                              "CLS_Dorvin",          "CLS_ObjectiveProp",
@@ -632,7 +640,8 @@ const char* const kRowsWithBuiltMembers[] = {"CLS_ScriptProp",      "CLS_DemoCha
                                              "CLS_ThrowableProp",   "CLS_OmniLightProp",
                                              "CLS_HintProp",        "CLS_StaticBlackNinja",
                                              "CLS_RuskoOverride",   "CLS_RuskoRaft",
-                                             "CLS_RaceCanoe",       "CLS_MiniGame3ARiverRace"};
+                                             "CLS_RaceCanoe",       "CLS_MiniGame3ARiverRace",
+                                             "CLS_Submarine"};
 
 bool HasBuiltMembers(const char* key) {
     for (const char* k : kRowsWithBuiltMembers)
