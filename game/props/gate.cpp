@@ -121,26 +121,20 @@ void Gate::LoadDone() {
     }
 }
 
-void Gate::OnPropSwapIn() {
-    NyxPropDescriptor* d = Descriptor();
-    if (!model || !d || (!d->animScript && !d->model)) {
-        NyxProp::OnPropSwapIn();
-        return;
-    }
-    // The base adds every "C_" part to the prop's own record; the clock door's part gets a
-    // record of its own, which the push turns off while it acts.
-    NyxProp::OnPropSwapIn();
+bool Gate::TakeCollisionPart(int subObject, bool first) {
+    if (!model || !IsClockDoorPart(model->GetSubObjectName(subObject))) return false;
     OrnCollisionManager* collision = Collision();
-    const int count = model->GetNmbrOfSubObjects();
-    for (int i = 0; i < count; i++) {
-        if (!IsClockDoorPart(model->GetSubObjectName(i))) continue;
-        if (flags & kPropNoCollision) continue;
-        if (collision && !clockDoorCollisionInfo.item)
-            collision->AddModel(model, i, ORN_COLLISION_DYNAMIC, &clockDoorCollisionInfo,
-                                d->materialID);
-        clockDoorCollisionInfo.enabled = true;
-        isClockDoor = true;
+    NyxPropDescriptor* d = Descriptor();
+    if (collision) {
+        if (first)
+            collision->AddModel(model, subObject, ORN_COLLISION_DYNAMIC, &clockDoorCollisionInfo,
+                                d ? d->materialID : 0);
+        else
+            collision->ReLoadModel(clockDoorCollisionInfo.item, model, subObject);
     }
+    clockDoorCollisionInfo.enabled = true;
+    isClockDoor = true;
+    return true;
 }
 
 void Gate::Deinit() {
@@ -213,21 +207,31 @@ void Gate::StartSound(int event) {
     sound = NyxSound_Play3d(event, &at, 0, -1, 0.0f, 0.0f);
 }
 
+void OpenAnim_Play(OrnAnimScript* script, OrnAnim* open, float speed, int flags) {
+    if (script && open) script->SetAnim(open, speed, 0.0f, flags);
+}
+
+void OpenAnim_ShowOpen(OrnAnimScript* script, OrnAnim* open) {
+    if (!script || !open) return;
+    script->SetAnim(open, 0.0f, 0.0f, 0);
+    script->JumpToPos(1.0f);
+}
+
+bool OpenAnim_Ended(const OrnAnimScript* script, const OrnAnim* open) {
+    if (!script || !open) return true;
+    return (script->current.state & kAnimStateEnded) != 0;
+}
+
 void Gate::PlayOpen(float speed, int setFlags) {
-    GateDescriptor* d = Type();
-    if (animScript && d && d->openAnim) animScript->SetAnim(d->openAnim, speed, 0.0f, setFlags);
+    OpenAnim_Play(animScript, Type() ? Type()->openAnim : nullptr, speed, setFlags);
 }
 
 bool Gate::OpenEnded() const {
-    GateDescriptor* d = Type();
-    // Without the animation nothing plays, and the door stands at once.
-    if (!animScript || !d || !d->openAnim) return true;
-    return (animScript->current.state & kAnimStateEnded) != 0;
+    return OpenAnim_Ended(animScript, Type() ? Type()->openAnim : nullptr);
 }
 
 void Gate::OpenInit() {
-    PlayOpen(0.0f, 0);
-    if (animScript && Type() && Type()->openAnim) animScript->JumpToPos(1.0f);
+    OpenAnim_ShowOpen(animScript, Type() ? Type()->openAnim : nullptr);
     NyxSound_Stop(&sound);
 }
 

@@ -12,6 +12,7 @@
 #include "game/triggers/playonce.h"
 
 struct OrnAnim;
+class OrnAnimScript;
 class Platform;
 
 // Messages of the doors and their controllers.
@@ -33,6 +34,14 @@ enum { kSoundGateOpen = 146, kSoundGateClose = 147 };
 
 // The group-mask bit a solar gate's type takes.
 enum : u32 { kGateSolarGroup = 0x800000u };
+
+// The one "open" animation that doors and containers play forwards (opening) or backwards
+// (closing), without blend; each does nothing without the script or the animation.
+void OpenAnim_Play(OrnAnimScript* script, OrnAnim* open, float speed, int flags);
+// Its last frame, held.
+void OpenAnim_ShowOpen(OrnAnimScript* script, OrnAnim* open);
+// It has played to its end (either way); true at once without it, so nothing waits on it.
+bool OpenAnim_Ended(const OrnAnimScript* script, const OrnAnim* open);
 
 // Reads a sound key ("OpenSound", ...) by event name into `sound` when the line is that key;
 // a name that names no event leaves `sound` as it was, with a warning. True when the line was
@@ -64,10 +73,11 @@ class Gate : public NyxProp {
     void Init() override;
     bool LoadLine(OrnIniLine* line) override;
     void LoadDone() override;
-    void OnPropSwapIn() override;
     void Deinit() override;
     void Update() override;
     void Message(OrnMessage* msg) override;
+    // The clock door's part ("c_door_clock", "c_door_clock01") goes into a record of its own.
+    bool TakeCollisionPart(int subObject, bool first) override;
     // Entering Open: the last frame of "open", held, and the sound stopped.
     virtual void OpenInit();
 

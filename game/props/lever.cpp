@@ -24,6 +24,7 @@
 #include "game/framework/gameglobals.h"
 #include "game/framework/projectilemessages.h"
 #include "game/hero/weapontarget.h"
+#include "game/props/gate.h"
 
 namespace {
 
@@ -543,19 +544,21 @@ void OpenAndSpawnProp::Update() {
     stateMachine.Update(this);
 }
 
-void OpenAndSpawnProp::Play(float speed, int setFlags) {
+OrnAnim* OpenAndSpawnProp::OpenAnim() const {
     auto* d = static_cast<OpenAndSpawnPropDescriptor*>(descriptor);
-    if (animScript && d && d->openAnim) animScript->SetAnim(d->openAnim, speed, 0.0f, setFlags);
+    return d ? d->openAnim : nullptr;
+}
+
+void OpenAndSpawnProp::Play(float speed, int setFlags) {
+    OpenAnim_Play(animScript, OpenAnim(), speed, setFlags);
 }
 
 bool OpenAndSpawnProp::Ended() const {
-    return !animScript || (animScript->current.state & kAnimStateEnded) != 0;
+    return OpenAnim_Ended(animScript, OpenAnim());
 }
 
 void OpenAndSpawnProp::OpenInit() {
-    Play(0.0f, 0);
-    auto* d = static_cast<OpenAndSpawnPropDescriptor*>(descriptor);
-    if (animScript && d && d->openAnim) animScript->JumpToPos(1.0f);
+    OpenAnim_ShowOpen(animScript, OpenAnim());
 }
 
 void OpenAndSpawnProp::OpeningInit() {

@@ -167,6 +167,7 @@ class OpenAndSpawnProp : public NyxProp {
     static const ImmediateFSM<OpenAndSpawnProp>::State kStates[4];
 
   private:
+    OrnAnim* OpenAnim() const;
     void Play(float speed, int flags);
     bool Ended() const;
 };

@@ -278,6 +278,33 @@ TEST_F(SwitchTest, TheClockDoorPushesTheHeroOutOnlyWhileClosingAndTouched) {
     g->matrix = nullptr;
 }
 
+TEST_F(SwitchTest, TheClockDoorsPartTakesARecordOfItsOwn) {
+    Load(Instance("GATE", 10) + Instance("GATE", 11));
+    struct Case {
+        int levelId;
+        std::vector<std::string> parts;
+        bool clockDoor, ownRecord;
+    } cases[] = {{10, {"m_door", "C_Door_Clock"}, true, false},
+                 {11, {"m_door", "c_door_clock01", "C_frame"}, true, true}};
+    for (const Case& c : cases) {
+        HandModel shape(c.parts);
+        Gate* g = PropAs<Gate>(c.levelId);
+        g->model = &shape.model;
+        g->descriptor->model = &shape.model;
+        g->collisionInfo.enabled = false;
+        g->OnPropSwapIn();
+        EXPECT_EQ(g->isClockDoor, c.clockDoor) << c.levelId;
+        EXPECT_TRUE(g->clockDoorCollisionInfo.enabled) << c.levelId;
+        EXPECT_EQ(g->collisionInfo.enabled, c.ownRecord)
+            << c.levelId << ": the prop's own record takes only the other parts";
+        EXPECT_FALSE(shape.Shown(c.parts[1].c_str())) << "collision parts are hidden";
+        EXPECT_TRUE(shape.Shown("m_door"));
+        g->descriptor->model = nullptr;
+        g->model = nullptr;
+        g->matrix = nullptr;
+    }
+}
+
 TEST_F(SwitchTest, TheWaterGrateFallsShut30SecondsAfterItIsOpenUnlessTheWaterHasGone) {
     Clips clips(kDoorClips);
     Load(Instance("GRATE", 10));
