@@ -8,6 +8,8 @@
 #include "engine/sound/nyxsoundprop.h"
 #include "game/triggers/conditionaltrigger.h"
 #include "game/props/batterycharger.h"
+#include "game/props/gate.h"
+#include "game/props/lever.h"
 #include "game/framework/dropshadow.h"
 #include "game/props/laserlight.h"
 #include "game/props/laserturret.h"
@@ -247,6 +249,23 @@ OrnPropCreationTable gCreationTable[kCreationTableSize] = {
      OrnPropCreation_NewProp<ShatterPylon>},
     {"CLS_ShatterPylonController", OrnPropCreation_NewDescriptor<OrnPropDescriptor>,
      OrnPropCreation_NewProp<ShatterPylonController>},
+    {"CLS_Gate", OrnPropCreation_NewDescriptor<GateDescriptor>, OrnPropCreation_NewProp<Gate>},
+    {"CLS_WaterGrate", OrnPropCreation_NewDescriptor<GateDescriptor>,
+     OrnPropCreation_NewProp<WaterGrate>},
+    {"CLS_SkyGateController", OrnPropCreation_NewDescriptor<NyxPropDescriptor>,
+     OrnPropCreation_NewProp<SkyGateController>},
+    {"CLS_LeverProp", OrnPropCreation_NewDescriptor<LeverPropDescriptor>,
+     OrnPropCreation_NewProp<LeverProp>},
+    {"CLS_OpenAndSpawnProp", OrnPropCreation_NewDescriptor<OpenAndSpawnPropDescriptor>,
+     OrnPropCreation_NewProp<OpenAndSpawnProp>},
+    {"CLS_LightSwitch", OrnPropCreation_NewDescriptor<LightSwitchDescriptor>,
+     OrnPropCreation_NewProp<LightSwitch>},
+    {"CLS_Gate5BController", OrnPropCreation_NewDescriptor<Gate5BControllerDescriptor>,
+     OrnPropCreation_NewProp<Gate5BController>},
+    {"CLS_ControllerGenetic", OrnPropCreation_NewDescriptor<ControllerGeneticDescriptor>,
+     OrnPropCreation_NewProp<ControllerGenetic>},
+    {"CLS_W6ACarLiftController", OrnPropCreation_NewDescriptor<NyxPropDescriptor>,
+     OrnPropCreation_NewProp<W6ACarLiftController>},
     // Stand-in of the swinging rope.
     {"CLS_RopeProp", OrnPropCreation_NewDescriptor<RopePropDescriptor>,
      OrnPropCreation_NewProp<RopeProp>},

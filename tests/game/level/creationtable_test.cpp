@@ -24,6 +24,8 @@
 #include "game/demo/democameraview.h"
 #include "game/demo/democharacter.h"
 #include "game/props/batterycharger.h"
+#include "game/props/gate.h"
+#include "game/props/lever.h"
 #include "game/framework/dropshadow.h"
 #include "game/props/laserlight.h"
 #include "game/props/laserturret.h"
@@ -421,6 +423,15 @@ const PropSize kPropSizeTable[] = {
     {"CLS_GlorbBarrel", sizeof(GlorbBarrel)},
     {"CLS_ShatterPylon", sizeof(ShatterPylon)},
     {"CLS_ShatterPylonController", sizeof(ShatterPylonController)},
+    {"CLS_Gate", sizeof(Gate)},
+    {"CLS_WaterGrate", sizeof(WaterGrate)},
+    {"CLS_SkyGateController", sizeof(SkyGateController)},
+    {"CLS_LeverProp", sizeof(LeverProp)},
+    {"CLS_OpenAndSpawnProp", sizeof(OpenAndSpawnProp)},
+    {"CLS_LightSwitch", sizeof(LightSwitch)},
+    {"CLS_Gate5BController", sizeof(Gate5BController)},
+    {"CLS_ControllerGenetic", sizeof(ControllerGenetic)},
+    {"CLS_W6ACarLiftController", sizeof(W6ACarLiftController)},
     {"CLS_RopeProp", sizeof(RopeProp)},
     {"CLS_FlyingFox", sizeof(FlyingFox)},
     {"CLS_Turret", sizeof(Turret)},
@@ -624,24 +635,45 @@ using CreationTableObjects = DiscTest;
 // minigame's rule machine at -1, the wrestler a character, the laser turret's state machine at
 // -1 and its trace record, the ball's and the thrown prop's state machines and hit records, the
 // trace records of the omni light, the hint, the static ninja and the route override, the
-// boats' and the submarine's faces and state machines at -1, the submarine's trace record):
+// boats' and the submarine's faces and state machines at -1, the submarine's trace record,
+// the gates', levers', open-and-spawn props' and light switches' state machines):
 // their fresh props must be the same over a garbage block as over a zeroed one.
-const char* const kRowsWithBuiltMembers[] = {"CLS_ScriptProp",      "CLS_DemoCharacter",
-                                             "CLS_Dorvin",          "CLS_ObjectiveProp",
-                                             "CLS_Rusko",           "CLS_DorvinDuplicate",
-                                             "CLS_FlyingFox",       "CLS_RopeProp",
-                                             "CLS_Platform",        "CLS_DemoEnemy",
-                                             "CLS_SpawnerProp",     "CLS_DemoSpawner",
-                                             "CLS_ZorVan",          "CLS_Turret",
-                                             "CLS_TurretHarpoon",   "CLS_PulseLaserTurret",
-                                             "CLS_WaterCannonBall", "CLS_DemoRideSeat",
-                                             "CLS_MiniGame2ASumo",  "CLS_Sumo",
-                                             "CLS_LaserTurret",     "CLS_Basketball",
-                                             "CLS_ThrowableProp",   "CLS_OmniLightProp",
-                                             "CLS_HintProp",        "CLS_StaticBlackNinja",
-                                             "CLS_RuskoOverride",   "CLS_RuskoRaft",
-                                             "CLS_RaceCanoe",       "CLS_MiniGame3ARiverRace",
-                                             "CLS_Submarine"};
+const char* const kRowsWithBuiltMembers[] = {"CLS_ScriptProp",
+                                             "CLS_DemoCharacter",
+                                             "CLS_Dorvin",
+                                             "CLS_ObjectiveProp",
+                                             "CLS_Rusko",
+                                             "CLS_DorvinDuplicate",
+                                             "CLS_FlyingFox",
+                                             "CLS_RopeProp",
+                                             "CLS_Platform",
+                                             "CLS_DemoEnemy",
+                                             "CLS_SpawnerProp",
+                                             "CLS_DemoSpawner",
+                                             "CLS_ZorVan",
+                                             "CLS_Turret",
+                                             "CLS_TurretHarpoon",
+                                             "CLS_PulseLaserTurret",
+                                             "CLS_WaterCannonBall",
+                                             "CLS_DemoRideSeat",
+                                             "CLS_MiniGame2ASumo",
+                                             "CLS_Sumo",
+                                             "CLS_LaserTurret",
+                                             "CLS_Basketball",
+                                             "CLS_ThrowableProp",
+                                             "CLS_OmniLightProp",
+                                             "CLS_HintProp",
+                                             "CLS_StaticBlackNinja",
+                                             "CLS_RuskoOverride",
+                                             "CLS_RuskoRaft",
+                                             "CLS_RaceCanoe",
+                                             "CLS_MiniGame3ARiverRace",
+                                             "CLS_Submarine",
+                                             "CLS_Gate",
+                                             "CLS_WaterGrate",
+                                             "CLS_LeverProp",
+                                             "CLS_OpenAndSpawnProp",
+                                             "CLS_LightSwitch"};
 
 bool HasBuiltMembers(const char* key) {
     for (const char* k : kRowsWithBuiltMembers)
