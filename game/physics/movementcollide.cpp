@@ -186,6 +186,7 @@ bool MovementObject::UpdateCollisions(OrnVector3& d) {
             }
             RecordSlideContact(h, q, groundByProbe);
             if (d.MagnitudeSquared() < kSlideStopSquared) break;
+            const OrnVector3 before = d;
             OrnVector3 n = Normalise(q - h.point);
             if (swept) {
                 float f = std::max(h.t - kSweepBackOff, 0.0f);
@@ -203,6 +204,17 @@ bool MovementObject::UpdateCollisions(OrnVector3& d) {
             // downwards, and taking away the part of the move into it would carry the object
             // into the ground it was just set on.
             if (setDown) d.y = std::max(d.y, setDownY);
+            // The contact of the sphere at the end of a fall lies as far below the centre as
+            // the fall reaches, which tilts n upwards; when the move into a wall is longer than
+            // the gap to it, taking away the part into that tilted n lifts the object, and
+            // frame after frame it climbs the wall. An object that was falling and would rise
+            // from sliding on a surface it cannot stand on rises no more than taking away the
+            // part into the surface itself would lift it: along a vertical wall it keeps
+            // falling.
+            if (upLimit < 0.0f && d.y > 0.0f && !(contactFlags & kContactGround) && !Standable(h)) {
+                const OrnVector3 sn = Dot(h.normal, n) < 0.0f ? h.normal * -1.0f : h.normal;
+                d.y = std::min(d.y, before.y - sn.y * std::min(Dot(before, sn), 0.0f));
+            }
             maxUp = std::max(maxUp, n.y);
             if ((collisionFlags & kMovePushProps) && blockedFrames != 0 && Owner(h)) {
                 float m = std::fabs(r - (q - h.point).Magnitude() + kPushExtra);

@@ -389,6 +389,55 @@ TEST_F(MoveCollide, AWallEdgeAboveTheCentreNeverPressesAWalkerIntoTheFloor) {
     }
 }
 
+// A small figure leaping at a wall 550 high, still pushed at it by the acceleration of its run,
+// with an enemy's steered tuning. Each frame its move into the wall is longer than the gap to
+// it, and the contact of the sphere at the end of the move lies below the centre by the fall:
+// it used to slide up the wall, frame after frame, until it cleared the top and fell out of
+// the world behind it. Now it never rises while it presses on the wall, and comes down to the
+// floor, at either frame rate.
+TEST_F(MoveCollide, AFigureFallingAgainstAWallNeverClimbsIt) {
+    MeshBuilder b;
+    b.Floor(-1000, -1000, 1000, 1000, 0);
+    u32 w0 = b.Vertex(400, 0, -400), w1 = b.Vertex(400, 550, -400), w2 = b.Vertex(400, 550, 400),
+        w3 = b.Vertex(400, 0, 400);
+    b.Tri(w0, w1, w2, 0x40000002);
+    b.Tri(w0, w2, w3, 0x40000002);
+    World(b);
+    desc.radius = 30;
+    desc.centreHeight = 50;
+    desc.maxSpeed = 1600;
+    desc.gravity = -1960;
+    desc.collisionFlags = 0x113;
+    desc.motionFlags = 1;
+    desc.mode = 1;
+    desc.slideIterations = 2;
+    desc.unstickIterations = 4;
+    desc.skipMask = 0x10000100;
+    for (float dt : {1.0f / 30.0f, 1.0f / 60.0f}) {
+        SCOPED_TRACE(dt);
+        gUpdateTimeDelta = dt;
+        Start(V(321, 373, 0));
+        mo.drag = 1;
+        mo.vel = V(1588, -193, 0);
+        mo.accel = V(7500, 0, 0);
+        int walls = 0, frame = 0;
+        for (; frame < 600 && !(mo.contactFlags & kContactGround); frame++) {
+            const float before = mo.pos.y;
+            mo.Update();
+            walls += (mo.contactFlags & kContactWall) ? 1 : 0;
+            // Only the set-down on the floor may lift it (its base dips below the floor in the
+            // last frame of a fall, as anywhere).
+            if (!(mo.contactFlags & kContactGround))
+                ASSERT_LE(mo.pos.y, before) << "frame " << frame;
+            ASSERT_LT(mo.pos.x + desc.radius, 400.0f) << "frame " << frame;
+        }
+        EXPECT_GE(walls, 10) << "it pressed against the wall";
+        // Down on the floor, still pressed into the corner.
+        EXPECT_TRUE(mo.contactFlags & kContactGround) << "after " << frame << " frames";
+        EXPECT_LT(mo.pos.y, 10.0f);
+    }
+}
+
 // An object stuck where it is does not gather fall speed: left to grow, frame after frame, it
 // carries the object through the floor in one move once it is freed.
 TEST_F(MoveCollide, AStuckObjectGathersNoFallSpeed) {
