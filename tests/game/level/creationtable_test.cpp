@@ -25,6 +25,7 @@
 #include "game/demo/democharacter.h"
 #include "game/props/batterycharger.h"
 #include "game/framework/dropshadow.h"
+#include "game/props/jets.h"
 #include "game/props/laserlight.h"
 #include "game/props/laserturret.h"
 #include "game/props/objectiveprop.h"
@@ -59,6 +60,7 @@
 #include "game/demo/demoemitter.h"
 #include "game/demo/demohuddriver.h"
 #include "game/demo/demowaterowner.h"
+#include "game/demo/demowatercannon.h"
 #include "game/demo/demoextras.h"
 #include "game/demo/demogiver.h"
 #include "game/demo/demobreaker.h"
@@ -404,6 +406,10 @@ const PropSize kPropSizeTable[] = {
     {"CLS_PlayOnceProp", sizeof(PlayOnceProp)},
     {"CLS_StaticBlackNinja", sizeof(StaticBlackNinja)},
     {"CLS_RuskoOverride", sizeof(RuskoOverride)},
+    {"CLS_SteamTrap", sizeof(SteamTrap)},
+    {"CLS_LavaSpurtTrap", sizeof(LavaSpurtTrap)},
+    {"CLS_ScienceSteamTrap", sizeof(ScienceSteamTrap)},
+    {"CLS_StatueSteamTrap", sizeof(StatueSteamTrap)},
     {"CLS_MoveableProp", sizeof(MoveableProp)},
     {"CLS_Basketball", sizeof(Basketball)},
     {"CLS_ThrowableProp", sizeof(ThrowableProp)},
@@ -494,6 +500,7 @@ const PropSize kPropSizeTable[] = {
     {"CLS_DemoRideSeat", sizeof(DemoRideSeat)},
     {"CLS_DemoBallLauncher", sizeof(DemoBallLauncher)},
     {"CLS_DemoThrower", sizeof(DemoThrower)},
+    {"CLS_DemoWaterCannon", sizeof(DemoWaterCannon)},
     {"CLS_CutsceneProp", sizeof(CutsceneProp)},
     {"CLS_Dorvin", sizeof(Dorvin)},
     {"CLS_DorvinDuplicate", sizeof(DorvinDuplicate)},
@@ -612,7 +619,8 @@ using CreationTableObjects = DiscTest;
 // minigame's rule machine at -1, the wrestler a character, the laser turret's state machine at
 // -1 and its trace record, the ball's and the thrown prop's state machines and hit records, the
 // trace records of the omni light, the hint, the static ninja and the route override, the
-// boats' faces and state machines at -1):
+// boats' faces and state machines at -1, the jets' state machines at -1 and their trace records,
+// the demo water cannon's trace record):
 // their fresh props must be the same over a garbage block as over a zeroed one.
 const char* const kRowsWithBuiltMembers[] = {
     "CLS_ScriptProp",      "CLS_DemoCharacter",    "CLS_Dorvin",         "CLS_ObjectiveProp",
@@ -622,7 +630,8 @@ const char* const kRowsWithBuiltMembers[] = {
     "CLS_WaterCannonBall", "CLS_DemoRideSeat",     "CLS_MiniGame2ASumo", "CLS_Sumo",
     "CLS_LaserTurret",     "CLS_Basketball",       "CLS_ThrowableProp",  "CLS_OmniLightProp",
     "CLS_HintProp",        "CLS_StaticBlackNinja", "CLS_RuskoOverride",  "CLS_RuskoRaft",
-    "CLS_RaceCanoe"};
+    "CLS_RaceCanoe",       "CLS_SteamTrap",        "CLS_LavaSpurtTrap",  "CLS_ScienceSteamTrap",
+    "CLS_DemoWaterCannon"};
 
 bool HasBuiltMembers(const char* key) {
     for (const char* k : kRowsWithBuiltMembers)
