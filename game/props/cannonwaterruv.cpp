@@ -18,11 +18,6 @@ namespace {
 const float kTiny = 0.000001f;
 const float kMiddleDrop = 0.75f; // the middle node keeps this much of its height over the target
 const float kFlowRate = 0.5f;
-const float kSplatHalf = 50.0f;
-const float kSplatLift = 5.0f;
-const float kSplatScatter = 25.0f;
-const float kSplatAlpha = 0.75f;
-const float kTwoPi = 6.2831853f;
 const float kSweepRadius = 20.0f;
 const float kSweepStep = 0.2f;
 const float kSweepRise = 50.0f;
@@ -134,26 +129,8 @@ void CannonWaterRuv::Splash() {
         d->velocity = OrnVector3(vx, vy, vz);
         d->spin = OrnRand_Float(&viewSeed, -kPi, kPi);
     }
-    for (WaterSplat& s : splats) {
-        if (s.Live()) continue;
-        OrnVector3 c = end;
-        c.y += kSplatLift;
-        c.x += OrnRand_Float(-kSplatScatter, kSplatScatter);
-        c.z += OrnRand_Float(-kSplatScatter, kSplatScatter);
-        const float corner[4][4] = {{-1, -1, 0, 0}, {1, -1, 1, 0}, {-1, 1, 0, 1}, {1, 1, 1, 1}};
-        for (int k = 0; k < 4; k++) {
-            Blitter_TriStrip& v = s.vertex[k];
-            v.position[0] = c.x + corner[k][0] * kSplatHalf;
-            v.position[1] = c.y;
-            v.position[2] = c.z + corner[k][1] * kSplatHalf;
-            v.u = corner[k][2];
-            v.v = corner[k][3];
-            v.colour[0] = v.colour[1] = v.colour[2] = 1.0f;
-            v.colour[3] = kSplatAlpha;
-        }
-        s.angle = OrnRand_Float(0.0f, kTwoPi);
-        break;
-    }
+    // The splat's centre is the end raised by 5 (Start raises it), at most one per update.
+    WaterSplat_StartFirstFree(splats, kSplats, end);
 }
 
 void CannonWaterRuv::Update() {

@@ -21,6 +21,7 @@
 #include "game/gadgets/projectile.h"
 #include "game/props/jets.h"
 #include "tests/game/props/laserfixture.h"
+#include "tests/game/props/placedfixture.h"
 #include "tools/cgr/cgrwriter.h"
 
 namespace jetstest {
@@ -90,18 +91,8 @@ template <class System> struct Recording : System {
     static OrnParticleSystem::Data* D(OrnParticle& p) { return OrnParticleSystem::DataOf(&p); }
 };
 
-inline OrnVector3 Xyz(const OrnVector4& v) {
-    return OrnVector3(v.x, v.y, v.z);
-}
-
-inline testing::AssertionResult Near(const OrnVector3& a, const OrnVector3& b,
-                                     float tolerance = 0.001f) {
-    if (std::fabs(a.x - b.x) <= tolerance && std::fabs(a.y - b.y) <= tolerance &&
-        std::fabs(a.z - b.z) <= tolerance)
-        return testing::AssertionSuccess();
-    return testing::AssertionFailure() << "(" << a.x << ", " << a.y << ", " << a.z << ") is not ("
-                                       << b.x << ", " << b.y << ", " << b.z << ")";
-}
+using placedtest::Near;
+using placedtest::Xyz;
 
 // A projectile manager made by the test, with a pool of `size`, recording what it hands out.
 struct RecordingManager {
