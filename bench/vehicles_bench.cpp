@@ -13,6 +13,17 @@
 // and rubber band; both made from their class rows (the demo disc has no boat types yet), their
 // wakes full (30 quads each) and both afloat before the timing, every hull and wake water query
 // included. Target: the same.
+//
+// A third frame runs the river race's play over the same boats: twelve buoy gates (trigger
+// boxes along the pool, none of them reached), the canoe tested against every gate, the
+// rival's speed control, the radar, the hero's arrow, a glitter particle and the bump test, on
+// top of the boats' frame. Target: the same.
+//
+// A fourth frame drives the hero's submarine 2000 above the yard (made from its class row) with
+// thrust and a turning stick: its living update (the aim ray, the head-light ray, the camera's
+// sweep, the pinch spheres and the two area messages, bite and aim) with eight pulses of its
+// gun in flight (one fired whenever one is free) and its ten rings kept running. Target: the
+// same.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -28,8 +39,13 @@
 #include "engine/core/math/random.h"
 #include "engine/input/nyxinput.h"
 #include "game/level/creationtable.h"
+#include "game/minigames/riverrace.h"
+#include "game/triggers/triggerprop.h"
 #include "game/props/laserlight.h"
 #include "game/vehicles/boat.h"
+#include "game/vehicles/submarine.h"
+#include "game/vehicles/subpulsegun.h"
+#include "game/effects/shockwave.h"
 #include "game/vehicles/turret.h"
 #include "game/vehicles/watercannonball.h"
 
@@ -247,17 +263,22 @@ void BoatsFrame() {
     gCanoe->Update();
 }
 
+// The boats back at their starts with the generator seeded, the canoe set off on its course.
+void RestartBoats() {
+    OrnRand_SetSeed(4242);
+    gRaft->Reset();
+    gCanoe->Reset();
+    OrnMessage go{kMsgMountStart};
+    gCanoe->Message(&go);
+}
+
 void BM_BoatsFrame(benchmark::State& state) {
     if (!StartBoats()) {
         state.SkipWithError("no level w5a or no boat rows");
         return;
     }
     FrameSetting setting;
-    OrnRand_SetSeed(4242);
-    gRaft->Reset();
-    gCanoe->Reset();
-    OrnMessage go{kMsgMountStart};
-    gCanoe->Message(&go);
+    RestartBoats();
     for (int f = 0; f < 600; f++)
         BoatsFrame();
     if (gRaft->wake.count != kBoatWakeCapacity || gCanoe->wake.count != kBoatWakeCapacity ||
@@ -272,5 +293,130 @@ void BM_BoatsFrame(benchmark::State& state) {
     state.counters["wake"] = gRaft->wake.count + gCanoe->wake.count;
 }
 BENCHMARK(BM_BoatsFrame);
+
+// The race in play over the boats, its twelve gates far along the pool's axis.
+MiniGame3ARiverRace* gRace = nullptr;
+
+bool StartRace() {
+    static int started = 0;
+    if (started) return started > 0;
+    started = -1;
+    if (!StartBoats()) return false;
+    gRace = dynamic_cast<MiniGame3ARiverRace*>(MakeFromRow("CLS_MiniGame3ARiverRace", ""));
+    if (!gRace) return false;
+    gRace->raft = gRaft;
+    gRace->canoe = gCanoe;
+    gRace->dorvin = gb.hero;
+    for (int i = 0; i < kRiverRaceBuoys; i++) {
+        char gate[192];
+        snprintf(gate, sizeof gate,
+                 "triggerbox\n{\npos = %g, %g, %g\nwidth = 200\nheight = 600\ndepth = 600\n}\n",
+                 kPoolX + 2000.0f + 400.0f * float(i), kPoolY, 330.0f);
+        gRace->checkpoints[i] = dynamic_cast<TriggerProp*>(MakeFromRow("CLS_TriggerProp", gate));
+        if (!gRace->checkpoints[i]) return false;
+    }
+    gRace->numCheckpoints = kRiverRaceBuoys;
+    started = 1;
+    return true;
+}
+
+void BM_RiverRaceFrame(benchmark::State& state) {
+    if (!StartRace()) {
+        state.SkipWithError("no level w5a or no race rows");
+        return;
+    }
+    FrameSetting setting;
+    RestartBoats();
+    gRace->fsm.SetState(gRace, kRiverRacePlay);
+    for (int f = 0; f < 600; f++) {
+        BoatsFrame();
+        gRace->fsm.Update(gRace);
+    }
+    if (gRaft->wake.count != kBoatWakeCapacity || gCanoe->wake.count != kBoatWakeCapacity ||
+        gRace->fsm.GetState() != kRiverRacePlay) {
+        state.SkipWithError("the race is not in play over full wakes");
+        return;
+    }
+    for (auto _ : state) {
+        BoatsFrame();
+        gRace->fsm.Update(gRace);
+    }
+    state.counters["buoys"] = gRace->numCheckpoints;
+}
+BENCHMARK(BM_RiverRaceFrame);
+
+} // namespace
+
+namespace {
+
+Submarine* gSub = nullptr;
+SubmarinePulseGun_ProjMgr_01* gGun = nullptr;
+const float kSubAbove = 2000.0f;
+enum { kPulses = 8 };
+
+bool StartSubmarine() {
+    static int started = 0;
+    if (started) return started > 0;
+    started = -1;
+    if (!StartLevel()) return false;
+    const OrnPropCreationTable* row = gCreationTable;
+    while (row->key && strcmp(row->key, "CLS_SubmarinePulseGun_ProjMgr_01") != 0)
+        row++;
+    if (!row->key) return false;
+    ProjectileManagerDescriptor* d =
+        static_cast<ProjectileManagerDescriptor*>(row->createDescriptor());
+    d->Init();
+    d->creationRow = row;
+    d->maxProjectiles = kPulses;
+    d->LoadDone();
+    gGun = static_cast<SubmarinePulseGun_ProjMgr_01*>(row->createProp());
+    gGun->descriptor = d;
+    gGun->Init();
+    gGun->LoadDone();
+    char sub[96];
+    const OrnVector3 at = gHero + OrnVector3(0.0f, kSubAbove - kHeroHeight, 0.0f);
+    snprintf(sub, sizeof sub, "pos = %g, %g, %g\n", at.x, at.y, at.z);
+    gSub = dynamic_cast<Submarine*>(MakeFromRow("CLS_Submarine", sub));
+    if (!gSub) return false;
+    gSub->Type()->pulseGun = gGun;
+    started = 1;
+    return true;
+}
+
+void SubmarineFrame(NyxInput& pad) {
+    pad.current[5] = 1.0f;
+    pad.stickX = 0.3f;
+    // A fresh press whenever a pulse is free; the cooldown spaces them.
+    pad.previous[6] = pad.current[6];
+    pad.current[6] = gGun->LiveCount() < kPulses && pad.previous[6] == 0.0f ? 1.0f : 0.0f;
+    gSub->fireCooldown = 0.0f;
+    gSub->Update();
+    gGun->Update();
+    for (ShockwaveProp* ring : gGun->shockwaves)
+        if (ring && ring->state != ShockwaveProp::kRunning) {
+            OrnMessage go{kMsgShockwaveActivate};
+            ring->Message(&go);
+        }
+}
+
+void BM_SubmarineFrame(benchmark::State& state) {
+    if (!StartSubmarine()) {
+        state.SkipWithError("no level w5a or no submarine rows");
+        return;
+    }
+    FrameSetting setting;
+    gb.invincible = true;
+    OrnRand_SetSeed(4242);
+    for (int f = 0; f < kWarmFrames; f++)
+        SubmarineFrame(setting.pad);
+    int rings = 0;
+    for (ShockwaveProp* ring : gGun->shockwaves)
+        rings += ring && ring->state == ShockwaveProp::kRunning;
+    for (auto _ : state)
+        SubmarineFrame(setting.pad);
+    state.counters["pulses"] = gGun->LiveCount();
+    state.counters["rings"] = rings;
+}
+BENCHMARK(BM_SubmarineFrame);
 
 } // namespace

@@ -2,6 +2,8 @@
 // per class, keyed "CLS_" followed by the class name, ended by a row whose key is null.
 #pragma once
 #include "engine/core/heap.h"
+#include "engine/scene/prop.h"
+#include "engine/scene/propdescriptor.h"
 
 class OrnProp;
 class OrnPropDescriptor;
@@ -19,4 +21,12 @@ template <typename T> OrnPropDescriptor* OrnPropCreation_NewDescriptor() {
 }
 template <typename T> OrnProp* OrnPropCreation_NewProp() {
     return ORN_NEW T();
+}
+
+// The prop as class T when T's own row made it; null for none or a prop of another class, so
+// that an id or name leading to the wrong kind of prop is never read as T.
+template <typename T> T* OrnPropCreation_AsBuilt(OrnProp* prop) {
+    const OrnPropCreationTable* row =
+        prop && prop->descriptor ? prop->descriptor->creationRow : nullptr;
+    return row && row->createProp == OrnPropCreation_NewProp<T> ? static_cast<T*>(prop) : nullptr;
 }

@@ -245,6 +245,7 @@ void NyxProp::OnPropSwapIn() {
         case kSubCollision:
             model->EnableSubObject(i, false);
             if (flags & kPropNoCollision) break;
+            if (TakeCollisionPart(i, first)) break;
             if (collision) {
                 if (first)
                     collision->AddModel(model, i,

@@ -99,6 +99,14 @@ class NyxProp : public OrnProp {
     void Enable() override;
     void Disable() override;
     virtual void SetPos(const OrnVector3& pos);
+    // Called at swap-in for each "C_" part (already hidden) while collision is on; true when
+    // the class has put the part into a collision record of its own, so that the prop's
+    // record leaves it out.
+    virtual bool TakeCollisionPart(int subObject, bool first) {
+        (void)subObject;
+        (void)first;
+        return false;
+    }
 
     NyxPropDescriptor* Descriptor() const { return static_cast<NyxPropDescriptor*>(descriptor); }
 

@@ -5,6 +5,7 @@
 #include "game/demo/democamerashake.h"
 #include "game/demo/democameraview.h"
 #include "game/demo/democharacter.h"
+#include "game/demo/demobiter.h"
 #include "game/demo/demobreaker.h"
 #include "game/demo/demoballlauncher.h"
 #include "game/demo/demothrower.h"
@@ -97,6 +98,9 @@ const OrnPropCreationTable gDemoClassRows[] = {
     // Demo only: the props' level: the owner of a water ruv, until the water-cannon pirate.
     {"CLS_DemoWaterCannon", OrnPropCreation_NewDescriptor<OrnPropDescriptor>,
      OrnPropCreation_NewProp<DemoWaterCannon>},
+    // Demo only: the submarine level's biter, until the sea creatures bite.
+    {"CLS_DemoBiter", OrnPropCreation_NewDescriptor<DemoBiterDescriptor>,
+     OrnPropCreation_NewProp<DemoBiter>},
     {nullptr, nullptr, nullptr},
 };
 

@@ -153,9 +153,7 @@ class FootRippleParticleSystem : public GameParticleSystem {
 
 // The prop a row made, as class T, when that row is T's own; null for none or another row's.
 template <typename T> T* GameParticles_AsBuilt(OrnProp* prop) {
-    const OrnPropCreationTable* row =
-        prop && prop->descriptor ? prop->descriptor->creationRow : nullptr;
-    return row && row->createProp == OrnPropCreation_NewProp<T> ? static_cast<T*>(prop) : nullptr;
+    return OrnPropCreation_AsBuilt<T>(prop);
 }
 
 // An owner's private system: CreateProp of the type; a type the data lack (which falls back

@@ -29,6 +29,7 @@ enum ProjectileKind {
     kProjectileSubmarinePulse = 11,
     kProjectileSecurityBotLaser = 12,
     kProjectilePulseLaser = 13,
+    kProjectileCuttleFishInk = 18,
     kProjectileVexobot02 = 19,
     kProjectileVexobot01 = 20,
 };

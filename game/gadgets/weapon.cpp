@@ -225,6 +225,24 @@ OrnProp* Weapon::FindPropMadeBy(const char* type, OrnProp* (*make)()) {
     return nullptr;
 }
 
+void Weapon_LightBurst(const OrnVector3& at, const OrnVector4& colour, int count,
+                       const OrnVector3& drift) {
+    LightParticleSystem* lights = gb.lightParticleSystem;
+    if (!lights) return;
+    for (int i = 0; i < count; i++) {
+        OrnParticle* q = lights->CreateParticle();
+        if (!q) continue;
+        const float rotation = OrnRand_Float(&viewSeed, -kPi, kPi);
+        const float size = OrnRand_Float(&viewSeed, 2.0f, 3.0f);
+        OrnVector3 v;
+        v.x = OrnRand_Float(&viewSeed, -100.0f, 100.0f);
+        v.y = OrnRand_Float(&viewSeed, -100.0f, 100.0f);
+        v.z = OrnRand_Float(&viewSeed, -100.0f, 100.0f);
+        const float spin = OrnRand_Float(&viewSeed, -2.0f * kPi, 2.0f * kPi);
+        Weapon_FillLightParticle(q, at, colour, rotation, size, drift + v, spin);
+    }
+}
+
 Weapon* Weapon_Create(int slot) {
     switch (slot) {
     case 0:

@@ -122,6 +122,11 @@ bool Weapon_HeroHidesGadget();
 void Weapon_FillLightParticle(OrnParticle* p, const OrnVector3& position, const OrnVector4& colour,
                               float rotation, float sizeFactor, const OrnVector3& velocity,
                               float spin);
+// A burst of count sparks at a point in the level's light particle system (none without it):
+// each with a rotation in [-pi, pi), a size factor in [2, 3), drift plus a velocity of three
+// values in [-100, 100) and a spin in [-2 pi, 2 pi), drawn from the visual stream in that order.
+void Weapon_LightBurst(const OrnVector3& at, const OrnVector4& colour, int count,
+                       const OrnVector3& drift);
 // Makes the gadget of a slot: 0 the light gun, 1 the magnetic turner, 2 the gust buster, 3 the
 // bubble-gum gun, 4 the duplicator; null for any other slot.
 Weapon* Weapon_Create(int slot);

@@ -299,21 +299,7 @@ void Dorvin::DuplicateEnable(bool on) {
         PlaceDuplicate(spawn, d);
     }
     // The green burst, also where there is no room for the duplicate.
-    if (LightParticleSystem* lights = gb.lightParticleSystem) {
-        for (int i = 0; i < kDuplicateBurst; i++) {
-            OrnParticle* q = lights->CreateParticle();
-            if (!q) continue;
-            const float rotation = OrnRand_Float(&viewSeed, -kPi, kPi);
-            const float size = OrnRand_Float(&viewSeed, 2.0f, 3.0f);
-            OrnVector3 v;
-            v.x = OrnRand_Float(&viewSeed, -100.0f, 100.0f);
-            v.y = OrnRand_Float(&viewSeed, -100.0f, 100.0f);
-            v.z = OrnRand_Float(&viewSeed, -100.0f, 100.0f);
-            const float spin = OrnRand_Float(&viewSeed, -2.0f * kPi, 2.0f * kPi);
-            Weapon_FillLightParticle(q, spawn, kDuplicateBurstColour, rotation, size, d * 10.0f + v,
-                                     spin);
-        }
-    }
+    Weapon_LightBurst(spawn, kDuplicateBurstColour, kDuplicateBurst, d * 10.0f);
 }
 
 void Dorvin::PlaceDuplicate(const OrnVector3& spawn, const OrnVector3& d) {

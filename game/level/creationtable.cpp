@@ -8,6 +8,8 @@
 #include "engine/sound/nyxsoundprop.h"
 #include "game/triggers/conditionaltrigger.h"
 #include "game/props/batterycharger.h"
+#include "game/props/gate.h"
+#include "game/props/lever.h"
 #include "game/framework/dropshadow.h"
 #include "game/props/jets.h"
 #include "game/props/laserlight.h"
@@ -23,9 +25,12 @@
 #include "game/bosses/zorvan.h"
 #include "game/props/moveableprop.h"
 #include "game/props/throwableprop.h"
+#include "game/props/traps.h"
 #include "game/vehicles/boat.h"
 #include "game/vehicles/flyingfox.h"
 #include "game/vehicles/ropeprop.h"
+#include "game/vehicles/submarine.h"
+#include "game/vehicles/subpulsegun.h"
 #include "game/vehicles/turret.h"
 #include "game/vehicles/watercannonball.h"
 #include "game/hero/collectable.h"
@@ -50,6 +55,8 @@
 #include "game/gadgets/lightgun.h"
 #include "game/gadgets/magneticturner.h"
 #include "game/gadgets/warpball.h"
+#include "game/enemies/staticfigures.h"
+#include "game/minigames/riverrace.h"
 #include "game/minigames/sumo.h"
 #include "game/critters/butterfly.h"
 #include "game/critters/nyxpathsegment.h"
@@ -252,6 +259,23 @@ OrnPropCreationTable gCreationTable[kCreationTableSize] = {
      OrnPropCreation_NewProp<ShatterPylon>},
     {"CLS_ShatterPylonController", OrnPropCreation_NewDescriptor<OrnPropDescriptor>,
      OrnPropCreation_NewProp<ShatterPylonController>},
+    {"CLS_Gate", OrnPropCreation_NewDescriptor<GateDescriptor>, OrnPropCreation_NewProp<Gate>},
+    {"CLS_WaterGrate", OrnPropCreation_NewDescriptor<GateDescriptor>,
+     OrnPropCreation_NewProp<WaterGrate>},
+    {"CLS_SkyGateController", OrnPropCreation_NewDescriptor<NyxPropDescriptor>,
+     OrnPropCreation_NewProp<SkyGateController>},
+    {"CLS_LeverProp", OrnPropCreation_NewDescriptor<LeverPropDescriptor>,
+     OrnPropCreation_NewProp<LeverProp>},
+    {"CLS_OpenAndSpawnProp", OrnPropCreation_NewDescriptor<OpenAndSpawnPropDescriptor>,
+     OrnPropCreation_NewProp<OpenAndSpawnProp>},
+    {"CLS_LightSwitch", OrnPropCreation_NewDescriptor<LightSwitchDescriptor>,
+     OrnPropCreation_NewProp<LightSwitch>},
+    {"CLS_Gate5BController", OrnPropCreation_NewDescriptor<Gate5BControllerDescriptor>,
+     OrnPropCreation_NewProp<Gate5BController>},
+    {"CLS_ControllerGenetic", OrnPropCreation_NewDescriptor<ControllerGeneticDescriptor>,
+     OrnPropCreation_NewProp<ControllerGenetic>},
+    {"CLS_W6ACarLiftController", OrnPropCreation_NewDescriptor<NyxPropDescriptor>,
+     OrnPropCreation_NewProp<W6ACarLiftController>},
     // Stand-in of the swinging rope.
     {"CLS_RopeProp", OrnPropCreation_NewDescriptor<RopePropDescriptor>,
      OrnPropCreation_NewProp<RopeProp>},
@@ -272,6 +296,14 @@ OrnPropCreationTable gCreationTable[kCreationTableSize] = {
      OrnPropCreation_NewProp<RuskoRaft>},
     {"CLS_RaceCanoe", OrnPropCreation_NewDescriptor<RaceCanoeDescriptor>,
      OrnPropCreation_NewProp<RaceCanoe>},
+    // The hero's submarine and its pulse gun.
+    {"CLS_Submarine", OrnPropCreation_NewDescriptor<SubmarineDescriptor>,
+     OrnPropCreation_NewProp<Submarine>},
+    {"CLS_SubmarinePulseGun_ProjMgr_01", OrnPropCreation_NewDescriptor<ProjectileManagerDescriptor>,
+     OrnPropCreation_NewProp<SubmarinePulseGun_ProjMgr_01>},
+    // Moving icebergs (a stand-in until the crumbling and falling hazards).
+    {"CLS_IceBergCrusher", OrnPropCreation_NewDescriptor<IceBergCrusherDescriptor>,
+     OrnPropCreation_NewProp<IceBergCrusher>},
     // The level's laser-beam batch, the laser turrets and the flash-square floor.
     {"CLS_LaserLight", OrnPropCreation_NewDescriptor<OrnPropDescriptor>,
      OrnPropCreation_NewProp<LaserLight>},
@@ -323,6 +355,11 @@ OrnPropCreationTable gCreationTable[kCreationTableSize] = {
     {"CLS_MiniGame2ASumo", OrnPropCreation_NewDescriptor<MiniGame2ASumoDescriptor>,
      OrnPropCreation_NewProp<MiniGame2ASumo>},
     {"CLS_Sumo", OrnPropCreation_NewDescriptor<SumoDescriptor>, OrnPropCreation_NewProp<Sumo>},
+    // The river race and the figure beside its start.
+    {"CLS_MiniGame3ARiverRace", OrnPropCreation_NewDescriptor<MiniGamePropDescriptor>,
+     OrnPropCreation_NewProp<MiniGame3ARiverRace>},
+    {"CLS_StaticCannibal", OrnPropCreation_NewDescriptor<NyxPropDescriptor>,
+     OrnPropCreation_NewProp<StaticCannibal>},
     // Critter fields.
     {"CLS_CritterFieldButterfly", OrnPropCreation_NewDescriptor<CritterFieldButterflyDescriptor>,
      OrnPropCreation_NewProp<CritterFieldModel<Butterfly>>},

@@ -659,9 +659,7 @@ template <typename T> static void StoreProp(T*& member, OrnProp* prop) {
 // Stores a found prop in a member whose class exists, only when the prop was made by that
 // class's row: a type of that name made by another class is not taken for it.
 template <typename T> static void StoreBuiltProp(T*& member, OrnProp* prop) {
-    const OrnPropCreationTable* row =
-        prop && prop->descriptor ? prop->descriptor->creationRow : nullptr;
-    member = row && row->createProp == OrnPropCreation_NewProp<T> ? static_cast<T*>(prop) : nullptr;
+    member = OrnPropCreation_AsBuilt<T>(prop);
 }
 
 void Level::ClearGameSpecificProps() {

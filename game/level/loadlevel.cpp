@@ -15,6 +15,7 @@
 #include "game/level/level.h"
 #include "game/framework/gamestatemachine.h"
 #include "game/triggers/playonce.h"
+#include "game/props/lever.h"
 #include "game/hud/hud.h"
 #include "ui/framework/uisystem.h"
 
@@ -126,6 +127,8 @@ void LoadingScreen::Step() {
         break;
     case 1: // the level starts, and its package is asked for
         PlayOnceController::PrepareForLevelLoad();
+        // The gust fans' shared rate starts each level at rest.
+        LeverProp_ResetFanRate();
         gLoadingCalls.radarInit();
         gLevel.Init(level);
         OrnPackage_Load(name, true);

@@ -33,7 +33,7 @@ endforeach()
 run(level 40 --screenshot 7:${OUT}/loading.png --screenshot 13:${OUT}/gap.png
     --screenshot 40:${OUT}/level.png ${fade_shots} --audio-out ${OUT}/level.wav -- level=w2a)
 expect_states(level "LoadGlobalResources;Loading;InGame")
-if(NOT run_out MATCHES "level w2a: 86 descriptors, 117 props")
+if(NOT run_out MATCHES "level w2a: 86 descriptors, 118 props")
   message(FATAL_ERROR "level: the demo level was not loaded:\n${run_out}")
 endif()
 if(NOT have_pictures)

@@ -26,7 +26,7 @@ foreach(run 1 2)
   # warp ball's ten warps); the crates share one set of lines, the crate model's ledge,
   # and the ladder, the ledge, the push block and the rope have one each.
   string(REGEX MATCH "level w2a: [0-9]+ descriptors, [0-9]+ props" level${run} "${out}")
-  string(FIND "${out}" "level w2a: 86 descriptors, 117 props" level_at)
+  string(FIND "${out}" "level w2a: 86 descriptors, 118 props" level_at)
   if(level_at EQUAL -1)
     message(FATAL_ERROR "the demo level was not loaded:\n${out}\n${err}")
   endif()

@@ -6,8 +6,8 @@
 # - raft: holding the gust gadget's blow on the raft turns him on the spot (state 24), while
 #   the blow drives the raft, and him on it;
 # - zip, twice: a jump from the pillar's top catches the zip line (state 19), which carries him
-#   down to its drop point; he lands on the floor; the two runs print the same lines and
-#   statistics;
+#   down to its drop point while the line's camera volume keeps the look-at point on him; he
+#   lands on the floor; the two runs print the same lines and statistics;
 # - companion: the D-pad held takes the companion over (play dead, state 8), the stick steers
 #   him, letting go blows him up (state 9) and he reassembles and walks again.
 # Each run's screenshots match their stored pictures; the WAVs hold the placeholder tones of
@@ -28,7 +28,7 @@ function(run_ride name input frames shots)
   foreach(f ${shots})
     list(APPEND args --screenshot ${f}:${OUT}/${name}_f${f}.png)
   endforeach()
-  run_traced(${name} ${frames} "hero|companion" --input ${INDIR}/rides_${input}.txt
+  run_traced(${name} ${frames} "hero|companion|camera" --input ${INDIR}/rides_${input}.txt
              --audio-out ${OUT}/${name}.wav ${args} ${ARGN})
   foreach(f ${shots})
     compare(${OUT}/${name}_f${f}.png e2e_hero_rides_${input}_f${f}.png)
@@ -77,18 +77,21 @@ END {
 
 # ---- the zip line, twice ----
 foreach(run 1 2)
-  run_ride(zip${run} zip 150 46 -- ${switches} pos=-650,700.1,-325)
+  run_ride(zip${run} zip 150 "46;90" -- ${switches} pos=-650,700.1,-325)
   keep_run(${run})
 endforeach()
 expect_same_runs()
 trace_check(zip1 hero [=[
-/^hero: / && $5 == "RideFlyingFox" && $8 < 600 && $8 > 250 { mid = 1 }
+/^hero: / && $5 == "RideFlyingFox" && $8 < 600 && $8 > 250 { mid = 1; rt = $2; rx = $7; ry = $8; rz = $9 }
 /^hero: / { x = $7; y = $8; z = $9; h = $11 }
+/^camera: / && $2 == rt { dx = $9 - rx; dy = $10 - ry - 60; dz = $11 - rz; seen = 1
+  if ($3 != "State_Override") fail("the ride's camera volume did not take the camera: " $3)
+  if (dx * dx + dy * dy + dz * dz > 120 * 120) fail("the camera looks away from the riding hero") }
 END {
   if (bad) exit 1
   if (seq !~ /^ Idle Jumping RideFlyingFox Falling Walking Idle/) fail("states out of order:" seq)
-  if (!mid) fail("not carried down the line")
-  if (!near(y, 0, 1) || x < -320 || x > -240 || h != 3) fail("not landed unhurt below its lower end")
+  if (!mid || !seen) fail("not carried down the line")
+  if (!near(y, 0, 1) || x < 140 || x > 220 || h != 3) fail("not landed unhurt below its lower end")
 }]=])
 expect_tone(${OUT}/zip1.wav 4550)
 

@@ -125,7 +125,7 @@ compare(${OUT}/pylons_f135.png e2e_props_breakables_pylons_f135.png)
 run_traced(w2a_crate 70 "crate|shatter" --input ${INDIR}/breakables_w2a.txt --audio-out
            ${OUT}/w2a_crate.wav --screenshot 56:${OUT}/w2a_crate_f56.png -- level=w2a
            pos=-290,0,-100 dev trace)
-if(NOT run_out MATCHES "level w2a: 86 descriptors, 117 props")
+if(NOT run_out MATCHES "level w2a: 86 descriptors, 118 props")
   message(FATAL_ERROR "w2a_crate: level w2a did not load as it should:\n${run_out}")
 endif()
 expect_lines(w2a_crate "shatter: t=" "BreakCrate state 2" "crate: BreakCrate kind 1 reply 3")

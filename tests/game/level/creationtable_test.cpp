@@ -24,6 +24,8 @@
 #include "game/demo/democameraview.h"
 #include "game/demo/democharacter.h"
 #include "game/props/batterycharger.h"
+#include "game/props/gate.h"
+#include "game/props/lever.h"
 #include "game/framework/dropshadow.h"
 #include "game/props/jets.h"
 #include "game/props/laserlight.h"
@@ -45,6 +47,10 @@
 #include "game/vehicles/boat.h"
 #include "game/vehicles/flyingfox.h"
 #include "game/vehicles/ropeprop.h"
+#include "game/vehicles/submarine.h"
+#include "game/vehicles/subpulsegun.h"
+#include "game/props/traps.h"
+#include "game/demo/demobiter.h"
 #include "game/vehicles/turret.h"
 #include "game/vehicles/watercannonball.h"
 #include "game/hero/collectable.h"
@@ -86,6 +92,8 @@
 #include "game/gadgets/lightgun.h"
 #include "game/gadgets/magneticturner.h"
 #include "game/gadgets/warpball.h"
+#include "game/enemies/staticfigures.h"
+#include "game/minigames/riverrace.h"
 #include "game/minigames/sumo.h"
 
 namespace {
@@ -421,6 +429,15 @@ const PropSize kPropSizeTable[] = {
     {"CLS_GlorbBarrel", sizeof(GlorbBarrel)},
     {"CLS_ShatterPylon", sizeof(ShatterPylon)},
     {"CLS_ShatterPylonController", sizeof(ShatterPylonController)},
+    {"CLS_Gate", sizeof(Gate)},
+    {"CLS_WaterGrate", sizeof(WaterGrate)},
+    {"CLS_SkyGateController", sizeof(SkyGateController)},
+    {"CLS_LeverProp", sizeof(LeverProp)},
+    {"CLS_OpenAndSpawnProp", sizeof(OpenAndSpawnProp)},
+    {"CLS_LightSwitch", sizeof(LightSwitch)},
+    {"CLS_Gate5BController", sizeof(Gate5BController)},
+    {"CLS_ControllerGenetic", sizeof(ControllerGenetic)},
+    {"CLS_W6ACarLiftController", sizeof(W6ACarLiftController)},
     {"CLS_RopeProp", sizeof(RopeProp)},
     {"CLS_FlyingFox", sizeof(FlyingFox)},
     {"CLS_Turret", sizeof(Turret)},
@@ -433,6 +450,10 @@ const PropSize kPropSizeTable[] = {
     {"CLS_WaterCannonBall", sizeof(WaterCannonBall)},
     {"CLS_RuskoRaft", sizeof(RuskoRaft)},
     {"CLS_RaceCanoe", sizeof(RaceCanoe)},
+    {"CLS_Submarine", sizeof(Submarine)},
+    {"CLS_SubmarinePulseGun_ProjMgr_01", sizeof(SubmarinePulseGun_ProjMgr_01)},
+    {"CLS_IceBergCrusher", sizeof(IceBergCrusher)},
+    {"CLS_DemoBiter", sizeof(DemoBiter)},
     {"CLS_WaterVolume", sizeof(WaterVolume)},
     {"CLS_GameCamera", sizeof(GameCamera)},
     {"CLS_CameraOverride", sizeof(CameraOverride)},
@@ -521,6 +542,8 @@ const PropSize kPropSizeTable[] = {
     {"CLS_ZorVan", sizeof(ZorVan)},
     {"CLS_MiniGame2ASumo", sizeof(MiniGame2ASumo)},
     {"CLS_Sumo", sizeof(Sumo)},
+    {"CLS_MiniGame3ARiverRace", sizeof(MiniGame3ARiverRace)},
+    {"CLS_StaticCannibal", sizeof(StaticCannibal)},
     {"CLS_CritterFieldButterfly", sizeof(CritterFieldModel<Butterfly>)},
     {"CLS_CritterFieldCaveBat", sizeof(CritterFieldModel<CaveBat>)},
     {"CLS_NyxPathSegmentProp", sizeof(NyxPathSegmentProp)},
@@ -619,19 +642,50 @@ using CreationTableObjects = DiscTest;
 // minigame's rule machine at -1, the wrestler a character, the laser turret's state machine at
 // -1 and its trace record, the ball's and the thrown prop's state machines and hit records, the
 // trace records of the omni light, the hint, the static ninja and the route override, the
-// boats' faces and state machines at -1, the jets' state machines at -1 and their trace records,
-// the demo water cannon's trace record):
+// boats' and the submarine's faces and state machines at -1, the submarine's trace record,
+// the gates', levers', open-and-spawn props' and light switches' state machines, the jets'
+// state machines at -1 and their trace records, the demo water cannon's trace record):
 // their fresh props must be the same over a garbage block as over a zeroed one.
-const char* const kRowsWithBuiltMembers[] = {
-    "CLS_ScriptProp",      "CLS_DemoCharacter",    "CLS_Dorvin",         "CLS_ObjectiveProp",
-    "CLS_Rusko",           "CLS_DorvinDuplicate",  "CLS_FlyingFox",      "CLS_RopeProp",
-    "CLS_Platform",        "CLS_DemoEnemy",        "CLS_SpawnerProp",    "CLS_DemoSpawner",
-    "CLS_ZorVan",          "CLS_Turret",           "CLS_TurretHarpoon",  "CLS_PulseLaserTurret",
-    "CLS_WaterCannonBall", "CLS_DemoRideSeat",     "CLS_MiniGame2ASumo", "CLS_Sumo",
-    "CLS_LaserTurret",     "CLS_Basketball",       "CLS_ThrowableProp",  "CLS_OmniLightProp",
-    "CLS_HintProp",        "CLS_StaticBlackNinja", "CLS_RuskoOverride",  "CLS_RuskoRaft",
-    "CLS_RaceCanoe",       "CLS_SteamTrap",        "CLS_LavaSpurtTrap",  "CLS_ScienceSteamTrap",
-    "CLS_DemoWaterCannon"};
+const char* const kRowsWithBuiltMembers[] = {"CLS_ScriptProp",
+                                             "CLS_DemoCharacter",
+                                             "CLS_Dorvin",
+                                             "CLS_ObjectiveProp",
+                                             "CLS_Rusko",
+                                             "CLS_DorvinDuplicate",
+                                             "CLS_FlyingFox",
+                                             "CLS_RopeProp",
+                                             "CLS_Platform",
+                                             "CLS_DemoEnemy",
+                                             "CLS_SpawnerProp",
+                                             "CLS_DemoSpawner",
+                                             "CLS_ZorVan",
+                                             "CLS_Turret",
+                                             "CLS_TurretHarpoon",
+                                             "CLS_PulseLaserTurret",
+                                             "CLS_WaterCannonBall",
+                                             "CLS_DemoRideSeat",
+                                             "CLS_MiniGame2ASumo",
+                                             "CLS_Sumo",
+                                             "CLS_LaserTurret",
+                                             "CLS_Basketball",
+                                             "CLS_ThrowableProp",
+                                             "CLS_OmniLightProp",
+                                             "CLS_HintProp",
+                                             "CLS_StaticBlackNinja",
+                                             "CLS_RuskoOverride",
+                                             "CLS_RuskoRaft",
+                                             "CLS_RaceCanoe",
+                                             "CLS_MiniGame3ARiverRace",
+                                             "CLS_Submarine",
+                                             "CLS_Gate",
+                                             "CLS_WaterGrate",
+                                             "CLS_LeverProp",
+                                             "CLS_OpenAndSpawnProp",
+                                             "CLS_LightSwitch",
+                                             "CLS_SteamTrap",
+                                             "CLS_LavaSpurtTrap",
+                                             "CLS_ScienceSteamTrap",
+                                             "CLS_DemoWaterCannon"};
 
 bool HasBuiltMembers(const char* key) {
     for (const char* k : kRowsWithBuiltMembers)

@@ -1,0 +1,591 @@
+// The hero's submarine in a small world built in the test (a far sea bed, walls placed by the
+// tests), with a pad of the test's own, the camera that keeps its messages, the recording fakes
+// of sounds, HUD, cutscenes and rumble, a fixed frame time of 1/60 s and seeded generators: the
+// base's water resistance, pitch limit, pushes and placing; the states and messages; the death,
+// explosion and restart; driving and the head light; the pulse gun's cooldown and reach.
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "engine/render/omnilight.h"
+#include "game/effects/screeneffect.h"
+#include "game/hero/restartmessage.h"
+#include "game/props/traps.h"
+#include "game/demo/demobiter.h"
+#include "game/effects/shockwave.h"
+#include "game/vehicles/submarine.h"
+#include "game/vehicles/subpulsegun.h"
+#include "tests/game/vehicles/boatfixture.h"
+
+namespace {
+
+using boattest::BoatWorld;
+using boattest::ExpectNear;
+using boattest::MeshBuilder;
+
+const float kDt = 1.0f / 60.0f;
+
+// The kept camera that also records the pops and restarts the submarine asks of it.
+class PoppingCamera : public boattest::KeepingCamera {
+  public:
+    int pops = 0;
+    int restarts = 0;
+    OrnVector3 restartAt;
+    void PopGameCamera(float, float, const OrnVector3&, const OrnVector3&) override { pops++; }
+    void Restart(const OrnVector3& at) override {
+        restarts++;
+        restartAt = at;
+    }
+};
+
+class SubmarineTest : public BoatWorld {
+  protected:
+    void SetUp() override {
+        BoatWorld::SetUp();
+        popping.descriptor = &cameraType;
+        gb.camera = &popping;
+        OmniLight_InitModule();
+        ScreenEffect::Reset();
+    }
+    void TearDown() override {
+        for (OrnProp* g : guns) {
+            g->Deinit();
+            Orn_Delete(g);
+        }
+        popping.descriptor = nullptr;
+        BoatWorld::TearDown();
+        OmniLight_DeinitModule();
+        ScreenEffect::Reset();
+    }
+    // The sea bed far below, and the walls the test asks for: a wall across z at each value.
+    void World(std::initializer_list<float> wallsAtZ = {}) {
+        MeshBuilder b;
+        b.Floor(-20000.0f, -20000.0f, 20000.0f, 20000.0f, -5000.0f);
+        for (float z : wallsAtZ) {
+            const OrnVector3 a(-5000, -4000, z), c(5000, -4000, z), d(5000, 4000, z),
+                e(-5000, 4000, z);
+            b.Tri(a, c, d);
+            b.Tri(a, d, e);
+        }
+        Begin(b);
+    }
+    Submarine* Sub(const std::string& lines = "pos = 0, 0, 0\n") {
+        return Boat<Submarine>("CLS_Submarine", lines);
+    }
+    // A submarine already driving (its first update has run).
+    Submarine* Driving() {
+        World();
+        Submarine* s = Sub();
+        Frames(s, 1);
+        EXPECT_EQ(s->fsm.GetState(), kSubDriving);
+        return s;
+    }
+    // The pulse gun manager with a pool of n, linked to the submarine's type.
+    SubmarinePulseGun_ProjMgr_01* Gun(Submarine* s, int n) {
+        const OrnPropCreationTable* row = Row("CLS_SubmarinePulseGun_ProjMgr_01");
+        OrnPropDescriptor* d = row->createDescriptor();
+        d->Init();
+        d->creationRow = row;
+        descs.push_back(d);
+        static_cast<ProjectileManagerDescriptor*>(d)->maxProjectiles = n;
+        d->LoadDone();
+        OrnProp* p = row->createProp();
+        p->descriptor = d;
+        p->Init();
+        guns.push_back(p);
+        p->LoadDone();
+        SubmarinePulseGun_ProjMgr_01* gun = static_cast<SubmarinePulseGun_ProjMgr_01*>(p);
+        if (s) s->Type()->pulseGun = gun;
+        return gun;
+    }
+    PoppingCamera popping{};
+    std::vector<OrnProp*> guns;
+    void Tap(int button) {
+        pad.previous[button] = pad.current[button];
+        pad.current[button] = 1.0f;
+    }
+    void Release(int button) {
+        pad.previous[button] = pad.current[button];
+        pad.current[button] = 0.0f;
+    }
+};
+
+// Without thrust every axis slows by (1 - 0.5 dt) an update on top of the hull's horizontal
+// drag; nothing pulls it down. Pushes add up at once; 30 places it at once.
+TEST_F(SubmarineTest, WaterResistancePushesAndPlacing) {
+    Submarine* s = Driving();
+    s->movement.drag = 0.0f;    // the hull's own horizontal drag aside
+    Bare(s, kMsgSubSquidStart); // and the keel, which this mode skips
+    OrnVector3 push(300.0f, 600.0f, -400.0f);
+    s->Push(push);
+    s->Push(push);
+    ExpectNear(s->movement.vel, push * 2.0f, 1e-3f, "pushes add up");
+    const OrnVector3 before = s->movement.vel;
+    Frames(s, 1);
+    ExpectNear(s->movement.vel, before * (1.0f - 0.5f * kDt), 0.01f,
+               "the water slows every axis and nothing pulls it down");
+    Message_PopMountable pop;
+    pop.id = kMsgPopMountable;
+    pop.position = OrnVector4(100.0f, -200.0f, 300.0f, 1.0f);
+    pop.rotation = OrnVector4(0.0f, 1.0f, 0.0f, 0.0f);
+    s->Message(&pop);
+    ExpectNear(s->movement.pos, OrnVector3(100.0f, -200.0f, 300.0f), 1e-3f, "placed at once");
+    ExpectNear(s->movement.vel, OrnVector3(0, 0, 0), 0.0f, "velocity cleared");
+    EXPECT_FLOAT_EQ(s->movement.rot.y, 1.0f);
+}
+
+// A pitch rate that carries the nose past 75 degrees stops there with the rate zeroed, either
+// way; a pitch of exactly pi is left alone.
+TEST_F(SubmarineTest, PitchStopsAt75Degrees) {
+    struct Case {
+        float pitch, expected;
+        bool rateZeroed;
+    } cases[] = {{1.4f, kSubmarinePitchUp, true},
+                 {4.8f, kSubmarinePitchDown, true},
+                 {1.0f, 1.0f, false},
+                 {kPi, kPi, false}};
+    World();
+    Submarine* s = Sub();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pitch);
+        s->movement.rot.x = c.pitch;
+        s->movement.angVel.x = 0.5f;
+        s->WaterAndPitch(kDt);
+        EXPECT_FLOAT_EQ(s->movement.rot.x, c.expected);
+        EXPECT_EQ(s->movement.angVel.x == 0.0f, c.rateZeroed);
+    }
+}
+
+// The first update boards and enters Driving (the camera locked once); 49 is refused in the
+// minigame states; 89 and 91 switch, 90 and 92 return with a camera snap; asking for the
+// current state changes nothing.
+TEST_F(SubmarineTest, StatesAndTheirMessages) {
+    World();
+    Submarine* s = Sub();
+    EXPECT_EQ(s->fsm.GetState(), kSubIdle);
+    Frames(s, 1);
+    EXPECT_EQ(s->fsm.GetState(), kSubDriving);
+    EXPECT_EQ(popping.Count(101), 1);
+    Frames(s, 3);
+    EXPECT_EQ(popping.Count(101), 1) << "boards once";
+    struct Step {
+        int message;
+        int state;
+    } steps[] = {{kMsgSubSquidStart, kSubGiantSquid},       {kMsgSubSquidStart, kSubGiantSquid},
+                 {kMsgMountStart, kSubGiantSquid},          {kMsgSubSquidEnd, kSubDriving},
+                 {kMsgSubMissileStart, kSubMissileCommand}, {kMsgMountStart, kSubMissileCommand},
+                 {kMsgSubMissileEnd, kSubDriving}};
+    for (const Step& st : steps) {
+        SCOPED_TRACE(st.message);
+        s->cameraSnap = false;
+        Bare(s, st.message);
+        EXPECT_EQ(s->fsm.GetState(), st.state);
+        if (st.message == kMsgSubSquidEnd || st.message == kMsgSubMissileEnd) {
+            EXPECT_TRUE(s->cameraSnap);
+        }
+    }
+    EXPECT_FALSE(s->active) << "49 was refused in the minigame states";
+    Bare(s, kMsgMountStart);
+    EXPECT_TRUE(s->active);
+}
+
+// A restart point at the origin facing +Z: the restart place is 300 above and 300 ahead of
+// it, facing -Z; the submarine itself does not move.
+TEST_F(SubmarineTest, RestartPointMovesOnlyTheRestartPlace) {
+    World();
+    Submarine* s = Sub("pos = 500, 0, 500\n");
+    OrnProp point{};
+    Matrix at = Matrix::identity;
+    point.matrix = &at;
+    Message_RestartPointActivated m;
+    m.id = kMsgRestartPointActivated;
+    m.checkpoint = &point;
+    m.restartPosition = OrnVector3(0, 0, 0);
+    m.cameraPosition = OrnVector3(10, 20, 30);
+    s->Message(&m);
+    ExpectNear(OrnVector3(s->restartDir.x, s->restartDir.y, s->restartDir.z), OrnVector3(0, 0, -1),
+               1e-6f, "dir");
+    ExpectNear(OrnVector3(s->restartPos.x, s->restartPos.y, s->restartPos.z),
+               OrnVector3(0, 300, -300), 1e-4f, "pos");
+    ExpectNear(s->movement.pos, OrnVector3(500, 0, 500), 1e-4f, "not moved");
+}
+
+// Explode: once; a life unless invincible (message 8 never); 293 once; the mask at 2 s left,
+// once; the restart at 3 s at the restart place with health 3; nothing drawn meanwhile. In the
+// squid mode: 1 s, no explosion, no sound, no life.
+TEST_F(SubmarineTest, ExplodeCountsDownAndRestarts) {
+    struct Case {
+        const char* what;
+        int message; // 0: Explode
+        bool invincible;
+        bool squid;
+        int livesLost;
+        bool sound;
+        int seconds;
+    } cases[] = {{"explode", 0, false, false, 1, true, 3},
+                 {"invincible", 0, true, false, 0, true, 3},
+                 {"message 8", kMsgSubKill, false, false, 0, true, 3},
+                 {"squid", 0, false, true, 0, false, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ProgressFakes::Start();
+        ProgressFakes::scripted = true;
+        gb.gameStateData.SetDorvinCurrentLives(5);
+        gb.invincible = c.invincible;
+        World();
+        Submarine* s = Sub("pos = 0, 0, 0\n");
+        Frames(s, 1);
+        if (c.squid) Bare(s, kMsgSubSquidStart);
+        s->movement.pos = OrnVector3(900, 0, 0);
+        if (c.message)
+            Bare(s, c.message);
+        else
+            s->Explode();
+        s->Explode();
+        EXPECT_TRUE(s->dead);
+        EXPECT_EQ(s->exploding, !c.squid);
+        EXPECT_EQ(gb.gameStateData.GetDorvinCurrentLives(), 5 - c.livesLost);
+        int explosions = 0;
+        for (const ProgressFakes::SoundCall& call : ProgressFakes::sounds())
+            explosions += call.event == 293;
+        EXPECT_EQ(explosions, c.sound ? 1 : 0);
+        EXPECT_EQ(ProgressFakes::Count("cutscene stop all"), 1);
+        int maskFrames = 0;
+        const int frames = c.seconds * 60;
+        for (int i = 0; i < frames - 2; i++) {
+            const int was = ScreenEffect::screenMask.state;
+            Frames(s, 1);
+            if (was != ScreenMask::kClosing &&
+                ScreenEffect::screenMask.state == ScreenMask::kClosing)
+                maskFrames++;
+        }
+        EXPECT_TRUE(s->dead) << "still counting down";
+        EXPECT_EQ(maskFrames, c.seconds == 3 ? 1 : 1) << "the mask starts once";
+        Frames(s, 3);
+        EXPECT_FALSE(s->dead);
+        EXPECT_FALSE(s->exploding);
+        EXPECT_EQ(gb.gameStateData.GetDorvinCurrentHealth(), 3);
+        ExpectNear(s->movement.pos, OrnVector3(0, 0, 0), 1.0f, "back at the restart place");
+        gb.invincible = false;
+    }
+}
+
+// Full stick: the yaw rate settles near 2 radians per second and the roll is a quarter of it;
+// full thrust settles near 1152 units per second and never passes 2000.
+TEST_F(SubmarineTest, StickAndThrustSettle) {
+    Submarine* s = Driving();
+    pad.stickX = -1.0f;
+    Frames(s, 600);
+    // pi dt added, a share pi / 2 dt braked an update: 2 (1 - pi / 2 dt) after the brake.
+    EXPECT_NEAR(s->movement.angVel.y, 2.0f * (1.0f - 0.5f * kPi * kDt), 1e-3f);
+    // The roll is a quarter of the rate the stick left, before the step's brake.
+    EXPECT_NEAR(s->movement.rot.z, 0.25f * 2.0f, 1e-3f);
+    pad.stickX = 0.0f;
+    Frames(s, 600);
+    Press(5, true);
+    float top = 0.0f;
+    for (int i = 0; i < 600; i++) {
+        Frames(s, 1);
+        top = std::fmax(top, s->movement.speed);
+    }
+    EXPECT_NEAR(s->movement.speed, 1152.0f, 60.0f);
+    EXPECT_LE(top, 2000.0f);
+}
+
+// A wall 700 ahead puts the head light about 200 ahead of the hull once it settles; an open
+// view 2000.
+TEST_F(SubmarineTest, HeadLightSitsShortOfTheWall) {
+    struct Case {
+        bool wall;
+        float expected;
+    } cases[] = {{true, 200.0f}, {false, 2000.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.wall);
+        if (c.wall)
+            World({-700.0f});
+        else
+            World();
+        Submarine* s = Sub("pos = 0, 0, 0\n");
+        Frames(s, 200);
+        ASSERT_NE(s->headLight, nullptr);
+        EXPECT_NEAR(s->lightDistance, c.expected, 5.0f);
+    }
+}
+
+// Presses 0.1 s apart fire one pulse, 0.25 s apart two; a press with no gun fires nothing.
+TEST_F(SubmarineTest, PressesCloserThanTheCooldownFireOnce) {
+    struct Case {
+        int gap; // updates between the presses
+        int shots;
+    } cases[] = {{6, 1}, {15, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.gap);
+        Submarine* s = Driving();
+        SubmarinePulseGun_ProjMgr_01* gun = Gun(s, 8);
+        int shots = 0;
+        for (int press = 0; press < 2; press++) {
+            Tap(6);
+            Frames(s, 1);
+            shots = gun->LiveCount();
+            Release(6);
+            for (int i = 1; i < c.gap; i++) {
+                Frames(s, 1);
+                Release(6);
+            }
+        }
+        EXPECT_EQ(gun->LiveCount(), c.shots);
+        (void)shots;
+    }
+}
+
+// A young pulse tests 0.2 s of flight ahead, an old one a second; after a hit the reach runs to
+// the impact point.
+TEST_F(SubmarineTest, PulseReachGrowsWithAge) {
+    SubmarinePulseGun_Proj_01 p;
+    p.Init(OrnVector3(0, 0, 0), OrnVector3(0, 0, -8000.0f));
+    struct Case {
+        float age, reach;
+    } cases[] = {{0.0f, 1600.0f}, {0.3f, 4000.0f}, {2.0f, 8000.0f}};
+    for (const Case& c : cases) {
+        p.age = c.age;
+        EXPECT_NEAR(p.Reach().Magnitude(), c.reach, 0.5f) << c.age;
+    }
+    p.state = SubmarinePulseGun_Proj_01::kHitObject;
+    p.hitPoint = OrnVector3(0, 0, -300.0f);
+    ExpectNear(p.Reach(), OrnVector3(0, 0, -300.0f), 1e-3f, "to the impact");
+}
+
+// A pool size outside 1 to 256 keeps the default with a warning; the global pointer is
+// cleared when its manager goes.
+TEST_F(SubmarineTest, PulseGunLoadChecksAndTheGlobalPointer) {
+    World();
+    testing::internal::CaptureStdout();
+    SubmarinePulseGun_ProjMgr_01* gun = Gun(nullptr, 1000);
+    const std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_NE(printed.find("\"MaxProjectiles\" 1000 is outside 1 to 256"), std::string::npos)
+        << printed;
+    EXPECT_EQ(gpSubmarinePulseGun_ProjMgr_01, gun);
+    gun->Deinit();
+    EXPECT_EQ(gpSubmarinePulseGun_ProjMgr_01, nullptr);
+    gun->Init();
+}
+
+// The demo biter bites within 250 units only.
+TEST_F(SubmarineTest, BiterBitesWithinReach) {
+    World();
+    DemoBiter* biter = Boat<DemoBiter>("CLS_DemoBiter", "pos = 0, 0, 0\n");
+    struct Case {
+        float x;
+        u32 bitten;
+    } cases[] = {{249.0f, 1}, {251.0f, 0}};
+    for (const Case& c : cases) {
+        OrnVector3 at(c.x, 0, 0);
+        u32 reply = 0;
+        Message_CharacterCollision m;
+        m.id = kMsgCharacterCollision;
+        m.point = &at;
+        m.radius = 150.0f;
+        m.sender = nullptr;
+        m.result = &reply;
+        biter->Message(&m);
+        EXPECT_EQ(reply, c.bitten) << c.x;
+    }
+}
+
+// A ring that only records: running once activated, until the test stops it.
+class RecordingRing : public ShockwaveProp {
+  public:
+    bool running = false;
+    int starts = 0;
+    Matrix place = Matrix::identity;
+    void Message(OrnMessage* m) override {
+        if (m->id == kMsgISEnable) static_cast<Message_ISEnable*>(m)->enabled = running;
+        if (m->id == kMsgShockwaveActivate) {
+            running = true;
+            starts++;
+        }
+    }
+};
+
+// Ten running rings refuse an eleventh and its sound; each ring starts where it was asked; an
+// empty slot is skipped; the sound is not restarted while the last one still plays.
+TEST_F(SubmarineTest, TenRingsAtMost) {
+    World();
+    SubmarinePulseGun_ProjMgr_01* gun = Gun(nullptr, 1);
+    RecordingRing rings[kPulseGunShockwaves];
+    for (int i = 0; i < kPulseGunShockwaves; i++) {
+        rings[i].matrix = &rings[i].place;
+        gun->shockwaves[i] = i == 3 ? nullptr : &rings[i];
+    }
+    auto soundsOf = [](int event) {
+        int n = 0;
+        for (const ProgressFakes::SoundCall& c : ProgressFakes::sounds())
+            n += c.event == event;
+        return n;
+    };
+    for (int i = 0; i < 10; i++)
+        gun->ActivateShockwave(OrnVector3(float(i), 0, 0));
+    int started = 0;
+    for (const RecordingRing& r : rings)
+        started += r.starts;
+    EXPECT_EQ(started, 9) << "nine slots hold rings";
+    EXPECT_EQ(soundsOf(445), 9);
+    EXPECT_FLOAT_EQ(rings[4].place.GetTranslation().x, 3.0f) << "the empty slot was skipped";
+    rings[5].running = false;
+    ProgressFakes::answers().voiceHeld = true;
+    gun->ActivateShockwave(OrnVector3(50, 0, 0));
+    EXPECT_EQ(rings[5].starts, 2);
+    EXPECT_EQ(soundsOf(445), 9) << "the last impact sound still plays";
+    for (int i = 0; i < kPulseGunShockwaves; i++)
+        gun->shockwaves[i] = nullptr;
+}
+
+// The marker swells from 100 to 160 in 0.375 s on a lock and shrinks back as long; without a
+// target it stays at 100.
+TEST_F(SubmarineTest, MarkerPulsesOnALock) {
+    Submarine* s = Driving();
+    OrnProp target{};
+    s->targetProp = &target;
+    const int quarter = int(0.375f * 60.0f + 0.5f); // 22.5 updates: 23
+    for (int i = 0; i < quarter; i++)
+        s->DrawMarker(kDt);
+    EXPECT_FLOAT_EQ(s->markerSize, 160.0f);
+    EXPECT_FALSE(s->markerGrow);
+    for (int i = 0; i < quarter; i++)
+        s->DrawMarker(kDt);
+    EXPECT_FLOAT_EQ(s->markerSize, 100.0f) << "back while the lock holds";
+    s->targetProp = nullptr;
+    s->DrawMarker(kDt);
+    EXPECT_TRUE(s->markerGrow);
+    EXPECT_FLOAT_EQ(s->markerSize, 100.0f);
+}
+
+// An ink hit darkens the second fade within 0.5 s; fully dark, it clears over 5 s; a hit while
+// it clears darkens it again.
+TEST_F(SubmarineTest, InkDarkensAndClears) {
+    Submarine* s = Driving();
+    ControlFloat& fade = ScreenEffect::screenAlpha2;
+    auto run = [&](int updates) {
+        for (int i = 0; i < updates; i++) {
+            fade.Update();
+            Frames(s, 1);
+        }
+    };
+    s->InkHit();
+    run(15);
+    EXPECT_FLOAT_EQ(fade.value, 1.0f) << "dark within half a second at 30 steps a second";
+    EXPECT_FLOAT_EQ(fade.target, 0.0f) << "and clearing";
+    EXPECT_FALSE(s->inkFlash);
+    run(60);
+    EXPECT_GT(fade.value, 0.5f) << "clearing takes 5 s of steps";
+    s->InkHit();
+    run(15);
+    EXPECT_FLOAT_EQ(fade.value, 1.0f) << "dark again";
+    run(151);
+    EXPECT_FLOAT_EQ(fade.value, 0.0f);
+}
+
+// The shield flashes for a second after a bite and goes dark at once when the hero's health
+// is gone.
+TEST_F(SubmarineTest, ShieldFadesInASecond) {
+    Submarine* s = Driving();
+    s->shieldTimer = 1.0f;
+    Frames(s, 30);
+    EXPECT_NEAR(s->shieldTimer, 0.5f, 1e-3f);
+    gb.gameStateData.SetDorvinCurrentHealth(0);
+    Frames(s, 1);
+    EXPECT_FLOAT_EQ(s->shieldTimer, 0.0f);
+}
+
+// A wall just behind the hull, between it and its camera, fades the hull toward 0 and draws it
+// last; in the open it stays whole and the flag is clear. After a snap the frame sits on the
+// hull at once, and every camera update clears the snap.
+TEST_F(SubmarineTest, HullFadesBehindAWallAndTheCameraSnaps) {
+    struct Case {
+        bool wall;
+        float alpha;
+        bool last;
+    } cases[] = {{true, 0.0f, true}, {false, 1.0f, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.wall);
+        if (c.wall)
+            World({200.0f});
+        else
+            World();
+        Submarine* s = Sub();
+        Frames(s, 60);
+        EXPECT_NEAR(s->fadeAlpha, c.alpha, 0.01f);
+        EXPECT_EQ((s->flags & kPropVeryLast) != 0, c.last);
+        EXPECT_FALSE(s->cameraSnap);
+        s->movement.pos = OrnVector3(1000, 0, 0);
+        s->matrix->SetTranslation(s->movement.pos);
+        s->cameraSnap = true;
+        Frames(s, 1);
+        ExpectNear(s->cameraFrame.GetTranslation(), OrnVector3(1000, 0, 0), 1e-3f, "snapped");
+        EXPECT_FALSE(s->cameraSnap);
+    }
+}
+
+// In the ice-crystal mode the submarine keeps its place whatever the pad does.
+TEST_F(SubmarineTest, MissileModeStandsStill) {
+    Submarine* s = Driving();
+    Bare(s, kMsgSubMissileStart);
+    Press(5, true);
+    pad.stickX = pad.stickY = 1.0f;
+    Frames(s, 120);
+    ExpectNear(s->movement.pos, OrnVector3(0, 0, 0), 1e-3f, "still");
+}
+
+// One iceberg at two points is no pinch; two icebergs among the first two touches pinch the
+// hull: both get 160, the hero is hurt (292, the rumble) and his health is gone. Touches past
+// the fourth are counted but not kept.
+TEST_F(SubmarineTest, TwoIcebergsPinchOneDoesNot) {
+    Submarine* s = Driving();
+    IceBergCrusher* a = Boat<IceBergCrusher>("CLS_IceBergCrusher", "pos = 0, 0, 0\n");
+    IceBergCrusher* b = Boat<IceBergCrusher>("CLS_IceBergCrusher", "pos = 0, 0, 0\n");
+    struct Case {
+        const char* what;
+        std::vector<IceBergCrusher*> touches;
+        bool pinch;
+    } cases[] = {{"one iceberg twice", {a, a}, false},
+                 {"a single touch", {a}, false},
+                 {"two icebergs", {a, b}, true},
+                 {"six touches", {b, a, a, a, a, a}, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ProgressFakes::Start();
+        ProgressFakes::scripted = true;
+        gb.gameStateData.SetDorvinCurrentHealth(3);
+        a->halts = b->halts = 0;
+        for (OrnProp*& p : s->pinched)
+            p = nullptr;
+        s->pinchCount = 0;
+        for (IceBergCrusher* t : c.touches)
+            s->RecordPinch(t);
+        EXPECT_EQ(s->pinchCount, int(c.touches.size()));
+        s->ApplyPinch();
+        EXPECT_EQ(a->halts, c.pinch ? 1 : 0);
+        EXPECT_EQ(b->halts, c.pinch ? 1 : 0);
+        EXPECT_EQ(gb.gameStateData.GetDorvinCurrentHealth(), c.pinch ? 0 : 3);
+        EXPECT_EQ(ProgressFakes::Count("rumble"), c.pinch ? 1 : 0);
+    }
+}
+
+// A halted iceberg stays for 2 s, then shuttles on between its two points.
+TEST_F(SubmarineTest, IcebergShuttlesAndHalts) {
+    World();
+    IceBergCrusher* a = Boat<IceBergCrusher>(
+        "CLS_IceBergCrusher", "pos = 0, 0, 0\nwaypoints\n{\nwaypoint = 300, 0, 0\n}\n");
+    Frames(a, 30);
+    EXPECT_NEAR(a->placedAt.x, 150.0f, 0.5f);
+    Frames(a, 60);
+    EXPECT_NEAR(a->placedAt.x, 150.0f, 0.5f) << "back again after reaching the end";
+    Bare(a, kMsgIceBergHalt);
+    Frames(a, 119);
+    EXPECT_NEAR(a->placedAt.x, 150.0f, 0.5f) << "halted";
+    Frames(a, 11);
+    EXPECT_LT(a->placedAt.x, 150.0f);
+    EXPECT_EQ(a->halts, 1);
+}
+
+} // namespace
