@@ -29,10 +29,6 @@ const int kHeroTestKind = 10;
 const float kHeroTestRadius = 800.0f;
 const unsigned kHeroTestMask = 1;
 const float kHeroTestRange = 2000.0f;
-const float kSplatHalf = 50.0f;
-const float kSplatScatter = 25.0f;
-const float kSplatLift = 5.0f;
-const float kSplatAlpha = 0.75f;
 const float kTwoPi = 6.2831853f;
 bool gJetMaterialWarned = false;
 bool gSplatMaterialWarned = false;
@@ -146,25 +142,7 @@ void WaterStream::DropOlderThan(int i) {
 }
 
 void WaterStream::StartSplat(const OrnVector3& at) {
-    for (WaterSplat& s : splats) {
-        if (s.vertex[0].colour[3] != 0.0f) continue;
-        const float cx = at.x + OrnRand_Float(-kSplatScatter, kSplatScatter);
-        const float cz = at.z + OrnRand_Float(-kSplatScatter, kSplatScatter);
-        const float cy = at.y + kSplatLift;
-        static const float corners[4][2] = {{-1, -1}, {1, -1}, {-1, 1}, {1, 1}};
-        for (int k = 0; k < 4; k++) {
-            Blitter_TriStrip& v = s.vertex[k];
-            v.position[0] = cx + corners[k][0] * kSplatHalf;
-            v.position[1] = cy;
-            v.position[2] = cz + corners[k][1] * kSplatHalf;
-            v.u = corners[k][0] > 0.0f ? 1.0f : 0.0f;
-            v.v = corners[k][1] > 0.0f ? 1.0f : 0.0f;
-            v.colour[0] = v.colour[1] = v.colour[2] = 1.0f;
-            v.colour[3] = kSplatAlpha;
-        }
-        s.angle = OrnRand_Float(0.0f, kTwoPi);
-        return;
-    }
+    WaterSplat_StartFirstFree(splats, kMaxSplats, at);
 }
 
 void WaterStream::HeroTest(WaterStreamDrop& d) {

@@ -87,6 +87,7 @@ void Projectile::Init(const OrnVector3& pos, const OrnVector3& vel) {
     age = 0.0f;
     owner = nullptr;
     ownerCollisionInfo = nullptr;
+    flags = 0;
 }
 
 void Projectile::SetState(int newState) {

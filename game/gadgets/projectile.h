@@ -48,10 +48,11 @@ class Projectile {
     float age;
     OrnProp* owner;
     OrnCollisionInfo* ownerCollisionInfo;
+    u32 flags; // 0 after Init; what the shooter marks its shot with
 
     Projectile()
         : next(nullptr), previous(nullptr), descriptor(nullptr), state(kFinished), previousState(0),
-          stateTime(0.0f), age(0.0f), owner(nullptr), ownerCollisionInfo(nullptr) {}
+          stateTime(0.0f), age(0.0f), owner(nullptr), ownerCollisionInfo(nullptr), flags(0) {}
     virtual ~Projectile() = default;
     virtual void Init(const OrnVector3& position, const OrnVector3& velocity);
     virtual void Update();

@@ -11,6 +11,7 @@
 #include "game/props/gate.h"
 #include "game/props/lever.h"
 #include "game/framework/dropshadow.h"
+#include "game/props/jets.h"
 #include "game/props/laserlight.h"
 #include "game/props/laserturret.h"
 #include "game/props/objectiveprop.h"
@@ -221,6 +222,15 @@ OrnPropCreationTable gCreationTable[kCreationTableSize] = {
      OrnPropCreation_NewProp<StaticBlackNinja>},
     {"CLS_RuskoOverride", OrnPropCreation_NewDescriptor<OrnPropDescriptor>,
      OrnPropCreation_NewProp<RuskoOverride>},
+    // The timed jets that hurt the hero.
+    {"CLS_SteamTrap", OrnPropCreation_NewDescriptor<SteamTrapDescriptor>,
+     OrnPropCreation_NewProp<SteamTrap>},
+    {"CLS_LavaSpurtTrap", OrnPropCreation_NewDescriptor<LavaSpurtTrapDescriptor>,
+     OrnPropCreation_NewProp<LavaSpurtTrap>},
+    {"CLS_ScienceSteamTrap", OrnPropCreation_NewDescriptor<ScienceSteamTrapDescriptor>,
+     OrnPropCreation_NewProp<ScienceSteamTrap>},
+    {"CLS_StatueSteamTrap", OrnPropCreation_NewDescriptor<StatueSteamTrapDescriptor>,
+     OrnPropCreation_NewProp<StatueSteamTrap>},
     // The moving platforms and the platforms that share a path.
     {"CLS_Platform", OrnPropCreation_NewDescriptor<PlatformDescriptor>,
      OrnPropCreation_NewProp<Platform>},

@@ -27,6 +27,7 @@
 #include "game/props/gate.h"
 #include "game/props/lever.h"
 #include "game/framework/dropshadow.h"
+#include "game/props/jets.h"
 #include "game/props/laserlight.h"
 #include "game/props/laserturret.h"
 #include "game/props/objectiveprop.h"
@@ -65,6 +66,7 @@
 #include "game/demo/demoemitter.h"
 #include "game/demo/demohuddriver.h"
 #include "game/demo/demowaterowner.h"
+#include "game/demo/demowatercannon.h"
 #include "game/demo/demoextras.h"
 #include "game/demo/demogiver.h"
 #include "game/demo/demobreaker.h"
@@ -412,6 +414,10 @@ const PropSize kPropSizeTable[] = {
     {"CLS_PlayOnceProp", sizeof(PlayOnceProp)},
     {"CLS_StaticBlackNinja", sizeof(StaticBlackNinja)},
     {"CLS_RuskoOverride", sizeof(RuskoOverride)},
+    {"CLS_SteamTrap", sizeof(SteamTrap)},
+    {"CLS_LavaSpurtTrap", sizeof(LavaSpurtTrap)},
+    {"CLS_ScienceSteamTrap", sizeof(ScienceSteamTrap)},
+    {"CLS_StatueSteamTrap", sizeof(StatueSteamTrap)},
     {"CLS_MoveableProp", sizeof(MoveableProp)},
     {"CLS_Basketball", sizeof(Basketball)},
     {"CLS_ThrowableProp", sizeof(ThrowableProp)},
@@ -515,6 +521,7 @@ const PropSize kPropSizeTable[] = {
     {"CLS_DemoRideSeat", sizeof(DemoRideSeat)},
     {"CLS_DemoBallLauncher", sizeof(DemoBallLauncher)},
     {"CLS_DemoThrower", sizeof(DemoThrower)},
+    {"CLS_DemoWaterCannon", sizeof(DemoWaterCannon)},
     {"CLS_CutsceneProp", sizeof(CutsceneProp)},
     {"CLS_Dorvin", sizeof(Dorvin)},
     {"CLS_DorvinDuplicate", sizeof(DorvinDuplicate)},
@@ -636,7 +643,8 @@ using CreationTableObjects = DiscTest;
 // -1 and its trace record, the ball's and the thrown prop's state machines and hit records, the
 // trace records of the omni light, the hint, the static ninja and the route override, the
 // boats' and the submarine's faces and state machines at -1, the submarine's trace record,
-// the gates', levers', open-and-spawn props' and light switches' state machines):
+// the gates', levers', open-and-spawn props' and light switches' state machines, the jets'
+// state machines at -1 and their trace records, the demo water cannon's trace record):
 // their fresh props must be the same over a garbage block as over a zeroed one.
 const char* const kRowsWithBuiltMembers[] = {"CLS_ScriptProp",
                                              "CLS_DemoCharacter",
@@ -673,7 +681,11 @@ const char* const kRowsWithBuiltMembers[] = {"CLS_ScriptProp",
                                              "CLS_WaterGrate",
                                              "CLS_LeverProp",
                                              "CLS_OpenAndSpawnProp",
-                                             "CLS_LightSwitch"};
+                                             "CLS_LightSwitch",
+                                             "CLS_SteamTrap",
+                                             "CLS_LavaSpurtTrap",
+                                             "CLS_ScienceSteamTrap",
+                                             "CLS_DemoWaterCannon"};
 
 bool HasBuiltMembers(const char* key) {
     for (const char* k : kRowsWithBuiltMembers)
