@@ -20,7 +20,8 @@ endmacro()
 
 # Critter lines: "critter: t=T TYPE i N state S at X Y Z" ($3 TYPE, $5 N, $7 S, $9 $10 $11 the
 # place). Hero lines give his place as hx, hz. A take-off near him: a critter that sat takes
-# off after he stopped (t 20.3), within `d` of where he stands at the end.
+# off once he has set off (t 19.4; he stops at t 20.3), within `d` of where he stands at the
+# end. Where the critters sit is drawn at random, so one may go up while he is still walking in.
 set(near_takeoff "
 /^critter: / && \$3 == type { s[\$5] = \$7 }
 /^critter: / && \$3 == type && \$7 == \"Idle\" && t(\$2) < 20 { idled++ }
@@ -29,7 +30,7 @@ set(near_takeoff "
 END {
   if (!landed || !idled) fail(type \" did not land and sit before he came: \" landed \" \" idled)
   for (k = 1; k <= n; k++)
-    if (ft[k] > 21 && (fx[k] - hx) ^ 2 + (fz[k] - hz) ^ 2 < d * d) nearby++
+    if (ft[k] > 19.4 && (fx[k] - hx) ^ 2 + (fz[k] - hz) ^ 2 < d * d) nearby++
   if (!nearby) fail(\"no \" type \" took off within \" d \" of the hero at \" hx \" \" hz)
 }")
 
