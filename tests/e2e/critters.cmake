@@ -26,11 +26,11 @@ set(near_takeoff "
 /^critter: / && \$3 == type { s[\$5] = \$7 }
 /^critter: / && \$3 == type && \$7 == \"Idle\" && t(\$2) < 20 { idled++ }
 /^critter: / && \$3 == type && \$7 == \"Land\" && t(\$2) < 20 { landed++ }
-/^critter: / && \$3 == type && \$7 == \"Fly\" && t(\$2) > 20 { fx[++n] = \$9; fz[n] = \$11; ft[n] = t(\$2) }
+/^critter: / && \$3 == type && \$7 == \"Fly\" && t(\$2) > 19.4 { fx[++n] = \$9; fz[n] = \$11 }
 END {
   if (!landed || !idled) fail(type \" did not land and sit before he came: \" landed \" \" idled)
   for (k = 1; k <= n; k++)
-    if (ft[k] > 19.4 && (fx[k] - hx) ^ 2 + (fz[k] - hz) ^ 2 < d * d) nearby++
+    if ((fx[k] - hx) ^ 2 + (fz[k] - hz) ^ 2 < d * d) nearby++
   if (!nearby) fail(\"no \" type \" took off within \" d \" of the hero at \" hx \" \" hz)
 }")
 
