@@ -16,6 +16,7 @@
 #include "game/hero/dorvin.h"
 #include "game/level/creationtable.h"
 #include "tests/game/physics/worldfixture.h"
+#include "tests/support/madeprops.h"
 
 namespace crittertest {
 
@@ -47,18 +48,7 @@ class CritterWorld : public querytest::WorldTest {
         hero.matrix = &heroMatrix;
     }
     void TearDown() override {
-        for (OrnProp* p : props) {
-            p->Deinit();
-            Orn_Delete(p);
-        }
-        for (OrnPropDescriptor* d : descs) {
-            d->Deinit();
-            Orn_Delete(d);
-        }
-        for (OrnIni* ini : inis) {
-            ini->Deinit();
-            delete ini;
-        }
+        ReleaseMade(props, descs, inis);
         gb.hero = savedHero;
         gb.levelTime = savedTime;
         nRndSeed = savedSeed;

@@ -27,6 +27,7 @@
 #include "tests/game/physics/worldfixture.h"
 #include "tests/game/props/laserfixture.h"
 #include "tests/game/props/progressfakes.h"
+#include "tests/support/madeprops.h"
 
 namespace boattest {
 
@@ -92,19 +93,9 @@ class BoatWorld : public querytest::WorldTest {
     void TearDown() override {
         for (OrnPropDescriptor* d : descs)
             d->animScript = nullptr;
-        for (OrnProp* p : props) {
+        for (OrnProp* p : props)
             static_cast<NyxProp*>(p)->animScript = nullptr;
-            p->Deinit();
-            Orn_Delete(p);
-        }
-        for (OrnPropDescriptor* d : descs) {
-            d->Deinit();
-            Orn_Delete(d);
-        }
-        for (OrnIni* ini : inis) {
-            ini->Deinit();
-            delete ini;
-        }
+        ReleaseMade(props, descs, inis);
         camera.descriptor = nullptr;
         ProgressFakes::Stop();
         gb.gameStateData.Deinit();
