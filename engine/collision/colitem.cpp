@@ -2,6 +2,7 @@
 // model in the sub-object's own space and reports in world space.
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 
 #include "engine/collision/colitem.h"
 #include "engine/collision/colmath.h"
@@ -52,7 +53,14 @@ static float AxisLength(const Matrix& m, int row) {
 }
 
 void OrnCollisionModelItem::Place() {
-    OrnCollision_SubObjectLocalToWorld(model, subObject, &placement);
+    Matrix now;
+    OrnCollision_SubObjectLocalToWorld(model, subObject, &now);
+    // Most items stand still while the world is refreshed (some props refresh it several times
+    // a frame), so the inverse and the bounds are worked out again only when the placement
+    // changed: for the same matrix they would come out the same.
+    if (placed && memcmp(&now, &placement, sizeof(Matrix)) == 0) return;
+    placement = now;
+    placed = true;
     inversePlacement.Inverse(&placement);
     OrnCollision_CalcAABB(&placement, collisionModel->GetBounds(), &bounds);
 }
@@ -63,6 +71,7 @@ void OrnCollisionModelItem::Init(OrnCollisionModel* cm, Model* m, int sub, OrnCo
     model = m;
     subObject = sub;
     collisionModel = cm;
+    placed = false;
     Place();
     float smallest = AxisLength(placement, 0);
     for (int row = 1; row < 3; row++) {

@@ -81,7 +81,9 @@ class OrnCollisionModelItem : public OrnCollisionItem {
     int subObject;
 
   private:
+    // Works out the placement from the model; the inverse and the bounds follow it.
     void Place();
+    bool placed = false; // the placement, its inverse and the bounds are worked out
 };
 
 class OrnCollisionSphereItem : public OrnCollisionItem {
