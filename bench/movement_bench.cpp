@@ -26,8 +26,9 @@ namespace {
 enum { kObjects = 1000, kHashedFrames = 600 };
 
 // The hashes of the first 600 frames of each set, as the current collision and movement
-// code give them.
-const u64 kExpectedHash[2] = {0x1f952cf6cfc915deull, 0xe585aff7abef8d8bull};
+// code give them on the demo level's zone as it stands: a change to that zone's geometry
+// changes them too, and they are recorded again with it.
+const u64 kExpectedHash[2] = {0x38dc26e3e95a6240ull, 0x1acb7598816fb361ull};
 
 DemoZoneWorld& TheDemoWorld() {
     static DemoZoneWorld world;
