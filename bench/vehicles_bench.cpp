@@ -22,8 +22,9 @@
 // A fourth frame drives the hero's submarine 2000 above the yard (made from its class row) with
 // thrust and a turning stick: its living update (the aim ray, the head-light ray, the camera's
 // sweep, the pinch spheres and the two area messages, bite and aim) with eight pulses of its
-// gun in flight (one fired whenever one is free) and its ten rings kept running. Target: the
-// same.
+// gun in flight (one fired whenever one is free) and its ten rings kept running (made from the
+// ring's class row: "w5a" loads no ring type). Before the timing, every ring must run and every
+// pulse fly. Target: the same.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -373,6 +374,13 @@ bool StartSubmarine() {
     gGun->descriptor = d;
     gGun->Init();
     gGun->LoadDone();
+    // "w5a" loads no prop of the type "ShockwaveProp", so the manager, made after the level's
+    // load, finds no type for its rings: they are made from the ring's class row instead, as
+    // the level's load makes them in "w5b".
+    for (ShockwaveProp*& ring : gGun->shockwaves)
+        if (!ring) ring = dynamic_cast<ShockwaveProp*>(MakeFromRow("CLS_ShockwaveProp", ""));
+    for (ShockwaveProp* ring : gGun->shockwaves)
+        if (!ring) return false;
     char sub[96];
     const OrnVector3 at = gHero + OrnVector3(0.0f, kSubAbove - kHeroHeight, 0.0f);
     snprintf(sub, sizeof sub, "pos = %g, %g, %g\n", at.x, at.y, at.z);
@@ -392,11 +400,14 @@ void SubmarineFrame(NyxInput& pad) {
     gSub->fireCooldown = 0.0f;
     gSub->Update();
     gGun->Update();
-    for (ShockwaveProp* ring : gGun->shockwaves)
-        if (ring && ring->state != ShockwaveProp::kRunning) {
+    // Each ring spreads for its quarter second and is started again as soon as it ends.
+    for (ShockwaveProp* ring : gGun->shockwaves) {
+        ring->Update();
+        if (ring->state != ShockwaveProp::kRunning) {
             OrnMessage go{kMsgShockwaveActivate};
             ring->Message(&go);
         }
+    }
 }
 
 void BM_SubmarineFrame(benchmark::State& state) {
@@ -411,7 +422,12 @@ void BM_SubmarineFrame(benchmark::State& state) {
         SubmarineFrame(setting.pad);
     int rings = 0;
     for (ShockwaveProp* ring : gGun->shockwaves)
-        rings += ring && ring->state == ShockwaveProp::kRunning;
+        rings += ring->state == ShockwaveProp::kRunning;
+    if (rings != kPulseGunShockwaves || gGun->LiveCount() != kPulses) {
+        fprintf(stderr, "vehicles bench: %d rings running, %d pulses\n", rings, gGun->LiveCount());
+        state.SkipWithError("the submarine's rings or pulses are not all live");
+        return;
+    }
     for (auto _ : state)
         SubmarineFrame(setting.pad);
     state.counters["pulses"] = gGun->LiveCount();

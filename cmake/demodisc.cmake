@@ -125,6 +125,7 @@ add_custom_command(
          ${CMAKE_BINARY_DIR}/disc/music/music_w3a.adp ${CMAKE_BINARY_DIR}/disc/w3a.bpk
          ${CMAKE_BINARY_DIR}/disc/music/music_w3b.adp ${CMAKE_BINARY_DIR}/disc/w3b.bpk
          ${CMAKE_BINARY_DIR}/disc/music/music_w5a.adp ${CMAKE_BINARY_DIR}/disc/w5a.bpk
+         ${CMAKE_BINARY_DIR}/disc/music/music_w5b.adp ${CMAKE_BINARY_DIR}/disc/w5b.bpk
          ${CMAKE_BINARY_DIR}/disc/music/music_w6a.adp ${CMAKE_BINARY_DIR}/disc/w6a.bpk
          ${CMAKE_BINARY_DIR}/disc/music/music_w6a_mg2.adp
          ${CMAKE_BINARY_DIR}/disc/LevelSelect.bpk ${CMAKE_BINARY_DIR}/disc/music/music_credits.adp
@@ -219,6 +220,13 @@ add_custom_command(
   COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_BINARY_DIR}/w5a_package.pkg ${demo_stage}/w5a.pkg
   COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_BINARY_DIR}/w5a_package.bpk
           ${CMAKE_BINARY_DIR}/disc/w5a.bpk
+  # Level "w5b", the underwater level: its bank, its package and its music (the yard's tune).
+  COMMAND disctool gsb ${demo_stage}/SFX_w5b.gsb ${CMAKE_SOURCE_DIR}/data/demo/sound/SFX_w5b.bank
+  COMMAND disctool pkg ${CMAKE_BINARY_DIR}/w5b_package ${demo_stage}
+          ${CMAKE_SOURCE_DIR}/data/demo/packages/w5b.txt
+  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_BINARY_DIR}/w5b_package.pkg ${demo_stage}/w5b.pkg
+  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_BINARY_DIR}/w5b_package.bpk
+          ${CMAKE_BINARY_DIR}/disc/w5b.bpk
   # Level "w6a", the minigames' level: its bank, the sumo bout's lines, its package and its
   # music (the yard's tune; the bout's own below).
   COMMAND disctool gsb ${demo_stage}/SFX_w6a.gsb ${CMAKE_SOURCE_DIR}/data/demo/sound/SFX_w6a.bank
@@ -254,6 +262,8 @@ add_custom_command(
   COMMAND disctool adp ${CMAKE_BINARY_DIR}/disc/music/music_w3b.adp
           ${CMAKE_SOURCE_DIR}/data/demo/sound/music_w2a.wav
   COMMAND disctool adp ${CMAKE_BINARY_DIR}/disc/music/music_w5a.adp
+          ${CMAKE_SOURCE_DIR}/data/demo/sound/music_w2a.wav
+  COMMAND disctool adp ${CMAKE_BINARY_DIR}/disc/music/music_w5b.adp
           ${CMAKE_SOURCE_DIR}/data/demo/sound/music_w2a.wav
   COMMAND disctool adp ${CMAKE_BINARY_DIR}/disc/music/music_w6a.adp
           ${CMAKE_SOURCE_DIR}/data/demo/sound/music_w2a.wav

@@ -2,20 +2,31 @@
 // tests), with a pad of the test's own, the camera that keeps its messages, the recording fakes
 // of sounds, HUD, cutscenes and rumble, a fixed frame time of 1/60 s and seeded generators: the
 // base's water resistance, pitch limit, pushes and placing; the states and messages; the death,
-// explosion and restart; driving and the head light; the pulse gun's cooldown and reach.
+// explosion, its debris and ring clocks, and restart; driving, the fans and the head light; the
+// pulse gun's cooldown and reach; the pinch, also through the icebergs' collision. With a hero
+// aboard (a stand-in that notes his messages) and the scene's area messages routed by the
+// test: the boarding, the teleport, the restart's message to every prop, a bite while he is
+// invincible and the squid fight's lost contact.
 #include <cmath>
 #include <string>
 #include <vector>
 
 #include "engine/render/omnilight.h"
+#include "engine/scene/scenemanager.h"
+#include "game/effects/bubbles.h"
 #include "game/effects/screeneffect.h"
+#include "game/triggers/teleportprop.h"
 #include "game/hero/restartmessage.h"
 #include "game/props/traps.h"
 #include "game/demo/demobiter.h"
 #include "game/effects/shockwave.h"
 #include "game/vehicles/submarine.h"
 #include "game/vehicles/subpulsegun.h"
+#include "tests/game/linkfakes.h"
+#include "tests/game/minigames/listeningminigame.h"
+#include "tests/game/props/progressfixture.h"
 #include "tests/game/vehicles/boatfixture.h"
+#include "tests/support/handmodel.h"
 
 namespace {
 
@@ -586,6 +597,286 @@ TEST_F(SubmarineTest, IcebergShuttlesAndHalts) {
     Frames(a, 11);
     EXPECT_LT(a->placedAt.x, 150.0f);
     EXPECT_EQ(a->halts, 1);
+}
+
+// The hero stand-in the submarine carries: he notes what he is sent. Made over a zeroed block,
+// so that the fields the submarine and the hero's own calls read and no stand-in sets are clear.
+class RidingHero : public CheckpointHero {
+  public:
+    std::vector<int> got;
+    void Message(OrnMessage* m) override {
+        got.push_back(m->id);
+        CheckpointHero::Message(m);
+    }
+    int Count(int id) const {
+        int n = 0;
+        for (int g : got)
+            n += g == id;
+        return n;
+    }
+};
+
+// The submarine with a hero aboard and the scene's area messages routed by the test: each goes
+// to the test's receivers whose message groups it names.
+class CrewedSubmarineTest : public SubmarineTest {
+  protected:
+    void SetUp() override {
+        SubmarineTest::SetUp();
+        memset(static_cast<void*>(heroBlock), 0, sizeof heroBlock);
+        hero = new (heroBlock) RidingHero;
+        gb.hero = hero;
+        LinkFakes::Reset();
+        gb.sceneManager = &scene;
+        // The scene holds no prop by name (the pulse gun's manager is the tests' own).
+        LinkFakes::hooks.findProp = [](OrnSceneManager*, const char*) -> OrnProp* {
+            return nullptr;
+        };
+        LinkFakes::hooks.sendMessage = [this](OrnSceneManager*, OrnMessage* m, unsigned mask, bool,
+                                              OrnVector3*, float) {
+            sent.push_back({m->id, mask});
+            for (OrnProp* p : receivers)
+                if (p->descriptor && (p->descriptor->classMask & mask)) p->Message(m);
+        };
+    }
+    void TearDown() override {
+        LinkFakes::Reset();
+        gb.sceneManager = nullptr;
+        gb.hero = nullptr;
+        hero->~RidingHero();
+        SubmarineTest::TearDown();
+    }
+    int Sent(int id, unsigned mask) const {
+        int n = 0;
+        for (const auto& m : sent)
+            n += m.first == id && m.second == mask;
+        return n;
+    }
+    alignas(RidingHero) unsigned char heroBlock[sizeof(RidingHero)];
+    RidingHero* hero = nullptr;
+    OrnSceneManager scene{};
+    std::vector<OrnProp*> receivers;
+    std::vector<std::pair<int, unsigned>> sent;
+};
+
+// The first update sends the hero 11 (with this submarine) exactly once and enters Driving; he
+// rides where it goes from then on.
+TEST_F(CrewedSubmarineTest, FirstUpdateBoardsTheHeroOnce) {
+    World();
+    Submarine* s = Sub("pos = 100, -50, 200\n");
+    Frames(s, 1);
+    EXPECT_EQ(hero->Count(kMsgEnterMountable), 1);
+    EXPECT_EQ(s->fsm.GetState(), kSubDriving);
+    Frames(s, 30);
+    EXPECT_EQ(hero->Count(kMsgEnterMountable), 1) << "once only";
+    EXPECT_EQ(popping.pops, 1) << "the camera pops behind it once";
+    ExpectNear(hero->movement.pos, s->movement.pos, 1e-3f, "the hero rides along");
+}
+
+// 144 puts the submarine at the destination with the yaw at once, snaps the camera there and
+// writes the camera's place into the model's translation until the next living update.
+TEST_F(CrewedSubmarineTest, TeleportMovesAtOnceAndSnapsTheCamera) {
+    Submarine* s = Driving();
+    s->cameraSnap = false;
+    Message_Teleport m;
+    m.id = kMsgTeleport;
+    m.sender = nullptr;
+    m.position = OrnVector3(1000.0f, -300.0f, 500.0f);
+    m.cameraPosition = OrnVector3(1000.0f, 100.0f, 1300.0f);
+    m.yaw = 1.25f;
+    m.type = 0;
+    s->Message(&m);
+    ExpectNear(s->movement.pos, m.position, 1e-3f, "at the destination");
+    EXPECT_FLOAT_EQ(s->movement.rot.y, 1.25f);
+    EXPECT_TRUE(s->cameraSnap);
+    ExpectNear(s->cameraFrame.GetTranslation(), m.cameraPosition, 1e-3f, "camera frame");
+    ExpectNear(s->matrix->GetTranslation(), m.cameraPosition, 1e-3f, "model until the update");
+    Frames(s, 1);
+    ExpectNear(s->matrix->GetTranslation(), s->movement.pos, 1e-3f, "placed by the update");
+}
+
+// The restart asks every prop to restart its enemies (147, all groups) once, gives back full
+// health and opens the mask.
+TEST_F(CrewedSubmarineTest, RestartAsksEveryPropOnce) {
+    Submarine* s = Driving();
+    gb.gameStateData.SetDorvinCurrentHealth(0);
+    s->Explode();
+    Frames(s, 3 * 60 + 2);
+    EXPECT_FALSE(s->dead);
+    EXPECT_EQ(Sent(kMsgSubRestartEnemies, 0u), 1);
+    EXPECT_EQ(gb.gameStateData.GetDorvinCurrentHealth(), 3);
+    EXPECT_EQ(ScreenEffect::screenMask.state, ScreenMask::kOpening);
+}
+
+// A biter in reach answers the bite test; while the hero is invincible the bite does nothing:
+// no damage, no shield, no hit sound.
+TEST_F(CrewedSubmarineTest, BiteWhileInvincibleDoesNothing) {
+    Submarine* s = Driving();
+    DemoBiter* biter = Boat<DemoBiter>("CLS_DemoBiter", "pos = 100, 0, 0\n");
+    receivers.push_back(biter);
+    sent.clear();
+    ProgressFakes::Start();
+    ProgressFakes::scripted = true;
+    gb.invincible = true;
+    Frames(s, 10);
+    gb.invincible = false;
+    EXPECT_GT(biter->bites, 0) << "the biter bit";
+    EXPECT_EQ(Sent(kMsgCharacterCollision, 2u), 10) << "asked once an update, of group 2";
+    EXPECT_EQ(gb.gameStateData.GetDorvinCurrentHealth(), 3);
+    EXPECT_FLOAT_EQ(s->shieldTimer, 0.0f);
+    for (const ProgressFakes::SoundCall& c : ProgressFakes::sounds())
+        EXPECT_NE(c.event, 292);
+}
+
+// In the squid fight an arm's contact at health 1 costs the last point and tells the current
+// minigame it is lost (87) in the same update; at health 3 it only hurts.
+TEST_F(CrewedSubmarineTest, SquidArmContactAtHealthOneLosesTheFight) {
+    struct Case {
+        int health;
+        int lost;
+    } cases[] = {{1, 1}, {3, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.health);
+        Submarine* s = Driving();
+        Bare(s, kMsgSubSquidStart);
+        MiniGame games{};
+        ListeningMiniGame fight;
+        games.current = &fight;
+        gb.miniGame = &games;
+        OrnProp arm{};
+        hero->invulnerableTime = 0.0f;
+        gb.gameStateData.SetDorvinCurrentHealth(c.health);
+        s->movement.contactFlags = kContactWall;
+        s->movement.wallProp = &arm;
+        s->Update_GiantSquidMiniGame();
+        gb.miniGame = nullptr;
+        EXPECT_EQ(gb.gameStateData.GetDorvinCurrentHealth(), c.health - 1);
+        int lost = 0;
+        for (int id : fight.heard)
+            lost += id == kMsgSubMiniGameLost;
+        EXPECT_EQ(lost, c.lost);
+    }
+}
+
+// With the stick centred and no thrust the fans' speed dies away while they keep turning at
+// -2 radians a second.
+TEST_F(SubmarineTest, FansSpinIdleWithoutThrust) {
+    Submarine* s = Driving();
+    Press(5, true);
+    Frames(s, 30);
+    Press(5, false);
+    EXPECT_LT(s->fanSpeed, -1.5f) << "thrust spins them up";
+    Frames(s, 600);
+    EXPECT_NEAR(s->fanSpeed, 0.0f, 1e-3f);
+    const float before = s->fanAngle;
+    Frames(s, 60);
+    EXPECT_NEAR(s->fanAngle - before, -2.0f, 1e-3f);
+}
+
+// Two icebergs whose collision touches the hull's left and right reference points pinch it
+// through the real sphere test: both halt and the hero's health is gone; one iceberg, or a
+// rock of another type, does not. Each case stands 5000 along x from the last.
+TEST_F(SubmarineTest, IcebergsPinchThroughTheirCollision) {
+    struct Case {
+        const char* what;
+        bool second;          // an iceberg on the right too
+        const char* leftType; // the type of what touches the left
+        bool pinch;
+    } cases[] = {{"both sides", true, kSubmarineIcebergType, true},
+                 {"the left only", false, kSubmarineIcebergType, false},
+                 {"a rock on the left", true, "ROCK_ICEBERG", false}};
+    const int n = int(sizeof cases / sizeof cases[0]);
+    Submarine* s = Driving();
+    // Left and right of the hull, then bow and stern.
+    HandModel hull({"A_hull"}, {"r_sphere_1", "r_sphere_2", "r_sphere_3", "r_sphere_4"},
+                   {OrnVector3(-70, 0, 0), OrnVector3(70, 0, 0), OrnVector3(0, 0, -120),
+                    OrnVector3(0, 0, 120)});
+    std::vector<IceBergCrusher*> left, right;
+    std::vector<OrnCollisionInfo> infos(2 * n);
+    std::vector<OrnVector3> places(2 * n);
+    for (int i = 0; i < n; i++) {
+        left.push_back(Boat<IceBergCrusher>("CLS_IceBergCrusher", "pos = 0, 0, 0\n"));
+        right.push_back(Boat<IceBergCrusher>("CLS_IceBergCrusher", "pos = 0, 0, 0\n"));
+        left[i]->descriptor->name = const_cast<char*>(cases[i].leftType);
+        right[i]->descriptor->name = const_cast<char*>(kSubmarineIcebergType);
+        const float x = 5000.0f * float(i);
+        infos[2 * i] = OrnCollisionInfo{0, true, left[i], nullptr};
+        infos[2 * i + 1] = OrnCollisionInfo{0, true, right[i], nullptr};
+        places[2 * i] = OrnVector3(x - 200.0f, 0, 0);
+        places[2 * i + 1] = OrnVector3(x + 200.0f, 0, 0);
+        mgr.AddSphere(&places[2 * i], 60.0f, 0, OrnVector4(1, 1, 1, 1), ORN_COLLISION_DYNAMIC,
+                      &infos[2 * i], 0);
+        if (cases[i].second)
+            mgr.AddSphere(&places[2 * i + 1], 60.0f, 0, OrnVector4(1, 1, 1, 1),
+                          ORN_COLLISION_DYNAMIC, &infos[2 * i + 1], 0);
+    }
+    mgr.Update();
+    for (int i = 0; i < n; i++) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.what);
+        gb.gameStateData.SetDorvinCurrentHealth(3);
+        hull.model.placement.SetTranslation(OrnVector3(5000.0f * float(i), 0, 0));
+        s->model = &hull.model;
+        s->CollideWithIceBergs();
+        s->model = nullptr;
+        EXPECT_EQ(left[i]->halts, c.pinch ? 1 : 0);
+        EXPECT_EQ(right[i]->halts, c.pinch ? 1 : 0);
+        EXPECT_EQ(gb.gameStateData.GetDorvinCurrentHealth(), c.pinch ? 0 : 3);
+    }
+    for (int i = 0; i < n; i++)
+        left[i]->descriptor->name = right[i]->descriptor->name = nullptr;
+}
+
+// The explosion's clocks, at 60 updates a second: debris at 15 a second for as long as the
+// countdown runs; the ring spreads to 1200 over 1.2 s, at most one ring step an update, two
+// bubbles a step, and then stops; without the fire or the foot-dust system no ring particle
+// (the radius still grows).
+TEST_F(SubmarineTest, ExplosionDebrisAndRingClocks) {
+    struct Case {
+        bool fire, dust, ring;
+    } cases[] = {{true, true, true}, {false, true, false}, {true, false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.fire << c.dust);
+        lasertest::CountingParticles<LightParticleSystem> debris;
+        lasertest::CountingParticles<CollectableParticleSystem> ring;
+        lasertest::CountingParticles<BubbleParticleSystem> bubbles;
+        lasertest::CountingParticles<FireParticleSystem> fire;
+        lasertest::CountingParticles<FootDustParticleSystem> dust;
+        gb.lightParticleSystem = &debris;
+        gb.collectableParticleSystem = &ring;
+        gb.bubbleParticleSystem = &bubbles;
+        gb.fireParticleSystem = c.fire ? &fire : nullptr;
+        gb.footDustParticleSystem = c.dust ? &dust : nullptr;
+        Submarine* s = Driving();
+        bubbles.made = 0;
+        s->Explode();
+        Frames(s, 30);
+        EXPECT_EQ(debris.made, 8) << "at 0, 1/15, .. 7/15 s";
+        Frames(s, 30);
+        EXPECT_GE(debris.made, 15);
+        EXPECT_LE(debris.made, 16);
+        Frames(s, 15);
+        EXPECT_NEAR(s->shockRadius, 1200.0f, 1.0f) << "eased out to 1200 by 1.2 s";
+        const int rings = ring.made, steps = bubbles.made / 2;
+        EXPECT_EQ(bubbles.made % 2, 0);
+        if (c.ring) {
+            EXPECT_GE(steps, 55) << "about one step each 0.02 s";
+            EXPECT_LE(steps, 61);
+            // 18 clock steps of dt each a ring step: nine particles on the 1/30 s clock.
+            EXPECT_NEAR(float(rings), 9.0f * float(steps), 2.0f);
+        } else {
+            EXPECT_EQ(rings, 0);
+            EXPECT_EQ(steps, 0);
+        }
+        Frames(s, 30);
+        EXPECT_EQ(ring.made, rings) << "the ring has ended";
+        EXPECT_EQ(bubbles.made / 2, steps);
+        EXPECT_GT(debris.made, 20) << "the debris goes on";
+        gb.lightParticleSystem = nullptr;
+        gb.collectableParticleSystem = nullptr;
+        gb.bubbleParticleSystem = nullptr;
+        gb.fireParticleSystem = nullptr;
+        gb.footDustParticleSystem = nullptr;
+    }
 }
 
 } // namespace
