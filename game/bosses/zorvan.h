@@ -5,7 +5,10 @@
 //
 // How the figure's terms meet this project's classes:
 // - its wanted direction is Enemy::targetDir, its wanted velocity Enemy::desiredVel, its
-//   steering speed Enemy::speed and its home point the movement's start position;
+//   steering speed Enemy::speed and its home point the movement's start position; the enemy
+//   base hands the wanted velocity to the movement as its acceleration only while it steers,
+//   so a state that zeroes the wanted velocity and goes ballistic clears that acceleration too
+//   (a leap would otherwise keep the run's push);
 // - the movement's third vector is its acceleration, the face-target flag is the movement's
 //   smooth-yaw bit, the first and second flag words are its collision flags and skip mask;
 // - the switch that marks the hero during the movement update is EnemyDescriptor::heroSolid;

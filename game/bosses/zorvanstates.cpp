@@ -140,7 +140,7 @@ void ZorVan::ClingInit() {
     static const float kAcross[kZorVanSpots] = {700.0f, 800.0f, 800.0f};
     static const float kUp[kZorVanSpots] = {600.0f, 450.0f, 350.0f};
     targetDir = dir;
-    desiredVel = OrnVector3(0.0f, 0.0f, 0.0f);
+    movement.accel = desiredVel = OrnVector3(0.0f, 0.0f, 0.0f);
     movement.vel = dir * kAcross[spot];
     movement.vel.y = kUp[spot];
     movement.drag = 1.0f;
@@ -365,7 +365,7 @@ OrnVector3 ThrowVelocity(const ZorVan* z) {
 
 void ZorVan::PropelInit() {
     movementMode = kEnemyMoveOff;
-    desiredVel = OrnVector3(0.0f, 0.0f, 0.0f);
+    movement.accel = desiredVel = OrnVector3(0.0f, 0.0f, 0.0f);
     targetDir = OrnVector3(throwDirection.x, throwDirection.y, throwDirection.z);
     movement.vel = ThrowVelocity(this);
     PlayAnim(GetDescriptor()->zorVanAnims.bounceEntry, kBlend);
@@ -429,7 +429,7 @@ void ZorVan::JumpAttackInit() {
     const OrnVector3 to = targetChar ? targetChar->GetPosition() : GetPosition();
     const OrnVector3 dir = Tools_NormaliseOrZero(Flat(to - GetPosition()));
     targetDir = dir;
-    desiredVel = OrnVector3(0.0f, 0.0f, 0.0f);
+    movement.accel = desiredVel = OrnVector3(0.0f, 0.0f, 0.0f);
     movement.vel = dir * 800.0f;
     movement.vel.y = 450.0f;
     movement.drag = 1.0f;

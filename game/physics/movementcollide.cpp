@@ -234,13 +234,19 @@ bool MovementObject::UpdateCollisions(OrnVector3& d) {
         if (stillHit) {
             bool contact = DoCollide(q, d, &h, &swept);
             if (contact) RecordSlideContact(h, q, groundByProbe);
-            // Push out along the mean of the contact normals met so far.
+            // Push out along the mean of the contact normals met so far, by the distance that
+            // leaves the gap between the sphere and the contact point. A centre inside the
+            // solid (behind the contact point along its normal, as in another body's sphere)
+            // is that far short of the surface: measured as a plain distance it would be
+            // pushed too little, every time, and never get free.
             OrnVector3 sum(0, 0, 0);
             const int unsticks = descriptor ? descriptor->unstickIterations : 0;
             for (int j = 0; contact && j < unsticks; j++) {
                 sum += h.normal;
                 OrnVector3 a = Normalise(sum * (1.0f / float(j + 1)));
-                d = a * (kContactGap + r - (h.point - q).Magnitude());
+                float clear = (h.point - q).Magnitude();
+                if (Dot(q - h.point, h.normal) < 0.0f) clear = -clear;
+                d = a * (kContactGap + r - clear);
                 if (setDown) d.y = std::max(d.y, setDownY);
                 contact = DoCollide(q, d, &h, &swept);
             }

@@ -9,7 +9,8 @@
 # - gust, twice: the gust blower slides the blowable crate away (its slide tone, 6650 Hz, in
 #   the WAV); the two runs print the same lines and statistics and write the same WAV;
 # - throws, standing still before the thrower: it throws its broom, leading it so that it comes
-#   down on him (his health goes down), then its hat, which ends and goes on to fade;
+#   down on him (his health goes down), then its hat, which lands in view (the camera turned to
+#   look back along the throws), ends and goes on to fade;
 # - sendback: the gust blower sends the berry thrower's berries back; one strikes its thrower
 #   (its line "struck by its own throw");
 # - kick, twice: he runs into the ball and kicks it on (the ball's tone, 7850 Hz, in the WAV
@@ -65,8 +66,8 @@ endif()
 # ---- standing before the thrower ----
 # Throwable lines: "throwable: TYPE state S" ($2 TYPE, $4 S). Within 1000 of him the thrower
 # leads its throws; the broom hurts him before the hat leaves the hand.
-yard_run(throws 420 --input ${INDIR}/props_w3b_throws.txt --screenshot 330:${OUT}/throws_f330.png
-         -- level=w3b pos=4337,0,-3056 allweapons trace)
+yard_run(throws 420 --input ${INDIR}/props_w3b_throws.txt --screenshot 170:${OUT}/throws_f170.png
+         --screenshot 330:${OUT}/throws_f330.png -- level=w3b pos=4337,0,-3056 allweapons trace)
 trace_check(throws hero "
 /^throwable: YardBroom state Throw/ { broom = 1 }
 /^throwable: YardHat state Throw/ { hat = 1 }
@@ -78,6 +79,9 @@ END {
   if (!hit) fail(\"the broom did not hurt him: health \" h0)
   if (!faded) fail(\"the hat did not go on to fade\")
 }")
+# Frame 170: the hat has come down on the ground to the left of the broom, whole (red crown,
+# dark brim); frame 330: it has faded to a shadow of itself while the ball flies.
+compare(${OUT}/throws_f170.png e2e_w3b_throwables_throws_f170.png)
 compare(${OUT}/throws_f330.png e2e_w3b_throwables_throws_f330.png)
 
 # ---- the gust sends a berry back at its thrower ----

@@ -4,7 +4,8 @@
 # leap on and cling, one on each of his spots (0 hair, 1 chest, 2 calf), and the fourth, finding
 # every spot taken, jumps at him instead: its strike hurts him, which flings all three off, and
 # it breaks (tone 118). The three get up and cling again; he spins, which shakes them off one
-# by one: each is flung, flails and gets up. Then the magnetic ray's runs (below).
+# by one: each is flung, flails and gets up. Then the magnetic ray's runs and the ledge
+# figure's runs (below).
 file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT})
 
@@ -13,21 +14,21 @@ include(${CMAKE_CURRENT_LIST_DIR}/common.cmake)
 foreach(run 1 2)
   run_traced(figures${run} 370 "hero|enemy|zorvan" --input ${INDIR}/w2c_figures.txt
              --audio-out ${OUT}/figures${run}.wav --screenshot 48:${OUT}/figures${run}_f48.png
-             --screenshot 232:${OUT}/figures${run}_f232.png -- level=w2c allweapons trace)
+             --screenshot 238:${OUT}/figures${run}_f238.png -- level=w2c allweapons trace)
   keep_run(${run})
   if(NOT run_out MATCHES "level w2c: 40 descriptors, 54 props")
     message(FATAL_ERROR "level w2c did not load as it should:\n${run_out}")
   endif()
 endforeach()
 expect_same_runs()
-foreach(f 48 232)
+foreach(f 48 238)
   expect_same_file(${OUT}/figures1_f${f}.png ${OUT}/figures2_f${f}.png "frame ${f}")
 endforeach()
-# Frame 48: the four in front of him, their sparkles on as they set off; frame 232: the three clinging
-# again, seen from behind him (the one on his hair above his head, the others at his chest and
-# calf glowing either side of him).
+# Frame 48: the four in front of him, their sparkles on as they set off; frame 238: the three
+# clinging again, seen from behind him (the one on his hair above his head, the others at his
+# chest and calf glowing either side of him).
 compare(${OUT}/figures1_f48.png e2e_w2cfigures_setoff_f48.png)
-compare(${OUT}/figures1_f232.png e2e_w2cfigures_cling_f232.png)
+compare(${OUT}/figures1_f238.png e2e_w2cfigures_cling_f238.png)
 
 # Three figures cling, each on a spot of its own, then all three are flung; the hero's health
 # falls from 3 to 2. (Each spot is taken again after the spin's start: twice in all.)
@@ -92,11 +93,17 @@ expect_same_file(${OUT}/figures1.wav ${OUT}/figures2.wav "sound")
 # by the enemy base's death; one figure is left to cling.
 foreach(run 1 2)
   run_traced(magnet${run} 150 "enemy|zorvan" --input ${INDIR}/w2c_magnet.txt
-             --audio-out ${OUT}/magnet${run}.wav -- level=w2c allweapons trace)
+             --audio-out ${OUT}/magnet${run}.wav --screenshot 87:${OUT}/magnet${run}_f87.png
+             -- level=w2c allweapons trace)
   keep_run(${run})
 endforeach()
 expect_same_runs()
 expect_same_file(${OUT}/magnet1.wav ${OUT}/magnet2.wav "sound")
+expect_same_file(${OUT}/magnet1_f87.png ${OUT}/magnet2_f87.png "frame 87")
+# Frame 87: the blasted figure has come down far ahead, to the left, and broken there: its
+# trail of light particles runs up from the figures' line and down to where it struck; the
+# warp ball's burst is still on the right.
+compare(${OUT}/magnet1_f87.png e2e_w2cfigures_blast_f87.png)
 trace_check(magnet1 enemy "
 /^enemy: / && \$5 == 42 && \$7 == 5 && \$9 == 4 && !blasted { blasted = t(\$2); home = \$15 }
 /^enemy: / && \$5 == 42 && \$7 == 5 && \$9 == 13 { broke = 1; bz = \$15 }
@@ -116,3 +123,32 @@ expect_bursts(${OUT}/magnet1.wav 850 1 broke_at)
 if(broke_at LESS 1.5)
   message(FATAL_ERROR "the break at ${broke_at} s came before the blasted figure came down")
 endif()
+
+# The ledge figure (tests/e2e/w2c_ledge.txt), in two identical runs: the hero stands below the
+# ledge's south face; the figure 300 up leaps at him (seen in the air well above the ground),
+# he steps aside, and it breaks where it lands (one burst of 850 Hz), without clinging to him
+# or hurting him.
+foreach(run 1 2)
+  run_traced(ledge${run} 130 "hero|enemy|zorvan" --input ${INDIR}/w2c_ledge.txt
+             --audio-out ${OUT}/ledge${run}.wav --screenshot 86:${OUT}/ledge${run}_f86.png
+             -- level=w2c pos=1200,0,870 allweapons trace)
+  keep_run(${run})
+endforeach()
+expect_same_runs()
+expect_same_file(${OUT}/ledge1.wav ${OUT}/ledge2.wav "sound")
+expect_same_file(${OUT}/ledge1_f86.png ${OUT}/ledge2_f86.png "frame 86")
+trace_check(ledge1 hero "
+/^enemy: / && \$5 == 44 && \$7 == 4 && \$9 == 2 && \$14 > 200 { leap = 1 }
+/^enemy: / && \$5 == 44 && \$9 == 13 && leap && \$14 < 50 { broke = 1 }
+/^hero: / && \$5 == \"Walking\" { stepped = 1 }
+/^hero: / && \$11 != 3 { fail(\"the ledge figure hurt him: health \" \$11) }
+/^zorvan: ZorVan\\.44 cling/ { fail(\"the ledge figure clung to him\") }
+END {
+  if (!leap) fail(\"the ledge figure did not leap from up there\")
+  if (!stepped) fail(\"he did not step aside\")
+  if (!broke) fail(\"the ledge figure did not break on the ground\")
+}")
+expect_bursts(${OUT}/ledge1.wav 850 1 ledge_break)
+# Frame 86: he has stepped aside (the view has turned with him, the ledge's face on the left);
+# the figure's trail of light comes down beside him to where it broke, bottom left.
+compare(${OUT}/ledge1_f86.png e2e_w2cfigures_ledge_f86.png)

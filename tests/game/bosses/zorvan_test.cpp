@@ -354,6 +354,28 @@ TEST_F(ZorVanTest, ClingLeapSpeedsArrivalAndShortLandings) {
     }
 }
 
+// The leaps and the boss's shove start with no wanted velocity, and a ballistic figure is not
+// steered: the push its run handed to the movement must go too, or it speeds the figure on
+// through the air past the hero, to the far wall.
+TEST_F(ZorVanTest, LeapsAndShovesDropTheRunsPush) {
+    HeroAt(OrnVector3(0.0f, 0.0f, -150.0f));
+    for (int sub : {int(kZorVanCling), int(kZorVanJumpAttack), int(kZorVanPropel)}) {
+        ZorVan* f = FigureIn(kAt, kZorVanRun);
+        cling.Reset();
+        cling.reserved[1] = f;
+        f->desiredVel = OrnVector3(0.0f, 0.0f, -7500.0f);
+        f->movement.accel = OrnVector3(0.0f, 0.0f, -7500.0f);
+        f->throwDirection = OrnVector4(0.0f, 0.5f, -1.0f, 0.0f);
+        f->throwSpeed = 800.0f;
+        f->SetSubState(sub, true);
+        EXPECT_EQ(f->movement.accel.MagnitudeSquared(), 0.0f) << sub;
+        const float across = std::fabs(f->movement.vel.z);
+        f->movement.Update();
+        EXPECT_LE(std::fabs(f->movement.vel.z), across) << sub;
+    }
+    cling.Reset();
+}
+
 // A fourth figure that finds every spot taken jumps at the hero instead.
 TEST_F(ZorVanTest, FourthFigureJumpsInstead) {
     HeroAt(OrnVector3(0.0f, 0.0f, -100.0f));

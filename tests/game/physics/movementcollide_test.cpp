@@ -252,6 +252,33 @@ TEST_F(MoveCollide, ASweptWallFarAheadDoesNotStopAWalker) {
     EXPECT_NEAR(mo.pos.z, -355.0f, 6.5f);
 }
 
+// Pushed out of another body's sphere: whether the object's centre lies outside that sphere
+// or inside it, one push-out pass leaves it 1 unit clear along the contact normal (an object
+// whose centre is inside was once pushed by its depth the wrong way round, too little every
+// frame, and stayed stuck there).
+TEST_F(MoveCollide, PushOutFreesAnObjectFromAnotherSphere) {
+    desc.collisionFlags = 0x11;
+    desc.slideIterations = 0;
+    desc.unstickIterations = 1;
+    struct Case {
+        const char* name;
+        float itemX; // the item's centre on the x axis at the object's centre height
+    } cases[] = {{"centre outside the item", 60}, {"centre inside the item", 20}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FlatWorld(-500);
+        Sphere(V(c.itemX, 55, 0), 30, &prop);
+        Start(V(0, 0, 0));
+        OrnVector3 d = V(5, 0, 0);
+        EXPECT_TRUE(mo.UpdateCollisions(d));
+        // Radius 45 and 30 and the gap of 1: the centre ends 76 from the item's.
+        EXPECT_NEAR(c.itemX - d.x, 76.0f, 1e-3f);
+        EXPECT_NEAR(d.y, 0.0f, 1e-3f);
+        EXPECT_NEAR(d.z, 0.0f, 1e-3f);
+        EXPECT_EQ(mo.blockedFrames, 0);
+    }
+}
+
 TEST_F(MoveCollide, DegenerateDirectionsChangeNothing) {
     // A zero displacement with nothing near, and a contact whose point is the sphere centre
     // (zero contact direction): neither may produce NaN.
