@@ -112,11 +112,8 @@ void MarbleFan::Update() {
             model->EnableSubObject(indicatorIndex, !model->IsSubObjectEnabled(indicatorIndex));
         flashTimer = kFlashTime;
     }
-    const int shown = fsm.GetState() * 2 + (blowTimer > 0.0f ? 1 : 0);
-    if (trace.Due(gb.levelTime, shown))
-        OSReport("fan: %s state %d%s\n", Name(this), fsm.GetState(),
-                 fsm.GetState() == kMarbleFanMoving ? (blowTimer > 0.0f ? " blowing" : " resting")
-                                                    : "");
+    if (trace.Due(gb.levelTime, fsm.GetState()))
+        OSReport("fan: %s state %d\n", Name(this), fsm.GetState());
 }
 
 void MarbleFan::IdleUpdate() {
