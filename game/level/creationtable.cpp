@@ -49,6 +49,7 @@
 #include "game/effects/ripple.h"
 #include "game/effects/shockwave.h"
 #include "game/effects/spacewarp.h"
+#include "game/props/gadgetmachines.h"
 #include "game/effects/sparkparticles.h"
 #include "game/gadgets/bubblegumgun.h"
 #include "game/gadgets/gustbuster.h"
@@ -239,6 +240,18 @@ OrnPropCreationTable gCreationTable[kCreationTableSize] = {
     // The breakable spawner of pooled props.
     {"CLS_SpawnerProp", OrnPropCreation_NewDescriptor<SpawnerPropDescriptor>,
      OrnPropCreation_NewProp<SpawnerProp>},
+    // The machines the gadgets work: the light-gun lever, the cog and the gate that gum jams,
+    // the marble fan and the platform flown along a rope.
+    {"CLS_LightGunLeverProp", OrnPropCreation_NewDescriptor<LightGunLeverPropDescriptor>,
+     OrnPropCreation_NewProp<LightGunLeverProp>},
+    {"CLS_ShieldedCog", OrnPropCreation_NewDescriptor<ShieldedCogDescriptor>,
+     OrnPropCreation_NewProp<ShieldedCog>},
+    {"CLS_GumGate", OrnPropCreation_NewDescriptor<GumGateDescriptor>,
+     OrnPropCreation_NewProp<GumGate>},
+    {"CLS_MarbleFan", OrnPropCreation_NewDescriptor<MarbleFanDescriptor>,
+     OrnPropCreation_NewProp<MarbleFan>},
+    {"CLS_FlyingPlatform", OrnPropCreation_NewDescriptor<FlyingPlatformDescriptor>,
+     OrnPropCreation_NewProp<FlyingPlatform>},
     // The pushable blocks and bounce pads, and the basketball that lies about.
     {"CLS_MoveableProp", OrnPropCreation_NewDescriptor<MoveablePropDescriptor>,
      OrnPropCreation_NewProp<MoveableProp>},

@@ -117,19 +117,33 @@ bool MoveablePropDescriptor::LoadLine(OrnIniLine* line) {
     }
     if (line->LoadBool("blowable", &blowable)) return true;
     if (line->LoadBool("targetable", &targetable)) return true;
+    return Bounce_LoadSettings(line, bounceSettings, "MoveableProp");
+}
+
+bool Bounce_LoadSettings(OrnIniLine* line, float* settings, const char* owner) {
     if (!line->IsField("bounceSettings")) return false;
     float v[4];
     bool whole = line->dataCount == 4;
     for (int i = 0; whole && i < 4; i++)
         whole = line->AsFloat(i, &v[i]);
     if (!whole) {
-        OSReport("Warning: MoveableProp: \"bounceSettings\" takes four numbers; the line is "
-                 "skipped\n");
+        OSReport("Warning: %s: \"bounceSettings\" takes four numbers; the line is skipped\n",
+                 owner);
         return true;
     }
     for (int i = 0; i < 4; i++)
-        bounceSettings[i] = v[i];
+        settings[i] = v[i];
     return true;
+}
+
+void Bounce_Answer(Message_Bounce* bounce, const float* settings, OrnAnim* anim,
+                   OrnAnimScript* script) {
+    bounce->accepted = true;
+    bounce->boost = settings[0];
+    bounce->trickBoost = settings[1];
+    bounce->minSpeed = settings[2];
+    bounce->maxSpeed = settings[3];
+    if (anim && script) script->SetAnim(anim, 1.0f, 0.0f, 0);
 }
 
 void MoveablePropDescriptor::LoadDone() {
@@ -206,16 +220,21 @@ void MoveableProp::Draw() {
 }
 
 void MoveableProp::EmitSparkles() {
-    if (particleInterval < 0.0f) return;
-    particleClock += gUpdateTimeDelta;
+    RefSphere_EmitGlints(model, refSpheres, particleInterval, &particleClock, &nextParticleTime);
+}
+
+void RefSphere_EmitGlints(Model* model, const RefSphereManager& spheres, float interval,
+                          float* clock, float* nextTime) {
+    if (interval < 0.0f) return;
+    *clock += gUpdateTimeDelta;
     LightParticleSystem* lights = gb.lightParticleSystem;
-    if (!lights || !model || particleInterval <= 0.0f) return;
-    while (particleClock >= nextParticleTime) {
-        nextParticleTime += particleInterval;
-        for (int i = 0; i < refSpheres.count; i++) {
+    if (!lights || !model || interval <= 0.0f) return;
+    while (*clock >= *nextTime) {
+        *nextTime += interval;
+        for (int i = 0; i < spheres.count; i++) {
             OrnParticle* p = lights->CreateParticle();
             if (!p) continue;
-            OrnVector3 at = model->GetRefPointWorldPosition(refSpheres.spheres[i].refPoint);
+            OrnVector3 at = model->GetRefPointWorldPosition(spheres.spheres[i].refPoint);
             at.x += OrnRand_Float(&viewSeed, -kSparkleSpreadXZ, kSparkleSpreadXZ);
             at.y += OrnRand_Float(&viewSeed, kSparkleBelow, kSparkleAbove);
             at.z += OrnRand_Float(&viewSeed, -kSparkleSpreadXZ, kSparkleSpreadXZ);
@@ -235,17 +254,22 @@ void MoveableProp::EmitSparkles() {
 }
 
 bool MoveableProp::IsInRegion(const OrnVector3& position) const {
-    if (!moveRegion || !moveRegion->hasSize) return true;
-    const BoundingVolume* b = descriptor ? descriptor->boundingVolume : nullptr;
-    if (!b && model) b = model->GetBoundingVolume(-1);
+    return MoveRegion_HoldsPropAt(moveRegion, this, position);
+}
+
+bool MoveRegion_HoldsPropAt(const MoveRegion* region, const OrnProp* prop,
+                            const OrnVector3& position) {
+    if (!region || !region->hasSize) return true;
+    const BoundingVolume* b = prop->descriptor ? prop->descriptor->boundingVolume : nullptr;
+    if (!b && prop->model) b = prop->model->GetBoundingVolume(-1);
     BoundingVolume none{};
     if (!b) b = &none;
-    Matrix placed = matrix ? *matrix : Matrix::identity;
+    Matrix placed = prop->matrix ? *prop->matrix : Matrix::identity;
     placed.SetTranslation(position);
     for (int i = 0; i < 4; i++) {
         const OrnVector3 corner(b->min[0] + ((i & 1) ? b->size[0] : 0.0f), b->min[1],
                                 b->min[2] + ((i & 2) ? b->size[2] : 0.0f));
-        if (!moveRegion->IsInRegion(placed.TransformPoint(corner))) return false;
+        if (!region->IsInRegion(placed.TransformPoint(corner))) return false;
     }
     return true;
 }
@@ -403,12 +427,7 @@ void MoveableProp::Message(OrnMessage* msg) {
         Message_Bounce* bounce = static_cast<Message_Bounce*>(msg);
         const MoveablePropDescriptor* type = Descriptor();
         if (!type) return;
-        bounce->accepted = true;
-        bounce->boost = type->bounceSettings[0];
-        bounce->trickBoost = type->bounceSettings[1];
-        bounce->minSpeed = type->bounceSettings[2];
-        bounce->maxSpeed = type->bounceSettings[3];
-        if (type->bounceAnim && animScript) animScript->SetAnim(type->bounceAnim, 1.0f, 0.0f, 0);
+        Bounce_Answer(bounce, type->bounceSettings, type->bounceAnim, animScript);
         return;
     }
     case kMsgProjectileCollisionTest:

@@ -8,8 +8,11 @@
 #include "game/physics/movementobject.h"
 #include "game/physics/refspheres.h"
 
+class Model;
 class MoveRegion;
 class OrnAnim;
+class OrnAnimScript;
+struct Message_Bounce;
 struct Message_ProjectileCollisionTest;
 
 // The type ("CLS_MoveableProp"): the base keys, then "collisionRadius" (times 100 at load; 0
@@ -73,6 +76,27 @@ class MoveableProp : public NyxProp {
     void HandleGust(Message_ProjectileCollisionTest* msg);
     void EmitSparkles();
 };
+
+// Whether the prop placed at the position, with its orientation, keeps the four bottom corners
+// of its type's box (else its model's) inside the region; always without a region or one
+// without a size.
+bool MoveRegion_HoldsPropAt(const MoveRegion* region, const OrnProp* prop,
+                            const OrnVector3& position);
+
+// The glints of a prop's reference spheres: while the clock (advanced by the frame time) has
+// passed the next emission time, one light particle at each reference point, all drawn from
+// the visual random sequence. Nothing without the level's light system, a model or a
+// positive interval.
+void RefSphere_EmitGlints(Model* model, const RefSphereManager& spheres, float interval,
+                          float* clock, float* nextTime);
+
+// The "bounceSettings" line: four numbers into settings; a line of another count is warned
+// about and skipped. False for another key.
+bool Bounce_LoadSettings(OrnIniLine* line, float* settings, const char* owner);
+// The answer of a bounce surface: accepted, with its four speeds; the bounce clip plays when
+// the type has one.
+void Bounce_Answer(Message_Bounce* bounce, const float* settings, OrnAnim* anim,
+                   OrnAnimScript* script);
 
 // ---- the basketball ----
 

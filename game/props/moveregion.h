@@ -43,3 +43,7 @@ class MoveRegion {
     void LoadSubLines(OrnIniLine* line);
     void CalcDrawPoints();
 };
+
+// The light-gun lever's region: a region made with drawing (Create(line, true)), whose grid
+// starts faded out and is drawn whenever it has a size.
+using LGLP_MoveRegion = MoveRegion;

@@ -8,12 +8,14 @@
 #include "engine/render/model.h"
 
 // A model built in memory: named sub-objects (all shown) and reference points fixed to the
-// model, enough for the sub-object switches and reference-point positions the props use.
+// model, enough for the sub-object switches, local matrices and reference-point positions the
+// props use.
 struct HandModel {
     std::vector<std::string> names, refNames;
     std::vector<ModelSubObject> subObjects;
     std::vector<ModelRefPoint> refPoints;
     std::vector<u8> flags;
+    std::vector<Matrix*> localMatrices; // none set: each sub-object drawn at the model's place
     ModelData data{};
     ModelTemplate modelTemplate{};
     Model model{};
@@ -37,6 +39,8 @@ struct HandModel {
         modelTemplate.data = &data;
         model.modelTemplate = &modelTemplate;
         model.subObjectFlags = flags.data();
+        localMatrices.assign(names.size(), nullptr);
+        model.subObjectMatrices = localMatrices.data();
         model.placement.SetIdentity();
         model.colour = OrnVector4(1, 1, 1, 1);
     }

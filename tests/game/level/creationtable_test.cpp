@@ -24,6 +24,7 @@
 #include "game/demo/democameraview.h"
 #include "game/demo/democharacter.h"
 #include "game/props/batterycharger.h"
+#include "game/props/gadgetmachines.h"
 #include "game/props/gate.h"
 #include "game/props/lever.h"
 #include "game/framework/dropshadow.h"
@@ -419,6 +420,11 @@ const PropSize kPropSizeTable[] = {
     {"CLS_ScienceSteamTrap", sizeof(ScienceSteamTrap)},
     {"CLS_StatueSteamTrap", sizeof(StatueSteamTrap)},
     {"CLS_MoveableProp", sizeof(MoveableProp)},
+    {"CLS_LightGunLeverProp", sizeof(LightGunLeverProp)},
+    {"CLS_ShieldedCog", sizeof(ShieldedCog)},
+    {"CLS_GumGate", sizeof(GumGate)},
+    {"CLS_MarbleFan", sizeof(MarbleFan)},
+    {"CLS_FlyingPlatform", sizeof(FlyingPlatform)},
     {"CLS_Basketball", sizeof(Basketball)},
     {"CLS_ThrowableProp", sizeof(ThrowableProp)},
     {"CLS_Platform", sizeof(Platform)},
@@ -644,7 +650,8 @@ using CreationTableObjects = DiscTest;
 // trace records of the omni light, the hint, the static ninja and the route override, the
 // boats' and the submarine's faces and state machines at -1, the submarine's trace record,
 // the gates', levers', open-and-spawn props' and light switches' state machines, the jets'
-// state machines at -1 and their trace records, the demo water cannon's trace record):
+// state machines at -1 and their trace records, the demo water cannon's trace record, the
+// gadget machines' trace records and the fan's state machine at -1):
 // their fresh props must be the same over a garbage block as over a zeroed one.
 const char* const kRowsWithBuiltMembers[] = {"CLS_ScriptProp",
                                              "CLS_DemoCharacter",
@@ -685,7 +692,12 @@ const char* const kRowsWithBuiltMembers[] = {"CLS_ScriptProp",
                                              "CLS_SteamTrap",
                                              "CLS_LavaSpurtTrap",
                                              "CLS_ScienceSteamTrap",
-                                             "CLS_DemoWaterCannon"};
+                                             "CLS_DemoWaterCannon",
+                                             "CLS_LightGunLeverProp",
+                                             "CLS_ShieldedCog",
+                                             "CLS_GumGate",
+                                             "CLS_MarbleFan",
+                                             "CLS_FlyingPlatform"};
 
 bool HasBuiltMembers(const char* key) {
     for (const char* k : kRowsWithBuiltMembers)
