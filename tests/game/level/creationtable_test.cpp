@@ -78,6 +78,7 @@
 #include "game/demo/demospawnfigure.h"
 #include "game/demo/demotarget.h"
 #include "game/enemies/enemy.h"
+#include "game/bosses/waterarena.h"
 #include "game/bosses/zorvan.h"
 #include "game/effects/bubbles.h"
 #include "game/effects/electricfence.h"
@@ -546,6 +547,11 @@ const PropSize kPropSizeTable[] = {
     {"CLS_StaticCannibal", sizeof(StaticCannibal)},
     {"CLS_CritterFieldButterfly", sizeof(CritterFieldModel<Butterfly>)},
     {"CLS_CritterFieldCaveBat", sizeof(CritterFieldModel<CaveBat>)},
+    {"CLS_PistonPlatform", sizeof(PistonPlatform)},
+    {"CLS_WaterValve", sizeof(WaterValve)},
+    {"CLS_WaterPipeBulge", sizeof(WaterPipeBulge)},
+    {"CLS_SteamRuv", sizeof(SteamRuv)},
+    {"CLS_WaterBomb", sizeof(WaterBomb)},
     {"CLS_NyxPathSegmentProp", sizeof(NyxPathSegmentProp)},
 };
 
@@ -644,7 +650,8 @@ using CreationTableObjects = DiscTest;
 // trace records of the omni light, the hint, the static ninja and the route override, the
 // boats' and the submarine's faces and state machines at -1, the submarine's trace record,
 // the gates', levers', open-and-spawn props' and light switches' state machines, the jets'
-// state machines at -1 and their trace records, the demo water cannon's trace record):
+// state machines at -1 and their trace records, the demo water cannon's trace record, the piston
+// platform's platform base, the water bomb's splash player):
 // their fresh props must be the same over a garbage block as over a zeroed one.
 const char* const kRowsWithBuiltMembers[] = {"CLS_ScriptProp",
                                              "CLS_DemoCharacter",
@@ -685,7 +692,9 @@ const char* const kRowsWithBuiltMembers[] = {"CLS_ScriptProp",
                                              "CLS_SteamTrap",
                                              "CLS_LavaSpurtTrap",
                                              "CLS_ScienceSteamTrap",
-                                             "CLS_DemoWaterCannon"};
+                                             "CLS_DemoWaterCannon",
+                                             "CLS_PistonPlatform",
+                                             "CLS_WaterBomb"};
 
 bool HasBuiltMembers(const char* key) {
     for (const char* k : kRowsWithBuiltMembers)
