@@ -76,6 +76,7 @@
 #include "game/demo/demosignalpost.h"
 #include "game/demo/demosmashable.h"
 #include "game/demo/demospawnfigure.h"
+#include "game/demo/demobombthrower.h"
 #include "game/demo/demotarget.h"
 #include "game/enemies/enemy.h"
 #include "game/bosses/waterarena.h"
@@ -523,6 +524,7 @@ const PropSize kPropSizeTable[] = {
     {"CLS_DemoBallLauncher", sizeof(DemoBallLauncher)},
     {"CLS_DemoThrower", sizeof(DemoThrower)},
     {"CLS_DemoWaterCannon", sizeof(DemoWaterCannon)},
+    {"CLS_DemoBombThrower", sizeof(DemoBombThrower)},
     {"CLS_CutsceneProp", sizeof(CutsceneProp)},
     {"CLS_Dorvin", sizeof(Dorvin)},
     {"CLS_DorvinDuplicate", sizeof(DorvinDuplicate)},
