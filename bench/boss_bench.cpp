@@ -9,6 +9,12 @@
 // reach them: the second benchmark times the projectile benchmark's frame of 256 shots
 // (projectilepools.h) fired from inside the ring, with the thirty figures switched on and off
 // (their share is the difference).
+//
+// The flooded arena's props in a frame, among the same props: ten shaking piston platforms each
+// carrying a rider, nine turning valves, six steaming ruvs (each frame a scald offer to the
+// scene and ten steam particles) and a water bomb kept in flight. Target: well under 0.5 ms of
+// CPU per frame in Release. The valves and ruvs answer the shots' collision tests (after a
+// bounding-sphere test): the last benchmark times the shots' frame with them on and off.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -24,7 +30,11 @@
 #include "engine/render/view.h"
 #include "engine/scene/propdescriptor.h"
 #include "engine/scene/scenemanager.h"
+#include "game/bosses/waterarena.h"
+#include "game/bosses/waterarenamessages.h"
 #include "game/bosses/zorvan.h"
+#include "game/effects/gameparticles.h"
+#include "game/framework/heromessages.h"
 #include "game/framework/gameglobals.h"
 #include "game/hero/dorvin.h"
 #include "game/level/creationtable.h"
@@ -141,6 +151,21 @@ u64 Hash() {
     return h;
 }
 
+// Two runs of 300 frames from a restart end in the same state (the benchmark is skipped
+// otherwise).
+bool RunsAgree(benchmark::State& state, void (*restart)(), void (*frame)(), u64 (*hash)()) {
+    u64 hashes[2];
+    for (u64& h : hashes) {
+        restart();
+        for (int f = 0; f < kHashFrames; f++)
+            frame();
+        h = hash();
+    }
+    if (hashes[0] == hashes[1]) return true;
+    state.SkipWithError("two runs of 300 frames differ");
+    return false;
+}
+
 void BM_FigureFrame(benchmark::State& state) {
     if (!StartLevel()) {
         state.SkipWithError("no level w3a");
@@ -150,17 +175,7 @@ void BM_FigureFrame(benchmark::State& state) {
     NyxInput pad{}, none{};
     gb.input = &pad;
     gb.nullInput = &none;
-    u64 hashes[2];
-    for (u64& h : hashes) {
-        RestartAll();
-        for (int f = 0; f < kHashFrames; f++)
-            Frame();
-        h = Hash();
-    }
-    if (hashes[0] != hashes[1]) {
-        state.SkipWithError("two runs of 300 frames differ");
-        return;
-    }
+    if (!RunsAgree(state, RestartAll, Frame, Hash)) return;
     RestartAll();
     for (auto _ : state)
         Frame();
@@ -205,5 +220,221 @@ void BM_FigureProjectileFrame(benchmark::State& state) {
     RestartAll();
 }
 BENCHMARK(BM_FigureProjectileFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+
+// ---- the flooded arena's props ----
+
+enum { kPistons = 10, kValves = 9, kRuvs = 6 };
+
+struct ArenaProps {
+    PistonPlatformDescriptor pistonType;
+    WaterValveDescriptor valveType;
+    SteamRuvDescriptor ruvType;
+    OrnPropDescriptor bombType, riderType;
+    std::vector<PistonPlatform*> pistons;
+    std::vector<OrnProp*> riders;
+    std::vector<WaterValve*> valves;
+    std::vector<SteamRuv*> ruvs;
+    WaterBomb* bomb = nullptr;
+    OrnVector3 centre;
+};
+ArenaProps* gArena = nullptr;
+
+template <typename T> T* MakeArenaProp(OrnPropDescriptor* type, const OrnVector3& at) {
+    T* p = ORN_NEW T();
+    p->descriptor = type;
+    p->Init();
+    OrnProp::loadInfo.Init();
+    OrnProp::loadInfo.pos = at;
+    p->LoadDone();
+    p->Resolve();
+    gb.sceneManager->AddDynamicProp(p);
+    return p;
+}
+
+// The arena's props made once, in code (the level places none), round the hero's start.
+bool StartArena() {
+    if (gArena) return true;
+    if (!StartLevel()) return false;
+    ArenaProps* a = ORN_NEW ArenaProps();
+    a->centre = gb.hero->GetPosition();
+    a->pistonType.Init();
+    a->pistonType.name = const_cast<char*>("Piston_Platform1");
+    a->pistonType.LoadDone();
+    a->valveType.Init();
+    a->valveType.name = const_cast<char*>("WaterValve");
+    a->valveType.LoadDone();
+    a->ruvType.Init();
+    a->ruvType.name = const_cast<char*>("SteamRuv");
+    a->ruvType.LoadDone();
+    a->bombType.Init();
+    a->bombType.name = const_cast<char*>("WaterBomb");
+    a->riderType.Init();
+    // The steam system is the disc's type, made as the level makes it.
+    OrnCreatePropInfo saved = OrnSceneManager::createPropInfo;
+    OrnSceneManager::createPropInfo.table = gCreationTable;
+    OrnSceneManager::createPropInfo.propTypes = Level::pGlobalModelIni;
+    for (int i = 0; i < kPistons; i++) {
+        const float angle = 0.63f * float(i);
+        const OrnVector3 at =
+            a->centre + OrnVector3(600.0f * std::sin(angle), 150.0f, 600.0f * std::cos(angle));
+        PistonPlatform* p = MakeArenaProp<PistonPlatform>(&a->pistonType, at);
+        OrnProp* rider = ORN_NEW OrnProp();
+        rider->Init();
+        rider->descriptor = &a->riderType;
+        Matrix* m = ORN_NEW Matrix();
+        m->SetIdentity();
+        m->SetTranslation(at + OrnVector3(0.0f, 10.0f, 0.0f));
+        rider->matrix = m;
+        Message_PlatformRider attach;
+        attach.id = kMsgPlatformAttach;
+        attach.rider = rider;
+        p->Message(&attach);
+        a->pistons.push_back(p);
+        a->riders.push_back(rider);
+    }
+    for (int i = 0; i < kValves; i++) {
+        const float angle = 0.7f * float(i);
+        a->valves.push_back(MakeArenaProp<WaterValve>(
+            &a->valveType,
+            a->centre + OrnVector3(300.0f * std::sin(angle), 60.0f, -300.0f * std::cos(angle))));
+    }
+    for (int i = 0; i < kRuvs; i++) {
+        const float angle = 1.05f * float(i);
+        a->ruvs.push_back(MakeArenaProp<SteamRuv>(
+            &a->ruvType,
+            a->centre + OrnVector3(350.0f * std::sin(angle), 40.0f, -350.0f * std::cos(angle))));
+    }
+    OrnSceneManager::createPropInfo = saved;
+    a->bomb = ORN_NEW WaterBomb();
+    a->bomb->descriptor = &a->bombType;
+    a->bomb->Init();
+    a->bomb->CreateGeometry();
+    gArena = a;
+    return true;
+}
+
+// Everything back to its start: the platforms shaking, the valves turning, the ruvs steaming,
+// the bomb thrown high over the arena at a far point.
+void RestartArena() {
+    OrnRand_SetSeed(777);
+    viewSeed = 55;
+    gb.levelTime = 0.0f;
+    OrnMessage restart{kMsgHeroRestarted};
+    OrnMessage steamOn{kMsgSteamOn};
+    for (PistonPlatform* p : gArena->pistons) {
+        p->Message(&restart);
+        p->shaking = true;
+    }
+    for (WaterValve* v : gArena->valves)
+        v->Message(&restart);
+    for (SteamRuv* r : gArena->ruvs) {
+        r->Message(&restart);
+        r->Message(&steamOn);
+    }
+    gArena->bomb->Reset();
+}
+
+void KeepBombFlying() {
+    WaterBomb* b = gArena->bomb;
+    if (b->thrown) return;
+    b->SetPos(gArena->centre + OrnVector3(0.0f, 2000.0f, 0.0f));
+    b->Show();
+    b->Throw(gArena->centre + OrnVector3(1500.0f, 1800.0f, 1500.0f));
+}
+
+void ArenaFrame() {
+    gb.levelTime += gUpdateTimeDelta;
+    KeepBombFlying();
+    for (PistonPlatform* p : gArena->pistons)
+        p->Update();
+    for (WaterValve* v : gArena->valves)
+        v->Update();
+    for (SteamRuv* r : gArena->ruvs)
+        r->Update();
+    gArena->bomb->Update();
+    if (SteamRuv::pSteamPS) SteamRuv::pSteamPS->Update();
+}
+
+u64 ArenaHash() {
+    u64 h = 1469598103934665603ull;
+    auto mix = [&](const void* p, size_t n) {
+        const unsigned char* b = static_cast<const unsigned char*>(p);
+        for (size_t i = 0; i < n; i++)
+            h = (h ^ b[i]) * 1099511628211ull;
+    };
+    for (PistonPlatform* p : gArena->pistons) {
+        const OrnVector3 at = p->matrix->GetTranslation();
+        mix(&at, sizeof(float) * 3);
+    }
+    for (OrnProp* r : gArena->riders) {
+        const OrnVector3 at = r->matrix->GetTranslation();
+        mix(&at, sizeof(float) * 3);
+    }
+    for (WaterValve* v : gArena->valves)
+        mix(&v->speed, sizeof(v->speed));
+    mix(&gArena->bomb->position, sizeof(float) * 3);
+    return h;
+}
+
+void BM_ArenaFrame(benchmark::State& state) {
+    if (!StartArena()) {
+        state.SkipWithError("no level w3a");
+        return;
+    }
+    gUpdateTimeDelta = 1.0f / 60.0f;
+    if (!RunsAgree(state, RestartArena, ArenaFrame, ArenaHash)) return;
+    RestartArena();
+    for (auto _ : state)
+        ArenaFrame();
+    int steam = -1;
+    if (SteamRuvPS* system = SteamRuv::pSteamPS) {
+        steam = 0;
+        OrnBaseParticleSystem::ParticleRec it;
+        for (OrnParticle* p = system->GetFirstParticle(&it); p; p = system->GetNextParticle(&it))
+            steam++;
+    }
+    state.counters["steam"] = steam;
+    state.counters["bombInFlight"] = gArena->bomb->thrown ? 1 : 0;
+}
+BENCHMARK(BM_ArenaFrame);
+
+// The frame of the shots with the valves and ruvs on (argument 1) or off (0); they do not
+// update, and a gummed valve is put back to turning each frame.
+void BM_ArenaProjectileFrame(benchmark::State& state) {
+    if (!StartArena()) {
+        state.SkipWithError("no level w3a");
+        return;
+    }
+    const bool on = state.range(0) != 0;
+    BenchNullBackend backend;
+    BenchBackend installed(&backend);
+    gUpdateTimeDelta = 1.0f / 60.0f;
+    RestartArena();
+    for (ZorVan* f : gFigures)
+        f->Disable();
+    for (WaterValve* v : gArena->valves)
+        if (on)
+            v->Enable();
+        else
+            v->Disable();
+    for (SteamRuv* r : gArena->ruvs)
+        if (on)
+            r->Enable();
+        else
+            r->Disable();
+    static ProjectilePools pools(gArena->centre + OrnVector3(0.0f, 60.0f, 0.0f));
+    OrnMessage restart{kMsgHeroRestarted};
+    for (auto _ : state) {
+        for (WaterValve* v : gArena->valves)
+            if (v->state != kValveTurning) v->Message(&restart);
+        pools.Frame();
+    }
+    state.counters["live"] = pools.Live();
+    for (WaterValve* v : gArena->valves)
+        v->Enable();
+    for (SteamRuv* r : gArena->ruvs)
+        r->Enable();
+}
+BENCHMARK(BM_ArenaProjectileFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
 } // namespace

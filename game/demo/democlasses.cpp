@@ -24,6 +24,7 @@
 #include "game/demo/demotarget.h"
 #include "game/demo/demowaterowner.h"
 #include "game/demo/demowatercannon.h"
+#include "game/demo/demobombthrower.h"
 #include "game/enemies/enemy.h"
 #include "game/level/creationtable.h"
 #include "game/level/levelcalls.h"
@@ -101,6 +102,9 @@ const OrnPropCreationTable gDemoClassRows[] = {
     // Demo only: the submarine level's biter, until the sea creatures bite.
     {"CLS_DemoBiter", OrnPropCreation_NewDescriptor<DemoBiterDescriptor>,
      OrnPropCreation_NewProp<DemoBiter>},
+    // Demo only: the flooded arena's thrower of water bombs, until the boss who throws them.
+    {"CLS_DemoBombThrower", OrnPropCreation_NewDescriptor<NyxPropDescriptor>,
+     OrnPropCreation_NewProp<DemoBombThrower>},
     {nullptr, nullptr, nullptr},
 };
 

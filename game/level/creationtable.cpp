@@ -22,6 +22,7 @@
 #include "game/props/shatterable.h"
 #include "game/props/smashbonus.h"
 #include "game/triggers/scriptprop.h"
+#include "game/bosses/waterarena.h"
 #include "game/bosses/zorvan.h"
 #include "game/props/moveableprop.h"
 #include "game/props/throwableprop.h"
@@ -378,6 +379,18 @@ OrnPropCreationTable gCreationTable[kCreationTableSize] = {
      OrnPropCreation_NewProp<CritterFieldModel<Butterfly>>},
     {"CLS_CritterFieldCaveBat", OrnPropCreation_NewDescriptor<CritterFieldCaveBatDescriptor>,
      OrnPropCreation_NewProp<CritterFieldModel<CaveBat>>},
+    // The flooded arena of world five: piston platforms, valves, pipe bulges, steam ruvs and
+    // the boss's water bomb.
+    {"CLS_PistonPlatform", OrnPropCreation_NewDescriptor<PistonPlatformDescriptor>,
+     OrnPropCreation_NewProp<PistonPlatform>},
+    {"CLS_WaterValve", OrnPropCreation_NewDescriptor<WaterValveDescriptor>,
+     OrnPropCreation_NewProp<WaterValve>},
+    {"CLS_WaterPipeBulge", OrnPropCreation_NewDescriptor<WaterPipeBulgeDescriptor>,
+     OrnPropCreation_NewProp<WaterPipeBulge>},
+    {"CLS_SteamRuv", OrnPropCreation_NewDescriptor<SteamRuvDescriptor>,
+     OrnPropCreation_NewProp<SteamRuv>},
+    {"CLS_WaterBomb", OrnPropCreation_NewDescriptor<OrnPropDescriptor>,
+     OrnPropCreation_NewProp<WaterBomb>},
 
     // ---- the project's own rows (listed again in gProjectClassKeys) ----
     {"CLS_OrnProp", OrnPropCreation_NewDescriptor<OrnPropDescriptor>,

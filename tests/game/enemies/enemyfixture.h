@@ -154,6 +154,11 @@ struct EnemyTest : herotest::HeroTest {
     }
     // Gives the enemy a waypoint list: its start and the points given.
     void Waypoints(std::initializer_list<OrnVector3> points) {
+        LoadWaypoints(&enemy->waypoints, enemy->movement.startPos, points);
+    }
+    // Loads a "waypoints" block of the points into a list whose origin is `origin`.
+    static void LoadWaypoints(WaypointInfo* list, const OrnVector3& origin,
+                              std::initializer_list<OrnVector3> points) {
         std::string text = "waypoints\n{\n";
         char line[96];
         for (const OrnVector3& p : points) {
@@ -164,7 +169,7 @@ struct EnemyTest : herotest::HeroTest {
         text += "}\n";
         OrnIni ini{};
         ini.ParseData(text.c_str(), int(text.size()), 0);
-        enemy->waypoints.LoadLine(ini.GetFirstLine(), enemy->movement.startPos);
+        list->LoadLine(ini.GetFirstLine(), origin);
         ini.Deinit();
     }
     // A seed from which the next OrnRand_Int(0, range) gives `value`.

@@ -77,8 +77,10 @@
 #include "game/demo/demosignalpost.h"
 #include "game/demo/demosmashable.h"
 #include "game/demo/demospawnfigure.h"
+#include "game/demo/demobombthrower.h"
 #include "game/demo/demotarget.h"
 #include "game/enemies/enemy.h"
+#include "game/bosses/waterarena.h"
 #include "game/bosses/zorvan.h"
 #include "game/effects/bubbles.h"
 #include "game/effects/electricfence.h"
@@ -528,6 +530,7 @@ const PropSize kPropSizeTable[] = {
     {"CLS_DemoBallLauncher", sizeof(DemoBallLauncher)},
     {"CLS_DemoThrower", sizeof(DemoThrower)},
     {"CLS_DemoWaterCannon", sizeof(DemoWaterCannon)},
+    {"CLS_DemoBombThrower", sizeof(DemoBombThrower)},
     {"CLS_CutsceneProp", sizeof(CutsceneProp)},
     {"CLS_Dorvin", sizeof(Dorvin)},
     {"CLS_DorvinDuplicate", sizeof(DorvinDuplicate)},
@@ -552,6 +555,11 @@ const PropSize kPropSizeTable[] = {
     {"CLS_StaticCannibal", sizeof(StaticCannibal)},
     {"CLS_CritterFieldButterfly", sizeof(CritterFieldModel<Butterfly>)},
     {"CLS_CritterFieldCaveBat", sizeof(CritterFieldModel<CaveBat>)},
+    {"CLS_PistonPlatform", sizeof(PistonPlatform)},
+    {"CLS_WaterValve", sizeof(WaterValve)},
+    {"CLS_WaterPipeBulge", sizeof(WaterPipeBulge)},
+    {"CLS_SteamRuv", sizeof(SteamRuv)},
+    {"CLS_WaterBomb", sizeof(WaterBomb)},
     {"CLS_NyxPathSegmentProp", sizeof(NyxPathSegmentProp)},
 };
 
@@ -651,7 +659,8 @@ using CreationTableObjects = DiscTest;
 // boats' and the submarine's faces and state machines at -1, the submarine's trace record,
 // the gates', levers', open-and-spawn props' and light switches' state machines, the jets'
 // state machines at -1 and their trace records, the demo water cannon's trace record, the
-// gadget machines' trace records and the fan's state machine at -1):
+// gadget machines' trace records and the fan's state machine at -1, the piston platform's
+// platform base, the water bomb's splash player):
 // their fresh props must be the same over a garbage block as over a zeroed one.
 const char* const kRowsWithBuiltMembers[] = {"CLS_ScriptProp",
                                              "CLS_DemoCharacter",
@@ -697,7 +706,9 @@ const char* const kRowsWithBuiltMembers[] = {"CLS_ScriptProp",
                                              "CLS_ShieldedCog",
                                              "CLS_GumGate",
                                              "CLS_MarbleFan",
-                                             "CLS_FlyingPlatform"};
+                                             "CLS_FlyingPlatform",
+                                             "CLS_PistonPlatform",
+                                             "CLS_WaterBomb"};
 
 bool HasBuiltMembers(const char* key) {
     for (const char* k : kRowsWithBuiltMembers)
