@@ -448,7 +448,8 @@ void LeverProp::Update() {
     }
     Sparks();
     FollowLinked();
-    if (trace.Due(gb.levelTime, State()))
+    // A line at each change of state or of the done flag (a target has no states).
+    if (trace.Due(gb.levelTime, State() * 2 + (done ? 1 : 0)))
         OSReport("lever: %s state %d done %d\n", TypeName(this), State(), done ? 1 : 0);
 }
 
