@@ -28,19 +28,6 @@ macro(yard_run name frames input)
   endif()
 endmacro()
 
-# Each of the printed lines, in this order (others may come between).
-function(expect_lines name)
-  set(from 0)
-  foreach(want ${ARGN})
-    string(SUBSTRING "${lines}" ${from} -1 rest)
-    string(FIND "${rest}" "${want}" at)
-    if(at EQUAL -1)
-      message(FATAL_ERROR "${name}: no \"${want}\" (in order):\n${lines}")
-    endif()
-    math(EXPR from "${from} + ${at} + 1")
-  endforeach()
-endfunction()
-
 # The lines matching `regex`, counted.
 function(count_lines regex var)
   string(REGEX MATCHALL "${regex}" hits "${lines}")

@@ -27,19 +27,6 @@ macro(yard_run name frames input)
   endif()
 endmacro()
 
-# Each of the printed lines, in this order (others may come between).
-function(expect_lines name)
-  set(from 0)
-  foreach(want ${ARGN})
-    string(SUBSTRING "${lines}" ${from} -1 rest)
-    string(FIND "${rest}" "${want}" at)
-    if(at EQUAL -1)
-      message(FATAL_ERROR "${name}: no \"${want}\" (in order):\n${lines}")
-    endif()
-    math(EXPR from "${from} + ${at} + 1")
-  endforeach()
-endfunction()
-
 # ---- the magnetic lever, twice ----
 foreach(run 1 2)
   yard_run(lever${run} 120 props_w3b_switches_lever.txt --screenshot
