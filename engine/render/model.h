@@ -122,6 +122,7 @@ class Model {
         kLocalToWorldValid = 0x01,
         kWantsGuts = 0x02,       // this instance counts among its template's geometry users
         kWarnedSubObject = 0x08, // a sub-object index out of range was reported
+        kNearCamera = 0x10,      // its prop was drawn within its type's draw distance
     };
 
     ModelTemplate* modelTemplate;

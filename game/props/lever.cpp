@@ -64,6 +64,22 @@ const char* TypeName(const OrnProp* p) {
     return p->descriptor && p->descriptor->name ? p->descriptor->name : "?";
 }
 
+// Whether the prop was last seen nearer to the camera than its type's draw distance (times the
+// scene's distance scale when the prop module was given the scene manager).
+bool NearCamera(const OrnProp* p) {
+    const OrnSceneManager* const* scene = NyxProp_Module().sceneManager;
+    const float scale = scene && *scene ? (*scene)->distanceScale : 1.0f;
+    const float range = p->descriptor->maxDrawDist * scale;
+    return p->distanceSquared < range * range;
+}
+
+void SetNearCamera(Model* m, bool near) {
+    if (near)
+        m->flags |= Model::kNearCamera;
+    else
+        m->flags &= u8(~Model::kNearCamera);
+}
+
 int SubObject(Model* model, const char* name, int id, const char* owner) {
     const int i = model ? model->GetSubObjectIndex(name) : -1;
     if (i < 0 && model)
@@ -432,13 +448,15 @@ void LeverProp::Update() {
     }
     Sparks();
     FollowLinked();
-    if (trace.Due(gb.levelTime, State()))
+    // A line at each change of state or of the done flag (a target has no states).
+    if (trace.Due(gb.levelTime, State() * 2 + (done ? 1 : 0)))
         OSReport("lever: %s state %d done %d\n", TypeName(this), State(), done ? 1 : 0);
 }
 
 void LeverProp::Draw() {
     OrnProp::Draw();
     if (!model) return;
+    SetNearCamera(model, !animScript && NearCamera(this));
     model->colour.w = alpha * cameraAlpha;
     OrnScene_ModelDraw(model, nullptr);
 }
@@ -727,18 +745,19 @@ void LightSwitch::Update() {
     }
 }
 
-void LightSwitch::DrawModel(Model* m, float unused) {
-    (void)unused;
+void LightSwitch::DrawModel(Model* m, bool near) {
+    SetNearCamera(m, near);
     m->colour.w = alpha;
     OrnScene_ModelDraw(m, nullptr);
 }
 
 void LightSwitch::Draw() {
     OrnProp::Draw();
-    if (model) DrawModel(model, 0.0f);
+    const bool near = NearCamera(this);
+    if (model) DrawModel(model, near);
     if (lampModel) {
         lampModel->colour = OrnVector4(1.0f, 1.0f, 1.0f, lampModel->colour.w);
-        DrawModel(lampModel, 0.0f);
+        DrawModel(lampModel, near);
     }
 }
 

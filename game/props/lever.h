@@ -213,7 +213,7 @@ class LightSwitch : public NyxProp {
 
   private:
     void LampLit(bool lit);
-    void DrawModel(Model* m, float near);
+    void DrawModel(Model* m, bool near);
 };
 
 // Watches four light switches and sends "OnComplete" once all four are hit.

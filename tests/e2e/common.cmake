@@ -185,3 +185,17 @@ function(expect_same_runs)
     message(FATAL_ERROR "two fixed-step runs differ:\n${lines1}\n${stats1}\n${lines2}\n${stats2}")
   endif()
 endfunction()
+
+# expect_lines(name LINE...): each of the printed lines (`lines`, as run_traced sets it) is there,
+# in this order (others may come between).
+function(expect_lines name)
+  set(from 0)
+  foreach(want ${ARGN})
+    string(SUBSTRING "${lines}" ${from} -1 rest)
+    string(FIND "${rest}" "${want}" at)
+    if(at EQUAL -1)
+      message(FATAL_ERROR "${name}: no \"${want}\" (in order):\n${lines}")
+    endif()
+    math(EXPR from "${from} + ${at} + 1")
+  endforeach()
+endfunction()

@@ -23,23 +23,10 @@ include(${CMAKE_CURRENT_LIST_DIR}/common.cmake)
 macro(yard_run name frames input)
   run_traced(${name} ${frames} "crate|shatter|spawner|signal|breaker|pylons" --input
              ${INDIR}/${input} --audio-out ${OUT}/${name}.wav ${ARGN})
-  if(NOT run_out MATCHES "level w3b: 109 descriptors, 160 props")
+  if(NOT run_out MATCHES "level w3b: 130 descriptors, 195 props")
     message(FATAL_ERROR "${name}: level w3b did not load as it should:\n${run_out}")
   endif()
 endmacro()
-
-# Each of the printed lines, in this order (others may come between).
-function(expect_lines name)
-  set(from 0)
-  foreach(want ${ARGN})
-    string(SUBSTRING "${lines}" ${from} -1 rest)
-    string(FIND "${rest}" "${want}" at)
-    if(at EQUAL -1)
-      message(FATAL_ERROR "${name}: no \"${want}\" (in order):\n${lines}")
-    endif()
-    math(EXPR from "${from} + ${at} + 1")
-  endforeach()
-endfunction()
 
 # The lines matching `regex`, counted.
 function(count_lines regex var)

@@ -739,6 +739,45 @@ TEST_F(SwitchTest, TheFloatingSwitchBobsWithItsLamp320Above) {
     s->lampModel = nullptr;
 }
 
+// The near-camera flag of the drawn models: set while the prop was last seen within its type's
+// draw distance, except on a lever with an animation player, whose flag is always cleared. A
+// light switch's lamp takes the switch's flag.
+TEST_F(SwitchTest, DrawingMarksTheModelsNearTheCameraWithinTheDrawDistance) {
+    Clips clips(kLeverClips);
+    HandModel leverShape({"body"}), switchShape({"prop_button_On", "prop_button_Off"});
+    HandModel lamp({"body", "m_light_gateelectrict3_on", "m_light_gateelectrict3_off"});
+    Load(Instance("LEVER", 10) + Instance("SWITCH", 11));
+    auto* lever = PropAs<LeverProp>(10);
+    auto* sw = PropAs<LightSwitch>(11);
+    lever->model = &leverShape.model;
+    sw->model = &switchShape.model;
+    sw->lampModel = &lamp.model;
+    const float range = lever->descriptor->maxDrawDist;
+    ASSERT_EQ(range, sw->descriptor->maxDrawDist);
+    struct Case {
+        float distance;
+        bool animated, near;
+    } cases[] = {
+        {0.0f, false, true},          {range - 1.0f, false, true}, {range, false, false},
+        {range + 1.0f, false, false}, {0.0f, true, false},         {range - 1.0f, true, false},
+    };
+    for (const Case& c : cases) {
+        for (HandModel* m : {&leverShape, &switchShape, &lamp})
+            m->model.flags = c.near ? 0 : Model::kNearCamera; // the opposite of what is due
+        lever->animScript = c.animated ? Lend(lever, clips) : nullptr;
+        lever->distanceSquared = sw->distanceSquared = c.distance * c.distance;
+        lever->Draw();
+        sw->Draw();
+        const bool leverNear = (leverShape.model.flags & Model::kNearCamera) != 0;
+        EXPECT_EQ(leverNear, c.near) << c.distance << (c.animated ? " animated" : "");
+        if (c.animated) continue; // a light switch has no such exception
+        EXPECT_EQ((switchShape.model.flags & Model::kNearCamera) != 0, c.near) << c.distance;
+        EXPECT_EQ((lamp.model.flags & Model::kNearCamera) != 0, c.near) << c.distance;
+    }
+    lever->model = sw->model = nullptr;
+    sw->lampModel = nullptr;
+}
+
 std::string FourSwitches(const std::string& controllerBody) {
     std::string s;
     for (int i = 1; i <= 4; i++)

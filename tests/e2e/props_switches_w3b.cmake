@@ -1,0 +1,80 @@
+# The switches yard in "w3b" (east), in fixed-step runs with the "trace" switch, the development
+# switch and cutscenes off, the hero placed with `pos=` at each station:
+# - the magnetic ray's spiral throws the lever (its sound 401, 10400 Hz), which opens the gate
+#   behind it (146, 9750 Hz); the same run twice prints the same lines and statistics;
+# - the light gun's shot lights the target, which opens the water grate; the target resets 2 s
+#   later and a second shot lights it again (the grate, already open, stays so: one 146);
+# - the gust blower, held on the fan, spins it up, and it opens the clock door east of the hero;
+# - walking into one genetic area and out again, then onto the spot where all three overlap
+#   counts 1, 0, 1, 2, 3; the play-once gate opens in the next update;
+# - walking north along the message levers' line pulls a lever and then works the car lift,
+#   three times: "start", "stutter", "rotate".
+# Each screenshot matches its stored picture.
+file(REMOVE_RECURSE ${OUT})
+file(MAKE_DIRECTORY ${OUT})
+
+include(${CMAKE_CURRENT_LIST_DIR}/common.cmake)
+
+set(args level=w3b dev cutscene- trace)
+
+# A traced run in the yard; the level must load whole.
+macro(yard_run name frames input)
+  run_traced(${name} ${frames} "hero|gate|lever|switches|genetic|carlift" --input
+             ${INDIR}/${input} --audio-out ${OUT}/${name}.wav ${ARGN})
+  if(NOT run_out MATCHES "level w3b: 130 descriptors, 195 props")
+    string(REGEX MATCH "level w3b: [^\n]*" loaded "${run_out}")
+    message(FATAL_ERROR "${name}: level w3b did not load as it should: ${loaded}")
+  endif()
+endmacro()
+
+# ---- the magnetic lever, twice ----
+foreach(run 1 2)
+  yard_run(lever${run} 120 props_w3b_switches_lever.txt --screenshot
+           110:${OUT}/lever${run}_f110.png -- pos=4400,0,700 ${args})
+  keep_run(${run})
+endforeach()
+expect_same_runs()
+expect_lines(lever1 "lever: SwitchesLever state 2 done 1" "gate: SwitchesGateLever state 1"
+             "lever: SwitchesLever state 1 done 1" "gate: SwitchesGateLever state 0")
+expect_bursts(${OUT}/lever1.wav 10400 1 thrown)
+expect_bursts(${OUT}/lever1.wav 9750 1 opened)
+compare(${OUT}/lever1_f110.png e2e_w3b_switches_lever_f110.png)
+
+# ---- the light-gun target, shot twice ----
+yard_run(target 150 props_w3b_switches_target.txt --screenshot 80:${OUT}/target_f80.png
+         -- pos=4800,0,700 ${args})
+expect_lines(target "lever: SwitchesTarget state 0 done 1" "gate: SwitchesGrate state 1"
+             "gate: SwitchesGrate state 0" "lever: SwitchesTarget state 0 done 0"
+             "lever: SwitchesTarget state 0 done 1")
+expect_bursts(${OUT}/target.wav 9750 1 opened)
+compare(${OUT}/target_f80.png e2e_w3b_switches_target_f80.png)
+
+# ---- the gust fan and the clock door ----
+yard_run(fan 330 props_w3b_switches_fan.txt --screenshot 320:${OUT}/fan_f320.png
+         -- pos=5300,0,700 ${args})
+expect_lines(fan "gate: SwitchesClockDoor state 2" "gate: SwitchesClockDoor state 1"
+             "gate: SwitchesClockDoor state 0")
+expect_bursts(${OUT}/fan.wav 9750 1 opened)
+compare(${OUT}/fan_f320.png e2e_w3b_switches_fan_f320.png)
+
+# ---- the genetic areas ----
+yard_run(genetic 150 props_w3b_switches_genetic.txt --screenshot 140:${OUT}/genetic_f140.png
+         -- pos=5100,0,250 ${args})
+expect_lines(genetic "genetic: SwitchesGenetic count 1" "genetic: SwitchesGenetic count 0"
+             "genetic: SwitchesGenetic count 1" "genetic: SwitchesGenetic count 2"
+             "genetic: SwitchesGenetic count 3" "gate: SwitchesGateOnce state 1"
+             "gate: SwitchesGateOnce state 0")
+trace_check(genetic hero "
+/^genetic: / { n++ }
+/^gate: SwitchesGateOnce state 1/ && !open { open = n }
+END { if (open != 5) fail(\"the gate opened after \" open \" counts, not after the fifth\") }")
+compare(${OUT}/genetic_f140.png e2e_w3b_switches_genetic_f140.png)
+
+# ---- the message levers and the car lift ----
+yard_run(pull 150 props_w3b_switches_pull.txt --screenshot 140:${OUT}/pull_f140.png
+         -- pos=5700,0,250 ${args})
+expect_lines(pull "carlift: SwitchesCarLift anim idle" "lever: SwitchesPull1 state 2 done 1"
+             "carlift: SwitchesCarLift anim start" "lever: SwitchesPull2 state 2 done 1"
+             "carlift: SwitchesCarLift anim stutter" "lever: SwitchesPull3 state 2 done 1"
+             "carlift: SwitchesCarLift anim rotate")
+compare(${OUT}/pull_f140.png e2e_w3b_switches_pull_f140.png)
