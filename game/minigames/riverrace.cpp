@@ -107,12 +107,12 @@ int LapSlot(int lap) {
     return lap < 0 ? 0 : (lap >= kRiverRaceLaps ? kRiverRaceLaps - 1 : lap);
 }
 
-// The split at buoy i in one lap slot, when both boats have a time there.
-void CompareTimes(float raft, float canoe) {
-    if (raft > 0.0f && canoe > 0.0f) {
-        riverRaceHudData.split = canoe - raft;
-        riverRaceHudData.splitShowTime = kSplitShown;
-    }
+// The split at buoy i in one lap slot, when both boats have a time there (true then).
+bool CompareTimes(float raft, float canoe) {
+    if (raft <= 0.0f || canoe <= 0.0f) return false;
+    riverRaceHudData.split = canoe - raft;
+    riverRaceHudData.splitShowTime = kSplitShown;
+    return true;
 }
 
 } // namespace
@@ -264,12 +264,12 @@ int MiniGame3ARiverRace::GetCanoeCheckpointsTouched() const {
 
 void MiniGame3ARiverRace::TestRaftCheckpointTimes() {
     const int i = dorvinLastCheckpoint, slot = LapSlot(dorvinLap);
-    CompareTimes(dorvinCheckpointTimes[i][slot], canoeCheckpointTimes[i][slot]);
+    if (CompareTimes(dorvinCheckpointTimes[i][slot], canoeCheckpointTimes[i][slot])) TraceSplit();
 }
 
 void MiniGame3ARiverRace::TestCanoeCheckpointTimes() {
     const int i = canoeLastCheckpoint, slot = LapSlot(canoeLap);
-    CompareTimes(dorvinCheckpointTimes[i][slot], canoeCheckpointTimes[i][slot]);
+    if (CompareTimes(dorvinCheckpointTimes[i][slot], canoeCheckpointTimes[i][slot])) TraceSplit();
 }
 
 // ---- messages ----
@@ -576,4 +576,9 @@ void MiniGame3ARiverRace::TraceBuoy(int lap, int buoy, const char* boat, float s
     if (!traceOn) return;
     OSReport("race: lap %d buoy %d %s\n", lap + 1, buoy, boat);
     if (scale >= 0.0f) OSReport("canoe: scale %.2f\n", double(scale));
+}
+
+// The split as the HUD shows it: the canoe's time minus the raft's, positive while the raft leads.
+void MiniGame3ARiverRace::TraceSplit() {
+    if (traceOn) OSReport("race: split %.2f\n", double(riverRaceHudData.split));
 }

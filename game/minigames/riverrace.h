@@ -106,4 +106,5 @@ class MiniGame3ARiverRace : public MiniGameProp {
     // Every ending's last part: the cannibal back, the start zone armed, the machine idle.
     void EndRace();
     void TraceBuoy(int lap, int buoy, const char* boat, float scale);
+    void TraceSplit();
 };

@@ -8,7 +8,9 @@
 #include "engine/core/math/random.h"
 #include "engine/text/translation.h"
 #include "game/framework/heromessages.h"
+#include "game/hero/restartmessage.h"
 #include "game/minigames/riverrace.h"
+#include "game/props/restartprop.h"
 #include "game/triggers/triggerprop.h"
 #include "game/vehicles/boat.h"
 #include "tests/game/minigames/minigamefixture.h"
@@ -76,6 +78,8 @@ class NotingHero : public CheckpointHero {
         Note("hero", m->id);
         if (m->id == kMsgEnterMountable) mountedOn = static_cast<Message_EnterMountable*>(m)->mount;
         CheckpointHero::Message(m);
+        // He keeps a restart point he is given as the hero does, so that Restart uses it.
+        if (m->id == kMsgRestartPointActivated) Dorvin::Message(m);
     }
 };
 
@@ -98,7 +102,8 @@ const char* kRaceTypes = "[MiniGame3ARiverRace]\nalias = CLS_MiniGame3ARiverRace
                          "[W3A_RIVERRACE_FINISHLINE]\nalias = CLS_NotingProp\nType = global\n"
                          "[Teleport]\nalias = CLS_NotingProp\nType = global\n"
                          "[Buoy]\nalias = CLS_TriggerProp\nType = global\n"
-                         "[Gust_Leaves]\nalias = CLS_WeaponPart\nType = global\nsubtype = 2\n";
+                         "[Gust_Leaves]\nalias = CLS_WeaponPart\nType = global\nsubtype = 2\n"
+                         "[Checkpoint]\nalias = CLS_RestartProp\nType = global\n";
 
 // A buoy gate: a box 400 wide and 600 deep along X at (x, 0, z).
 std::string Buoy(int number, int levelId, float x, float z) {
@@ -114,6 +119,8 @@ struct Layout {
     bool raft = true, canoe = true, rusko = true, cannibal = true, spawn = true, finish = true;
     int buoys = 4;
     bool zoneActive = true;
+    // A restart prop facing west at (400, 0, 400), and whether the race's set-up activates it.
+    bool checkpoint = false, restartOnStart = false;
 };
 
 class RiverRaceTest : public MiniGameTest {
@@ -140,9 +147,14 @@ class RiverRaceTest : public MiniGameTest {
         rider->~NotingHero();
     }
     void LoadRace(const Layout& l = Layout(), int level = 4) {
-        std::string text = "[MiniGame3ARiverRace]\n{\nID = 30, race\npos = 0, 0, 0\n"
-                           "triggersphere\n{\npos = 0, 0, 0\nradius = 100\n}\n" +
-                           std::string(l.zoneActive ? "" : "bActive = 0\n") + "}\n";
+        std::string text =
+            "[MiniGame3ARiverRace]\n{\nID = 30, race\npos = 0, 0, 0\n"
+            "triggersphere\n{\npos = 0, 0, 0\nradius = 100\n}\n" +
+            std::string(l.zoneActive ? "" : "bActive = 0\n") +
+            (l.restartOnStart ? "OnStart\n{\nMessage = Activate\nTargetID = 38\n}\n" : "") + "}\n";
+        if (l.checkpoint)
+            text += "[Checkpoint]\n{\nID = 38, checkpoint\npos = 400, 0, 400\n"
+                    "rot = 0, -1.5708, 0\nCameraPos\n{\npos = 600, 160, 400\n}\n}\n";
         if (l.raft) text += "[RuskoRaft]\n{\nID = 31, raft\npos = 0, 0, 0\n}\n";
         if (l.canoe) text += "[RaceCanoe]\n{\nID = 32, canoe\npos = 3000, 0, 3000\n}\n";
         if (l.rusko) text += "[Rusko]\n{\nID = 33\npos = 0, 0, 0\n}\n";
@@ -580,6 +592,40 @@ TEST_F(RiverRaceTest, EndingsTellThePropsInOrder) {
         }
         EXPECT_EQ(ProgressFakes::Lines("music").back(), "music 1") << c.id;
     }
+}
+
+// A level can make the race's start the hero's restart point: its "OnStart" activates a restart
+// prop as the race sets up, and a lost or quit race then puts him at the point that prop gave
+// him; without it he goes back to the restart point he had before the race.
+TEST_F(RiverRaceTest, LossPutsTheHeroAtTheRestartPointTheSetUpGave) {
+    const struct Case {
+        bool onStart;
+        int ending;
+    } cases[] = {{true, 88}, {true, 84}, {false, 88}};
+    for (const Case& c : cases) {
+        RestartProp::pActiveProp = nullptr;
+        Layout l;
+        l.checkpoint = true;
+        l.restartOnStart = c.onStart;
+        LoadRace(l);
+        rider->restarts = 0;
+        rider->restartProp = nullptr;
+        rider->restartPos = OrnVector4(-500.0f, 0.0f, 40.0f, 1.0f);
+        rider->restartDir = OrnVector4(0.0f, 0.0f, -1.0f, 0.0f);
+        Send(81);
+        EXPECT_EQ(rider->restarts, c.onStart ? 1 : 0) << c.ending;
+        if (c.onStart) EXPECT_EQ(rider->restartProp, Prop(38));
+        Send(82);
+        race->status = kMiniGamePlaying;
+        Send(c.ending);
+        const OrnVector3 at = rider->matrix->GetTranslation();
+        const OrnVector3 want =
+            c.onStart ? rider->restartPosition : OrnVector3(-500.0f, 0.0f, 40.0f);
+        EXPECT_NEAR(at.x, want.x, 0.01f) << c.onStart << " " << c.ending;
+        EXPECT_NEAR(at.z, want.z, 0.01f) << c.onStart << " " << c.ending;
+        if (c.onStart) EXPECT_FALSE(at.x == -500.0f && at.z == 40.0f) << c.ending;
+    }
+    RestartProp::pActiveProp = nullptr;
 }
 
 // The set-up puts the hero on the raft and swaps the companion and the cannibal for the boats;
