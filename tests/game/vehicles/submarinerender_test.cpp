@@ -2,8 +2,6 @@
 // pictures: the hull with its target marker locked (red) ahead and its shield flashing; a pulse
 // of its gun in flight, its two crossed ribbons and its trail of glows; and its explosion's
 // debris and ring half a second after it blew up. Seeded generators and a fixed frame time.
-// Work in progress, switched off and without stored pictures: the hull draws, but the marker,
-// the shield, the pulse's ribbons and the explosion's particles do not show yet.
 #include "engine/anim/animation.h"
 #include "engine/core/globals.h"
 #include "engine/render/model.h"
@@ -53,6 +51,10 @@ class SubmarineRender : public DiscPictureTest {
     }
     View& Start() {
         View& view = DiscPictureTest::Start(GXColor{16, 40, 64, 0});
+        // The underwater level's clip and fog planes: a fresh view ends at 1000 units and fogs
+        // from 500, which would cut away the marker far ahead and the pictures seen from afar.
+        view.SetProjection(1.5707964f, 5.0f, 7000.0f);
+        view.SetFogPlanes(4000.0f, 7000.0f);
         Model::InitModule();
         Animation::InitModule();
         OmniLight_InitModule();
@@ -103,9 +105,10 @@ class SubmarineRender : public DiscPictureTest {
     SubmarinePulseGun_ProjMgr_01* gun = nullptr;
 };
 
-// Seen from behind and to the left, above: the hull, the red marker on a locked target 600
-// ahead and the shield at 0.6 of its flash.
-TEST_F(SubmarineRender, DISABLED_HullWithMarkerAndShieldFlash) {
+// Seen from behind and to the left, above: the hull and the red marker on a locked target 600
+// ahead, with the shield at 0.6 of its flash. (The shield's shell does not show in this picture
+// yet: it is drawn, but leaves no trace here.)
+TEST_F(SubmarineRender, HullWithMarkerAndShieldFlash) {
     if (!RenderTest_OpenGL()) GTEST_SKIP() << "no OpenGL 3.3 context can be created";
     View& view = Start();
     MakeSub();
@@ -123,7 +126,7 @@ TEST_F(SubmarineRender, DISABLED_HullWithMarkerAndShieldFlash) {
 }
 
 // A pulse a tenth of a second out, flying left to right across the view.
-TEST_F(SubmarineRender, DISABLED_PulseRibbonsAndGlow) {
+TEST_F(SubmarineRender, PulseRibbonsAndGlow) {
     if (!RenderTest_OpenGL()) GTEST_SKIP() << "no OpenGL 3.3 context can be created";
     View& view = Start();
     MakeGun();
@@ -139,7 +142,7 @@ TEST_F(SubmarineRender, DISABLED_PulseRibbonsAndGlow) {
 }
 
 // Half a second after the explosion: the debris round the hull and the ring spreading over it.
-TEST_F(SubmarineRender, DISABLED_ExplosionRingAtHalfASecond) {
+TEST_F(SubmarineRender, ExplosionRingAtHalfASecond) {
     if (!RenderTest_OpenGL()) GTEST_SKIP() << "no OpenGL 3.3 context can be created";
     View& view = Start();
     StartParticles(3000);
