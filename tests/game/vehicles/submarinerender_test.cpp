@@ -40,11 +40,6 @@ class SubmarineRender : public DiscPictureTest {
     void TearDown() override {
         if (sub) sub->Deinit();
         if (type.model) type.model->Destroy();
-        if (gun) {
-            gun->Deinit();
-            Orn_Delete(gun);
-        }
-        if (gunType) Orn_Delete(gunType);
         gb.gameStateData.Deinit();
         OrnScene_ResetServices();
         DiscPictureTest::TearDown();
@@ -81,27 +76,17 @@ class SubmarineRender : public DiscPictureTest {
     }
     // The pulse gun of its row, with the disc's beam material.
     void MakeGun() {
-        const OrnPropCreationTable* row = gCreationTable;
-        while (row->key && strcmp(row->key, "CLS_SubmarinePulseGun_ProjMgr_01") != 0)
-            row++;
-        ASSERT_NE(row->key, nullptr);
-        gunType = static_cast<ProjectileManagerDescriptor*>(row->createDescriptor());
-        gunType->Init();
-        gunType->creationRow = row;
-        gunType->maxProjectiles = 8;
-        gunType->LoadDone();
-        gunType->material = Material::Create("fx_LightBeam");
-        ASSERT_NE(gunType->material, nullptr);
-        gun = static_cast<SubmarinePulseGun_ProjMgr_01*>(row->createProp());
-        gun->descriptor = gunType;
-        gun->Init();
-        gun->LoadDone();
+        auto* type = static_cast<ProjectileManagerDescriptor*>(
+            rows.Describe("CLS_SubmarinePulseGun_ProjMgr_01", "fx_LightBeam"));
+        ASSERT_NE(type, nullptr);
+        type->maxProjectiles = 8;
+        type->LoadDone();
+        gun = rows.Place<SubmarinePulseGun_ProjMgr_01>(type);
     }
 
     SubmarineDescriptor type{};
     Submarine hull{};
     Submarine* sub = nullptr;
-    ProjectileManagerDescriptor* gunType = nullptr;
     SubmarinePulseGun_ProjMgr_01* gun = nullptr;
 };
 
