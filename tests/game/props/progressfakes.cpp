@@ -31,6 +31,26 @@ std::vector<SoundCall>& sounds() {
     return s;
 }
 
+std::vector<VolumeCall>& volumes() {
+    static std::vector<VolumeCall> v;
+    return v;
+}
+
+// The event each own voice was started for, and whether it still plays.
+struct OwnVoice {
+    int event;
+    bool playing;
+};
+static std::vector<OwnVoice>& ownVoices() {
+    static std::vector<OwnVoice> v;
+    return v;
+}
+const int kFirstOwnVoice = 1000;
+static OwnVoice* Own(int handle) {
+    const int i = handle - kFirstOwnVoice;
+    return i >= 0 && i < int(ownVoices().size()) ? &ownVoices()[size_t(i)] : nullptr;
+}
+
 int Count(const std::string& prefix) {
     return int(Lines(prefix).size());
 }
@@ -46,6 +66,8 @@ void Start() {
     answers() = Answers{};
     log().clear();
     sounds().clear();
+    volumes().clear();
+    ownVoices().clear();
     on = true;
     // The music goes through the link fakes' own wrapper.
     LinkFakes::hooks.playLevelMusic = [](int type, float, float, int) {
@@ -73,6 +95,9 @@ void Stop() {
 using ProgressFakes::answers;
 using ProgressFakes::log;
 using ProgressFakes::on;
+using ProgressFakes::Own;
+using ProgressFakes::ownVoices;
+using ProgressFakes::volumes;
 
 // The cutscene manager's own rules for switched-off cutscenes stay in force: with the
 // development switch, the real calls answer.
@@ -109,6 +134,9 @@ void __real__ZN9VoiceOver12PlayRndRangeEiiP10OrnVector3PiPj(int first, int last,
 int __real__Z15NyxSound_Play3diPK10OrnVector3jiff(int index, const OrnVector3* pos, unsigned mask,
                                                   int volume, float unused, float range);
 void __real__Z13NyxSound_StopPi(int* handle);
+bool __real__Z20Sound_IsVoicePlayingi(int handle);
+void __real__Z10Sound_Stopi(int handle);
+void __real__Z14Sound_Update3diiPKf(int handle, int volume, const float* position);
 bool __real__Z23NyxSound_IsVoicePlayingi(int handle);
 void __real__Z17Autosave_Activatev();
 void __real__ZN16GameStateMachine11SwitchStateEijj(GameStateMachine* self, int state,
@@ -224,7 +252,28 @@ int __wrap__Z15NyxSound_Play3diPK10OrnVector3jiff(int index, const OrnVector3* p
     log().push_back("sound " + std::to_string(index));
     ProgressFakes::sounds().push_back(
         {index, pos ? pos->x : 0.0f, pos ? pos->y : 0.0f, pos ? pos->z : 0.0f, volume, range});
-    return -1;
+    if (!answers().ownVoices) return -1;
+    ownVoices().push_back({index, true});
+    return ProgressFakes::kFirstOwnVoice + int(ownVoices().size()) - 1;
+}
+bool __wrap__Z20Sound_IsVoicePlayingi(int handle) {
+    if (on && Own(handle)) return Own(handle)->playing;
+    return __real__Z20Sound_IsVoicePlayingi(handle);
+}
+void __wrap__Z10Sound_Stopi(int handle) {
+    if (!on || !Own(handle)) {
+        __real__Z10Sound_Stopi(handle);
+        return;
+    }
+    log().push_back("mixer stop " + std::to_string(Own(handle)->event));
+    Own(handle)->playing = false;
+}
+void __wrap__Z14Sound_Update3diiPKf(int handle, int volume, const float* position) {
+    if (!on || !Own(handle)) {
+        __real__Z14Sound_Update3diiPKf(handle, volume, position);
+        return;
+    }
+    volumes().push_back({Own(handle)->event, volume});
 }
 void __wrap__Z13NyxSound_StopPi(int* handle) {
     if (!on) {

@@ -27,13 +27,17 @@ struct Answers {
     std::set<int> closing;    // play ids that report IsEnding (their last frames)
     bool voiceActive = false; // a voice line speaks
     bool voiceHeld = false;   // every sound voice handle reports playing
+    // The 3-D sounds started get voices of their own (1000 up), which the mixer reports playing
+    // until they are stopped; otherwise each gets -1, which the mixer does not know.
+    bool ownVoices = false;
 };
 Answers& answers();
 
 // The calls in order, one line each: "play ID flags queue", "play NAME flags queue",
 // "cutscene stop all", "music TYPE", "voice FIRST-LAST", "voice play LINE", "voice queue LINE",
-// "voice stop", "sound EVENT", "stop HANDLE" (a sound stopped), "rumble PAD STRENGTH STRENGTH
-// SECONDS PATTERN LAST" (the numbers to two places), "hud value N", "slide N", "blip TYPE",
+// "voice stop", "sound EVENT", "stop HANDLE" (a sound stopped), "mixer stop EVENT" (an own voice
+// stopped), "rumble PAD STRENGTH STRENGTH SECONDS PATTERN LAST" (the numbers to two places),
+// "hud value N", "slide N", "blip TYPE",
 // "autosave", "state N". A cutscene asked to play is active until the test ends it; "cutscene
 // stop all" ends every one. "voice queue" is noted whenever the fakes are on, the other voice,
 // rumble and cutscene lines only while `scripted` is set.
@@ -50,6 +54,14 @@ std::vector<SoundCall>& sounds();
 int Count(const std::string& prefix);
 // The lines that begin with the prefix, in order.
 std::vector<std::string> Lines(const std::string& prefix);
+
+// Each volume the mixer is asked to give a playing 3-D voice (with `ownVoices`), with the event
+// the voice was started for.
+struct VolumeCall {
+    int event;
+    int volume; // -1: unchanged
+};
+std::vector<VolumeCall>& volumes();
 
 // Recording on, answers and log fresh; Stop turns it off.
 void Start();

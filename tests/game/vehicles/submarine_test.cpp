@@ -3,10 +3,11 @@
 // of sounds, HUD, cutscenes and rumble, a fixed frame time of 1/60 s and seeded generators: the
 // base's water resistance, pitch limit, pushes and placing; the states and messages; the death,
 // explosion, its debris and ring clocks, and restart; driving, the fans and the head light; the
-// pulse gun's cooldown and reach; the pinch, also through the icebergs' collision. With a hero
-// aboard (a stand-in that notes his messages) and the scene's area messages routed by the
-// test: the boarding, the teleport, the restart's message to every prop, a bite while he is
-// invincible and the squid fight's lost contact.
+// pulse gun's cooldown and reach; the shield and its hum's volume; the pinch, also through the
+// icebergs' collision. With a hero aboard (a stand-in that notes his messages) and the scene's
+// area messages routed by the test: the boarding, the teleport, the restart's message to every
+// prop and its health bonuses, a bite while he is invincible and the squid fight's lost
+// contact.
 #include <cmath>
 #include <string>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "game/props/traps.h"
 #include "game/demo/demobiter.h"
 #include "game/effects/shockwave.h"
+#include "game/hero/collectable.h"
 #include "game/vehicles/submarine.h"
 #include "game/vehicles/subpulsegun.h"
 #include "tests/game/linkfakes.h"
@@ -508,6 +510,53 @@ TEST_F(SubmarineTest, ShieldFadesInASecond) {
     EXPECT_FLOAT_EQ(s->shieldTimer, 0.0f);
 }
 
+// The shield's hum (456) starts at full volume with the flash, its volume falls with the flash
+// to silence in a second, and then its voice stops; a hero at 0 health stops it at once, with
+// no volume heard in that update.
+TEST_F(SubmarineTest, ShieldHumFadesWithTheFlash) {
+    const int kHum = 456;
+    auto humVolumes = [&] {
+        std::vector<int> v;
+        for (const ProgressFakes::VolumeCall& c : ProgressFakes::volumes())
+            if (c.event == kHum) v.push_back(c.volume);
+        return v;
+    };
+    auto humStarts = [&] {
+        std::vector<int> v;
+        for (const ProgressFakes::SoundCall& c : ProgressFakes::sounds())
+            if (c.event == kHum) v.push_back(c.volume);
+        return v;
+    };
+    Submarine* s = Driving();
+    ProgressFakes::Start();
+    ProgressFakes::answers().ownVoices = true;
+    s->shieldTimer = 1.0f;
+    Frames(s, 1);
+    EXPECT_EQ(humStarts(), std::vector<int>{255}) << "started once at full volume";
+    Frames(s, 30);
+    ASSERT_FALSE(humVolumes().empty());
+    EXPECT_NEAR(humVolumes().back(), 255 / 2, 3) << "half a second: half the volume";
+    EXPECT_EQ(ProgressFakes::Count("mixer stop 456"), 0);
+    Frames(s, 32); // a second and a little more
+    const std::vector<int> fall = humVolumes();
+    for (size_t i = 1; i < fall.size(); i++)
+        EXPECT_LE(fall[i], fall[i - 1]) << "update " << i;
+    EXPECT_EQ(fall.back(), 0) << "silent after a second";
+    EXPECT_EQ(ProgressFakes::Count("mixer stop 456"), 1) << "and then stopped";
+    EXPECT_EQ(humStarts().size(), 1u);
+
+    ProgressFakes::Start();
+    ProgressFakes::answers().ownVoices = true;
+    s->shieldTimer = 1.0f;
+    Frames(s, 10);
+    const size_t heard = humVolumes().size();
+    ASSERT_GT(heard, 0u);
+    gb.gameStateData.SetDorvinCurrentHealth(0);
+    Frames(s, 1);
+    EXPECT_EQ(humVolumes().size(), heard) << "no volume in the update that silences it";
+    EXPECT_EQ(ProgressFakes::Count("mixer stop 456"), 1);
+}
+
 // A wall just behind the hull, between it and its camera, fades the hull toward 0 and draws it
 // last; in the open it stays whole and the flag is clear. After a snap the frame sits on the
 // hull at once, and every camera update clears the snap.
@@ -695,16 +744,45 @@ TEST_F(CrewedSubmarineTest, TeleportMovesAtOnceAndSnapsTheCamera) {
 }
 
 // The restart asks every prop to restart its enemies (147, all groups) once, gives back full
-// health and opens the mask.
-TEST_F(CrewedSubmarineTest, RestartAsksEveryPropOnce) {
+// health and opens the mask. The health bonuses the hero took come back where they were placed;
+// other pickups he took stay taken.
+TEST_F(CrewedSubmarineTest, RestartAsksEveryPropOnceAndBringsBackHealthBonuses) {
     Submarine* s = Driving();
+    Collectable* bonus = Boat<Collectable>("CLS_HealthPickup", "pos = 300, 0, 0\n");
+    Collectable* life = Boat<Collectable>("CLS_ExtraLifePickup", "pos = -300, 0, 0\n");
+    struct Taken {
+        Collectable* item;
+        const char* type;
+    } taken[] = {{bonus, "HealthBonus"}, {life, "ExtraLife"}};
+    OrnPropDescriptor** chain = &scene.descriptorList;
+    for (const Taken& t : taken) {
+        OrnPropDescriptor* d = t.item->descriptor;
+        d->name = const_cast<char*>(t.type);
+        d->firstInstance = t.item;
+        *chain = d;
+        chain = &d->nextDescriptor;
+        t.item->placedInLevel = true;
+        t.item->startActive = true;
+        t.item->restartPos = t.item->GetPos();
+        t.item->active = false;
+        t.item->PlaceModel(OrnVector3(0, -900, 0)); // taken away
+    }
     gb.gameStateData.SetDorvinCurrentHealth(0);
     s->Explode();
-    Frames(s, 3 * 60 + 2);
+    Frames(s, 3 * 60 - 2);
+    EXPECT_FALSE(bonus->active) << "not before the restart";
+    Frames(s, 4);
     EXPECT_FALSE(s->dead);
     EXPECT_EQ(Sent(kMsgSubRestartEnemies, 0u), 1);
     EXPECT_EQ(gb.gameStateData.GetDorvinCurrentHealth(), 3);
     EXPECT_EQ(ScreenEffect::screenMask.state, ScreenMask::kOpening);
+    EXPECT_TRUE(bonus->active);
+    EXPECT_EQ(bonus->state, kCollectableIdle);
+    ExpectNear(bonus->GetPos(), OrnVector3(300, 0, 0), 1e-3f, "the bonus where it was placed");
+    EXPECT_FALSE(life->active);
+    scene.descriptorList = nullptr;
+    for (const Taken& t : taken)
+        t.item->descriptor->name = nullptr;
 }
 
 // A biter in reach answers the bite test; while the hero is invincible the bite does nothing:
