@@ -7,6 +7,10 @@
 # - the gust blower, held on the fan, spins it up, and it opens the clock door east of the hero;
 # - walking into one genetic area and out again, then onto the spot where all three overlap
 #   counts 1, 0, 1, 2, 3; the play-once gate opens in the next update;
+# - the light gun's shots light the four light switches in a mixed order (east, west,
+#   north-west, the floating north one), each with one click (295, 10250 Hz); their controller
+#   completes once and opens the third gate; the reset trigger then unlights them, and the
+#   controller does not complete again;
 # - walking north along the message levers' line pulls a lever and then works the car lift,
 #   three times: "start", "stutter", "rotate".
 # Each screenshot matches its stored picture.
@@ -56,6 +60,18 @@ expect_lines(fan "gate: SwitchesClockDoor state 2" "gate: SwitchesClockDoor stat
              "gate: SwitchesClockDoor state 0")
 expect_bursts(${OUT}/fan.wav 9750 1 opened)
 compare(${OUT}/fan_f320.png e2e_w3b_switches_fan_f320.png)
+
+# ---- the four light switches ----
+yard_run(lights 330 props_w3b_switches_lights.txt --screenshot 275:${OUT}/lights_f275.png
+         -- pos=4600,0,-50 ${args})
+expect_lines(lights "switches: SwitchesLights complete" "gate: SwitchesGateLights state 1"
+             "gate: SwitchesGateLights state 0")
+trace_check(lights hero "
+/^switches: / { n++ }
+END { if (n != 1) fail(\"the controller completed \" n \" times, not once\") }")
+expect_bursts(${OUT}/lights.wav 10250 4 clicks)
+expect_bursts(${OUT}/lights.wav 9750 1 opened)
+compare(${OUT}/lights_f275.png e2e_w3b_switches_lights_f275.png)
 
 # ---- the genetic areas ----
 yard_run(genetic 150 props_w3b_switches_genetic.txt --screenshot 140:${OUT}/genetic_f140.png
