@@ -5,8 +5,14 @@
 # - the light gun's shot lights the target, which opens the water grate; the target resets 2 s
 #   later and a second shot lights it again (the grate, already open, stays so: one 146);
 # - the gust blower, held on the fan, spins it up, and it opens the clock door east of the hero;
+#   he walks into the doorway, whose trigger closes the door (147, 10050 Hz), which pushes him
+#   back out west while it closes;
 # - walking into one genetic area and out again, then onto the spot where all three overlap
 #   counts 1, 0, 1, 2, 3; the play-once gate opens in the next update;
+# - the light gun's shots light the four light switches in a mixed order (east, west,
+#   north-west, the floating north one), each with one click (295, 10250 Hz); their controller
+#   completes once and opens the third gate; the reset trigger then unlights them, and the
+#   controller does not complete again;
 # - walking north along the message levers' line pulls a lever and then works the car lift,
 #   three times: "start", "stutter", "rotate".
 # Each screenshot matches its stored picture.
@@ -50,12 +56,35 @@ expect_bursts(${OUT}/target.wav 9750 1 opened)
 compare(${OUT}/target_f80.png e2e_w3b_switches_target_f80.png)
 
 # ---- the gust fan and the clock door ----
-yard_run(fan 330 props_w3b_switches_fan.txt --screenshot 320:${OUT}/fan_f320.png
-         -- pos=5300,0,700 ${args})
+yard_run(fan 390 props_w3b_switches_fan.txt --screenshot 320:${OUT}/fan_f320.png
+         --screenshot 360:${OUT}/fan_f360.png -- pos=5300,0,700 ${args})
 expect_lines(fan "gate: SwitchesClockDoor state 2" "gate: SwitchesClockDoor state 1"
-             "gate: SwitchesClockDoor state 0")
+             "gate: SwitchesClockDoor state 0" "gate: SwitchesClockDoor state 3"
+             "gate: SwitchesClockDoor state 2")
+# He stands in the doorway (x 5500 to 5620) as the door closes and ends west of it.
+trace_check(fan hero "
+/^gate: SwitchesClockDoor state 3/ { closing = 1 }
+/^hero: / && closing && $7 > 5500 { inside = 1 }
+END {
+  if (!inside) fail(\"the hero never stood in the closing doorway\")
+  if (hx >= 5500) fail(\"the closing door left the hero at x \" hx \", not west of the doorway\")
+}")
 expect_bursts(${OUT}/fan.wav 9750 1 opened)
+expect_bursts(${OUT}/fan.wav 10050 1 closed)
 compare(${OUT}/fan_f320.png e2e_w3b_switches_fan_f320.png)
+compare(${OUT}/fan_f360.png e2e_w3b_switches_fan_f360.png)
+
+# ---- the four light switches ----
+yard_run(lights 330 props_w3b_switches_lights.txt --screenshot 275:${OUT}/lights_f275.png
+         -- pos=4600,0,-50 ${args})
+expect_lines(lights "switches: SwitchesLights complete" "gate: SwitchesGateLights state 1"
+             "gate: SwitchesGateLights state 0")
+trace_check(lights hero "
+/^switches: / { n++ }
+END { if (n != 1) fail(\"the controller completed \" n \" times, not once\") }")
+expect_bursts(${OUT}/lights.wav 10250 4 clicks)
+expect_bursts(${OUT}/lights.wav 9750 1 opened)
+compare(${OUT}/lights_f275.png e2e_w3b_switches_lights_f275.png)
 
 # ---- the genetic areas ----
 yard_run(genetic 150 props_w3b_switches_genetic.txt --screenshot 140:${OUT}/genetic_f140.png
