@@ -9,6 +9,7 @@
 #include "engine/fx/particles.h"
 #include "engine/input/rumble.h"
 #include "engine/render/model.h"
+#include "engine/scene/creationtable.h"
 #include "engine/scene/scenemanager.h"
 #include "engine/sound/nyxsound.h"
 #include "game/camera/cameramessages.h"
@@ -19,6 +20,7 @@
 #include "game/hero/dorvin.h"
 #include "game/hud/radar.h"
 #include "game/physics/gametools.h"
+#include "game/triggers/teleportprop.h"
 #include "game/triggers/triggerprop.h"
 #include "game/vehicles/boat.h"
 
@@ -285,7 +287,13 @@ void MiniGame3ARiverRace::EndRace() {
 }
 
 void MiniGame3ARiverRace::Message(OrnMessage* message) {
-    if (message->id == kMsgMiniGameWinEnded) SendTo(teleport, kMsgActivate);
+    if (message->id == kMsgMiniGameWinEnded) {
+        SendTo(teleport, kMsgActivate);
+        if (traceOn) {
+            const TeleportProp* t = OrnPropCreation_AsBuilt<TeleportProp>(teleport);
+            OSReport("race: teleport1 %s\n", t && t->trigger.IsActive() ? "active" : "inactive");
+        }
+    }
     MiniGameProp::Message(message);
     switch (message->id) {
     case kMsgMiniGameBegin:

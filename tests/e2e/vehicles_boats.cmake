@@ -97,7 +97,8 @@ END {
 compare(${OUT}/quit_f300.png e2e_vehicles_boats_quit_f300.png)
 
 # The race won: the raft's gates in order, three laps and the closing gate, with a split at
-# the gates both boats have passed in the same lap; the hero at "riverracespawn" afterwards.
+# the gates both boats have passed in the same lap; the hero at "riverracespawn" afterwards and
+# "teleport1" switched on.
 foreach(run 1 2)
   run_traced(win${run} 900 "${race}" --input ${INDIR}/vehicles_boats_win.txt
              --screenshot 600:${OUT}/win${run}_f600.png --screenshot 700:${OUT}/win${run}_f700.png
@@ -109,8 +110,10 @@ trace_check(win1 hero "
 /^minigame: / { st = st \" \" \$7; rs = rs \" \" \$9 }
 /^race: .* raft/ { buoys = buoys \" \" \$3 \".\" \$5 }
 /^race: split / { splits++ }
+/^race: teleport1 / { tele = tele \" \" \$3 }
 END {
   if (st !~ / 1 3 4 6 .*9 0( 0)*$/) fail(\"the race did not go zone, intro, start, play, win, idle: \" st)
+  if (tele != \" active\") fail(\"teleport1 after the win:\" tele)
   if (rs !~ / 1 2 3 /) fail(\"the race machine did not count down, race and win: \" rs)
   if (buoys != \" 1.1 1.2 1.3 1.4 2.1 2.2 2.3 2.4 3.1 3.2 3.3 3.4 4.1\")
     fail(\"the raft's buoys: \" buoys)

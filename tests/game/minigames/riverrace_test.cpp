@@ -614,7 +614,9 @@ TEST_F(RiverRaceTest, LossPutsTheHeroAtTheRestartPointTheSetUpGave) {
         rider->restartDir = OrnVector4(0.0f, 0.0f, -1.0f, 0.0f);
         Send(81);
         EXPECT_EQ(rider->restarts, c.onStart ? 1 : 0) << c.ending;
-        if (c.onStart) EXPECT_EQ(rider->restartProp, Prop(38));
+        if (c.onStart) {
+            EXPECT_EQ(rider->restartProp, Prop(38));
+        }
         Send(82);
         race->status = kMiniGamePlaying;
         Send(c.ending);
@@ -623,7 +625,9 @@ TEST_F(RiverRaceTest, LossPutsTheHeroAtTheRestartPointTheSetUpGave) {
             c.onStart ? rider->restartPosition : OrnVector3(-500.0f, 0.0f, 40.0f);
         EXPECT_NEAR(at.x, want.x, 0.01f) << c.onStart << " " << c.ending;
         EXPECT_NEAR(at.z, want.z, 0.01f) << c.onStart << " " << c.ending;
-        if (c.onStart) EXPECT_FALSE(at.x == -500.0f && at.z == 40.0f) << c.ending;
+        if (c.onStart) {
+            EXPECT_FALSE(at.x == -500.0f && at.z == 40.0f) << c.ending;
+        }
     }
     RestartProp::pActiveProp = nullptr;
 }
