@@ -19,19 +19,26 @@ macro(yard_run name frames input)
 endmacro()
 
 # Critter lines: "critter: t=T TYPE i N state S at X Y Z" ($3 TYPE, $5 N, $7 S, $9 $10 $11 the
-# place). Hero lines give his place as hx, hz. A take-off near him: a critter that sat takes
-# off once he has set off (t 19.4; he stops at t 20.3), within `d` of where he stands at the
-# end. Where the critters sit is drawn at random, so one may go up while he is still walking in.
+# place). Hero lines give his place as hx, hz; the first gives his start sx, sz. A take-off near
+# him: a critter that sat takes off once he has set off (t 19.4), within `d` of his straight walk
+# from his start to where he stands at the end. Where the critters sit is drawn at random (and
+# other yards' load-time draws move them), so the walk crosses the middle of the bed, and a
+# critter he passes on the way counts as well as one where he stops.
 set(near_takeoff "
+/^hero: / && !started { sx = \$7; sz = \$9; started = 1 }
 /^critter: / && \$3 == type { s[\$5] = \$7 }
 /^critter: / && \$3 == type && \$7 == \"Idle\" && t(\$2) < 20 { idled++ }
 /^critter: / && \$3 == type && \$7 == \"Land\" && t(\$2) < 20 { landed++ }
 /^critter: / && \$3 == type && \$7 == \"Fly\" && t(\$2) > 19.4 { fx[++n] = \$9; fz[n] = \$11 }
 END {
   if (!landed || !idled) fail(type \" did not land and sit before he came: \" landed \" \" idled)
-  for (k = 1; k <= n; k++)
-    if ((fx[k] - hx) ^ 2 + (fz[k] - hz) ^ 2 < d * d) nearby++
-  if (!nearby) fail(\"no \" type \" took off within \" d \" of the hero at \" hx \" \" hz)
+  wx = hx - sx; wz = hz - sz; len2 = wx * wx + wz * wz
+  for (k = 1; k <= n; k++) {
+    u = len2 > 0 ? ((fx[k] - sx) * wx + (fz[k] - sz) * wz) / len2 : 0
+    u = u < 0 ? 0 : u > 1 ? 1 : u
+    if ((fx[k] - sx - u * wx) ^ 2 + (fz[k] - sz - u * wz) ^ 2 < d * d) nearby++
+  }
+  if (!nearby) fail(\"no \" type \" took off within \" d \" of the hero's walk to \" hx \" \" hz)
 }")
 
 # ---- the flower bed, twice ----
