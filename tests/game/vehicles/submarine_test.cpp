@@ -2,17 +2,22 @@
 // tests), with a pad of the test's own, the camera that keeps its messages, the recording fakes
 // of sounds, HUD, cutscenes and rumble, a fixed frame time of 1/60 s and seeded generators: the
 // base's water resistance, pitch limit, pushes and placing; the states and messages; the death,
-// explosion, its debris and ring clocks, and restart; driving, the fans and the head light; the
-// pulse gun's cooldown and reach; the shield and its hum's volume; the pinch, also through the
-// icebergs' collision. With a hero aboard (a stand-in that notes his messages) and the scene's
-// area messages routed by the test: the boarding, the teleport, the restart's message to every
-// prop and its health bonuses, a bite while he is invincible and the squid fight's lost
-// contact.
+// explosion, its debris and ring clocks, and restart with its camera; driving and reversing,
+// the fins, the fans and their bubbles, the head light; the pulse gun's cooldown (held in the
+// squid fight while a cutscene plays), reach, ribbons, and rings at a wall or where a pulse
+// expires; the shield and its hum's volume; the pinch, also through the icebergs' collision.
+// With a hero aboard (a stand-in that notes his messages) and the scene's area messages routed
+// by the test: the boarding, the teleport, the restart's message to every prop and its health
+// bonuses, a bite while he is invincible, the squid fight's lost contact, the quiet countdown,
+// and the characters a pulse asks and the sparks on a hit.
 #include <cmath>
 #include <string>
 #include <vector>
 
+#include "console/gx/gxhost.h"
+#include "console/gx/gxstate.h"
 #include "engine/render/omnilight.h"
+#include "engine/render/view.h"
 #include "engine/scene/scenemanager.h"
 #include "game/effects/bubbles.h"
 #include "game/effects/screeneffect.h"
@@ -28,6 +33,7 @@
 #include "tests/game/minigames/listeningminigame.h"
 #include "tests/game/props/progressfixture.h"
 #include "tests/game/vehicles/boatfixture.h"
+#include "tests/support/enginefixture.h"
 #include "tests/support/handmodel.h"
 
 namespace {
@@ -955,6 +961,291 @@ TEST_F(SubmarineTest, ExplosionDebrisAndRingClocks) {
         gb.fireParticleSystem = nullptr;
         gb.footDustParticleSystem = nullptr;
     }
+}
+
+// Restart puts the camera where "CameraPos" or the last restart point says; with neither, 800
+// behind the restart place along the hull (facing -z or +x).
+TEST_F(SubmarineTest, RestartCameraBehindWithoutCameraPos) {
+    struct Case {
+        const char* what;
+        const char* lines;
+        OrnVector3 dir;
+        OrnVector3 camera;
+    } cases[] = {
+        {"facing -z", "pos = 500, 0, 500\n", OrnVector3(0, 0, -1), OrnVector3(500, 0, 1300)},
+        {"facing +x", "pos = 500, 0, 500\n", OrnVector3(1, 0, 0), OrnVector3(-300, 0, 500)},
+        {"a CameraPos block", "pos = 500, 0, 500\nCameraPos\n{\npos = 10, 20, 30\n}\n",
+         OrnVector3(1, 0, 0), OrnVector3(10, 20, 30)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        World();
+        Submarine* s = Sub(c.lines);
+        Frames(s, 1);
+        s->restartPos = OrnVector4(500.0f, 0.0f, 500.0f, 1.0f);
+        s->restartDir = OrnVector4(c.dir.x, c.dir.y, c.dir.z, 0.0f);
+        popping.restarts = 0;
+        s->Restart();
+        EXPECT_EQ(popping.restarts, 1);
+        ExpectNear(popping.restartAt, c.camera, 0.01f, "the restart camera");
+        ExpectNear(s->movement.pos, OrnVector3(500, 0, 500), 1e-3f, "at the restart place");
+    }
+}
+
+// Reverse (button 7) backs the hull and spins the fans the other way; the pitch part of the
+// side fins and the back fin's deflection flip while reversing, the side fins' yaw part not.
+TEST_F(SubmarineTest, ReverseBacksAndFlipsTheFins) {
+    const float q = 0.25f * kPi;
+    struct Case {
+        const char* what;
+        int button;
+        float sx, sy;
+        float left, right, back;
+    } cases[] = {{"forward, stick up", 5, 0.0f, 0.6f, 0.6f * q, 0.6f * q, 0.0f},
+                 {"reverse, stick up", 7, 0.0f, 0.6f, -0.6f * q, -0.6f * q, 0.0f},
+                 {"forward, stick right", 5, 0.4f, 0.0f, -0.4f, 0.4f, 0.4f * q},
+                 {"reverse, stick right", 7, 0.4f, 0.0f, -0.4f, 0.4f, -0.4f * q}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Submarine* s = Driving();
+        Press(c.button, true);
+        pad.stickX = c.sx;
+        pad.stickY = c.sy;
+        Frames(s, 1);
+        EXPECT_NEAR(s->finLeftTarget, c.left, 1e-5f);
+        EXPECT_NEAR(s->finRightTarget, c.right, 1e-5f);
+        EXPECT_NEAR(s->finBackTarget, c.back, 1e-5f);
+        Press(c.button, false);
+        pad.stickX = pad.stickY = 0.0f;
+    }
+    Submarine* s = Driving();
+    const OrnVector3 start = s->movement.pos;
+    Press(7, true);
+    Frames(s, 60);
+    EXPECT_LT(Dot(s->movement.pos - start, s->Forward()), -100.0f) << "backing up";
+    EXPECT_GT(s->fanSpeed, 1.5f) << "the fans turn the other way";
+}
+
+// The fans blow bubbles, two a frame, only while their speed is beyond 1.5 either way.
+TEST_F(SubmarineTest, FanBubblesBeyondTheThreshold) {
+    struct Case {
+        float fanSpeed;
+        int bubbles;
+    } cases[] = {{-1.6f, 2}, {-1.5f, 0}, {0.0f, 0}, {1.5f, 0}, {1.6f, 2}};
+    Submarine* s = Driving();
+    HandModel hull({"z_Fan_L", "z_Fan_R"});
+    lasertest::CountingParticles<BubbleParticleSystem> bubbles;
+    gb.bubbleParticleSystem = &bubbles;
+    s->model = &hull.model;
+    s->fanNodes[0] = 0;
+    s->fanNodes[1] = 1;
+    for (const Case& c : cases) {
+        bubbles.made = 0;
+        s->fanSpeed = c.fanSpeed;
+        s->EmitFanBubbles();
+        EXPECT_EQ(bubbles.made, c.bubbles) << c.fanSpeed;
+    }
+    s->model = nullptr;
+    gb.bubbleParticleSystem = nullptr;
+}
+
+// In the squid fight a press fires a pulse only when no cutscene plays; a press during one
+// does not start the cooldown either.
+TEST_F(SubmarineTest, SquidModeHoldsFireDuringACutscene) {
+    struct Case {
+        bool cutscene;
+        int shots;
+    } cases[] = {{true, 0}, {false, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cutscene);
+        Submarine* s = Driving();
+        SubmarinePulseGun_ProjMgr_01* gun = Gun(s, 8);
+        Bare(s, kMsgSubSquidStart);
+        ProgressFakes::Start();
+        ProgressFakes::scripted = true;
+        ProgressFakes::answers().anyActive = c.cutscene;
+        Tap(6);
+        Frames(s, 1);
+        Release(6);
+        EXPECT_EQ(gun->LiveCount(), c.shots);
+        EXPECT_EQ(s->fireCooldown > 0.0f, c.shots > 0);
+    }
+}
+
+// While the death countdown runs the submarine neither asks the props around (bites, aim)
+// nor moves the camera, whatever the pad does; the hero is not carried along.
+TEST_F(CrewedSubmarineTest, CountdownHasNoContactsAndKeepsTheCamera) {
+    Submarine* s = Driving();
+    DemoBiter* biter = Boat<DemoBiter>("CLS_DemoBiter", "pos = 100, 0, 0\n");
+    receivers.push_back(biter);
+    gb.invincible = true; // the bites do no harm here
+    Frames(s, 120);       // the camera settles on the still hull
+    ASSERT_GT(Sent(kMsgCharacterCollision, 2u), 0) << "alive, it asks for bites";
+    const OrnVector3 heroAt = hero->movement.pos;
+    s->Explode();
+    sent.clear();
+    popping.views.clear();
+    const int bites = biter->bites;
+    Press(5, true);
+    pad.stickX = pad.stickY = 1.0f;
+    Frames(s, 120);
+    EXPECT_TRUE(s->dead);
+    EXPECT_TRUE(sent.empty()) << "no area message during the countdown";
+    EXPECT_EQ(biter->bites, bites);
+    for (const Matrix& v : popping.views)
+        ExpectNear(v.GetTranslation(), popping.views.front().GetTranslation(), 0.5f,
+                   "the camera stays");
+    ExpectNear(hero->movement.pos, heroAt, 1e-3f, "the hero is not carried");
+    gb.invincible = false;
+}
+
+// A pulse's two crossed ribbons: fired level the flat one spreads 30 either side; fired
+// straight up or down it collapses onto the bolt's line (no stray or undefined vertex) while
+// the upright one is still drawn.
+TEST_F(SubmarineTest, PulseRibbonsStraightUp) {
+    struct Case {
+        const char* what;
+        OrnVector3 velocity;
+        float flatHalfWidth;
+    } cases[] = {{"level", OrnVector3(0, 0, -8000), 30.0f},
+                 {"up", OrnVector3(0, 8000, 0), 0.0f},
+                 {"down", OrnVector3(0, -8000, 0), 0.0f}};
+    GXBackend* was = GX_InstalledBackend();
+    GX_SetBackend(GX_RecordingBackend());
+    GX_ResetState(gGX);
+    EngineFixture_SetUpDisplay();
+    View view;
+    view.Init();
+    View::pCurrentView = &view;
+    view.Use();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SubmarinePulseGun_Proj_01 p;
+        p.Init(OrnVector3(0, 0, 0), c.velocity);
+        p.age = 0.1f;
+        GX_FlushBatch();
+        GX_RecordedDraws().clear();
+        p.Draw();
+        GX_FlushBatch();
+        int flat = 0, upright = 0;
+        for (const GXRecordedDraw& d : GX_RecordedDraws())
+            for (const GXVertex& v : d.vertices) {
+                for (float x : v.pos)
+                    ASSERT_TRUE(std::isfinite(x));
+                if (v.tex[0][0] == 0.25f) { // the flat ribbon's second edge
+                    flat++;
+                    const OrnVector3 at(v.pos[0], v.pos[1], v.pos[2]);
+                    const OrnVector3 along = c.velocity * (1.0f / 8000.0f);
+                    EXPECT_NEAR((at - along * Dot(at, along)).Magnitude(), c.flatHalfWidth, 1e-2f)
+                        << "off the bolt's line";
+                }
+                if (v.tex[0][0] == 0.75f) upright++;
+            }
+        EXPECT_GT(flat, 0);
+        EXPECT_GT(upright, 0) << "the upright ribbon is drawn";
+    }
+    View::pCurrentView = nullptr;
+    GX_SetBackend(was);
+}
+
+// A pulse ends in one ring: at a wall the ring starts there at once while the bolt runs on
+// into the wall and leaves the pool once past it; in the open it rings where it is when its
+// life ends, and leaves in that update.
+TEST_F(SubmarineTest, PulseRingsAtTheWallOrWhereItExpires) {
+    struct Case {
+        const char* what;
+        bool wall;
+    } cases[] = {{"at a wall 1000 ahead", true}, {"in the open", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.wall)
+            World({-1000.0f});
+        else
+            World();
+        SubmarinePulseGun_ProjMgr_01* gun = Gun(nullptr, 8);
+        RecordingRing rings[kPulseGunShockwaves];
+        for (int i = 0; i < kPulseGunShockwaves; i++) {
+            rings[i].matrix = &rings[i].place;
+            gun->shockwaves[i] = &rings[i];
+        }
+        gun->CreateProjectile(OrnVector3(0, 0, 0), OrnVector3(0, 0, -8000), nullptr, nullptr);
+        int ringAt = -1, goneAt = -1;
+        for (int update = 1; update <= 200 && goneAt < 0; update++) {
+            gun->Update();
+            if (ringAt < 0 && rings[0].starts) ringAt = update;
+            if (gun->LiveCount() == 0) goneAt = update;
+        }
+        EXPECT_EQ(rings[0].starts, 1);
+        EXPECT_EQ(rings[1].starts, 0) << "one ring only";
+        const float z = rings[0].place.GetTranslation().z;
+        if (c.wall) {
+            EXPECT_EQ(ringAt, 1) << "the ring starts at once";
+            EXPECT_NEAR(z, -1000.0f, 0.5f);
+            EXPECT_EQ(goneAt, 8) << "the bolt runs on until it is past the wall (133 a frame)";
+        } else {
+            EXPECT_EQ(goneAt, ringAt);
+            EXPECT_NEAR(z, -8000.0f * float(ringAt) / 60.0f, 1.0f) << "where it was";
+            EXPECT_GE(ringAt, 120);
+            EXPECT_LE(ringAt, 122);
+        }
+        for (ShockwaveProp*& r : gun->shockwaves)
+            r = nullptr;
+    }
+}
+
+// The pulse asks the characters (groups 2 and 4) within 1000 of the middle of the segment it
+// tests, young or old; a character that answers gets the ring at the hit and 15 sparks.
+TEST_F(CrewedSubmarineTest, PulseAsksCharactersNearItsMiddleAndSparksOnAHit) {
+    World();
+    struct Asked {
+        unsigned mask;
+        OrnVector3 at;
+        float reach;
+    };
+    std::vector<Asked> asked;
+    OrnProp fish{};
+    bool answer = false;
+    LinkFakes::hooks.sendMessage = [&](OrnSceneManager*, OrnMessage* m, unsigned mask, bool,
+                                       OrnVector3* at, float reach) {
+        if (m->id != kMsgProjectileCollisionTest) return;
+        asked.push_back({mask, at ? *at : OrnVector3(0, 0, 0), reach});
+        auto* t = static_cast<Message_ProjectileCollisionTest*>(m);
+        if (!answer) return;
+        t->result->owner = &fish;
+        t->result->point = OrnVector3(0, 0, -500);
+    };
+    struct Case {
+        float age;
+        float middle; // z of the segment's midpoint: half of 0.2 s or 1 s of flight
+    } cases[] = {{0.0f, -800.0f}, {2.0f, -4000.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.age);
+        SubmarinePulseGun_Proj_01 p;
+        p.Init(OrnVector3(0, 0, 0), OrnVector3(0, 0, -8000));
+        p.age = c.age;
+        asked.clear();
+        GameCollisionResult result{};
+        int handled = -1;
+        EXPECT_FALSE(p.CheckCharacterCollision(&result, &handled));
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_EQ(asked[0].mask, 6u);
+        ExpectNear(asked[0].at, OrnVector3(0, 0, c.middle), 1e-2f, "the middle");
+        EXPECT_FLOAT_EQ(asked[0].reach, 1000.0f);
+    }
+    SubmarinePulseGun_ProjMgr_01* gun = Gun(nullptr, 8);
+    RecordingRing ring;
+    ring.matrix = &ring.place;
+    gun->shockwaves[0] = &ring;
+    lasertest::CountingParticles<LightParticleSystem> sparks;
+    gb.lightParticleSystem = &sparks;
+    answer = true;
+    gun->CreateProjectile(OrnVector3(0, 0, 0), OrnVector3(0, 0, -8000), nullptr, nullptr);
+    gun->Update();
+    gb.lightParticleSystem = nullptr;
+    gun->shockwaves[0] = nullptr;
+    EXPECT_EQ(sparks.made, 15);
+    EXPECT_EQ(ring.starts, 1);
+    ExpectNear(ring.place.GetTranslation(), OrnVector3(0, 0, -500), 1e-3f, "the ring at the hit");
 }
 
 } // namespace
