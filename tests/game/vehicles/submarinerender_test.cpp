@@ -91,8 +91,7 @@ class SubmarineRender : public DiscPictureTest {
 };
 
 // Seen from behind and to the left, above: the hull and the red marker on a locked target 600
-// ahead, with the shield at 0.6 of its flash. (The shield's shell does not show in this picture
-// yet: it is drawn, but leaves no trace here.)
+// ahead, with the shield at 0.6 of its flash: its pale blue shell added over the hull.
 TEST_F(SubmarineRender, HullWithMarkerAndShieldFlash) {
     if (!RenderTest_OpenGL()) GTEST_SKIP() << "no OpenGL 3.3 context can be created";
     View& view = Start();
