@@ -5,7 +5,7 @@
 # every spot taken, jumps at him instead: its strike hurts him, which flings all three off, and
 # it breaks (tone 118). The three get up and cling again; he spins, which shakes them off one
 # by one: each is flung, flails and gets up. Then the magnetic ray's runs and the ledge
-# figure's runs (below).
+# figure's runs and the gum run (below).
 file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT})
 
@@ -152,3 +152,31 @@ expect_bursts(${OUT}/ledge1.wav 850 1 ledge_break)
 # Frame 86: he has stepped aside (the view has turned with him, the ledge's face on the left);
 # the figure's trail of light comes down beside him to where it broke, bottom left.
 compare(${OUT}/ledge1_f86.png e2e_w2cfigures_ledge_f86.png)
+
+# The bubble-gum gun (tests/e2e/w2c_gum.txt), in two identical runs: the gum aims 100 above the
+# feet of the figure it locks on to, so it flies over that figure's head while it stands alert,
+# and comes down on the idle figure 400 beyond it on the same line (ZorVan.42), which is gummed
+# (the enemy base's state 7) without being hurt; the alert one is not touched by it.
+foreach(run 1 2)
+  run_traced(gum${run} 80 "enemy|zorvan" --input ${INDIR}/w2c_gum.txt --audio-out
+             ${OUT}/gum${run}.wav --screenshot 68:${OUT}/gum${run}_f68.png
+             -- level=w2c pos=-1000,0,850 allweapons trace)
+  keep_run(${run})
+endforeach()
+expect_same_runs()
+expect_same_file(${OUT}/gum1_f68.png ${OUT}/gum2_f68.png "frame 68")
+trace_check(gum1 enemy "
+/^enemy: hit kind 6 reply 3/ { hits++ }
+/^enemy: / && \$5 == 42 && \$7 == 7 { gummed = 1; hp = \$11 }
+/^enemy: / && \$5 == 40 && \$7 == 2 { alerted = 1 }
+/^enemy: / && \$5 == 40 && \$7 == 7 { fail(\"the alert figure was gummed\") }
+/^enemy: / && \$5 == 42 && \$7 != 0 && \$7 != 7 { fail(\"figure 42 left its place: state \" \$7) }
+END {
+  if (hits != 1) fail(hits \" gum hits, not 1\")
+  if (!alerted) fail(\"the figure the gum locked on to never stood alert\")
+  if (!gummed) fail(\"figure 42 was not gummed\")
+  if (hp != 2) fail(\"the gum hurt figure 42: hp \" hp)
+}")
+# Frame 68: the view turned east behind the hero, the alert figure clinging to his head; far
+# ahead among the figures the east one sits in its pink gum bubble.
+compare(${OUT}/gum1_f68.png e2e_w2cfigures_gum_f68.png)
