@@ -133,6 +133,12 @@ END {
   if (!stood) fail(\"he never stood in the lift's area with the gate open\")
   if (!closing || !started) fail(\"the gate closing \" closing \", the lift started \" started)
 }")
+# The gate's opening (146, 9750 Hz) and its closing (147, 10050 Hz), once each.
+expect_bursts(${OUT}/sky.wav 9750 1 sky_opened)
+expect_bursts(${OUT}/sky.wav 10050 1 sky_closed)
+if(NOT sky_closed GREATER sky_opened)
+  message(FATAL_ERROR "sky: the gate's close (${sky_closed} s) did not follow its open (${sky_opened} s)")
+endif()
 # Frame 90: he stands in the lift's area facing north, the gate beyond the lift (left) held
 # open, its door raised; frame 190: out of the area, the gate shut, the lift still below.
 compare(${OUT}/sky_f90.png e2e_w3b_switches_sky_f90.png)
