@@ -14,7 +14,11 @@
 #   completes once and opens the third gate; the reset trigger then unlights them, and the
 #   controller does not complete again;
 # - walking north along the message levers' line pulls a lever and then works the car lift,
-#   three times: "start", "stutter", "rotate".
+#   three times: "start", "stutter", "rotate";
+# - walking south over the sky gate's pad opens the gate; leaving the pad inside the lift's
+#   area asks the controller to close it, which holds the lift and keeps the gate open while he
+#   stands in the area; walking out of the area closes the gate and starts the lift, which
+#   carries no rider (the companion follows behind him, off the lift).
 # Each screenshot matches its stored picture.
 file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT})
@@ -25,7 +29,7 @@ set(args level=w3b dev cutscene- trace)
 
 # A traced run in the yard; the level must load whole.
 macro(yard_run name frames input)
-  run_traced(${name} ${frames} "hero|gate|lever|switches|genetic|carlift" --input
+  run_traced(${name} ${frames} "hero|gate|lever|switches|genetic|carlift|platform" --input
              ${INDIR}/${input} --audio-out ${OUT}/${name}.wav ${ARGN})
   if(NOT run_out MATCHES "level w3b: 130 descriptors, 195 props")
     string(REGEX MATCH "level w3b: [^\n]*" loaded "${run_out}")
@@ -107,3 +111,35 @@ expect_lines(pull "carlift: SwitchesCarLift anim idle" "lever: SwitchesPull1 sta
              "carlift: SwitchesCarLift anim stutter" "lever: SwitchesPull3 state 2 done 1"
              "carlift: SwitchesCarLift anim rotate")
 compare(${OUT}/pull_f140.png e2e_w3b_switches_pull_f140.png)
+
+# ---- the sky gate over the lift ----
+yard_run(sky 200 props_w3b_switches_sky.txt --screenshot 90:${OUT}/sky_f90.png --screenshot
+         190:${OUT}/sky_f190.png -- pos=5750,0,250 ${args})
+expect_lines(sky "gate: SwitchesGateSky state 1" "gate: SwitchesGateSky state 0"
+             "gate: SwitchesGateSky state 3" "gate: SwitchesGateSky state 2")
+# The lift's area reaches z 505 to 795 on his line (x 5750), past the pad's end at z 519. The
+# lift is started (state 1) and the gate closes (3) only after he has walked on out of it.
+trace_check(sky hero "
+/^gate: SwitchesGateSky state 0/ { open = 1 }
+/^gate: SwitchesGateSky state 3/ { if (!left) fail(\"the gate closed while he stood in the area\"); closing = 1 }
+/^hero: / && \$5 == \"Idle\" && open && !closing && hz > 520 && hz < 795 { stood = 1 }
+/^hero: / && \$5 == \"Walking\" && stood { left = 1 }
+/^platform: / && \$3 == \"SwitchesLift\" && \$5 == 1 {
+  if (!left) fail(\"the lift was started while he stood in its area\")
+  started = 1
+}
+/^platform: / && \$3 == \"SwitchesLift\" && \$12 != 0 { fail(\"the lift took a rider: \" \$0) }
+END {
+  if (!stood) fail(\"he never stood in the lift's area with the gate open\")
+  if (!closing || !started) fail(\"the gate closing \" closing \", the lift started \" started)
+}")
+# The gate's opening (146, 9750 Hz) and its closing (147, 10050 Hz), once each.
+expect_bursts(${OUT}/sky.wav 9750 1 sky_opened)
+expect_bursts(${OUT}/sky.wav 10050 1 sky_closed)
+if(NOT sky_closed GREATER sky_opened)
+  message(FATAL_ERROR "sky: the gate's close (${sky_closed} s) did not follow its open (${sky_opened} s)")
+endif()
+# Frame 90: he stands in the lift's area facing north, the gate beyond the lift (left) held
+# open, its door raised; frame 190: out of the area, the gate shut, the lift still below.
+compare(${OUT}/sky_f90.png e2e_w3b_switches_sky_f90.png)
+compare(${OUT}/sky_f190.png e2e_w3b_switches_sky_f190.png)
