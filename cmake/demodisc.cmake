@@ -129,6 +129,7 @@ add_custom_command(
          ${CMAKE_BINARY_DIR}/disc/music/music_w6a.adp ${CMAKE_BINARY_DIR}/disc/w6a.bpk
          ${CMAKE_BINARY_DIR}/disc/music/music_w6a_mg2.adp
          ${CMAKE_BINARY_DIR}/disc/LevelSelect.bpk ${CMAKE_BINARY_DIR}/disc/music/music_credits.adp
+         ${CMAKE_BINARY_DIR}/disc/music/music_w5c.adp ${CMAKE_BINARY_DIR}/disc/w5c.bpk
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${demo_stage}
   COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_SOURCE_DIR}/data/demo ${demo_stage}
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${demo_stage}/sound
@@ -236,6 +237,14 @@ add_custom_command(
   COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_BINARY_DIR}/w6a_package.pkg ${demo_stage}/w6a.pkg
   COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_BINARY_DIR}/w6a_package.bpk
           ${CMAKE_BINARY_DIR}/disc/w6a.bpk
+  # Level "w5c", the world-5 boss level's flooded arena: its bank, its package and its music
+  # (the yard's tune).
+  COMMAND disctool gsb ${demo_stage}/SFX_w5c.gsb ${CMAKE_SOURCE_DIR}/data/demo/sound/SFX_w5c.bank
+  COMMAND disctool pkg ${CMAKE_BINARY_DIR}/w5c_package ${demo_stage}
+          ${CMAKE_SOURCE_DIR}/data/demo/packages/w5c.txt
+  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_BINARY_DIR}/w5c_package.pkg ${demo_stage}/w5c.pkg
+  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_BINARY_DIR}/w5c_package.bpk
+          ${CMAKE_BINARY_DIR}/disc/w5c.bpk
   # The level select: its package (the map, the pickups and the blueprint, LevelSelect.txt).
   COMMAND disctool pkg ${CMAKE_BINARY_DIR}/LevelSelect_package ${demo_stage}
           ${CMAKE_SOURCE_DIR}/data/demo/packages/LevelSelect.txt
@@ -272,6 +281,8 @@ add_custom_command(
           ${CMAKE_SOURCE_DIR}/data/demo/sound/music_w6a_mg2.wav
   # The credits roll's music: the yard's tune again.
   COMMAND disctool adp ${CMAKE_BINARY_DIR}/disc/music/music_credits.adp
+          ${CMAKE_SOURCE_DIR}/data/demo/sound/music_w2a.wav
+  COMMAND disctool adp ${CMAKE_BINARY_DIR}/disc/music/music_w5c.adp
           ${CMAKE_SOURCE_DIR}/data/demo/sound/music_w2a.wav
   COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/disc/video
   COMMAND disctool thp ${CMAKE_BINARY_DIR}/disc/video/demo_intro.thp

@@ -5,9 +5,11 @@
 #include "engine/scene/creationtable.h"
 #include "engine/scene/scenemanager.h"
 #include "game/bosses/waterarena.h"
+#include "game/bosses/waterarenamessages.h"
 #include "game/framework/gameglobals.h"
 #include "game/framework/heromessages.h"
 #include "game/hero/dorvin.h"
+#include "game/triggers/eventmessage.h"
 
 void DemoBombThrower::Init() {
     NyxProp::Init();
@@ -51,6 +53,12 @@ void DemoBombThrower::Update() {
 }
 
 void DemoBombThrower::Message(OrnMessage* message) {
+    if (message->id == kMsgActivate) {
+        // The level's trigger stands for the boss's call: the water is about to rise.
+        OrnMessage warning{kMsgWaterRiseWarning};
+        if (gb.sceneManager) gb.sceneManager->SendMessage(&warning, 0, false, nullptr, 0.0f);
+        return;
+    }
     if (message->id == kMsgHeroRestarted) {
         untilThrow = kDemoBombInterval;
         if (bomb) {

@@ -2,7 +2,8 @@
 // row. It makes one "WaterBomb" when it loads (only a bomb its own row made counts), owns it
 // (its own collision is left out of the bomb's level test), carries it 150 above itself and
 // throws it at the hero every 4 seconds. Restarted (147), the bomb is put away and the count
-// starts again.
+// starts again. Activated (51, by the level's trigger), it warns every prop that the water is
+// about to rise (158), as the boss does.
 #pragma once
 #include "engine/scene/nyxprop.h"
 

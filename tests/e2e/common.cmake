@@ -144,6 +144,18 @@ END { if (!bad) print \"ok\" }" ${OUT}/${name}_trace.txt
   endif()
 endfunction()
 
+# expect_tone_between(wav hz from to what): one of the tone's bursts starts between the two
+# times (seconds); `what` names the event in the message.
+function(expect_tone_between wav hz from to what)
+  bursts(${wav} ${hz} times)
+  foreach(t ${times})
+    if(NOT t LESS ${from} AND NOT t GREATER ${to})
+      return()
+    endif()
+  endforeach()
+  message(FATAL_ERROR "${wav}: no ${hz} Hz burst (${what}) from ${from} to ${to} s: ${times}")
+endfunction()
+
 # The WAV holds `n` bursts of the tone `hz`; their start times go to `var`.
 function(expect_bursts wav hz n var)
   bursts(${wav} ${hz} times)

@@ -65,15 +65,6 @@ END {
 # level's). The placeholder tones lie 100 Hz apart and the engine's rises with the speed, so a
 # loud onset or the engine's sweep also shows in its neighbours' bursts: each tone is checked
 # where its own event is, not counted over the run.
-function(expect_tone_between wav hz from to what)
-  bursts(${wav} ${hz} times)
-  foreach(t ${times})
-    if(NOT t LESS ${from} AND NOT t GREATER ${to})
-      return()
-    endif()
-  endforeach()
-  message(FATAL_ERROR "${wav}: no ${hz} Hz burst (${what}) from ${from} to ${to} s: ${times}")
-endfunction()
 set(wav ${OUT}/sub1.wav)
 expect_tone_between(${wav} 9200 0.3 0.7 "the engine, 290")
 expect_tone_between(${wav} 8500 1.3 1.7 "the shot at the target, 291")

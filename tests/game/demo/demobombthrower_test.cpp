@@ -1,11 +1,14 @@
 // The demo's bomb thrower: it owns the bomb it made, carries it and throws it at the hero every
 // four seconds; a restart puts the bomb away; without the bomb's type or a hero it throws
-// nothing.
+// nothing; activated, it warns every prop that the water is about to rise.
 #include "game/demo/demobombthrower.h"
 
 #include <string>
+#include <vector>
 
+#include "game/bosses/waterarenamessages.h"
 #include "game/level/creationtable.h"
+#include "game/triggers/eventmessage.h"
 #include "tests/game/bosses/waterarenafixture.h"
 
 namespace {
@@ -104,6 +107,29 @@ TEST_F(BombThrowerTest, WithoutTheBombsTypeOrAHeroNothingIsThrown) {
     for (int i = 0; i < 300; i++)
         Frame(&thrower);
     Bare(&thrower, kMsgHeroRestarted);
+}
+
+TEST_F(BombThrowerTest, ActivatedItWarnsEveryPropOnceThatTheWaterIsAboutToRise) {
+    struct Sent {
+        int id;
+        unsigned mask;
+        bool placed;
+    };
+    static std::vector<Sent> sent;
+    sent.clear();
+    LinkFakes::hooks.sendMessage = [](OrnSceneManager*, OrnMessage* m, unsigned mask, bool,
+                                      OrnVector3* point, float) {
+        sent.push_back({m->id, mask, point != nullptr});
+    };
+    Make();
+    Bare(&thrower, kMsgActivate);
+    LinkFakes::hooks.sendMessage = nullptr;
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].id, kMsgWaterRiseWarning);
+    EXPECT_EQ(sent[0].mask, 0u);  // every group
+    EXPECT_FALSE(sent[0].placed); // everywhere
+    // The warning is no restart: the bomb stays where it is and is thrown on time.
+    EXPECT_NEAR(UntilThrown(600), 240, 1);
 }
 
 } // namespace
