@@ -1,11 +1,13 @@
 // The messages the action figures exchange with the hero, the boss that owns them and the
 // level machines that make them. Each payload follows the id in its stored order; a field
 // marked "answer" is written by the receiver for the sender. The figure's hit on a character
-// (25) is the hero's message (game/framework/heromessages.h).
+// (25) is the hero's message (game/framework/heromessages.h); the machines' placement (24) is
+// the spawners' (game/props/spawner.h).
 #pragma once
 #include "console/types.h"
 #include "engine/core/math/vector.h"
 #include "engine/scene/prop.h"
+#include "game/props/spawner.h"
 
 class ZorVan;
 
@@ -13,7 +15,6 @@ enum ZorVanMessageId {
     kMsgZorVanDie = 8,           // bare: dies unless already dead or breaking
     kMsgZorVanWake = 22,         // bare: out of the boss's hand into Attack
     kMsgZorVanAttack = 23,       // Message_ZorVanAttack
-    kMsgZorvanSpawn = 24,        // Message_ZorvanSpawn
     kMsgZorVanHitOwner = 26,     // bare, to the owner: a thrown figure struck a character
     kMsgZorVanKilled = 27,       // Message_ZorVanKilled, to the owner
     kMsgTavikMagnetised = 28,    // Message_TavikMagnetised, figure to boss
@@ -27,13 +28,6 @@ struct Message_ZorVanAttack : OrnMessage {
     OrnVector4 position;
     u8 moveOff = 0;
     Message_ZorVanAttack() : OrnMessage{kMsgZorVanAttack} {}
-};
-
-// 24: made by a level machine: it appears 60 along the angle (radians) from the position.
-struct Message_ZorvanSpawn : OrnMessage {
-    OrnVector4 position;
-    float angle = 0.0f;
-    Message_ZorvanSpawn() : OrnMessage{kMsgZorvanSpawn} {}
 };
 
 // 27: the figure has died or broken.

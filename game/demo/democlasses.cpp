@@ -16,6 +16,7 @@
 #include "game/demo/demoextras.h"
 #include "game/demo/demogiver.h"
 #include "game/demo/demohuddriver.h"
+#include "game/demo/demolantern.h"
 #include "game/demo/demophysics.h"
 #include "game/demo/demosignalpost.h"
 #include "game/demo/demosmashable.h"
@@ -105,6 +106,10 @@ const OrnPropCreationTable gDemoClassRows[] = {
     // Demo only: the flooded arena's thrower of water bombs, until the boss who throws them.
     {"CLS_DemoBombThrower", OrnPropCreation_NewDescriptor<NyxPropDescriptor>,
      OrnPropCreation_NewProp<DemoBombThrower>},
+    // Demo only: the props' level: the lantern that tells the bamboo centre it broke, until
+    // the fire spirits' lantern.
+    {"CLS_DemoLantern", OrnPropCreation_NewDescriptor<ShatterableDescriptor>,
+     OrnPropCreation_NewProp<DemoLantern>},
     {nullptr, nullptr, nullptr},
 };
 

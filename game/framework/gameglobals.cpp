@@ -5,6 +5,7 @@ GameGlobals gb;
 void GameGlobals::Init() {
     hero = nullptr;
     playerControlEnabled = true;
+    stickMask = false;
     padConnected = true;
 }
 

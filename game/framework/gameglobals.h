@@ -111,6 +111,7 @@ struct GameGlobals {
     GameStateData gameStateData;
     bool paused;               // the pause menu or the restart screen is open
     bool tutorialActive;       // the tutorial prop's tutorial runs
+    bool stickMask;            // the lessons ignore the camera stick's horizontal axis
     int continuesLeft;         // continues left on the restart screen
     bool playerControlEnabled; // when false the hero reads nullInput
     bool padConnected;         // last known presence of the pad

@@ -195,6 +195,8 @@ class PartCollectable : public Collectable {
     void Draw() override;
     void CollectMe() override;
     Collectable* GetReplacement() override { return replacement; }
+    // Its part of the level's gadget (or invention) is marked collected in the progress data.
+    bool IsPartCollected() const;
     void Grow() override;
     void DoParticleEffects() override;
     void SetPos(const OrnVector3& pos) override;

@@ -298,6 +298,7 @@ void Dorvin::LoadDone() {
     controllerIcon = MakeIcon("controller", "controller");
     arrowIcon = MakeIcon("prop_Arrow", "Point");
     arrowTarget = nullptr;
+    tutorialTarget = nullptr;
     atomMaterials[0] = Material::Create("fx_Atom01");
     atomMaterials[1] = Material::Create("fx_Atom02");
     atomMaterials[2] = Material::Create("fx_Atom03");

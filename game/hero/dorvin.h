@@ -164,6 +164,7 @@ class Dorvin : public Character {
     OrnAnimScript* waterSplash;
     Material* atomMaterials[3];
     OrnProp* arrowTarget;
+    OrnProp* tutorialTarget; // the prop the running lesson is about, or none
     u8 actionAvailable;
     u8 actionIconTrigger;
     float actionIconTime;

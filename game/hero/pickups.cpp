@@ -186,6 +186,12 @@ void PartCollectable::LoadPart(int k, int blip, const char* replacementType, flo
             MakeReplacement(replacementType, GetPos() + OrnVector3(0.0f, rise, 0.0f), 0.0f, false);
 }
 
+bool PartCollectable::IsPartCollected() const {
+    const int item = Item();
+    const int part = static_cast<const CollectableDescriptor*>(descriptor)->subtype;
+    return item >= 0 && part >= 0 && part < PartCount() && PartCollected(item, part);
+}
+
 void PartCollectable::CollectMe() {
     if (ignored) return;
     const int item = Item();

@@ -51,6 +51,7 @@
 #include "game/effects/shockwave.h"
 #include "game/effects/spacewarp.h"
 #include "game/props/gadgetmachines.h"
+#include "game/props/levelcontrollers.h"
 #include "game/effects/sparkparticles.h"
 #include "game/gadgets/bubblegumgun.h"
 #include "game/gadgets/gustbuster.h"
@@ -391,6 +392,20 @@ OrnPropCreationTable gCreationTable[kCreationTableSize] = {
      OrnPropCreation_NewProp<SteamRuv>},
     {"CLS_WaterBomb", OrnPropCreation_NewDescriptor<OrnPropDescriptor>,
      OrnPropCreation_NewProp<WaterBomb>},
+    // The levels' own controllers: the gym tutorial, the pond, the bamboo centre, the figure
+    // machine and the mirrors.
+    {"CLS_Tutorial1AProp", OrnPropCreation_NewDescriptor<NyxPropDescriptor>,
+     OrnPropCreation_NewProp<Tutorial1AProp>},
+    {"CLS_Pond3AController", OrnPropCreation_NewDescriptor<Pond3AControllerDescriptor>,
+     OrnPropCreation_NewProp<Pond3AController>},
+    {"CLS_BambooCentre", OrnPropCreation_NewDescriptor<BambooCentreDescriptor>,
+     OrnPropCreation_NewProp<BambooCentre>},
+    {"CLS_ZorvanMachine2B", OrnPropCreation_NewDescriptor<ZorvanMachine2BDescriptor>,
+     OrnPropCreation_NewProp<ZorvanMachine2B>},
+    {"CLS_Mirror2BProp", OrnPropCreation_NewDescriptor<Mirror2BPropDescriptor>,
+     OrnPropCreation_NewProp<Mirror2BProp>},
+    {"CLS_Mirror2BObjective", OrnPropCreation_NewDescriptor<OrnPropDescriptor>,
+     OrnPropCreation_NewProp<Mirror2BObjective>},
 
     // ---- the project's own rows (listed again in gProjectClassKeys) ----
     {"CLS_OrnProp", OrnPropCreation_NewDescriptor<OrnPropDescriptor>,

@@ -32,6 +32,12 @@ enum ShatterMessageId {
     kMsgRideTeleport = 149,   // bare: the ride was teleported; "GRIND" types reset
 };
 
+// 14: the prop that has shattered, told to those that keep count of it.
+struct Message_ShatterProp : OrnMessage {
+    OrnProp* prop = nullptr;
+    Message_ShatterProp() : OrnMessage{kMsgShatterProp} {}
+};
+
 struct Message_ShatterObstacle : OrnMessage {
     bool reply = false; // answer: always true
 };

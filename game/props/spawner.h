@@ -16,7 +16,12 @@
 class OrnAnim;
 struct Message_ProjectileCollisionTest;
 
-enum SpawnMessageId { kMsgSpawnProp = 4, kMsgKillSpawn = 8, kMsgIsSpawnAlive = 9 };
+enum SpawnMessageId {
+    kMsgSpawnProp = 4,
+    kMsgKillSpawn = 8,
+    kMsgIsSpawnAlive = 9,
+    kMsgZorvanSpawn = 24, // Message_ZorvanSpawn
+};
 
 // 9: the sender sets `alive`; a pooled prop that is free to be released clears it.
 struct Message_IsSpawnAlive : OrnMessage {
@@ -29,6 +34,14 @@ struct Message_SpawnProp : OrnMessage {
     Matrix matrix;
     OrnProp* spawner = nullptr;
     Message_SpawnProp() : OrnMessage{kMsgSpawnProp}, matrix(Matrix::identity) {}
+};
+
+// 24: sent by a level machine to a figure it released: the figure appears 60 along the angle
+// (radians) from the position.
+struct Message_ZorvanSpawn : OrnMessage {
+    OrnVector4 position;
+    float angle = 0.0f;
+    Message_ZorvanSpawn() : OrnMessage{kMsgZorvanSpawn} {}
 };
 
 // A fixed-capacity list of props: a type's pool (every entry in use) or the props one spawner

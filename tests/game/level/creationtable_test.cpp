@@ -25,6 +25,8 @@
 #include "game/demo/democharacter.h"
 #include "game/props/batterycharger.h"
 #include "game/props/gadgetmachines.h"
+#include "game/props/levelcontrollers.h"
+#include "game/demo/demolantern.h"
 #include "game/props/gate.h"
 #include "game/props/lever.h"
 #include "game/framework/dropshadow.h"
@@ -561,6 +563,13 @@ const PropSize kPropSizeTable[] = {
     {"CLS_SteamRuv", sizeof(SteamRuv)},
     {"CLS_WaterBomb", sizeof(WaterBomb)},
     {"CLS_NyxPathSegmentProp", sizeof(NyxPathSegmentProp)},
+    {"CLS_Tutorial1AProp", sizeof(Tutorial1AProp)},
+    {"CLS_Pond3AController", sizeof(Pond3AController)},
+    {"CLS_BambooCentre", sizeof(BambooCentre)},
+    {"CLS_ZorvanMachine2B", sizeof(ZorvanMachine2B)},
+    {"CLS_Mirror2BProp", sizeof(Mirror2BProp)},
+    {"CLS_Mirror2BObjective", sizeof(Mirror2BObjective)},
+    {"CLS_DemoLantern", sizeof(DemoLantern)},
 };
 
 size_t PropSizeOf(const char* key) {
@@ -660,7 +669,8 @@ using CreationTableObjects = DiscTest;
 // the gates', levers', open-and-spawn props' and light switches' state machines, the jets'
 // state machines at -1 and their trace records, the demo water cannon's trace record, the
 // gadget machines' trace records and the fan's state machine at -1, the piston platform's
-// platform base, the water bomb's splash player):
+// platform base, the water bomb's splash player, the tutorial's and the figure machine's
+// state machines at -1):
 // their fresh props must be the same over a garbage block as over a zeroed one.
 const char* const kRowsWithBuiltMembers[] = {"CLS_ScriptProp",
                                              "CLS_DemoCharacter",
@@ -708,7 +718,9 @@ const char* const kRowsWithBuiltMembers[] = {"CLS_ScriptProp",
                                              "CLS_MarbleFan",
                                              "CLS_FlyingPlatform",
                                              "CLS_PistonPlatform",
-                                             "CLS_WaterBomb"};
+                                             "CLS_WaterBomb",
+                                             "CLS_Tutorial1AProp",
+                                             "CLS_ZorvanMachine2B"};
 
 bool HasBuiltMembers(const char* key) {
     for (const char* k : kRowsWithBuiltMembers)

@@ -119,6 +119,7 @@ bool __real__ZN8Cutscene9IsPlayingEi(int id);
 bool __real__ZN8Cutscene14IsPlayStartingEi(int id);
 bool __real__ZN8Cutscene8IsEndingEi(int id);
 void __real__ZN8Cutscene7StopAllEv();
+void __real__ZN8Cutscene4StopEv();
 void __real__ZN9VoiceOver4PlayEiP10OrnVector3(int line, OrnVector3* position);
 void __real__ZN9VoiceOver9PlayQueueEiP10OrnVector3(int line, OrnVector3* position);
 void __real__ZN9VoiceOver4StopEv();
@@ -180,6 +181,15 @@ void __wrap__ZN8Cutscene7StopAllEv() {
         return;
     }
     log().push_back("cutscene stop all");
+    answers().active.clear();
+    answers().anyActive = false;
+}
+void __wrap__ZN8Cutscene4StopEv() {
+    if (!Faking()) {
+        __real__ZN8Cutscene4StopEv();
+        return;
+    }
+    log().push_back("cutscene stop");
     answers().active.clear();
     answers().anyActive = false;
 }
@@ -308,6 +318,8 @@ int __wrap__Z22FrontEnd_Radar_AddBlip9BlipTypesP7OrnPropb(BlipTypes type, OrnPro
                                                           bool tutorial) {
     if (!on) return __real__Z22FrontEnd_Radar_AddBlip9BlipTypesP7OrnPropb(type, prop, tutorial);
     log().push_back("blip " + std::to_string(type));
+    if (answers().realRadar)
+        return __real__Z22FrontEnd_Radar_AddBlip9BlipTypesP7OrnPropb(type, prop, tutorial);
     return 0;
 }
 }

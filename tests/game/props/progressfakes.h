@@ -30,6 +30,8 @@ struct Answers {
     // The 3-D sounds started get voices of their own (1000 up), which the mixer reports playing
     // until they are stopped; otherwise each gets -1, which the mixer does not know.
     bool ownVoices = false;
+    // The radar's own AddBlip answers (the blip table fills as in the game).
+    bool realRadar = false;
 };
 Answers& answers();
 
@@ -37,7 +39,8 @@ Answers& answers();
 // "cutscene stop all", "music TYPE", "voice FIRST-LAST", "voice play LINE", "voice queue LINE",
 // "voice stop", "sound EVENT", "stop HANDLE" (a sound stopped), "mixer stop EVENT" (an own voice
 // stopped), "rumble PAD STRENGTH STRENGTH SECONDS PATTERN LAST" (the numbers to two places),
-// "hud value N", "slide N", "blip TYPE",
+// "hud value N", "slide N", "blip TYPE", "cutscene stop" (the current one ends: every one
+// asked to play is inactive then),
 // "autosave", "state N". A cutscene asked to play is active until the test ends it; "cutscene
 // stop all" ends every one. "voice queue" is noted whenever the fakes are on, the other voice,
 // rumble and cutscene lines only while `scripted` is set.

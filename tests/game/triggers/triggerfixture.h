@@ -165,16 +165,18 @@ class TriggerTest : public SceneTest {
         SceneTest::TearDown();
     }
 
-    // Creates and resolves the props of a level file over the types as the level module does;
-    // the caller resets them.
-    void CreateLevelProps(const std::string& text, const std::string& typeText) {
+    // Creates and resolves the props of a level file over the types as the level module does
+    // (with the rows of the table given, else the trigger tests'); the caller resets them.
+    void CreateLevelProps(const std::string& text, const std::string& typeText,
+                          const OrnPropCreationTable* table = nullptr) {
+        if (!table) table = TriggerTestTable();
         PlayOnceController::PrepareForLevelLoad();
         OrnIni* level = Ini(text, "level.lv3", kIniFlagNoEmptyLines);
         OrnIni* types = Ini(typeText, "global.model", kIniFlagNoEmptyLines);
         scene->BeginCreateProps();
-        scene->CreatePropDescriptors(TriggerTestTable(), level, types, 1);
-        scene->CreatePropDescriptors(TriggerTestTable(), level, types, 2);
-        scene->CreatePropInstances(TriggerTestTable(), level, types);
+        scene->CreatePropDescriptors(table, level, types, 1);
+        scene->CreatePropDescriptors(table, level, types, 2);
+        scene->CreatePropInstances(table, level, types);
         scene->EndCreateProps();
     }
 
