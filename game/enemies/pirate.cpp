@@ -135,29 +135,30 @@ bool Pirate::LoadLine(OrnIniLine* line) {
 
 void Pirate::LoadDone() {
     Enemy::LoadDone();
-    PirateDescriptor* t = Type();
-    if (hasParrot) {
-        if (!t->birdLaunch && !t->warnedLaunch) {
-            t->warnedLaunch = true;
-            OSReport("Warning: pirate %s: no \"BirdLaunch01\"; his parrot leaves only when he "
-                     "is hit or dies\n",
-                     t->name ? t->name : "?");
-        }
-        parrot = Pirate_MakeProp<PirateParrot>(gb.sceneManager, "PirateParrot", "pirate");
-        if (parrot) {
-            parrot->PlaceAt(GetPosition(), movement.rot.y);
-            HoldParrot();
-            parrot->movement.Update();
-            parrot->Enable();
-            fishDrawn = false;
-        }
-    }
+    if (hasParrot) MakeParrot();
     attackFsm.Init(attackStates, kPirateAttackIdle, this);
     attackPattern = attackPattern1 + attackIndex;
     if (model) {
         gum.Deinit();
         gum.Init(pirateGumInit, model);
     }
+}
+
+void Pirate::MakeParrot() {
+    PirateDescriptor* t = Type();
+    if (!t->birdLaunch && !t->warnedLaunch) {
+        t->warnedLaunch = true;
+        OSReport("Warning: pirate %s: no \"BirdLaunch01\"; his parrot leaves only when he is "
+                 "hit or dies\n",
+                 t->name ? t->name : "?");
+    }
+    parrot = Pirate_MakeProp<PirateParrot>(gb.sceneManager, "PirateParrot", "pirate");
+    if (!parrot) return;
+    parrot->PlaceAt(GetPosition(), movement.rot.y);
+    HoldParrot();
+    parrot->movement.Update();
+    parrot->Enable();
+    fishDrawn = false;
 }
 
 bool Pirate::ParrotOnShoulder() const {

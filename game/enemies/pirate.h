@@ -72,6 +72,9 @@ class Pirate : public Enemy {
 
     void DoNextAttack();
     void IncrementAttackIndex();
+    // Makes his parrot ("PirateParrot") and sits it on his shoulder; none when the type is not
+    // a parrot's.
+    void MakeParrot();
     // The parrot exists and sits on the shoulder.
     bool ParrotOnShoulder() const;
 
