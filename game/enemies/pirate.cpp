@@ -72,6 +72,19 @@ GumEffectInit pirateGumInit[] = {
     {{nullptr, nullptr, nullptr, nullptr}, {}},
 };
 
+void Pirate_AttackStep(Enemy* e) {
+    Character* target = e->targetChar;
+    if (target && (target != e->prevTargetChar || e->lineOfSight.state == LineOfSight::kStateIdle))
+        e->lineOfSight.TestLOS(&e->movement.pos, &target->movement.pos, 0);
+    e->lineOfSight.Update();
+    if (e->GetState() == kEnemyAttack) e->attackFsm.Update(e);
+}
+
+int Pirate_NextAttackIndex(const int* pattern, int index) {
+    index++;
+    return pattern[index] == 2 ? 0 : index;
+}
+
 void Pirate_RefuseProp(OrnProp* made, const char* type, const char* owner) {
     if (made) made->Disable();
     OSReport("Warning: %s: \"%s\" is not a type of its class; the steps that use it are "
@@ -213,8 +226,7 @@ void Pirate::Update() {
 // ---- choosing the attack ----
 
 void Pirate::IncrementAttackIndex() {
-    attackIndex++;
-    if (attackPattern1[attackIndex] == 2) attackIndex = 0;
+    attackIndex = Pirate_NextAttackIndex(attackPattern1, attackIndex);
 }
 
 void Pirate::DoNextAttack() {
@@ -285,12 +297,7 @@ void Pirate::AttackInit() {
 
 void Pirate::AttackUpdate() {
     Enemy::AttackUpdate();
-    const bool stillAttacking = GetState() == kEnemyAttack;
-    if (targetChar &&
-        (targetChar != prevTargetChar || lineOfSight.state == LineOfSight::kStateIdle))
-        lineOfSight.TestLOS(&movement.pos, &targetChar->movement.pos, 0);
-    lineOfSight.Update();
-    if (stillAttacking) attackFsm.Update(this);
+    Pirate_AttackStep(this);
     if (targetChar && !CurrentIs(Type()->chargeCrash))
         movement.targetYaw = NyxMath_GetYaw(targetChar->GetPosition() - GetPosition());
 }

@@ -111,6 +111,14 @@ class Pirate : public Enemy {
     void TraceHit(const Message_ProjectileCollision* hit);
 };
 
+// The attack frame both pirates share after the base's attack test: a new line-of-sight test
+// toward the target when it changed or none is running, one step of it, and the sub-state
+// machine's update unless the test left Attack.
+void Pirate_AttackStep(Enemy* e);
+// The next position in an attack pattern: one on, back to 0 where the pattern holds its end
+// value 2 (which is therefore never read).
+int Pirate_NextAttackIndex(const int* pattern, int index);
+
 // Disables a prop made at run time that its class row did not make, and reports it.
 void Pirate_RefuseProp(OrnProp* made, const char* type, const char* owner);
 

@@ -172,8 +172,7 @@ void PirateWaterCannon::TestRuvHead() {
 // ---- choosing the attack ----
 
 void PirateWaterCannon::IncrementAttackIndex() {
-    attackIndex++;
-    if (attackPattern1[attackIndex] == 2) attackIndex = 0;
+    attackIndex = Pirate_NextAttackIndex(attackPattern1, attackIndex);
 }
 
 void PirateWaterCannon::DoNextAttack() {
@@ -216,12 +215,7 @@ void PirateWaterCannon::AttackInit() {
 
 void PirateWaterCannon::AttackUpdate() {
     Enemy::AttackUpdate();
-    const bool stillAttacking = GetState() == kEnemyAttack;
-    if (targetChar &&
-        (targetChar != prevTargetChar || lineOfSight.state == LineOfSight::kStateIdle))
-        lineOfSight.TestLOS(&movement.pos, &targetChar->movement.pos, 0);
-    lineOfSight.Update();
-    if (stillAttacking) attackFsm.Update(this);
+    Pirate_AttackStep(this);
     if (targetChar && moveTarget) {
         const float want = NyxMath_GetYaw(*moveTarget - GetPosition());
         movement.rot.y = PirateWaterCannon_EaseYaw(movement.rot.y, want, gUpdateTimeDelta);

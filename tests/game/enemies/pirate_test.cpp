@@ -252,16 +252,8 @@ TEST_F(PirateTest, SwingClaimsTheContact) {
         p->attackFsm.SetState(p, c.sub, true);
         p->PlayAnim(p->animScript.GetAnim(c.clip), 0.1f);
         p->distanceSqToTarget = c.distance * c.distance;
-        OrnVector3 at(0, 0, c.distance);
-        u32 word = 0;
-        Message_CharacterCollision m;
-        m.id = kMsgCharacterCollision;
-        m.point = &at;
-        m.radius = 40.0f;
-        m.sender = &hero;
-        m.result = &word;
-        p->Message(&m);
-        EXPECT_EQ(word, c.claimed) << c.clip << " at " << c.distance;
+        EXPECT_EQ(Contact(p, OrnVector3(0, 0, c.distance)), c.claimed)
+            << c.clip << " at " << c.distance;
     }
 }
 

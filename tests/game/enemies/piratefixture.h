@@ -172,6 +172,19 @@ struct PirateTest : enemytest::EnemyTest {
         p->targetPos = &hero.movement.pos;
         return p;
     }
+    // The hero's contact test at a point, sent to a prop: the word it leaves (1: claimed).
+    u32 Contact(OrnProp* p, const OrnVector3& point) {
+        OrnVector3 at = point;
+        u32 word = 0;
+        Message_CharacterCollision m;
+        m.id = kMsgCharacterCollision;
+        m.point = &at;
+        m.radius = 40.0f;
+        m.sender = &hero;
+        m.result = &word;
+        p->Message(&m);
+        return word;
+    }
     static void Done(OrnAnimScript& s) { s.current.state |= kAnimStateEnded; }
     static void NotDone(OrnAnimScript& s) {
         s.current.state &= ~(kAnimStateEnded | kAnimStateWrapped);

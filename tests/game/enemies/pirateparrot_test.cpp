@@ -181,16 +181,8 @@ TEST_F(ParrotTest, PeckClaimsTheContact) {
         p->flying = true;
         p->fsm.SetState(p, c.state, true);
         p->animScript.SetAnim(p->animScript.GetAnim(c.clip), 1.0f, 0.1f, 0);
-        OrnVector3 at(c.distance, 0, 0);
-        u32 word = 0;
-        Message_CharacterCollision m;
-        m.id = kMsgCharacterCollision;
-        m.point = &at;
-        m.radius = 40.0f;
-        m.sender = &hero;
-        m.result = &word;
-        p->Message(&m);
-        EXPECT_EQ(word, c.claimed) << c.clip << " at " << c.distance;
+        EXPECT_EQ(Contact(p, OrnVector3(c.distance, 0, 0)), c.claimed)
+            << c.clip << " at " << c.distance;
     }
 }
 
