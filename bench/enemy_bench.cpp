@@ -9,6 +9,13 @@
 // reach them: the second benchmark times the projectile benchmark's frame of 256 shots
 // (projectilepools.h) fired from inside the ring, with the fifty enemies switched on
 // (answering with their reference spheres) and switched off (their share is the difference).
+//
+// The pirates: ten pirates with their parrots and five water-cannon pirates made at run time in
+// a ring round the hero, the cannon pirates' ruvs kept spraying so that their heads are tested
+// against the hero's side every frame (mask 1). The third benchmark times their frames (target:
+// well under 0.5 ms of CPU in Release); the fourth the frame of the 256 shots with the pirates
+// and parrots switched on and off, the fifty enemies off in both: the pirates and parrots answer
+// masks 2, 4 and 6, so the difference is their own share of the shots' tests.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -26,6 +33,9 @@
 #include "engine/scene/propdescriptor.h"
 #include "engine/scene/scenemanager.h"
 #include "game/enemies/enemy.h"
+#include "game/enemies/pirate.h"
+#include "game/enemies/pirateparrot.h"
+#include "game/enemies/piratewatercannon.h"
 #include "game/framework/gameglobals.h"
 #include "game/hero/dorvin.h"
 
@@ -208,5 +218,167 @@ void BM_EnemyProjectileFrame(benchmark::State& state) {
     RestartAll();
 }
 BENCHMARK(BM_EnemyProjectileFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+
+enum { kPirates = 10, kCannoneers = 5 };
+std::vector<Pirate*> gPirates;
+std::vector<PirateWaterCannon*> gCannoneers;
+
+// The pirates made once, in a ring of 400 to 850 round the hero's start.
+bool StartPirates() {
+    static int started = 0;
+    if (started) return started > 0;
+    started = -1;
+    if (!StartLevel()) return false;
+    const OrnVector3 start = gb.hero->GetPosition();
+    for (int i = 0; i < kPirates + kCannoneers; i++) {
+        const bool cannon = i >= kPirates;
+        OrnProp* made = gb.sceneManager->CreateProp(cannon ? "PirateWaterCannon" : "Pirate");
+        const float a = 0.42f * float(i);
+        const float r = 400.0f + 30.0f * float(i);
+        const OrnVector3 at = start + OrnVector3(r * std::sin(a), 0.0f, -r * std::cos(a));
+        Enemy* e = nullptr;
+        if (cannon) {
+            PirateWaterCannon* c = OrnPropCreation_AsBuilt<PirateWaterCannon>(made);
+            if (c) gCannoneers.push_back(c);
+            e = c;
+        } else {
+            Pirate* p = OrnPropCreation_AsBuilt<Pirate>(made);
+            if (p) {
+                p->hasParrot = true;
+                p->MakeParrot();
+                if (!p->parrot) p = nullptr;
+            }
+            if (p) gPirates.push_back(p);
+            e = p;
+        }
+        if (!e) {
+            fprintf(stderr, "enemy bench: no pirate types with their parrot\n");
+            return false;
+        }
+        e->movement.startPos = at;
+        e->active = true;
+        e->Resolve();
+    }
+    started = 1;
+    return true;
+}
+
+// Keeps a cannon pirate's ruv spraying from his gun toward the hero, its head half out.
+void Spray(PirateWaterCannon* c) {
+    const OrnVector3 gun = c->GetPosition() + OrnVector3(0.0f, 100.0f, 0.0f);
+    const OrnVector3 to = gb.hero->GetPosition();
+    c->waterRuv.nozzle = gun;
+    c->waterRuv.aimPoint = to + OrnVector3(0.0f, 140.0f, 0.0f);
+    c->waterRuv.target = to;
+    c->waterRuv.state = kRuvOn;
+    c->waterRuv.head = 0.8f;
+}
+
+void RestartPirates() {
+    OrnRand_SetSeed(4242);
+    viewSeed = 99;
+    gb.levelTime = 0.0f;
+    gb.hero->movement.Reset();
+    for (Enemy* e : gEnemies)
+        e->Disable();
+    for (Pirate* p : gPirates) {
+        p->Restart();
+        p->SetState(kEnemyIdle, true);
+        p->parrotLaunched = false;
+        p->parrot->Enable();
+    }
+    for (PirateWaterCannon* c : gCannoneers) {
+        c->Restart();
+        c->SetState(kEnemyIdle, true);
+    }
+}
+
+void PirateFrame() {
+    gb.levelTime += gUpdateTimeDelta;
+    for (Pirate* p : gPirates) {
+        p->Update();
+        p->parrot->Update();
+    }
+    for (PirateWaterCannon* c : gCannoneers) {
+        Spray(c);
+        c->Update();
+    }
+    gb.hero->invulnerableTime = 0.0f;
+    gb.gameStateData.SetDorvinCurrentHealth(3);
+    gb.hero->CollideWithEnemies();
+}
+
+void BM_PirateFrame(benchmark::State& state) {
+    if (!StartPirates()) {
+        state.SkipWithError("no pirates in level w3a");
+        return;
+    }
+    gUpdateTimeDelta = 1.0f / 60.0f;
+    NyxInput pad{}, none{};
+    gb.input = &pad;
+    gb.nullInput = &none;
+    RestartPirates();
+    int launched = 0, noticed = 0;
+    for (int f = 0; f < kHashFrames; f++)
+        PirateFrame();
+    for (Pirate* p : gPirates) {
+        launched += p->parrotLaunched;
+        noticed += p->GetState() == kEnemyAlert || p->GetState() == kEnemyAttack;
+    }
+    RestartPirates();
+    for (auto _ : state)
+        PirateFrame();
+    state.counters["launched"] = launched;
+    state.counters["noticed"] = noticed;
+    gb.input = gb.nullInput = nullptr;
+    for (Enemy* e : gEnemies)
+        e->Enable();
+}
+BENCHMARK(BM_PirateFrame)->Unit(benchmark::kMicrosecond);
+
+// The shots' frame with the pirates and their parrots on (1) or off (0); the parrots are in
+// flight, where they take part in the shots' tests.
+void BM_PirateProjectileFrame(benchmark::State& state) {
+    if (!StartPirates()) {
+        state.SkipWithError("no pirates in level w3a");
+        return;
+    }
+    const bool on = state.range(0) != 0;
+    BenchNullBackend backend;
+    BenchBackend installed(&backend);
+    gUpdateTimeDelta = 1.0f / 60.0f;
+    RestartPirates();
+    OrnMessage launch{kMsgParrotLaunch};
+    for (Pirate* p : gPirates) {
+        p->parrot->Message(&launch);
+        p->parrot->PlaceAt(p->GetPosition() + OrnVector3(0.0f, 60.0f, 0.0f), 0.0f);
+    }
+    std::vector<Enemy*> all(gPirates.begin(), gPirates.end());
+    all.insert(all.end(), gCannoneers.begin(), gCannoneers.end());
+    for (Enemy* e : all)
+        if (!on) e->Disable();
+    for (Pirate* p : gPirates)
+        if (!on) p->parrot->Disable();
+    static ProjectilePools pools(gb.hero->GetPosition() + OrnVector3(0.0f, 60.0f, -150.0f));
+    int hit = 0;
+    for (auto _ : state) {
+        for (Enemy* e : all)
+            e->hitPoints = 2;
+        for (Pirate* p : gPirates) {
+            p->parrot->hitsLeft = 1;
+            if (p->parrot->GetState() == kParrotHit)
+                p->parrot->fsm.SetState(p->parrot, kParrotCharge, true);
+        }
+        pools.Frame();
+    }
+    for (Enemy* e : all)
+        hit += e->GetState() != kEnemyIdle;
+    state.counters["hit"] = hit;
+    state.counters["live"] = pools.Live();
+    RestartPirates();
+    for (Enemy* e : gEnemies)
+        e->Enable();
+}
+BENCHMARK(BM_PirateProjectileFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -30,8 +30,9 @@ const float kRefSphereScale = 50.0f;
 const u32 kEnemyItemFlags = 0x40000002u;
 const OrnVector4 kItemColour(0.0f, 1.0f, 0.0f, 1.0f);
 
-// Whether the line's first item reads as a bool: a number, or "true", "false", "on", "off".
-bool ReadsAsBool(const OrnIniLine* line) {
+} // namespace
+
+bool Enemy_ReadsAsBool(const OrnIniLine* line) {
     const char* text = nullptr;
     if (!line->AsString(0, &text) || !text) return false;
     static const char* const kWords[] = {"true", "false", "on", "off"};
@@ -41,6 +42,8 @@ bool ReadsAsBool(const OrnIniLine* line) {
     std::strtod(text, &end);
     return end != text && *end == '\0';
 }
+
+namespace {
 
 void CopyShadowRows(EnemyDescriptor* d) {
     for (DropShadowNode& n : d->shadowNodes)
@@ -200,7 +203,7 @@ void Enemy::Init() {
 bool Enemy::LoadLine(OrnIniLine* line) {
     if (Character::LoadLine(line)) return true;
     if (line->IsField("bActive")) {
-        if (!ReadsAsBool(line) || !line->LoadBool("bActive", &active)) {
+        if (!Enemy_ReadsAsBool(line) || !line->LoadBool("bActive", &active)) {
             OSReport("Warning: enemy: \"bActive\" is not a bool; it stays on\n");
             active = true;
         }

@@ -259,6 +259,9 @@ extern const ImmediateFSM<Enemy>::State enemySubStates[1];
 // The gum blobs of the types that have no table of their own.
 extern GumEffectInit defaultEnemyGumInit[];
 
+// Whether an ini line's first item reads as a bool: a number, or "true", "false", "on", "off".
+bool Enemy_ReadsAsBool(const OrnIniLine* line);
+
 // The cutscene actor names of the enemies, in registration order.
 enum { kEnemyActorNames = 21 };
 extern const char* const gEnemyActorNames[kEnemyActorNames];

@@ -58,6 +58,10 @@
 #include "game/gadgets/lightgun.h"
 #include "game/gadgets/magneticturner.h"
 #include "game/gadgets/warpball.h"
+#include "game/enemies/pirate.h"
+#include "game/enemies/piratecannon.h"
+#include "game/enemies/pirateparrot.h"
+#include "game/enemies/piratewatercannon.h"
 #include "game/enemies/staticfigures.h"
 #include "game/minigames/riverrace.h"
 #include "game/minigames/sumo.h"
@@ -406,6 +410,16 @@ OrnPropCreationTable gCreationTable[kCreationTableSize] = {
      OrnPropCreation_NewProp<Mirror2BProp>},
     {"CLS_Mirror2BObjective", OrnPropCreation_NewDescriptor<OrnPropDescriptor>,
      OrnPropCreation_NewProp<Mirror2BObjective>},
+    // The pirates of the ship levels: the fish fighter and his parrot, the water-cannon pirate
+    // and the manned deck cannon.
+    {"CLS_Pirate", OrnPropCreation_NewDescriptor<PirateDescriptor>,
+     OrnPropCreation_NewProp<Pirate>},
+    {"CLS_PirateWaterCannon", OrnPropCreation_NewDescriptor<PirateWaterCannonDescriptor>,
+     OrnPropCreation_NewProp<PirateWaterCannon>},
+    {"CLS_PirateCannon", OrnPropCreation_NewDescriptor<PirateCannonDescriptor>,
+     OrnPropCreation_NewProp<PirateCannon>},
+    {"CLS_PirateParrot", OrnPropCreation_NewDescriptor<PirateParrotDescriptor>,
+     OrnPropCreation_NewProp<PirateParrot>},
 
     // ---- the project's own rows (listed again in gProjectClassKeys) ----
     {"CLS_OrnProp", OrnPropCreation_NewDescriptor<OrnPropDescriptor>,

@@ -97,6 +97,10 @@
 #include "game/gadgets/lightgun.h"
 #include "game/gadgets/magneticturner.h"
 #include "game/gadgets/warpball.h"
+#include "game/enemies/pirate.h"
+#include "game/enemies/piratecannon.h"
+#include "game/enemies/pirateparrot.h"
+#include "game/enemies/piratewatercannon.h"
 #include "game/enemies/staticfigures.h"
 #include "game/minigames/riverrace.h"
 #include "game/minigames/sumo.h"
@@ -562,6 +566,10 @@ const PropSize kPropSizeTable[] = {
     {"CLS_WaterPipeBulge", sizeof(WaterPipeBulge)},
     {"CLS_SteamRuv", sizeof(SteamRuv)},
     {"CLS_WaterBomb", sizeof(WaterBomb)},
+    {"CLS_Pirate", sizeof(Pirate)},
+    {"CLS_PirateWaterCannon", sizeof(PirateWaterCannon)},
+    {"CLS_PirateCannon", sizeof(PirateCannon)},
+    {"CLS_PirateParrot", sizeof(PirateParrot)},
     {"CLS_NyxPathSegmentProp", sizeof(NyxPathSegmentProp)},
     {"CLS_Tutorial1AProp", sizeof(Tutorial1AProp)},
     {"CLS_Pond3AController", sizeof(Pond3AController)},
@@ -670,7 +678,8 @@ using CreationTableObjects = DiscTest;
 // state machines at -1 and their trace records, the demo water cannon's trace record, the
 // gadget machines' trace records and the fan's state machine at -1, the piston platform's
 // platform base, the water bomb's splash player, the tutorial's and the figure machine's
-// state machines at -1):
+// state machines at -1, the pirates' enemy state machines and the parrot's, the cannon's turret
+// state machine):
 // their fresh props must be the same over a garbage block as over a zeroed one.
 const char* const kRowsWithBuiltMembers[] = {"CLS_ScriptProp",
                                              "CLS_DemoCharacter",
@@ -720,7 +729,11 @@ const char* const kRowsWithBuiltMembers[] = {"CLS_ScriptProp",
                                              "CLS_PistonPlatform",
                                              "CLS_WaterBomb",
                                              "CLS_Tutorial1AProp",
-                                             "CLS_ZorvanMachine2B"};
+                                             "CLS_ZorvanMachine2B",
+                                             "CLS_Pirate",
+                                             "CLS_PirateWaterCannon",
+                                             "CLS_PirateCannon",
+                                             "CLS_PirateParrot"};
 
 bool HasBuiltMembers(const char* key) {
     for (const char* k : kRowsWithBuiltMembers)

@@ -1,0 +1,68 @@
+# The pirates of "w3a"'s south-east arena, each run twice with fixed steps, the "trace" switch
+# and the gadgets without the development switch's invincibility (tests/e2e/enemies_pirates_*.txt).
+# The cannon: its gunner fires volleys of water cannonballs that hurt the hero; when he walks
+# within 400 the gunner turns the barrel to rest, climbs down and appears as a pirate at his
+# node behind the cannon. The parrot: its pirate launches it, it swoops at the hero and pecks
+# him. The screenshots match their stored pictures.
+file(REMOVE_RECURSE ${OUT})
+file(MAKE_DIRECTORY ${OUT})
+
+include(${CMAKE_CURRENT_LIST_DIR}/common.cmake)
+
+foreach(run 1 2)
+  run_traced(cannon${run} 420 "hero|enemy|cannon|parrot|ball" --input
+             ${INDIR}/enemies_pirates_cannon.txt --screenshot 150:${OUT}/cannon${run}_f150.png
+             --screenshot 400:${OUT}/cannon${run}_f400.png
+             -- level=w3a pos=3000,0,3500 allweapons trace)
+  keep_run(${run})
+  if(NOT run_out MATCHES "level w3a: 61 descriptors, 87 props")
+    message(FATAL_ERROR "level w3a did not load as it should:\n${run_out}")
+  endif()
+endforeach()
+expect_same_runs()
+
+# Firing (state 2) before the hero comes close, then leaving, then the empty cannon (Idle,
+# manned 0); balls launched; the hero hurt; the gunner (Pirate01) appearing after the climb
+# down at the node 90 behind the cannon (z 4290), in Attack.
+trace_check(cannon1 hero "
+/^cannon: / && \$4 == 2 && !fired { fired = t(\$2) }
+/^cannon: / && \$10 == 1 && !leaving { leaving = t(\$2) }
+/^cannon: / && \$8 == 0 && !empty { empty = t(\$2); if (\$4 != 0) fail(\"not idle when empty\") }
+/^ball: launch/ { balls++ }
+/^hero: / && \$11 < 3 { hurt = 1 }
+/^enemy: .* Pirate01 / && !gunner { gunner = t(\$2); gz = \$15; gs = \$7 }
+END {
+  if (!fired || !leaving || !empty) fail(\"cannon: fired \" fired \" leaving \" leaving \" empty \" empty)
+  if (!(fired < leaving && leaving < empty)) fail(\"cannon order: \" fired \" \" leaving \" \" empty)
+  if (balls < 3) fail(\"balls: \" balls)
+  if (!hurt) fail(\"the hero was not hurt\")
+  if (gunner < empty || !near(gz, 4290, 1) || gs != 4) fail(\"gunner: \" gunner \" z \" gz \" super \" gs)
+}")
+foreach(f 150 400)
+  expect_same_file(${OUT}/cannon1_f${f}.png ${OUT}/cannon2_f${f}.png "frame ${f}")
+endforeach()
+compare(${OUT}/cannon1_f150.png e2e_enemies_pirates_cannon_f150.png)
+compare(${OUT}/cannon1_f400.png e2e_enemies_pirates_cannon_f400.png)
+
+foreach(run 1 2)
+  run_traced(parrot${run} 300 "hero|enemy|parrot" --input ${INDIR}/enemies_pirates_parrot.txt
+             --screenshot 40:${OUT}/parrot${run}_f40.png --screenshot 200:${OUT}/parrot${run}_f200.png
+             -- level=w3a pos=2600,0,3300 allweapons trace)
+  keep_run(${run})
+endforeach()
+expect_same_runs()
+
+# The parrot on the shoulder (Idle or AttackIdle), launched (4), swooping (3) and pecking (1);
+# the hero's health falls.
+trace_check(parrot1 hero "
+/^parrot: / { s = \$4 + 0; if (s != ls) { states = states \" \" s; ls = s } }
+/^hero: / && \$11 < 3 { hurt = 1 }
+END {
+  if (states !~ / 4.* 3.* 1/) fail(\"parrot states:\" states)
+  if (!hurt) fail(\"the hero was not hurt\")
+}")
+foreach(f 40 200)
+  expect_same_file(${OUT}/parrot1_f${f}.png ${OUT}/parrot2_f${f}.png "frame ${f}")
+endforeach()
+compare(${OUT}/parrot1_f40.png e2e_enemies_pirates_parrot_f40.png)
+compare(${OUT}/parrot1_f200.png e2e_enemies_pirates_parrot_f200.png)
