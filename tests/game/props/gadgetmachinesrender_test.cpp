@@ -7,25 +7,12 @@
 #include "game/props/gadgetmachines.h"
 #include "game/props/platform.h"
 #include "tests/game/levelpropspicture.h"
+#include "tests/game/props/machinesteps.h"
 
 namespace {
 
 class GadgetMachinesRender : public LevelPropsPictureTest {
   protected:
-    static void Step(OrnProp* p, int frames) {
-        for (int i = 0; i < frames; i++) {
-            gb.levelTime += gUpdateTimeDelta;
-            p->Update();
-        }
-    }
-    static int Hit(OrnProp* p, int kind) {
-        Message_ProjectileCollision hit;
-        hit.id = kMsgProjectileCollision;
-        hit.projectileKind = kind;
-        hit.handled = kProjectileNotHandled;
-        p->Message(&hit);
-        return hit.handled;
-    }
     // The generators seeded, then the level drawn from `eye` and compared.
     void Picture(const OrnVector3& eye, const OrnVector3& look, const char* picture) {
         PictureSeeds::Seed(2718, 3141);
@@ -45,8 +32,8 @@ TEST_F(GadgetMachinesRender, FlickeringShieldGummedCogAndRope) {
 
     // The lever hit by the light gun: ten updates into the flicker its shield is at 0.8 of
     // its glow, each draw taking a random share of that.
-    EXPECT_EQ(Hit(lever, kProjectileLightBeam), kProjectileNotHandled);
-    Step(lever, 10);
+    EXPECT_EQ(MachineSteps_Shoot(lever, kProjectileLightBeam), kProjectileNotHandled);
+    MachineSteps_Step(lever, 10);
     ASSERT_EQ(lever->flags, LightGunLeverProp::kFlagHit | LightGunLeverProp::kFlagGlowOut);
     EXPECT_NEAR(lever->glow, 0.8f, 1e-4f);
     const OrnVector3 l = lever->matrix->GetTranslation();
@@ -56,8 +43,8 @@ TEST_F(GadgetMachinesRender, FlickeringShieldGummedCogAndRope) {
     // The cog's field turned off, the gum shot sticks; half a second on it is slowing.
     OrnMessage off{kMsgSetShield};
     cog->Message(&off);
-    EXPECT_EQ(Hit(cog, kProjectileGum), kProjectileAbsorbed);
-    Step(cog, 30);
+    EXPECT_EQ(MachineSteps_Shoot(cog, kProjectileGum), kProjectileAbsorbed);
+    MachineSteps_Step(cog, 30);
     ASSERT_EQ(cog->state, kGumSlowing);
     ASSERT_FALSE(cog->FieldOn());
     const OrnVector3 c = cog->matrix->GetTranslation();
