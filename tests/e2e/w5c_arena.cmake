@@ -64,16 +64,17 @@ END {
 }")
 # The tones, each at the time of its event (the WAV's time runs some 0.45 s ahead of the
 # level's); a loud onset also shows in its neighbours' bursts (the tones lie 100 Hz apart), so
-# each is checked where its own event is.
+# each is checked where its own event is. The gum (19) and the turning loop (160) are the gadget
+# machines' sounds, shared with their yard in w3b.
 set(wav ${OUT}/arena1.wav)
-expect_tone_between(${wav} 11000 2.6 3.4 "the gum on the valve, 19")
+expect_tone_between(${wav} 10800 2.6 3.4 "the gum on the valve, 19")
 expect_tone_between(${wav} 11200 2.8 4.2 "the ruv's steam, 461")
 expect_tone_between(${wav} 11300 5.6 6.6 "the bomb on the hero, 467")
 expect_tone_between(${wav} 11300 9.8 10.8 "the bomb in the water, 467")
 expect_tone_between(${wav} 11300 14.6 15.6 "the bomb on the ledge, 467")
 # The turning loop plays at the valve's speed: loud while it turns, far quieter while it stands.
-tone_level(${wav} 11100 1.0 2.0 turning)
-tone_level(${wav} 11100 3.6 4.6 standing)
+tone_level(${wav} 10650 1.0 2.0 turning)
+tone_level(${wav} 10650 3.6 4.6 standing)
 math(EXPR twice "2 * ${standing}")
 if(NOT turning GREATER 1000 OR NOT turning GREATER twice)
   message(FATAL_ERROR "the valve's loop did not fall while it stood: ${turning}, ${standing}")

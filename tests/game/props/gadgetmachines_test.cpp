@@ -18,6 +18,7 @@
 #include "game/props/gadgetmachines.h"
 #include "game/props/lever.h"
 #include "game/props/platform.h"
+#include "tests/game/props/machinesteps.h"
 #include "tests/game/props/progressfixture.h"
 
 namespace {
@@ -88,19 +89,8 @@ class MachineTest : public ProgressTest {
         scene->ResetAll();
     }
     // Frames of the prop, the level clock moving with them.
-    static void Step(OrnProp* p, int frames = 1) {
-        for (int i = 0; i < frames; i++) {
-            gb.levelTime += gUpdateTimeDelta;
-            p->Update();
-        }
-    }
-    static int Shoot(OrnProp* p, int kind) {
-        Message_ProjectileCollision hit;
-        hit.id = kMsgProjectileCollision;
-        hit.projectileKind = kind;
-        p->Message(&hit);
-        return hit.handled;
-    }
+    static void Step(OrnProp* p, int frames = 1) { MachineSteps_Step(p, frames); }
+    static int Shoot(OrnProp* p, int kind) { return MachineSteps_Shoot(p, kind); }
     static void Send(OrnProp* p, int id) {
         OrnMessage m{id};
         p->Message(&m);

@@ -23,6 +23,7 @@
 #include "game/props/gadgetmachines.h"
 #include "tests/game/effects/particlerecorder.h"
 #include "tests/game/hero/herofixture.h"
+#include "tests/game/props/machinesteps.h"
 #include "tests/game/props/progressfakes.h"
 #include "tests/support/handmodel.h"
 
@@ -132,19 +133,8 @@ struct LeverTest : herotest::HeroTest {
         return &lever;
     }
     OrnVector3 At() const { return hand.model.placement.GetTranslation(); }
-    void Step(int n = 1) {
-        for (int i = 0; i < n; i++) {
-            gb.levelTime += gUpdateTimeDelta;
-            lever.Update();
-        }
-    }
-    int Shoot(int kind = kProjectileLightShot) {
-        Message_ProjectileCollision hit;
-        hit.id = kMsgProjectileCollision;
-        hit.projectileKind = kind;
-        lever.Message(&hit);
-        return hit.handled;
-    }
+    void Step(int n = 1) { MachineSteps_Step(&lever, n); }
+    int Shoot(int kind = kProjectileLightShot) { return MachineSteps_Shoot(&lever, kind); }
     bool Dangerous() {
         Message_IsDangerous ask;
         ask.id = kMsgIsDangerous;
