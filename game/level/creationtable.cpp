@@ -22,6 +22,8 @@
 #include "game/props/shatterable.h"
 #include "game/props/smashbonus.h"
 #include "game/triggers/scriptprop.h"
+#include "game/bosses/vexobot.h"
+#include "game/bosses/w6ccontroller.h"
 #include "game/bosses/waterarena.h"
 #include "game/bosses/zorvan.h"
 #include "game/props/moveableprop.h"
@@ -391,6 +393,11 @@ OrnPropCreationTable gCreationTable[kCreationTableSize] = {
      OrnPropCreation_NewProp<SteamRuv>},
     {"CLS_WaterBomb", OrnPropCreation_NewDescriptor<OrnPropDescriptor>,
      OrnPropCreation_NewProp<WaterBomb>},
+    // The final level's round controller and its boss.
+    {"CLS_W6C_Controller", OrnPropCreation_NewDescriptor<OrnPropDescriptor>,
+     OrnPropCreation_NewProp<W6C_Controller>},
+    {"CLS_Vexobot", OrnPropCreation_NewDescriptor<VexobotDescriptor>,
+     OrnPropCreation_NewProp<Vexobot>},
 
     // ---- the project's own rows (listed again in gProjectClassKeys) ----
     {"CLS_OrnProp", OrnPropCreation_NewDescriptor<OrnPropDescriptor>,

@@ -80,6 +80,8 @@
 #include "game/demo/demobombthrower.h"
 #include "game/demo/demotarget.h"
 #include "game/enemies/enemy.h"
+#include "game/bosses/vexobot.h"
+#include "game/bosses/w6ccontroller.h"
 #include "game/bosses/waterarena.h"
 #include "game/bosses/zorvan.h"
 #include "game/effects/bubbles.h"
@@ -560,6 +562,8 @@ const PropSize kPropSizeTable[] = {
     {"CLS_WaterPipeBulge", sizeof(WaterPipeBulge)},
     {"CLS_SteamRuv", sizeof(SteamRuv)},
     {"CLS_WaterBomb", sizeof(WaterBomb)},
+    {"CLS_W6C_Controller", sizeof(W6C_Controller)},
+    {"CLS_Vexobot", sizeof(Vexobot)},
     {"CLS_NyxPathSegmentProp", sizeof(NyxPathSegmentProp)},
 };
 
@@ -660,7 +664,7 @@ using CreationTableObjects = DiscTest;
 // the gates', levers', open-and-spawn props' and light switches' state machines, the jets'
 // state machines at -1 and their trace records, the demo water cannon's trace record, the
 // gadget machines' trace records and the fan's state machine at -1, the piston platform's
-// platform base, the water bomb's splash player):
+// platform base, the water bomb's splash player, the final boss's enemy state machines):
 // their fresh props must be the same over a garbage block as over a zeroed one.
 const char* const kRowsWithBuiltMembers[] = {"CLS_ScriptProp",
                                              "CLS_DemoCharacter",
@@ -708,7 +712,8 @@ const char* const kRowsWithBuiltMembers[] = {"CLS_ScriptProp",
                                              "CLS_MarbleFan",
                                              "CLS_FlyingPlatform",
                                              "CLS_PistonPlatform",
-                                             "CLS_WaterBomb"};
+                                             "CLS_WaterBomb",
+                                             "CLS_Vexobot"};
 
 bool HasBuiltMembers(const char* key) {
     for (const char* k : kRowsWithBuiltMembers)
