@@ -47,20 +47,31 @@ void Lasers(OrnProp** lasers, bool on) {
     SendMessageToProps(lasers, 4, on ? kMsgLaserOn : kMsgLaserOff);
 }
 
+// The two records of four props pushed onto four marks, with four lasers.
+void ResolvePushRecord(OrnProp** pushed, OrnProp** marks, OrnProp** lasers, const char* pushedName,
+                       const char* markName, const char* laserName) {
+    ResolvePropInstances(pushed, 4, pushedName, 0);
+    ResolvePropInstances(marks, 4, markName, 0);
+    ResolvePropInstances(lasers, 4, laserName, 0);
+}
+
+void EnablePushRecord(OrnProp** pushed, OrnProp** marks, OrnProp** lasers, bool on) {
+    ResetProps(pushed, 4);
+    ResetProps(marks, 4);
+    Lasers(lasers, on);
+}
+
 } // namespace
 
 // ---- the records ----
 
 void W6CR_LightGun::Resolve() {
-    ResolvePropInstances(crates, 4, "PLR_Crate", 0);
-    ResolvePropInstances(crateEndMarks, 4, "PLR_CrateEndPos", 0);
-    ResolvePropInstances(lasers, 4, "Lightgun_Laser", 0);
+    ResolvePushRecord(crates, crateEndMarks, lasers, "PLR_Crate", "PLR_CrateEndPos",
+                      "Lightgun_Laser");
 }
 
 void W6CR_LightGun::Enable(bool on) {
-    ResetProps(crates, 4);
-    ResetProps(crateEndMarks, 4);
-    Lasers(lasers, on);
+    EnablePushRecord(crates, crateEndMarks, lasers, on);
 }
 
 void W6CR_MagneticTurner::Resolve() {
@@ -138,15 +149,11 @@ void W6CR_MagneticTurner::EnableBottoms(bool on) {
 }
 
 void W6CR_GustBuster::Resolve() {
-    ResolvePropInstances(boxes, 4, "gust_box", 0);
-    ResolvePropInstances(targets, 4, "gust_target", 0);
-    ResolvePropInstances(lasers, 4, "gust_laser", 0);
+    ResolvePushRecord(boxes, targets, lasers, "gust_box", "gust_target", "gust_laser");
 }
 
 void W6CR_GustBuster::Enable(bool on) {
-    ResetProps(boxes, 4);
-    ResetProps(targets, 4);
-    Lasers(lasers, on);
+    EnablePushRecord(boxes, targets, lasers, on);
 }
 
 void W6CR_BubbleGumGun::Resolve() {
