@@ -13,6 +13,7 @@
 #include "game/framework/heromessages.h"
 #include "game/props/gadgetmachines.h"
 #include "game/props/laserlight.h"
+#include "game/props/moveableprop.h"
 #include "game/triggers/eventmessage.h"
 #include "tests/game/bosses/w6cfixture.h"
 
@@ -441,6 +442,31 @@ TEST_F(Controller, GustBoxesAllOnTargetInOneFrame) {
     Frame();
     EXPECT_EQ(controller.round, 3);
     EXPECT_EQ(controller.puzzleCutscene, 52);
+}
+
+TEST_F(Controller, GustBoxWithinItsTargetIsPinnedThere) {
+    MakeArena();
+    MakeController();
+    EndIntro();
+    controller.SetRound(2);
+    MoveablePropDescriptor boxType{};
+    boxType.Init();
+    boxType.blowable = true;
+    MoveableProp box{};
+    Matrix place;
+    place.SetIdentity();
+    const OrnVector3 target = gustTargets[1]->matrix->GetTranslation();
+    place.SetTranslation(target + OrnVector3(20.0f, 0.0f, 0.0f));
+    box.descriptor = &boxType;
+    box.matrix = &place;
+    controller.gustBuster.boxes[1] = &box;
+    Frame();
+    const OrnVector3 at = place.GetTranslation();
+    EXPECT_NEAR(at.x, target.x, 1e-4f);
+    EXPECT_NEAR(at.z, target.z, 1e-4f);
+    EXPECT_FALSE(boxType.blowable) << "pinned";
+    EXPECT_EQ(controller.round, 2) << "the other three are still away";
+    controller.gustBuster.boxes[1] = nullptr;
 }
 
 TEST_F(Controller, GumCogsAllInTheSameFrame) {
