@@ -15,6 +15,11 @@
 // scene and ten steam particles) and a water bomb kept in flight. Target: well under 0.5 ms of
 // CPU per frame in Release. The valves and ruvs answer the shots' collision tests (after a
 // bounding-sphere test): the last benchmark times the shots' frame with them on and off.
+//
+// The final level's rounds in a frame, among the same props: the round controller in the
+// magnet round asking its 100 levers (none of them on, so every platform is asked again each
+// frame), and the boss's update in the round's stage. Target: well under 0.2 ms of CPU per
+// frame in Release.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -31,7 +36,11 @@
 #include "engine/scene/propdescriptor.h"
 #include "engine/scene/scenemanager.h"
 #include "game/bosses/waterarena.h"
+#include "game/bosses/vexobot.h"
+#include "game/bosses/vexobotmessages.h"
+#include "game/bosses/w6ccontroller.h"
 #include "game/bosses/waterarenamessages.h"
+#include "game/props/lever.h"
 #include "game/bosses/zorvan.h"
 #include "game/effects/gameparticles.h"
 #include "game/framework/heromessages.h"
@@ -436,5 +445,102 @@ void BM_ArenaProjectileFrame(benchmark::State& state) {
         r->Enable();
 }
 BENCHMARK(BM_ArenaProjectileFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+
+// ---- the final level's rounds ----
+
+// A lever that answers the lever question, always off.
+struct BenchLever : OrnProp {
+    void Message(OrnMessage* m) override {
+        if (m->id == kMsgGetLeverState) static_cast<Message_GetLeverState*>(m)->on = false;
+    }
+};
+
+struct RoundsProps {
+    OrnPropDescriptor controllerType, leverType;
+    VexobotDescriptor bossType;
+    W6C_Controller* controller = nullptr;
+    Vexobot* boss = nullptr;
+};
+RoundsProps* gRounds = nullptr;
+
+// The controller and the boss made once, in code, by the hero's start; the controller's
+// records hold only the levers (the rest stays missing, as a level may leave it).
+bool StartRounds() {
+    if (gRounds) return true;
+    if (!StartLevel()) return false;
+    RoundsProps* r = ORN_NEW RoundsProps();
+    const OrnVector3 centre = gb.hero->GetPosition();
+    r->controllerType.Init();
+    r->leverType.Init();
+    r->bossType.Init();
+    r->bossType.name = const_cast<char*>("Vexobot");
+    r->bossType.LoadDone();
+    r->boss = MakeArenaProp<Vexobot>(&r->bossType, centre + OrnVector3(0.0f, 0.0f, -800.0f));
+    r->controller = ORN_NEW W6C_Controller();
+    r->controller->descriptor = &r->controllerType;
+    r->controller->Init();
+    r->controller->trace = false;
+    for (int j = 0; j < kW6CLeversPerPlatform; j++)
+        for (int k = 0; k < kW6CMagnetPlatforms; k++) {
+            BenchLever* lever = ORN_NEW BenchLever();
+            lever->Init();
+            lever->descriptor = &r->leverType;
+            r->controller->magneticTurner.levers[j][k] = lever;
+        }
+    r->controller->vexobot = r->boss;
+    r->boss->controller = r->controller;
+    gRounds = r;
+    return true;
+}
+
+void RestartRounds() {
+    OrnRand_SetSeed(99);
+    gb.levelTime = 0.0f;
+    W6C_Controller* c = gRounds->controller;
+    c->cutscenePending = 0;
+    c->ChangeRound(kW6CRoundMagneticTurner);
+    for (s32& done : c->magneticTurner.platformDone)
+        done = 0;
+    OrnMessage restart{kMsgVexobotRestart};
+    gRounds->boss->Message(&restart);
+}
+
+void RoundsFrame() {
+    gb.levelTime += gUpdateTimeDelta;
+    gRounds->controller->Update();
+    gRounds->boss->Update();
+}
+
+u64 RoundsHash() {
+    u64 h = 1469598103934665603ull;
+    auto mix = [&](const void* p, size_t n) {
+        const unsigned char* b = static_cast<const unsigned char*>(p);
+        for (size_t i = 0; i < n; i++)
+            h = (h ^ b[i]) * 1099511628211ull;
+    };
+    Vexobot* v = gRounds->boss;
+    const int stage = v->Stage(), sub = v->SubState();
+    mix(&stage, sizeof(stage));
+    mix(&sub, sizeof(sub));
+    mix(&v->stageStep, sizeof(v->stageStep));
+    mix(&v->movement.pos, sizeof(float) * 3);
+    mix(&gRounds->controller->round, sizeof(s32));
+    return h;
+}
+
+void BM_RoundsFrame(benchmark::State& state) {
+    if (!StartRounds()) {
+        state.SkipWithError("no level w3a");
+        return;
+    }
+    gUpdateTimeDelta = 1.0f / 60.0f;
+    if (!RunsAgree(state, RestartRounds, RoundsFrame, RoundsHash)) return;
+    RestartRounds();
+    for (auto _ : state)
+        RoundsFrame();
+    state.counters["round"] = gRounds->controller->round;
+    state.counters["stage"] = gRounds->boss->Stage();
+}
+BENCHMARK(BM_RoundsFrame)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -3,14 +3,12 @@
 #include <cmath>
 
 #include "console/os/os.h"
-#include "engine/core/cmdline.h"
 #include "engine/fx/water.h"
 #include "engine/scene/linemanager.h"
 #include "game/demo/demoeffects.h"
 #include "game/demo/demograss.h"
 #include "game/demo/demonyx.h"
 #include "game/framework/gameglobals.h"
-#include "game/framework/gamestatemachine.h"
 #include "game/physics/watervolume.h"
 
 namespace {
@@ -59,18 +57,7 @@ void DemoExtras_Create() {
     sExtras = true;
 }
 
-// The final level's controller (the final level's round controller, W6C_Controller, replaces
-// it): with the switch "endofgame" it asks for "EndOfGame" two seconds into the level.
-static const float kEndOfGameDelay = 2.0f;
-
-static void FinalLevelController_Update() {
-    if (gGMState.currentState != kGameStateInGame || gGMState.timeInState < kEndOfGameDelay) return;
-    if (gGMState.nextState != -1 || !System_GetCommandLineParameter("endofgame", false)) return;
-    gGMState.SwitchState(kGameStateEndOfGame, kGameSwitchNow, 0);
-}
-
 void DemoExtras_Update() {
-    FinalLevelController_Update();
     if (!sExtras) return;
     if (sPoolHandle) {
         sPoolFrame++;

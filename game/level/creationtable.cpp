@@ -22,6 +22,8 @@
 #include "game/props/shatterable.h"
 #include "game/props/smashbonus.h"
 #include "game/triggers/scriptprop.h"
+#include "game/bosses/vexobot.h"
+#include "game/bosses/w6ccontroller.h"
 #include "game/bosses/waterarena.h"
 #include "game/bosses/zorvan.h"
 #include "game/props/moveableprop.h"
@@ -420,6 +422,11 @@ OrnPropCreationTable gCreationTable[kCreationTableSize] = {
      OrnPropCreation_NewProp<PirateCannon>},
     {"CLS_PirateParrot", OrnPropCreation_NewDescriptor<PirateParrotDescriptor>,
      OrnPropCreation_NewProp<PirateParrot>},
+    // The final level's round controller and its boss.
+    {"CLS_W6C_Controller", OrnPropCreation_NewDescriptor<OrnPropDescriptor>,
+     OrnPropCreation_NewProp<W6C_Controller>},
+    {"CLS_Vexobot", OrnPropCreation_NewDescriptor<VexobotDescriptor>,
+     OrnPropCreation_NewProp<Vexobot>},
 
     // ---- the project's own rows (listed again in gProjectClassKeys) ----
     {"CLS_OrnProp", OrnPropCreation_NewDescriptor<OrnPropDescriptor>,

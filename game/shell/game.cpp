@@ -1,6 +1,7 @@
 #include "game/shell/game.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "console/os/os.h"
 #include "engine/collision/colmanager.h"
@@ -152,6 +153,16 @@ void Game_ReadSwitches() {
         float v[3] = {0.0f, 0.0f, 0.0f};
         sscanf(pos, "%f%*c%f%*c%f", &v[0], &v[1], &v[2]);
         gb.startPos = OrnVector3(v[0], v[1], v[2]);
+    }
+    gb.w6cRound = -1;
+    if (const char* round = System_GetCommandLineParameter("w6cround", false)) {
+        // A test aid: the final level's controller sets this round up at its start.
+        char* end = nullptr;
+        const long r = strtol(round, &end, 10);
+        if (end != round && *end == '\0' && r >= 0 && r <= 9)
+            gb.w6cRound = int(r);
+        else
+            OSReport("Warning: \"w6cround=%s\" is not a round from 0 to 9; ignored\n", round);
     }
     if (Switch("mainmenu", false)) gb.straightToMainMenu = 1;
     if (!Switch("frontend", true)) gb.skipFrontEnd = 1;

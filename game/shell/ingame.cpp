@@ -1,6 +1,7 @@
 #include "game/minigames/minigame.h"
 #include "game/shell/ingame.h"
 
+#include "engine/core/cmdline.h"
 #include "engine/core/globals.h"
 #include "engine/input/input.h"
 #include "engine/input/nyxinput.h"
@@ -40,6 +41,16 @@ int InGame_DeviceStatus() {
 static bool ButtonPressed(int button) {
     NyxInput* in = gb.input;
     return in && in->current[button] != 0.0f && in->previous[button] == 0.0f;
+}
+
+// With the switch "endofgame" the game asks for the end-of-game state two seconds into any
+// level (a quick way to that state's screens).
+static const float kEndOfGameDelay = 2.0f;
+
+static void EndOfGameSwitch_Update() {
+    if (gGMState.currentState != kGameStateInGame || gGMState.timeInState < kEndOfGameDelay) return;
+    if (gGMState.nextState != -1 || !System_GetCommandLineParameter("endofgame", false)) return;
+    gGMState.SwitchState(kGameStateEndOfGame, kGameSwitchNow, 0);
 }
 
 // A movie cutscene fills the screen: the level is neither updated nor drawn.
@@ -124,6 +135,7 @@ void InGame_Update() {
         gb.levelTime += gUpdateTimeDelta;
         if (!FullScreenVideo()) {
             gLevel.Update();
+            EndOfGameSwitch_Update();
             Cutscene::ResetFlagsForFrame();
         }
     }

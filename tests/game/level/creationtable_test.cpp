@@ -82,6 +82,8 @@
 #include "game/demo/demobombthrower.h"
 #include "game/demo/demotarget.h"
 #include "game/enemies/enemy.h"
+#include "game/bosses/vexobot.h"
+#include "game/bosses/w6ccontroller.h"
 #include "game/bosses/waterarena.h"
 #include "game/bosses/zorvan.h"
 #include "game/effects/bubbles.h"
@@ -570,6 +572,8 @@ const PropSize kPropSizeTable[] = {
     {"CLS_PirateWaterCannon", sizeof(PirateWaterCannon)},
     {"CLS_PirateCannon", sizeof(PirateCannon)},
     {"CLS_PirateParrot", sizeof(PirateParrot)},
+    {"CLS_W6C_Controller", sizeof(W6C_Controller)},
+    {"CLS_Vexobot", sizeof(Vexobot)},
     {"CLS_NyxPathSegmentProp", sizeof(NyxPathSegmentProp)},
     {"CLS_Tutorial1AProp", sizeof(Tutorial1AProp)},
     {"CLS_Pond3AController", sizeof(Pond3AController)},
@@ -679,7 +683,7 @@ using CreationTableObjects = DiscTest;
 // gadget machines' trace records and the fan's state machine at -1, the piston platform's
 // platform base, the water bomb's splash player, the tutorial's and the figure machine's
 // state machines at -1, the pirates' enemy state machines and the parrot's, the cannon's turret
-// state machine):
+// state machine, the final boss's enemy state machines):
 // their fresh props must be the same over a garbage block as over a zeroed one.
 const char* const kRowsWithBuiltMembers[] = {"CLS_ScriptProp",
                                              "CLS_DemoCharacter",
@@ -733,7 +737,8 @@ const char* const kRowsWithBuiltMembers[] = {"CLS_ScriptProp",
                                              "CLS_Pirate",
                                              "CLS_PirateWaterCannon",
                                              "CLS_PirateCannon",
-                                             "CLS_PirateParrot"};
+                                             "CLS_PirateParrot",
+                                             "CLS_Vexobot"};
 
 bool HasBuiltMembers(const char* key) {
     for (const char* k : kRowsWithBuiltMembers)

@@ -135,6 +135,27 @@ TEST_F(GameSwitchesTest, SwitchesSetTheirFlagsLevelAndPosition) {
     }
 }
 
+TEST_F(GameSwitchesTest, FinalLevelRoundTakesZeroToNineOnly) {
+    struct Case {
+        const char* line;
+        int round; // -1: none
+    } cases[] = {
+        {"", -1},
+        {"w6cround=0", 0},
+        {"w6cround=9 dev", 9},
+        {"w6cround=10", -1},
+        {"w6cround=-1", -1},
+        {"w6cround=4x", -1},
+        {"w6cround=", -1},
+        {"w6cround=five", -1},
+    };
+    for (const Case& c : cases) {
+        Run(c.line);
+        EXPECT_EQ(gb.w6cRound, c.round) << c.line;
+    }
+    Run("");
+}
+
 TEST_F(GameSwitchesTest, WeaponSwitchesGrantGadgets) {
     struct Case {
         const char* line;
