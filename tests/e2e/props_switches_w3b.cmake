@@ -4,6 +4,9 @@
 #   behind it (146, 9750 Hz); the same run twice prints the same lines and statistics;
 # - the light gun's shot lights the target, which opens the water grate; the target resets 2 s
 #   later and a second shot lights it again (the grate, already open, stays so: one 146);
+# - the grate again: opened by a shot, it stays open until the hero dies in the fall-death box
+#   west of the station; his restart (147 to every prop) shuts it, and opened by a shot from his
+#   restart point it starts closing 30 s after it is fully open, silently;
 # - the gust blower, held on the fan, spins it up, and it opens the clock door east of the hero;
 #   he walks into the doorway, whose trigger closes the door (147, 10050 Hz), which pushes him
 #   back out west while it closes;
@@ -31,7 +34,7 @@ set(args level=w3b dev cutscene- trace)
 macro(yard_run name frames input)
   run_traced(${name} ${frames} "hero|gate|lever|switches|genetic|carlift|platform" --input
              ${INDIR}/${input} --audio-out ${OUT}/${name}.wav ${ARGN})
-  if(NOT run_out MATCHES "level w3b: 139 descriptors, 206 props")
+  if(NOT run_out MATCHES "level w3b: 141 descriptors, 209 props")
     string(REGEX MATCH "level w3b: [^\n]*" loaded "${run_out}")
     message(FATAL_ERROR "${name}: level w3b did not load as it should: ${loaded}")
   endif()
@@ -58,6 +61,53 @@ expect_lines(target "lever: SwitchesTarget state 0 done 1" "gate: SwitchesGrate 
              "lever: SwitchesTarget state 0 done 1")
 expect_bursts(${OUT}/target.wav 9750 1 opened)
 compare(${OUT}/target_f80.png e2e_w3b_switches_target_f80.png)
+
+# ---- the water grate's close after a restart ----
+yard_run(grate 1200 props_w3b_switches_grate.txt --screenshot 185:${OUT}/grate_f185.png
+         --screenshot 1050:${OUT}/grate_f1050.png --screenshot 1200:${OUT}/grate_f1200.png
+         -- pos=4800,0,700 ${args})
+expect_lines(grate "gate: SwitchesGrate state 1" "gate: SwitchesGrate state 0"
+             "DieWait at" "gate: SwitchesGrate state 2"
+             "gate: SwitchesGrate state 1" "gate: SwitchesGrate state 0"
+             "gate: SwitchesGrate state 3" "gate: SwitchesGrate state 2")
+# The first opening stays open until his death; the restart shuts the grate at once. Opened
+# again, it starts closing 30 s after it is fully open. Gate lines carry no time: each change is
+# placed between the hero's lines round it, which come at least once a second.
+trace_check(grate hero "
+/^hero: / { now = t(\$2); if (pending != \"\") { at[pending] = now; pending = \"\" } seen = now }
+/^hero: / && \$5 == \"DieWait\" { died = 1 }
+/^hero: / && died && \$5 == \"Idle\" { restarted = 1 }
+/^gate: SwitchesGrate state / {
+  s = \$4
+  if (s == prev) next
+  prev = s
+  if (s == 3 && !restarted) fail(\"the grate closed by itself before the restart\")
+  if (s == 2 && died && !restarted) fail(\"the grate shut before the restart\")
+  if (s == 0 && restarted) { from[\"open\"] = seen; pending = \"open\" }
+  if (s == 3 && restarted) { from[\"close\"] = seen; pending = \"close\" }
+}
+END {
+  if (!restarted) fail(\"no restart\")
+  if (!(\"open\" in at) || !(\"close\" in at)) fail(\"the grate did not open and close again\")
+  lo = from[\"close\"] - at[\"open\"]; hi = at[\"close\"] - from[\"open\"]
+  if (lo > 30.05 || hi < 29.95 || hi - lo > 2.2)
+    fail(\"the grate closed \" lo \" to \" hi \" s after it was fully open, not 30 s\")
+}")
+# Both openings sound (146, 9750 Hz). Neither the restart's shutting (about 3.8 s) nor the timed
+# close (about 37 s) plays the close tone (147, 10050 Hz): the only bursts at that pitch are the
+# light gun's two shots (frames 40 and 190, 1.33 and 6.33 s), whose sound reaches it too.
+expect_bursts(${OUT}/grate.wav 9750 2 grate_opened)
+expect_bursts(${OUT}/grate.wav 10050 2 grate_shots)
+list(GET grate_shots 0 first_shot)
+list(GET grate_shots 1 second_shot)
+if(first_shot LESS 1.2 OR first_shot GREATER 1.45 OR second_shot LESS 6.2 OR second_shot GREATER 6.45)
+  message(FATAL_ERROR "grate: 10050 Hz at ${grate_shots} s, not only at the two shots")
+endif()
+# Frame 185: restarted beside the station, the grate behind the target shut; frame 1050: opened
+# again, still up 28 s later; frame 1200: fallen shut.
+compare(${OUT}/grate_f185.png e2e_w3b_switches_grate_f185.png)
+compare(${OUT}/grate_f1050.png e2e_w3b_switches_grate_f1050.png)
+compare(${OUT}/grate_f1200.png e2e_w3b_switches_grate_f1200.png)
 
 # ---- the gust fan and the clock door ----
 yard_run(fan 390 props_w3b_switches_fan.txt --screenshot 320:${OUT}/fan_f320.png
