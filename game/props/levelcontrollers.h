@@ -98,6 +98,8 @@ class Tutorial1AProp : public NyxProp {
     int glowBlip;
     int blips[kBlips];
     bool traceOn;
+    // A state was forced (entered again, or out of order) since the last trace.
+    bool stateForced = false;
 
     static const ImmediateFSM<Tutorial1AProp>::State actionStates[kTutorialStates];
 

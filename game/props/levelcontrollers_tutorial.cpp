@@ -190,8 +190,10 @@ void Tutorial1AProp::Update() {
     fsm.Update(this);
     UpdateGlow();
     const int now = State();
-    if (traceOn && now != before && now >= 0 && now < kTutorialStates)
+    // A lesson forced again after timing out shows as its state once more.
+    if (traceOn && (now != before || stateForced) && now >= 0 && now < kTutorialStates)
         OSReport("tutorial: state %s\n", kStateNames[now]);
+    stateForced = false;
 }
 
 void Tutorial1AProp::UpdateGlow() {
@@ -287,6 +289,7 @@ void Tutorial1AProp::NextState() {
 
 void Tutorial1AProp::ForceState(int state) {
     fsm.SetState(this, state, true);
+    stateForced = true;
 }
 
 void Tutorial1AProp::DefaultInit(int cutscene) {

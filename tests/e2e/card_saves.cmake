@@ -36,10 +36,11 @@ set(to_menu "0\n300 start\n303\n")
 set(to_load "${to_menu}360 down\n363\n366 a\n369\n")
 
 # ---- 1. New game ----
-# B at 670 skips the movie; "w1a" runs from 690, its entry autosave's icon is in at 712.
+# B at 670 skips the movie; "w1a" runs from 690 (its lessons off, so that no opening scene
+# covers the play), its entry autosave's icon is in at 712.
 card_state(before listing)
 run(new_game 760 "${to_menu}360 a\n363\n420 a\n423\n640 a\n643\n670 b\n673\n"
-    --screenshot 712:${OUT}/icon.png)
+    --screenshot 712:${OUT}/icon.png -- tutorial-)
 expect(new_game run_screens "Scr_MainMenu;NewGameSave;MCSelectCard;MCSelectFile;MCAction;AutosaveWarning;Scr_NewGameMovie$")
 expect(new_game run_states "FrontEnd;Loading;InGame$")
 expect(new_game run_out "card: saved slot 0 on card A\n(.*\n)?level w1a: [^\n]*\n(.*\n)?autosave: written slot 0\n")

@@ -10,7 +10,7 @@ file(MAKE_DIRECTORY ${OUT})
 
 include(${CMAKE_CURRENT_LIST_DIR}/common.cmake)
 
-run_dorvin(cycle 1530 --input ${INPUT} -- level=w1a)
+run_dorvin(cycle 1530 --input ${INPUT} -- level=w1a tutorial-)
 if(err MATCHES "Sanitizer|runtime error")
   message(FATAL_ERROR "cycle: a sanitizer report:\n${err}")
 endif()
