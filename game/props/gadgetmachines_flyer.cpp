@@ -191,7 +191,11 @@ void FlyingPlatform::Update() {
             k = 1.0f;
     }
     if (k > 0.0f) {
-        const float d = hero->matrix ? Dot(hero->matrix->GetZAxis(), f) : 0.0f;
+        // d is his facing along the rope. He faces along his matrix's negated Z axis, like
+        // every mover here, while f runs from the start prop to the end prop; a gust blown
+        // back towards the start pushes the deck on towards the end, and one blown towards
+        // the end pushes it back.
+        const float d = Dot(hero->GetFacing(), f);
         if (d > kFacingLimit) {
             if (ridden) speed = std::max(-type->maxSpeed, speed - k * type->acceleration * dt);
         } else if (d < -kFacingLimit) {

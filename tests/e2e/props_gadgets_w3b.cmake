@@ -10,8 +10,8 @@
 # - the gum on the gate in its doorway turns its field off, and the hero walks through;
 # - walking towards the crate in front of the marble fan wakes the fan within 500, and it blows
 #   the crate west against the gate's wall;
-# - on the flying platform, the gust blower blowing with his back to the rope's start drives it
-#   to the rope's end; he steps off, and it drifts home.
+# - on the flying platform, the gust blower blowing back towards the rope's start pushes it to
+#   the rope's end; he steps off, and it drifts home.
 # Each screenshot matches its stored picture.
 file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT})

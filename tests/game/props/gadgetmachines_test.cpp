@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/math/nyxmath.h"
 #include "engine/fx/particles.h"
 #include "engine/input/nyxinput.h"
 #include "engine/render/blitter.h"
@@ -520,9 +521,12 @@ class FlyerTest : public MachineTest {
         return PropAs<FlyingPlatform>(4);
     }
     void Ride(FlyingPlatform* f) { f->platform->platformObject.Attach(Prop(5)); }
-    // The hero faces along the direction.
+    // The hero faces along the direction, his matrix turned the way the engine turns movers
+    // (they look along their negated Z axis), and holds the gust gadget.
     void Face(const OrnVector3& d) {
-        hero.own.SetZAxis(d);
+        ASSERT_TRUE(NyxMath_BuildMatrixFromFwd(&hero.own, d, nullptr));
+        const OrnVector3 looks = hero.GetFacing();
+        ASSERT_NEAR(Dot(looks, d), 1.0f, 1e-5f) << "he looks where he was turned";
         HoldGust();
     }
     void Press(int button, bool down) {
@@ -580,6 +584,38 @@ TEST_F(FlyerTest, BlowingFacingBackDrivesItToTheLimit) {
     const float was = f->speed;
     Step(f);
     EXPECT_NEAR(f->speed, was - 0.5f * was * kDt, 1e-3f) << "the gadget could not fire";
+}
+
+// The rope runs from x = 0 to the end at x = 4000. The gust pushes the deck away from where
+// the rider looks: looking back towards the start drives it on towards the end, looking towards
+// the end drives it back, looking across does nothing.
+TEST_F(FlyerTest, TheGustPushesTheDeckAwayFromWhereHeLooks) {
+    struct Case {
+        const char* what;
+        float yaw; // yaw 0 looks along -z, pi / 2 along +x
+        int sign;  // of the speed the gust gives the deck from rest
+    } cases[] = {
+        {"back along the rope, towards the start", -0.5f * kPi, 1},
+        {"along the rope, towards the end", 0.5f * kPi, -1},
+        {"across the rope", 0.0f, 0},
+        {"across the rope the other way", kPi, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FlyingPlatform* f = Rope(4000.0f);
+        Ride(f);
+        Step(f);
+        f->position = 0.5f;
+        Face(NyxMath_GetDirection(c.yaw));
+        Press(1, true);
+        Step(f, 6);
+        EXPECT_NEAR(f->speed, c.sign * 6.0f * 500.0f * kDt, 1e-3f);
+        if (c.sign > 0) EXPECT_GT(f->position, 0.5f);
+        if (c.sign < 0) EXPECT_LT(f->position, 0.5f);
+        if (c.sign == 0) EXPECT_FLOAT_EQ(f->position, 0.5f);
+        Press(1, false);
+        scene->Deinit();
+    }
 }
 
 TEST_F(FlyerTest, FacingAcrossChangesNothingAndSkipsTheCoasting) {
