@@ -257,6 +257,7 @@ TEST_F(GameOrderTest, StartUpFrameAndShutDownRunInTheirOrder) {
         "switch autolevelswitch",
         "switch cheats",
         "switch pos",
+        "switch w6cround",
         "switch mainmenu",
         "switch frontend",
         "switch weapons",
