@@ -143,7 +143,9 @@ void PirateWaterCannon::Deinit() {
 
 void PirateWaterCannon::Update() {
     Enemy::Update();
-    waterRuv.Update();
+    // An idle ruv has nothing to run: one never aimed yet would only build an arc from a nozzle
+    // it does not know.
+    if (waterRuv.state != kRuvOff || waterRuv.LiveSplats() > 0) waterRuv.Update();
     // While it runs out, splashes or runs back, the ruv's head is tested every frame.
     if (updating && waterRuv.state != kRuvOff) TestRuvHead();
 }
