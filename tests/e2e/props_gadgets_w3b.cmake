@@ -58,12 +58,10 @@ expect_lines(cog "cog: GadgetsFlashingCog state 0 shield 6" "cog: GadgetsFlashin
 # machines meet again at full pitch, once the cog runs again at the end).
 bursts(${OUT}/cog.wav 10800 times)
 list(GET times 0 stuck)
-set(early 0)
-foreach(t ${times})
-  if(t LESS 10)
-    math(EXPR early "${early} + 1")
-  endif()
-endforeach()
+# Bursts less than 0.35 s apart are one tone (the running noise beside it can split a burst).
+execute_process(COMMAND awk "BEGIN { n = split(\"${times}\", a, \";\"); c = 0; last = -1
+  for (i = 1; i <= n; i++) if (a[i] < 10 && (last < 0 || a[i] - last > 0.35)) { c++; last = a[i] }
+  print c }" OUTPUT_VARIABLE early OUTPUT_STRIP_TRAILING_WHITESPACE)
 if(NOT early EQUAL 1 OR stuck LESS 2.5 OR stuck GREATER 4.5)
   message(FATAL_ERROR "cog: the gum tone at ${times} s, not once near 3 s")
 endif()
