@@ -235,7 +235,7 @@ void Vexobot::RingExplode(const OrnVector3& pos, float size) {
     for (int i = 0; i < kRingDust; i++)
         Dust(at, OrnVector3(-400.0f, 0.0f, -400.0f), OrnVector3(400.0f, 100.0f, 400.0f), 2.5f,
              4.5f);
-    OSReport("vexobot: ring size %g\n", double(size));
+    if (trace.on) OSReport("vexobot: ring size %g\n", double(size));
 }
 
 void Vexobot::RingUpdate() {

@@ -91,7 +91,7 @@ int Vexobot::PunchTestCollide(bool up) {
             NyxSound_Play3d(kPylonSmashSound, &at, 0, -1, 0.0f, 0.0f);
             W6C_SendBare(idols[i], kMsgIdolStart);
             FlashForceField(kPylonFlashes);
-            OSReport("vexobot: pylon %d smashed\n", i);
+            if (trace.on) OSReport("vexobot: pylon %d smashed\n", i);
             return kPunchPylon;
         }
     // 3.
@@ -130,14 +130,14 @@ bool Vexobot::PunchAttackUpdate() {
         const int r = PunchTestCollide(false);
         if (r == kPunchTarget) hurt();
         if (r == kPunchSolid) bPunchHit = 1;
-        if (r != kPunchNothing) OSReport("vexobot: punch down result %d\n", r);
+        if (r != kPunchNothing && trace.on) OSReport("vexobot: punch down result %d\n", r);
         if (IsAnimDone()) Play(bPunchHit ? a.punchDownHurt : a.punchDownGood);
     } else if (Playing(a.punchUp)) {
         FaceStaticTarget();
         const int r = PunchTestCollide(true);
         if (r == kPunchTarget) hurt();
         if (r == kPunchPylon) bPunchHit = 1;
-        if (r != kPunchNothing) OSReport("vexobot: punch up result %d\n", r);
+        if (r != kPunchNothing && trace.on) OSReport("vexobot: punch up result %d\n", r);
         if (IsAnimDone()) Play(bPunchHit ? a.punchUpShock2 : a.punchUpGood);
     } else if (Playing(a.punchUpShock2) || Playing(a.punchUpGood) || Playing(a.punchDownHurt) ||
                Playing(a.punchDownGood)) {

@@ -177,7 +177,7 @@ void Vexobot::RangedAttackUpdate() {
                 const int total = bTracking ? kTrackingShots : kVolleyShots;
                 if (ProjectileManager* shots = Type()->projectileManager) {
                     shots->CreateProjectile(muzzle, hand.GetXAxis() * kShotSpeed, nullptr, nullptr);
-                    OSReport("vexobot: shot %d of %d\n", total - shotsLeft, total);
+                    if (trace.on) OSReport("vexobot: shot %d of %d\n", total - shotsLeft, total);
                 }
             }
         }

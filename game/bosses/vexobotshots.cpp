@@ -86,6 +86,12 @@ void MendLifeSpan(ProjectileManagerDescriptor* d) {
 
 } // namespace
 
+// ---- both ----
+
+bool Vexobot_PassesThrough(const Projectile* p, const GameCollisionResult* hit) {
+    return p->owner && hit->owner == p->owner;
+}
+
 // ---- the energy ball ----
 
 void Vexobot_Proj_01::Init(const OrnVector3& pos, const OrnVector3& vel) {
@@ -169,6 +175,8 @@ bool Vexobot_Proj_01::CheckObjectCollision(GameCollisionResult* result) {
 
 int Vexobot_Proj_01::ResolveHitObject(GameCollisionResult* result) {
     const int reply = Projectile::ResolveHitObject(result);
+    // A ball flies on through its owner (the prop that last reflected it), as every shot does.
+    if (Vexobot_PassesThrough(this, result)) return reply;
     if (reply != kProjectileReflect) {
         SetState(kFinishing);
         Explode();
@@ -290,7 +298,7 @@ bool Vexobot_Proj_02::CheckCharacterCollision(GameCollisionResult* result, int* 
 
 int Vexobot_Proj_02::ResolveHitObject(GameCollisionResult* result) {
     const int reply = Projectile::ResolveHitObject(result);
-    if (reply == kProjectileReflect) return reply;
+    if (reply == kProjectileReflect || Vexobot_PassesThrough(this, result)) return reply;
     OrnProp* hit = result->owner;
     Dorvin* hero = gb.hero;
     if (hit && hero && hero->rideProp == hit) {

@@ -88,5 +88,8 @@ class Vexobot_ProjMgr_02 : public ProjectileManagerOf<Vexobot_Proj_02> {
     }
 };
 
+// Whether the hit is the shot's owner, which the shot flies on through.
+bool Vexobot_PassesThrough(const Projectile* p, const GameCollisionResult* hit);
+
 // Sound events of the shots.
 enum { kVexobotShotSound = 329 };

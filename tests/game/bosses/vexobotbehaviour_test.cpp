@@ -460,4 +460,105 @@ TEST_F(Vex, RingGrowsHurtsAndGoes) {
     EXPECT_EQ(vex->ringRotation.y, 0.0f) << "no camera";
 }
 
+// The body test: within r1 + r2 of the model's translation raised by `up`; no model, no hit.
+TEST_F(Vex, HitObjectTable) {
+    Model m{};
+    m.placement.SetIdentity();
+    m.placement.SetTranslation(OrnVector3(0, 100, 0));
+    struct Case {
+        OrnVector3 point;
+        bool hit;
+    } cases[] = {{OrnVector3(0, 150, 89.9f), true},
+                 {OrnVector3(0, 150, 90.1f), false},
+                 {OrnVector3(0, 100, 89.9f), false},
+                 {OrnVector3(60, 150, 60), true}};
+    for (const Case& c : cases)
+        EXPECT_EQ(Vexobot::HitObject(&m, c.point, 40.0f, 50.0f, 50.0f), c.hit) << c.point.z;
+    EXPECT_FALSE(Vexobot::HitObject(nullptr, OrnVector3(0, 0, 0), 40.0f, 50.0f, 50.0f));
+}
+
+// Without a target (no ride in the battle) the hit tests fail and the facing keeps the saved
+// heading; the punch's fist test meets nothing without its reference point.
+TEST_F(Vex, NoTargetKeepsHeadingAndHitsNothing) {
+    Arena(6);
+    vex->dorvinBot = nullptr;
+    vex->savedHeading = 1.0f;
+    vex->FaceDynamicTarget(nullptr);
+    EXPECT_EQ(vex->savedHeading, 1.0f);
+    EXPECT_EQ(vex->PunchTestCollide(true), int(Vexobot::kPunchNothing));
+    vex->RingExplode(vex->GetPosition(), 0.25f);
+    for (int i = 0; i < 30; i++)
+        vex->RingUpdate();
+    EXPECT_EQ(hero.invulnerableTime, 0.0f);
+    const OrnVector3 p(100, 0, 0);
+    vex->FaceDynamicTarget(&p);
+    EXPECT_NEAR(vex->savedHeading, NyxMath_NormaliseAngle(NyxMath_GetYaw(p - vex->GetPosition())),
+                1e-5f);
+}
+
+// The running lunge: run at 2500 for up to 8 s; within 150 of the point short of the target
+// it lunges ballistically at 3000 along its facing, braking at 500; at the clip's end it is
+// back on its feet and moves on.
+TEST_F(Vex, LungeVelocities) {
+    Arena(7);
+    vex->stageStep = 2;
+    vex->SetSubState(kVexLungeAttack);
+    EXPECT_EQ(vex->speed, 2500.0f);
+    EXPECT_EQ(vex->subTimer, 8.0f);
+    vex->matrix->SetRotationToNone();
+    ride.At(vex->GetPosition() + OrnVector3(100, 0, 0));
+    Sub();
+    ASSERT_TRUE(Plays(A().runningLunge));
+    EXPECT_TRUE(vex->bBallistic);
+    Near(vex->movement.vel, OrnVector3(0, 0, -3000));
+    Near(vex->movement.accel, OrnVector3(0, 0, -500));
+    EXPECT_EQ(vex->speed, 0.0f);
+    EndClip();
+    Sub();
+    EXPECT_FALSE(vex->bBallistic);
+    EXPECT_EQ(vex->stageStep, 3);
+}
+
+// The ground pound's drop that lands on the ride bounces off it once (198, the hero hurt,
+// 0.5 s up) and drops again; landing on anything else ends with the ring.
+TEST_F(Vex, GroundPoundBouncesOffTheRide) {
+    Arena(6);
+    vex->stageStep = 2;
+    vex->SetSubState(kVexGroundPound);
+    EndClip();
+    Sub();
+    EXPECT_EQ(vex->poundPhase, 1);
+    EXPECT_FALSE(vex->collisionInfo.enabled);
+    vex->subTimer = -1.0f;
+    Sub();
+    EXPECT_EQ(vex->poundPhase, 2);
+    Sub();
+    EXPECT_EQ(vex->poundPhase, 3) << "dropping";
+    EXPECT_EQ(vex->speed, 3960.0f);
+    OrnCollisionInfo rideItem{};
+    rideItem.owner = &ride;
+    vex->movement.groundResult.info = &rideItem;
+    vex->movement.ground = &vex->movement.groundResult;
+    vex->movement.contactFlags = kContactGround;
+    ride.Clear();
+    Sub();
+    EXPECT_EQ(vex->poundPhase, 4);
+    EXPECT_EQ(ride.Count(kMsgVexobotRobotHit), 1);
+    EXPECT_GT(hero.invulnerableTime, 0.0f);
+    EXPECT_TRUE(vex->bFlamesOn);
+    int frames = 0;
+    while (vex->poundPhase == 4 && frames < 60) {
+        Sub();
+        frames++;
+    }
+    EXPECT_EQ(vex->poundPhase, 3) << "dropping again";
+    EXPECT_NEAR(float(frames) * kDt, 0.5f, 1.5f * kDt);
+    rideItem.owner = nullptr;
+    Sub();
+    EXPECT_EQ(vex->poundPhase, 5);
+    EXPECT_TRUE(Plays(A().jumpExit));
+    EXPECT_GT(vex->ringTimer, 0.0f);
+    vex->movement.ground = nullptr;
+}
+
 } // namespace

@@ -251,6 +251,22 @@ TEST_F(Shots, SideRaysWidenWithThePath) {
     }
 }
 
+// A ball flies on through its owner as every shot does, and bursts on anything else.
+TEST_F(Shots, BallPassesThroughItsOwner) {
+    MakeBalls(2, 5.0f);
+    w6ctest::RecProp* wall = Add<w6ctest::RecProp>("wall");
+    for (bool own : {true, false}) {
+        SCOPED_TRACE(own);
+        Vexobot_Proj_01* b = Ball(OrnVector3(0, 900, 0), OrnVector3(300, 0, 0));
+        b->owner = own ? wall : nullptr;
+        GameCollisionResult hit{};
+        hit.owner = wall;
+        hit.point = b->position;
+        b->ResolveHitObject(&hit);
+        EXPECT_EQ(b->state == Projectile::kFlying, own);
+    }
+}
+
 // A reflected ball's helix starts again at the reflection point round its new path: the next
 // frame takes the samples of one frame's path, not a burst of samples.
 TEST_F(Shots, ReflectRestartsTheHelix) {
@@ -329,7 +345,7 @@ TEST_F(Shots, CharacterTestAndItsHit) {
 
 // What a wall or prop hit does: the driven ride hurts the hero; a "FORCE_FIELD" wall bounces
 // the shot back to its last position, its normal flattened and its vertical speed negated;
-// anything else ends it with ten burst motes.
+// its owner is flown through; anything else ends it with ten burst motes.
 TEST_F(Shots, ObjectHitsByWhatWasHit) {
     MakeShots(4);
     w6ctest::RecProp* field = Add<w6ctest::RecProp>("wall");
@@ -340,13 +356,16 @@ TEST_F(Shots, ObjectHitsByWhatWasHit) {
     struct Case {
         const char* what;
         OrnProp* prop;
+        OrnProp* owner;
         bool hurts, flies;
         int bursts;
     } cases[] = {
-        {"ride", &ride, true, true, 0},
-        {"force field", field, false, true, 0},
-        {"crate", crate, false, false, 10},
-        {"level", nullptr, false, false, 10},
+        {"ride", &ride, nullptr, true, true, 0},
+        {"force field", field, nullptr, false, true, 0},
+        {"crate", crate, nullptr, false, false, 10},
+        {"level", nullptr, nullptr, false, false, 10},
+        // The base lets a shot through its owner (what last reflected it): it flies on.
+        {"its owner", crate, crate, false, true, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -354,6 +373,7 @@ TEST_F(Shots, ObjectHitsByWhatWasHit) {
         lights->made.clear();
         Vexobot_Proj_02* s = Shot(OrnVector3(0, 900, 0), OrnVector3(300, 100, 0));
         s->previousPosition = OrnVector3(-5, 899, 0);
+        s->owner = c.owner;
         GameCollisionResult hit{};
         hit.owner = c.prop;
         hit.point = OrnVector3(2, 900, 0);
