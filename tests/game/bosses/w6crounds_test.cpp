@@ -22,11 +22,14 @@ void ExpectNear(const OrnVector3& a, const OrnVector3& b) {
 }
 
 struct Rounds : w6ctest::W6CTest {
-    // Frames until the boss's stage is the round (it notices at the end of its list), at most
-    // a list's length.
+    // The boss notices a new round only at the end of its list. Each behaviour of the list
+    // is cut short here (as if it had played out) and a frame run, until the stage is the
+    // round, at most a list's length.
     void UntilStageFollows() {
-        for (int i = 0; i < kVexobotStageEntries && vex->Stage() != controller.round; i++)
+        for (int i = 0; i < kVexobotStageEntries && vex->Stage() != controller.round; i++) {
+            vex->SubstateTransition(-1);
             Frame();
+        }
         ASSERT_EQ(vex->Stage(), controller.round);
     }
     // The puzzle cutscene just asked for plays through.
@@ -129,7 +132,7 @@ TEST_F(Rounds, TenRoundsWithRestartsAndTheEnding) {
         c->Clear();
     Frame();
     ASSERT_EQ(controller.round, 6);
-    EXPECT_EQ(vex->Stage(), 5) << "restarted in stage 5 by the 190 sent before the change";
+    EXPECT_EQ(vex->Stage(), 6) << "the ring walk notices the new round at once and ends its list";
     PlayPuzzleCutscene();
     EXPECT_EQ(vex->Stage(), 6);
     ExpectNear(vex->movement.pos, Point(1, 1));
