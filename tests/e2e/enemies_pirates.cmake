@@ -3,7 +3,8 @@
 # The cannon: its gunner fires volleys of water cannonballs that hurt the hero; when he walks
 # within 400 the gunner turns the barrel to rest, climbs down and appears as a pirate at his
 # node behind the cannon. The parrot: its pirate launches it, it swoops at the hero and pecks
-# him. The screenshots match their stored pictures.
+# him; the magnetic ray's shot brings it down, and it fades and switches off. The screenshots
+# match their stored pictures.
 file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT})
 
@@ -66,3 +67,28 @@ foreach(f 40 200)
 endforeach()
 compare(${OUT}/parrot1_f40.png e2e_enemies_pirates_parrot_f40.png)
 compare(${OUT}/parrot1_f200.png e2e_enemies_pirates_parrot_f200.png)
+
+foreach(run 1 2)
+  run_traced(shot${run} 330 "hero|parrot" --input ${INDIR}/enemies_pirates_shot.txt
+             --screenshot 122:${OUT}/shot${run}_f122.png --screenshot 160:${OUT}/shot${run}_f160.png
+             --screenshot 320:${OUT}/shot${run}_f320.png
+             -- level=w3a pos=2600,0,3300 allweapons trace)
+  keep_run(${run})
+endforeach()
+expect_same_runs()
+
+# The magnetic shot brings the swooping parrot down: Hit (6) with no hits left, then it fades
+# for seconds (not at once) and switches itself off, after which it prints nothing more.
+trace_check(shot1 hero "
+/^parrot: / && off { fail(\"the parrot still runs after switching off: \" \$0) }
+/^parrot: / && \$4 == 3 && !swoop { swoop = t(\$2) }
+/^parrot: / && \$4 == 6 && !hit { hit = t(\$2); if (\$6 != 0) fail(\"hits left: \" \$6) }
+/^parrot: .* off\$/ { off = t(\$2); if (\$4 != 6) fail(\"off outside Hit: \" \$0) }
+END {
+  if (!swoop || !hit || !off) fail(\"parrot: swoop \" swoop \" hit \" hit \" off \" off)
+  if (!(swoop < hit && off - hit > 3 && off - hit < 8)) fail(\"fade: \" hit \" to \" off)
+}")
+foreach(f 122 160 320)
+  expect_same_file(${OUT}/shot1_f${f}.png ${OUT}/shot2_f${f}.png "frame ${f}")
+  compare(${OUT}/shot1_f${f}.png e2e_enemies_pirates_shot_f${f}.png)
+endforeach()
