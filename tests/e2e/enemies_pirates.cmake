@@ -3,8 +3,9 @@
 # The cannon: its gunner fires volleys of water cannonballs that hurt the hero; when he walks
 # within 400 the gunner turns the barrel to rest, climbs down and appears as a pirate at his
 # node behind the cannon. The parrot: its pirate launches it, it swoops at the hero and pecks
-# him; the magnetic ray's shot brings it down, and it fades and switches off. The screenshots
-# match their stored pictures.
+# him; the magnetic ray's shot brings it down, and it fades and switches off. The water-cannon
+# pirate: his jet's head hits the hero (kind 10 in the hero's trace), beams never hurt him, and
+# he backs away from a hero within 400. The screenshots match their stored pictures.
 file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT})
 
@@ -91,4 +92,31 @@ END {
 foreach(f 122 160 320)
   expect_same_file(${OUT}/shot1_f${f}.png ${OUT}/shot2_f${f}.png "frame ${f}")
   compare(${OUT}/shot1_f${f}.png e2e_enemies_pirates_shot_f${f}.png)
+endforeach()
+
+foreach(run 1 2)
+  run_traced(water${run} 380 "hero|enemy" --input ${INDIR}/enemies_pirates_water.txt
+             --screenshot 98:${OUT}/water${run}_f98.png --screenshot 104:${OUT}/water${run}_f104.png
+             -- level=w3a pos=3700,0,4150 allweapons trace)
+  keep_run(${run})
+endforeach()
+expect_same_runs()
+
+# The water-cannon pirate sprays his arcing jet at the hero standing still at his start: the
+# jet's head hits him as kind 10 and he loses health. The beams reach the pirate (reply 1) and
+# never take a hit point. Once the hero comes within 400 the pirate backs away (Charge, 1)
+# north, away from him.
+trace_check(water1 hero "
+/^hero: .* hit kind 10\$/ && !wet { wet = t(\$2); if (\$11 >= 3 || \$7 != 3700 || \$9 != 4150) fail(\"wet: \" \$0) }
+/^enemy: hit kind 0 reply 1\$/ { beams++ }
+/^enemy: .* PirateWaterCannon / { if (\$11 != 2) fail(\"hurt: \" \$0); px = \$13; pz = \$15 }
+/^enemy: .* PirateWaterCannon / && hz < 3950 && \$9 == 1 { backing = 1 }
+END {
+  if (!wet) fail(\"the jet never hit the hero\")
+  if (beams < 2) fail(\"beams: \" beams)
+  if (!backing || pz > 3400 || (px - hx) ^ 2 + (pz - hz) ^ 2 < 160000) fail(\"no retreat: \" px \" \" pz)
+}")
+foreach(f 98 104)
+  expect_same_file(${OUT}/water1_f${f}.png ${OUT}/water2_f${f}.png "frame ${f}")
+  compare(${OUT}/water1_f${f}.png e2e_enemies_pirates_water_f${f}.png)
 endforeach()
