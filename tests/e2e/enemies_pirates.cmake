@@ -5,7 +5,8 @@
 # node behind the cannon. The parrot: its pirate launches it, it swoops at the hero and pecks
 # him; the magnetic ray's shot brings it down, and it fades and switches off. The water-cannon
 # pirate: his jet's head hits the hero (kind 10 in the hero's trace), beams never hurt him, and
-# he backs away from a hero within 400. The screenshots match their stored pictures.
+# he backs away from a hero within 400. The volley: the barrel turns from rest to the hero
+# inside the firing arc and the balls reach him. The screenshots match their stored pictures.
 file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT})
 
@@ -14,7 +15,7 @@ include(${CMAKE_CURRENT_LIST_DIR}/common.cmake)
 foreach(run 1 2)
   run_traced(cannon${run} 420 "hero|enemy|cannon|parrot|ball" --input
              ${INDIR}/enemies_pirates_cannon.txt --screenshot 150:${OUT}/cannon${run}_f150.png
-             --screenshot 400:${OUT}/cannon${run}_f400.png
+             --screenshot 290:${OUT}/cannon${run}_f290.png
              -- level=w3a pos=3000,0,3500 allweapons trace)
   keep_run(${run})
   if(NOT run_out MATCHES "level w3a: 61 descriptors, 87 props")
@@ -40,11 +41,11 @@ END {
   if (!hurt) fail(\"the hero was not hurt\")
   if (gunner < empty || !near(gz, 4290, 1) || gs != 4) fail(\"gunner: \" gunner \" z \" gz \" super \" gs)
 }")
-foreach(f 150 400)
+foreach(f 150 290)
   expect_same_file(${OUT}/cannon1_f${f}.png ${OUT}/cannon2_f${f}.png "frame ${f}")
 endforeach()
 compare(${OUT}/cannon1_f150.png e2e_enemies_pirates_cannon_f150.png)
-compare(${OUT}/cannon1_f400.png e2e_enemies_pirates_cannon_f400.png)
+compare(${OUT}/cannon1_f290.png e2e_enemies_pirates_cannon_f290.png)
 
 foreach(run 1 2)
   run_traced(parrot${run} 300 "hero|enemy|parrot" --input ${INDIR}/enemies_pirates_parrot.txt
@@ -119,4 +120,32 @@ END {
 foreach(f 98 104)
   expect_same_file(${OUT}/water1_f${f}.png ${OUT}/water2_f${f}.png "frame ${f}")
   compare(${OUT}/water1_f${f}.png e2e_enemies_pirates_water_f${f}.png)
+endforeach()
+
+foreach(run 1 2)
+  run_traced(volley${run} 200 "hero|cannon|ball" --input ${INDIR}/enemies_pirates_volley.txt
+             --screenshot 60:${OUT}/volley${run}_f60.png
+             --screenshot 110:${OUT}/volley${run}_f110.png
+             -- level=w3a pos=2600,0,3850 allweapons trace)
+  keep_run(${run})
+endforeach()
+expect_same_runs()
+
+# A volley at the hero inside the firing arc: the barrel starts at rest and has turned to his
+# bearing from the cannon (yaw -0.852, 48.8 degrees off its axis) by the volley's end; at
+# least three balls leave, they reach him and he loses health.
+trace_check(volley1 hero "
+/^cannon: / && !seen { seen = 1; if (\$12 != 0 || \$13 != 0) fail(\"not at rest: \" \$0) }
+/^cannon: / && \$4 == 2 && !firing { firing = t(\$2) }
+/^cannon: / && firing && \$4 == 1 && !after { after = t(\$2); yaw = \$12 }
+/^ball: launch/ && firing && !after { balls++ }
+/^ball: hero/ { hits++ }
+/^hero: / && \$11 < 3 { hurt = 1 }
+END {
+  if (!firing || !after || !near(yaw, -0.852, 0.05)) fail(\"barrel: \" firing \" \" after \" \" yaw)
+  if (balls < 3 || !hits || !hurt) fail(\"balls \" balls \" hits \" hits \" hurt \" hurt)
+}")
+foreach(f 60 110)
+  expect_same_file(${OUT}/volley1_f${f}.png ${OUT}/volley2_f${f}.png "frame ${f}")
+  compare(${OUT}/volley1_f${f}.png e2e_enemies_pirates_volley_f${f}.png)
 endforeach()
