@@ -6,7 +6,8 @@
 # him; the magnetic ray's shot brings it down, and it fades and switches off. The water-cannon
 # pirate: his jet's head hits the hero (kind 10 in the hero's trace), beams never hurt him, and
 # he backs away from a hero within 400. The volley: the barrel turns from rest to the hero
-# inside the firing arc and the balls reach him. The screenshots match their stored pictures.
+# inside the firing arc and the balls reach him. The parry: the gunner steps back from a beam
+# on his fish, then charges. The screenshots match their stored pictures.
 file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT})
 
@@ -149,3 +150,19 @@ foreach(f 60 110)
   expect_same_file(${OUT}/volley1_f${f}.png ${OUT}/volley2_f${f}.png "frame ${f}")
   compare(${OUT}/volley1_f${f}.png e2e_enemies_pirates_volley_f${f}.png)
 endforeach()
+
+foreach(run 1 2)
+  run_traced(parry${run} 150 "hero|enemy|cannon" --input ${INDIR}/enemies_pirates_parry.txt
+             -- level=w3a pos=3000,0,3850 allweapons trace)
+  keep_run(${run})
+endforeach()
+expect_same_runs()
+
+# The gunner, climbed down, takes the beam from the front on his fish: the hit's reply is 1,
+# he steps back (Block, 1) unhurt, and then charges (2) at the hero.
+trace_check(parry1 hero "
+/^enemy: hit kind 0 reply 1\$/ && !parried { parried = NR }
+/^enemy: .* Pirate01 / && \$11 != 2 { fail(\"the gunner was hurt: \" \$0) }
+/^enemy: .* Pirate01 / && parried && \$9 == 1 && !block { block = NR }
+/^enemy: .* Pirate01 / && block && \$9 == 2 && !charge { charge = NR }
+END { if (!parried || !block || !charge) fail(\"parry \" parried \" block \" block \" charge \" charge) }")
