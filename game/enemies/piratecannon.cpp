@@ -117,8 +117,9 @@ void PirateCannon::TraceState() {
     const int key = fsm.GetState() | volleyStep << 4 | int(manned) << 8 | int(leaving) << 9;
     if (key == tracedKey) return;
     tracedKey = key;
-    OSReport("cannon: t=%.2f state %d step %d manned %d leaving %d\n", double(gb.levelTime),
-             fsm.GetState(), volleyStep, int(manned), int(leaving));
+    OSReport("cannon: t=%.2f state %d step %d manned %d leaving %d barrel %.3f %.3f\n",
+             double(gb.levelTime), fsm.GetState(), volleyStep, int(manned), int(leaving),
+             double(yaw), double(pitch));
 }
 
 void PirateCannon::Draw() {

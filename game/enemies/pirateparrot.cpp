@@ -179,9 +179,13 @@ void PirateParrot::SetParrotState(int state) {
 void PirateParrot::TraceState() {
     if (!trace || fsm.GetState() == tracedState) return;
     tracedState = fsm.GetState();
+    TraceLine("");
+}
+
+void PirateParrot::TraceLine(const char* tail) {
     const OrnVector3 at = GetPosition();
-    OSReport("parrot: t=%.2f state %d hits %d at %.1f %.1f %.1f\n", double(gb.levelTime),
-             tracedState, hitsLeft, double(at.x), double(at.y), double(at.z));
+    OSReport("parrot: t=%.2f state %d hits %d at %.1f %.1f %.1f%s\n", double(gb.levelTime),
+             fsm.GetState(), hitsLeft, double(at.x), double(at.y), double(at.z), tail);
 }
 
 void PirateParrot::Update() {
@@ -326,7 +330,10 @@ void PirateParrot::HitUpdate() {
     if (fadeTarget < kParrotInvisible) fadeTarget = 0.0f;
     if (AnimDone()) Play(Type()->attackIdle);
     const float shown = model ? model->colour.w : alpha * fade;
-    if (fadeTarget == 0.0f && shown < kParrotInvisible) Disable();
+    if (fadeTarget == 0.0f && shown < kParrotInvisible) {
+        Disable();
+        if (trace) TraceLine(" off");
+    }
 }
 
 // ---- messages ----

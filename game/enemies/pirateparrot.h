@@ -106,6 +106,8 @@ class PirateParrot : public Character {
     bool AnimDone() const;
     void Play(OrnAnim* anim);
     void TraceState();
+    // One trace line: state, hits left and place, then `tail`.
+    void TraceLine(const char* tail);
 };
 
 // Below this the parrot's visibility counts as none: nothing is drawn.

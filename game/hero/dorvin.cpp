@@ -801,19 +801,6 @@ void Dorvin::Update() {
     if (trace) Trace(gb.levelTime);
 }
 
-void Dorvin::Trace(float levelTime) {
-    const int state = GetState();
-    if (levelTime < nextTraceTime && state == tracedState) return;
-    while (nextTraceTime <= levelTime)
-        nextTraceTime += 1.0f;
-    tracedState = state;
-    const OrnVector3 at = GetPosition();
-    const char* name = state >= 0 && state < kDorvinStateCount ? kDorvinStateNames[state] : "none";
-    OSReport("hero: t=%.2f state %d %s at %.1f %.1f %.1f health %d lives %d\n", levelTime, state,
-             name, at.x, at.y, at.z, gb.gameStateData.GetDorvinCurrentHealth(),
-             gb.gameStateData.GetDorvinCurrentLives());
-}
-
 void Dorvin::UpdateFaceAnims() {
     if (specialModel) return;
     if (facePlaying) {

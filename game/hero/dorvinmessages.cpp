@@ -1,8 +1,10 @@
 // The hero's message handling: hit tests of enemies and projectiles, mounts handing him over,
 // minigames and cutscenes moving him between states, restart points and teleporters placing
-// him, and platforms carrying him.
+// him, and platforms carrying him; and his trace lines.
 #include <cmath>
+#include <cstdio>
 
+#include "console/os/os.h"
 #include "engine/core/globals.h"
 #include "engine/fx/particles.h"
 #include "game/camera/cameramessages.h"
@@ -292,6 +294,25 @@ void Dorvin::Message(OrnMessage* msg) {
     }
 }
 
+// One trace line: the hero's state, place, health and lives, and what ends the line (a
+// projectile that hit him, or nothing).
+static void TraceLine(const Dorvin* hero, float levelTime, int state, const char* tail) {
+    const OrnVector3 at = hero->GetPosition();
+    const char* name = state >= 0 && state < kDorvinStateCount ? kDorvinStateNames[state] : "none";
+    OSReport("hero: t=%.2f state %d %s at %.1f %.1f %.1f health %d lives %d%s\n", levelTime, state,
+             name, at.x, at.y, at.z, gb.gameStateData.GetDorvinCurrentHealth(),
+             gb.gameStateData.GetDorvinCurrentLives(), tail);
+}
+
+void Dorvin::Trace(float levelTime) {
+    const int state = GetState();
+    if (levelTime < nextTraceTime && state == tracedState) return;
+    while (nextTraceTime <= levelTime)
+        nextTraceTime += 1.0f;
+    tracedState = state;
+    TraceLine(this, levelTime, state, "");
+}
+
 void Dorvin::HandleProjectileCollisionMessage(Message_ProjectileCollisionTest* msg) {
     // A test without a result record, or one another target has already taken, is not ours.
     if (!msg->result || msg->result->owner || !msg->start) return;
@@ -302,10 +323,15 @@ void Dorvin::HandleProjectileCollisionMessage(Message_ProjectileCollisionTest* m
     else if (msg->radius > 0.0f)
         hit = refSpheres.SphereTest(model, *msg->start, msg->radius, &result, 0);
     if (!hit || shield.active || IsInvincible()) return;
+    // A projectile he takes is traced with its kind, after its damage.
     auto take = [&] {
         msg->handled = kProjectileAbsorbed;
         *msg->result = result;
         msg->result->owner = this;
+        if (!trace) return;
+        char tail[32];
+        std::snprintf(tail, sizeof tail, " hit kind %d", msg->projectileKind);
+        TraceLine(this, gb.levelTime, GetState(), tail);
     };
     switch (msg->projectileKind) {
     case 4:

@@ -3,7 +3,11 @@
 # The cannon: its gunner fires volleys of water cannonballs that hurt the hero; when he walks
 # within 400 the gunner turns the barrel to rest, climbs down and appears as a pirate at his
 # node behind the cannon. The parrot: its pirate launches it, it swoops at the hero and pecks
-# him. The screenshots match their stored pictures.
+# him; the magnetic ray's shot brings it down, and it fades and switches off. The water-cannon
+# pirate: his jet's head hits the hero (kind 10 in the hero's trace), beams never hurt him, and
+# he backs away from a hero within 400. The volley: the barrel turns from rest to the hero
+# inside the firing arc and the balls reach him. The parry: the gunner steps back from a beam
+# on his fish, then charges. The screenshots match their stored pictures.
 file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT})
 
@@ -12,7 +16,7 @@ include(${CMAKE_CURRENT_LIST_DIR}/common.cmake)
 foreach(run 1 2)
   run_traced(cannon${run} 420 "hero|enemy|cannon|parrot|ball" --input
              ${INDIR}/enemies_pirates_cannon.txt --screenshot 150:${OUT}/cannon${run}_f150.png
-             --screenshot 400:${OUT}/cannon${run}_f400.png
+             --screenshot 290:${OUT}/cannon${run}_f290.png
              -- level=w3a pos=3000,0,3500 allweapons trace)
   keep_run(${run})
   if(NOT run_out MATCHES "level w3a: 61 descriptors, 87 props")
@@ -38,11 +42,11 @@ END {
   if (!hurt) fail(\"the hero was not hurt\")
   if (gunner < empty || !near(gz, 4290, 1) || gs != 4) fail(\"gunner: \" gunner \" z \" gz \" super \" gs)
 }")
-foreach(f 150 400)
+foreach(f 150 290)
   expect_same_file(${OUT}/cannon1_f${f}.png ${OUT}/cannon2_f${f}.png "frame ${f}")
 endforeach()
 compare(${OUT}/cannon1_f150.png e2e_enemies_pirates_cannon_f150.png)
-compare(${OUT}/cannon1_f400.png e2e_enemies_pirates_cannon_f400.png)
+compare(${OUT}/cannon1_f290.png e2e_enemies_pirates_cannon_f290.png)
 
 foreach(run 1 2)
   run_traced(parrot${run} 300 "hero|enemy|parrot" --input ${INDIR}/enemies_pirates_parrot.txt
@@ -66,3 +70,99 @@ foreach(f 40 200)
 endforeach()
 compare(${OUT}/parrot1_f40.png e2e_enemies_pirates_parrot_f40.png)
 compare(${OUT}/parrot1_f200.png e2e_enemies_pirates_parrot_f200.png)
+
+foreach(run 1 2)
+  run_traced(shot${run} 330 "hero|parrot" --input ${INDIR}/enemies_pirates_shot.txt
+             --screenshot 122:${OUT}/shot${run}_f122.png --screenshot 160:${OUT}/shot${run}_f160.png
+             --screenshot 320:${OUT}/shot${run}_f320.png
+             -- level=w3a pos=2600,0,3300 allweapons trace)
+  keep_run(${run})
+endforeach()
+expect_same_runs()
+
+# The magnetic shot brings the swooping parrot down: Hit (6) with no hits left, then it fades
+# for seconds (not at once) and switches itself off, after which it prints nothing more.
+trace_check(shot1 hero "
+/^parrot: / && off { fail(\"the parrot still runs after switching off: \" \$0) }
+/^parrot: / && \$4 == 3 && !swoop { swoop = t(\$2) }
+/^parrot: / && \$4 == 6 && !hit { hit = t(\$2); if (\$6 != 0) fail(\"hits left: \" \$6) }
+/^parrot: .* off\$/ { off = t(\$2); if (\$4 != 6) fail(\"off outside Hit: \" \$0) }
+END {
+  if (!swoop || !hit || !off) fail(\"parrot: swoop \" swoop \" hit \" hit \" off \" off)
+  if (!(swoop < hit && off - hit > 3 && off - hit < 8)) fail(\"fade: \" hit \" to \" off)
+}")
+foreach(f 122 160 320)
+  expect_same_file(${OUT}/shot1_f${f}.png ${OUT}/shot2_f${f}.png "frame ${f}")
+  compare(${OUT}/shot1_f${f}.png e2e_enemies_pirates_shot_f${f}.png)
+endforeach()
+
+foreach(run 1 2)
+  run_traced(water${run} 380 "hero|enemy" --input ${INDIR}/enemies_pirates_water.txt
+             --screenshot 98:${OUT}/water${run}_f98.png --screenshot 104:${OUT}/water${run}_f104.png
+             -- level=w3a pos=3700,0,4150 allweapons trace)
+  keep_run(${run})
+endforeach()
+expect_same_runs()
+
+# The water-cannon pirate sprays his arcing jet at the hero standing still at his start: the
+# jet's head hits him as kind 10 and he loses health. The beams reach the pirate (reply 1) and
+# never take a hit point. Once the hero comes within 400 the pirate backs away (Charge, 1)
+# north, away from him.
+trace_check(water1 hero "
+/^hero: .* hit kind 10\$/ && !wet { wet = t(\$2); if (\$11 >= 3 || \$7 != 3700 || \$9 != 4150) fail(\"wet: \" \$0) }
+/^enemy: hit kind 0 reply 1\$/ { beams++ }
+/^enemy: .* PirateWaterCannon / { if (\$11 != 2) fail(\"hurt: \" \$0); px = \$13; pz = \$15 }
+/^enemy: .* PirateWaterCannon / && hz < 3950 && \$9 == 1 { backing = 1 }
+END {
+  if (!wet) fail(\"the jet never hit the hero\")
+  if (beams < 2) fail(\"beams: \" beams)
+  if (!backing || pz > 3400 || (px - hx) ^ 2 + (pz - hz) ^ 2 < 160000) fail(\"no retreat: \" px \" \" pz)
+}")
+foreach(f 98 104)
+  expect_same_file(${OUT}/water1_f${f}.png ${OUT}/water2_f${f}.png "frame ${f}")
+  compare(${OUT}/water1_f${f}.png e2e_enemies_pirates_water_f${f}.png)
+endforeach()
+
+foreach(run 1 2)
+  run_traced(volley${run} 200 "hero|cannon|ball" --input ${INDIR}/enemies_pirates_volley.txt
+             --screenshot 60:${OUT}/volley${run}_f60.png
+             --screenshot 110:${OUT}/volley${run}_f110.png
+             -- level=w3a pos=2600,0,3850 allweapons trace)
+  keep_run(${run})
+endforeach()
+expect_same_runs()
+
+# A volley at the hero inside the firing arc: the barrel starts at rest and has turned to his
+# bearing from the cannon (yaw -0.852, 48.8 degrees off its axis) by the volley's end; at
+# least three balls leave, they reach him and he loses health.
+trace_check(volley1 hero "
+/^cannon: / && !seen { seen = 1; if (\$12 != 0 || \$13 != 0) fail(\"not at rest: \" \$0) }
+/^cannon: / && \$4 == 2 && !firing { firing = t(\$2) }
+/^cannon: / && firing && \$4 == 1 && !after { after = t(\$2); yaw = \$12 }
+/^ball: launch/ && firing && !after { balls++ }
+/^ball: hero/ { hits++ }
+/^hero: / && \$11 < 3 { hurt = 1 }
+END {
+  if (!firing || !after || !near(yaw, -0.852, 0.05)) fail(\"barrel: \" firing \" \" after \" \" yaw)
+  if (balls < 3 || !hits || !hurt) fail(\"balls \" balls \" hits \" hits \" hurt \" hurt)
+}")
+foreach(f 60 110)
+  expect_same_file(${OUT}/volley1_f${f}.png ${OUT}/volley2_f${f}.png "frame ${f}")
+  compare(${OUT}/volley1_f${f}.png e2e_enemies_pirates_volley_f${f}.png)
+endforeach()
+
+foreach(run 1 2)
+  run_traced(parry${run} 150 "hero|enemy|cannon" --input ${INDIR}/enemies_pirates_parry.txt
+             -- level=w3a pos=3000,0,3850 allweapons trace)
+  keep_run(${run})
+endforeach()
+expect_same_runs()
+
+# The gunner, climbed down, takes the beam from the front on his fish: the hit's reply is 1,
+# he steps back (Block, 1) unhurt, and then charges (2) at the hero.
+trace_check(parry1 hero "
+/^enemy: hit kind 0 reply 1\$/ && !parried { parried = NR }
+/^enemy: .* Pirate01 / && \$11 != 2 { fail(\"the gunner was hurt: \" \$0) }
+/^enemy: .* Pirate01 / && parried && \$9 == 1 && !block { block = NR }
+/^enemy: .* Pirate01 / && block && \$9 == 2 && !charge { charge = NR }
+END { if (!parried || !block || !charge) fail(\"parry \" parried \" block \" block \" charge \" charge) }")
