@@ -113,6 +113,14 @@ foreach(scene 20 21)
          ${CMAKE_SOURCE_DIR}/data/demo/sound/${voice}.bank)
   endforeach()
 endforeach()
+# The final level's voice lines with placeholder tones (68 to 76: scenes 11, 12 and 14 of
+# "w6c"), each its own bank.
+set(w6c_voice_banks)
+foreach(voice CS6c_11_P01ZQEN CS6c_11_P02ZQEN CS6c_12_P01ZQEN CS6c_12_P02ZQEN CS6c_12_P03ZQEN
+              CS6c_14_P01ZQEN CS6c_14_P02ZQEN CS6c_14_P03ZQEN CS6c_14_P04ZQEN)
+  list(APPEND w6c_voice_banks COMMAND disctool gsb ${demo_stage}/${voice}.gsb
+       ${CMAKE_SOURCE_DIR}/data/demo/sound/${voice}.bank)
+endforeach()
 add_custom_command(
   OUTPUT ${CMAKE_BINARY_DIR}/disc/Data_GC.zfa ${CMAKE_BINARY_DIR}/disc/music/music_mainmenu.adp
          ${CMAKE_BINARY_DIR}/disc/music/music_w2a.adp ${CMAKE_BINARY_DIR}/disc/w2a.bpk
@@ -130,6 +138,8 @@ add_custom_command(
          ${CMAKE_BINARY_DIR}/disc/music/music_w6a_mg2.adp
          ${CMAKE_BINARY_DIR}/disc/LevelSelect.bpk ${CMAKE_BINARY_DIR}/disc/music/music_credits.adp
          ${CMAKE_BINARY_DIR}/disc/music/music_w5c.adp ${CMAKE_BINARY_DIR}/disc/w5c.bpk
+         ${CMAKE_BINARY_DIR}/disc/music/music_w6c.adp ${CMAKE_BINARY_DIR}/disc/w6c.bpk
+         ${CMAKE_BINARY_DIR}/disc/video/cs6c_02_60.thp ${CMAKE_BINARY_DIR}/disc/video/cs6c_02_50.thp
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${demo_stage}
   COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_SOURCE_DIR}/data/demo ${demo_stage}
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${demo_stage}/sound
@@ -245,6 +255,15 @@ add_custom_command(
   COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_BINARY_DIR}/w5c_package.pkg ${demo_stage}/w5c.pkg
   COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_BINARY_DIR}/w5c_package.bpk
           ${CMAKE_BINARY_DIR}/disc/w5c.bpk
+  # Level "w6c", the final level's arena: its bank, its voice lines (one bank each), its
+  # package and its music (the yard's tune).
+  COMMAND disctool gsb ${demo_stage}/SFX_w6c.gsb ${CMAKE_SOURCE_DIR}/data/demo/sound/SFX_w6c.bank
+  ${w6c_voice_banks}
+  COMMAND disctool pkg ${CMAKE_BINARY_DIR}/w6c_package ${demo_stage}
+          ${CMAKE_SOURCE_DIR}/data/demo/packages/w6c.txt
+  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_BINARY_DIR}/w6c_package.pkg ${demo_stage}/w6c.pkg
+  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_BINARY_DIR}/w6c_package.bpk
+          ${CMAKE_BINARY_DIR}/disc/w6c.bpk
   # The level select: its package (the map, the pickups and the blueprint, LevelSelect.txt).
   COMMAND disctool pkg ${CMAKE_BINARY_DIR}/LevelSelect_package ${demo_stage}
           ${CMAKE_SOURCE_DIR}/data/demo/packages/LevelSelect.txt
@@ -284,6 +303,8 @@ add_custom_command(
           ${CMAKE_SOURCE_DIR}/data/demo/sound/music_w2a.wav
   COMMAND disctool adp ${CMAKE_BINARY_DIR}/disc/music/music_w5c.adp
           ${CMAKE_SOURCE_DIR}/data/demo/sound/music_w2a.wav
+  COMMAND disctool adp ${CMAKE_BINARY_DIR}/disc/music/music_w6c.adp
+          ${CMAKE_SOURCE_DIR}/data/demo/sound/music_w2a.wav
   COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/disc/video
   COMMAND disctool thp ${CMAKE_BINARY_DIR}/disc/video/demo_intro.thp
           ${CMAKE_SOURCE_DIR}/data/demo/video/demo_intro ${CMAKE_SOURCE_DIR}/data/demo/video/demo_intro.wav 15
@@ -292,6 +313,11 @@ add_custom_command(
           ${CMAKE_BINARY_DIR}/disc/video/demo_intro_60.thp
   COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_BINARY_DIR}/disc/video/demo_intro.thp
           ${CMAKE_BINARY_DIR}/disc/video/demo_intro_50.thp
+  # The final level's ending movie, from a few pictures.
+  COMMAND disctool thp ${CMAKE_BINARY_DIR}/disc/video/cs6c_02_60.thp
+          ${CMAKE_SOURCE_DIR}/data/demo/video/cs6c_02 ${CMAKE_SOURCE_DIR}/data/demo/video/cs6c_02.wav 15
+  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_BINARY_DIR}/disc/video/cs6c_02_60.thp
+          ${CMAKE_BINARY_DIR}/disc/video/cs6c_02_50.thp
   DEPENDS disctool ${demo_sources}
   COMMENT "Building the demo disc")
 add_custom_target(demo_disc ALL DEPENDS ${CMAKE_BINARY_DIR}/disc/Data_GC.zfa

@@ -144,6 +144,9 @@ void W6C_Controller::Resolve() {
     health.Resolve();
     magneticTurner.LinkLevers();
     WarnMissing();
+    // The scene resets every prop after this (the hero too, back at his start): the set-up runs
+    // once more on the first update, and only then is the hero placed.
+    setUpAgain = 1;
     SetRound(kW6CRoundLightGun);
     GameStateData& g = gb.gameStateData;
     const int level = g.GetCurrentLevel();
@@ -156,7 +159,6 @@ void W6C_Controller::Resolve() {
     Cutscene::Play(kW6CCutsceneIntroLevel, CSF_NOLEVELDRAW, true);
     cutscenePending = 1;
     afterCutscene = kW6CAfterIntro;
-    setUpAgain = 1;
     // The test aid "w6cround=N": the level starts as message 147 would leave round N.
     if (gb.w6cRound >= 0 && gb.w6cRound < kW6CRounds) {
         SetRound(gb.w6cRound);
@@ -269,7 +271,9 @@ void W6C_Controller::SetRestartPoint() {
 }
 
 void W6C_Controller::PlaceHero() {
-    if (!gb.hero) return;
+    // Before the first update the hero has not been reset yet: his state machine is not set up
+    // and his Reset would put him back at his start anyway.
+    if (!gb.hero || setUpAgain) return;
     const float* row = RestartTable[round];
     const OrnVector3 facing = NyxMath_GetDirection(row[4]);
     const OrnVector3 at(row[0], row[1], row[2]);

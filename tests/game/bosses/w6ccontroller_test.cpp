@@ -635,11 +635,20 @@ TEST_F(Controller, RestartInRoundTwoRebuildsTheRound) {
 TEST_F(Controller, StartRoundSwitchSetsTheRoundUpAndRestartsTheBoss) {
     MakeArena();
     gb.w6cRound = 4;
+    // The hero is not placed while the level loads (the scene has not reset him yet: in the
+    // game his state machine is not set up and his reset would move him back), but on the
+    // first update.
+    const OrnVector3 away(7000.0f, 0.0f, 7000.0f);
+    HeroAt(away);
     MakeController();
     EXPECT_EQ(controller.round, 4);
     EXPECT_EQ(boss->heard.back(), kMsgVexobotRestart);
     EXPECT_TRUE(walls[4]->Enabled());
     EXPECT_FALSE(walls[3]->Enabled());
+    EXPECT_NEAR(hero.GetPosition().x, away.x, 0.5f);
+    Frame();
+    EXPECT_NEAR(hero.GetPosition().x, RestartTable[4][0], 0.5f);
+    EXPECT_NEAR(hero.GetPosition().z, RestartTable[4][2], 0.5f);
 }
 
 } // namespace

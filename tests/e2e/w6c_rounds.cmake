@@ -1,0 +1,106 @@
+# The final level's rounds in "w6c", in fixed-step runs with the "trace" switch, with the gadgets
+# but without the developer's invincibility:
+# - from the start: the level loads with its count of descriptors and props, the controller
+#   sets round 0 up with its restart point, the intro cutscenes play and then voice lines 68
+#   and 69 (their tones, one after the other);
+# - round 1 ("w6cround=1"), whose magnet platforms have no levers and so count as on, solves
+#   itself: round 2 with its restart point, cutscene 51 (its camera on the second wall), the
+#   wall flickering off (pictures "wall_a" and "wall_b" a flicker step apart) until "wall 1
+#   off", the platforms rising with their tone (507) and their bottoms hidden (picture
+#   "risen"), and Vexobot on to its next stage; two runs print the same lines;
+# - the pylons' round ("w6cround=4", w6c_rounds_pylons.txt): the hero runs past the demo
+#   breakers, the four pylons shatter and are gone, the round waits for voice line 69 to end
+#   and then moves on to round 5 with cutscene 54 (picture "pylons", its camera on the last
+#   wall) and the last wall off.
+file(REMOVE_RECURSE ${OUT})
+file(MAKE_DIRECTORY ${OUT})
+
+include(${CMAKE_CURRENT_LIST_DIR}/common.cmake)
+
+# The level's load line, the same in every run.
+macro(expect_loaded name)
+  if(NOT run_out MATCHES "level w6c: 65 descriptors, 202 props")
+    message(FATAL_ERROR "${name}: level w6c did not load as it should:\n${run_out}")
+  endif()
+endmacro()
+
+# A tone is heard in a window (its rms there above 2000; its neighbours 50 Hz away reach some
+# 550) and not before it.
+function(expect_tone wav hz from to quiet_from quiet_to what)
+  tone_level(${wav} ${hz} ${from} ${to} loud)
+  tone_level(${wav} ${hz} ${quiet_from} ${quiet_to} quiet)
+  if(NOT loud GREATER 2000 OR quiet GREATER 100)
+    message(FATAL_ERROR "${wav}: ${what} (${hz} Hz): ${loud} from ${from} to ${to} s, ${quiet} before")
+  endif()
+endfunction()
+
+# ---- from the start ----
+run_traced(start 300 "w6c|enemy" --audio-out ${OUT}/start.wav
+           --screenshot 40:${OUT}/start_intro.png -- level=w6c allweapons trace)
+expect_loaded(start)
+expect_lines(start "w6c: round 0" "w6c: restart point 2851 22 -862"
+             "enemy: t=0.00 Vexobot id 951 super 0 sub 1 hp 3 at 861.0 1454.0 -260.0")
+if(lines MATCHES "w6c: round 1")
+  message(FATAL_ERROR "start: round 0 was solved without its crates:\n${lines}")
+endif()
+expect_tone(${OUT}/start.wav 12550 5.4 7.2 3.0 5.0 "voice line 68 after the intro")
+expect_tone(${OUT}/start.wav 12600 7.5 9.2 3.0 5.0 "voice line 69 after line 68")
+compare(${OUT}/start_intro.png e2e_w6crounds_intro.png)
+
+# ---- round 1 solves itself ----
+foreach(run 1 2)
+  run_traced(round${run} 350 "w6c|enemy|platform" --audio-out ${OUT}/round${run}.wav
+             --screenshot 259:${OUT}/round${run}_wall_a.png
+             --screenshot 262:${OUT}/round${run}_wall_b.png
+             --screenshot 340:${OUT}/round${run}_risen.png -- level=w6c allweapons trace w6cround=1)
+  expect_loaded(round${run})
+  keep_run(${run})
+endforeach()
+expect_same_runs()
+expect_lines(round1 "w6c: round 1" "w6c: restart point 1058 22 -2039" "w6c: round 2"
+             "w6c: restart point -1728 22 -1578" "w6c: cutscene 51" "w6c: wall 1 off")
+# Platform lines: "platform: t=T TYPE state S path P t=PT wp W riders R at X Y Z" ($3 TYPE, $14
+# to $16 the place); enemy lines "enemy: t=T Vexobot id N super S sub U ..." ($7 the stage).
+trace_check(round1 platform "
+/^platform: / && \$3 == \"W6CMagnet\" && \$15 > 100 { risen[\$14 \" \" \$16] = 1 }
+/^enemy: / && \$3 == \"Vexobot\" { stage = \$7 }
+/^w6c: cutscene 51/ { solvedStage = stage }
+END {
+  n = 0; for (k in risen) n++
+  if (n != 25) fail(\"platforms risen: \" n \" of 25\")
+  if (solvedStage != 1 || stage != 2) fail(\"Vexobot's stage: \" solvedStage \" before the cutscene, \" stage \" at the end\")
+}")
+expect_tone(${OUT}/round1.wav 12500 5.0 6.2 2.0 4.5 "the platforms rising, 507")
+compare(${OUT}/round1_wall_a.png e2e_w6crounds_wall_a.png)
+compare(${OUT}/round1_wall_b.png e2e_w6crounds_wall_b.png)
+compare(${OUT}/round1_risen.png e2e_w6crounds_risen.png)
+# (Not while pictures are being stored: the checker would store one over the other.)
+if(have_pictures AND NOT "$ENV{DORVIN_UPDATE_PICTURES}")
+  execute_process(COMMAND ${CHECK} ${OUT}/round1_wall_a.png compare ${OUT}/round1_wall_b.png
+                  RESULT_VARIABLE same OUTPUT_QUIET ERROR_QUIET)
+endif()
+if(same EQUAL 0)
+  message(FATAL_ERROR "the wall did not flicker between the two pictures")
+endif()
+
+# ---- the pylons' round ----
+run_traced(pylons 480 "w6c|shatter|breaker|enemy|hero" --input ${INDIR}/w6c_rounds_pylons.txt
+           --audio-out ${OUT}/pylons.wav --screenshot 360:${OUT}/pylons_wall.png -- level=w6c
+           allweapons trace w6cround=4)
+expect_loaded(pylons)
+expect_lines(pylons "w6c: round 4" "w6c: restart point 350 22 2294" "breaker: PropsBreaker sends 13 to pylon0"
+             "breaker: PropsBreaker sends 13 to pylon3" "w6c: round 5" "w6c: restart point 1638 22 -463"
+             "w6c: cutscene 54" "w6c: wall 4 off")
+# Shatter lines: "shatter: t=T TYPE state S" (state 0: gone); the round moves on only once all
+# four are gone and voice line 69 (which ends near 8.8 s) is over: Vexobot's first line in
+# stage 5 ("enemy: t=T Vexobot id N super 5 ...", restarted there by message 190) gives its time.
+trace_check(pylons hero "
+/^shatter: / && \$5 == 0 { gone++; goneAt = t(\$2) }
+/^w6c: round 5/ { goneThen = gone }
+/^enemy: / && \$3 == \"Vexobot\" && \$7 == 5 && !movedAt { movedAt = t(\$2) }
+END {
+  if (goneThen != 4) fail(\"pylons gone before round 5: \" goneThen)
+  if (!(movedAt > goneAt + 0.5) || movedAt < 8.5) fail(\"round 5 did not wait for the voice line: pylons gone at \" goneAt \", round 5 at \" movedAt)
+}")
+expect_tone(${OUT}/pylons.wav 12600 7.5 9.2 3.0 5.0 "voice line 69 while the pylons shatter")
+compare(${OUT}/pylons_wall.png e2e_w6crounds_pylons.png)
