@@ -634,6 +634,7 @@ void LightSwitch::Init() {
     onHit.Init();
     aimHeight = 1.0f;
     bobPhase = OrnRand_Float(0.0f, 6.2831855f);
+    restY = 0.0f;
 }
 
 bool LightSwitch::LoadLine(OrnIniLine* line) {
@@ -676,6 +677,7 @@ void LightSwitch::LoadDone() {
         lampModel->placement.SetTranslation(t);
         lampModel->SetLocalToWorldDirty();
     }
+    if (model) restY = model->placement.GetTranslation().y;
     collisionInfo.enabled = true;
     aimHeight = OrnProp::loadInfo.scale.y;
 }
@@ -731,9 +733,13 @@ void LightSwitch::Update() {
         if (lightTime <= 0.0f) DisplayLight(0);
     }
     if (Floating() && model) {
+        // The bob is an offset from the rest height. Added up update by update, the sines would
+        // swing the switch by kBobAmount divided by the phase step (50 either way at 30 updates a
+        // second, 100 at 60) about a height set by its random start phase, which sinks it into
+        // the floor, out of the gadgets' reach, for some starts.
         bobPhase += kBobRate * dt;
         OrnVector3 t = model->placement.GetTranslation();
-        t.y += kBobAmount * std::sin(bobPhase);
+        t.y = restY + kBobAmount * std::sin(bobPhase);
         model->placement.SetTranslation(t);
         model->SetLocalToWorldDirty();
         if (lampModel) {

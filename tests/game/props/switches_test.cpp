@@ -2,6 +2,7 @@
 // open-and-spawn container; light switches with their controller; the counting controllers.
 // Levels come from text with the game's rows; the door and lever clips are parsed here, and
 // the players are stepped by hand at a fixed frame time.
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -737,6 +738,38 @@ TEST_F(SwitchTest, TheFloatingSwitchBobsWithItsLamp320Above) {
     EXPECT_TRUE(lamp.Shown("m_light_gateelectrict3_off"));
     s->model = nullptr;
     s->lampModel = nullptr;
+}
+
+// Whatever its random start phase, the floating switch bobs 5 either way about the height it
+// was placed at, and its lamp follows 320 above; it never drifts down into the floor.
+TEST_F(SwitchTest, TheFloatingSwitchBobsAboutItsPlacedHeightFromAnyStartPhase) {
+    Load(Instance("SWITCH", 10));
+    auto* s = PropAs<LightSwitch>(10);
+    static_cast<LightSwitchDescriptor*>(s->descriptor)->subtype = 1;
+    for (float phase : {0.0f, 1.5708f, 3.1416f, 4.7124f}) {
+        HandModel shape({"prop_button_On", "prop_button_Off"});
+        HandModel lamp({"body", "m_light_gateelectrict3_on", "m_light_gateelectrict3_off"});
+        shape.model.placement.SetTranslation(OrnVector3(0.0f, 100.0f, 0.0f));
+        s->model = &shape.model;
+        s->LoadDone();
+        if (s->lampModel && s->ownsLamp) s->lampModel->Destroy();
+        s->lampModel = &lamp.model;
+        s->ownsLamp = false;
+        s->bobPhase = phase;
+        float low = 1e9f, high = -1e9f;
+        for (int i = 0; i < int(std::lround(10.0f / kDt)); i++) {
+            s->Update();
+            const float y = shape.model.placement.GetTranslation().y;
+            low = std::min(low, y);
+            high = std::max(high, y);
+            ASSERT_NEAR(lamp.model.placement.GetTranslation().y, y + 320.0f, 1e-3f) << phase;
+        }
+        EXPECT_GE(low, 95.0f - 1e-3f) << phase;
+        EXPECT_LE(high, 105.0f + 1e-3f) << phase;
+        EXPECT_GT(high - low, 9.9f) << phase << ": it bobs";
+        s->model = nullptr;
+        s->lampModel = nullptr;
+    }
 }
 
 // The near-camera flag of the drawn models: set while the prop was last seen within its type's
