@@ -23,10 +23,13 @@ void ExpectNear(const OrnVector3& a, const OrnVector3& b) {
 
 struct Rounds : w6ctest::W6CTest {
     // Frames until the boss's stage is the round (it notices at the end of its list), at most
-    // a list's length.
+    // a list's length, each entry of the list ending in its frame (what the entries do is
+    // tested on their own).
     void UntilStageFollows() {
-        for (int i = 0; i < kVexobotStageEntries && vex->Stage() != controller.round; i++)
+        for (int i = 0; i < kVexobotStageEntries && vex->Stage() != controller.round; i++) {
             Frame();
+            if (vex->Stage() != controller.round) vex->SubstateTransition(kVexTransitionNext);
+        }
         ASSERT_EQ(vex->Stage(), controller.round);
     }
     // The puzzle cutscene just asked for plays through.
@@ -127,9 +130,13 @@ TEST_F(Rounds, TenRoundsWithRestartsAndTheEnding) {
         idol->state = kCollectableCollected;
     for (RecProp* c : vexoCogs)
         c->Clear();
+    const size_t heardBefore = vex->heard.size();
     Frame();
     ASSERT_EQ(controller.round, 6);
-    EXPECT_EQ(vex->Stage(), 5) << "restarted in stage 5 by the 190 sent before the change";
+    ASSERT_GT(vex->heard.size(), heardBefore);
+    EXPECT_EQ(vex->heard[heardBefore], int(kMsgVexobotRoundEvent))
+        << "restarted in stage 5 by the 190 sent before the change";
+    EXPECT_EQ(vex->Stage(), 6) << "its idle follows the new round in the same frame";
     PlayPuzzleCutscene();
     EXPECT_EQ(vex->Stage(), 6);
     ExpectNear(vex->movement.pos, Point(1, 1));
