@@ -602,8 +602,8 @@ struct VexParts : Vex {
 };
 
 // The fist test: the target's body (50 above its feet); an intact idol pylon only on an upward
-// punch, before the target (shattered, its idol started, ten flashes of the field); a broken
-// pylon is passed over; the floor is solid; the open air is nothing.
+// punch, before the target (shattered, sound 508, its idol started, ten flashes of the field); a
+// broken pylon is passed over; the floor is solid; the open air is nothing.
 TEST_F(VexParts, PunchTestCollideTable) {
     enum Put { kAir, kTarget, kPylon, kPylonAndTarget, kBrokenPylon, kFloor };
     struct Case {
@@ -633,9 +633,12 @@ TEST_F(VexParts, PunchTestCollideTable) {
             pylonBodies[1].placement.SetTranslation(fist - OrnVector3(100, 180, 0));
         if (c.put == kBrokenPylon) idolPylons[1]->shatterState = kShatterGone;
         ClearAll();
+        ProgressFakes::sounds().clear();
         vex->flashCount = 0;
         EXPECT_EQ(vex->PunchTestCollide(c.up), c.result);
         const bool smashed = c.result == Vexobot::kPunchPylon;
+        ASSERT_EQ(ProgressFakes::sounds().size(), smashed ? 1u : 0u);
+        if (smashed) EXPECT_EQ(ProgressFakes::sounds()[0].event, 508);
         EXPECT_EQ(idolPylons[1]->Count(kMsgShatter), smashed ? 1 : 0);
         EXPECT_EQ(idolProps[1]->Count(kMsgIdolStart), smashed ? 1 : 0);
         EXPECT_EQ(idolPylons[0]->Count(kMsgShatter) + idolPylons[2]->Count(kMsgShatter), 0);
