@@ -57,11 +57,28 @@ const float kArrivedSq = 2500.0f;
 const float kLandingRing = 0.25f;
 const int kPylonSmashSound = 508;
 const int kPunchHitSound = 513;
+const int kContacts = 4;
 
 OrnVector3 FlatZ(const Matrix* m) {
     OrnVector3 z = m ? m->GetZAxis() : OrnVector3(0.0f, 0.0f, 1.0f);
     z.y = 0.0f;
     return z;
+}
+
+// Whether a sphere at rest touches anything but the boss's own body (which its fist held out in
+// front of it, and the check over its head, lie within); the first such contact's owner (null
+// for the world) in `owner`.
+bool TouchesOther(const OrnVector3& centre, float radius, OrnCollisionMode mode,
+                  const OrnProp* self, const OrnProp** owner) {
+    OrnCollisionResult contacts[kContacts];
+    const int n = OrnCollision_SphereCollide(centre, radius, contacts, kContacts, mode, 0);
+    for (int i = 0; i < n && i < kContacts; i++) {
+        const OrnProp* o = contacts[i].info ? contacts[i].info->owner : nullptr;
+        if (o == self) continue;
+        if (owner) *owner = o;
+        return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -97,12 +114,10 @@ int Vexobot::PunchTestCollide(bool up) {
     // 3.
     if (hitTarget) return kPunchTarget;
     // 4.
-    OrnCollisionResult contact;
-    if (OrnCollision_SphereCollide(fist, kFist, &contact, 1,
-                                   OrnCollisionMode(ORN_COLLISION_STATIC | ORN_COLLISION_DYNAMIC),
-                                   0) < 1)
+    const OrnProp* owner = nullptr;
+    if (!TouchesOther(fist, kFist, OrnCollisionMode(ORN_COLLISION_STATIC | ORN_COLLISION_DYNAMIC),
+                      this, &owner))
         return kPunchNothing;
-    const OrnProp* owner = contact.info ? contact.info->owner : nullptr;
     if (owner && owner == OrnSceneManager::PropResolver_Resolve("STAGE")) return kPunchNothing;
     return kPunchSolid;
 }
@@ -254,8 +269,7 @@ void Vexobot::ChargeAttackUpdate() {
                    fSphereRadiusTop * fSphereRadiusTop) {
             StopMoving();
             Play(a.moveWalk);
-        } else if (OrnCollision_SphereCollide(probe, kProbeRadius, nullptr, 1, ORN_COLLISION_ALL,
-                                              0) > 0) {
+        } else if (TouchesOther(probe, kProbeRadius, ORN_COLLISION_ALL, this, nullptr)) {
             StopMoving();
             Play(a.moveWalk);
         }

@@ -561,4 +561,193 @@ TEST_F(Vex, GroundPoundBouncesOffTheRide) {
     vex->movement.ground = nullptr;
 }
 
+// The boss on a body with its parts and the right fist's reference point; the ride with a
+// body of its own.
+struct VexParts : Vex {
+    Model rideBody{};
+    Model pylonBodies[3]{};
+    void SetUp() override {
+        Vex::SetUp();
+        vexWithParts = true;
+        rideBody.placement.SetIdentity();
+        ride.model = &rideBody;
+        for (Model& m : pylonBodies)
+            m.placement.SetIdentity();
+    }
+    void TearDown() override {
+        ride.model = nullptr;
+        for (w6ctest::RecPylon* p : idolPylons)
+            if (p) p->model = nullptr;
+        Vex::TearDown();
+    }
+    // The arena with the boss at `at` facing -z, its fist 100 up and 100 ahead.
+    void Parts(int round, const OrnVector3& at = OrnVector3(0, 0, 0)) {
+        Arena(round);
+        for (int i = 0; i < 3; i++) {
+            idolPylons[i]->model = &pylonBodies[i];
+            pylonBodies[i].placement.SetTranslation(OrnVector3(5000, 0, float(i) * 1000));
+            idolPylons[i]->shatterState = kShatterWhole;
+        }
+        vex->matrix->SetRotationToNone();
+        vex->PlaceAt(at);
+        RideAt(at + OrnVector3(0, 0, -3000));
+    }
+    OrnVector3 Fist() { return vex->model->GetRefPointWorldPosition(vex->handRRefPoint); }
+    // The ride (its feet, its body and its movement) at the point.
+    void RideAt(const OrnVector3& at) {
+        ride.At(at);
+        ride.movement.pos = at;
+        rideBody.placement.SetTranslation(at);
+    }
+};
+
+// The fist test: the target's body (50 above its feet); an intact idol pylon only on an upward
+// punch, before the target (shattered, sound 508, its idol started, ten flashes of the field); a
+// broken pylon is passed over; the floor is solid; the open air is nothing.
+TEST_F(VexParts, PunchTestCollideTable) {
+    enum Put { kAir, kTarget, kPylon, kPylonAndTarget, kBrokenPylon, kFloor };
+    struct Case {
+        const char* what;
+        Put put;
+        bool up;
+        int result;
+    } cases[] = {
+        {"the target, down", kTarget, false, Vexobot::kPunchTarget},
+        {"the target, up", kTarget, true, Vexobot::kPunchTarget},
+        {"an intact pylon, up", kPylon, true, Vexobot::kPunchPylon},
+        {"a pylon and the target, up", kPylonAndTarget, true, Vexobot::kPunchPylon},
+        {"an intact pylon, down", kPylon, false, Vexobot::kPunchNothing},
+        {"a broken pylon, up", kBrokenPylon, true, Vexobot::kPunchNothing},
+        {"the floor", kFloor, false, Vexobot::kPunchSolid},
+        {"the air", kAir, true, Vexobot::kPunchNothing},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Parts(8, c.put == kFloor ? OrnVector3(0, -80, 0) : OrnVector3(0, 0, 0));
+        ASSERT_GE(vex->handRRefPoint, 0);
+        const OrnVector3 fist = Fist();
+        Near(fist, vex->GetPosition() + OrnVector3(0, 100, -100));
+        if (c.put == kTarget || c.put == kPylonAndTarget)
+            RideAt(fist - OrnVector3(0, 50, 60)); // 60 + 40 + 50 > 78
+        if (c.put == kPylon || c.put == kPylonAndTarget || c.put == kBrokenPylon)
+            pylonBodies[1].placement.SetTranslation(fist - OrnVector3(100, 180, 0));
+        if (c.put == kBrokenPylon) idolPylons[1]->shatterState = kShatterGone;
+        ClearAll();
+        ProgressFakes::sounds().clear();
+        vex->flashCount = 0;
+        EXPECT_EQ(vex->PunchTestCollide(c.up), c.result);
+        const bool smashed = c.result == Vexobot::kPunchPylon;
+        ASSERT_EQ(ProgressFakes::sounds().size(), smashed ? 1u : 0u);
+        if (smashed) EXPECT_EQ(ProgressFakes::sounds()[0].event, 508);
+        EXPECT_EQ(idolPylons[1]->Count(kMsgShatter), smashed ? 1 : 0);
+        EXPECT_EQ(idolProps[1]->Count(kMsgIdolStart), smashed ? 1 : 0);
+        EXPECT_EQ(idolPylons[0]->Count(kMsgShatter) + idolPylons[2]->Count(kMsgShatter), 0);
+        EXPECT_EQ(vex->flashCount, smashed ? 20 : 0) << "ten flashes, two steps each";
+    }
+}
+
+// The punch chain: up when the target stands more than 30 higher, else down; the ending by
+// what the fist met (the hurt clip after the floor, the shock after a pylon); the hero hurt
+// when the fist meets the target; then the next entry.
+TEST_F(VexParts, PunchChain) {
+    enum Put { kAir, kTarget, kPylon };
+    struct Case {
+        const char* what;
+        float rideUp; // the ride's height over the boss
+        Put put;
+        float bossY;
+        bool up;
+        OrnAnim* VexobotAnims::*ending;
+    } cases[] = {
+        {"level, air", 0, kAir, 0, false, &VexobotAnims::punchDownGood},
+        {"30 up, air", 30, kAir, 0, false, &VexobotAnims::punchDownGood},
+        {"31 up, air", 31, kAir, 0, true, &VexobotAnims::punchUpGood},
+        {"level, the floor", 0, kAir, -80, false, &VexobotAnims::punchDownHurt},
+        {"up, a pylon", 100, kPylon, 0, true, &VexobotAnims::punchUpShock2},
+        {"level, the target", 0, kTarget, 0, false, &VexobotAnims::punchDownGood},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Parts(8, OrnVector3(0, c.bossY, 0));
+        hero.invulnerableTime = 0.0f;
+        RideAt(vex->GetPosition() + OrnVector3(0, c.rideUp, -400));
+        vex->distanceSqToTarget = 100.0f;
+        vex->stageStep = 0;
+        vex->SetSubState(kVexPunchIfClose);
+        ASSERT_TRUE(Plays(A().punchEntry));
+        EndClip();
+        Sub();
+        ASSERT_TRUE(Plays(A().punchLoop));
+        EXPECT_EQ(vex->bPunchUp != 0, c.up);
+        // The fist's mark is placed once the boss has turned to the ride.
+        vex->matrix->SetRotationToNone();
+        vex->PlaceAt(vex->GetPosition());
+        if (c.put == kTarget) RideAt(Fist() - OrnVector3(0, 50, 0));
+        if (c.put == kPylon)
+            pylonBodies[0].placement.SetTranslation(Fist() - OrnVector3(0, 180, 0));
+        Sub();
+        ASSERT_TRUE(Plays(c.up ? A().punchUp : A().punchDown));
+        vex->matrix->SetRotationToNone();
+        Sub();
+        EXPECT_EQ(hero.invulnerableTime > 0.0f, c.put == kTarget);
+        EndClip();
+        Sub();
+        EXPECT_TRUE(Plays(A().*c.ending));
+        EndClip();
+        Sub();
+        EXPECT_NE(vex->SubState(), int(kVexPunchIfClose));
+    }
+}
+
+// The charge on the upper ring: none without a target; it runs at 4000 towards the point 180
+// short of the target, with nothing over its head but its own body; it punches within 70 of
+// that point, walks once off the ring or out of sight. (The test world has no floor up there
+// for the sight's floor steps: the sight here finds nothing in the way unless told.)
+TEST_F(VexParts, ChargeAttack) {
+    const OrnVector3 onRing(0, 1000, 0); // the ring: within 900 of a centre 1454 up
+    Parts(8, onRing);
+    LineOfSightDescriptor* sight = vex->lineOfSight.descriptor;
+    vex->lineOfSight.descriptor = nullptr;
+    vex->dorvinBot = nullptr;
+    vex->stageStep = 0;
+    vex->SetSubState(kVexChargeAttack);
+    EXPECT_NE(vex->SubState(), int(kVexChargeAttack)) << "no target";
+    vex->dorvinBot = &ride;
+    // The ride 1000 along x: the point is at x 820, the boss's height.
+    struct Case {
+        const char* what;
+        OrnVector3 at; // the boss, after the start
+        bool seen;
+        OrnAnim* VexobotAnims::*clip;
+        int charges;
+    } cases[] = {
+        {"running", onRing, true, &VexobotAnims::moveRun, 0},
+        {"within 70", onRing + OrnVector3(751, 0, 0), true, &VexobotAnims::punchEntry, 1},
+        {"71 short", onRing + OrnVector3(749, 0, 0), true, &VexobotAnims::moveRun, 0},
+        {"off the ring", onRing + OrnVector3(0, -500, 0), true, &VexobotAnims::moveWalk, 0},
+        {"out of sight", onRing + OrnVector3(751, 0, 0), false, &VexobotAnims::moveWalk, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        vex->PlaceAt(onRing);
+        vex->staticTarget.y = onRing.y;
+        RideAt(onRing + OrnVector3(1000, 0, 0));
+        vex->chargeCount = 0;
+        vex->stageStep = 0;
+        vex->SetSubState(kVexChargeAttack);
+        ASSERT_EQ(vex->SubState(), int(kVexChargeAttack));
+        ASSERT_TRUE(Plays(A().moveIdle));
+        Sub();
+        ASSERT_TRUE(Plays(A().moveRun));
+        EXPECT_EQ(vex->speed, 4000.0f);
+        Near(vex->staticTarget, onRing + OrnVector3(820, 0, 0));
+        vex->PlaceAt(c.at);
+        vex->lineOfSight.hasMovementLOS = c.seen;
+        Sub();
+        EXPECT_TRUE(Plays(A().*c.clip));
+        EXPECT_EQ(vex->chargeCount, c.charges);
+    }
+    vex->lineOfSight.descriptor = sight;
+}
+
 } // namespace

@@ -314,6 +314,31 @@ TEST_F(Shots, ShotGrowsRollsAndShedsMotes) {
     }
 }
 
+// The shot fades with age, a quarter a second from full, never below 0.2: green, its red and
+// blue a fifth of its alpha.
+TEST_F(Shots, ShotAlphaByAge) {
+    MakeShots(1);
+    Model body{};
+    body.placement.SetIdentity();
+    Model* made = shotType.shotModel;
+    shotType.shotModel = &body;
+    Vexobot_Proj_02* s = Shot(OrnVector3(0, 900, 0), OrnVector3(0, 0, -100));
+    ASSERT_NE(s, nullptr);
+    const struct {
+        float age, alpha;
+    } cases[] = {{0.0f, 1.0f},     {0.8f, 0.8f}, {2.0f, 0.5f},
+                 {3.19f, 0.2025f}, {3.3f, 0.2f}, {10.0f, 0.2f}};
+    for (const auto& c : cases) {
+        s->age = c.age;
+        s->Draw();
+        EXPECT_NEAR(body.colour.w, c.alpha, 1e-5f) << c.age;
+        EXPECT_NEAR(body.colour.y, c.alpha, 1e-5f) << c.age;
+        EXPECT_NEAR(body.colour.x, 0.2f * c.alpha, 1e-5f) << c.age;
+        EXPECT_NEAR(body.colour.z, 0.2f * c.alpha, 1e-5f) << c.age;
+    }
+    shotType.shotModel = made;
+}
+
 // The character test: kind 19, a sphere of 20 at the shot, to group 1, sent round the step's
 // midpoint within 300 plus half the step; a claim finishes the shot with ten burst motes.
 TEST_F(Shots, CharacterTestAndItsHit) {

@@ -24,6 +24,7 @@
 #include "game/props/lever.h"
 #include "game/props/shatterable.h"
 #include "tests/game/bosses/bossfixture.h"
+#include "tests/support/handmodel.h"
 
 namespace w6ctest {
 
@@ -136,6 +137,12 @@ struct W6CTest : bosstest::BossTest {
     OrnAnimScript vexScript;
     HeardVexobot* vex = nullptr;
     std::unique_ptr<Model> vexBody;
+    // With `vexWithParts` set before it is made, the boss's body is a model built in memory
+    // with the field's and arms' parts and the right fist's reference point 100 up and 100
+    // ahead (along -z), for the steps that need them.
+    bool vexWithParts = false;
+    std::unique_ptr<HandModel> vexParts;
+    static constexpr float kFistUp = 100.0f, kFistAhead = 100.0f;
 
     void SetUp() override {
         BossTest::SetUp();
@@ -309,10 +316,20 @@ struct W6CTest : bosstest::BossTest {
         vex = new HeardVexobot();
         vex->descriptor = &vexType;
         vex->Init();
-        vexBody = std::make_unique<Model>();
-        vexBody->placement.SetIdentity();
-        vex->model = vexBody.get();
-        vex->matrix = &vexBody->placement;
+        if (vexWithParts) {
+            vexParts = std::make_unique<HandModel>(
+                std::vector<std::string>{"m_Vkr_ForceField", "M_bot_ArmL", "M_bot_handL",
+                                         "M_Vkr_ForceField_Arm_L", "M_bot_ArmR", "M_bot_handR",
+                                         "M_Vkr_ForceField_Arm_R"},
+                std::vector<std::string>{"r_Vexobot_Hand_R"},
+                std::vector<OrnVector3>{OrnVector3(0.0f, kFistUp, -kFistAhead)});
+            vex->model = &vexParts->model;
+        } else {
+            vexBody = std::make_unique<Model>();
+            vexBody->placement.SetIdentity();
+            vex->model = vexBody.get();
+        }
+        vex->matrix = &vex->model->placement;
         vex->animScript.scriptTemplate = &vexTpl;
         for (const auto& list : lists)
             LoadList(list.first, list.second);

@@ -22,13 +22,13 @@ void ExpectNear(const OrnVector3& a, const OrnVector3& b) {
 }
 
 struct Rounds : w6ctest::W6CTest {
-    // The boss notices a new round only at the end of its list. Each behaviour of the list
-    // is cut short here (as if it had played out) and a frame run, until the stage is the
-    // round, at most a list's length.
+    // Frames until the boss's stage is the round (it notices at the end of its list), at most
+    // a list's length, each entry of the list ending in its frame (what the entries do is
+    // tested on their own).
     void UntilStageFollows() {
         for (int i = 0; i < kVexobotStageEntries && vex->Stage() != controller.round; i++) {
-            vex->SubstateTransition(-1);
             Frame();
+            if (vex->Stage() != controller.round) vex->SubstateTransition(kVexTransitionNext);
         }
         ASSERT_EQ(vex->Stage(), controller.round);
     }
@@ -130,9 +130,13 @@ TEST_F(Rounds, TenRoundsWithRestartsAndTheEnding) {
         idol->state = kCollectableCollected;
     for (RecProp* c : vexoCogs)
         c->Clear();
+    const size_t heardBefore = vex->heard.size();
     Frame();
     ASSERT_EQ(controller.round, 6);
-    EXPECT_EQ(vex->Stage(), 6) << "the ring walk notices the new round at once and ends its list";
+    ASSERT_GT(vex->heard.size(), heardBefore);
+    EXPECT_EQ(vex->heard[heardBefore], int(kMsgVexobotRoundEvent))
+        << "restarted in stage 5 by the 190 sent before the change";
+    EXPECT_EQ(vex->Stage(), 6) << "its idle follows the new round in the same frame";
     PlayPuzzleCutscene();
     EXPECT_EQ(vex->Stage(), 6);
     ExpectNear(vex->movement.pos, Point(1, 1));
