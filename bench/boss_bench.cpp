@@ -38,6 +38,7 @@
 #include "game/bosses/waterarena.h"
 #include "game/bosses/vexobot.h"
 #include "game/bosses/vexobotmessages.h"
+#include "game/bosses/vexobotshots.h"
 #include "game/bosses/w6ccontroller.h"
 #include "game/bosses/waterarenamessages.h"
 #include "game/props/lever.h"
@@ -542,5 +543,108 @@ void BM_RoundsFrame(benchmark::State& state) {
     state.counters["stage"] = gRounds->boss->Stage();
 }
 BENCHMARK(BM_RoundsFrame)->Unit(benchmark::kMicrosecond);
+
+// ---- Vexobot busy ----
+
+// Vexobot in the battle's volley with its flames burning and a ring growing, 12 of its shots
+// and 20 energy balls (with their ribbons) in flight: the pools are topped up each frame and
+// the ring set off again when it has gone.
+struct BusyProps {
+    Vexobot_ProjMgr_02Descriptor shotType;
+    Vexobot_ProjMgr_01Descriptor ballType;
+    Vexobot_ProjMgr_02* shots = nullptr;
+    Vexobot_ProjMgr_01* balls = nullptr;
+    int made = 0;
+};
+BusyProps* gBusy = nullptr;
+
+bool StartBusy() {
+    if (gBusy) return true;
+    if (!StartRounds()) return false;
+    BusyProps* b = ORN_NEW BusyProps();
+    b->shotType.Init();
+    b->shotType.maxProjectiles = 24;
+    b->shotType.lifeSpan = 2.0f;
+    b->ballType.Init();
+    b->ballType.maxProjectiles = 24;
+    b->ballType.lifeSpan = 2.0f;
+    b->shots = ORN_NEW Vexobot_ProjMgr_02();
+    b->shots->descriptor = &b->shotType;
+    b->shots->Init();
+    b->shots->LoadDone();
+    b->balls = ORN_NEW Vexobot_ProjMgr_01();
+    b->balls->descriptor = &b->ballType;
+    b->balls->Init();
+    b->balls->LoadDone();
+    gRounds->bossType.projectileManager = b->shots;
+    gBusy = b;
+    return true;
+}
+
+// Shots leave from above the boss (clear of its capsule) in a fan, upwards and outwards, so
+// that they fly their life out over the arena.
+void TopUp(ProjectileManager* m, int live, float height) {
+    const OrnVector3 from = gRounds->boss->GetPosition() + OrnVector3(0.0f, height, 0.0f);
+    while (m->LiveCount() < live) {
+        const float a = 0.37f * float(gBusy->made++);
+        const OrnVector3 v(500.0f * std::sin(a), 150.0f, 500.0f * std::cos(a));
+        if (!m->CreateProjectile(from, v, nullptr, nullptr)) return;
+    }
+}
+
+void RestartBusy() {
+    RestartRounds();
+    gBusy->shots->DestroyAll();
+    gBusy->balls->DestroyAll();
+    gBusy->made = 0;
+    Vexobot* v = gRounds->boss;
+    gRounds->controller->round = 6;
+    v->Restart();
+    v->startDelay = 0.0f;
+    v->stageStep = 3;
+    v->SetSubState(kVexRangedAttack);
+    v->StartFlames();
+}
+
+void BusyFrame() {
+    Vexobot* v = gRounds->boss;
+    gb.levelTime += gUpdateTimeDelta;
+    if (v->SubState() != kVexRangedAttack) {
+        v->stageStep = 3;
+        v->SetSubState(kVexRangedAttack);
+    }
+    if (v->ringTimer <= 0.0f) v->RingExplode(v->GetPosition(), 0.25f);
+    v->StartFlames();
+    TopUp(gBusy->shots, 12, 700.0f);
+    TopUp(gBusy->balls, 20, 800.0f);
+    v->Update();
+    gBusy->shots->Update();
+    gBusy->balls->Update();
+}
+
+u64 BusyHash() {
+    u64 h = RoundsHash();
+    const int live[2] = {gBusy->shots->LiveCount(), gBusy->balls->LiveCount()};
+    for (int n : live)
+        h = (h ^ u64(n)) * 1099511628211ull;
+    return h;
+}
+
+void BM_VexobotBusyFrame(benchmark::State& state) {
+    if (!StartBusy()) {
+        state.SkipWithError("no level w3a");
+        return;
+    }
+    gUpdateTimeDelta = 1.0f / 60.0f;
+    if (!RunsAgree(state, RestartBusy, BusyFrame, BusyHash)) return;
+    RestartBusy();
+    for (auto _ : state)
+        BusyFrame();
+    state.counters["shots"] = gBusy->shots->LiveCount();
+    state.counters["balls"] = gBusy->balls->LiveCount();
+    state.counters["made/frame"] =
+        benchmark::Counter(double(gBusy->made), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_VexobotBusyFrame)->Unit(benchmark::kMicrosecond);
 
 } // namespace

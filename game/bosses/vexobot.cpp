@@ -160,11 +160,8 @@ void Vexobot::Init() {
     ringPos = OrnVector4(0.0f, 0.0f, 0.0f, 0.0f);
     ringRotation = OrnVector3(0.0f, 0.0f, 0.0f);
     ringModel = nullptr;
-    fireMaterial = nullptr;
     toeNodes[0] = toeNodes[1] = -1;
-    smokeTrails[0] = SmokeTrail{};
-    smokeTrails[1] = SmokeTrail{};
-    FlamesOff();
+    InitFlames();
     bForceFieldOn = 1;
     forceFieldSubObject = -1;
     flashCount = 0;
@@ -334,7 +331,7 @@ void Vexobot::Restart() {
     chargeCount = 0;
     flashCount = 0;
     flashTimer = ringTimer = 0.0f;
-    FlamesOff();
+    StopFlames();
     // 5.
     const int round = Round();
     if (round == 5) {
@@ -405,8 +402,8 @@ void Vexobot::Update() {
     DoMove();
     AnimEventsUpdate();
     RingUpdate();
-    FlamesUpdate();
-    ForceFieldUpdate();
+    UpdateFlames();
+    UpdateForceField();
     if (gum.model) gum.Update();
     ArmExplodeUpdate();
     PlayTauntUpdate();
@@ -478,6 +475,6 @@ void Vexobot::DeathInit() {
 }
 
 void Vexobot::DeathUpdate() {
-    FaceHeading();
+    FaceStaticTarget();
     if (IsAnimDone()) collisionInfo.enabled = false;
 }

@@ -77,6 +77,12 @@ enum {
 
 extern const s32 stageStates[kVexobotStages][kVexobotStageEntries];
 
+// The arena's two circles: the upper ring and the floor.
+extern const OrnVector3 vSphereCentreTop;
+extern const float fSphereRadiusTop;
+extern const OrnVector3 vSphereCentreGround;
+extern const float fSphereRadiusGround;
+
 // The clips of the type, looked up by name at LoadDone (null when missing).
 struct VexobotAnims {
     OrnAnim* idle01;
@@ -227,19 +233,83 @@ class Vexobot : public Enemy {
     // Moves the body (and its capsule) to a point.
     void PlaceAt(const OrnVector3& at);
 
-    // ---- behaviours the later parts fill; here they do nothing ----
-    void DoMove() {}
-    void FaceHeading() {}
-    void ForceFieldOn() { bForceFieldOn = 1; }
-    void ForceFieldOff() { bForceFieldOn = 0; }
-    void FlamesOff() { bFlamesOn = 0; }
-    void RingUpdate() {}
-    void FlamesUpdate() {}
-    void ForceFieldUpdate() {}
+    // ---- movement, jumps and flight (vexobotmove.cpp) ----
+    // The steering: turns the target point into acceleration (off while ballistic).
+    void DoMove();
+    // Turns towards a point, or towards the target when point is null; the heading is saved.
+    void FaceDynamicTarget(const OrnVector3* point);
+    // Keeps the saved heading.
+    void FaceStaticTarget();
+    bool IsCloseToTarget() const;
+    void SetCircularTargetPos();
+    void DoCircularGroundMovement();
+    void DropToGround();
+    // Landed: back to the ground's steering; false while still in the air.
+    bool DoCheckLand();
+    void WaitInit();
+    void WaitUpdate();
+    void FlyToGroundInit();
+    void FlyToGroundUpdate();
+    void JumpToTopInit();
+    void JumpToTopUpdate();
+    void FollowPathInit();
+    void FollowPathUpdate();
+
+    // ---- melee (vexobotmelee.cpp) ----
+    // Whether point lies within r1 + r2 of the model's translation raised by up.
+    static bool HitObject(Model* model, const OrnVector3& point, float r1, float r2, float up);
+    enum { kPunchPylon = 0, kPunchSolid = 1, kPunchTarget = 2, kPunchNothing = 3 };
+    int PunchTestCollide(bool up);
+    bool PunchAttackUpdate();
+    void SetTargetPoint();
+    void AttackIdleInit();
+    void AttackIdleWaitInit();
+    void AttackIdleUpdate();
+    void PunchIfCloseInit();
+    void PunchIfCloseUpdate();
+    void ChargeAttackInit();
+    void ChargeAttackUpdate();
+    void LungeAttackInit();
+    void LungeAttackUpdate();
+    void FlyingLungeInit();
+    void FlyingLungeUpdate();
+    void GroundPoundInit();
+    void GroundPoundUpdate();
+
+    // ---- ranged attacks and mines (vexobotranged.cpp) ----
+    void RangedAttackInit();
+    void RangedTrackingAttackInit();
+    void RangedTrackingAttackIfCloseInit();
+    void RangedAttackUpdate();
+    float SmoothArmMove(float offset, const OrnVector3& unused);
+    // The arm's yaw goal for a sweep and the two yaws, wrapped and held within 0.8 of the body.
+    static float ArmYawGoal(float sweep, float bodyYaw, float aimYaw);
+    void MineDropInit();
+    void MineDropUpdate();
+    void MineDropDeinit();
+    void SpawnMine();
+
+    // ---- force field, flames, ring and stumps (vexoboteffects.cpp) ----
+    void ForceFieldEnable(bool on);
+    // The field's parts shown (the arms' only where the arm is present) or hidden.
+    void ShowForceField(bool on);
+    void ForceFieldOn() { ForceFieldEnable(true); }
+    void ForceFieldOff() { ForceFieldEnable(false); }
+    void FlashForceField(int times);
+    void UpdateForceField();
+    void EmitParticles();
+    void InitFlames();
+    void StartFlames();
+    void StopFlames();
+    void UpdateFlames();
+    void DrawFlames();
+    void RingExplode(const OrnVector3& pos, float size);
+    void RingUpdate();
+    void ArmFxUpdate();
+
+    // ---- what "the robot battle" brings; here they do nothing ----
     void ArmExplodeUpdate() {}
-    void ArmFxUpdate() {}
     void CheckArmHitHero() {}
-    void DrawFlames() {}
     // A sub-state whose behaviour is still to come: it passes on to the next entry in its
     // first update.
     void PlaceholderUpdate();
@@ -247,6 +317,19 @@ class Vexobot : public Enemy {
     VexobotDescriptor* Type() const { return static_cast<VexobotDescriptor*>(descriptor); }
 
   private:
+    void Play(OrnAnim* anim);
+    bool Playing(const OrnAnim* anim) const;
+    // The movement object's face-the-heading flag.
+    void FaceHeadingFlag(bool on);
+    void GravityBack();
+    void StopMoving();
+    // One grey mote of the foot-dust system (none without it): its rotation, velocity between
+    // low and high, spin and size drawn from the visual stream in that order.
+    void Dust(const OrnVector3& at, const OrnVector3& low, const OrnVector3& high, float sizeLow,
+              float sizeHigh);
+    void ArmPose(float roll);
+    // A node's world matrix; false (out untouched) without the node.
+    bool NodeMatrix(int node, Matrix* out);
     void ShowArm(int arm, bool on);
     void FootstepFeedback();
     void HandleGrabTest(struct Message_VexobotGrabTest* m);

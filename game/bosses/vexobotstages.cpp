@@ -65,31 +65,30 @@ const ImmediateFSM<Character>::State vexobotStates[kVexobotStages] = {
     {C(&Enemy::DeathInit), nullptr, C(&Enemy::DeathUpdate), nullptr},
 };
 
-// Every sub-state's behaviour is still to come: each passes on in its first update.
+// The sub-states: GloopSpin and ThrowMe come with the robot battle.
 const ImmediateFSM<Enemy>::State vexobotSubStates[kVexSubStateCount] = {
     {nullptr, nullptr, nullptr, nullptr},
-    {nullptr, nullptr, E(&Vexobot::PlaceholderUpdate), nullptr}, // Wait
-    {nullptr, nullptr, E(&Vexobot::PlaceholderUpdate), nullptr}, // FlyToGround
-    {nullptr, nullptr, E(&Vexobot::PlaceholderUpdate), nullptr}, // RangedAttack
-    {nullptr, nullptr, E(&Vexobot::PlaceholderUpdate), nullptr}, // RangedTrackingAttack
-    {nullptr, nullptr, E(&Vexobot::PlaceholderUpdate), nullptr}, // JumpToTop
-    {nullptr, nullptr, E(&Vexobot::PlaceholderUpdate), nullptr}, // FollowPath
-    {nullptr, nullptr, E(&Vexobot::PlaceholderUpdate), nullptr}, // ChargeAttack
-    {nullptr, nullptr, E(&Vexobot::PlaceholderUpdate), nullptr}, // AttackIdle
-    {nullptr, nullptr, E(&Vexobot::PlaceholderUpdate), nullptr}, // AttackIdleWait
-    {nullptr, nullptr, E(&Vexobot::PlaceholderUpdate), nullptr}, // PunchIfClose
-    {nullptr, nullptr, E(&Vexobot::PlaceholderUpdate), nullptr}, // GroundPound
-    {nullptr, nullptr, E(&Vexobot::PlaceholderUpdate), nullptr}, // RangedTrackingAttackIfClose
-    {nullptr, nullptr, E(&Vexobot::PlaceholderUpdate), nullptr}, // LungeAttack
-    {nullptr, nullptr, E(&Vexobot::PlaceholderUpdate), nullptr}, // MineDrop
-    {nullptr, nullptr, E(&Vexobot::PlaceholderUpdate), nullptr}, // FlyingLunge
+    {E(&Vexobot::WaitInit), nullptr, E(&Vexobot::WaitUpdate), nullptr},
+    {E(&Vexobot::FlyToGroundInit), nullptr, E(&Vexobot::FlyToGroundUpdate), nullptr},
+    {E(&Vexobot::RangedAttackInit), nullptr, E(&Vexobot::RangedAttackUpdate), nullptr},
+    {E(&Vexobot::RangedTrackingAttackInit), nullptr, E(&Vexobot::RangedAttackUpdate), nullptr},
+    {E(&Vexobot::JumpToTopInit), nullptr, E(&Vexobot::JumpToTopUpdate), nullptr},
+    {E(&Vexobot::FollowPathInit), nullptr, E(&Vexobot::FollowPathUpdate), nullptr},
+    {E(&Vexobot::ChargeAttackInit), nullptr, E(&Vexobot::ChargeAttackUpdate), nullptr},
+    {E(&Vexobot::AttackIdleInit), nullptr, E(&Vexobot::AttackIdleUpdate), nullptr},
+    {E(&Vexobot::AttackIdleWaitInit), nullptr, E(&Vexobot::AttackIdleUpdate), nullptr},
+    {E(&Vexobot::PunchIfCloseInit), nullptr, E(&Vexobot::PunchIfCloseUpdate), nullptr},
+    {E(&Vexobot::GroundPoundInit), nullptr, E(&Vexobot::GroundPoundUpdate), nullptr},
+    {E(&Vexobot::RangedTrackingAttackIfCloseInit), nullptr, E(&Vexobot::RangedAttackUpdate),
+     nullptr},
+    {E(&Vexobot::LungeAttackInit), nullptr, E(&Vexobot::LungeAttackUpdate), nullptr},
+    {E(&Vexobot::MineDropInit), E(&Vexobot::MineDropDeinit), E(&Vexobot::MineDropUpdate), nullptr},
+    {E(&Vexobot::FlyingLungeInit), nullptr, E(&Vexobot::FlyingLungeUpdate), nullptr},
     {nullptr, nullptr, E(&Vexobot::PlaceholderUpdate), nullptr}, // GloopSpin
     {nullptr, nullptr, E(&Vexobot::PlaceholderUpdate), nullptr}, // ThrowMe
 };
 
-// Movement, jumps and flight (issue 96, "Vexobot's movement, attacks and effects") fill Wait,
-// FlyToGround, JumpToTop and FollowPath; the same issue fills the melee, ranged and mine
-// sub-states; GloopSpin and ThrowMe come with "The robot battle" (issue 97's neighbour).
+// GloopSpin and ThrowMe are still to come with the robot battle.
 void Vexobot::PlaceholderUpdate() {
     SubstateTransition(kVexTransitionNext);
 }

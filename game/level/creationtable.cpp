@@ -23,6 +23,7 @@
 #include "game/props/smashbonus.h"
 #include "game/triggers/scriptprop.h"
 #include "game/bosses/vexobot.h"
+#include "game/bosses/vexobotshots.h"
 #include "game/bosses/w6ccontroller.h"
 #include "game/bosses/waterarena.h"
 #include "game/bosses/zorvan.h"
@@ -427,6 +428,10 @@ OrnPropCreationTable gCreationTable[kCreationTableSize] = {
      OrnPropCreation_NewProp<W6C_Controller>},
     {"CLS_Vexobot", OrnPropCreation_NewDescriptor<VexobotDescriptor>,
      OrnPropCreation_NewProp<Vexobot>},
+    {"CLS_Vexobot_ProjMgr_01", OrnPropCreation_NewDescriptor<Vexobot_ProjMgr_01Descriptor>,
+     OrnPropCreation_NewProp<Vexobot_ProjMgr_01>},
+    {"CLS_Vexobot_ProjMgr_02", OrnPropCreation_NewDescriptor<Vexobot_ProjMgr_02Descriptor>,
+     OrnPropCreation_NewProp<Vexobot_ProjMgr_02>},
 
     // ---- the project's own rows (listed again in gProjectClassKeys) ----
     {"CLS_OrnProp", OrnPropCreation_NewDescriptor<OrnPropDescriptor>,

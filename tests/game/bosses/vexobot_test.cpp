@@ -127,17 +127,24 @@ TEST_F(Boss, SubstateTransitionTable) {
     }
 }
 
-TEST_F(Boss, PlaceholdersWalkTheRowOneEntryAFrame) {
+// GloopSpin and ThrowMe are still placeholders: each passes on to the next entry in its
+// first update.
+TEST_F(Boss, PlaceholdersPassOnInTheirFirstUpdate) {
     MakeArena(true);
     MakeController();
-    StartIn(this, 6);
-    const std::vector<int> row = {8, 10, 11, 3, 8, 8, 10, 11, 10, 4, 8};
-    std::vector<int> seen;
-    for (size_t i = 0; i < row.size(); i++) {
-        seen.push_back(vex->SubState());
+    StartIn(this, 8);
+    for (int step : {1, 4}) {
+        SCOPED_TRACE(step);
+        vex->stageStep = step;
+        vex->SetSubState(kVexGloopSpin);
         vex->SubstateUpdate();
+        EXPECT_EQ(vex->stageStep, step + 1);
+        EXPECT_EQ(vex->SubState(), stageStates[8][step + 1]);
     }
-    EXPECT_EQ(seen, row);
+    vex->stageStep = 0;
+    vex->SetSubState(kVexThrowMe);
+    vex->SubstateUpdate();
+    EXPECT_EQ(vex->stageStep, 1);
 }
 
 TEST_F(Boss, StageInits) {

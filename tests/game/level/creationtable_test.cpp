@@ -83,6 +83,7 @@
 #include "game/demo/demotarget.h"
 #include "game/enemies/enemy.h"
 #include "game/bosses/vexobot.h"
+#include "game/bosses/vexobotshots.h"
 #include "game/bosses/w6ccontroller.h"
 #include "game/bosses/waterarena.h"
 #include "game/bosses/zorvan.h"
@@ -582,6 +583,8 @@ const PropSize kPropSizeTable[] = {
     {"CLS_Mirror2BProp", sizeof(Mirror2BProp)},
     {"CLS_Mirror2BObjective", sizeof(Mirror2BObjective)},
     {"CLS_DemoLantern", sizeof(DemoLantern)},
+    {"CLS_Vexobot_ProjMgr_01", sizeof(Vexobot_ProjMgr_01)},
+    {"CLS_Vexobot_ProjMgr_02", sizeof(Vexobot_ProjMgr_02)},
 };
 
 size_t PropSizeOf(const char* key) {
