@@ -4,6 +4,7 @@
 // bottoms shown.
 #include "game/bosses/vexobot.h"
 #include "game/bosses/w6ccontroller.h"
+#include "game/framework/dropshadow.h"
 #include "tests/game/levelpropspicture.h"
 
 namespace {
@@ -61,8 +62,17 @@ TEST_F(W6CRender, VexobotOnItsPerch) {
     EXPECT_NEAR(at.x, 861.0f, 1.0f);
     EXPECT_NEAR(at.y, 1454.0f, 1.0f);
     EXPECT_NEAR(at.z, -260.0f, 1.0f);
+    // Its seven shadow nodes, each found on the disc's model (chest, feet, hands, forearms).
+    const DropShadowNodeList& shadows = boss->Type()->shadowList;
+    ASSERT_EQ(shadows.count, 7);
+    const float sizes[7] = {200.0f, 60.0f, 60.0f, 60.0f, 60.0f, 100.0f, 100.0f};
+    for (int i = 0; i < 7; i++) {
+        EXPECT_NE(shadows.nodes[i].nodeIndex, u32(kDropShadowNoNode)) << shadows.nodes[i].nodeName;
+        EXPECT_EQ(shadows.nodes[i].size, sizes[i]) << shadows.nodes[i].nodeName;
+    }
     Shoot(at + OrnVector3(-760.0f, 260.0f, -470.0f), at + OrnVector3(0.0f, 170.0f, 0.0f),
           "game_w6c_vexobot_perch");
+    EXPECT_TRUE(boss->collisionInfo.enabled) << "its collision back on after casting its shadow";
 }
 
 TEST_F(W6CRender, MagnetBottomsShown) {
