@@ -7,7 +7,8 @@
 #   itself: round 2 with its restart point, cutscene 51 (its camera on the second wall), the
 #   wall flickering off (pictures "wall_a" and "wall_b" a flicker step apart) until "wall 1
 #   off", the platforms rising with their tone (507) and their bottoms hidden (picture
-#   "risen"), and Vexobot on to its next stage; two runs print the same lines;
+#   "risen"), and Vexobot in its first stage until then (it moves on to the round's stage
+#   only as its attack cycle ends, which may be after the run); two runs print the same lines;
 # - the pylons' round ("w6cround=4", w6c_rounds_pylons.txt): the hero runs past the demo
 #   breakers, the four pylons shatter and are gone, the round waits for voice line 69 to end
 #   and then moves on to round 5 with cutscene 54 (picture "pylons", its camera on the last
@@ -68,7 +69,7 @@ trace_check(round1 platform "
 END {
   n = 0; for (k in risen) n++
   if (n != 25) fail(\"platforms risen: \" n \" of 25\")
-  if (solvedStage != 1 || stage != 2) fail(\"Vexobot's stage: \" solvedStage \" before the cutscene, \" stage \" at the end\")
+  if (solvedStage != 1 || (stage != 1 && stage != 2)) fail(\"Vexobot's stage: \" solvedStage \" before the cutscene, \" stage \" at the end\")
 }")
 expect_tone(${OUT}/round1.wav 12500 5.0 6.2 2.0 4.5 "the platforms rising, 507")
 compare(${OUT}/round1_wall_a.png e2e_w6crounds_wall_a.png)

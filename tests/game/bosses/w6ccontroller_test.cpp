@@ -1,6 +1,7 @@
 // The final level's round controller on a recording arena: what Resolve finds and starts, the
 // set-up of every round, the restart point, the walls' flicker, the cutscenes between rounds,
-// the six puzzles' tests and its messages.
+// the six puzzles' tests and its messages; and the boss in the arena: the ride's grab, hold and
+// throw, the gadgets' aim and the mines cleared on a restart.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,6 +12,7 @@
 #include "game/camera/cameraoverride.h"
 #include "game/cutscene/cutscene.h"
 #include "game/framework/heromessages.h"
+#include "game/hero/weapontarget.h"
 #include "game/props/gadgetmachines.h"
 #include "game/props/laserlight.h"
 #include "game/props/moveableprop.h"
@@ -649,6 +651,153 @@ TEST_F(Controller, StartRoundSwitchSetsTheRoundUpAndRestartsTheBoss) {
     Frame();
     EXPECT_NEAR(hero.GetPosition().x, RestartTable[4][0], 0.5f);
     EXPECT_NEAR(hero.GetPosition().z, RestartTable[4][2], 0.5f);
+}
+
+// ---- the boss in the arena ----
+
+// The boss in round 8, its field off, the ride's hand held out to it. The bare model has no
+// skeleton, so its chest node (given here) is read at its placement.
+struct GrabCase {
+    const char* what;
+    int round;
+    bool fieldOn;
+    const char* clip;
+    float facingDot; // the ride's direction against the boss's facing
+    float reach;     // the hand's distance from the chest
+    bool grabbed;
+};
+
+TEST_F(Controller, BossGrabbedOnlyFacingItIdleAndWithinReach) {
+    MakeArena(true);
+    MakeController();
+    const GrabCase cases[] = {
+        {"face to face, idle01", 8, false, "idle01", -1.0f, 60.0f, true},
+        {"idle02", 8, false, "idle02", -1.0f, 60.0f, true},
+        {"just within reach", 8, false, "idle01", -1.0f, 119.0f, true},
+        {"just out of reach", 8, false, "idle01", -1.0f, 121.0f, false},
+        {"within sixty degrees", 8, false, "idle01", -0.6f, 60.0f, true},
+        {"beyond sixty degrees", 8, false, "idle01", -0.4f, 60.0f, false},
+        {"field on", 8, true, "idle01", -1.0f, 60.0f, false},
+        {"round 7", 7, false, "idle01", -1.0f, 60.0f, false},
+        {"punching", 8, false, "ThrustPunchloop01", -1.0f, 60.0f, false},
+    };
+    for (const GrabCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        controller.round = c.round;
+        vex->Restart();
+        vex->chestNode = 0;
+        vex->bForceFieldOn = c.fieldOn;
+        vex->animScript.SetAnim(vex->animScript.GetAnim(c.clip), 1.0f, 0.0f, 0);
+        const int subBefore = vex->SubState();
+        // The boss faces -z; the ride's direction makes the given cosine with that.
+        const float side = std::sqrt(1.0f - c.facingDot * c.facingDot);
+        const OrnVector3 chest = vex->GetPosition();
+        Message_VexobotGrabTest m;
+        m.direction = OrnVector4(side, 0.0f, -c.facingDot, 0.0f);
+        m.handPos = OrnVector4(chest.x, chest.y, chest.z - c.reach, 0.0f);
+        vex->Message(&m);
+        EXPECT_EQ(m.grabbed, c.grabbed);
+        if (c.grabbed) {
+            EXPECT_EQ(vex->SubState(), int(kVexThrowMe));
+            EXPECT_EQ(vex->animScript.current.anim, vex->Type()->vexAnims.beingGrabbed);
+        } else {
+            EXPECT_EQ(vex->SubState(), subBefore);
+        }
+    }
+}
+
+// Held (193), the boss stands where the ride's hand puts it each frame; let go with a throw
+// (194) it flies off against the ride's Z axis, level, at 4000 with a rise of 800, on half its
+// gravity.
+TEST_F(Controller, BossHeldWhereTheRidePutsItThenThrownAlongItsFacing) {
+    MakeArena(true);
+    MakeController();
+    controller.round = 8;
+    vex->Restart();
+    Matrix held;
+    held.SetIdentity();
+    held.SetTranslation(OrnVector3(120.0f, 340.0f, -60.0f));
+    Message_VexobotGrabbed m;
+    for (int r = 0; r < 4; r++)
+        for (int c = 0; c < 4; c++)
+            m.matrix[r * 4 + c] = held.m[r][c];
+    vex->Message(&m);
+    const OrnVector3 at = vex->matrix->GetTranslation();
+    EXPECT_NEAR(at.x, 120.0f, 1e-3f);
+    EXPECT_NEAR(at.y, 340.0f, 1e-3f);
+    EXPECT_NEAR(at.z, -60.0f, 1e-3f);
+
+    // The ride turned about y and pitched forward a little: the throw stays level.
+    for (float yaw : {0.0f, 1.5707964f, 2.5f}) {
+        SCOPED_TRACE(yaw);
+        Matrix upright;
+        upright.SetIdentity();
+        ride.place.SetIdentity();
+        ride.place.RotatePYR(&upright, OrnVector3(0.3f, yaw, 0.0f));
+        vex->bBallistic = 0;
+        OrnMessage thrown{kMsgVexobotThrown};
+        vex->Message(&thrown);
+        const OrnVector3 z = ride.place.GetZAxis();
+        const float level = std::sqrt(z.x * z.x + z.z * z.z);
+        ASSERT_GT(level, 0.5f);
+        EXPECT_NEAR(vex->movement.vel.x, -4000.0f * z.x / level, 0.5f);
+        EXPECT_NEAR(vex->movement.vel.z, -4000.0f * z.z / level, 0.5f);
+        EXPECT_NEAR(vex->movement.vel.y, 800.0f, 1e-3f);
+        EXPECT_TRUE(vex->bBallistic);
+        EXPECT_NEAR(vex->movement.gravity, vex->Type()->movement.gravity * 0.5f, 1e-4f);
+    }
+}
+
+// The gadgets' aim (41): offered only while it has hit points and is active, at a point 100
+// above it led by 15 frames of its speed.
+TEST_F(Controller, BossOffersItselfToTheAimWhileAliveAndActive) {
+    MakeArena(true);
+    MakeController();
+    controller.round = 6;
+    vex->Restart();
+    struct Case {
+        int hitPoints;
+        bool active;
+        bool offered;
+    } cases[] = {{1, true, true}, {0, true, false}, {1, false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.hitPoints) + " " + std::to_string(c.active));
+        vex->hitPoints = c.hitPoints;
+        vex->active = c.active;
+        vex->movement.vel = OrnVector3(60.0f, 0.0f, 0.0f);
+        gUpdateTimeDelta = kDt;
+        const OrnVector3 from = vex->GetPosition() + OrnVector3(0.0f, 100.0f, 400.0f);
+        Message_AquireWeaponTarget m;
+        m.id = kMsgAquireWeaponTarget;
+        m.InitHero(&from, OrnVector3(0.0f, 0.0f, -1.0f));
+        vex->Message(&m);
+        EXPECT_EQ(m.bestProp == vex, c.offered);
+        if (!c.offered) continue;
+        const OrnVector3 aim = vex->GetPosition() + OrnVector3(15.0f, 100.0f, 0.0f);
+        EXPECT_NEAR(m.bestPosition.x, aim.x, 1e-3f);
+        EXPECT_NEAR(m.bestPosition.y, aim.y, 1e-3f);
+        EXPECT_NEAR(m.bestPosition.z, aim.z, 1e-3f);
+    }
+}
+
+// Every restart, whatever the round, tells each mine of the pool to go (8).
+TEST_F(Controller, BossRestartClearsEveryMine) {
+    MakeArena(true);
+    MakeController();
+    RecProp* mines[3];
+    for (int i = 0; i < 3; i++) {
+        mines[i] = Named("mine%d", i);
+        ASSERT_TRUE(vex->mines.AddProp(mines[i]));
+    }
+    for (int round : {0, 5, 8}) {
+        SCOPED_TRACE(round);
+        for (RecProp* mine : mines)
+            mine->Clear();
+        controller.round = round;
+        vex->Restart();
+        for (RecProp* mine : mines)
+            EXPECT_EQ(mine->heard, std::vector<int>{8});
+    }
 }
 
 } // namespace
