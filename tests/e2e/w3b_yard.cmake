@@ -1,0 +1,66 @@
+# The north-east yard in "w3b" (x 2000 to 3800, z 4800 to 6000), in fixed-step runs with the
+# "trace" switch and the development switch, the hero placed with `pos=`:
+# - seven magnetic shots turn the five mirrors to rest at their right orientations (mirror 0
+#   once, 2 twice, 4 twice, 3 once, 1 once); the puzzle is solved once the last comes to rest:
+#   cutscene 5 plays and the mirrors' gate opens after it; without cutscenes the gate opens
+#   in the update of the solve. A mirror coming to rest plays 12000 Hz (373) at its right
+#   orientation and 12100 Hz (374) at any other. The same run twice prints the same lines and
+#   statistics.
+# Each screenshot matches its stored picture.
+file(REMOVE_RECURSE ${OUT})
+file(MAKE_DIRECTORY ${OUT})
+
+include(${CMAKE_CURRENT_LIST_DIR}/common.cmake)
+
+set(args level=w3b dev trace)
+
+# A traced run in the yard; the level must load whole.
+macro(yard_run name frames input)
+  run_traced(${name} ${frames} "mirror|mirrors|gate|camera|autosave" --input ${INDIR}/${input}
+             --audio-out ${OUT}/${name}.wav ${ARGN})
+  if(NOT run_out MATCHES "level w3b: 153 descriptors, 241 props")
+    string(REGEX MATCH "level w3b: [^\n]*" loaded "${run_out}")
+    message(FATAL_ERROR "${name}: level w3b did not load as it should: ${loaded}")
+  endif()
+endmacro()
+
+# ---- the mirrors, seven shots, twice ----
+foreach(run 1 2)
+  yard_run(mirrors${run} 900 w3b_yard_mirrors.txt --screenshot 820:${OUT}/mirrors${run}_f820.png
+           -- pos=2750,0,5400 ${args})
+  keep_run(${run})
+endforeach()
+expect_same_runs()
+set(order "mirror: 0 orientation 0" "mirror: 2 orientation 2" "mirror: 2 orientation 0"
+          "mirror: 4 orientation 2" "mirror: 4 orientation 0" "mirror: 3 orientation 0"
+          "mirror: 1 orientation 0" "mirrors: solved")
+expect_lines(mirrors1 ${order})
+# Solved once; cutscene 5 holds the camera, and the gate starts opening only after it ends.
+trace_check(mirrors1 hero "
+/^mirrors: solved/ { solved++ }
+/^camera: / && solved && \$3 == \"State_GamePoints\" { inscene = 1 }
+/^camera: / && inscene && \$3 == \"State_Chase\" { ended = 1 }
+/^gate: SwitchesGate state 1/ && solved {
+  if (!ended) fail(\"the mirrors' gate opened before the cutscene ended\")
+  opened = 1
+}
+/^autosave/ { fail(\"an autosave with the cutscene playing: \" \$0) }
+END {
+  if (solved != 1) fail(\"solved \" solved \" times\")
+  if (!inscene) fail(\"no cutscene after the solve\")
+  if (!opened) fail(\"the mirrors' gate did not open\")
+}")
+expect_bursts(${OUT}/mirrors1.wav 12100 2 wrong)
+expect_bursts(${OUT}/mirrors1.wav 12000 5 right)
+# Frame 820: solved, the hero between mirrors 1 and 2 with the gate open behind, the machine's
+# figures about him.
+compare(${OUT}/mirrors1_f820.png e2e_w3b_yard_mirrors_f820.png)
+
+# ---- the same shots without cutscenes: the gate opens in the update of the solve ----
+yard_run(mirrors_nocut 760 w3b_yard_mirrors.txt -- pos=2750,0,5400 ${args} cutscene-)
+expect_lines(mirrors_nocut ${order} "gate: SwitchesGate state 1")
+trace_check(mirrors_nocut hero "
+/^mirrors: solved/ { solved = 1; next }
+solved && !opened && /^gate: SwitchesGate state 1/ { opened = 1 }
+solved && !opened && /^camera: / && \$3 == \"State_GamePoints\" { fail(\"a cutscene played\") }
+END { if (!opened) fail(\"the mirrors' gate did not open\") }")
