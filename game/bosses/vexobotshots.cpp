@@ -38,7 +38,6 @@ const float kRibbonHalfWidth = 20.0f;
 const float kRibbonValueRate = 10.0f;
 const float kRayWidth = 20.0f;
 const float kRayWidening = 200.0f; // per second of path
-const int kRaySkipMask = 0x40000;  // surfaces with this material bit are passed through
 
 // The force-field shot.
 const float kEmitInterval = 0.05f;
@@ -157,20 +156,8 @@ void Vexobot_Proj_01::Draw() {
 }
 
 bool Vexobot_Proj_01::CheckObjectCollision(GameCollisionResult* result) {
-    OrnCollisionResult hit;
-    hit.Init();
-    bool found =
-        OrnCollision_RayCollide(previousPosition, position, &hit, ORN_COLLISION_ALL, kRaySkipMask);
     // The helix is wider than the path: two more rays at its sides, wider as the path grows.
-    const OrnVector3 across = AcrossHorizontally(position - previousPosition) *
-                              (0.5f * (kRayWidth + kRayWidening * nextSample));
-    for (int k = 0; k < 2 && !found; k++) {
-        const OrnVector3 shift = k == 0 ? across : across * -1.0f;
-        found = OrnCollision_RayCollide(previousPosition + shift, position + shift, &hit,
-                                        ORN_COLLISION_ALL, kRaySkipMask);
-    }
-    if (found) result->Init(&hit);
-    return found;
+    return CheckObjectCollisionWide(0.5f * (kRayWidth + kRayWidening * nextSample), result);
 }
 
 int Vexobot_Proj_01::ResolveHitObject(GameCollisionResult* result) {

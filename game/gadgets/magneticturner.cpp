@@ -26,7 +26,6 @@ const float kTrailFade = 0.5f;
 const float kMuzzleReach = 30.000002f; // one single-precision step above 30
 const float kMuzzleAhead = 20.0f;
 const unsigned kInteractiveBit = 4;
-const int kSkipMask = 0x40000;
 const float kHelixInterval = 0.01f;
 const float kHelixRadius = 20.0f;
 const float kHelixTurn = 50.0f; // radians per second
@@ -240,20 +239,7 @@ void MagneticTurner_Proj_01::Draw() {
 }
 
 bool MagneticTurner_Proj_01::CheckObjectCollision(GameCollisionResult* result) {
-    const OrnVector3 step = position - previousPosition;
-    const OrnVector3 across = Direction(OrnVector3(step.z, 0.0f, -step.x));
-    const OrnVector3 w = across * (100.0f * helix.next + 10.0f);
-    const OrnVector3 shifts[3] = {OrnVector3(0.0f, 0.0f, 0.0f), w, w * -1.0f};
-    for (const OrnVector3& s : shifts) {
-        OrnCollisionResult hit;
-        hit.Init();
-        if (OrnCollision_RayCollide(previousPosition + s, position + s, &hit, ORN_COLLISION_ALL,
-                                    kSkipMask)) {
-            result->Init(&hit);
-            return true;
-        }
-    }
-    return false;
+    return CheckObjectCollisionWide(100.0f * helix.next + 10.0f, result);
 }
 
 int MagneticTurner_Proj_01::ResolveHitObject(GameCollisionResult* result) {

@@ -141,6 +141,22 @@ bool Projectile::CheckObjectCollision(GameCollisionResult* result) {
     return true;
 }
 
+bool Projectile::CheckObjectCollisionWide(float halfWidth, GameCollisionResult* result) {
+    const OrnVector3 step = position - previousPosition;
+    const OrnVector3 w = Direction(OrnVector3(step.z, 0.0f, -step.x)) * halfWidth;
+    const OrnVector3 shifts[3] = {OrnVector3(0.0f, 0.0f, 0.0f), w, w * -1.0f};
+    for (const OrnVector3& s : shifts) {
+        OrnCollisionResult hit;
+        hit.Init();
+        if (OrnCollision_RayCollide(previousPosition + s, position + s, &hit, ORN_COLLISION_ALL,
+                                    kSkipMask)) {
+            result->Init(&hit);
+            return true;
+        }
+    }
+    return false;
+}
+
 int Projectile::SendCollisionTest(OrnVector3* start, OrnVector3* end, float radius,
                                   GameCollisionResult* result, unsigned mask,
                                   const OrnVector3& centre, float reach) {

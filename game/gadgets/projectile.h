@@ -58,6 +58,10 @@ class Projectile {
     virtual void Update();
     virtual void Draw();
     virtual bool CheckObjectCollision(GameCollisionResult* result);
+    // The object test of a shot drawn wider than its path: the last step, then the step moved
+    // either way by halfWidth, horizontally at right angles to it (not moved when the step is
+    // vertical or empty). The first ray that meets something fills result.
+    bool CheckObjectCollisionWide(float halfWidth, GameCollisionResult* result);
     virtual bool CheckCharacterCollision(GameCollisionResult* result, int* handled);
     virtual int ResolveHitObject(GameCollisionResult* result);
     // Asks the props of mask within reach of centre whether this shot, from start to end (a

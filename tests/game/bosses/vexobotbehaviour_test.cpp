@@ -228,8 +228,12 @@ TEST_F(Vex, FollowPathChargesOnlyOnTheUpperLevel) {
         vex->distanceSqToMoveTarget = 1e9f;
         Sub();
         EXPECT_EQ(vex->SubState() != kVexFollowPath || !vex->bOnCircle, c.leaves);
-        if (c.step >= 0) EXPECT_EQ(vex->stageStep, c.step);
-        if (c.charges == 3) EXPECT_EQ(vex->chargeCount, 0);
+        if (c.step >= 0) {
+            EXPECT_EQ(vex->stageStep, c.step);
+        }
+        if (c.charges == 3) {
+            EXPECT_EQ(vex->chargeCount, 0);
+        }
     }
 }
 
@@ -253,7 +257,7 @@ TEST_F(Vex, AttackIdleTimers) {
         SCOPED_TRACE(std::to_string(c.wait) + std::to_string(c.close));
         vex->stageStep = 0;
         vex->SetSubState(c.wait ? kVexAttackIdleWait : kVexAttackIdle);
-        vex->animScript.current.state = c.clipEnded ? kAnimStateEnded : 0;
+        vex->animScript.current.state = c.clipEnded ? int(kAnimStateEnded) : 0;
         vex->distanceSqToTarget = c.close ? 100.0f : 1e9f;
         int frames = 0;
         while (vex->SubState() == (c.wait ? kVexAttackIdleWait : kVexAttackIdle) && frames < 600) {
@@ -444,9 +448,12 @@ TEST_F(Vex, RingGrowsHurtsAndGoes) {
         t += kDt;
         if (t > 1.0f / 60.0f + 1e-4f && vex->ringTimer > 0.0f)
             growth = 4.0f - 0.8f * (4.0f - growth);
-        if (vex->ringTimer > 0.0f && vex->ringTimer <= 0.1f && vex->ringModel)
+        if (vex->ringTimer > 0.0f && vex->ringTimer <= 0.1f && vex->ringModel) {
             EXPECT_EQ(vex->ringModel->colour.x, 0.0f);
-        if (vex->ringTimer > 0.0f) EXPECT_NEAR(vex->ringGrowth, growth, 1e-4f);
+        }
+        if (vex->ringTimer > 0.0f) {
+            EXPECT_NEAR(vex->ringGrowth, growth, 1e-4f);
+        }
     }
     EXPECT_NEAR(t, 2.0f, 2.0f * kDt);
     EXPECT_EQ(ride.Count(kMsgVexobotRobotHit), 0) << "too far";
@@ -638,7 +645,9 @@ TEST_F(VexParts, PunchTestCollideTable) {
         EXPECT_EQ(vex->PunchTestCollide(c.up), c.result);
         const bool smashed = c.result == Vexobot::kPunchPylon;
         ASSERT_EQ(ProgressFakes::sounds().size(), smashed ? 1u : 0u);
-        if (smashed) EXPECT_EQ(ProgressFakes::sounds()[0].event, 508);
+        if (smashed) {
+            EXPECT_EQ(ProgressFakes::sounds()[0].event, 508);
+        }
         EXPECT_EQ(idolPylons[1]->Count(kMsgShatter), smashed ? 1 : 0);
         EXPECT_EQ(idolProps[1]->Count(kMsgIdolStart), smashed ? 1 : 0);
         EXPECT_EQ(idolPylons[0]->Count(kMsgShatter) + idolPylons[2]->Count(kMsgShatter), 0);
