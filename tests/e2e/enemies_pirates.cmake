@@ -152,17 +152,23 @@ foreach(f 60 110)
 endforeach()
 
 foreach(run 1 2)
-  run_traced(parry${run} 150 "hero|enemy|cannon" --input ${INDIR}/enemies_pirates_parry.txt
+  run_traced(parry${run} 150 "hero|enemy|cannon|pirate" --input ${INDIR}/enemies_pirates_parry.txt
              -- level=w3a pos=3000,0,3850 allweapons trace)
   keep_run(${run})
 endforeach()
 expect_same_runs()
 
 # The gunner, climbed down, takes the beam from the front on his fish: the hit's reply is 1,
-# he steps back (Block, 1) unhurt, and then charges (2) at the hero.
+# he steps back (Block, 1) unhurt, and then charges (2) at the hero: the charge's entry, then
+# its run ("pirate:" lines name each clip he starts). The cannon's base, 35 high, lies on the
+# run's line between him and the hero; he steps up over it, so the run does not end in a crash.
 trace_check(parry1 hero "
 /^enemy: hit kind 0 reply 1\$/ && !parried { parried = NR }
 /^enemy: .* Pirate01 / && \$11 != 2 { fail(\"the gunner was hurt: \" \$0) }
 /^enemy: .* Pirate01 / && parried && \$9 == 1 && !block { block = NR }
 /^enemy: .* Pirate01 / && block && \$9 == 2 && !charge { charge = NR }
-END { if (!parried || !block || !charge) fail(\"parry \" parried \" block \" block \" charge \" charge) }")
+/^pirate: .* Pirate01 .* plays Charge/ && parried { clips = clips \" \" \$9 }
+END {
+  if (!parried || !block || !charge) fail(\"parry \" parried \" block \" block \" charge \" charge)
+  if (clips !~ /^ ChargeEntry01 ChargeLoop01/) fail(\"charge clips:\" clips)
+}")
