@@ -27,8 +27,12 @@ expect_same_runs()
 
 # Firing (state 2) before the hero comes close, then leaving, then the empty cannon (Idle,
 # manned 0); balls launched; the hero hurt; the gunner (Pirate01) appearing after the climb
-# down at the node 90 behind the cannon (z 4290), in Attack.
+# down at the node 90 behind the cannon (z 4290), in Attack. The hero walking on south meets
+# the cannon's base (its north face at z 4170) and stops there until he dies.
 trace_check(cannon1 hero "
+/^hero: / && \$5 == \"Die\" { dead = 1 }
+/^hero: / && !dead && \$9 > 4170 { fail(\"the hero walked into the cannon's base: \" \$0) }
+/^hero: / && !dead && \$9 > far { far = \$9 }
 /^cannon: / && \$4 == 2 && !fired { fired = t(\$2) }
 /^cannon: / && \$10 == 1 && !leaving { leaving = t(\$2) }
 /^cannon: / && \$8 == 0 && !empty { empty = t(\$2); if (\$4 != 0) fail(\"not idle when empty\") }
@@ -40,6 +44,7 @@ END {
   if (!(fired < leaving && leaving < empty)) fail(\"cannon order: \" fired \" \" leaving \" \" empty)
   if (balls < 3) fail(\"balls: \" balls)
   if (!hurt) fail(\"the hero was not hurt\")
+  if (far < 4100) fail(\"the hero did not reach the cannon's base: \" far)
   if (gunner < empty || !near(gz, 4290, 1) || gs != 4) fail(\"gunner: \" gunner \" z \" gz \" super \" gs)
 }")
 foreach(f 150 290)
