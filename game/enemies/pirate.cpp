@@ -309,6 +309,15 @@ void Pirate::DeathInit() {
 
 // ---- attack sub-states ----
 
+void Pirate::Play(OrnAnim* anim) {
+    PlayAnim(anim, 0.1f);
+    if (!trace.on) return;
+    const OrnVector3 at = GetPosition();
+    OSReport("pirate: t=%.2f %s id %d sub %d plays %s at %.1f %.1f %.1f\n", double(gb.levelTime),
+             descriptor && descriptor->name ? descriptor->name : "?", id, attackFsm.GetState(),
+             anim && anim->name ? anim->name : "-", double(at.x), double(at.y), double(at.z));
+}
+
 bool Pirate::CurrentIs(const OrnAnim* anim) const {
     return anim && animScript.current.anim == anim;
 }

@@ -98,7 +98,8 @@ class Pirate : public Enemy {
 
   private:
     void SetAttack(int state) { attackFsm.SetState(this, state, true); }
-    void Play(OrnAnim* anim) { PlayAnim(anim, 0.1f); }
+    // Starts a clip; under the "trace" switch each start prints a "pirate:" line with it.
+    void Play(OrnAnim* anim);
     // Sends 67 to a parrot on the shoulder; it counts as launched from then on.
     void LaunchParrot();
     void SendParrot(int id);

@@ -27,8 +27,12 @@ expect_same_runs()
 
 # Firing (state 2) before the hero comes close, then leaving, then the empty cannon (Idle,
 # manned 0); balls launched; the hero hurt; the gunner (Pirate01) appearing after the climb
-# down at the node 90 behind the cannon (z 4290), in Attack.
+# down at the node 90 behind the cannon (z 4290), in Attack. The hero walking on south meets
+# the cannon's base (its north face at z 4170) and stops there until he dies.
 trace_check(cannon1 hero "
+/^hero: / && \$5 == \"Die\" { dead = 1 }
+/^hero: / && !dead && \$9 > 4170 { fail(\"the hero walked into the cannon's base: \" \$0) }
+/^hero: / && !dead && \$9 > far { far = \$9 }
 /^cannon: / && \$4 == 2 && !fired { fired = t(\$2) }
 /^cannon: / && \$10 == 1 && !leaving { leaving = t(\$2) }
 /^cannon: / && \$8 == 0 && !empty { empty = t(\$2); if (\$4 != 0) fail(\"not idle when empty\") }
@@ -40,6 +44,7 @@ END {
   if (!(fired < leaving && leaving < empty)) fail(\"cannon order: \" fired \" \" leaving \" \" empty)
   if (balls < 3) fail(\"balls: \" balls)
   if (!hurt) fail(\"the hero was not hurt\")
+  if (far < 4100) fail(\"the hero did not reach the cannon's base: \" far)
   if (gunner < empty || !near(gz, 4290, 1) || gs != 4) fail(\"gunner: \" gunner \" z \" gz \" super \" gs)
 }")
 foreach(f 150 290)
@@ -152,17 +157,23 @@ foreach(f 60 110)
 endforeach()
 
 foreach(run 1 2)
-  run_traced(parry${run} 150 "hero|enemy|cannon" --input ${INDIR}/enemies_pirates_parry.txt
+  run_traced(parry${run} 150 "hero|enemy|cannon|pirate" --input ${INDIR}/enemies_pirates_parry.txt
              -- level=w3a pos=3000,0,3850 allweapons trace)
   keep_run(${run})
 endforeach()
 expect_same_runs()
 
 # The gunner, climbed down, takes the beam from the front on his fish: the hit's reply is 1,
-# he steps back (Block, 1) unhurt, and then charges (2) at the hero.
+# he steps back (Block, 1) unhurt, and then charges (2) at the hero: the charge's entry, then
+# its run ("pirate:" lines name each clip he starts). The cannon's base, 35 high, lies on the
+# run's line between him and the hero; he steps up over it, so the run does not end in a crash.
 trace_check(parry1 hero "
 /^enemy: hit kind 0 reply 1\$/ && !parried { parried = NR }
 /^enemy: .* Pirate01 / && \$11 != 2 { fail(\"the gunner was hurt: \" \$0) }
 /^enemy: .* Pirate01 / && parried && \$9 == 1 && !block { block = NR }
 /^enemy: .* Pirate01 / && block && \$9 == 2 && !charge { charge = NR }
-END { if (!parried || !block || !charge) fail(\"parry \" parried \" block \" block \" charge \" charge) }")
+/^pirate: .* Pirate01 .* plays Charge/ && parried { clips = clips \" \" \$9 }
+END {
+  if (!parried || !block || !charge) fail(\"parry \" parried \" block \" block \" charge \" charge)
+  if (clips !~ /^ ChargeEntry01 ChargeLoop01/) fail(\"charge clips:\" clips)
+}")
