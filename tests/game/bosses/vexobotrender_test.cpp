@@ -1,10 +1,12 @@
 // Vexobot's effects and shots drawn as the game draws them, compared with stored pictures.
-// In the final arena "w6c", the boss the level places on its first perch, with its flames'
-// material from the disc. And its two shots flying through
+// In the final arena "w6c", on the boss the level places on its first perch: its ring explosion
+// at three ages, and its flames' material from the disc. And its two shots flying through
 // their managers on the demo disc's models and materials, with seeded generators and a fixed
 // frame time, their motes in a light system of the test's own: two force-field shots at two ages,
 // and an energy ball's double helix.
 #include <cmath>
+#include <cstdlib>
+#include <vector>
 
 #include "engine/anim/animation.h"
 #include "engine/core/globals.h"
@@ -43,6 +45,12 @@ class VexobotRender : public LevelPropsPictureTest {
         PictureSeeds::Seed(2468, 1357);
     }
 
+    // The boss seen from its front left, above, framed on `look` above its feet.
+    void ShootBoss(const OrnVector3& eye, float lookUp, const char* picture) {
+        const OrnVector3 at = boss->GetPosition();
+        Shoot(at + eye, at + OrnVector3(0.0f, lookUp, 0.0f), picture);
+    }
+
   private:
     int savedRound = -1;
 };
@@ -54,6 +62,59 @@ TEST_F(VexobotRender, FlameMaterialFromTheDisc) {
     ASSERT_NO_FATAL_FAILURE(Load());
     ASSERT_NE(boss->fireMaterial, nullptr) << "the disc's fx_FireParticle";
     EXPECT_NE(boss->fireMaterial->texture, nullptr);
+}
+
+// The landing ring of size 0.25 round the boss's feet on its perch: unseen for 0.1 s, then
+// bright while it grows (the gap to 4 closing by a fifth an update), fading after 0.9 s. The
+// disc's ring reaches out to 400 about its origin, so the edge drawn at the ring's scale is
+// where it hurts (400 x size x growth). At each age the picture with the ring differs from
+// the same view without it over the ring's band: its model is drawn, not only placed and lit
+// (it sampled the transparent corner of a glow texture and drew nothing).
+TEST_F(VexobotRender, RingAtThreeAges) {
+    if (!RenderTest_OpenGL()) GTEST_SKIP() << "no OpenGL 3.3 context can be made";
+    ASSERT_NO_FATAL_FAILURE(Load());
+    ASSERT_NE(boss->ringModel, nullptr) << "the disc's ExplodeRing";
+    const BoundingVolume& box = boss->ringModel->Data()->bv;
+    EXPECT_NEAR(box.min[0], -400.0f, 1.0f);
+    EXPECT_NEAR(box.size[0], 800.0f, 2.0f);
+    EXPECT_NEAR(box.size[2], 800.0f, 2.0f);
+    boss->RingExplode(boss->GetPosition(), 0.25f);
+    const OrnVector3 at = boss->GetPosition();
+    const OrnVector3 eye = at + OrnVector3(-700.0f, 1000.0f, -600.0f);
+    struct Age {
+        int frames;
+        float brightLow, brightHigh, scaleLow, scaleHigh;
+        int changedLow; // pixels the ring changes, at least
+        const char* picture;
+    };
+    // Frames after the last age (60 a second), the ring's brightness and its scale.
+    const Age ages[] = {
+        {7, 1.0f, 1.0f, 0.65f, 0.8f, 1500, "game_w6c_ring_young"},
+        {23, 1.0f, 1.0f, 0.99f, 1.0f, 2500, "game_w6c_ring_grown"},
+        {38, 0.35f, 0.6f, 0.99f, 1.0f, 1500, "game_w6c_ring_fading"},
+    };
+    for (const Age& a : ages) {
+        Frames(a.frames);
+        ASSERT_GT(boss->ringTimer, 0.0f) << a.picture;
+        const float bright = boss->ringModel->colour.x;
+        EXPECT_GE(bright, a.brightLow) << a.picture;
+        EXPECT_LE(bright, a.brightHigh) << a.picture;
+        const float scale = boss->ringSize * boss->ringGrowth;
+        EXPECT_GE(scale, a.scaleLow) << a.picture;
+        EXPECT_LE(scale, a.scaleHigh) << a.picture;
+        const float timer = boss->ringTimer;
+        boss->ringTimer = 0.0f;
+        DrawLevel(eye, at);
+        const std::vector<u8> without = RenderTest_Capture();
+        boss->ringTimer = timer;
+        DrawLevel(eye, at);
+        const std::vector<u8> with = RenderTest_Capture();
+        int changed = 0;
+        for (size_t i = 0; i + 3 < with.size(); i += 4)
+            if (std::abs(int(with[i]) - int(without[i])) > 24) changed++;
+        EXPECT_GE(changed, a.changedLow) << a.picture;
+        RenderTest_Compare(with, a.picture);
+    }
 }
 
 class VexobotShotsRender : public DiscPictureTest {
