@@ -1,9 +1,9 @@
 // Vexobot's effects and shots drawn as the game draws them, compared with stored pictures.
 // In the final arena "w6c", on the boss the level places on its first perch: its ring explosion
-// at three ages, and its flames' material from the disc. And its two shots flying through
-// their managers on the demo disc's models and materials, with seeded generators and a fixed
-// frame time, their motes in a light system of the test's own: two force-field shots at two ages,
-// and an energy ball's double helix.
+// at three ages, its force field in the middle of a flash, and its flames' material from the
+// disc. And its two shots flying through their managers on the demo disc's models and materials,
+// with seeded generators and a fixed frame time, their motes in a light system of the test's own:
+// two force-field shots at two ages, and an energy ball's double helix.
 #include <cmath>
 #include <cstdlib>
 #include <vector>
@@ -115,6 +115,24 @@ TEST_F(VexobotRender, RingAtThreeAges) {
         EXPECT_GE(changed, a.changedLow) << a.picture;
         RenderTest_Compare(with, a.picture);
     }
+}
+
+// Five flashes from a pylon's smash, two flash steps in: the shells hidden once and shown
+// again with eight steps to go, the green motes rising round the body.
+TEST_F(VexobotRender, ForceFieldMidFlash) {
+    if (!RenderTest_OpenGL()) GTEST_SKIP() << "no OpenGL 3.3 context can be made";
+    ASSERT_NO_FATAL_FAILURE(Load());
+    ASSERT_GE(boss->forceFieldSubObject, 0);
+    ASSERT_TRUE(boss->bForceFieldOn);
+    Model* m = boss->model;
+    EXPECT_TRUE(m->IsSubObjectEnabled(boss->forceFieldSubObject));
+    boss->FlashForceField(5);
+    Frames(20);
+    EXPECT_EQ(boss->flashCount % 2, 0) << "shown again";
+    EXPECT_LT(boss->flashCount, 10);
+    EXPECT_GT(boss->flashCount, 0) << "still flashing";
+    EXPECT_TRUE(m->IsSubObjectEnabled(boss->forceFieldSubObject));
+    ShootBoss(OrnVector3(-620.0f, 300.0f, -420.0f), 220.0f, "game_w6c_field_flash");
 }
 
 class VexobotShotsRender : public DiscPictureTest {
