@@ -10,6 +10,7 @@
 #include "engine/core/math/random.h"
 #include "engine/fx/animscript.h"
 #include "engine/input/rumble.h"
+#include "engine/render/material.h"
 #include "engine/render/model.h"
 #include "engine/scene/scenemanager.h"
 #include "game/bosses/vexobot.h"
@@ -292,6 +293,7 @@ void Vexobot::Deinit() {
     currentPath = nullptr;
     if (ringModel) ringModel->Destroy();
     ringModel = nullptr;
+    if (fireMaterial) fireMaterial->Destroy();
     fireMaterial = nullptr;
     smokeTrails[0].Deinit();
     smokeTrails[1].Deinit();

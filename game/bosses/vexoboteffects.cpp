@@ -18,6 +18,7 @@
 #include "game/bosses/w6ccontroller.h"
 #include "game/camera/cameramessages.h"
 #include "game/camera/gamecamera.h"
+#include "game/effects/effectmaterial.h"
 #include "game/effects/gameparticles.h"
 #include "game/effects/sparkparticles.h"
 #include "game/framework/gameglobals.h"
@@ -144,7 +145,10 @@ void Vexobot::EmitParticles() {
 // ---- the flames ----
 
 void Vexobot::InitFlames() {
-    fireMaterial = Material::Find("fx_FireParticle");
+    // Made (not only looked up): nothing else loads the flames' material, and without it the
+    // strips would draw with whatever material was in use before them.
+    static bool warned = false;
+    fireMaterial = Effects_CreateMaterial("fx_FireParticle", "Vexobot", &warned);
     for (SmokeTrail& t : smokeTrails)
         t.InitLength("fx_SmokeTrail", kTrailWidth, kTrailLength, kTrailSpacing);
     bFlamesOn = 0;
@@ -173,7 +177,7 @@ void Vexobot::UpdateFlames() {
 
 void Vexobot::DrawFlames() {
     if (!bFlamesOn || !model) return;
-    if (fireMaterial) fireMaterial->Use();
+    Effects_UseMaterial(fireMaterial);
     if (View::pCurrentView) View::pCurrentView->SetLocalToWorldMatrix(nullptr);
     for (int k = 0; k < 2; k++) {
         Matrix toe;
