@@ -181,7 +181,7 @@ class Pond3AController : public NyxProp {
     EventMessage onComplete; // "OnComplete"
     bool done;
     bool traceOn;
-    int tracedPads; // the pads down at the last trace line; -1 none yet
+    int tracedPads; // the pads pressed at the last trace line; -1 none yet
 
     void Init() override;
     bool LoadLine(OrnIniLine* line) override;
@@ -191,7 +191,8 @@ class Pond3AController : public NyxProp {
 
     // All six props are there.
     bool Complete() const;
-    int PadsDown() const;
+    // The pads down or going down.
+    int PadsPressed() const;
 };
 
 // ---- the bamboo centre ----

@@ -59,10 +59,10 @@ bool Pond3AController::Complete() const {
     return true;
 }
 
-int Pond3AController::PadsDown() const {
+int Pond3AController::PadsPressed() const {
     int n = 0;
     for (const LeverProp* p : pads)
-        if (p && p->State() == LeverProp::kDown) n++;
+        if (p && (p->State() == LeverProp::kDown || p->State() == LeverProp::kMovingDown)) n++;
     return n;
 }
 
@@ -87,8 +87,10 @@ void Pond3AController::Update() {
     bool all = true;
     for (const Platform* r : rafts)
         all = all && r->inTriggerArea;
-    if (traceOn && PadsDown() != tracedPads) {
-        tracedPads = PadsDown();
+    // Counted as pressed from the update that sends a pad down: the last one goes down in the
+    // update that completes the pond, after which the controller no longer looks.
+    if (traceOn && PadsPressed() != tracedPads) {
+        tracedPads = PadsPressed();
         OSReport("pond: pads %d complete\n", tracedPads);
     }
     if (!all) return;

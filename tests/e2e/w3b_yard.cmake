@@ -6,6 +6,10 @@
 #   in the update of the solve. A mirror coming to rest plays 12000 Hz (373) at its right
 #   orientation and 12100 Hz (374) at any other. The same run twice prints the same lines and
 #   statistics.
+# - the pond: the gust blower drives three rafts onto their pads, raft 3 first; raft 1 blown in
+#   before raft 2 is dropped (its pad stays up and it drifts home), then raft 2 and raft 1 again
+#   complete the pond, which opens its gate. One run: the mirrors' two runs are the file's
+#   same-lines check.
 # Each screenshot matches its stored picture.
 file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT})
@@ -14,10 +18,11 @@ include(${CMAKE_CURRENT_LIST_DIR}/common.cmake)
 
 set(args level=w3b dev trace)
 
-# A traced run in the yard; the level must load whole.
+# A traced run in the yard, its lines of the kinds in `kinds`; the level must load whole.
+set(kinds "mirror|mirrors|gate|camera|autosave")
 macro(yard_run name frames input)
-  run_traced(${name} ${frames} "mirror|mirrors|gate|camera|autosave" --input ${INDIR}/${input}
-             --audio-out ${OUT}/${name}.wav ${ARGN})
+  run_traced(${name} ${frames} "${kinds}" --input ${INDIR}/${input} --audio-out ${OUT}/${name}.wav
+             ${ARGN})
   if(NOT run_out MATCHES "level w3b: 153 descriptors, 241 props")
     string(REGEX MATCH "level w3b: [^\n]*" loaded "${run_out}")
     message(FATAL_ERROR "${name}: level w3b did not load as it should: ${loaded}")
@@ -64,3 +69,24 @@ trace_check(mirrors_nocut hero "
 solved && !opened && /^gate: SwitchesGate state 1/ { opened = 1 }
 solved && !opened && /^camera: / && \$3 == \"State_GamePoints\" { fail(\"a cutscene played\") }
 END { if (!opened) fail(\"the mirrors' gate did not open\") }")
+
+# ---- the pond: rafts 3, 1 (too early), 2 and 1 ----
+set(kinds "pond|gate|hero")
+yard_run(pond 750 w3b_yard_pond.txt --screenshot 745:${OUT}/pond_f745.png
+         -- pos=2550,14.1,5350 ${args})
+expect_lines(pond "pond: pads 0 complete" "pond: pads 1 complete" "pond: pads 2 complete"
+             "pond: pads 3 complete" "gate: SwitchesGate state 1")
+# Each count once and in order; raft 1 rode onto its pad between the first and the second (on
+# its deck, 14 up, within the trigger's reach of the pad) and did not count; no gate opened
+# before the last pad.
+trace_check(pond hero "
+/^pond: pads / { if (\$3 != n) fail(\"pads \" \$3 \" after \" n - 1); n++ }
+/^hero: / && n == 2 && near(\$7, 2150, 60) && near(\$8, 14.1, 1) && \$9 > 5690 { early = 1 }
+/^gate: SwitchesGate state 1/ && n < 4 { fail(\"a gate opened with \" n - 1 \" pads\") }
+END {
+  if (n != 4) fail(\"the pads counted to \" n - 1)
+  if (!early) fail(\"raft 1 was not on its pad before raft 2\")
+}")
+# Frame 745: the hero on raft 1 at its pad, the camera swung round to the pond's three pads
+# pressed and its gate open behind them.
+compare(${OUT}/pond_f745.png e2e_w3b_yard_pond_f745.png)

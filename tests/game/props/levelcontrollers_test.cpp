@@ -549,18 +549,23 @@ TEST_F(PondTest, RaftsCountInTheOrderThreeTwoOneAndCompleteOnce) {
     pond->Update();
     EXPECT_FALSE(raft[0]->inTriggerArea);
     EXPECT_EQ(PadState(0), LeverProp::kUp);
+    EXPECT_EQ(pond->PadsPressed(), 0);
     Rafts(false, false, true);
     pond->Update();
     EXPECT_EQ(PadState(2), LeverProp::kMovingDown);
+    EXPECT_EQ(pond->PadsPressed(), 1);
     Rafts(false, true, true);
     pond->Update();
     EXPECT_EQ(PadState(1), LeverProp::kMovingDown);
     EXPECT_EQ(PadState(0), LeverProp::kUp);
-    // Raft 1 counts once it enters again.
+    EXPECT_EQ(pond->PadsPressed(), 2);
+    // Raft 1 counts once it enters again. Its pad only starts down in the completing update,
+    // and the trace's count of the pads pressed takes it in there.
     Rafts(true, true, true);
     EXPECT_TRUE(InboxOf(kCompleteReceiver).empty());
     pond->Update();
     EXPECT_EQ(PadState(0), LeverProp::kMovingDown);
+    EXPECT_EQ(pond->PadsPressed(), 3);
     EXPECT_EQ(InboxOf(kCompleteReceiver), std::vector<int>{kMsgActivate});
     EXPECT_TRUE(pond->done);
     // Done: nothing more, whatever the rafts do.
