@@ -305,7 +305,8 @@ void LightGunLeverProp::HandleProjectileCollision(Message_ProjectileCollision* m
 
 void LightGunLeverProp::HandleGust(Message_ProjectileCollisionTest* msg) {
     if (msg->projectileKind != kProjectileWind && msg->projectileKind != kProjectileBlast) return;
-    if (!Type()->blowable || !msg->start || !model) return;
+    // A completed lever stays on its spot: a gust no more moves it than a push does.
+    if (completed || !Type()->blowable || !msg->start || !model) return;
     const OrnVector3 c = model->GetCentre();
     const float r = Type()->collisionRadius;
     if (!((c - *msg->start).MagnitudeSquared() - r * r <= msg->radius * msg->radius)) return;
@@ -378,6 +379,8 @@ void LightGunLeverProp::Message(OrnMessage* msg) {
         return;
     case kMsgCompleted:
         completed = static_cast<Message_Completed*>(msg)->flag;
+        // Told it is on its spot, it stops there: a gust's speed would carry it on past it.
+        if (completed) velocity = OrnVector3(0.0f, 0.0f, 0.0f);
         NyxProp::Message(msg);
         return;
     default:

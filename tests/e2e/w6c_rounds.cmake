@@ -1,8 +1,13 @@
 # The final level's rounds in "w6c", in fixed-step runs with the "trace" switch, with the gadgets
 # but without the developer's invincibility:
-# - from the start: the level loads with its count of descriptors and props, the controller
-#   sets round 0 up with its restart point, the intro cutscenes play and then voice lines 68
-#   and 69 (their tones, one after the other);
+# - from the start (w6c_rounds_lightgun.txt): the level loads with its count of descriptors and
+#   props, the controller sets round 0 up with its restart point, the intro cutscenes play and
+#   then voice lines 68 and 69 (their tones, one after the other); the hero blows the four
+#   light-gun crates home with the gust blower (each stops on its mark, sparkling: picture
+#   "crates"), and round 1 begins with its restart point and cutscene 50, whose effects lower
+#   the first wall (pictures "wall0_a" and "wall0_b" a flicker step apart, then "wall 0 off")
+#   and start the magnet platforms; Vexobot stays in its first stage (its waiting alone
+#   lasts 40 s, so its list ends long after the run);
 # - round 1 ("w6cround=1"), whose magnet platforms have no levers and so count as on, solves
 #   itself: round 2 with its restart point, cutscene 51 (its camera on the second wall), the
 #   wall flickering off (pictures "wall_a" and "wall_b" a flicker step apart) until "wall 1
@@ -36,17 +41,43 @@ function(expect_tone wav hz from to quiet_from quiet_to what)
 endfunction()
 
 # ---- from the start ----
-run_traced(start 300 "w6c|enemy" --audio-out ${OUT}/start.wav
-           --screenshot 40:${OUT}/start_intro.png -- level=w6c allweapons trace)
+run_traced(start 450 "w6c|enemy|platform|hero" --input ${INDIR}/w6c_rounds_lightgun.txt
+           --audio-out ${OUT}/start.wav --screenshot 40:${OUT}/start_intro.png
+           --screenshot 350:${OUT}/start_crates.png --screenshot 400:${OUT}/start_wall0_a.png
+           --screenshot 405:${OUT}/start_wall0_b.png -- level=w6c allweapons trace)
 expect_loaded(start)
 expect_lines(start "w6c: round 0" "w6c: restart point 2851 22 -862"
-             "enemy: t=0.00 Vexobot id 951 super 0 sub 1 hp 3 at 861.0 1454.0 -260.0")
-if(lines MATCHES "w6c: round 1")
-  message(FATAL_ERROR "start: round 0 was solved without its crates:\n${lines}")
-endif()
+             "enemy: t=0.00 Vexobot id 951 super 0 sub 1 hp 3 at 861.0 1454.0 -260.0" "w6c: round 1"
+             "w6c: restart point 1058 22 -2039" "w6c: cutscene 50" "w6c: wall 0 off")
+# Round 1 only once the crates are home (the last blow starts at frame 318, 10.1 s); the magnet
+# platforms are started (state 1) by cutscene 50's effects, all 25, and not before; Vexobot
+# stays in stage 0.
+trace_check(start hero "
+/^hero: / { now = t(\$2) }
+/^w6c: round 1/ { solvedAt = now }
+/^w6c: cutscene 50/ { cutscene = 1 }
+/^platform: / && \$3 == \"W6CMagnet\" && \$5 == 1 { if (!cutscene) early = 1; risen[\$14 \" \" \$16] = 1 }
+/^enemy: / && \$3 == \"Vexobot\" && \$7 != 0 { moved = \$0 }
+END {
+  if (solvedAt < 10.0) fail(\"round 0 solved at \" solvedAt \" s, before the last crate was blown\")
+  if (early) fail(\"a magnet platform started before cutscene 50\")
+  n = 0; for (k in risen) n++
+  if (n != 25) fail(\"platforms started: \" n \" of 25\")
+  if (moved) fail(\"Vexobot left its first stage: \" moved)
+}")
 expect_tone(${OUT}/start.wav 12550 5.4 7.2 3.0 5.0 "voice line 68 after the intro")
 expect_tone(${OUT}/start.wav 12600 7.5 9.2 3.0 5.0 "voice line 69 after line 68")
 compare(${OUT}/start_intro.png e2e_w6crounds_intro.png)
+compare(${OUT}/start_crates.png e2e_w6crounds_crates.png)
+compare(${OUT}/start_wall0_a.png e2e_w6crounds_wall0_a.png)
+compare(${OUT}/start_wall0_b.png e2e_w6crounds_wall0_b.png)
+if(have_pictures AND NOT "$ENV{DORVIN_UPDATE_PICTURES}")
+  execute_process(COMMAND ${CHECK} ${OUT}/start_wall0_a.png compare ${OUT}/start_wall0_b.png
+                  RESULT_VARIABLE same0 OUTPUT_QUIET ERROR_QUIET)
+  if(same0 EQUAL 0)
+    message(FATAL_ERROR "the first wall did not flicker between the two pictures")
+  endif()
+endif()
 
 # ---- round 1 solves itself ----
 foreach(run 1 2)

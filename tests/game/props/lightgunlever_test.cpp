@@ -347,6 +347,26 @@ TEST_F(LeverTest, CompletedBlocksHitsPushesAndAimAndSparkles) {
     EXPECT_TRUE(Offered());
 }
 
+// A lever blown towards its spot and told it is completed there stops on it: its gust speed
+// neither carries it on nor does a later gust move it; once not completed, a gust moves it again.
+TEST_F(LeverTest, CompletedStopsABlownLeverAndItsGusts) {
+    Make(OrnVector3(0, 0, 0), {"blowable = 1\n"},
+         {"moveRegion\n{\nwidth = 400\nheight = 400\ndepth = 400\n}\n"});
+    Gust(kProjectileWind, hand.model.GetCentre(), OrnVector3(1000, 0, 0));
+    Step(1);
+    const float there = At().x;
+    EXPECT_GT(there, 0.0f) << "blown";
+    Completed(true);
+    EXPECT_FLOAT_EQ(lever.velocity.x, 0.0f);
+    Gust(kProjectileBlast, hand.model.GetCentre(), OrnVector3(1000, 0, 0));
+    EXPECT_FLOAT_EQ(lever.velocity.x, 0.0f) << "a gust after it";
+    Step(10);
+    EXPECT_FLOAT_EQ(At().x, there);
+    Completed(false);
+    Gust(kProjectileWind, hand.model.GetCentre(), OrnVector3(1000, 0, 0));
+    EXPECT_FLOAT_EQ(lever.velocity.x, 5.0f);
+}
+
 TEST_F(LeverTest, GlintsEveryFifthOfASecondAtEachReferenceSphere) {
     Make(OrnVector3(0, 0, 0));
     ASSERT_EQ(lever.refSpheres.count, 2);
