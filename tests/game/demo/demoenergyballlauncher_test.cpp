@@ -104,7 +104,8 @@ TEST_F(Launcher, FiresAtTheHeroEveryThreeSecondsFromAboveItsPlace) {
     HeroAt(OrnVector3(600, 0, -500));
     EXPECT_NEAR(UntilFired(1000), 180, 1);
     ASSERT_EQ(balls.LiveCount(), 2);
-    EXPECT_GT(Newest()->velocity.x, 799.0f);
+    const OrnVector3 aim2 = OrnVector3(600, 70, -500) - OrnVector3(0, 150, -500);
+    EXPECT_NEAR(Dot(Newest()->velocity, aim2) / (800.0f * aim2.Magnitude()), 1.0f, 1e-5f);
     // A reset starts the count again.
     UntilFired(100);
     launcher.Reset();
