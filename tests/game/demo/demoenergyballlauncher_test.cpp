@@ -28,7 +28,7 @@ bool LoadLine(OrnProp* p, const std::string& text) {
 
 struct Launcher : w6ctest::W6CTest {
     Vexobot_ProjMgr_01Descriptor ballType{};
-    Vexobot_ProjMgr_01 balls;
+    Vexobot_ProjMgr_01 balls{};
     OrnPropDescriptor launcherType{};
     DemoEnergyBallLauncher launcher{};
     Matrix place;
@@ -36,6 +36,9 @@ struct Launcher : w6ctest::W6CTest {
 
     void SetUp() override {
         W6CTest::SetUp();
+        // No round controller runs here; it is only set up, for the fixture's tear-down.
+        controller.descriptor = &controllerType;
+        controller.Init();
         gUpdateTimeDelta = kDt;
         ballType.Init();
         ballType.name = const_cast<char*>("Vexobot_ProjMgr_01");
