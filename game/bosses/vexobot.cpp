@@ -12,8 +12,10 @@
 #include "engine/input/rumble.h"
 #include "engine/render/material.h"
 #include "engine/render/model.h"
+#include "engine/scene/creationtable.h"
 #include "engine/scene/scenemanager.h"
 #include "game/bosses/vexobot.h"
+#include "game/bosses/vexobotshots.h"
 #include "game/camera/cameramessages.h"
 #include "game/camera/gamecamera.h"
 #include "game/cutscene/voiceover.h"
@@ -21,6 +23,7 @@
 #include "game/framework/gameglobals.h"
 #include "game/framework/projectilemessages.h"
 #include "game/framework/shadownodes.h"
+#include "game/gadgets/bubblegumgun.h"
 #include "game/gadgets/projectile.h"
 
 namespace {
@@ -265,14 +268,27 @@ void Vexobot::LoadDone() {
     flags |= kVexobotPropFlag;
 }
 
+namespace {
+// The shot manager of that type, when its own class row made it: a prop of another class under
+// the name (a level that gives the type another alias) is never fired through.
+template <typename M> ProjectileManager* FindManager(OrnSceneManager* scene, const char* type) {
+    OrnProp* prop = scene ? scene->FindProp(type) : nullptr;
+    M* manager = OrnPropCreation_AsBuilt<M>(prop);
+    if (prop && !manager)
+        OSReport("Warning: Vexobot: \"%s\" is not a shot manager of its class; it is not "
+                 "used\n",
+                 type);
+    return manager;
+}
+} // namespace
+
 void Vexobot::Resolve() {
     Enemy::Resolve();
     VexobotDescriptor* d = Type();
     OrnSceneManager* scene = gb.sceneManager;
-    d->projectileManager =
-        static_cast<ProjectileManager*>(scene ? scene->FindProp("Vexobot_ProjMgr_02") : nullptr);
-    d->gumProjectileManager = static_cast<ProjectileManager*>(
-        scene ? scene->FindProp("BubbleGumGun_ProjMgr_01") : nullptr);
+    d->projectileManager = FindManager<Vexobot_ProjMgr_02>(scene, "Vexobot_ProjMgr_02");
+    d->gumProjectileManager =
+        FindManager<BubbleGumGun_ProjMgr_01>(scene, "BubbleGumGun_ProjMgr_01");
     char name[32];
     for (int i = 0; i < 3; i++) {
         snprintf(name, sizeof(name), "Idol%d", i);

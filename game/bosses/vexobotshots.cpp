@@ -5,6 +5,7 @@
 
 #include "console/os/os.h"
 #include "engine/collision/collision.h"
+#include "engine/core/cmdline.h"
 #include "engine/core/globals.h"
 #include "engine/core/ini.h"
 #include "engine/core/math/nyxmath.h"
@@ -24,6 +25,11 @@
 namespace {
 
 const float kTwoPi = 2.0f * kPi;
+
+// The "trace" switch's lines of the shots (rare events: looked up when one happens).
+bool Tracing() {
+    return System_GetCommandLineParameter("trace", false) != nullptr;
+}
 const OrnVector4 kWhite(1.0f, 1.0f, 1.0f, 1.0f);
 const OrnVector4 kGreen(0.1f, 0.8f, 0.1f, 1.0f);
 const OrnVector4 kBurstBlue(0.0f, 0.4f, 1.0f, 1.0f);
@@ -186,6 +192,7 @@ void Vexobot_Proj_01::ResolveLifeSpanExceeded() {
 
 void Vexobot_Proj_01::Explode() {
     hitPoint = previousPosition;
+    if (Tracing()) OSReport("energy ball: burst\n");
     const float behind[3] = {0.0f, 0.02f, 0.04f};
     const float sizes[3] = {10.0f, 5.0f, 2.5f};
     const float spins[3] = {2.0f * kPi, 1.6f * kPi, 1.2f * kPi};
@@ -299,6 +306,7 @@ int Vexobot_Proj_02::ResolveHitObject(GameCollisionResult* result) {
         velocity = velocity - normal * (2.0f * Dot(velocity, normal));
         position = previousPosition;
         SetState(kFlying);
+        if (Tracing()) OSReport("vexobot: bounce off a force field\n");
         return reply;
     }
     EmitParticles(result->point);

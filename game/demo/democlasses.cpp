@@ -13,6 +13,7 @@
 #include "game/demo/demoeffectowner.h"
 #include "game/demo/demoeffects.h"
 #include "game/demo/demoemitter.h"
+#include "game/demo/demoenergyballlauncher.h"
 #include "game/demo/demoextras.h"
 #include "game/demo/demogiver.h"
 #include "game/demo/demohuddriver.h"
@@ -110,6 +111,10 @@ const OrnPropCreationTable gDemoClassRows[] = {
     // the fire spirits' lantern.
     {"CLS_DemoLantern", OrnPropCreation_NewDescriptor<ShatterableDescriptor>,
      OrnPropCreation_NewProp<DemoLantern>},
+    // Demo only: the final arena's launcher of the energy ball, which no class of the game
+    // fires.
+    {"CLS_DemoEnergyBallLauncher", OrnPropCreation_NewDescriptor<OrnPropDescriptor>,
+     OrnPropCreation_NewProp<DemoEnergyBallLauncher>},
     {nullptr, nullptr, nullptr},
 };
 

@@ -25,7 +25,7 @@ include(${CMAKE_CURRENT_LIST_DIR}/common.cmake)
 
 # The level's load line, the same in every run.
 macro(expect_loaded name)
-  if(NOT run_out MATCHES "level w6c: 65 descriptors, 202 props")
+  if(NOT run_out MATCHES "level w6c: 69 descriptors, 206 props")
     message(FATAL_ERROR "${name}: level w6c did not load as it should:\n${run_out}")
   endif()
 endmacro()

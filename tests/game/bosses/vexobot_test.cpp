@@ -6,7 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/scene/creationtable.h"
+#include "game/bosses/vexobotshots.h"
 #include "game/framework/heromessages.h"
+#include "game/gadgets/bubblegumgun.h"
+#include "game/level/creationtable.h"
 #include "game/framework/projectilemessages.h"
 #include "game/hero/rusko.h"
 #include "game/hero/weapontarget.h"
@@ -212,6 +216,66 @@ TEST_F(Boss, RestartByRound) {
         EXPECT_EQ(vex->armYaw, 0.0f);
         EXPECT_EQ(vex->movementMode, int(kEnemyMoveOff));
         EXPECT_TRUE(vex->collisionInfo.enabled);
+    }
+}
+
+// The shot managers are taken only when their own class rows made them: a plain prop or a
+// manager of another class under the name is refused (never fired through) and warned about.
+TEST_F(Boss, ShotManagersOnlyOfTheirOwnClass) {
+    const auto rowOf = [](const char* key) -> const OrnPropCreationTable* {
+        for (const OrnPropCreationTable* row = gCreationTable; row->key; row++)
+            if (std::string(row->key) == key) return row;
+        return nullptr;
+    };
+    Vexobot_ProjMgr_02Descriptor shotType{};
+    ProjectileManagerDescriptor gumType{}, plainType{};
+    shotType.Init();
+    gumType.Init();
+    plainType.Init();
+    shotType.creationRow = rowOf("CLS_Vexobot_ProjMgr_02");
+    gumType.creationRow = rowOf("CLS_BubbleGumGun_ProjMgr_01");
+    ASSERT_NE(shotType.creationRow, nullptr);
+    ASSERT_NE(gumType.creationRow, nullptr);
+    Vexobot_ProjMgr_02 shots{};
+    BubbleGumGun_ProjMgr_01 gum{};
+    OrnProp plain{};
+    shots.descriptor = &shotType;
+    gum.descriptor = &gumType;
+    plain.descriptor = &plainType;
+    struct Case {
+        const char* what;
+        OrnProp* underShots; // the prop found as "Vexobot_ProjMgr_02"
+        OrnProp* underGum;   // and as "BubbleGumGun_ProjMgr_01"
+        bool shotsTaken, gumTaken;
+        int warnings;
+    } cases[] = {
+        {"each of its own class", &shots, &gum, true, true, 0},
+        {"plain props", &plain, &plain, false, false, 2},
+        {"each other's class", &gum, &shots, false, false, 2},
+        {"none", nullptr, nullptr, false, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LinkFakes::hooks.findProp = [this, &c](OrnSceneManager*, const char* name) -> OrnProp* {
+            const std::string n = name ? name : "";
+            if (n == "Vexobot_ProjMgr_02") return c.underShots;
+            if (n == "BubbleGumGun_ProjMgr_01") return c.underGum;
+            if (n == "W6C_CONTROLLER") return &controller;
+            if (n == "DorvinBot") return &ride;
+            return nullptr;
+        };
+        if (!vex) MakeVexobot();
+        testing::internal::CaptureStdout();
+        vex->Resolve();
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(vexType.projectileManager, c.shotsTaken ? &shots : nullptr);
+        EXPECT_EQ(vexType.gumProjectileManager, c.gumTaken ? &gum : nullptr);
+        int warnings = 0;
+        for (size_t at = out.find("is not a shot manager"); at != std::string::npos;
+             at = out.find("is not a shot manager", at + 1))
+            warnings++;
+        EXPECT_EQ(warnings, c.warnings) << out;
+        vexType.projectileManager = vexType.gumProjectileManager = nullptr;
     }
 }
 

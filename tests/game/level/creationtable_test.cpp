@@ -67,6 +67,7 @@
 #include "game/cutscene/cutsceneprop.h"
 #include "game/demo/demoeffectowner.h"
 #include "game/demo/demoemitter.h"
+#include "game/demo/demoenergyballlauncher.h"
 #include "game/demo/demohuddriver.h"
 #include "game/demo/demowaterowner.h"
 #include "game/demo/demowatercannon.h"
@@ -583,6 +584,7 @@ const PropSize kPropSizeTable[] = {
     {"CLS_Mirror2BProp", sizeof(Mirror2BProp)},
     {"CLS_Mirror2BObjective", sizeof(Mirror2BObjective)},
     {"CLS_DemoLantern", sizeof(DemoLantern)},
+    {"CLS_DemoEnergyBallLauncher", sizeof(DemoEnergyBallLauncher)},
     {"CLS_Vexobot_ProjMgr_01", sizeof(Vexobot_ProjMgr_01)},
     {"CLS_Vexobot_ProjMgr_02", sizeof(Vexobot_ProjMgr_02)},
 };
