@@ -388,6 +388,7 @@ void Vexobot::Restart() {
     // 12.
     startDelay = kRestartDelay;
     if (Type()->projectileManager) Type()->projectileManager->DestroyAll();
+    if (trace.on) OSReport("vexobot: restart in round %d\n", round);
 }
 
 void Vexobot::PlaceAt(const OrnVector3& at) {

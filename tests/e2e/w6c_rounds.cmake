@@ -17,7 +17,11 @@
 # - the pylons' round ("w6cround=4", w6c_rounds_pylons.txt): the hero runs past the demo
 #   breakers, the four pylons shatter and are gone, the round waits for voice line 69 to end
 #   and then moves on to round 5 with cutscene 54 (picture "pylons", its camera on the last
-#   wall) and the last wall off.
+#   wall) and the last wall off;
+# - a death in the gust round ("w6cround=2", w6c_rounds_death.txt): the hero stands in a laser's
+#   beam until he dies; the restart sets round 2 up again with its restart point, restarts
+#   Vexobot in it ("vexobot: restart in round 2") and puts the hero back there whole, a life
+#   fewer (picture "death").
 file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT})
 
@@ -136,3 +140,23 @@ END {
 }")
 expect_tone(${OUT}/pylons.wav 12600 7.5 9.2 3.0 5.0 "voice line 69 while the pylons shatter")
 compare(${OUT}/pylons_wall.png e2e_w6crounds_pylons.png)
+
+# ---- a death in the gust round ----
+run_traced(death 510 "w6c|vexobot|hero" --input ${INDIR}/w6c_rounds_death.txt
+           --screenshot 505:${OUT}/death_restarted.png -- level=w6c allweapons trace w6cround=2)
+expect_loaded(death)
+# The hero dies in the laser's beam; the restart (147 to every prop) sets the round up again
+# with its restart point, restarts Vexobot in it and puts the hero back at the restart point
+# with his health whole and a life fewer.
+trace_check(death hero "
+/^hero: / && \$5 == \"Die\" && !died { died = t(\$2) }
+/^w6c: round 2/ && died { rebuilt++ }
+/^w6c: restart point -1728 22 -1578/ && died { moved++ }
+/^vexobot: restart in round 2/ && died { restarted++ }
+/^hero: / && died && \$5 == \"Idle\" && !back { back = 1; bx = \$7; bz = \$9; bh = \$11; bl = \$13; if (!rebuilt || !restarted) fail(\"the hero was back before the round was set up again\") }
+END {
+  if (!died) fail(\"the hero did not die in the laser\")
+  if (rebuilt != 1 || moved != 1 || restarted != 1) fail(\"after the death: round 2 \" rebuilt \" times, restart point \" moved \", Vexobot restarted \" restarted)
+  if (!back || !near(bx, -1728, 1) || !near(bz, -1578, 1) || bh != 3 || bl != 4) fail(\"the hero after the restart: \" bx \" \" bz \" health \" bh \" lives \" bl)
+}")
+compare(${OUT}/death_restarted.png e2e_w6crounds_death.png)
