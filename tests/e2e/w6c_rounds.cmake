@@ -26,13 +26,7 @@ file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT})
 
 include(${CMAKE_CURRENT_LIST_DIR}/common.cmake)
-
-# The level's load line, the same in every run.
-macro(expect_loaded name)
-  if(NOT run_out MATCHES "level w6c: 69 descriptors, 206 props")
-    message(FATAL_ERROR "${name}: level w6c did not load as it should:\n${run_out}")
-  endif()
-endmacro()
+include(${CMAKE_CURRENT_LIST_DIR}/w6c_common.cmake)
 
 # A tone is heard in a window (its rms there above 2000; its neighbours 50 Hz away reach some
 # 550) and not before it.

@@ -13,12 +13,7 @@ file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT})
 
 include(${CMAKE_CURRENT_LIST_DIR}/common.cmake)
-
-macro(expect_loaded name)
-  if(NOT run_out MATCHES "level w6c: 69 descriptors, 206 props")
-    message(FATAL_ERROR "${name}: level w6c did not load as it should:\n${run_out}")
-  endif()
-endmacro()
+include(${CMAKE_CURRENT_LIST_DIR}/w6c_common.cmake)
 
 # ---- round 0: the wait, the flight, the landing, the volley and the jump back ----
 run_traced(round0 2300 "enemy|vexobot|hero" --screenshot 1760:${OUT}/round0_ring.png

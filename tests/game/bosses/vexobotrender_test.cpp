@@ -16,24 +16,15 @@
 #include "game/bosses/vexobotshots.h"
 #include "game/effects/gameparticles.h"
 #include "game/framework/gameglobals.h"
-#include "tests/game/levelpropspicture.h"
+#include "tests/game/bosses/w6cpicture.h"
 #include "tests/game/linkfakes.h"
 
 namespace {
 
-class VexobotRender : public LevelPropsPictureTest {
+class VexobotRender : public W6CPictureTest {
   protected:
     Vexobot* boss = nullptr;
 
-    void SetUp() override {
-        LevelPropsPictureTest::SetUp();
-        savedRound = gb.w6cRound;
-        gb.w6cRound = -1;
-    }
-    void TearDown() override {
-        LevelPropsPictureTest::TearDown();
-        gb.w6cRound = savedRound;
-    }
     // The arena loaded and the boss waiting on its first perch; the generators seeded after the
     // load, so that what the effects draw does not hang on the level's load-time draws.
     void Load() {
@@ -50,9 +41,6 @@ class VexobotRender : public LevelPropsPictureTest {
         const OrnVector3 at = boss->GetPosition();
         Shoot(at + eye, at + OrnVector3(0.0f, lookUp, 0.0f), picture);
     }
-
-  private:
-    int savedRound = -1;
 };
 
 // The foot flames' material is the disc's, made by the boss itself (no other prop of the level

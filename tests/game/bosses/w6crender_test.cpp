@@ -5,32 +5,20 @@
 #include "game/bosses/vexobot.h"
 #include "game/bosses/w6ccontroller.h"
 #include "game/framework/dropshadow.h"
-#include "tests/game/levelpropspicture.h"
+#include "tests/game/bosses/w6cpicture.h"
 
 namespace {
 
-class W6CRender : public LevelPropsPictureTest {
+class W6CRender : public W6CPictureTest {
   protected:
     W6C_Controller* controller = nullptr;
 
-    void SetUp() override {
-        LevelPropsPictureTest::SetUp();
-        savedRound = gb.w6cRound;
-        gb.w6cRound = -1;
-    }
-    void TearDown() override {
-        LevelPropsPictureTest::TearDown();
-        gb.w6cRound = savedRound;
-    }
     void Load() {
         ASSERT_NO_FATAL_FAILURE(LoadNumbered(12));
         controller = Find<W6C_Controller>(950);
         ASSERT_NE(controller, nullptr);
         Frames(2);
     }
-
-  private:
-    int savedRound = -1;
 };
 
 TEST_F(W6CRender, WallMidFlicker) {
