@@ -35,6 +35,7 @@ struct HostSettings {
     bool headless = false;       // no window, no audio device
     bool headlessAsked = false;  // --headless was given (not only no display found)
     bool fixedStep = false;      // the tick counter advances exactly one retrace per retrace wait
+    bool drawShotsOnly = false;  // headless: only frames leading to a screenshot fill pixels
     int frames = 0;              // stop after this many presented frames (0: run until quit)
     int memMB = 24;              // size of the emulated main memory
     int language = 0;            // console language setting (0 English .. 5 Dutch)

@@ -105,6 +105,10 @@ static const HostOption kOptions[] = {
      [](const char*, HostSettings& s) { return s.fixedStep = true; }},
     {"--screenshot", "F:FILE", "write frame F as a PNG file (may be repeated)",
      [](const char* v, HostSettings& s) { return ParseScreenshot(v, &s.screenshots); }},
+    {"--draw-shots-only", nullptr,
+     "headless: only the frames just before a screenshot fill their\npixels; the others make "
+     "every draw with no pixel covered\n(quicker test runs)",
+     [](const char*, HostSettings& s) { return s.drawShotsOnly = true; }},
     {"--input", "FILE", "scripted pad input instead of the controllers",
      [](const char* v, HostSettings& s) { return s.inputFile = v, s.inputFileGiven = true; }},
     {"--audio-out", "FILE", "write the mixed sound to a WAV file",
@@ -277,6 +281,10 @@ static bool CheckCardFolder(const char* option, const std::string& path, std::st
 bool Host_CheckSettings(const HostSettings& s, std::string& error) {
     if (!IsFolder(s.discDir)) {
         error = "disc folder not found: " + s.discDir;
+        return false;
+    }
+    if (s.drawShotsOnly && !s.headless) {
+        error = "--draw-shots-only: only for a headless run (a window shows every frame)";
         return false;
     }
     if (!s.inputFile.empty() || s.inputFileGiven) {

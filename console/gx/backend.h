@@ -38,6 +38,9 @@ class GXBackend {
     // Shows the current picture (black while blanked) in the window.
     virtual void Present(bool black) = 0;
     virtual void Finish() = 0;
+    // Off: draws and copies from now on still go through the whole back end but cover no
+    // pixel (the EFB and the copy targets keep what they held). For frames nobody will see.
+    virtual void SetPixelFill(bool on) {}
 };
 
 // A back end that draws and keeps nothing: reads give zeros and no display. Benchmarks of

@@ -16,6 +16,7 @@ static GXBackend* sBackend = nullptr;
 static GXBackend* sDefault = nullptr;
 static bool sTriedGL = false;
 static bool sHaveGL = false;
+static bool sPixelFill = true;
 
 GXState& GX_Modify() {
     GX_FlushBatch();
@@ -55,6 +56,7 @@ GXBackend* GX_Backend() {
 void GX_SetBackend(GXBackend* backend) {
     GX_FlushBatch();
     sBackend = backend;
+    if (!sPixelFill && (sBackend || sDefault)) GX_Backend()->SetPixelFill(false);
 }
 
 GXBackend* GX_GetBackend() {
@@ -78,6 +80,13 @@ void GX_PresentDisplay(bool black) {
 void GX_LoadDisplay(const u8* rgba) {
     GX_FlushBatch();
     GX_Backend()->LoadDisplay(rgba);
+}
+
+void GX_SetPixelFill(bool on) {
+    if (on == sPixelFill) return;
+    GX_FlushBatch();
+    sPixelFill = on;
+    GX_Backend()->SetPixelFill(on);
 }
 
 static void Identity3x4(f32 (*rows)[4]) {

@@ -24,6 +24,8 @@ bool GX_ReadDisplay(int which, u8* rgba);
 void GX_PresentDisplay(bool black);
 // Puts a picture made by the CPU (512 x 448 RGBA) on screen in place of the last display copy.
 void GX_LoadDisplay(const u8* rgba);
+// Pixel fill on (the default) or off for what is drawn from now on (GXBackend::SetPixelFill).
+void GX_SetPixelFill(bool on);
 // Display copies made so far: the video interface tells from it whether the frame buffer was
 // written by the CPU after the last copy.
 u32 GX_DisplayCopyCount();

@@ -35,6 +35,22 @@ void VI_AddRetraceListener(VIRetraceCallback listener) {
     if (sListenerCount < 8) sListeners[sListenerCount++] = listener;
 }
 
+bool VI_FrameFilled(u32 frame, const std::vector<HostScreenshot>& shots) {
+    for (const HostScreenshot& shot : shots) {
+        // Frame 0's picture is the one on screen when frame 1's copy replaces it.
+        u32 at = shot.frame > 0 ? u32(shot.frame) : 1u;
+        if (at >= frame && at - frame <= kShotLeadFrames) return true;
+    }
+    return false;
+}
+
+// With --draw-shots-only, the frame about to be drawn fills its pixels only when it leads to
+// a screenshot.
+static void ChoosePixelFill() {
+    const HostSettings& s = Host_Settings();
+    if (s.drawShotsOnly) GX_SetPixelFill(VI_FrameFilled(sFrameCount + 1, s.screenshots));
+}
+
 void VIInit() {
     if (sInitialised) return;
     sInitialised = true;
@@ -42,6 +58,7 @@ void VIInit() {
     sStartNs = Host_NowNs();
     sFrameCount = u32(Host_Settings().frameBase);
     OS_SetFlushHook(OnFlush);
+    ChoosePixelFill();
 }
 
 u32 VIGetTvFormat() {
@@ -172,6 +189,7 @@ void VIFlush() {
     if (sFrameCount == 1) VI_WriteScreenshots(0);
     GX_PresentDisplay(sBlack);
     VI_WriteScreenshots(sFrameCount);
+    ChoosePixelFill();
     Host_FrameDone();
 }
 

@@ -2,6 +2,8 @@
 // Retraces come at 60 Hz (50 Hz on PAL). In fixed-step runs a retrace wait moves the time
 // base by exactly one retrace period and returns at once.
 #pragma once
+#include <vector>
+
 #include "console/types.h"
 
 #define VI_NTSC 0
@@ -11,6 +13,7 @@
 typedef void (*VIRetraceCallback)(u32 retraceCount);
 
 struct GXRenderModeObj;
+struct HostScreenshot;
 
 void VIInit();
 // The render mode (frame-buffer size and position on the television) and the pan window:
@@ -42,3 +45,10 @@ u32 VI_FrameCount();
 // Writes the screenshots of the host settings that are due at frame count n (0: the picture
 // shown before the first frame). Called by VIFlush; tests call it directly.
 void VI_WriteScreenshots(u32 n);
+// Whether frame `frame` (counted as VI_FrameCount counts it once that frame is presented)
+// fills its pixels under --draw-shots-only: a screenshot is due at it or at one of the
+// kShotLeadFrames frames after it. Frames that only lead up to nothing make every draw and
+// copy with no pixel covered; the lead keeps whatever a picture takes from the frames
+// before it (the picture shown before the first frame, a capture of the last frame).
+enum { kShotLeadFrames = 2 };
+bool VI_FrameFilled(u32 frame, const std::vector<HostScreenshot>& shots);

@@ -81,3 +81,18 @@ TEST(ViFrameBuffer, CpuWritesAreShownUntilTheNextCopy) {
     VISetNextFrameBuffer(nullptr);
     GX_SetBackend(nullptr);
 }
+
+// Under --draw-shots-only a frame fills its pixels when a screenshot is due at it or within
+// the lead after it; frame 0's shot is the picture shown when frame 1 replaces it.
+TEST(ViFrameBuffer, FramesFilledLeadUpToEachScreenshot) {
+    const std::vector<HostScreenshot> shots = {{0, "a.png"}, {20, "b.png"}, {21, "c.png"}};
+    const struct {
+        u32 frame;
+        bool filled;
+    } cases[] = {{1, true},  {2, false}, {17, false}, {18, true},
+                 {20, true}, {21, true}, {22, false}, {100, false}};
+    static_assert(kShotLeadFrames == 2, "the cases count on a lead of two frames");
+    for (const auto& c : cases)
+        EXPECT_EQ(VI_FrameFilled(c.frame, shots), c.filled) << c.frame;
+    EXPECT_FALSE(VI_FrameFilled(1, {}));
+}

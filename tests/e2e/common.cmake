@@ -3,8 +3,8 @@
 # REFDIR (the stored pictures).
 
 # e2e_run(name frames card host [ARGS...]): one headless fixed-step run of the game with the
-# memory card folder `card` and the host folder `host`; the test fails when the game exits
-# non-zero. A macro, so that its results land in the caller's scope:
+# memory card folder `card` and the host folder `host`, filling pixels only in the frames that
+# lead to its screenshots (--draw-shots-only); the test fails when the game exits non-zero. A macro, so that its results land in the caller's scope:
 #   out, err       the run's standard output and error;
 #   run_out        both together;
 #   run_states     the game states it entered, in order ("game state: X" lines);
@@ -12,7 +12,7 @@
 #   have_pictures  false when the run had no OpenGL (it then takes no screenshots).
 macro(e2e_run name frames card host)
   execute_process(COMMAND ${DORVIN} --disc ${DISC} --card ${card} --host-dir ${host} --headless
-                          --fixed-step --frames ${frames} ${ARGN}
+                          --fixed-step --draw-shots-only --frames ${frames} ${ARGN}
                   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 600)
   if(NOT rc EQUAL 0)
     # Standard error first (a sanitizer's report is there), then the end of standard output:

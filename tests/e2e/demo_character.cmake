@@ -7,7 +7,8 @@
 file(MAKE_DIRECTORY ${OUT})
 foreach(run 1 2)
   execute_process(COMMAND ${DORVIN} --disc ${DISC} --card ${OUT}/card --host-dir ${OUT}/host
-                          --headless --fixed-step --frames 900 -- level=w2a cutscene-
+                          --headless --fixed-step --draw-shots-only
+                          --frames 900 -- level=w2a cutscene-
                   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 500)
   if(NOT rc EQUAL 0)
     message(FATAL_ERROR "dorvin exited with ${rc}\n${out}\n${err}")

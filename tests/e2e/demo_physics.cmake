@@ -17,7 +17,7 @@ foreach(f ${frames})
   list(APPEND shots --screenshot ${f}:${OUT}/f${f}.png)
 endforeach()
 execute_process(COMMAND ${DORVIN} --disc ${copy} --card ${OUT}/card --host-dir ${OUT}/host
-                        --headless --fixed-step --frames 229 ${shots} -- level=w2a
+                        --headless --fixed-step --draw-shots-only --frames 229 ${shots} -- level=w2a
                 RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 500)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "dorvin exited with ${rc}\n${out}\n${err}")

@@ -20,7 +20,8 @@ foreach(run a b)
     list(APPEND shots --screenshot ${f}:${OUT}/${run}_f${f}.png)
   endforeach()
   execute_process(COMMAND ${DORVIN} --disc ${copy} --card ${OUT}/card_${run}
-                          --host-dir ${OUT}/host_${run} --headless --fixed-step --frames 151 ${shots}
+                          --host-dir ${OUT}/host_${run} --headless --fixed-step --draw-shots-only
+                          --frames 151 ${shots}
                           --audio-out ${OUT}/${run}.wav
                           -- level=w2b
                   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 500)

@@ -4,7 +4,7 @@
 file(MAKE_DIRECTORY ${OUT})
 foreach(run 1 2)
   execute_process(COMMAND ${DORVIN} --disc ${DISC} --card ${OUT}/card --host-dir ${OUT}/host
-                          --headless --fixed-step --frames 300 -- level=w2a
+                          --headless --fixed-step --draw-shots-only --frames 300 -- level=w2a
                   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 300)
   if(NOT rc EQUAL 0)
     message(FATAL_ERROR "dorvin exited with ${rc}\n${out}\n${err}")

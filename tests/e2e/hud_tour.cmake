@@ -26,7 +26,8 @@ foreach(run a b)
     list(APPEND args --screenshot ${frame}:${OUT}/${run}_${name}.png)
   endforeach()
   execute_process(COMMAND ${DORVIN} --disc ${copy} --card ${OUT}/card_${run}
-                          --host-dir ${OUT}/host_${run} --headless --fixed-step --frames ${last}
+                          --host-dir ${OUT}/host_${run} --headless --fixed-step --draw-shots-only
+                          --frames ${last}
                           ${args} --audio-out ${OUT}/${run}.wav -- level=w2b hudtour
                   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 800)
   if(NOT rc EQUAL 0)

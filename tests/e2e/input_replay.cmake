@@ -18,7 +18,8 @@ file(WRITE ${script} "# walk, jump, look around, pull the triggers, let go
 ")
 foreach(run 1 2)
   execute_process(COMMAND ${DORVIN} --disc ${DISC} --card ${OUT}/card --host-dir ${OUT}/host
-                          --headless --fixed-step --frames 120 --input ${script} -- level=w2a
+                          --headless --fixed-step --draw-shots-only
+                          --frames 120 --input ${script} -- level=w2a
                   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 300)
   if(NOT rc EQUAL 0)
     message(FATAL_ERROR "dorvin with --input exited with ${rc}\n${out}\n${err}")
@@ -50,7 +51,7 @@ foreach(name ${bad_names})
   set(file ${OUT}/bad_${name}.txt)
   file(WRITE ${file} "${bad_${name}}")
   execute_process(COMMAND ${DORVIN} --disc ${DISC} --card ${OUT}/card --host-dir ${OUT}/host
-                          --headless --fixed-step --frames 5 --input ${file}
+                          --headless --fixed-step --draw-shots-only --frames 5 --input ${file}
                   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 60)
   if(NOT rc EQUAL 2)
     message(FATAL_ERROR "${name}: status ${rc}, not 2\n${out}\n${err}")

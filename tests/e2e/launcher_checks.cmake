@@ -30,7 +30,7 @@ set(cases
 
 function(run_case status words)
   execute_process(COMMAND ${DORVIN} --disc ${DISC} --card ${OUT}/card --host-dir ${OUT}/host
-                          --headless --fixed-step --frames 60 ${ARGN}
+                          --headless --fixed-step --draw-shots-only --frames 60 ${ARGN}
                   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 300)
   if(NOT rc STREQUAL status)
     message(FATAL_ERROR "[${ARGN}] ended with ${rc}, not ${status}\n${out}\n${err}")
@@ -192,7 +192,8 @@ foreach(case "emptydisc|1|dorvin: no game data in ${OUT}/emptydisc: Data_GC.zfa 
   list(GET fields 2 words)
   list(GET fields 3 state)
   execute_process(COMMAND ${DORVIN} --disc ${OUT}/${disc} --card ${OUT}/card
-                          --host-dir ${OUT}/host --headless --fixed-step --frames 30 -- level=w2a
+                          --host-dir ${OUT}/host --headless --fixed-step --draw-shots-only
+                          --frames 30 -- level=w2a
                   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 300)
   string(FIND "${out}${err}" "${words}" at)
   if(NOT rc STREQUAL status OR at EQUAL -1)
@@ -305,7 +306,7 @@ foreach(case IN LISTS junk_cases)
     message(FATAL_ERROR "could not pack the archive for ${name} (${how}): ${err}")
   endif()
   execute_process(COMMAND ${DORVIN} --disc ${disc} --card ${OUT}/card --host-dir ${OUT}/host
-                          --headless --fixed-step --frames ${frames} ${args}
+                          --headless --fixed-step --draw-shots-only --frames ${frames} ${args}
                   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 300)
   string(FIND "${out}${err}" "${words}" at)
   if(NOT rc EQUAL status OR at EQUAL -1)

@@ -9,7 +9,8 @@ include(${CMAKE_CURRENT_LIST_DIR}/common.cmake)
 
 function(run_demo disc name)
   execute_process(COMMAND ${DORVIN} --disc ${disc} --card ${OUT}/card_${name} --host-dir ${OUT}/host
-                          --headless --fixed-step --frames 260 --screenshot 200:${OUT}/${name}_f200.png
+                          --headless --fixed-step --draw-shots-only
+                          --frames 260 --screenshot 200:${OUT}/${name}_f200.png
                           --screenshot 250:${OUT}/${name}_f250.png --audio-out ${OUT}/${name}.wav
                   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 300)
   if(NOT rc EQUAL 0)

@@ -6,7 +6,8 @@ file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT})
 file(WRITE ${OUT}/reset.txt "0 a\n10 reset\n14\n")
 execute_process(COMMAND ${DORVIN} --disc ${DISC} --card ${OUT}/card --host-dir ${OUT}/host
-                        --headless --fixed-step --frames 40 --input ${OUT}/reset.txt
+                        --headless --fixed-step --draw-shots-only
+                        --frames 40 --input ${OUT}/reset.txt
                         --audio-out ${OUT}/reset.wav -- level=w2a
                 RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 300)
 if(NOT rc EQUAL 0)

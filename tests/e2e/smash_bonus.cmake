@@ -6,7 +6,8 @@
 file(MAKE_DIRECTORY ${OUT})
 foreach(run 1 2)
   execute_process(COMMAND ${DORVIN} --disc ${DISC} --card ${OUT}/card_${run}
-                          --host-dir ${OUT}/host_${run} --headless --fixed-step --frames 300
+                          --host-dir ${OUT}/host_${run} --headless --fixed-step --draw-shots-only
+                          --frames 300
                           -- level=w2b
                   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 600)
   if(NOT rc EQUAL 0)

@@ -111,6 +111,20 @@ TEST(LauncherOptions, DefaultSwitchesOnlyWithoutGameSwitches) {
     }
 }
 
+// Filling only the frames before screenshots is for runs without a window: a window shows
+// every frame.
+TEST(LauncherOptions, DrawShotsOnlyNeedsAHeadlessRun) {
+    HostSettings s;
+    std::vector<std::string> game;
+    std::string error;
+    ASSERT_EQ(Parse({"--draw-shots-only"}, s, game, error), kHostOptionsRun);
+    EXPECT_TRUE(s.drawShotsOnly);
+    s.discDir = "/";
+    s.headless = false;
+    EXPECT_FALSE(Host_CheckSettings(s, error));
+    EXPECT_EQ(error, "--draw-shots-only: only for a headless run (a window shows every frame)");
+}
+
 } // namespace
 
 TEST(LauncherOptions, DiscFaultsByFrame) {

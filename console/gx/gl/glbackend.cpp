@@ -346,8 +346,11 @@ void GLBackend::ApplyPixelState(const GXState& s) {
                  GLsizei(vp[3] + 0.5f));
     mGL.DepthRange(vp[4], vp[5]);
     mGL.Enable(GLStateCache::kScissorTest, true);
-    mGL.Scissor(GLint(s.scissor[0]), GLint(s.scissor[1]), GLsizei(s.scissor[2]),
-                GLsizei(s.scissor[3]));
+    if (mPixelFill)
+        mGL.Scissor(GLint(s.scissor[0]), GLint(s.scissor[1]), GLsizei(s.scissor[2]),
+                    GLsizei(s.scissor[3]));
+    else
+        mGL.Scissor(0, 0, 0, 0);
     // The pipe's front faces wind counter-clockwise with y up; the EFB's mirrored y makes
     // them clockwise here.
     mGL.FrontFace(GL_CW);

@@ -29,6 +29,7 @@ class GLBackend : public GXBackend {
     void LoadDisplay(const u8* rgba) override;
     void Present(bool black) override;
     void Finish() override;
+    void SetPixelFill(bool on) override;
 
   private:
     struct TexEntry {
@@ -106,6 +107,7 @@ class GLBackend : public GXBackend {
     Region* RegionForTexture(const GXTexObj& obj);
 
     bool mHeadless = false;
+    bool mPixelFill = true; // SetPixelFill
     GLuint mEfbFbo = 0, mEfbColor = 0, mEfbDepth = 0;
     GLuint mScratchFbo = 0;
     GLuint mScratchTex = 0; // the texture attached to mScratchFbo

@@ -173,7 +173,9 @@ void GLBackend::FlushCopies() {
     mGL.Enable(GLStateCache::kColorLogicOp, false);
     mGL.Enable(GLStateCache::kDepthTest, false);
     mGL.Enable(GLStateCache::kCullFace, false);
-    mGL.Enable(GLStateCache::kScissorTest, false);
+    // Without pixel fill the copy is set up and drawn as ever, under an empty scissor box.
+    mGL.Enable(GLStateCache::kScissorTest, !mPixelFill);
+    if (!mPixelFill) mGL.Scissor(0, 0, 0, 0);
     mGL.ColorMask(true, true, true, true);
     mGL.Viewport(0, 0, q.width, q.height);
     mGL.UseProgram(mCopyProgram);
@@ -255,6 +257,13 @@ void GLBackend::CopyTex(const GXState& s, void* dest, bool clear) {
         RunCopy(s, s.texCopySrc, r->tex, int(r->width), int(r->height), y, int(w), hh,
                 s.texCopyMip != 0, copyFmt);
     if (clear) ClearRect(s, s.texCopySrc);
+}
+
+void GLBackend::SetPixelFill(bool on) {
+    // What was asked for before the change is drawn under the setting it was asked under.
+    FlushPokes();
+    FlushCopies();
+    mPixelFill = on;
 }
 
 void GLBackend::ReadBack(void* addr, u32 size) {

@@ -419,6 +419,42 @@ TEST_F(GXRenderTest, DepthAndPokes) {
     EXPECT_EQ(c & 0xFFFFFF, 0x103455u); // six bits per colour channel in RGBA6
 }
 
+// With pixel fill off, draws and copies still go through the back end but change no pixel:
+// the EFB keeps its picture and a copy's target its texels; with fill on again both are
+// drawn as ever. The CPU reads back what the GPU holds either way.
+TEST_F(GXRenderTest, PixelFillOffLeavesTheFrameBufferAndCopiesAlone) {
+    ScreenOrtho();
+    GXSetNumTexGens(1);
+    GXSetNumTevStages(1);
+    GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD_NULL, GX_TEXMAP_NULL, GX_COLOR0A0);
+    GXSetTevOp(GX_TEVSTAGE0, GX_PASSCLR);
+    GXSetZMode(GX_FALSE, GX_ALWAYS, GX_FALSE);
+    Quad(0, 0, 64, 64, 0, 0xFF0000FF);
+    alignas(32) static u8 texels[16 * 16 * 4];
+    GXSetTexCopySrc(0, 0, 16, 16);
+    GXSetTexCopyDst(16, 16, GX_TF_RGBA8, GX_FALSE);
+    GXCopyTex(texels, GX_FALSE);
+    DCInvalidateRange(texels, sizeof(texels));
+    ASSERT_EQ(texels[1], 255); // red, in the alpha/red half of the first tile
+    u32 c;
+    GX_SetPixelFill(false);
+    Quad(0, 0, 64, 64, 0, 0x00FF00FF);
+    GXPeekARGB(10, 10, &c);
+    EXPECT_EQ(c & 0xFFFFFF, 0xFF0000u) << "a draw without fill reached the frame buffer";
+    GXSetCopyClear(GXColor{0, 0, 255, 255}, GX_MAX_Z24);
+    GXCopyTex(texels, GX_FALSE);
+    DCInvalidateRange(texels, sizeof(texels));
+    EXPECT_EQ(texels[1], 255) << "a copy without fill changed its target";
+    GX_SetPixelFill(true);
+    Quad(0, 0, 64, 64, 0, 0x00FF00FF);
+    GXPeekARGB(10, 10, &c);
+    EXPECT_EQ(c & 0xFFFFFF, 0x00FF00u);
+    GXCopyTex(texels, GX_FALSE);
+    DCInvalidateRange(texels, sizeof(texels));
+    EXPECT_EQ(texels[1], 0);    // red
+    EXPECT_EQ(texels[32], 255); // green, in the green/blue half
+}
+
 } // namespace
 
 // Strip copies into one texture are drawn together by the back end; each must still read

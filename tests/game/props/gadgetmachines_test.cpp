@@ -610,9 +610,13 @@ TEST_F(FlyerTest, TheGustPushesTheDeckAwayFromWhereHeLooks) {
         Press(1, true);
         Step(f, 6);
         EXPECT_NEAR(f->speed, c.sign * 6.0f * 500.0f * kDt, 1e-3f);
-        if (c.sign > 0) EXPECT_GT(f->position, 0.5f);
-        if (c.sign < 0) EXPECT_LT(f->position, 0.5f);
-        if (c.sign == 0) EXPECT_FLOAT_EQ(f->position, 0.5f);
+        if (c.sign > 0) {
+            EXPECT_GT(f->position, 0.5f);
+        } else if (c.sign < 0) {
+            EXPECT_LT(f->position, 0.5f);
+        } else {
+            EXPECT_FLOAT_EQ(f->position, 0.5f);
+        }
         Press(1, false);
         scene->Deinit();
     }
