@@ -1,13 +1,14 @@
-# The pirates of "w3a"'s south-east arena, each run twice with fixed steps, the "trace" switch
-# and the gadgets without the development switch's invincibility (tests/e2e/enemies_pirates_*.txt).
-# The cannon: its gunner fires volleys of water cannonballs that hurt the hero; when he walks
-# within 400 the gunner turns the barrel to rest, climbs down and appears as a pirate at his
-# node behind the cannon. The parrot: its pirate launches it, it swoops at the hero and pecks
-# him; the magnetic ray's shot brings it down, and it fades and switches off. The water-cannon
-# pirate: his jet's head hits the hero (kind 10 in the hero's trace), beams never hurt him, and
-# he backs away from a hero within 400. The volley: the barrel turns from rest to the hero
-# inside the firing arc and the balls reach him. The parry: the gunner steps back from a beam
-# on his fish, then charges. The screenshots match their stored pictures.
+# The pirates of "w3a"'s south-east arena, each run twice (the crash once) with fixed steps, the
+# "trace" switch and the gadgets without the development switch's invincibility
+# (tests/e2e/enemies_pirates_*.txt). The cannon: its gunner fires volleys of water cannonballs that
+# hurt the hero; when he walks within 400 the gunner turns the barrel to rest, climbs down and
+# appears as a pirate at his node behind the cannon. The parrot: its pirate launches it, it swoops
+# at the hero and pecks him; the magnetic ray's shot brings it down, and it fades and switches off.
+# The water-cannon pirate: his jet's head hits the hero (kind 10 in the hero's trace), beams never
+# hurt him, and he backs away from a hero within 400. The volley: the barrel turns from rest to the
+# hero inside the firing arc and the balls reach him. The parry: the gunner steps back from a beam
+# on his fish, then charges. The crash: the pirate without a parrot charges at the hero, who steps
+# behind a wall, and runs into it. The screenshots match their stored pictures.
 file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT})
 
@@ -19,7 +20,7 @@ foreach(run 1 2)
              --screenshot 290:${OUT}/cannon${run}_f290.png
              -- level=w3a pos=3000,0,3500 allweapons trace)
   keep_run(${run})
-  if(NOT run_out MATCHES "level w3a: 61 descriptors, 87 props")
+  if(NOT run_out MATCHES "level w3a: 62 descriptors, 88 props")
     message(FATAL_ERROR "level w3a did not load as it should:\n${run_out}")
   endif()
 endforeach()
@@ -177,3 +178,26 @@ END {
   if (!parried || !block || !charge) fail(\"parry \" parried \" block \" block \" charge \" charge)
   if (clips !~ /^ ChargeEntry01 ChargeLoop01/) fail(\"charge clips:\" clips)
 }")
+
+# One run: the file's same-lines checks are above. The pirate without a parrot (901) sees the hero
+# and charges; during the charge's entry the hero walks west behind the wall, a prop 100 high and
+# 160 long (x 3320 to 3480, z 2190 to 2210), so the charge's run ends against its south face, a
+# prop's wall: "ChargeCrash01" plays once, for its whole length, and with the wall in the line of
+# sight the next attack is the attack idle. The hero is never hit and the pirate stays behind the
+# wall.
+run_traced(crash 160 "hero|enemy|pirate" --input ${INDIR}/enemies_pirates_crash.txt
+           --screenshot 135:${OUT}/crash_f135.png -- level=w3a pos=3650,0,2000 allweapons trace)
+trace_check(crash hero "
+/^pirate: .* id 901 .* plays / && (\$9 ~ /^Charge/ || charge) {
+  charge = 1; clips = clips \" \" \$9
+  if (\$9 == \"ChargeCrash01\" && !crash) { crash = t(\$2); cx = \$11; cz = \$13 }
+  if (\$9 == \"AttackIdle01\" && crash && !after) after = t(\$2)
+}
+/^enemy: .* id 901 / && charge && \$15 < 2250 { fail(\"the pirate passed the wall: \" \$0) }
+/^hero: / && \$11 < 3 { fail(\"the hero was hit: \" \$0) }
+END {
+  if (clips !~ /^ ChargeEntry01 ChargeLoop01 ChargeCrash01 AttackIdle01/) fail(\"clips:\" clips)
+  if (cx < 3320 || cx > 3480 || cz < 2250 || cz > 2275) fail(\"crash at \" cx \" \" cz)
+  if (after - crash < 1.2 || after - crash > 1.5) fail(\"crash from \" crash \" to \" after)
+}")
+compare(${OUT}/crash_f135.png e2e_enemies_pirates_crash_f135.png)
