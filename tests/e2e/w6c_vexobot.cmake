@@ -7,8 +7,19 @@
 #   (picture "volley"), which the first force-field wall between them takes and throws back
 #   (he is not hurt; picture "back": the bounced shots' motes over the wall as it jumps back),
 #   and jumps back up onto the walkway.
+# - round 5 ("w6cround=5", w6c_vexobot_idols.txt): Vexobot walks its ring on the upper walkway;
+#   the hero rides the round's lift up onto the walkway and waits in front of the first idol
+#   pylon. Coming within 600 of him, Vexobot charges and punches; the hero jumps as the punch
+#   starts, so that it goes upwards, misses him and smashes the pylon (its tone 508), which
+#   releases its idol and flashes the field (picture "smash"). After the third charge it fires
+#   a tracking volley of six shots (picture "tracking"). The demo's fist swings 120 to the
+#   side of the point it aims at and never lower than 200 over the boss's feet, up or down,
+#   so no punch reaches the hero where he stands: he is never hurt and the hit's tone 513 is
+#   not played.
 # One round-0 run is 2300 frames (77 s of game time), the least that holds the 40 s wait, the
-# flight, the volley and the jump back.
+# flight, the volley and the jump back. The round-5 run is 1300 frames (43 s), the least that
+# holds three charges, a lap of the ring between each two, and the volley; its repeat, which
+# must print the same lines, runs only as far as the smash (420 frames).
 file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT})
 
@@ -52,3 +63,54 @@ compare(${OUT}/round0_ring.png e2e_w6cvexobot_ring.png)
 compare(${OUT}/round0_volley.png e2e_w6cvexobot_volley.png)
 compare(${OUT}/round0_back.png e2e_w6cvexobot_back.png)
 
+
+# ---- round 5: the ring, the charges, the punch into the pylon and the tracking volley ----
+run_traced(idols 1300 "enemy|vexobot|hero|shatter" --input ${INDIR}/w6c_vexobot_idols.txt
+           --audio-out ${OUT}/idols.wav --screenshot 376:${OUT}/idols_smash.png
+           --screenshot 1240:${OUT}/idols_tracking.png -- level=w6c allweapons trace w6cround=5)
+expect_loaded(idols)
+expect_lines(idols "enemy: t=0.00 Vexobot id 951 super 5 sub 6 hp 3 at 900.0 1454.0 0.0"
+             "vexobot: pylon 0 smashed" "vexobot: punch up result 0" "vexobot: shot 1 of 6"
+             "vexobot: shot 6 of 6")
+if(lines MATCHES "shot 7 of|pylon [12] smashed|punch down result [12]")
+  message(FATAL_ERROR "idols: more shots, pylons or hits than the run holds:\n${lines}")
+endif()
+# Sub-states ($9): 6 FollowPath, 7 ChargeAttack, 4 RangedTrackingAttack; the enemy lines come
+# at least once a second and every charge lasts longer. Hero lines: $7 to $9 the place, $11 the
+# health; shatter lines "shatter: t=T TYPE state S".
+trace_check(idols hero "
+/^hero: / && \$8 > 1450 && !upAt { upAt = t(\$2) }
+/^hero: / && \$11 != 3 { hurt = 1 }
+/^enemy: / && \$3 == \"Vexobot\" && \$9 == 7 && was != 7 { charges++; if (!upAt) early = 1 }
+/^enemy: / && \$3 == \"Vexobot\" && \$9 == 4 && !volleyAt { volleyAt = t(\$2); chargesThen = charges }
+/^enemy: / && \$3 == \"Vexobot\" { was = \$9 }
+/^vexobot: pylon 0/ { smashCharges = charges }
+/^shatter: .*W6CIdolPylon/ { pylonStates = pylonStates \" \" \$5 }
+/^vexobot: shot/ { if (!volleyAt) badShot = 1 }
+END {
+  if (!upAt) fail(\"the hero never came up onto the walkway\")
+  if (early) fail(\"a charge before the hero was on the walkway\")
+  if (smashCharges != 1) fail(\"the pylon was not smashed by the first charge's punch: \" smashCharges)
+  if (pylonStates != \" 2 0\") fail(\"the pylon did not shatter and go: \" pylonStates)
+  if (chargesThen != 3 || badShot) fail(\"the tracking volley came after \" chargesThen \" charges, shots before it: \" badShot)
+  if (hurt) fail(\"a punch reached the hero\")
+}")
+expect_bursts(${OUT}/idols.wav 13100 1 smash)
+bursts(${OUT}/idols.wav 13150 hits)
+list(REMOVE_ITEM hits ${smash})
+if(hits)
+  message(FATAL_ERROR "idols.wav: the punch's hit tone (13150 Hz) at ${hits} s, apart from the smash")
+endif()
+compare(${OUT}/idols_smash.png e2e_w6cvexobot_smash.png)
+compare(${OUT}/idols_tracking.png e2e_w6cvexobot_tracking.png)
+
+# The repeat run for the same-lines check: the round-5 input again, only as far as the smash
+# (420 frames); it prints the same lines as the long run up to there.
+set(linesIdols "${lines}")
+run_traced(idols_again 420 "enemy|vexobot|hero|shatter" --input ${INDIR}/w6c_vexobot_idols.txt
+           -- level=w6c allweapons trace w6cround=5)
+list(LENGTH lines count)
+list(SUBLIST linesIdols 0 ${count} head)
+if(NOT lines MATCHES "pylon 0 smashed" OR NOT lines STREQUAL head)
+  message(FATAL_ERROR "idols_again: not the same lines as the first run:\n${lines}\n---\n${head}")
+endif()
