@@ -39,7 +39,7 @@ function(expect_tone wav hz from to quiet_from quiet_to what)
 endfunction()
 
 # ---- from the start ----
-run_traced(start 450 "w6c|enemy|platform|hero" --input ${INDIR}/w6c_rounds_lightgun.txt
+run_traced(start 450 "w6c|enemy|platform|hero|laser" --input ${INDIR}/w6c_rounds_lightgun.txt
            --audio-out ${OUT}/start.wav --screenshot 40:${OUT}/start_intro.png
            --screenshot 350:${OUT}/start_crates.png --screenshot 400:${OUT}/start_wall0_a.png
            --screenshot 405:${OUT}/start_wall0_b.png -- level=w6c allweapons trace)
@@ -62,6 +62,29 @@ END {
   n = 0; for (k in risen) n++
   if (n != 25) fail(\"platforms started: \" n \" of 25\")
   if (moved) fail(\"Vexobot left its first stage: \" moved)
+}")
+# Laser lines: "laser: TYPE state S progress P NAME" ($4 S: 0 off, 1 on; $7 the instance). The
+# four light-gun lasers are on in round 0 and go off with cutscene 50's effects, as the platforms
+# start, and stay off; the gust and gum lasers stay off until cutscene 51 (its effects come after
+# the run); the duplicator's laser, which no round switches, stays as the level has it, on.
+trace_check(start laser "
+/t=/ { now = t(\$2) }
+/^w6c: cutscene 50/ { cutscene = now }
+/^w6c: cutscene 51/ { later = 1 }
+/^platform: / && \$3 == \"W6CMagnet\" && \$5 == 1 && !started { started = now }
+/^laser: / && \$7 ~ /^Lightgun_Laser[0-3]\$/ {
+  if (\$4 == 1) { if (!cutscene) onBefore[\$7] = 1; if (offAt[\$7]) fail(\$7 \" on again after going off\") }
+  else if (\$4 == 0 && !offAt[\$7]) { if (!cutscene) fail(\$7 \" off before cutscene 50\"); offAt[\$7] = now }
+}
+/^laser: / && \$7 ~ /^(gust|bub)_laser[0-3]\$/ && \$4 != 0 && !later { fail(\$7 \" on in round 0 or 1: \" \$0) }
+/^laser: / && \$7 == \"VX_Laser\" && \$4 != 1 { fail(\"the duplicator's laser switched: \" \$0) }
+END {
+  if (!started) fail(\"the magnet platforms never started\")
+  for (i = 0; i < 4; i++) {
+    k = \"Lightgun_Laser\" i
+    if (!onBefore[k]) fail(k \" not on in round 0\")
+    if (!offAt[k] || !near(offAt[k], started, 0.1)) fail(k \" off at \" offAt[k] \" s, the platforms started at \" started \" s\")
+  }
 }")
 expect_tone(${OUT}/start.wav 12550 5.4 7.2 3.0 5.0 "voice line 68 after the intro")
 expect_tone(${OUT}/start.wav 12600 7.5 9.2 3.0 5.0 "voice line 69 after line 68")
