@@ -92,13 +92,7 @@ compare(${OUT}/start_intro.png e2e_w6crounds_intro.png)
 compare(${OUT}/start_crates.png e2e_w6crounds_crates.png)
 compare(${OUT}/start_wall0_a.png e2e_w6crounds_wall0_a.png)
 compare(${OUT}/start_wall0_b.png e2e_w6crounds_wall0_b.png)
-if(have_pictures AND NOT "$ENV{DORVIN_UPDATE_PICTURES}")
-  execute_process(COMMAND ${CHECK} ${OUT}/start_wall0_a.png compare ${OUT}/start_wall0_b.png
-                  RESULT_VARIABLE same0 OUTPUT_QUIET ERROR_QUIET)
-  if(same0 EQUAL 0)
-    message(FATAL_ERROR "the first wall did not flicker between the two pictures")
-  endif()
-endif()
+expect_flicker(${OUT}/start_wall0_a.png ${OUT}/start_wall0_b.png "the first wall")
 
 # ---- round 1 solves itself ----
 foreach(run 1 2)
@@ -127,14 +121,7 @@ expect_tone(${OUT}/round1.wav 12500 5.0 6.2 2.0 4.5 "the platforms rising, 507")
 compare(${OUT}/round1_wall_a.png e2e_w6crounds_wall_a.png)
 compare(${OUT}/round1_wall_b.png e2e_w6crounds_wall_b.png)
 compare(${OUT}/round1_risen.png e2e_w6crounds_risen.png)
-# (Not while pictures are being stored: the checker would store one over the other.)
-if(have_pictures AND NOT "$ENV{DORVIN_UPDATE_PICTURES}")
-  execute_process(COMMAND ${CHECK} ${OUT}/round1_wall_a.png compare ${OUT}/round1_wall_b.png
-                  RESULT_VARIABLE same OUTPUT_QUIET ERROR_QUIET)
-endif()
-if(same EQUAL 0)
-  message(FATAL_ERROR "the wall did not flicker between the two pictures")
-endif()
+expect_flicker(${OUT}/round1_wall_a.png ${OUT}/round1_wall_b.png "the second wall")
 
 # ---- the pylons' round ----
 run_traced(pylons 480 "w6c|shatter|breaker|enemy|hero" --input ${INDIR}/w6c_rounds_pylons.txt
