@@ -5,8 +5,9 @@
 #   then voice lines 68 and 69 (their tones, one after the other); the hero blows the four
 #   light-gun crates home with the gust blower (each stops on its mark, sparkling: picture
 #   "crates"), and round 1 begins with its restart point and cutscene 50, whose effects lower
-#   the first wall (pictures "wall0_a" and "wall0_b" a flicker step apart, then "wall 0 off")
-#   and start the magnet platforms; Vexobot stays in its first stage (its waiting alone
+#   the first wall (pictures "wall0_a" and "wall0_b" a flicker step apart, then "wall 0 off"),
+#   switch the four light-gun lasers off, show the magnet bottoms and start the magnet
+#   platforms; Vexobot stays in its first stage (its waiting alone
 #   lasts 40 s, so its list ends long after the run);
 # - round 1 ("w6cround=1"), whose magnet platforms have no levers and so count as on, solves
 #   itself: round 2 with its restart point, cutscene 51 (its camera on the second wall), the
@@ -19,8 +20,8 @@
 #   and then moves on to round 5 with cutscene 54 (picture "pylons", its camera on the last
 #   wall) and the last wall off;
 # - a death in the gust round ("w6cround=2", w6c_rounds_death.txt): the hero stands in a laser's
-#   beam until he dies; the restart sets round 2 up again with its restart point, restarts
-#   Vexobot in it ("vexobot: restart in round 2") and puts the hero back there whole, a life
+#   beam until he dies; the restart sets round 2 up again with its restart point and the magnet
+#   bottoms shown, restarts Vexobot in it ("vexobot: restart in round 2") and puts the hero back there whole, a life
 #   fewer (picture "death").
 file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT})
@@ -54,6 +55,7 @@ trace_check(start hero "
 /^hero: / { now = t(\$2) }
 /^w6c: round 1/ { solvedAt = now }
 /^w6c: cutscene 50/ { cutscene = 1 }
+/^w6c: bottoms shown/ { if (!cutscene) bottomsBefore = bottomsBefore \" \" \$5; else if (bottomsAfter == \"\") bottomsAfter = \$5 }
 /^platform: / && \$3 == \"W6CMagnet\" && \$5 == 1 { if (!cutscene) early = 1; risen[\$14 \" \" \$16] = 1 }
 /^enemy: / && \$3 == \"Vexobot\" && \$7 != 0 { moved = \$0 }
 END {
@@ -62,6 +64,7 @@ END {
   n = 0; for (k in risen) n++
   if (n != 25) fail(\"platforms started: \" n \" of 25\")
   if (moved) fail(\"Vexobot left its first stage: \" moved)
+  if (bottomsBefore !~ /^( 0)+\$/ || bottomsAfter != 25) fail(\"magnet bottoms shown: \" bottomsBefore \" in round 0, \" bottomsAfter \" after cutscene 50, of 25\")
 }")
 # Laser lines: "laser: TYPE state S progress P NAME" ($4 S: 0 off, 1 on; $7 the instance). The
 # four light-gun lasers are on in round 0 and go off with cutscene 50's effects, as the platforms
@@ -111,8 +114,10 @@ expect_lines(round1 "w6c: round 1" "w6c: restart point 1058 22 -2039" "w6c: roun
 trace_check(round1 platform "
 /^platform: / && \$3 == \"W6CMagnet\" && \$15 > 100 { risen[\$14 \" \" \$16] = 1 }
 /^enemy: / && \$3 == \"Vexobot\" { stage = \$7 }
-/^w6c: cutscene 51/ { solvedStage = stage }
+/^w6c: cutscene 51/ { solvedStage = stage; solved = 1 }
+/^w6c: bottoms shown/ { if (!solved) shownBefore = \$5; else if (shownAfter == \"\") shownAfter = \$5 }
 END {
+  if (shownBefore != 25 || shownAfter != 0) fail(\"magnet bottoms shown: \" shownBefore \" in round 1, \" shownAfter \" after cutscene 51, of 25\")
   n = 0; for (k in risen) n++
   if (n != 25) fail(\"platforms risen: \" n \" of 25\")
   if (solvedStage != 1 || (stage != 1 && stage != 2)) fail(\"Vexobot's stage: \" solvedStage \" before the cutscene, \" stage \" at the end\")
@@ -157,10 +162,12 @@ trace_check(death hero "
 /^w6c: round 2/ && died { rebuilt++ }
 /^w6c: restart point -1728 22 -1578/ && died { moved++ }
 /^vexobot: restart in round 2/ && died { restarted++ }
+/^w6c: bottoms shown/ && died { bottoms = bottoms \" \" \$5 }
 /^hero: / && died && \$5 == \"Idle\" && !back { back = 1; bx = \$7; bz = \$9; bh = \$11; bl = \$13; if (!rebuilt || !restarted) fail(\"the hero was back before the round was set up again\") }
 END {
   if (!died) fail(\"the hero did not die in the laser\")
   if (rebuilt != 1 || moved != 1 || restarted != 1) fail(\"after the death: round 2 \" rebuilt \" times, restart point \" moved \", Vexobot restarted \" restarted)
+  if (bottoms != \" 25\") fail(\"magnet bottoms shown after the restart:\" bottoms \" (of 25)\")
   if (!back || !near(bx, -1728, 1) || !near(bz, -1578, 1) || bh != 3 || bl != 4) fail(\"the hero after the restart: \" bx \" \" bz \" health \" bh \" lives \" bl)
 }")
 compare(${OUT}/death_restarted.png e2e_w6crounds_death.png)
