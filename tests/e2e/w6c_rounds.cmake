@@ -19,10 +19,12 @@
 #   breakers, the four pylons shatter and are gone, the round waits for voice line 69 to end
 #   and then moves on to round 5 with cutscene 54 (picture "pylons", its camera on the last
 #   wall) and the last wall off;
-# - a death in the gust round ("w6cround=2", w6c_rounds_death.txt): the hero stands in a laser's
-#   beam until he dies; the restart sets round 2 up again with its restart point and the magnet
-#   bottoms shown, restarts Vexobot in it ("vexobot: restart in round 2") and puts the hero back there whole, a life
-#   fewer (picture "death").
+# - a death in the gust round (from "w6cround=1", w6c_rounds_death.txt): the hero walks from
+#   round 1's restart point to the first gust laser while round 1 solves itself and cutscene 51
+#   hides the magnet bottoms and switches the gust lasers on; he stands in the beam until he
+#   dies; the restart sets round 2 up again with its restart point and the bottoms shown again,
+#   restarts Vexobot in it ("vexobot: restart in round 2") and puts the hero back there whole, a
+#   life fewer (picture "death").
 file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT})
 
@@ -151,23 +153,25 @@ expect_tone(${OUT}/pylons.wav 12600 7.5 9.2 3.0 5.0 "voice line 69 while the pyl
 compare(${OUT}/pylons_wall.png e2e_w6crounds_pylons.png)
 
 # ---- a death in the gust round ----
-run_traced(death 510 "w6c|vexobot|hero" --input ${INDIR}/w6c_rounds_death.txt
-           --screenshot 505:${OUT}/death_restarted.png -- level=w6c allweapons trace w6cround=2)
+run_traced(death 760 "w6c|vexobot|hero" --input ${INDIR}/w6c_rounds_death.txt
+           --screenshot 755:${OUT}/death_restarted.png -- level=w6c allweapons trace w6cround=1)
 expect_loaded(death)
-# The hero dies in the laser's beam; the restart (147 to every prop) sets the round up again
-# with its restart point, restarts Vexobot in it and puts the hero back at the restart point
-# with his health whole and a life fewer.
+# Round 2 begins with cutscene 51, which hides the magnet bottoms; the hero dies in the laser's
+# beam; the restart (147 to every prop) sets the round up again with its restart point and the
+# bottoms shown ("w6c: bottoms shown on N of 25 platforms", $5 N), restarts Vexobot in it and
+# puts the hero back at the restart point with his health whole and a life fewer.
 trace_check(death hero "
-/^hero: / && \$5 == \"Die\" && !died { died = t(\$2) }
+/^hero: / && \$5 == \"Die\" && !died { died = t(\$2); dx = \$7; dz = \$9 }
 /^w6c: round 2/ && died { rebuilt++ }
 /^w6c: restart point -1728 22 -1578/ && died { moved++ }
 /^vexobot: restart in round 2/ && died { restarted++ }
-/^w6c: bottoms shown/ && died { bottoms = bottoms \" \" \$5 }
+/^w6c: cutscene 51/ && !died { solved = 1 }
+/^w6c: bottoms shown/ { if (died) bottoms = bottoms \" \" \$5; else hidden = (\$5 == 0 && solved) }
 /^hero: / && died && \$5 == \"Idle\" && !back { back = 1; bx = \$7; bz = \$9; bh = \$11; bl = \$13; if (!rebuilt || !restarted) fail(\"the hero was back before the round was set up again\") }
 END {
-  if (!died) fail(\"the hero did not die in the laser\")
+  if (!died || dx < -1831 || dx > -1731 || !near(dz, -915, 40)) fail(\"the hero did not die in the first gust laser's beam: \" dx \" \" dz)
   if (rebuilt != 1 || moved != 1 || restarted != 1) fail(\"after the death: round 2 \" rebuilt \" times, restart point \" moved \", Vexobot restarted \" restarted)
-  if (bottoms != \" 25\") fail(\"magnet bottoms shown after the restart:\" bottoms \" (of 25)\")
+  if (!hidden || bottoms != \" 25\") fail(\"magnet bottoms: hidden by cutscene 51 before the death \" hidden \", shown after the restart:\" bottoms \" (of 25)\")
   if (!back || !near(bx, -1728, 1) || !near(bz, -1578, 1) || bh != 3 || bl != 4) fail(\"the hero after the restart: \" bx \" \" bz \" health \" bh \" lives \" bl)
 }")
 compare(${OUT}/death_restarted.png e2e_w6crounds_death.png)
