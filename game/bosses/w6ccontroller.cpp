@@ -211,6 +211,13 @@ void W6C_Controller::SetExcludedGroups(int r) {
         mask |= kW6CGroupIdols | kW6CGroupBattle;
 }
 
+void W6C_Controller::ShowBottoms(bool on) {
+    magneticTurner.EnableBottoms(on);
+    if (trace)
+        OSReport("w6c: bottoms shown on %d of %d platforms\n", magneticTurner.BottomsShown(),
+                 int(kW6CMagnetPlatforms));
+}
+
 void W6C_Controller::SetRound(int r) {
     ChangeRound(r);
     if (r <= kW6CRoundDuplicator) {
@@ -220,7 +227,7 @@ void W6C_Controller::SetRound(int r) {
         lightGun.Enable(r == kW6CRoundLightGun);
         magneticTurner.Enable(r == kW6CRoundMagneticTurner);
         if (r == kW6CRoundMagneticTurner) magneticTurner.EnableLevers(false);
-        magneticTurner.EnableBottoms(r == kW6CRoundMagneticTurner || r == kW6CRoundGustBuster);
+        ShowBottoms(r == kW6CRoundMagneticTurner || r == kW6CRoundGustBuster);
         gustBuster.Enable(r == kW6CRoundGustBuster);
         bubbleGumGun.Enable(r == kW6CRoundBubbleGumGun);
         duplicator.Enable(true);
@@ -232,13 +239,13 @@ void W6C_Controller::SetRound(int r) {
         SendMessageToProps(magneticTurner.platforms, kW6CMagnetPlatforms,
                            kMsgPlatformFindLowestPoint);
         EnableWalls(kW6CWalls, kW6CWalls - 1);
-        magneticTurner.EnableBottoms(false);
+        ShowBottoms(false);
         idols.Enable(true);
         dorvinBotBattle.Disable();
         health.Disable();
     } else if (BattleRound(r)) {
         dorvinBotBattle.Enable();
-        magneticTurner.EnableBottoms(false);
+        ShowBottoms(false);
         W6C_SendBare(dorvinBot, kMsgRideMountHero);
         SendMessageToProps(magneticTurner.platforms, kW6CMagnetPlatforms,
                            kMsgPlatformFindLowestPoint);
@@ -436,7 +443,7 @@ void W6C_Controller::CompletePuzzle(int next, int cutscene, float delay) {
 void W6C_Controller::PuzzleComplete() {
     switch (puzzleCutscene) {
     case kW6CCutsceneLightGun:
-        magneticTurner.EnableBottoms(true);
+        ShowBottoms(true);
         SendMessageToProps(lightGun.lasers, 4, kMsgLaserOff);
         for (OrnProp* p : magneticTurner.platforms) {
             W6C_SendBare(p, kMsgPlatformStart);
@@ -445,12 +452,12 @@ void W6C_Controller::PuzzleComplete() {
         DeactivateWall(0);
         break;
     case kW6CCutsceneMagnets:
-        magneticTurner.EnableBottoms(false);
+        ShowBottoms(false);
         SendMessageToProps(gustBuster.lasers, 4, kMsgLaserOn);
         DeactivateWall(1);
         break;
     case kW6CCutsceneGust:
-        magneticTurner.EnableBottoms(false);
+        ShowBottoms(false);
         SendMessageToProps(gustBuster.lasers, 4, kMsgLaserOff);
         SendMessageToProps(bubbleGumGun.lasers, 4, kMsgLaserOn);
         DeactivateWall(2);

@@ -83,6 +83,8 @@ struct W6CR_MagneticTurner {
     void Enable(bool on);
     void EnableLevers(bool on);
     void EnableBottoms(bool on);
+    // How many platforms' models show "m_bottom".
+    int BottomsShown() const;
 };
 
 struct W6CR_GustBuster {
@@ -206,4 +208,6 @@ class W6C_Controller : public OrnProp {
     void SetExcludedGroups(int r);
     void WarnMissing();
     void CompletePuzzle(int next, int cutscene, float delay);
+    // The magnet platforms' bottoms shown or hidden; under the trace switch, how many show.
+    void ShowBottoms(bool on);
 };

@@ -148,6 +148,17 @@ void W6CR_MagneticTurner::EnableBottoms(bool on) {
     }
 }
 
+int W6CR_MagneticTurner::BottomsShown() const {
+    int shown = 0;
+    for (OrnProp* p : platforms) {
+        const Model* m = p ? p->model : nullptr;
+        if (m && m->modelTemplate && m->modelTemplate->data && bottomSubObject >= 0 &&
+            m->IsSubObjectEnabled(bottomSubObject))
+            shown++;
+    }
+    return shown;
+}
+
 void W6CR_GustBuster::Resolve() {
     ResolvePushRecord(boxes, targets, lasers, "gust_box", "gust_target", "gust_laser");
 }

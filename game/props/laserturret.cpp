@@ -131,6 +131,7 @@ void LaserTurret::Init() {
     active = drawParticles = true;
     heroCheckCount = 0;
     trace.Reset(false);
+    instanceName[0] = 0;
 }
 
 void LaserTurret::CreateGeometry() {
@@ -142,6 +143,10 @@ bool LaserTurret::IsBlock() const {
 }
 
 bool LaserTurret::LoadLine(OrnIniLine* line) {
+    if (line->IsField("ID")) {
+        const char* name = line->GetString(1);
+        std::snprintf(instanceName, sizeof instanceName, "%s", name ? name : "");
+    }
     if (NyxProp::LoadLine(line)) return true;
     if (line->LoadVector3("rot", &rotation)) return false;
     const OrnVector3 from = matrix ? matrix->GetTranslation() : loadInfo.pos;
@@ -261,9 +266,9 @@ void LaserTurret::Update() {
 
 void LaserTurret::Trace() {
     if (!trace.Due(gb.levelTime, stateMachine.GetState())) return;
-    OSReport("laser: %s state %d progress %.3f\n",
+    OSReport("laser: %s state %d progress %.3f %s\n",
              descriptor && descriptor->name ? descriptor->name : "?", stateMachine.GetState(),
-             progress);
+             progress, instanceName[0] ? instanceName : "-");
 }
 
 void LaserTurret::Draw() {

@@ -12,6 +12,7 @@
 #pragma once
 #include "engine/core/math/spline.h"
 #include "engine/scene/nyxprop.h"
+#include "engine/scene/scenemanager.h"
 #include "engine/sound/nyxfader.h"
 #include "game/effects/surfacetrail.h"
 #include "game/framework/immediatefsm.h"
@@ -61,6 +62,8 @@ class LaserTurret : public NyxProp {
     OrnVector4 beamStarts[kLaserTurretPaths];
     OrnVector4 beamEnds[kLaserTurretPaths];
     StateTrace trace;
+    // The name on the instance's "ID" line, for the trace only ("" when it has none).
+    char instanceName[kSceneResolverNameMax];
 
     static const ImmediateFSM<LaserTurret>::State LaserTurretStates[3];
 

@@ -300,7 +300,9 @@ TEST_F(Controller, AfterCutsceneByValue) {
         EXPECT_EQ(calls, c.calls);
         EXPECT_EQ(controller.afterCutscene, c.afterNext);
         EXPECT_EQ(bool(controller.cutscenePending), c.pending);
-        if (c.after == kW6CAfterBattleStart) EXPECT_TRUE(gb.gameStateData.GetPlayOnce(22));
+        if (c.after == kW6CAfterBattleStart) {
+            EXPECT_TRUE(gb.gameStateData.GetPlayOnce(22));
+        }
     }
 }
 
