@@ -16,6 +16,7 @@
 #include "game/bosses/vexobotshots.h"
 #include "game/effects/gameparticles.h"
 #include "game/framework/gameglobals.h"
+#include "game/physics/gametools.h"
 #include "tests/game/bosses/w6cpicture.h"
 #include "tests/game/linkfakes.h"
 
@@ -121,6 +122,27 @@ TEST_F(VexobotRender, ForceFieldMidFlash) {
     EXPECT_GT(boss->flashCount, 0) << "still flashing";
     EXPECT_TRUE(m->IsSubObjectEnabled(boss->forceFieldSubObject));
     ShootBoss(OrnVector3(-620.0f, 300.0f, -420.0f), 220.0f, "game_w6c_field_flash");
+}
+
+// A force-field shot flying at the first force-field wall from the hero's side, through the
+// level's own manager and collision: the ray test finds the wall (a prop of the type
+// "FORCE_FIELD"), and the shot bounces back the way it came, on the near side, still flying.
+TEST_F(VexobotRender, ShotBouncesOffAForceFieldWall) {
+    if (!RenderTest_OpenGL()) GTEST_SKIP() << "no OpenGL 3.3 context can be made";
+    ASSERT_NO_FATAL_FAILURE(Load());
+    auto* shots = Find<Vexobot_ProjMgr_02>(1057);
+    ASSERT_NE(shots, nullptr);
+    const OrnVector3 wall(1826.0f, 172.0f, -462.0f); // forcefield0, half its height up
+    const OrnVector3 towards = Tools_NormaliseOrZero(OrnVector3(-1025.0f, 0.0f, 400.0f));
+    const OrnVector3 from = wall - towards * 300.0f;
+    auto* shot = static_cast<Vexobot_Proj_02*>(shots->CreateProjectile(
+        from, towards * 500.0f + OrnVector3(0.0f, 30.0f, 0.0f), nullptr, nullptr));
+    ASSERT_NE(shot, nullptr);
+    Frames(60);
+    EXPECT_EQ(shot->state, int(Projectile::kFlying));
+    EXPECT_LT(Dot(shot->velocity, towards), -450.0f) << "thrown back";
+    EXPECT_LT(shot->velocity.y, 0.0f) << "its vertical speed negated";
+    EXPECT_LT(Dot(shot->position - wall, towards), -100.0f) << "on the near side";
 }
 
 class VexobotShotsRender : public DiscPictureTest {
