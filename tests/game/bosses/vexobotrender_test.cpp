@@ -124,6 +124,38 @@ TEST_F(VexobotRender, ForceFieldMidFlash) {
     ShootBoss(OrnVector3(-620.0f, 300.0f, -420.0f), 220.0f, "game_w6c_field_flash");
 }
 
+// The foot flames as the boss lifts off its perch (raised 14 a frame): from each toe two
+// crossed strips 70 to 80 long point down out of the sole, tipped a little back, and the smoke
+// trails laid while it rose hang below the feet down to the walkway.
+TEST_F(VexobotRender, FlamesWithSmokeTrails) {
+    if (!RenderTest_OpenGL()) GTEST_SKIP() << "no OpenGL 3.3 context can be made";
+    ASSERT_NO_FATAL_FAILURE(Load());
+    Animation* skeleton = boss->model->animation;
+    ASSERT_NE(skeleton, nullptr);
+    boss->StartFlames();
+    const OrnVector3 perch = boss->GetPosition();
+    for (int i = 1; i <= 24; i++) {
+        boss->movement.pos = perch + OrnVector3(0.0f, 14.0f * float(i), 0.0f);
+        boss->matrix->SetTranslation(boss->movement.pos);
+        Frames(1);
+    }
+    for (int k = 0; k < 2; k++) {
+        SCOPED_TRACE(k);
+        ASSERT_GE(boss->toeNodes[k], 0);
+        Matrix toe;
+        short n = short(boss->toeNodes[k]);
+        skeleton->CalculateMatrices(&toe, 1, &n, &boss->model->placement);
+        const OrnVector3 flame = toe.GetXAxis() * -1.0f;
+        // Down and a little back: a flame straight down would have no side to draw its strips
+        // across (the side is taken across the vertical).
+        const OrnVector3 back = boss->model->placement.GetZAxis();
+        EXPECT_LT(flame.y, -0.95f) << "the flame points down";
+        EXPECT_GT(Dot(flame, back), 0.2f) << "and a little back";
+        EXPECT_GE(boss->smokeTrails[k].count, 6) << "a trail laid as it rose";
+    }
+    ShootBoss(OrnVector3(-400.0f, -40.0f, -280.0f), 10.0f, "game_w6c_flames");
+}
+
 // A force-field shot flying at the first force-field wall from the hero's side, through the
 // level's own manager and collision: the ray test finds the wall (a prop of the type
 // "FORCE_FIELD"), and the shot bounces back the way it came, on the near side, still flying.
