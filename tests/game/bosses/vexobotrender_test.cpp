@@ -98,10 +98,17 @@ TEST_F(VexobotRender, RingAtThreeAges) {
         boss->ringTimer = timer;
         DrawLevel(eye, at);
         const std::vector<u8> with = RenderTest_Capture();
-        int changed = 0;
-        for (size_t i = 0; i + 3 < with.size(); i += 4)
-            if (std::abs(int(with[i]) - int(without[i])) > 24) changed++;
+        // Over the picture, and over its lower left, where the ring's near half lies on the
+        // walkway's disc.
+        int changed = 0, onWalkway = 0;
+        for (size_t i = 0; i + 3 < with.size(); i += 4) {
+            if (std::abs(int(with[i]) - int(without[i])) <= 24) continue;
+            changed++;
+            const size_t pixel = i / 4, x = pixel % 512, y = pixel / 512;
+            if (x < 256 && y > 200) onWalkway++;
+        }
         EXPECT_GE(changed, a.changedLow) << a.picture;
+        EXPECT_GE(onWalkway, a.changedLow / 5) << a.picture << ": the ring over the walkway";
         RenderTest_Compare(with, a.picture);
     }
 }
