@@ -114,3 +114,25 @@ list(SUBLIST linesIdols 0 ${count} head)
 if(NOT lines MATCHES "pylon 0 smashed" OR NOT lines STREQUAL head)
   message(FATAL_ERROR "idols_again: not the same lines as the first run:\n${lines}\n---\n${head}")
 endif()
+
+# ---- the demo's energy-ball launcher ----
+# The hero placed 560 from the launcher, within its range of 700, without the intro (the camera
+# behind him from the start): the launcher fires a ball at him every 3 s, the first 3 s after
+# he comes within range; each ball winds its two ribbons round its path as a double helix and
+# bursts in light where it ends (picture "ball": the first ball coming in from his right).
+# 240 frames (8 s) hold two balls and their bursts; a second run prints the same lines.
+foreach(run 1 2)
+  run_traced(launcher${run} 240 "energy ball|hero" --screenshot 116:${OUT}/launcher${run}_ball.png
+             -- level=w6c allweapons cutscene- trace pos=1920,22,-150)
+  expect_loaded(launcher${run})
+  keep_run(${run})
+endforeach()
+trace_check(launcher1 hero "
+/^hero: / { now = t(\$2) }
+/^energy ball: burst/ { bursts++; if (now < 3) early = 1 }
+END {
+  if (bursts != 2) fail(\"bursts in 8 s: \" bursts \", not two\")
+  if (early) fail(\"a ball burst within the first 3 s\")
+}")
+expect_same_runs()
+compare(${OUT}/launcher1_ball.png e2e_w6cvexobot_ball.png)

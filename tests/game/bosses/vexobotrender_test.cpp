@@ -16,6 +16,7 @@
 #include "game/bosses/vexobotshots.h"
 #include "game/effects/gameparticles.h"
 #include "game/framework/gameglobals.h"
+#include "game/physics/gametools.h"
 #include "tests/game/bosses/w6cpicture.h"
 #include "tests/game/linkfakes.h"
 
@@ -97,10 +98,17 @@ TEST_F(VexobotRender, RingAtThreeAges) {
         boss->ringTimer = timer;
         DrawLevel(eye, at);
         const std::vector<u8> with = RenderTest_Capture();
-        int changed = 0;
-        for (size_t i = 0; i + 3 < with.size(); i += 4)
-            if (std::abs(int(with[i]) - int(without[i])) > 24) changed++;
+        // Over the picture, and over its lower left, where the ring's near half lies on the
+        // walkway's disc.
+        int changed = 0, onWalkway = 0;
+        for (size_t i = 0; i + 3 < with.size(); i += 4) {
+            if (std::abs(int(with[i]) - int(without[i])) <= 24) continue;
+            changed++;
+            const size_t pixel = i / 4, x = pixel % 512, y = pixel / 512;
+            if (x < 256 && y > 200) onWalkway++;
+        }
         EXPECT_GE(changed, a.changedLow) << a.picture;
+        EXPECT_GE(onWalkway, a.changedLow / 5) << a.picture << ": the ring over the walkway";
         RenderTest_Compare(with, a.picture);
     }
 }
@@ -121,6 +129,59 @@ TEST_F(VexobotRender, ForceFieldMidFlash) {
     EXPECT_GT(boss->flashCount, 0) << "still flashing";
     EXPECT_TRUE(m->IsSubObjectEnabled(boss->forceFieldSubObject));
     ShootBoss(OrnVector3(-620.0f, 300.0f, -420.0f), 220.0f, "game_w6c_field_flash");
+}
+
+// The foot flames as the boss lifts off its perch (raised 14 a frame): from each toe two
+// crossed strips 70 to 80 long point down out of the sole, tipped a little back, and the smoke
+// trails laid while it rose hang below the feet down to the walkway.
+TEST_F(VexobotRender, FlamesWithSmokeTrails) {
+    if (!RenderTest_OpenGL()) GTEST_SKIP() << "no OpenGL 3.3 context can be made";
+    ASSERT_NO_FATAL_FAILURE(Load());
+    Animation* skeleton = boss->model->animation;
+    ASSERT_NE(skeleton, nullptr);
+    boss->StartFlames();
+    const OrnVector3 perch = boss->GetPosition();
+    for (int i = 1; i <= 24; i++) {
+        boss->movement.pos = perch + OrnVector3(0.0f, 14.0f * float(i), 0.0f);
+        boss->matrix->SetTranslation(boss->movement.pos);
+        Frames(1);
+    }
+    for (int k = 0; k < 2; k++) {
+        SCOPED_TRACE(k);
+        ASSERT_GE(boss->toeNodes[k], 0);
+        Matrix toe;
+        short n = short(boss->toeNodes[k]);
+        skeleton->CalculateMatrices(&toe, 1, &n, &boss->model->placement);
+        const OrnVector3 flame = toe.GetXAxis() * -1.0f;
+        // Down and a little back: a flame straight down would have no side to draw its strips
+        // across (the side is taken across the vertical).
+        const OrnVector3 back = boss->model->placement.GetZAxis();
+        EXPECT_LT(flame.y, -0.95f) << "the flame points down";
+        EXPECT_GT(Dot(flame, back), 0.2f) << "and a little back";
+        EXPECT_GE(boss->smokeTrails[k].count, 6) << "a trail laid as it rose";
+    }
+    ShootBoss(OrnVector3(-400.0f, -40.0f, -280.0f), 10.0f, "game_w6c_flames");
+}
+
+// A force-field shot flying at the first force-field wall from the hero's side, through the
+// level's own manager and collision: the ray test finds the wall (a prop of the type
+// "FORCE_FIELD"), and the shot bounces back the way it came, on the near side, still flying.
+TEST_F(VexobotRender, ShotBouncesOffAForceFieldWall) {
+    if (!RenderTest_OpenGL()) GTEST_SKIP() << "no OpenGL 3.3 context can be made";
+    ASSERT_NO_FATAL_FAILURE(Load());
+    auto* shots = Find<Vexobot_ProjMgr_02>(1057);
+    ASSERT_NE(shots, nullptr);
+    const OrnVector3 wall(1826.0f, 172.0f, -462.0f); // forcefield0, half its height up
+    const OrnVector3 towards = Tools_NormaliseOrZero(OrnVector3(-1025.0f, 0.0f, 400.0f));
+    const OrnVector3 from = wall - towards * 300.0f;
+    auto* shot = static_cast<Vexobot_Proj_02*>(shots->CreateProjectile(
+        from, towards * 500.0f + OrnVector3(0.0f, 30.0f, 0.0f), nullptr, nullptr));
+    ASSERT_NE(shot, nullptr);
+    Frames(60);
+    EXPECT_EQ(shot->state, int(Projectile::kFlying));
+    EXPECT_LT(Dot(shot->velocity, towards), -450.0f) << "thrown back";
+    EXPECT_LT(shot->velocity.y, 0.0f) << "its vertical speed negated";
+    EXPECT_LT(Dot(shot->position - wall, towards), -100.0f) << "on the near side";
 }
 
 class VexobotShotsRender : public DiscPictureTest {
