@@ -10,6 +10,8 @@
 #   before raft 2 is dropped (its pad stays up and it drifts home), then raft 2 and raft 1 again
 #   complete the pond, which opens its gate. One run: the mirrors' two runs are the file's
 #   same-lines check.
+# - the bamboo lanterns: four light-gun beams break the lanterns one by one, each with its fence
+#   ("bamboo: left 3" down to 0), and the centre breaks after the last.
 # Each screenshot matches its stored picture.
 file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT})
@@ -90,3 +92,29 @@ END {
 # Frame 745: the hero on raft 1 at its pad, the camera swung round to the pond's three pads
 # pressed and its gate open behind them.
 compare(${OUT}/pond_f745.png e2e_w3b_yard_pond_f745.png)
+
+# ---- the bamboo lanterns, one beam each, then the centre ----
+set(kinds "bamboo|shatter|hero")
+yard_run(lanterns 305 w3b_yard_lanterns.txt -- pos=2800,0,5750 ${args})
+expect_lines(lanterns "bamboo: left 3" "bamboo: left 2" "bamboo: left 1" "bamboo: left 0"
+             "YardBambooCentre state 2")
+# Each count comes with a lantern and a fence breaking in the same update; the centre breaks
+# once, after the last lantern, and not before.
+trace_check(lanterns hero "
+/^shatter: / && \$5 == 2 { broke[\$3] = \$2 }
+/^bamboo: left / {
+  if (\$3 != 3 - n) fail(\"left \" \$3 \" after \" n \" lanterns\")
+  n++
+  if (!(\"YardLantern\" in broke) || broke[\"YardLantern\"] != broke[\"YardFence\"])
+    fail(\"left \" \$3 \" without a lantern and its fence breaking together\")
+  delete broke
+}
+/^shatter: .* YardBambooCentre state 2/ {
+  if (n != 4) fail(\"the centre broke with \" 4 - n \" lanterns left\")
+  centre++
+}
+END {
+  if (n != 4) fail(n \" lanterns counted\")
+  if (centre != 1) fail(\"the centre broke \" centre + 0 \" times\")
+}")
+
