@@ -10,6 +10,11 @@
 #   before raft 2 is dropped (its pad stays up and it drifts home), then raft 2 and raft 1 again
 #   complete the pond, which opens its gate. One run: the mirrors' two runs are the file's
 #   same-lines check.
+# - the bamboo lanterns: four light-gun beams break the lanterns one by one, each with its fence
+#   ("bamboo: left 3" down to 0), and the centre breaks after the last.
+# - the figure machine: it lets out figures while the hero is near; the companion, taken over
+#   with the D-pad, plays dead beside it and blows up, which breaks the machine in the next
+#   update and shows the invention cell it hid.
 # Each screenshot matches its stored picture.
 file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT})
@@ -90,3 +95,52 @@ END {
 # Frame 745: the hero on raft 1 at its pad, the camera swung round to the pond's three pads
 # pressed and its gate open behind them.
 compare(${OUT}/pond_f745.png e2e_w3b_yard_pond_f745.png)
+
+# ---- the bamboo lanterns, one beam each, then the centre ----
+set(kinds "bamboo|shatter|hero")
+yard_run(lanterns 305 w3b_yard_lanterns.txt -- pos=2800,0,5750 ${args})
+expect_lines(lanterns "bamboo: left 3" "bamboo: left 2" "bamboo: left 1" "bamboo: left 0"
+             "YardBambooCentre state 2")
+# Each count comes with a lantern and a fence breaking in the same update; the centre breaks
+# once, after the last lantern, and not before.
+trace_check(lanterns hero "
+/^shatter: / && \$5 == 2 { broke[\$3] = \$2 }
+/^bamboo: left / {
+  if (\$3 != 3 - n) fail(\"left \" \$3 \" after \" n \" lanterns\")
+  n++
+  if (!(\"YardLantern\" in broke) || broke[\"YardLantern\"] != broke[\"YardFence\"])
+    fail(\"left \" \$3 \" without a lantern and its fence breaking together\")
+  delete broke
+}
+/^shatter: .* YardBambooCentre state 2/ {
+  if (n != 4) fail(\"the centre broke with \" 4 - n \" lanterns left\")
+  centre++
+}
+END {
+  if (n != 4) fail(n \" lanterns counted\")
+  if (centre != 1) fail(\"the centre broke \" centre + 0 \" times\")
+}")
+
+# ---- the figure machine: figures out, the companion's blast breaks it, the cell shows ----
+set(kinds "machine|spawner|companion|shatter|hero")
+yard_run(machine 245 w3b_yard_machine.txt --screenshot 140:${OUT}/machine_f140.png --screenshot
+         240:${OUT}/machine_f240.png -- pos=3600,0,5950 ${args})
+expect_lines(machine "machine: state Idle" "machine: state Spawn" "state 8 PlayDead"
+             "state 9 Shatter" "YardMachine state 2" "machine: state Explode")
+# Figures are out before the blast; the machine breaks in the update after the companion's
+# blast, with him within the blast's reach (220) of it, and only then.
+trace_check(machine hero "
+/^spawner: YardMachine / && \$5 > 0 { out = 1 }
+/^companion: .* Shatter / && !blast { blast = 1; bx = \$7; bz = \$9 }
+/^machine: state Explode/ {
+  if (!out) fail(\"the machine broke before any figure was out\")
+  if (!blast) fail(\"the machine broke without the companion's blast\")
+  if ((bx - 3600) ^ 2 + (bz - 5750) ^ 2 > 220 ^ 2) fail(\"the blast went off out of reach\")
+  broke++
+}
+/^shatter: .* YardMachine state 2/ { if (!blast) fail(\"the machine broke first\") }
+END { if (broke != 1) fail(\"the machine broke \" broke + 0 \" times\") }")
+# Frame 140: seen from the east, a figure at the hero's feet, the companion and the machine
+# behind. Frame 240: the machine gone, its cell glowing south of where it stood.
+compare(${OUT}/machine_f140.png e2e_w3b_yard_machine_f140.png)
+compare(${OUT}/machine_f240.png e2e_w3b_yard_machine_f240.png)
