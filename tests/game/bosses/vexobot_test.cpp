@@ -334,7 +334,7 @@ TEST_F(Boss, DangerUnlessFieldOffRoundEightAndOnTheGround) {
                      std::to_string(c.grounded));
         controller.round = c.round;
         vex->bForceFieldOn = c.fieldOn;
-        vex->movement.contactFlags = c.grounded ? kContactGround : 0;
+        vex->movement.contactFlags = c.grounded ? kContactGround : 0u;
         hero.invulnerableTime = 0.0f;
         Message_IsDangerous q;
         q.id = kMsgIsDangerous;

@@ -802,4 +802,29 @@ TEST_F(Controller, BossRestartClearsEveryMine) {
     }
 }
 
+// The fixture tears down the round controller only when it made it. Unmade, the controller's
+// fields hold whatever its memory held before: here a model pointer, as one a previous test's
+// object left there; destroying that in the tear-down crashed a later test of the process.
+TEST(W6CFixture, TearDownDeinitsTheControllerOnlyWhenItWasMade) {
+    struct Bare : w6ctest::W6CTest {
+        void TestBody() override {}
+    };
+    for (bool made : {false, true}) {
+        SCOPED_TRACE(made);
+        Model stale{};
+        Bare f;
+        f.SetUp();
+        if (made) {
+            f.MakeArena();
+            f.MakeController();
+        }
+        f.controller.model = &stale;
+        f.TearDown();
+        EXPECT_EQ(f.controller.model, made ? nullptr : &stale);
+        if (!made) {
+            EXPECT_EQ(stale.flags & Model::kDestroyCountdownMask, 0) << "the stale model destroyed";
+        }
+    }
+}
+
 } // namespace

@@ -127,8 +127,11 @@ struct W6CTest : bosstest::BossTest {
     RecProp* override_;
     RecProp* boss = nullptr; // the recording boss, unless the real one is made
     FakeRide ride;
+    // Made (Init) only by MakeController; until then its fields hold whatever the memory did,
+    // so the tear-down leaves it alone.
     W6C_Controller controller;
     OrnPropDescriptor controllerType{};
+    bool controllerMade = false;
     GameStateData savedState;
     // The real boss.
     VexobotDescriptor vexType{};
@@ -159,7 +162,7 @@ struct W6CTest : bosstest::BossTest {
         };
     }
     void TearDown() override {
-        controller.Deinit();
+        if (controllerMade) controller.Deinit();
         if (vex) {
             vex->Deinit();
             vex->collisionInfo.enabled = false;
@@ -244,6 +247,7 @@ struct W6CTest : bosstest::BossTest {
     void MakeController() {
         controller.descriptor = &controllerType;
         controller.Init();
+        controllerMade = true;
         controller.LoadDone();
         controller.Resolve();
         if (vex) vex->controller = &controller;

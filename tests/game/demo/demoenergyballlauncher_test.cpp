@@ -36,9 +36,6 @@ struct Launcher : w6ctest::W6CTest {
 
     void SetUp() override {
         W6CTest::SetUp();
-        // No round controller runs here; it is only set up, for the fixture's tear-down.
-        controller.descriptor = &controllerType;
-        controller.Init();
         gUpdateTimeDelta = kDt;
         ballType.Init();
         ballType.name = const_cast<char*>("Vexobot_ProjMgr_01");
