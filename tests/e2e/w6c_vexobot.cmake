@@ -3,10 +3,12 @@
 # - round 0 ("w6cround=0", restarted as the intro ends near 5 s): Vexobot waits 40 s on its
 #   perch at the upper walkway's edge, flies out beyond the edge with its foot flames, drops to
 #   the floor with a ring explosion (picture "ring": the camera shaken, the field's motes over
-#   the first wall), fires a volley of 12 force-field shots at the hero in bursts of three
-#   (picture "volley"), which the first force-field wall between them takes and throws back
-#   (he is not hurt; picture "back": the bounced shots' motes over the wall as it jumps back),
-#   and jumps back up onto the walkway.
+#   the first wall), raises its left arm and fires a volley of 12 force-field shots at the hero
+#   in bursts of three, the arm sweeping them from side to side across him (picture "volley").
+#   The first burst leaves while the arm is still tipping down from level: it flies over the
+#   first force-field wall, which lies between them, and its 2 s of life end short of him. The
+#   wall takes the later shots and throws them back (he is not hurt; picture "back": the bounced
+#   shots' motes over the wall as it jumps back), and it jumps back up onto the walkway.
 # - round 5 ("w6cround=5", w6c_vexobot_idols.txt): Vexobot walks its ring on the upper walkway;
 #   the hero rides the round's lift up onto the walkway and waits in front of the first idol
 #   pylon. Coming within 600 of him, Vexobot charges and punches; the hero jumps as the punch
@@ -48,6 +50,7 @@ trace_check(round0 hero "
 /^enemy: / && \$9 == 2 && \$14 < 30 && out { landed = 1 }
 /^vexobot: ring/ { ringLanded = out; ringSeen = 1 }
 /^vexobot: shot/ { shots++; if (!ringSeen) badShot = 1 }
+/^vexobot: bounce off a force field/ { if (shots) bounces++ }
 /^enemy: / && \$9 == 5 && !jumpAt { jumpAt = t(\$2); shotsThen = shots }
 /^enemy: / && \$9 == 5 { lastY = \$14 }
 /^hero: / && \$11 != 3 { hurt = 1 }
@@ -57,6 +60,7 @@ END {
   if (!landed || !ringLanded) fail(\"no landing on the floor with its ring\")
   if (badShot || shotsThen != 12) fail(\"shots after the landing and before the jump back: \" shotsThen \", some before the landing: \" badShot)
   if (lastY < 1400) fail(\"not back up on the walkway: \" lastY)
+  if (!bounces) fail(\"no shot of the volley bounced off the force-field wall\")
   if (hurt) fail(\"the hero was hurt through the force-field wall\")
 }")
 compare(${OUT}/round0_ring.png e2e_w6cvexobot_ring.png)
