@@ -63,6 +63,10 @@ GXBackend* GX_GetBackend() {
     return GX_Backend();
 }
 
+GXBackend* GX_OpenedBackend() {
+    return sBackend ? sBackend : sDefault;
+}
+
 GXBackend* GX_InstalledBackend() {
     return sBackend;
 }

@@ -8,6 +8,8 @@ struct GXInstances;
 
 // The back end in use (opened on first use).
 GXBackend* GX_Backend();
+// The back end in use if one is installed or opened; null before the first use.
+GXBackend* GX_OpenedBackend();
 // Adds a primitive to the batch (turned into a list first).
 void GX_SubmitPrimitive(u8 primitive, const GXVertex* v, int count);
 // Draws batched from now on are drawn once per copy (null: once); flushes the batch first.

@@ -171,5 +171,7 @@ u32 GXGetTexBufferSize(u16 width, u16 height, u32 format, GXBool mipmap, u8 maxL
 
 void GXInvalidateTexAll() {
     GX_FlushBatch();
-    GX_Backend()->InvalidateTextures();
+    // A back end not opened yet has no textures to check again: opening one for this would
+    // start a GL context in a program that never draws.
+    if (GXBackend* backend = GX_OpenedBackend()) backend->InvalidateTextures();
 }
