@@ -18,8 +18,9 @@
 #   side of the point it aims at and never lower than 200 over the boss's feet, up or down,
 #   so no punch reaches the hero where he stands: he is never hurt and the hit's tone 513 is
 #   not played.
-# One round-0 run is 2300 frames (77 s of game time), the least that holds the 40 s wait, the
-# flight, the volley and the jump back. The round-5 run is 1300 frames (43 s), the least that
+# One round-0 run is 2400 frames (80 s of game time), the least that holds the 40 s wait, the
+# flight, the volley, the jump back and the step after it: the jump back is the list's last
+# entry, and with the round unchanged the list starts again at the wait, in stage 0. The round-5 run is 1300 frames (43 s), the least that
 # holds three charges, a lap of the ring between each two, and the volley; its repeat, which
 # must print the same lines, runs only as far as the smash (420 frames).
 file(REMOVE_RECURSE ${OUT})
@@ -29,7 +30,7 @@ include(${CMAKE_CURRENT_LIST_DIR}/common.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/w6c_common.cmake)
 
 # ---- round 0: the wait, the flight, the landing, the volley and the jump back ----
-run_traced(round0 2300 "enemy|vexobot|hero" --screenshot 1760:${OUT}/round0_ring.png
+run_traced(round0 2400 "enemy|vexobot|hero" --screenshot 1760:${OUT}/round0_ring.png
            --screenshot 1900:${OUT}/round0_volley.png --screenshot 2250:${OUT}/round0_back.png
            -- level=w6c allweapons trace w6cround=0)
 expect_loaded(round0)
@@ -52,7 +53,8 @@ trace_check(round0 hero "
 /^vexobot: shot/ { shots++; if (!ringSeen) badShot = 1 }
 /^vexobot: bounce off a force field/ { if (shots) bounces++ }
 /^enemy: / && \$9 == 5 && !jumpAt { jumpAt = t(\$2); shotsThen = shots }
-/^enemy: / && \$9 == 5 { lastY = \$14 }
+/^enemy: / && \$9 == 5 { lastY = \$14; jumping = 1 }
+/^enemy: / && \$9 != 5 && jumping && !after { after = \$7 \" sub \" \$9 }
 /^hero: / && \$11 != 3 { hurt = 1 }
 END {
   if (!(flyAt >= 44.5 && flyAt <= 45.5)) fail(\"the wait: it flew at \" flyAt \" s, not 40 s after the round's start\")
@@ -60,6 +62,7 @@ END {
   if (!landed || !ringLanded) fail(\"no landing on the floor with its ring\")
   if (badShot || shotsThen != 12) fail(\"shots after the landing and before the jump back: \" shotsThen \", some before the landing: \" badShot)
   if (lastY < 1400) fail(\"not back up on the walkway: \" lastY)
+  if (after != \"0 sub 1\") fail(\"after the jump back, the list's last entry, not its first again in stage 0: \" after)
   if (!bounces) fail(\"no shot of the volley bounced off the force-field wall\")
   if (hurt) fail(\"the hero was hurt through the force-field wall\")
 }")
