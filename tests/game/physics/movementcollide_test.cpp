@@ -454,8 +454,9 @@ TEST_F(MoveCollide, AFigureFallingAgainstAWallNeverClimbsIt) {
             walls += (mo.contactFlags & kContactWall) ? 1 : 0;
             // Only the set-down on the floor may lift it (its base dips below the floor in the
             // last frame of a fall, as anywhere).
-            if (!(mo.contactFlags & kContactGround))
+            if (!(mo.contactFlags & kContactGround)) {
                 ASSERT_LE(mo.pos.y, before) << "frame " << frame;
+            }
             ASSERT_LT(mo.pos.x + desc.radius, 400.0f) << "frame " << frame;
         }
         EXPECT_GE(walls, 10) << "it pressed against the wall";
