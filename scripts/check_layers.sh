@@ -31,7 +31,7 @@ ui:console engine
 # The game's folders, lowest floor first: each may include the folders on the floors below
 # its own, besides the engine and the UI framework.
 game_floors="physics framework effects triggers savegame camera gadgets cutscene hero hud props
-critters vehicles enemies minigames bosses level demo frontend pause shell"
+critters vehicles enemies minigames bosses levelscripts level demo frontend pause shell"
 below="console engine ui"
 for floor in $game_floors; do
   rules+="game/$floor:$below"$'\n'

@@ -72,7 +72,7 @@ fail engine/core/game.cpp     #include \"game/hero/dorvin.h\"
 fail game/physics/sdl.cpp     #include <SDL2/SDL.h>
 pass game/hero/down.cpp       #include \"game/physics/movement.h\"
 pass game/shell/down.cpp      #include \"game/demo/democlasses.h\"
-pass game/critters/down.cpp   #include \"game/props/restartprop.h\"
+pass game/critters/down.cpp   #include \"game/props/progress/restartprop.h\"
 pass engine/scene/down.cpp    #include \"engine/render/model.h\"
 pass engine/render/beside.cpp #include \"model.h\"
 "
