@@ -94,6 +94,7 @@
 #include "game/props/hazards/jets.h"
 #include "game/props/switches/gate.h"
 #include "game/props/hazards/laserlight.h"
+#include "game/levelscripts/switchcontrollers.h"
 #include "game/props/switches/lever.h"
 #include "game/props/hazards/laserturret.h"
 #include "game/props/movers/moveableprop.h"

@@ -55,6 +55,7 @@
 #include "game/effects/spacewarp.h"
 #include "game/props/machines/gadgetmachines.h"
 #include "game/levelscripts/levelcontrollers.h"
+#include "game/levelscripts/switchcontrollers.h"
 #include "game/effects/sparkparticles.h"
 #include "game/gadgets/bubblegumgun.h"
 #include "game/gadgets/gustbuster.h"

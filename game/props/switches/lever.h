@@ -1,8 +1,7 @@
-// Switches the hero works with his gadgets, and the small controllers that count them. A lever
-// is thrown by a magnetic-turner shot, a target lit by the light gun, a fan spun up by the
-// gust buster; each sends its "OnHit" event. A light switch lights when shot; the gate switch
-// controller completes once its four switches are hit. The genetic controller counts trigger
-// enters and exits up to three; the car lift plays a stage for each lever that is on.
+// Switches the hero works with his gadgets. A lever is thrown by a magnetic-turner shot, a
+// target lit by the light gun, a fan spun up by the gust buster; each sends its "OnHit" event.
+// A light switch lights when shot. The levels' controllers that count them are in
+// game/levelscripts/switchcontrollers.h.
 #pragma once
 #include "engine/scene/nyxprop.h"
 #include "game/framework/immediatefsm.h"
@@ -215,67 +214,4 @@ class LightSwitch : public NyxProp {
   private:
     void LampLit(bool lit);
     void DrawModel(Model* m, bool near);
-};
-
-// Watches four light switches and sends "OnComplete" once all four are hit.
-class Gate5BControllerDescriptor : public NyxPropDescriptor {};
-
-class Gate5BController : public NyxProp {
-  public:
-    enum { kSwitches = 4 };
-    EventMessage onComplete;
-    LightSwitch* switches[kSwitches];
-    int switchIDs[kSwitches];
-    int seen[kSwitches];
-    bool completed;
-    bool traceOn;
-
-    void Init() override;
-    bool LoadLine(OrnIniLine* line) override;
-    void LoadDone() override;
-    void Resolve() override;
-    void Update() override;
-    void Message(OrnMessage* msg) override;
-
-    void CheckHit();
-    void ResetSwitches();
-};
-
-class ControllerGeneticDescriptor : public NyxPropDescriptor {};
-
-// Counts trigger enters (128) up and exits (129) down; at three it sends "OnComplete" once.
-class ControllerGenetic : public NyxProp {
-  public:
-    int count;
-    EventMessage onComplete;
-    u8 done;
-    bool traceOn;
-
-    void Init() override;
-    bool LoadLine(OrnIniLine* line) override;
-    void LoadDone() override;
-    void Resolve() override;
-    void Update() override;
-    void Message(OrnMessage* msg) override;
-};
-
-// The car lift: on each 51 it counts its three levers ("Lever1" to "Lever3") that are on and
-// plays "start", "stutter" or "rotate"; all three also send "OnComplete".
-class W6ACarLiftController : public NyxProp {
-  public:
-    enum { kLevers = 3 };
-    EventMessage onComplete;
-    LeverProp* lever[kLevers]; // none where the name leads to no lever
-    bool traceOn;
-
-    void Init() override;
-    bool LoadLine(OrnIniLine* line) override;
-    void Resolve() override;
-    void Message(OrnMessage* msg) override;
-
-    // Levers on now; a missing lever counts as off.
-    int LeversOn() const;
-
-  private:
-    void PlayStage(const char* name);
 };

@@ -26,6 +26,7 @@
 #include "game/props/progress/batterycharger.h"
 #include "game/props/machines/gadgetmachines.h"
 #include "game/levelscripts/levelcontrollers.h"
+#include "game/levelscripts/switchcontrollers.h"
 #include "game/demo/demolantern.h"
 #include "game/props/switches/gate.h"
 #include "game/props/switches/lever.h"
