@@ -41,7 +41,7 @@
 #include "game/bosses/vexobotshots.h"
 #include "game/bosses/w6ccontroller.h"
 #include "game/bosses/waterarenamessages.h"
-#include "game/props/lever.h"
+#include "game/props/switches/lever.h"
 #include "game/bosses/zorvan.h"
 #include "game/effects/gameparticles.h"
 #include "game/framework/heromessages.h"

@@ -42,7 +42,7 @@
 #include "game/level/creationtable.h"
 #include "game/minigames/riverrace.h"
 #include "game/triggers/triggerprop.h"
-#include "game/props/laserlight.h"
+#include "game/props/hazards/laserlight.h"
 #include "game/vehicles/boat.h"
 #include "game/vehicles/submarine.h"
 #include "game/vehicles/subpulsegun.h"

@@ -31,10 +31,20 @@ ui:console engine
 # The game's folders, lowest floor first: each may include the folders on the floors below
 # its own, besides the engine and the UI framework.
 game_floors="physics framework effects triggers savegame camera gadgets cutscene hero hud props
-critters vehicles enemies minigames bosses level demo frontend pause shell"
+critters vehicles enemies minigames bosses levelscripts level demo frontend pause shell"
+# The rooms of the props floor, lowest first: each may include the rooms before it and the
+# floors below (the files of game/props/ itself, such as the class rows, include every room).
+props_rooms="platforms movers progress breakables hazards placed switches machines"
 below="console engine ui"
 for floor in $game_floors; do
   rules+="game/$floor:$below"$'\n'
+  if [ "$floor" = props ]; then
+    room_below="$below"
+    for room in $props_rooms; do
+      rules+="game/props/$room:$room_below"$'\n'
+      room_below+=" game/props/$room"
+    done
+  fi
   below+=" game/$floor"
 done
 # Files of game/ outside the floors' folders.

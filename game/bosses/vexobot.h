@@ -19,7 +19,7 @@
 #include "game/effects/smoketrail.h"
 #include "game/enemies/enemy.h"
 #include "game/physics/waypoints.h"
-#include "game/props/spawner.h"
+#include "game/props/breakables/spawner.h"
 
 class Material;
 class Model;

@@ -17,7 +17,7 @@
 #include "game/framework/gameglobals.h"
 #include "game/hero/collectable.h"
 #include "game/hero/dorvin.h"
-#include "game/props/shatterable.h"
+#include "game/props/breakables/shatterable.h"
 
 namespace {
 

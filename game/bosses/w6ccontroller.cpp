@@ -17,9 +17,9 @@
 #include "game/framework/gamestatemachine.h"
 #include "game/framework/heromessages.h"
 #include "game/hero/dorvin.h"
-#include "game/props/gadgetmachines.h"
-#include "game/props/laserlight.h"
-#include "game/props/lever.h"
+#include "game/props/machines/gadgetmachines.h"
+#include "game/props/hazards/laserlight.h"
+#include "game/props/switches/lever.h"
 #include "game/savegame/autosave.h"
 #include "game/triggers/eventmessage.h"
 

@@ -16,11 +16,11 @@
 #include "game/framework/heromessages.h"
 #include "game/hero/collectable.h"
 #include "game/hero/dorvin.h"
-#include "game/props/gadgetmachines.h"
-#include "game/props/laserlight.h"
-#include "game/props/lever.h"
-#include "game/props/moveableprop.h"
-#include "game/props/shatterable.h"
+#include "game/props/machines/gadgetmachines.h"
+#include "game/props/hazards/laserlight.h"
+#include "game/props/switches/lever.h"
+#include "game/props/movers/moveableprop.h"
+#include "game/props/breakables/shatterable.h"
 #include "game/triggers/eventmessage.h"
 
 namespace {

@@ -23,8 +23,8 @@
 #include "engine/scene/nyxprop.h"
 #include "engine/sound/nyxfader.h"
 #include "game/effects/gumeffect.h"
-#include "game/props/platform.h"
-#include "game/props/shatterable.h"
+#include "game/props/platforms/platform.h"
+#include "game/props/breakables/shatterable.h"
 #include "game/triggers/eventmessage.h"
 
 class OrnAnim;

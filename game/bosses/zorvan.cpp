@@ -22,7 +22,7 @@
 #include "game/framework/projectilemessages.h"
 #include "game/hero/dorvin.h"
 #include "game/hero/weapontarget.h"
-#include "game/props/spawner.h"
+#include "game/props/breakables/spawner.h"
 
 namespace {
 

@@ -2,12 +2,12 @@
 // level machines that make them. Each payload follows the id in its stored order; a field
 // marked "answer" is written by the receiver for the sender. The figure's hit on a character
 // (25) is the hero's message (game/framework/heromessages.h); the machines' placement (24) is
-// the spawners' (game/props/spawner.h).
+// the spawners' (game/props/breakables/spawner.h).
 #pragma once
 #include "console/types.h"
 #include "engine/core/math/vector.h"
 #include "engine/scene/prop.h"
-#include "game/props/spawner.h"
+#include "game/props/breakables/spawner.h"
 
 class ZorVan;
 

@@ -6,7 +6,7 @@
 #include "engine/core/ini.h"
 #include "game/framework/gameglobals.h"
 #include "game/hero/dorvin.h"
-#include "game/props/shatterable.h"
+#include "game/props/breakables/shatterable.h"
 
 namespace {
 const float kDefaultRadius = 200.0f;

@@ -4,7 +4,7 @@
 // finds it through the projectile test, a sphere over the box. It is no aim target: the shots
 // go where the hero faces.
 #pragma once
-#include "game/props/shatterable.h"
+#include "game/props/breakables/shatterable.h"
 
 struct Message_ProjectileCollisionTest;
 

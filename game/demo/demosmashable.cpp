@@ -5,7 +5,7 @@
 #include "engine/fx/shatter.h"
 #include "engine/render/model.h"
 #include "game/framework/gameglobals.h"
-#include "game/props/smashbonus.h"
+#include "game/props/progress/smashbonus.h"
 
 namespace {
 const float kGravity = 1200.0f;

@@ -4,7 +4,7 @@
 
 #include "engine/core/globals.h"
 #include "engine/render/model.h"
-#include "game/props/spawner.h"
+#include "game/props/breakables/spawner.h"
 
 const float kDemoFigureWalkSpeed = 100.0f;
 const float kDemoFigureWalkTime = 1.0f;

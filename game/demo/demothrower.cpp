@@ -11,7 +11,7 @@
 #include "engine/scene/scenemanager.h"
 #include "game/framework/character.h"
 #include "game/framework/gameglobals.h"
-#include "game/props/throwableprop.h"
+#include "game/props/movers/throwableprop.h"
 
 namespace {
 const float kDefaultInterval = 3.0f;

@@ -11,7 +11,7 @@
 #include "engine/core/math/vector.h"
 #include "engine/scene/prop.h"
 #include "game/framework/statetrace.h"
-#include "game/props/cannonwaterruv.h"
+#include "game/props/hazards/cannonwaterruv.h"
 
 class DemoWaterCannon : public OrnProp {
   public:

@@ -5,7 +5,7 @@
 #pragma once
 #include "game/enemies/enemy.h"
 #include "game/enemies/pirate.h"
-#include "game/props/cannonwaterruv.h"
+#include "game/props/hazards/cannonwaterruv.h"
 
 enum PirateWaterCannonAttackState {
     kCannoneerAttackIdle = 0,

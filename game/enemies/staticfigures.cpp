@@ -1,6 +1,6 @@
 #include "game/enemies/staticfigures.h"
 
-#include "game/props/placedprops.h"
+#include "game/props/placed/placedprops.h"
 #include "game/triggers/eventmessage.h"
 
 void StaticCannibal::Init() {

@@ -1,5 +1,5 @@
-// The restart point the hero takes: a checkpoint (game/props/restartprop.h) sends it when it
-// is activated, the hero keeps its position and camera point for his next restart.
+// The restart point the hero takes: a checkpoint (game/props/progress/restartprop.h) sends it when
+// it is activated, the hero keeps its position and camera point for his next restart.
 #pragma once
 #include "engine/core/math/vector.h"
 #include "engine/scene/prop.h"

@@ -15,7 +15,7 @@
 #include "game/level/level.h"
 #include "game/framework/gamestatemachine.h"
 #include "game/triggers/playonce.h"
-#include "game/props/lever.h"
+#include "game/props/switches/lever.h"
 #include "game/hud/hud.h"
 #include "ui/framework/uisystem.h"
 

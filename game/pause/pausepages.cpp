@@ -14,7 +14,7 @@
 #include "engine/anim/animation.h"
 #include "game/framework/gameglobals.h"
 #include "game/framework/gamestatedata.h"
-#include "game/props/smashbonus.h"
+#include "game/props/progress/smashbonus.h"
 #include "game/hud/hud.h"
 #include "game/pause/pausescreens.h"
 #include "ui/framework/uicontrols.h"

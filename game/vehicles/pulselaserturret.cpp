@@ -15,8 +15,8 @@
 #include "game/framework/gameglobals.h"
 #include "game/hero/dorvin.h"
 #include "game/physics/gametools.h"
-#include "game/props/laserlight.h"
-#include "game/props/shatterable.h"
+#include "game/props/hazards/laserlight.h"
+#include "game/props/breakables/shatterable.h"
 #include "game/vehicles/turret.h"
 
 namespace {

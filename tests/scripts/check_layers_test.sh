@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Runs scripts/check_layers.sh on a small tree of its own: a few files on each side of the
-# engine's modules and the game's floors, all including downward, plus copies of two of the
-# repository's folders. The clean tree passes; each case below plants one file and wants the
-# check to pass, or to fail naming that file and its include. A copy of the script with one
-# exception line of the test's own shows that the line lets exactly that pair through.
+# engine's modules and the game's floors, all including downward, plus copies of four of the
+# repository's folders (the props floor with its rooms among them). The clean tree passes;
+# each case below plants one file and wants the check to pass, or to fail naming that file and
+# its include. A copy of the script with one exception line of the test's own shows that the
+# line lets exactly that pair through.
 set -euo pipefail
 repo="${1:-$(cd "$(dirname "$0")/../.." && pwd)}"
 tmp="$(mktemp -d)"
@@ -20,7 +21,8 @@ fail() {
 
 # The tree's folders, made in one go (each process counts on a loaded machine).
 mkdir -p "$tree"/{host,console/os,ui,engine/{core,collision,render,scene,system}} \
-  "$tree"/game/{physics,framework,hero,critters,shell}
+  "$tree"/game/{physics,framework,hero,critters,bosses,levelscripts,level,shell} \
+  "$tree"/game/props/{platforms,hazards,switches,machines}
 
 # file: its include lines (one header each).
 put() {
@@ -47,6 +49,8 @@ put game/gamestrings.h "engine/core/heap.h"
 # Copies of real folders: their includes pass as the repository's do.
 cp -R "$repo/engine/collision/." "$tree/engine/collision/"
 cp -R "$repo/game/physics/." "$tree/game/physics/"
+cp -R "$repo/game/props/." "$tree/game/props/"
+cp -R "$repo/game/levelscripts/." "$tree/game/levelscripts/"
 
 # run SCRIPT: the check's status and its complaints (in $out).
 run() {
@@ -70,9 +74,21 @@ fail engine/render/up.cpp     #include \"engine/scene/prop.h\"
 fail console/os/up.cpp        #include \"engine/core/heap.h\"
 fail engine/core/game.cpp     #include \"game/hero/dorvin.h\"
 fail game/physics/sdl.cpp     #include <SDL2/SDL.h>
+fail game/props/switches/up.cpp #include \"game/levelscripts/levelcontrollers.h\"
+fail game/props/hazards/up.cpp  #include \"game/critters/critter.h\"
+fail game/props/platforms/up.cpp #include \"game/props/switches/lever.h\"
+fail game/levelscripts/up.cpp   #include \"game/level/creationtable.h\"
+fail game/bosses/up.cpp         #include \"game/levelscripts/levelcontrollers.h\"
 pass game/hero/down.cpp       #include \"game/physics/movement.h\"
 pass game/shell/down.cpp      #include \"game/demo/democlasses.h\"
-pass game/critters/down.cpp   #include \"game/props/restartprop.h\"
+pass game/critters/down.cpp   #include \"game/props/progress/restartprop.h\"
+pass game/props/machines/down.cpp #include \"game/props/switches/lever.h\"
+pass game/props/switches/down.cpp #include \"game/hud/hud.h\"
+pass game/props/hazards/beside.cpp #include \"game/props/hazards/jets.h\"
+pass game/props/propclasses.cpp #include \"game/props/machines/gadgetmachines.h\"
+pass game/levelscripts/down.cpp #include \"game/bosses/w6ccontroller.h\"
+pass game/levelscripts/room.cpp #include \"game/props/breakables/spawner.h\"
+pass game/level/down.cpp      #include \"game/levelscripts/levelcontrollers.h\"
 pass engine/scene/down.cpp    #include \"engine/render/model.h\"
 pass engine/render/beside.cpp #include \"model.h\"
 "

@@ -16,7 +16,7 @@
 #include "game/level/creationtable.h"
 #include "game/framework/projectilemessages.h"
 #include "game/physics/gametools.h"
-#include "game/props/spawner.h"
+#include "game/props/breakables/spawner.h"
 #include "tests/game/bosses/bossfixture.h"
 
 namespace {

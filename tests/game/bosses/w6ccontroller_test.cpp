@@ -13,9 +13,9 @@
 #include "game/cutscene/cutscene.h"
 #include "game/framework/heromessages.h"
 #include "game/hero/weapontarget.h"
-#include "game/props/gadgetmachines.h"
-#include "game/props/laserlight.h"
-#include "game/props/moveableprop.h"
+#include "game/props/machines/gadgetmachines.h"
+#include "game/props/hazards/laserlight.h"
+#include "game/props/movers/moveableprop.h"
 #include "game/triggers/eventmessage.h"
 #include "tests/game/bosses/w6cfixture.h"
 

@@ -20,9 +20,9 @@
 #include "game/bosses/w6ccontroller.h"
 #include "game/framework/gamestatedata.h"
 #include "game/hero/collectable.h"
-#include "game/props/gadgetmachines.h"
-#include "game/props/lever.h"
-#include "game/props/shatterable.h"
+#include "game/props/machines/gadgetmachines.h"
+#include "game/props/switches/lever.h"
+#include "game/props/breakables/shatterable.h"
 #include "tests/game/bosses/bossfixture.h"
 #include "tests/support/handmodel.h"
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "game/props/laserlight.h"
-#include "game/props/lever.h"
+#include "game/props/hazards/laserlight.h"
+#include "game/props/switches/lever.h"
 #include "game/triggers/eventmessage.h"
 #include "tests/game/bosses/w6cfixture.h"
 

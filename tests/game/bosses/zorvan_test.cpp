@@ -13,7 +13,7 @@
 #include "game/framework/projectilemessages.h"
 #include "game/hero/dorvin.h"
 #include "game/hero/weapontarget.h"
-#include "game/props/spawner.h"
+#include "game/props/breakables/spawner.h"
 #include "tests/game/bosses/bossfixture.h"
 
 namespace {

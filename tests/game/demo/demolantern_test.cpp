@@ -6,7 +6,7 @@
 #include "game/demo/demolantern.h"
 #include "game/framework/projectilemessages.h"
 #include "game/hero/weapontarget.h"
-#include "game/props/levelcontrollers.h"
+#include "game/levelscripts/levelcontrollers.h"
 #include "tests/game/props/shatterfixture.h"
 
 namespace {

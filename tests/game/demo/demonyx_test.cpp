@@ -24,7 +24,7 @@
 #include "game/demo/demonyx.h"
 #include "game/framework/gameglobals.h"
 #include "game/framework/heromessages.h"
-#include "game/props/platform.h"
+#include "game/props/platforms/platform.h"
 #include "tests/game/renderfixture.h"
 
 namespace {

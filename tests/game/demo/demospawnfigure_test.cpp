@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "engine/core/globals.h"
-#include "game/props/spawner.h"
+#include "game/props/breakables/spawner.h"
 #include "tests/support/heapfixture.h"
 
 namespace {

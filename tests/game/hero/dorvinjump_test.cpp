@@ -9,7 +9,7 @@
 
 #include "engine/core/ini.h"
 #include "engine/input/rumble.h"
-#include "game/props/moveableprop.h"
+#include "game/props/movers/moveableprop.h"
 #include "tests/game/bosses/clingfigures.h"
 #include "tests/support/heapfixture.h"
 #include "tests/game/hero/herofixture.h"

@@ -8,7 +8,7 @@
 
 #include "game/camera/cameramessages.h"
 #include "game/effects/screeneffect.h"
-#include "game/props/restartprop.h"
+#include "game/props/progress/restartprop.h"
 #include "game/triggers/eventmessage.h"
 #include "game/triggers/teleportprop.h"
 #include "game/vehicles/mountable.h"

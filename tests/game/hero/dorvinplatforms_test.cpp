@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "game/framework/heromessages.h"
-#include "game/props/platform.h"
+#include "game/props/platforms/platform.h"
 #include "tests/game/hero/herofixture.h"
 
 namespace {

@@ -18,7 +18,7 @@
 #include "game/framework/gameglobals.h"
 #include "game/hero/dorvin.h"
 #include "game/hero/rusko.h"
-#include "game/props/platform.h"
+#include "game/props/platforms/platform.h"
 #include "tests/game/level/levelfixture.h"
 
 namespace {

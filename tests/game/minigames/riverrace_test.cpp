@@ -10,7 +10,7 @@
 #include "game/framework/heromessages.h"
 #include "game/hero/restartmessage.h"
 #include "game/minigames/riverrace.h"
-#include "game/props/restartprop.h"
+#include "game/props/progress/restartprop.h"
 #include "game/triggers/triggerprop.h"
 #include "game/vehicles/boat.h"
 #include "tests/game/minigames/minigamefixture.h"

@@ -14,8 +14,8 @@
 #include "game/effects/gameparticles.h"
 #include "game/framework/gameglobals.h"
 #include "game/hero/dorvin.h"
-#include "game/props/laserlight.h"
-#include "game/props/laserturret.h"
+#include "game/props/hazards/laserlight.h"
+#include "game/props/hazards/laserturret.h"
 #include "tests/game/props/shatterfixture.h"
 
 namespace lasertest {

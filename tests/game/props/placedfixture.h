@@ -15,7 +15,7 @@
 #include "game/camera/gamecamera.h"
 #include "game/effects/sparkparticles.h"
 #include "game/hero/rusko.h"
-#include "game/props/placedprops.h"
+#include "game/props/placed/placedprops.h"
 #include "tests/game/props/laserfixture.h"
 
 namespace placedtest {

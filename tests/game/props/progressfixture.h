@@ -10,8 +10,8 @@
 #include "engine/render/model.h"
 
 #include "game/minigames/minigame.h"
-#include "game/props/restartprop.h"
-#include "game/props/smashbonus.h"
+#include "game/props/progress/restartprop.h"
+#include "game/props/progress/smashbonus.h"
 #include "tests/game/props/progressfakes.h"
 #include "tests/support/handmodel.h"
 #include "tests/game/triggers/triggerfixture.h"

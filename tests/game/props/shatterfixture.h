@@ -18,7 +18,7 @@
 #include "game/effects/bubbles.h"
 #include "game/effects/gameparticles.h"
 #include "game/framework/gameglobals.h"
-#include "game/props/shatterable.h"
+#include "game/props/breakables/shatterable.h"
 #include "game/triggers/playonce.h"
 #include "tests/engine/render/modelfixture.h"
 #include "tests/game/props/progressfakes.h"

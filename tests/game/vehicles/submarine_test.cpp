@@ -23,7 +23,7 @@
 #include "game/effects/screeneffect.h"
 #include "game/triggers/teleportprop.h"
 #include "game/hero/restartmessage.h"
-#include "game/props/traps.h"
+#include "game/props/hazards/traps.h"
 #include "game/demo/demobiter.h"
 #include "game/effects/shockwave.h"
 #include "game/hero/collectable.h"

@@ -14,7 +14,7 @@
 #include "game/effects/gameparticles.h"
 #include "game/framework/gameglobals.h"
 #include "game/hero/dorvin.h"
-#include "game/props/laserlight.h"
+#include "game/props/hazards/laserlight.h"
 #include "game/vehicles/turret.h"
 #include "game/vehicles/watercannonball.h"
 #include "tests/game/props/laserfixture.h"
