@@ -21,9 +21,9 @@
 #include "engine/render/model.h"
 #include "engine/render/view.h"
 #include "engine/scene/scenemanager.h"
-#include "game/demo/democlasses.h"
+#include "game/shell/gameclasses.h"
 #include "game/framework/gameglobals.h"
-#include "game/level/creationtable.h"
+#include "game/level/classtable.h"
 #include "game/level/level.h"
 #include "tests/support/enginefixture.h"
 
@@ -49,7 +49,7 @@ bool StartEngine() {
     gView.Init();
     gb.view = &gView;
     gb.sceneManager = ORN_NEW OrnSceneManager();
-    Demo_RegisterClasses();
+    Game_RegisterClasses();
     Level::InitModule();
     // 2,000 props: crates, rocks and glows on a 50 x 40 grid over the floor.
     const char* types[3] = {"Crate", "prop_staticRock", "Glow"};
@@ -120,21 +120,22 @@ void BM_LoadGeneratedLevel(benchmark::State& state) {
 // 400 lookups of registered keys in lower case, in a scattered order, each walked as the scene
 // manager's lookup walks the table: keys compared ignoring case up to the end row.
 void BM_FindClassRows(benchmark::State& state) {
-    Demo_RegisterClasses();
+    Game_RegisterClasses();
     std::vector<std::string> keys;
-    for (const OrnPropCreationTable* row = gCreationTable; row->key; row++) {
+    for (const OrnPropCreationTable* row = ClassTable_Rows(); row->key; row++) {
         std::string key = row->key;
         for (char& c : key)
             c = char(tolower(c));
         keys.push_back(key);
     }
     const int n = int(keys.size());
+    const OrnPropCreationTable* table = ClassTable_Rows();
     int found = 0;
     for (auto _ : state) {
         found = 0;
         for (int i = 0; i < 400; i++) {
             const char* key = keys[(i * 97) % n].c_str();
-            const OrnPropCreationTable* row = gCreationTable;
+            const OrnPropCreationTable* row = table;
             while (row->key && Str_CompareIgnoreCase(row->key, key) != 0)
                 row++;
             found += row->key != nullptr;

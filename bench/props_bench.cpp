@@ -86,7 +86,7 @@
 #include "game/effects/sparkparticles.h"
 #include "game/framework/projectilemessages.h"
 #include "game/framework/heromessages.h"
-#include "game/level/creationtable.h"
+#include "game/level/classtable.h"
 #include "game/triggers/eventmessage.h"
 #include "game/gadgets/gustbuster.h"
 #include "game/props/cannonwaterruv.h"
@@ -385,9 +385,9 @@ void CreateProps(OrnIni* typeFile, OrnIni* levelFile, const std::string& types,
     ParseIni(typeFile, types, typeName.c_str());
     ParseIni(levelFile, level, levelName.c_str());
     OrnSceneManager* scene = gb.sceneManager;
-    scene->CreatePropDescriptors(gCreationTable, levelFile, typeFile, 1);
-    scene->CreatePropDescriptors(gCreationTable, levelFile, typeFile, 2);
-    scene->CreatePropInstances(gCreationTable, levelFile, typeFile);
+    scene->CreatePropDescriptors(ClassTable_Rows(), levelFile, typeFile, 1);
+    scene->CreatePropDescriptors(ClassTable_Rows(), levelFile, typeFile, 2);
+    scene->CreatePropInstances(ClassTable_Rows(), levelFile, typeFile);
 }
 
 // The breakables on a grid round the hero, the spawners 300 from him (each its own type, so

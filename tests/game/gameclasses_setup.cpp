@@ -1,13 +1,13 @@
-// The game registers the demo's classes when it starts; this program does the same before its
-// first test, so that the demo disc's levels load as in the game.
+// The game registers every folder's classes when it starts; this program does the same before
+// its first test, so that the levels load as in the game.
 #include <gtest/gtest.h>
 
-#include "game/demo/democlasses.h"
+#include "game/shell/gameclasses.h"
 
 namespace {
-class DemoClasses : public testing::Environment {
+class GameClasses : public testing::Environment {
   public:
-    void SetUp() override { Demo_RegisterClasses(); }
+    void SetUp() override { Game_RegisterClasses(); }
 };
-const testing::Environment* const kDemoClasses = testing::AddGlobalTestEnvironment(new DemoClasses);
+const testing::Environment* const kGameClasses = testing::AddGlobalTestEnvironment(new GameClasses);
 } // namespace
