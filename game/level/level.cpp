@@ -355,8 +355,8 @@ int Level::GroundZoneNames(char names[kLevelGroundMax][kLevelGroundNameMax]) con
 
 void Level::CreateNormalResources() {
     OrnSceneManager* scene = gb.sceneManager;
-    // The play-time modules: the minigame manager, the screen effects (still a stand-in), the
-    // cutscenes and the voice-overs.
+    // The play-time modules: the minigame manager, the screen effects, the cutscenes and the
+    // voice-overs.
     if (gb.miniGame) gb.miniGame->Init();
     gLevelCalls.screenEffectInit();
     Cutscene::Init();
