@@ -47,7 +47,7 @@
 #include "game/framework/heromessages.h"
 #include "game/framework/gameglobals.h"
 #include "game/hero/dorvin.h"
-#include "game/level/creationtable.h"
+#include "game/level/classtable.h"
 #include "game/level/level.h"
 
 namespace {
@@ -73,7 +73,7 @@ bool StartLevel() {
     // "w3a" places no figure: its type is read from the disc's type file, as a level that
     // places figures reads it while it loads.
     OrnCreatePropInfo saved = OrnSceneManager::createPropInfo;
-    OrnSceneManager::createPropInfo.table = gCreationTable;
+    OrnSceneManager::createPropInfo.table = ClassTable_Rows();
     OrnSceneManager::createPropInfo.propTypes = Level::pGlobalModelIni;
     for (int i = 0; i < kFigures; i++) {
         OrnProp* p = gb.sceneManager->CreateProp("ZorVan");
@@ -281,7 +281,7 @@ bool StartArena() {
     a->riderType.Init();
     // The steam system is the disc's type, made as the level makes it.
     OrnCreatePropInfo saved = OrnSceneManager::createPropInfo;
-    OrnSceneManager::createPropInfo.table = gCreationTable;
+    OrnSceneManager::createPropInfo.table = ClassTable_Rows();
     OrnSceneManager::createPropInfo.propTypes = Level::pGlobalModelIni;
     for (int i = 0; i < kPistons; i++) {
         const float angle = 0.63f * float(i);

@@ -10,7 +10,7 @@
 #include "engine/core/heap.h"
 #include "engine/render/view.h"
 #include "engine/scene/scenemanager.h"
-#include "game/demo/democlasses.h"
+#include "game/shell/gameclasses.h"
 #include "game/framework/gameglobals.h"
 #include "game/hero/dorvin.h"
 #include "game/level/level.h"
@@ -36,7 +36,7 @@ inline bool Bench_LoadDemoLevel(const char* who, int level, OrnHeap* heap, View*
     gb.gameStateData.SetCurrentLevel(level);
     gb.gameStateData.SetDorvinCurrentLives(3);
     gb.gameStateData.SetDorvinCurrentHealth(3);
-    Demo_RegisterClasses();
+    Game_RegisterClasses();
     Level::InitModule();
     gLevel.Init(level);
     gLevel.CreateNormalResources();

@@ -19,7 +19,7 @@
 #include "engine/scene/linemanager.h"
 #include "engine/scene/propdescriptor.h"
 #include "engine/scene/scenemanager.h"
-#include "game/demo/democlasses.h"
+#include "game/shell/gameclasses.h"
 #include "game/camera/gamecamera.h"
 #include "game/framework/gameglobals.h"
 #include "game/hero/dorvin.h"
@@ -268,7 +268,7 @@ bool StartLevel() {
     for (int i = 0; i < 5; i++)
         gb.gameStateData.SetWeaponAssembled(i, true);
     gb.gameStateData.SetRuskoUpgradeCollected(0, true);
-    Demo_RegisterClasses();
+    Game_RegisterClasses();
     Level::InitModule();
     gLevel.Init(1);
     gLevel.CreateNormalResources();

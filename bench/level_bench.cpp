@@ -2,12 +2,13 @@
 // FinaliseResources): the demo disc's level "w2a", and a generated level of 2,000 props of
 // the demo's types on a grid. Each load is released under a heap mark before the next, as
 // leaving the game releases the loading state's mark. Target: the generated level under
-// 0.5 s.
+// 0.5 s. Also 400 class lookups in the class table, as the scene manager makes them.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "host/host.h"
 #include "console/os/os.h"
@@ -20,8 +21,9 @@
 #include "engine/render/model.h"
 #include "engine/render/view.h"
 #include "engine/scene/scenemanager.h"
-#include "game/demo/democlasses.h"
+#include "game/shell/gameclasses.h"
 #include "game/framework/gameglobals.h"
+#include "game/level/classtable.h"
 #include "game/level/level.h"
 #include "tests/support/enginefixture.h"
 
@@ -47,7 +49,7 @@ bool StartEngine() {
     gView.Init();
     gb.view = &gView;
     gb.sceneManager = ORN_NEW OrnSceneManager();
-    Demo_RegisterClasses();
+    Game_RegisterClasses();
     Level::InitModule();
     // 2,000 props: crates, rocks and glows on a 50 x 40 grid over the floor.
     const char* types[3] = {"Crate", "prop_staticRock", "Glow"};
@@ -115,7 +117,37 @@ void BM_LoadGeneratedLevel(benchmark::State& state) {
     LoadLevels(state, true);
 }
 
+// 400 lookups of registered keys in lower case, in a scattered order, each walked as the scene
+// manager's lookup walks the table: keys compared ignoring case up to the end row.
+void BM_FindClassRows(benchmark::State& state) {
+    Game_RegisterClasses();
+    std::vector<std::string> keys;
+    for (const OrnPropCreationTable* row = ClassTable_Rows(); row->key; row++) {
+        std::string key = row->key;
+        for (char& c : key)
+            c = char(tolower(c));
+        keys.push_back(key);
+    }
+    const int n = int(keys.size());
+    const OrnPropCreationTable* table = ClassTable_Rows();
+    int found = 0;
+    for (auto _ : state) {
+        found = 0;
+        for (int i = 0; i < 400; i++) {
+            const char* key = keys[(i * 97) % n].c_str();
+            const OrnPropCreationTable* row = table;
+            while (row->key && Str_CompareIgnoreCase(row->key, key) != 0)
+                row++;
+            found += row->key != nullptr;
+        }
+        benchmark::DoNotOptimize(found);
+    }
+    state.counters["rows"] = n;
+    state.counters["found"] = found;
+}
+
 } // namespace
 
+BENCHMARK(BM_FindClassRows)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LoadDemoLevel)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadGeneratedLevel)->Unit(benchmark::kMillisecond);

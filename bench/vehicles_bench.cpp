@@ -39,7 +39,7 @@
 #include "engine/scene/creationtable.h"
 #include "engine/core/math/random.h"
 #include "engine/input/nyxinput.h"
-#include "game/level/creationtable.h"
+#include "game/level/classtable.h"
 #include "game/minigames/riverrace.h"
 #include "game/triggers/triggerprop.h"
 #include "game/props/hazards/laserlight.h"
@@ -212,7 +212,7 @@ int gRaftEnd = 0;
 
 // A prop of a class row, made, loaded from its lines, resolved and reset as the scene would.
 OrnProp* MakeFromRow(const char* key, const char* lines) {
-    const OrnPropCreationTable* row = gCreationTable;
+    const OrnPropCreationTable* row = ClassTable_Rows();
     while (row->key && strcmp(row->key, key) != 0)
         row++;
     if (!row->key) return nullptr;
@@ -360,7 +360,7 @@ bool StartSubmarine() {
     if (started) return started > 0;
     started = -1;
     if (!StartLevel()) return false;
-    const OrnPropCreationTable* row = gCreationTable;
+    const OrnPropCreationTable* row = ClassTable_Rows();
     while (row->key && strcmp(row->key, "CLS_SubmarinePulseGun_ProjMgr_01") != 0)
         row++;
     if (!row->key) return false;

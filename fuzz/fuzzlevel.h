@@ -27,8 +27,8 @@
 #include "engine/system/system.h"
 #include "fuzz/fuzzdisc.h"
 #include "fuzz/fuzzrender.h"
-#include "game/demo/democlasses.h"
-#include "game/level/creationtable.h"
+#include "game/shell/gameclasses.h"
+#include "game/level/classtable.h"
 #include "game/shell/game.h"
 #include "game/framework/gameglobals.h"
 #include "tests/support/enginefixture.h"
@@ -77,16 +77,16 @@ inline void FuzzLevel_Load(OrnIni* level) {
     gb.collisionManager->Init(zones, -1, 256, w.scene, 1);
     OrnCollision_AddManager(gb.collisionManager);
     gb.lineManager->Init(nullptr, w.scene);
-    Demo_RegisterClasses();
+    Game_RegisterClasses();
     OrnSceneManager* s = w.scene;
     s->ParseSwappableProps(level);
     s->BeginCreateProps();
-    s->CreatePropDescriptors(gCreationTable, &w.global, &w.propTypes, 1);
-    s->CreatePropDescriptors(gCreationTable, level, &w.propTypes, 1);
-    s->CreatePropDescriptors(gCreationTable, &w.global, &w.propTypes, 2);
-    s->CreatePropDescriptors(gCreationTable, level, &w.propTypes, 2);
-    s->CreatePropInstances(gCreationTable, &w.global, &w.propTypes);
-    s->CreatePropInstances(gCreationTable, level, &w.propTypes);
+    s->CreatePropDescriptors(ClassTable_Rows(), &w.global, &w.propTypes, 1);
+    s->CreatePropDescriptors(ClassTable_Rows(), level, &w.propTypes, 1);
+    s->CreatePropDescriptors(ClassTable_Rows(), &w.global, &w.propTypes, 2);
+    s->CreatePropDescriptors(ClassTable_Rows(), level, &w.propTypes, 2);
+    s->CreatePropInstances(ClassTable_Rows(), &w.global, &w.propTypes);
+    s->CreatePropInstances(ClassTable_Rows(), level, &w.propTypes);
     s->ResolveSwappableProps();
     s->EndCreateProps();
     s->Optimise();

@@ -14,7 +14,7 @@
 #include "engine/render/view.h"
 #include "engine/scene/scenemanager.h"
 #include "fuzz/fuzzlevel.h"
-#include "game/demo/democlasses.h"
+#include "game/shell/gameclasses.h"
 #include "game/camera/gamecamera.h"
 #include "game/framework/gameglobals.h"
 #include "game/level/level.h"
@@ -27,7 +27,7 @@ void RunLevel() {
     gb.sceneManager = ORN_NEW OrnSceneManager();
     if (!gb.sceneManager) return;
     OrnWater_SetSceneManager(gb.sceneManager);
-    Demo_RegisterClasses();
+    Game_RegisterClasses();
     Level::InitModule();
     gLevel.Init(1);
     gLevel.CreateNormalResources();

@@ -5,7 +5,7 @@
 
 #include "game/camera/gamecamera.h"
 #include "game/effects/gameparticles.h"
-#include "game/level/creationtable.h"
+#include "game/level/classtable.h"
 #include "tests/support/handmodel.h"
 
 namespace propsbench {
@@ -92,9 +92,9 @@ void CreateProps(OrnIni* typeFile, OrnIni* levelFile, const std::string& types,
     ParseIni(typeFile, types, typeName.c_str());
     ParseIni(levelFile, level, levelName.c_str());
     OrnSceneManager* scene = gb.sceneManager;
-    scene->CreatePropDescriptors(gCreationTable, levelFile, typeFile, 1);
-    scene->CreatePropDescriptors(gCreationTable, levelFile, typeFile, 2);
-    scene->CreatePropInstances(gCreationTable, levelFile, typeFile);
+    scene->CreatePropDescriptors(ClassTable_Rows(), levelFile, typeFile, 1);
+    scene->CreatePropDescriptors(ClassTable_Rows(), levelFile, typeFile, 2);
+    scene->CreatePropInstances(ClassTable_Rows(), levelFile, typeFile);
 }
 
 OrnBaseParticleSystem* SharedSystem(const char* type) {

@@ -28,7 +28,7 @@
 #include "game/demo/demowatercannon.h"
 #include "game/demo/demobombthrower.h"
 #include "game/enemies/enemy.h"
-#include "game/level/creationtable.h"
+#include "game/level/classtable.h"
 #include "game/level/levelcalls.h"
 
 const OrnPropCreationTable gDemoClassRows[] = {
@@ -119,7 +119,7 @@ const OrnPropCreationTable gDemoClassRows[] = {
 };
 
 void Demo_RegisterClasses() {
-    CreationTable_AddRows(gDemoClassRows);
+    ClassTable_AddRows(gDemoClassRows);
     LevelCalls_SetDemoExtras(
         {DemoExtras_Create, DemoExtras_Update, DemoExtras_Draw, DemoExtras_Destroy});
 }

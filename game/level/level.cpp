@@ -36,7 +36,7 @@
 #include "game/gadgets/warpball.h"
 #include "game/props/hazards/laserlight.h"
 #include "game/props/progress/smashbonus.h"
-#include "game/level/creationtable.h"
+#include "game/level/classtable.h"
 #include "game/level/levelcalls.h"
 #include "game/physics/watervolume.h"
 #include "game/hero/dorvin.h"
@@ -151,9 +151,10 @@ void SetDomeSettings(Model* dome) {
 // One pass of prop descriptors: the global prop file's, then the level's.
 void CreateDescriptors(OrnIni* levelIni, unsigned pass) {
     if (!gb.sceneManager) return;
-    gb.sceneManager->CreatePropDescriptors(gCreationTable, Level::pGlobalLv2Ini,
+    gb.sceneManager->CreatePropDescriptors(ClassTable_Rows(), Level::pGlobalLv2Ini,
                                            Level::pGlobalModelIni, pass);
-    gb.sceneManager->CreatePropDescriptors(gCreationTable, levelIni, Level::pGlobalModelIni, pass);
+    gb.sceneManager->CreatePropDescriptors(ClassTable_Rows(), levelIni, Level::pGlobalModelIni,
+                                           pass);
 }
 
 // A prop of the scene by its type name; none without a scene.
@@ -354,8 +355,8 @@ int Level::GroundZoneNames(char names[kLevelGroundMax][kLevelGroundNameMax]) con
 
 void Level::CreateNormalResources() {
     OrnSceneManager* scene = gb.sceneManager;
-    // The play-time modules: the minigame manager, the screen effects (still a stand-in), the
-    // cutscenes and the voice-overs.
+    // The play-time modules: the minigame manager, the screen effects, the cutscenes and the
+    // voice-overs.
     if (gb.miniGame) gb.miniGame->Init();
     gLevelCalls.screenEffectInit();
     Cutscene::Init();
@@ -438,7 +439,7 @@ void Level::CreateNormalResources() {
                                   "the level has only its global props"};
     for (int i = 0; i < 2; i++) {
         int before = CountProps();
-        if (scene) scene->CreatePropInstances(gCreationTable, propFiles[i], pGlobalModelIni);
+        if (scene) scene->CreatePropInstances(ClassTable_Rows(), propFiles[i], pGlobalModelIni);
         const int made = CountProps() - before;
         if (propFiles[i] && propFiles[i]->unclosed) {
             const char* result = Str_Printf("%d instances read before the cut", made);

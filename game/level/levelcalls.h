@@ -1,8 +1,7 @@
-// The level's calls into modules that are still stand-ins (the screen effects,
-// the HUD, the ruv ski, the dome override and the demo disc's own props), one
-// function pointer each, so that a test can record where they fall among the level's steps.
-// gLevelCalls holds the stand-ins (LevelCalls_Engine) unless a test replaces them; an entry
-// goes when its module arrives and the level calls it directly.
+// The level's calls into other modules (the screen effects, the HUD's 3D pass, the ruv ski's
+// effects, the cutscene's dome override and the demo disc's own props), one function pointer
+// each, so that a test can record where they fall among the level's steps. gLevelCalls holds
+// the modules' own calls (LevelCalls_Engine) unless a test replaces them.
 #pragma once
 
 class Model;
@@ -24,7 +23,7 @@ struct LevelCalls {
 #undef LEVEL_CALL_MEMBER
 };
 
-// The stand-ins.
+// The modules' own calls; the ruv ski's effects draw nothing, as no ruv ski is built.
 LevelCalls LevelCalls_Engine();
 
 // The demo disc's own extras, which the demo hands to the level when it registers its classes

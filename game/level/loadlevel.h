@@ -39,8 +39,8 @@ class LoadingScreen : public UIScreen {
     void SetWeights(int packageSize, int soundSize);
 };
 
-// What the loading steps call in modules that are still stand-ins (the front end's radar), so
-// that a test can record where it falls among the steps.
+// What the loading steps call in another module (the HUD's radar), so that a test can record
+// where it falls among the steps.
 struct LoadingCalls {
     void (*radarInit)();
 };

@@ -24,7 +24,7 @@
 #include "engine/system/system.h"
 #include "engine/text/font.h"
 #include "engine/text/translation.h"
-#include "game/demo/democlasses.h"
+#include "game/shell/gameclasses.h"
 #include "game/framework/cheats.h"
 #include "game/framework/controlsetup.h"
 #include "game/shell/endofgame.h"
@@ -238,7 +238,7 @@ void Game_Init() {
     gb.frontEndFont = Font::Create("Font_FrontEnd", 1);
 
     Controls_Setup();
-    Demo_RegisterClasses();
+    Game_RegisterClasses();
     gb.miniGame = ORN_NEW MiniGame();
     if (gb.miniGame) gb.miniGame->Init();
 

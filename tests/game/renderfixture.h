@@ -24,7 +24,7 @@
 #include "engine/scene/prop.h"
 #include "game/camera/gamecamera.h"
 #include "game/framework/gameglobals.h"
-#include "game/level/creationtable.h"
+#include "game/level/classtable.h"
 #include "tests/engine/core/discfixture.h"
 #include "tests/game/demo/demorender.h"
 #include "tests/game/level/levelfixture.h"
@@ -67,7 +67,7 @@ struct RowProps {
     // The started descriptor of the row `key`, drawing with the disc's `material` (none when
     // null); null, with a failure, when the table has no such row.
     OrnPropDescriptor* Describe(const char* key, const char* material) {
-        const OrnPropCreationTable* row = gCreationTable;
+        const OrnPropCreationTable* row = ClassTable_Rows();
         while (row->key && strcmp(row->key, key) != 0)
             row++;
         if (!row->key) {

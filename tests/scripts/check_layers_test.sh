@@ -77,7 +77,7 @@ fail game/physics/sdl.cpp     #include <SDL2/SDL.h>
 fail game/props/switches/up.cpp #include \"game/levelscripts/levelcontrollers.h\"
 fail game/props/hazards/up.cpp  #include \"game/critters/critter.h\"
 fail game/props/platforms/up.cpp #include \"game/props/switches/lever.h\"
-fail game/levelscripts/up.cpp   #include \"game/level/creationtable.h\"
+fail game/levelscripts/up.cpp   #include \"game/level/classtable.h\"
 fail game/bosses/up.cpp         #include \"game/levelscripts/levelcontrollers.h\"
 pass game/hero/down.cpp       #include \"game/physics/movement.h\"
 pass game/shell/down.cpp      #include \"game/demo/democlasses.h\"

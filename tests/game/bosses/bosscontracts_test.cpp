@@ -13,7 +13,7 @@
 #include "game/bosses/zorvan.h"
 #include "game/bosses/zorvanmessages.h"
 #include "game/effects/gameparticles.h"
-#include "game/level/creationtable.h"
+#include "game/level/classtable.h"
 #include "game/framework/projectilemessages.h"
 #include "game/physics/gametools.h"
 #include "game/props/breakables/spawner.h"
@@ -98,7 +98,7 @@ TEST_F(BossContracts, FiguresBehindASpawnPool) {
 TEST_F(BossContracts, CreatedPropOfAnotherRowCountsAsNone) {
     const OrnPropCreationTable* figureRow = nullptr;
     const OrnPropCreationTable* otherRow = nullptr;
-    for (const OrnPropCreationTable* r = gCreationTable; r->key; r++) {
+    for (const OrnPropCreationTable* r = ClassTable_Rows(); r->key; r++) {
         const std::string key = r->key;
         if (key == "CLS_ZorVan") figureRow = r;
         if (key == "CLS_NyxProp") otherRow = r;

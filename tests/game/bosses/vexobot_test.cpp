@@ -10,7 +10,7 @@
 #include "game/bosses/vexobotshots.h"
 #include "game/framework/heromessages.h"
 #include "game/gadgets/bubblegumgun.h"
-#include "game/level/creationtable.h"
+#include "game/level/classtable.h"
 #include "game/framework/projectilemessages.h"
 #include "game/hero/rusko.h"
 #include "game/hero/weapontarget.h"
@@ -223,7 +223,7 @@ TEST_F(Boss, RestartByRound) {
 // manager of another class under the name is refused (never fired through) and warned about.
 TEST_F(Boss, ShotManagersOnlyOfTheirOwnClass) {
     const auto rowOf = [](const char* key) -> const OrnPropCreationTable* {
-        for (const OrnPropCreationTable* row = gCreationTable; row->key; row++)
+        for (const OrnPropCreationTable* row = ClassTable_Rows(); row->key; row++)
             if (std::string(row->key) == key) return row;
         return nullptr;
     };

@@ -14,7 +14,7 @@
 #include "game/critters/butterfly.h"
 #include "game/framework/gameglobals.h"
 #include "game/hero/dorvin.h"
-#include "game/level/creationtable.h"
+#include "game/level/classtable.h"
 #include "tests/game/physics/worldfixture.h"
 #include "tests/support/madeprops.h"
 
@@ -67,7 +67,7 @@ class CritterWorld : public querytest::WorldTest {
         return taken;
     }
     static const OrnPropCreationTable* Row(const char* key) {
-        for (const OrnPropCreationTable* r = gCreationTable; r->key; r++)
+        for (const OrnPropCreationTable* r = ClassTable_Rows(); r->key; r++)
             if (strcmp(r->key, key) == 0) return r;
         return nullptr;
     }

@@ -15,7 +15,7 @@
 #include "engine/scene/scenemanager.h"
 #include "engine/sound/nyxsound.h"
 #include "engine/sound/sound.h"
-#include "game/level/creationtable.h"
+#include "game/level/classtable.h"
 #include "game/cutscene/trelliplayer.h"
 #include "tests/game/cutscene/cutscenefixture.h"
 #include "tests/support/thpfixture.h"
@@ -419,7 +419,7 @@ TEST_F(CutsceneManager, ScriptMemoryLeavesOthersObjectsAlone) {
     ASSERT_NE(scene, nullptr);
     OrnSceneManagerInit init{0.0f, 1.0f};
     scene->Init(&init);
-    OrnSceneManager::createPropInfo.table = gCreationTable;
+    OrnSceneManager::createPropInfo.table = ClassTable_Rows();
     gb.sceneManager = scene;
     Cutscene::Init();
     VoiceOver::Init();

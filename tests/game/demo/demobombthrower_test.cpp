@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "game/bosses/waterarenamessages.h"
-#include "game/level/creationtable.h"
+#include "game/level/classtable.h"
 #include "game/triggers/eventmessage.h"
 #include "tests/game/bosses/waterarenafixture.h"
 
@@ -26,7 +26,7 @@ struct BombThrowerTest : arenatest::WaterArenaTest {
         UseScene();
         bombType.Init();
         bombType.name = const_cast<char*>("WaterBomb");
-        for (const OrnPropCreationTable* row = gCreationTable; row->key; row++)
+        for (const OrnPropCreationTable* row = ClassTable_Rows(); row->key; row++)
             if (std::string(row->key) == "CLS_WaterBomb") bombType.creationRow = row;
         throwerType.Init();
         throwerType.name = const_cast<char*>("DemoBombThrower");

@@ -11,7 +11,7 @@
 
 #include "engine/core/ini.h"
 #include "game/bosses/vexobotshots.h"
-#include "game/level/creationtable.h"
+#include "game/level/classtable.h"
 #include "tests/game/bosses/w6cfixture.h"
 
 namespace {
@@ -39,7 +39,7 @@ struct Launcher : w6ctest::W6CTest {
         gUpdateTimeDelta = kDt;
         ballType.Init();
         ballType.name = const_cast<char*>("Vexobot_ProjMgr_01");
-        for (const OrnPropCreationTable* row = gCreationTable; row->key; row++)
+        for (const OrnPropCreationTable* row = ClassTable_Rows(); row->key; row++)
             if (std::string(row->key) == "CLS_Vexobot_ProjMgr_01") ballType.creationRow = row;
         ballType.maxProjectiles = 4;
         ballType.lifeSpan = 10.0f;

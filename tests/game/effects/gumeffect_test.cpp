@@ -12,7 +12,7 @@
 #include "engine/fx/particles.h"
 #include "game/effects/sparkparticles.h"
 #include "game/framework/gameglobals.h"
-#include "game/level/creationtable.h"
+#include "game/level/classtable.h"
 #include "tests/engine/render/modelfixture.h"
 
 namespace {
@@ -86,7 +86,7 @@ class GumTest : public ModelTest {
     }
     // The shared splatting spark system the burst feeds.
     void Goop() {
-        const OrnPropCreationTable* row = gCreationTable;
+        const OrnPropCreationTable* row = ClassTable_Rows();
         while (row->key && strcmp(row->key, "CLS_SparkParticleSystem") != 0)
             row++;
         ASSERT_NE(row->key, nullptr);

@@ -12,7 +12,7 @@
 #include "engine/fx/particles.h"
 #include "engine/scene/creationtable.h"
 #include "engine/scene/prop.h"
-#include "game/level/creationtable.h"
+#include "game/level/classtable.h"
 #include "tests/engine/core/discfixture.h"
 
 class ParticleSystemsTest : public DiscTest {
@@ -39,7 +39,7 @@ class ParticleSystemsTest : public DiscTest {
         DiscTest::TearDown();
     }
     static const OrnPropCreationTable* Row(const std::string& key) {
-        for (const OrnPropCreationTable* r = gCreationTable; r->key; r++)
+        for (const OrnPropCreationTable* r = ClassTable_Rows(); r->key; r++)
             if (key == r->key) return r;
         return nullptr;
     }

@@ -11,7 +11,7 @@
 #include "engine/render/model.h"
 #include "game/effects/gameparticles.h"
 #include "game/effects/relativeparticles.h"
-#include "game/level/creationtable.h"
+#include "game/level/classtable.h"
 #include "tests/game/renderfixture.h"
 
 namespace {

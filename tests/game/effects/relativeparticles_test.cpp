@@ -213,7 +213,7 @@ class OwnedSystems : public SceneTest {
                     "Type = global\n"
                     "[SteamRuvPS]\nalias = CLS_SteamRuvPS\nType = global\n",
                     "global.model", kIniFlagNoEmptyLines);
-        OrnSceneManager::createPropInfo.table = gCreationTable;
+        OrnSceneManager::createPropInfo.table = ClassTable_Rows();
         OrnSceneManager::createPropInfo.propTypes = types;
     }
     void TearDown() override {

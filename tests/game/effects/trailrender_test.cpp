@@ -17,7 +17,7 @@
 #include "game/effects/surfacetrail.h"
 #include "game/effects/trail.h"
 #include "game/framework/gameglobals.h"
-#include "game/level/creationtable.h"
+#include "game/level/classtable.h"
 #include "tests/game/renderfixture.h"
 
 namespace {

@@ -18,7 +18,7 @@
 #include "game/effects/spacewarp.h"
 #include "game/effects/waterstream.h"
 #include "game/framework/gameglobals.h"
-#include "game/level/creationtable.h"
+#include "game/level/classtable.h"
 #include "tests/game/renderfixture.h"
 
 namespace {

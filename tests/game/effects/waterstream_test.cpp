@@ -21,7 +21,7 @@
 #include "engine/scene/scenemanager.h"
 #include "game/effects/gameparticles.h"
 #include "game/hero/dorvin.h"
-#include "game/level/creationtable.h"
+#include "game/level/classtable.h"
 #include "tests/game/linkfakes.h"
 #include "tests/game/physics/worldfixture.h"
 
@@ -70,7 +70,7 @@ class WaterStreamTest : public querytest::WorldTest {
                                           float radius) { Record(m, mask, point, radius); };
         OrnParticleSystem_InitModule(480);
         const OrnPropCreationTable* row = nullptr;
-        for (const OrnPropCreationTable* r = gCreationTable; r->key; r++)
+        for (const OrnPropCreationTable* r = ClassTable_Rows(); r->key; r++)
             if (std::string(r->key) == "CLS_WaterSplashParticleSystem") row = r;
         ASSERT_NE(row, nullptr);
         desc = row->createDescriptor();

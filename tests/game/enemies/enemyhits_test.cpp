@@ -19,7 +19,7 @@
 #include "game/framework/projectilemessages.h"
 #include "game/hero/rusko.h"
 #include "game/hero/weapontarget.h"
-#include "game/level/creationtable.h"
+#include "game/level/classtable.h"
 #include "game/triggers/eventmessage.h"
 #include "tests/game/enemies/enemyfixture.h"
 
@@ -391,7 +391,7 @@ namespace {
 TEST_F(EnemyTest, DeathGlowSkippedForAModelWithoutNodes) {
     OrnParticleSystem_InitModule(48);
     const OrnPropCreationTable* row = nullptr;
-    for (const OrnPropCreationTable* r = gCreationTable; r->key; r++)
+    for (const OrnPropCreationTable* r = ClassTable_Rows(); r->key; r++)
         if (strcmp(r->key, "CLS_LightParticleSystem") == 0) row = r;
     ASSERT_NE(row, nullptr);
     OrnPropDescriptor* d = row->createDescriptor();

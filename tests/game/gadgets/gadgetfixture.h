@@ -24,7 +24,7 @@
 #include "game/framework/gameglobals.h"
 #include "game/gadgets/projectile.h"
 #include "game/framework/projectilemessages.h"
-#include "game/level/creationtable.h"
+#include "game/level/classtable.h"
 #include "tests/engine/render/modelfixture.h"
 #include "tests/game/effects/particlerecorder.h"
 #include "tests/game/linkfakes.h"
@@ -76,7 +76,7 @@ M* LoadManager(int n, float lifeSpan,
     d->Init();
     d->maxProjectiles = n;
     d->lifeSpan = lifeSpan;
-    for (const OrnPropCreationTable* r = gCreationTable; r->key; r++)
+    for (const OrnPropCreationTable* r = ClassTable_Rows(); r->key; r++)
         if (r->createProp == OrnPropCreation_NewProp<M>) d->creationRow = r;
     M* m = new M();
     m->descriptor = d.get();

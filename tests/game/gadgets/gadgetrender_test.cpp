@@ -22,7 +22,7 @@
 #include "game/gadgets/magneticturner.h"
 #include "game/gadgets/warpball.h"
 #include "game/hero/dorvin.h"
-#include "game/level/creationtable.h"
+#include "game/level/classtable.h"
 #include "tests/game/renderfixture.h"
 #include "tests/game/gadgets/gadgetfixture.h"
 #include "tests/game/linkfakes.h"

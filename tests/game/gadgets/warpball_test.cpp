@@ -20,7 +20,7 @@ class WarpBallTest : public GadgetTest {
   protected:
     void SetUp() override {
         GadgetTest::SetUp();
-        for (const OrnPropCreationTable* r = gCreationTable; r->key; r++)
+        for (const OrnPropCreationTable* r = ClassTable_Rows(); r->key; r++)
             if (r->createProp == OrnPropCreation_NewProp<SpaceWarp>) warpType.creationRow = r;
         plainType.creationRow = nullptr;
         LinkFakes::hooks.createProp = [this](OrnSceneManager*, const char* type) -> OrnProp* {

@@ -10,7 +10,7 @@
 #include "engine/scene/creationtable.h"
 #include "engine/scene/propdescriptor.h"
 #include "engine/scene/scenemanager.h"
-#include "game/level/creationtable.h"
+#include "game/level/classtable.h"
 #include "tests/game/hero/grabfixture.h"
 #include "tests/game/linkfakes.h"
 
@@ -95,7 +95,7 @@ struct GadgetTest : GrabTest {
         if (!particlesUp) OrnParticleSystem_InitModule(480);
         particlesUp = true;
         const OrnPropCreationTable* row = nullptr;
-        for (const OrnPropCreationTable* r = gCreationTable; r->key; r++)
+        for (const OrnPropCreationTable* r = ClassTable_Rows(); r->key; r++)
             if (std::string(r->key) == key) row = r;
         if (!row) return nullptr;
         OrnPropDescriptor* desc = row->createDescriptor();

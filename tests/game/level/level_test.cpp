@@ -24,7 +24,7 @@
 #include "engine/scene/prop.h"
 #include "engine/scene/propdescriptor.h"
 #include "game/framework/gameglobals.h"
-#include "game/level/creationtable.h"
+#include "game/level/classtable.h"
 #include "game/level/level.h"
 #include "game/level/levelcalls.h"
 #include "tests/engine/core/discfixture.h"
@@ -300,7 +300,7 @@ std::vector<OrnPropDescriptor*> gBuiltDescriptors;
 
 OrnProp* BuiltOrPlainProp(const char* name) {
     std::string key = std::string("CLS_") + name;
-    for (const OrnPropCreationTable* row = gCreationTable; row->key; row++) {
+    for (const OrnPropCreationTable* row = ClassTable_Rows(); row->key; row++) {
         if (key != row->key) continue;
         OrnPropDescriptor* d = row->createDescriptor();
         d->creationRow = row;

@@ -9,7 +9,7 @@
 
 #include "engine/core/globals.h"
 #include "engine/fx/particles.h"
-#include "game/level/creationtable.h"
+#include "game/level/classtable.h"
 #include "game/framework/gameglobals.h"
 #include "game/triggers/playonce.h"
 #include "game/hero/dorvin.h"
@@ -114,7 +114,7 @@ class FakeHero : public Dorvin {
 inline const OrnPropCreationTable* TriggerTestTable() {
     static std::vector<OrnPropCreationTable> table;
     if (table.empty()) {
-        for (const OrnPropCreationTable* row = gCreationTable; row->key; row++)
+        for (const OrnPropCreationTable* row = ClassTable_Rows(); row->key; row++)
             table.push_back(*row);
         table.push_back({"CLS_Receiver", OrnPropCreation_NewDescriptor<OrnPropDescriptor>,
                          OrnPropCreation_NewProp<ReceiverProp>});

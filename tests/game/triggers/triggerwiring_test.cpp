@@ -149,7 +149,7 @@ const ClassRow kClassRows[] = {
 
 TEST_F(TriggerTest, FactoryRowsMakeTheirClasses) {
     for (const ClassRow& c : kClassRows) {
-        const OrnPropCreationTable* row = gCreationTable;
+        const OrnPropCreationTable* row = ClassTable_Rows();
         while (row->key && strcmp(row->key, c.key) != 0)
             row++;
         ASSERT_NE(row->key, nullptr) << c.key;

@@ -22,7 +22,7 @@
 #include "game/camera/gamecamera.h"
 #include "game/effects/gameparticles.h"
 #include "game/framework/gameglobals.h"
-#include "game/level/creationtable.h"
+#include "game/level/classtable.h"
 #include "game/vehicles/boat.h"
 #include "tests/game/physics/worldfixture.h"
 #include "tests/game/props/laserfixture.h"
@@ -114,7 +114,7 @@ class BoatWorld : public querytest::WorldTest {
             take(l);
     }
     static const OrnPropCreationTable* Row(const char* key) {
-        for (const OrnPropCreationTable* r = gCreationTable; r->key; r++)
+        for (const OrnPropCreationTable* r = ClassTable_Rows(); r->key; r++)
             if (strcmp(r->key, key) == 0) return r;
         return nullptr;
     }

@@ -11,7 +11,7 @@
 #include "game/effects/bubbles.h"
 #include "game/effects/gameparticles.h"
 #include "game/framework/gameglobals.h"
-#include "game/level/creationtable.h"
+#include "game/level/classtable.h"
 #include "game/vehicles/submarine.h"
 #include "game/vehicles/subpulsegun.h"
 #include "tests/game/renderfixture.h"

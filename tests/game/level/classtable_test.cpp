@@ -1,6 +1,7 @@
-// The game's factory table: its keys and classes against the game's list of class keys, the
-// lookup through the scene manager, and what a factory's fresh object holds. Later prop
-// classes extend the member checks below with their rows.
+// The game's class table as the folders register it: its keys and classes against the game's
+// list of class keys, a table that grows past every key, the lookup through the scene manager,
+// and what a factory's fresh object holds. Later prop classes extend the member checks below
+// with their rows.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -13,13 +14,15 @@
 
 #include "engine/core/heap.h"
 #include "engine/core/str.h"
+#include "engine/scene/creationregistry.h"
 #include "engine/scene/nyxprop.h"
 #include "engine/sound/nyxsoundprop.h"
 #include "game/triggers/conditionaltrigger.h"
-#include "game/level/creationtable.h"
+#include "game/level/classtable.h"
 #include "game/critters/butterfly.h"
 #include "game/critters/nyxpathsegment.h"
 #include "game/demo/democlasses.h"
+#include "game/shell/gameclasses.h"
 #include "game/demo/democamerashake.h"
 #include "game/demo/democameraview.h"
 #include "game/demo/democharacter.h"
@@ -612,9 +615,9 @@ template <typename T> std::string ClassName(const T& object) {
     return out;
 }
 
-TEST(CreationTable, KeysAreTheGamesOrTheProjectsOwnOnceEachWithBothFactories) {
+TEST(ClassTable, KeysAreTheGamesOrTheProjectsOwnOnceEachWithBothFactories) {
     std::set<std::string> seen;
-    const OrnPropCreationTable* row = gCreationTable;
+    const OrnPropCreationTable* row = ClassTable_Rows();
     for (; row->key; row++) {
         std::string folded = row->key;
         for (char& c : folded)
@@ -641,38 +644,83 @@ TEST(CreationTable, KeysAreTheGamesOrTheProjectsOwnOnceEachWithBothFactories) {
     EXPECT_TRUE(GameRow("CLS_GameCamera") && seen.count("cls_gamecamera"));
 }
 
-// The demo registers its rows at start-up: each is then in the table once, and registering
-// again, or a row whose key the table has in another case, adds nothing.
-TEST(CreationTable, RegisteredRowsAreAddedOnceBeforeTheEndRow) {
+// The folders register their rows at start-up: each is then in the table once, and
+// registering again, or a row whose key the table has in another case, adds nothing.
+TEST(ClassTable, RegisteredRowsAreAddedOnceBeforeTheEndRow) {
     auto rows = [] {
         int n = 0;
-        while (gCreationTable[n].key)
+        while (ClassTable_Rows()[n].key)
             n++;
         return n;
     };
-    Demo_RegisterClasses();
+    Game_RegisterClasses();
     const int registered = rows();
+    const OrnPropCreationTable* first = ClassTable_Rows();
     for (const OrnPropCreationTable* demo = gDemoClassRows; demo->key; demo++) {
         int found = 0;
         for (int i = 0; i < registered; i++)
-            found += Str_CompareIgnoreCase(gCreationTable[i].key, demo->key) == 0;
+            found += Str_CompareIgnoreCase(ClassTable_Rows()[i].key, demo->key) == 0;
         EXPECT_EQ(found, 1) << demo->key;
     }
+    Game_RegisterClasses();
     Demo_RegisterClasses();
     const OrnPropCreationTable again[] = {{"cls_democharacter",
                                            OrnPropCreation_NewDescriptor<OrnPropDescriptor>,
                                            OrnPropCreation_NewProp<OrnProp>},
                                           {nullptr, nullptr, nullptr}};
-    EXPECT_TRUE(CreationTable_AddRows(again));
+    ClassTable_AddRows(again);
     EXPECT_EQ(rows(), registered);
-    EXPECT_EQ(gCreationTable[registered].createProp, nullptr) << "the end row stays";
+    EXPECT_EQ(ClassTable_Rows(), first) << "registering nothing new keeps the table in place";
+    EXPECT_EQ(ClassTable_Rows()[registered].createProp, nullptr) << "the end row stays";
+}
+
+// The table takes as many rows as register: every game key (a plain prop for the classes not
+// built yet) and the demo's rows, more than any fixed table held, each found once; a row read
+// before the table grew still reads the same (descriptors keep their row), and registering it
+// all again adds nothing.
+TEST(ClassTable, TakesEveryGameKeyAndTheDemoRowsOnceEach) {
+    std::vector<OrnPropCreationTable> gameRows;
+    for (const ClassRow& r : kGameRows)
+        gameRows.push_back({r.key, OrnPropCreation_NewDescriptor<OrnPropDescriptor>,
+                            OrnPropCreation_NewProp<OrnProp>});
+    gameRows.push_back({nullptr, nullptr, nullptr});
+    int demoRows = 0;
+    while (gDemoClassRows[demoRows].key)
+        demoRows++;
+    OrnPropCreationRegistry table;
+    EXPECT_EQ(table.AddRows(gDemoClassRows), demoRows);
+    const OrnPropCreationTable* demoRow = table.Find(gDemoClassRows[0].key);
+    ASSERT_NE(demoRow, nullptr);
+    for (size_t i = 0; i + 1 < gameRows.size(); i++) { // one at a time: the table grows often
+        const OrnPropCreationTable one[] = {gameRows[i], {nullptr, nullptr, nullptr}};
+        EXPECT_EQ(table.AddRows(one), 1) << gameRows[i].key;
+    }
+    const int count = table.Count();
+    EXPECT_EQ(count, int(std::size(kGameRows)) + demoRows);
+    EXPECT_GT(count, 256);
+    EXPECT_EQ(table.Rows()[count].key, nullptr);
+    EXPECT_EQ(table.Rows()[count].createProp, nullptr);
+    EXPECT_STREQ(demoRow->key, gDemoClassRows[0].key);
+    EXPECT_EQ(demoRow->createProp, gDemoClassRows[0].createProp);
+    EXPECT_EQ(table.AddRows(gameRows.data()) + table.AddRows(gDemoClassRows), 0);
+    EXPECT_EQ(table.Count(), count);
+    auto found = [&](const char* key) {
+        int n = 0;
+        for (const OrnPropCreationTable* row = table.Rows(); row->key; row++)
+            n += Str_CompareIgnoreCase(row->key, key) == 0;
+        return n;
+    };
+    for (const ClassRow& r : kGameRows)
+        EXPECT_EQ(found(r.key), 1) << r.key;
+    for (const OrnPropCreationTable* demo = gDemoClassRows; demo->key; demo++)
+        EXPECT_EQ(found(demo->key), 1) << demo->key;
 }
 
 // Each row of a game key makes the prop class and the descriptor class that the game gives
 // it, and the fresh prop holds zeros past its virtual table pointer, as a heap block would,
 // also when no heap is current and the block comes from the system allocator, here with
 // garbage left in it.
-using CreationTableObjects = DiscTest;
+using ClassTableObjects = DiscTest;
 
 // Rows whose classes build members in their constructors (a script object with its own
 // virtual table, a character's state machine at -1 and its cleared movement object, the
@@ -765,10 +813,10 @@ std::vector<unsigned char> FreshPropBytes(const OrnPropCreationTable* row, size_
     return out;
 }
 
-TEST_F(CreationTableObjects, RowsMakeTheirClassesAndFreshPropsAreZero) {
+TEST_F(ClassTableObjects, RowsMakeTheirClassesAndFreshPropsAreZero) {
     while (OrnHeap::Current())
         OrnHeap::Pop();
-    for (const OrnPropCreationTable* row = gCreationTable; row->key; row++) {
+    for (const OrnPropCreationTable* row = ClassTable_Rows(); row->key; row++) {
         const ClassRow* game = GameRow(row->key);
         OrnPropDescriptor* d = row->createDescriptor();
         OrnProp* p = row->createProp();
@@ -845,7 +893,7 @@ TEST_F(CreationTableLookup, OwnNameFirstThenNearerAliasesCaseIgnoredEndRowStops)
 
 TEST_F(CreationTableLookup, TheCameraTypeIsItsOwnClassKey) {
     const OrnPropCreationTable* row =
-        Lookup(gCreationTable, "[*]\nalias = CLS_OrnProp\n", "cls_gamecamera");
+        Lookup(ClassTable_Rows(), "[*]\nalias = CLS_OrnProp\n", "cls_gamecamera");
     ASSERT_NE(row, nullptr);
     EXPECT_STREQ(row->key, "CLS_GameCamera");
     OrnPropDescriptor* d = scene->FindDescriptor("CLS_GameCamera");

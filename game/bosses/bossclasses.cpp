@@ -1,0 +1,42 @@
+#include "game/bosses/bossclasses.h"
+
+#include "engine/scene/creationregistry.h"
+#include "game/bosses/vexobot.h"
+#include "game/bosses/vexobotshots.h"
+#include "game/bosses/w6ccontroller.h"
+#include "game/bosses/waterarena.h"
+#include "game/bosses/zorvan.h"
+
+namespace {
+const OrnPropCreationTable kRows[] = {
+    // The action figures of the world-2 levels and boss.
+    {"CLS_ZorVan", OrnPropCreation_NewDescriptor<ZorVanDescriptor>,
+     OrnPropCreation_NewProp<ZorVan>},
+    // The flooded arena of world five: piston platforms, valves, pipe bulges, steam ruvs and
+    // the boss's water bomb.
+    {"CLS_PistonPlatform", OrnPropCreation_NewDescriptor<PistonPlatformDescriptor>,
+     OrnPropCreation_NewProp<PistonPlatform>},
+    {"CLS_WaterValve", OrnPropCreation_NewDescriptor<WaterValveDescriptor>,
+     OrnPropCreation_NewProp<WaterValve>},
+    {"CLS_WaterPipeBulge", OrnPropCreation_NewDescriptor<WaterPipeBulgeDescriptor>,
+     OrnPropCreation_NewProp<WaterPipeBulge>},
+    {"CLS_SteamRuv", OrnPropCreation_NewDescriptor<SteamRuvDescriptor>,
+     OrnPropCreation_NewProp<SteamRuv>},
+    {"CLS_WaterBomb", OrnPropCreation_NewDescriptor<OrnPropDescriptor>,
+     OrnPropCreation_NewProp<WaterBomb>},
+    // The final level's round controller and its boss.
+    {"CLS_W6C_Controller", OrnPropCreation_NewDescriptor<OrnPropDescriptor>,
+     OrnPropCreation_NewProp<W6C_Controller>},
+    {"CLS_Vexobot", OrnPropCreation_NewDescriptor<VexobotDescriptor>,
+     OrnPropCreation_NewProp<Vexobot>},
+    {"CLS_Vexobot_ProjMgr_01", OrnPropCreation_NewDescriptor<Vexobot_ProjMgr_01Descriptor>,
+     OrnPropCreation_NewProp<Vexobot_ProjMgr_01>},
+    {"CLS_Vexobot_ProjMgr_02", OrnPropCreation_NewDescriptor<Vexobot_ProjMgr_02Descriptor>,
+     OrnPropCreation_NewProp<Vexobot_ProjMgr_02>},
+    {nullptr, nullptr, nullptr},
+};
+} // namespace
+
+void Bosses_RegisterClasses() {
+    OrnPropCreation_Registry().AddRows(kRows);
+}

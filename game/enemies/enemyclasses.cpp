@@ -1,0 +1,31 @@
+#include "game/enemies/enemyclasses.h"
+
+#include "engine/scene/creationregistry.h"
+#include "game/enemies/pirate.h"
+#include "game/enemies/piratecannon.h"
+#include "game/enemies/pirateparrot.h"
+#include "game/enemies/piratewatercannon.h"
+#include "game/enemies/staticfigures.h"
+
+namespace {
+const OrnPropCreationTable kRows[] = {
+    // The figure beside the river race's start.
+    {"CLS_StaticCannibal", OrnPropCreation_NewDescriptor<NyxPropDescriptor>,
+     OrnPropCreation_NewProp<StaticCannibal>},
+    // The pirates of the ship levels: the fish fighter and his parrot, the water-cannon pirate
+    // and the manned deck cannon.
+    {"CLS_Pirate", OrnPropCreation_NewDescriptor<PirateDescriptor>,
+     OrnPropCreation_NewProp<Pirate>},
+    {"CLS_PirateWaterCannon", OrnPropCreation_NewDescriptor<PirateWaterCannonDescriptor>,
+     OrnPropCreation_NewProp<PirateWaterCannon>},
+    {"CLS_PirateCannon", OrnPropCreation_NewDescriptor<PirateCannonDescriptor>,
+     OrnPropCreation_NewProp<PirateCannon>},
+    {"CLS_PirateParrot", OrnPropCreation_NewDescriptor<PirateParrotDescriptor>,
+     OrnPropCreation_NewProp<PirateParrot>},
+    {nullptr, nullptr, nullptr},
+};
+} // namespace
+
+void Enemies_RegisterClasses() {
+    OrnPropCreation_Registry().AddRows(kRows);
+}

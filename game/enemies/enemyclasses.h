@@ -1,0 +1,6 @@
+// The class rows of the pirates and the static figures, which the game adds to the class table when
+// it starts.
+#pragma once
+
+// Adds the rows to the class table; a second call changes nothing.
+void Enemies_RegisterClasses();

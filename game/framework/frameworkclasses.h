@@ -1,0 +1,5 @@
+// The class rows of the blob shadow, which the game adds to the class table when it starts.
+#pragma once
+
+// Adds the rows to the class table; a second call changes nothing.
+void Framework_RegisterClasses();

@@ -1,0 +1,22 @@
+#include "game/minigames/minigameclasses.h"
+
+#include "engine/scene/creationregistry.h"
+#include "game/minigames/riverrace.h"
+#include "game/minigames/sumo.h"
+
+namespace {
+const OrnPropCreationTable kRows[] = {
+    // The sumo bout and its wrestler.
+    {"CLS_MiniGame2ASumo", OrnPropCreation_NewDescriptor<MiniGame2ASumoDescriptor>,
+     OrnPropCreation_NewProp<MiniGame2ASumo>},
+    {"CLS_Sumo", OrnPropCreation_NewDescriptor<SumoDescriptor>, OrnPropCreation_NewProp<Sumo>},
+    // The river race.
+    {"CLS_MiniGame3ARiverRace", OrnPropCreation_NewDescriptor<MiniGamePropDescriptor>,
+     OrnPropCreation_NewProp<MiniGame3ARiverRace>},
+    {nullptr, nullptr, nullptr},
+};
+} // namespace
+
+void Minigames_RegisterClasses() {
+    OrnPropCreation_Registry().AddRows(kRows);
+}

@@ -1,0 +1,45 @@
+#include "game/vehicles/vehicleclasses.h"
+
+#include "engine/scene/creationregistry.h"
+#include "game/vehicles/boat.h"
+#include "game/vehicles/flyingfox.h"
+#include "game/vehicles/ropeprop.h"
+#include "game/vehicles/submarine.h"
+#include "game/vehicles/subpulsegun.h"
+#include "game/vehicles/turret.h"
+#include "game/vehicles/watercannonball.h"
+
+namespace {
+const OrnPropCreationTable kRows[] = {
+    // The swinging rope.
+    {"CLS_RopeProp", OrnPropCreation_NewDescriptor<RopePropDescriptor>,
+     OrnPropCreation_NewProp<RopeProp>},
+    // The zip line.
+    {"CLS_FlyingFox", OrnPropCreation_NewDescriptor<FlyingFoxDescriptor>,
+     OrnPropCreation_NewProp<FlyingFox>},
+    // The turrets.
+    {"CLS_Turret", OrnPropCreation_NewDescriptor<TurretDescriptor>,
+     OrnPropCreation_NewProp<Turret>},
+    {"CLS_TurretHarpoon", OrnPropCreation_NewDescriptor<TurretHarpoonDescriptor>,
+     OrnPropCreation_NewProp<TurretHarpoon>},
+    {"CLS_PulseLaserTurret", OrnPropCreation_NewDescriptor<PulseLaserTurretDescriptor>,
+     OrnPropCreation_NewProp<PulseLaserTurret>},
+    {"CLS_WaterCannonBall", OrnPropCreation_NewDescriptor<NyxPropDescriptor>,
+     OrnPropCreation_NewProp<WaterCannonBall>},
+    // The boats: the companion's raft and the rival canoe of the river race.
+    {"CLS_RuskoRaft", OrnPropCreation_NewDescriptor<RuskoRaftDescriptor>,
+     OrnPropCreation_NewProp<RuskoRaft>},
+    {"CLS_RaceCanoe", OrnPropCreation_NewDescriptor<RaceCanoeDescriptor>,
+     OrnPropCreation_NewProp<RaceCanoe>},
+    // The hero's submarine and its pulse gun.
+    {"CLS_Submarine", OrnPropCreation_NewDescriptor<SubmarineDescriptor>,
+     OrnPropCreation_NewProp<Submarine>},
+    {"CLS_SubmarinePulseGun_ProjMgr_01", OrnPropCreation_NewDescriptor<ProjectileManagerDescriptor>,
+     OrnPropCreation_NewProp<SubmarinePulseGun_ProjMgr_01>},
+    {nullptr, nullptr, nullptr},
+};
+} // namespace
+
+void Vehicles_RegisterClasses() {
+    OrnPropCreation_Registry().AddRows(kRows);
+}
