@@ -84,6 +84,7 @@
 #include "game/camera/gamecamera.h"
 #include "game/effects/gameparticles.h"
 #include "game/effects/sparkparticles.h"
+#include "game/framework/gamecodes.h"
 #include "game/framework/projectilemessages.h"
 #include "game/framework/heromessages.h"
 #include "game/level/creationtable.h"
@@ -115,7 +116,6 @@ enum {
     kCarried = 5,
     kHashFrames = 300
 };
-const int kLevelW2a = 1;
 
 // A rider that tells the platform where it stands and goes where it is carried.
 class BenchRider : public OrnProp {

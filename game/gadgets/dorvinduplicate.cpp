@@ -13,6 +13,7 @@
 #include "engine/render/model.h"
 #include "engine/sound/nyxsound.h"
 #include "game/camera/gamecamera.h"
+#include "game/framework/gamecodes.h"
 #include "game/framework/gameglobals.h"
 #include "game/framework/heromessages.h"
 #include "game/physics/watervolume.h"
@@ -32,8 +33,6 @@ const float kDrag = 9.0f;
 const int kCollisionPasses = 7;
 // Type flags: drawn below water, and sorted in the global list (as the hero's).
 const u32 kTypeFlags = 0xA00;
-// Scene-wide messages for characters (spawners, enemies looking for a target).
-const u32 kClassMask = 1;
 // Lives.
 const float kWalkOffLife = 15.0f;
 const float kSteeredLife = 10.0f;
@@ -160,7 +159,8 @@ void DorvinDuplicate::LoadDone() {
                  materialCount, int(kMaxMaterials));
         materialCount = kMaxMaterials;
     }
-    if (descriptor) descriptor->classMask = kClassMask;
+    // On the hero's side: spawners and enemies looking for a target find it.
+    if (descriptor) descriptor->classMask = kPropClassHero;
 }
 
 void DorvinDuplicate::Resolve() {

@@ -12,6 +12,7 @@
 #include "game/cutscene/cutscene.h"
 #include "game/effects/gameparticles.h"
 #include "game/effects/screeneffect.h"
+#include "game/framework/gamecodes.h"
 #include "game/framework/gameglobals.h"
 #include "game/hero/dorvin.h"
 #include "game/hero/collectable.h"
@@ -55,7 +56,7 @@ const int kAnimDeath = 20;
 void TellEveryProp(int id) {
     if (!gb.sceneManager) return;
     OrnMessage m{id};
-    gb.sceneManager->SendMessage(&m, 0, false, nullptr, 0.0f);
+    gb.sceneManager->SendMessage(&m, kPropClassAny, false, nullptr, 0.0f);
 }
 
 } // namespace
