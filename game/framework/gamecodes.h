@@ -27,6 +27,11 @@ enum PropClass : u32 {
     kPropClassEnemyTarget = kPropClassEnemy | kPropClassTarget,
 };
 
+// Bits of a surface's collision flags that more than one mover reads (the water surface's is
+// kSurfacePassWater, game/physics/watervolume.h).
+constexpr u32 kSurfaceSlippery = 0x2; // the hero, his duplicate and the companion slide on it
+constexpr u32 kSurfaceLava = 0x80;    // deadly to stand on
+
 // The levels, by number: the order of gLevelNames (game/framework/gamestatedata.h).
 enum GameLevel : int {
     kLevelW1a = 0,

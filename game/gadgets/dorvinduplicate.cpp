@@ -48,7 +48,6 @@ const float kSlowGait = 0.3f;
 const float kGaitBlend = 0.1f;
 const float kStopSpeed = 20.0f;
 // Sliding on slippery ground.
-const u32 kSlipperyBit = 0x2u;
 const float kSlideSpeed = 1000.0f;
 const float kSlideResist = 0.1f;
 const float kFlatNormalY = 0.999f;
@@ -62,8 +61,6 @@ const float kLandHeight = 50.0f;
 const float kMidPhaseSpeed = 20.0f;
 // Deaths: deep water, deadly ground.
 const float kDeepWater = 70.0f;
-const u32 kNoLandingBit = 0x08000000u;
-const u32 kDeadlyBits = 0x08000000u | 0x80u;
 // Platforms: a sphere of half the radius swept from above its feet to below them.
 const float kPlatformProbeAbove = 10.0f;
 const float kPlatformProbeBelow = 40.0f;
@@ -218,7 +215,7 @@ void DorvinDuplicate::Update() {
     float surface = 0.0f;
     if (IsInWater(surface) && movement.pos.y + kDeepWater < surface)
         SetState(kDuplicateDie);
-    else if (OnGround() && (movement.groundResult.flags & kDeadlyBits))
+    else if (OnGround() && (movement.groundResult.flags & (kSurfacePassWater | kSurfaceLava)))
         SetState(kDuplicateDie);
     if (walkOff && OnGround() && movement.groundResult.hit &&
         (movement.contactFlags & kContactWall) && movement.wallProp)
@@ -297,7 +294,7 @@ bool DorvinDuplicate::IsSurfaceSlippery(OrnVector3* slide) {
         if (slide) *slide = OrnVector3(0.0f, 0.0f, 0.0f);
         return false;
     }
-    if (!(movement.groundResult.flags & kSlipperyBit)) return false;
+    if (!(movement.groundResult.flags & kSurfaceSlippery)) return false;
     if (!slide) return true;
     const OrnVector3 n = movement.groundResult.normal;
     if (n.y < kFlatNormalY)
@@ -493,7 +490,7 @@ void DorvinDuplicate::FallingUpdate() {
     }
     const OrnVector3 landing = movement.vel;
     movement.Update();
-    if (OnGround() && !(movement.groundResult.flags & kNoLandingBit))
+    if (OnGround() && !(movement.groundResult.flags & kSurfacePassWater))
         HandleLanding(landing);
     else if (movement.pos.y < fallStartHeight - kDeadlyFall)
         SetState(kDuplicateDie);

@@ -595,8 +595,6 @@ const float kRippleLife = 2.0f;
 const float kSplashFallSpeed = -200.0f;
 const float kFootWaterDepth = 15.0f;
 const float kDrownDepth = 70.0f;
-// Ground surfaces that kill on contact, tested bit by bit.
-const u32 kDeadlyGroundBits = 0x08000000u | 0x80u;
 const u32 kGroundContactBit = 1;
 // Sounds.
 const int kSoundSplash = 8;
@@ -749,7 +747,7 @@ void Dorvin::Update() {
         GetState() != kDorvinVenusTrapGrab && GetState() != kDorvinMiniGame3BBoulder) {
         const bool drowned = inWater && surfaceY - pos.y > kDrownDepth;
         const bool deadlyFloor = (movement.contactFlags & kGroundContactBit) &&
-                                 (movement.groundResult.flags & kDeadlyGroundBits);
+                                 (movement.groundResult.flags & (kSurfacePassWater | kSurfaceLava));
         if (drowned || deadlyFloor) {
             if (bubble.state != Bubble::kNone) {
                 bubble.pop = 1;

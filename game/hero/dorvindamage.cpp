@@ -48,7 +48,6 @@ const char kRumblePattern = 16;
 const float kRumbleFrequency = 4.0f;
 const float kRumbleShielded = 0.3f;
 // The lava smoke.
-const u32 kLavaBit = 0x80;
 const int kSmokeChance = 400;
 const int kSmokeRange = 1024;
 const int kAnimDeath = 20;
@@ -154,7 +153,7 @@ void Dorvin::DieWaitUpdate() {
 }
 
 void Dorvin::CheckOnLavaDeath() {
-    if (!movement.ground || !(movement.groundResult.flags & kLavaBit)) return;
+    if (!movement.ground || !(movement.groundResult.flags & kSurfaceLava)) return;
     if (OrnRand_Int(0, kSmokeRange) >= kSmokeChance) return;
     FootDustParticleSystem* dust = gb.footDustParticleSystem;
     OrnParticle* p = dust ? dust->CreateParticle() : nullptr;

@@ -35,7 +35,6 @@ namespace {
 
 const u32 kTypeBelowWater = 0x200;
 const u32 kTypeSortableGlobal = 0x800;
-const u32 kSlideSurface = 0x2;
 const float kTeleportDistance = 800.0f;
 const float kSightRangeSquared = 160000.0f; // 400 units
 const float kEnemyRange = 300.0f;
@@ -403,7 +402,7 @@ void Rusko::UpdateState() {
     const float cruise = target.y + (followOverride ? 0.0f : 140.0f);
     int s = kRuskoIdle;
     float water = 0.0f;
-    if (movement.ground && (movement.groundResult.flags & kSlideSurface)) {
+    if (movement.ground && (movement.groundResult.flags & kSurfaceSlippery)) {
         s = kRuskoFlying;
         hoverHeight = target.y + 140.0f;
     } else if (target.y - pos.y > 280.0f) {
