@@ -30,7 +30,6 @@ const float kHeadingMinSpeed = 0.01f;
 // Surface bits and values the ground states read.
 const u32 kSlideSurfaceBit = 0x40000000u;
 const u32 kHurtingFloor = 0x20000000u;
-const u32 kDeadlyFloor = 0x80u;
 const int kSlipLockFrames = 10;
 // A slide runs at this speed along the slide direction; a prop slid into is pushed this far.
 const float kSlideSpeed = 1000.0f;
@@ -220,7 +219,7 @@ void Dorvin::UpdateSlipLock() {
 void Dorvin::MovementUpdate() {
     if (!movement.ground) return;
     const u32 flags = movement.ground->flags;
-    if (flags != kHurtingFloor && flags != kDeadlyFloor) return;
+    if (flags != kHurtingFloor && flags != kSurfaceLava) return;
     const int state = GetState();
     if (mount || inMineCart || gb.invincible || IsInDieState() || state == kDorvinMiniGame3BBoulder)
         return;
