@@ -44,6 +44,7 @@
 #include "game/props/switches/lever.h"
 #include "game/bosses/zorvan.h"
 #include "game/effects/gameparticles.h"
+#include "game/framework/gamecodes.h"
 #include "game/framework/heromessages.h"
 #include "game/framework/gameglobals.h"
 #include "game/hero/dorvin.h"
@@ -53,7 +54,6 @@
 namespace {
 
 enum { kFigures = 30, kClinging = 3, kPlainProps = 1970, kHashFrames = 300 };
-const int kLevelW3a = 4;
 
 OrnHeap gLevelHeap;
 View gLevelView;

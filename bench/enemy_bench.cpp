@@ -36,13 +36,13 @@
 #include "game/enemies/pirate.h"
 #include "game/enemies/pirateparrot.h"
 #include "game/enemies/piratewatercannon.h"
+#include "game/framework/gamecodes.h"
 #include "game/framework/gameglobals.h"
 #include "game/hero/dorvin.h"
 
 namespace {
 
 enum { kEnemies = 50, kPlainProps = 1950, kHashFrames = 300 };
-const int kLevelW3a = 4;
 
 OrnHeap gLevelHeap;
 View gLevelView;

@@ -47,13 +47,13 @@
 #include "game/vehicles/submarine.h"
 #include "game/vehicles/subpulsegun.h"
 #include "game/effects/shockwave.h"
+#include "game/framework/gamecodes.h"
 #include "game/vehicles/turret.h"
 #include "game/vehicles/watercannonball.h"
 
 namespace {
 
 enum { kTurrets = 8, kBalls = 20, kWarmFrames = 60 };
-const int kLevelW5a = 7;
 const float kHeroDistance = 5000.0f;
 const float kHeroHeight = 3000.0f;
 

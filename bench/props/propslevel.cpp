@@ -5,14 +5,13 @@
 
 #include "game/camera/gamecamera.h"
 #include "game/effects/gameparticles.h"
+#include "game/framework/gamecodes.h"
 #include "game/level/classtable.h"
 #include "tests/support/handmodel.h"
 
 namespace propsbench {
 
 namespace {
-
-const int kLevelW2a = 1;
 
 OrnHeap gLevelHeap;
 HandModel gJetsModel({}, {"r_ruv01", "r_ruv02", "r_ruv03", "r_ruv04"},

@@ -18,6 +18,7 @@
 #include "engine/scene/scenemanager.h"
 #include "engine/sound/nyxsound.h"
 #include "game/effects/gameparticles.h"
+#include "game/framework/gamecodes.h"
 #include "game/framework/gameglobals.h"
 #include "game/gadgets/weapon.h"
 #include "game/hero/dorvin.h"
@@ -51,7 +52,6 @@ const float kStartScale = 0.1f;
 const float kGrowRate = 0.5f;
 const float kRollRate = 2.0f;
 const float kShotRadius = 20.0f;
-const unsigned kHeroMask = 1;
 const float kShotReach = 300.0f;
 const int kBurstMotes = 10;
 
@@ -285,7 +285,7 @@ bool Vexobot_Proj_02::CheckCharacterCollision(GameCollisionResult* result, int* 
     const OrnVector3 centre = (previousPosition + position) * 0.5f;
     const float reach = kShotReach + (position - centre).Magnitude();
     const int reply =
-        SendCollisionTest(&position, nullptr, kShotRadius, result, kHeroMask, centre, reach);
+        SendCollisionTest(&position, nullptr, kShotRadius, result, kPropClassHero, centre, reach);
     if (handled) *handled = reply;
     return result->owner != nullptr;
 }

@@ -14,6 +14,7 @@
 #include "game/bosses/waterarena.h"
 #include "game/bosses/waterarenamessages.h"
 #include "game/effects/gameparticles.h"
+#include "game/framework/gamecodes.h"
 #include "game/framework/gameglobals.h"
 #include "game/framework/heromessages.h"
 #include "game/framework/projectilemessages.h"
@@ -23,10 +24,8 @@ namespace {
 constexpr float kBulgeSpeed = 0.125f;
 constexpr float kBulgeMiddle = 0.5f;
 constexpr float kSteamDamping = 0.955f;
-constexpr u32 kScaldMask = 2; // the enemies' group
 constexpr float kScaldReach = 1400.0f;
 constexpr float kSteamRadius = 700.0f;
-constexpr u32 kRuvMessageMask = 4; // the group the gadgets' shots reach
 
 } // namespace
 
@@ -101,7 +100,7 @@ void SteamRuvDescriptor::Init() {
 
 void SteamRuvDescriptor::LoadDone() {
     NyxPropDescriptor::LoadDone();
-    classMask = kRuvMessageMask;
+    classMask = kPropClassTarget;
     nyxFlags &= ~u32(kNyxUseGroundColour | kNyxUseLod);
     emitterRefPoint = model ? model->GetRefPointIndex("r_SteamEmitter") : -1;
     char name[32];
@@ -204,7 +203,8 @@ void SteamRuv::Update() {
         scald.emitter = emitterPosition;
         scald.radius = kSteamRadius;
         if (gb.sceneManager)
-            gb.sceneManager->SendMessage(&scald, kScaldMask, false, &emitterPosition, kScaldReach);
+            gb.sceneManager->SendMessage(&scald, kPropClassEnemy, false, &emitterPosition,
+                                         kScaldReach);
         if (scald.hit) onDestroy.Send();
         Spray();
     }

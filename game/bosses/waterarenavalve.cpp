@@ -12,6 +12,7 @@
 #include "engine/sound/nyxsound.h"
 #include "game/bosses/waterarena.h"
 #include "game/bosses/waterarenamessages.h"
+#include "game/framework/gamecodes.h"
 #include "game/framework/heromessages.h"
 #include "game/framework/projectilemessages.h"
 #include "game/hero/weapontarget.h"
@@ -29,7 +30,6 @@ constexpr float kSettledBelow = 0.125f;
 constexpr float kFreeAbove = 0.95f;
 constexpr float kGumSeconds = 10.0f;
 constexpr float kAimRaise = 50.0f;
-constexpr u32 kTypeMessageMask = 4; // the group the gadgets' shots reach
 
 float ClampTo(float v, float lo, float hi) {
     return v < lo ? lo : v > hi ? hi : v;
@@ -60,7 +60,7 @@ void WaterValveDescriptor::Init() {
 
 void WaterValveDescriptor::LoadDone() {
     NyxPropDescriptor::LoadDone();
-    classMask = kTypeMessageMask;
+    classMask = kPropClassTarget;
     nyxFlags &= ~u32(kNyxUseGroundColour);
     idle = animScript ? animScript->GetAnim("idle01") : nullptr;
 }

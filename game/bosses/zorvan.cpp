@@ -17,6 +17,7 @@
 #include "game/bosses/zorvanmessages.h"
 #include "game/cutscene/trelliplayer.h"
 #include "game/effects/gameparticles.h"
+#include "game/framework/gamecodes.h"
 #include "game/framework/gameglobals.h"
 #include "game/framework/heromessages.h"
 #include "game/framework/projectilemessages.h"
@@ -35,8 +36,7 @@ const char* const kCutsceneActors[] = {"ZORVAN", "ZORVAN01", "ZORVAN02", "ZORVAN
 const float kZorVanAlertSq = 562500.0f; // 750
 const float kZorVanHomeSq = 810000.0f;  // 900
 const u32 kZorVanSkipBit = 0x1000;
-// Level indices whose figures the pause pages list, and the entries they mark.
-const int kLevelW2B = 2, kLevelW2C = 3;
+// The entries the pause pages list for the figures of "w2b" and "w2c".
 const int kEncounterW2B = 19, kEncounterW2C = 24;
 const float kSpawnStep = 60.0f;
 const float kSpawnHomeRange = 200.0f;
@@ -203,8 +203,8 @@ void ZorVan::TraceFling() const {
 void ZorVan::AlertInit() {
     Enemy::AlertInit();
     const int level = gb.gameStateData.GetCurrentLevel();
-    if (level == kLevelW2B) gb.gameStateData.SetEnemyEncountered(kEncounterW2B, true);
-    if (level == kLevelW2C) gb.gameStateData.SetEnemyEncountered(kEncounterW2C, true);
+    if (level == kLevelW2b) gb.gameStateData.SetEnemyEncountered(kEncounterW2B, true);
+    if (level == kLevelW2c) gb.gameStateData.SetEnemyEncountered(kEncounterW2C, true);
 }
 
 void ZorVan::StandDownInit() {

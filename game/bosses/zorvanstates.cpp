@@ -13,6 +13,7 @@
 #include "engine/sound/nyxsound.h"
 #include "game/bosses/zorvan.h"
 #include "game/bosses/zorvanmessages.h"
+#include "game/framework/gamecodes.h"
 #include "game/framework/gameglobals.h"
 #include "game/framework/heromessages.h"
 #include "game/hero/dorvin.h"
@@ -34,7 +35,6 @@ const float kSlowSq = 10000.0f; // 100 a second
 const float kMagnetRange = 250.0f;
 const float kMagnetDot = 0.5236f;
 const float kRepelSpeed = 3500.0f;
-const unsigned kMagnetMask = 2;
 
 } // namespace
 
@@ -252,7 +252,7 @@ void ZorVan::RepellVerticallyUpdate() {
     OrnVector3 at = GetPosition();
     if (gb.sceneManager) {
         Message_TavikMagnetised ask;
-        gb.sceneManager->SendMessage(&ask, kMagnetMask, false, &at, kMagnetRange);
+        gb.sceneManager->SendMessage(&ask, kPropClassEnemy, false, &at, kMagnetRange);
         const OrnVector3 neck(ask.neck.x, ask.neck.y, ask.neck.z);
         const OrnVector3 toNeck = neck - at;
         if (ask.magnetised && toNeck.MagnitudeSquared() < kMagnetRange * kMagnetRange)

@@ -9,6 +9,7 @@
 #include "engine/scene/scenemanager.h"
 #include "game/camera/cameramessages.h"
 #include "game/camera/gamecamera.h"
+#include "game/framework/gamecodes.h"
 #include "game/framework/gameglobals.h"
 #include "game/triggers/eventmessage.h"
 
@@ -189,7 +190,7 @@ void CameraOverride::Resolve() {
     pCamera = gb.sceneManager ? gb.sceneManager->FindProp("CLS_GameCamera") : nullptr;
     boxTrigger.Reset();
     polyTrigger.Reset();
-    if (descriptor) descriptor->classMask = kCameraOverrideClassMask;
+    if (descriptor) descriptor->classMask = kPropClassCameraOverride;
 }
 
 void CameraOverride::Update() {

@@ -17,13 +17,10 @@ enum {
     kMsgLinkToProp = 197, // Message_LinkToProp: the triggers test this prop instead
 };
 
-// Sent to every override volume by area message (class mask 64): the prop to follow.
+// Sent to every override volume by area message (kPropClassCameraOverride): the prop to follow.
 struct Message_LinkToProp : OrnMessage {
     OrnProp* pProp;
 };
-
-// The class mask of override volumes, by which area messages reach them.
-enum { kCameraOverrideClassMask = 64 };
 
 // The speed factor of a "smooth" index (2.0 outside the table) and the field of view in
 // radians of a "FOV" index (60 degrees outside 0..17).

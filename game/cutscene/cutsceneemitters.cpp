@@ -21,6 +21,7 @@
 #include "game/effects/bubbles.h"
 #include "game/effects/effectmaterial.h"
 #include "game/effects/gameparticles.h"
+#include "game/framework/gamecodes.h"
 #include "game/framework/gameglobals.h"
 
 namespace {
@@ -36,7 +37,6 @@ const float kSpiralFall = 1000.0f;
 const float kSpiralBottom = -2000.0f;
 const float kDustRingStep = 0.1f;
 const float kDustRingMax = 200.0f;
-const int kLevelW6a = 10;
 
 // The propeller and bubble angles of the submarine.
 float gPropellerAngle = 0.0f;

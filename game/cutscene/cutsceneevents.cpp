@@ -21,6 +21,7 @@
 #include "game/framework/gameglobals.h"
 #include "game/framework/gamestatedata.h"
 #include "game/framework/character.h"
+#include "game/framework/gamecodes.h"
 #include "game/framework/heromessages.h"
 #include "game/gadgets/weapon.h"
 
@@ -59,16 +60,6 @@ const CEStrRow CEStrTable[kCEStrRows] = {
 };
 
 namespace {
-
-// Level numbers the events treat specially.
-enum {
-    kLevelW3a = 4,
-    kLevelW3c = 6,
-    kLevelW5a = 7,
-    kLevelW5c = 9,
-    kLevelW6a = 10,
-    kLevelW6b = 11,
-};
 
 const char* const kFootStepEvents[] = {"FootStep", nullptr};
 

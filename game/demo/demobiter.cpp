@@ -1,16 +1,16 @@
 #include "game/demo/demobiter.h"
 
 #include "engine/scene/propdescriptor.h"
+#include "game/framework/gamecodes.h"
 #include "game/hero/dorvin.h"
 
 namespace {
 const float kBiteReach = 250.0f;
-const u32 kEnemyGroup = 2;
 } // namespace
 
 void DemoBiterDescriptor::Init() {
     NyxPropDescriptor::Init();
-    classMask |= kEnemyGroup;
+    classMask |= kPropClassEnemy;
 }
 
 void DemoBiter::Init() {

@@ -6,6 +6,7 @@
 #include "engine/scene/scenemanager.h"
 #include "game/bosses/waterarena.h"
 #include "game/bosses/waterarenamessages.h"
+#include "game/framework/gamecodes.h"
 #include "game/framework/gameglobals.h"
 #include "game/framework/heromessages.h"
 #include "game/hero/dorvin.h"
@@ -56,7 +57,8 @@ void DemoBombThrower::Message(OrnMessage* message) {
     if (message->id == kMsgActivate) {
         // The level's trigger stands for the boss's call: the water is about to rise.
         OrnMessage warning{kMsgWaterRiseWarning};
-        if (gb.sceneManager) gb.sceneManager->SendMessage(&warning, 0, false, nullptr, 0.0f);
+        if (gb.sceneManager)
+            gb.sceneManager->SendMessage(&warning, kPropClassAny, false, nullptr, 0.0f);
         return;
     }
     if (message->id == kMsgHeroRestarted) {

@@ -8,6 +8,7 @@
 #include "game/demo/demoeffects.h"
 #include "game/demo/demograss.h"
 #include "game/demo/demonyx.h"
+#include "game/framework/gamecodes.h"
 #include "game/framework/gameglobals.h"
 #include "game/physics/watervolume.h"
 
@@ -28,7 +29,7 @@ bool sExtras = false;
 void DemoExtras_Create() {
     DemoExtras_Destroy();
     // The extras belong to the demo level "w2a" only.
-    if (gb.levelNumber != 1) return;
+    if (gb.levelNumber != kLevelW2a) return;
     BoundingVolume box;
     sPoolHandle = OrnWater_GetHandle(kPoolPiece, 0.0f, 0.0f);
     sPoolBase = 0.0f;

@@ -2,17 +2,13 @@
 
 #include "console/os/os.h"
 #include "engine/scene/scenemanager.h"
+#include "game/framework/gamecodes.h"
 #include "game/framework/projectilemessages.h"
 
 namespace {
 // The demo box stands 60 high and 60 wide: a sphere of 40 round its middle covers its faces.
 const float kHitHeight = 30.0f;
 const float kHitRadius = 40.0f;
-// The class bit the projectiles' tests reach. The lantern offers no aim point: aimed at, it
-// would draw the magnetic ray's spiral, which homes on the hero's target, away from the
-// mirrors nearby.
-const u32 kLanternClassMask = 4;
-
 bool LightGunKind(int kind) {
     return kind == kProjectileLightBeam || kind == kProjectileLightShot;
 }
@@ -34,7 +30,10 @@ void DemoLantern::Init() {
 
 void DemoLantern::LoadDone() {
     Shatterable::LoadDone();
-    if (descriptor) descriptor->classMask |= kLanternClassMask;
+    // A target, for the projectiles' tests. The lantern offers no aim point: aimed at, it would
+    // draw the magnetic ray's spiral, which homes on the hero's target, away from the mirrors
+    // nearby.
+    if (descriptor) descriptor->classMask |= kPropClassTarget;
 }
 
 void DemoLantern::Resolve() {

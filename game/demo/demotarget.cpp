@@ -10,15 +10,13 @@
 #include "engine/scene/propdescriptor.h"
 #include "game/hero/weapontarget.h"
 #include "game/demo/demophysics.h"
+#include "game/framework/gamecodes.h"
 #include "game/framework/projectilemessages.h"
 #include "game/physics/gametools.h"
 
 const float kDemoTargetRadius = 40.0f;
 
 namespace {
-
-// The message groups of the aim query (4) and of the projectiles' collision tests (2 and 4).
-const u32 kTargetClassMask = 6;
 
 // The pushes of a wind and a blast shot, as fractions of the shot's horizontal velocity.
 const float kWindPush = 0.025f;
@@ -76,7 +74,8 @@ bool DemoTarget::LoadLine(OrnIniLine* line) {
 
 void DemoTarget::LoadDone() {
     NyxProp::LoadDone();
-    if (descriptor) descriptor->classMask |= kTargetClassMask;
+    // Reached by the aim query (targets) and the projectiles' collision tests (both).
+    if (descriptor) descriptor->classMask |= kPropClassEnemyTarget;
     if (blowable) {
         DemoBox_FillDescriptor(&sSlideTuning);
         mover.Init(&sSlideTuning, model, model ? nullptr : matrix);

@@ -14,6 +14,7 @@
 #include "game/effects/ripple.h"
 #include "game/effects/shockwave.h"
 #include "game/effects/spacewarp.h"
+#include "game/framework/gamecodes.h"
 #include "game/framework/gameglobals.h"
 #include "game/hero/weapontarget.h"
 
@@ -27,7 +28,6 @@ const float kAimFirst = 0.0f, kAimPeriod = 1.0f;
 // The held warp in front of the pool, as the gum gate's: 2.5 s written back every frame.
 const float kHeldSeconds = 2.5f;
 const float kAimRadius = 1300.0f;
-const u32 kAimMask = 4;
 const float kSwingTurns = 0.35f; // a second
 const float kTwoPi = 6.2831853f;
 } // namespace
@@ -200,7 +200,7 @@ void DemoWaterOwner::RunTimetable() {
         if (!gb.sceneManager) return;
         Message_AquireWeaponTarget m;
         m.InitHero(&aimFrom, aimDirection);
-        gb.sceneManager->SendMessage(&m, kAimMask, false, &aimFrom, kAimRadius);
+        gb.sceneManager->SendMessage(&m, kPropClassTarget, false, &aimFrom, kAimRadius);
         const char* name = m.bestProp && m.bestProp->descriptor && m.bestProp->descriptor->name
                                ? m.bestProp->descriptor->name
                                : "nothing";

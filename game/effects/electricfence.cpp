@@ -7,10 +7,10 @@
 #include "engine/render/primitive.h"
 #include "engine/render/view.h"
 #include "game/effects/effectmaterial.h"
+#include "game/framework/gamecodes.h"
 #include "game/framework/gameglobals.h"
 
 namespace {
-const int kUnderWaterLevel = 8; // "w5b"
 const float kCurtainDepth = 20.0f;
 const float kUnderWaterHeight = 430.0f;
 const float kTiny = 0.000001f;
@@ -57,7 +57,7 @@ void ElectricFenceEffect::Add(OrnVector3 from, OrnVector3 to, OrnVector4 colour)
 }
 
 void ElectricFenceEffect::Draw() {
-    if (gb.levelNumber == kUnderWaterLevel) {
+    if (gb.levelNumber == kLevelW5b) {
         DrawUnderWater();
         return;
     }

@@ -14,6 +14,7 @@
 #include "game/effects/effectmemory.h"
 #include "game/effects/gameparticles.h"
 #include "game/framework/character.h"
+#include "game/framework/gamecodes.h"
 #include "game/framework/gameglobals.h"
 #include "game/framework/projectilemessages.h"
 
@@ -27,7 +28,6 @@ const float kHeroReachSquared = 130.0f * 130.0f;
 const int kSprayCount = 20;
 const int kHeroTestKind = 10;
 const float kHeroTestRadius = 800.0f;
-const unsigned kHeroTestMask = 1;
 const float kHeroTestRange = 2000.0f;
 const float kTwoPi = 6.2831853f;
 bool gJetMaterialWarned = false;
@@ -159,7 +159,7 @@ void WaterStream::HeroTest(WaterStreamDrop& d) {
     m.distance = -1.0f;
     m.handled = kProjectileNotHandled;
     OrnVector3 at = d.position;
-    gb.sceneManager->SendMessage(&m, kHeroTestMask, false, &at, kHeroTestRange);
+    gb.sceneManager->SendMessage(&m, kPropClassHero, false, &at, kHeroTestRange);
 }
 
 void WaterStream::Update(OrnVector3& nozzle, OrnVector3& velocity, OrnVector4& colour) {

@@ -16,14 +16,13 @@
 #include "engine/render/model.h"
 #include "engine/scene/propdescriptor.h"
 #include "game/cutscene/trelliplayer.h"
+#include "game/framework/gamecodes.h"
 #include "game/framework/gameglobals.h"
 #include "game/framework/shadownodes.h"
 #include "game/hero/dorvin.h"
 
 namespace {
 
-// Areas messages sent with either bit reach enemies; bit 2 also gives auto-aim priority.
-const u32 kEnemyMessageMask = 6;
 // The reference spheres' bound radius and height.
 const float kRefSphereScale = 50.0f;
 // The collision item's flags and debug colour.
@@ -121,7 +120,8 @@ OrnAnim* EnemyAnims::GetRandomAttackIdle() const {
 
 void EnemyDescriptor::Init() {
     CharacterDescriptor::Init();
-    classMask = kEnemyMessageMask;
+    // Area messages sent to either class reach enemies; the enemy bit gives auto-aim priority.
+    classMask = kPropClassEnemyTarget;
     movement.radius = 50.0f;
     movement.maxSpeed = 1600.0f;
     movement.centreHeight = 80.0f;

@@ -22,7 +22,6 @@ const int kFallFrames = 3;
 // Water deeper than this above the feet drowns.
 const float kDrownDepth = 50.0f;
 const float kWaterSearchBelow = 200.0f;
-const u32 kSurfaceWater = 0x08000000u;
 // The static target kept ahead of the enemy in direction mode, and the one SetStaticTargetDir
 // places.
 const float kAheadDistance = 1000.0f;
@@ -94,7 +93,7 @@ bool Enemy::IsFalling() {
 }
 
 bool Enemy::IsInWater() {
-    if (movement.ground && (movement.ground->flags & kSurfaceWater)) return true;
+    if (movement.ground && (movement.ground->flags & kSurfacePassWater)) return true;
     const OrnVector3 at = GetPosition();
     float volumeTop = 0.0f, surface = 0.0f;
     return WaterVolume::IsWithin(at, &volumeTop, nullptr) &&

@@ -12,6 +12,7 @@
 #include "engine/core/math/random.h"
 #include "engine/fx/animscript.h"
 #include "engine/render/model.h"
+#include "game/framework/gamecodes.h"
 #include "game/framework/gameglobals.h"
 #include "game/framework/projectilemessages.h"
 #include "game/hero/dorvin.h"
@@ -24,8 +25,6 @@ template <typename F> constexpr CharacterFn C(F fn) {
     return static_cast<CharacterFn>(fn);
 }
 
-// Areas messages sent with either bit reach the parrot; bit 2 also gives auto-aim priority.
-const u32 kParrotMessageMask = 6;
 const float kSphereRadius = 20.0f;
 const OrnVector4 kSphereColour(0.0f, 1.0f, 0.0f, 1.0f);
 const float kAimRise = 20.0f;
@@ -126,7 +125,8 @@ void PirateParrot::LoadDone() {
     if (gb.collisionManager)
         gb.collisionManager->AddSphere(&movement.pos, kSphereRadius, kSphereRadius, kSphereColour,
                                        ORN_COLLISION_DYNAMIC, &parrotCollision, 0);
-    descriptor->classMask = kParrotMessageMask;
+    // Area messages sent to either class reach the parrot; the enemy bit gives auto-aim priority.
+    descriptor->classMask = kPropClassEnemyTarget;
 }
 
 void PirateParrot::PlaceAt(const OrnVector3& at, float yaw) {

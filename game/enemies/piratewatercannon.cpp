@@ -11,6 +11,7 @@
 #include "engine/fx/animscript.h"
 #include "engine/render/model.h"
 #include "engine/scene/scenemanager.h"
+#include "game/framework/gamecodes.h"
 #include "game/framework/gameglobals.h"
 #include "game/framework/projectilemessages.h"
 #include "game/physics/gametools.h"
@@ -38,7 +39,6 @@ const float kAimFollow = 11.0f;
 const float kYawRate = 0.025f;
 const float kHeadRadius = 20.0f;
 const float kHeadReach = 300.0f;
-const u32 kHeroSideMask = 1;
 const char* const kGunPoint = "r_gun";
 const char* const kRuvEvents[] = {"WaterRuvStart", "WaterRuvStop", nullptr};
 enum { kEventRuvStart = 0, kEventRuvStop = 1 };
@@ -168,7 +168,7 @@ void PirateWaterCannon::TestRuvHead() {
     m.result = &result;
     m.distance = -1.0f;
     m.handled = kProjectileNotHandled;
-    if (gb.sceneManager) gb.sceneManager->SendMessage(&m, kHeroSideMask, false, &p, kHeadReach);
+    if (gb.sceneManager) gb.sceneManager->SendMessage(&m, kPropClassHero, false, &p, kHeadReach);
 }
 
 // ---- choosing the attack ----

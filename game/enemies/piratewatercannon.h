@@ -51,7 +51,7 @@ class PirateWaterCannon : public Enemy {
 
     void DoNextAttack();
     void IncrementAttackIndex();
-    // Sends the ruv head's test to the hero's side (mask 1) while the ruv is not off.
+    // Sends the ruv head's test to the hero's side (kPropClassHero) while the ruv is not off.
     void TestRuvHead();
 
     void Init_AttackIdle();

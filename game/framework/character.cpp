@@ -7,6 +7,7 @@
 #include "engine/core/str.h"
 #include "engine/render/model.h"
 #include "engine/sound/nyxsound.h"
+#include "game/framework/gamecodes.h"
 #include "game/framework/gameglobals.h"
 
 namespace {
@@ -73,7 +74,7 @@ void Character::CreateGeometry() {
     CharacterDescriptor* d = Descriptor();
     const char* modelName = d->model ? d->model->GetName() : nullptr;
     // In "w6b" the hero's model is made without its animation.
-    specialModel = gb.gameStateData.GetCurrentLevel() == kCharacterSpecialLevel && d->name &&
+    specialModel = gb.gameStateData.GetCurrentLevel() == kLevelW6b && d->name &&
                    Str_CompareIgnoreCase(d->name, "DORVIN") == 0;
     if (modelName) {
         const char* anim = (!specialModel && d->animation) ? d->animation->GetName() : nullptr;

@@ -27,8 +27,6 @@ enum : u32 {
     kCharacterAlphaFlag = 0x80u,
     kCharacterResetFlags = 0x4004u
 };
-// Level "w6b", where the hero's model is made without its animation.
-enum { kCharacterSpecialLevel = 11 };
 
 class CharacterDescriptor : public OrnPropDescriptor {
   public:

@@ -1,5 +1,7 @@
 #include "game/framework/gameglobals.h"
 
+#include "game/framework/gamecodes.h"
+
 GameGlobals gb;
 
 void GameGlobals::Init() {
@@ -11,11 +13,11 @@ void GameGlobals::Init() {
 
 // How many gadgets each level grants while levelToolsOnly is set.
 static int ToolsOfLevel(int level) {
-    if (level <= 0) return 0;
-    if (level == 1) return 1;
-    if (level <= 4) return 2;
-    if (level <= 7) return 3;
-    if (level <= 10) return 4;
+    if (level <= kLevelW1a) return 0;
+    if (level == kLevelW2a) return 1;
+    if (level <= kLevelW3a) return 2;
+    if (level <= kLevelW5a) return 3;
+    if (level <= kLevelW6a) return 4;
     return kGameTools;
 }
 

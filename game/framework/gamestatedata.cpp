@@ -9,11 +9,14 @@
 #include "engine/core/heap.h"
 #include "engine/core/str.h"
 #include "engine/core/timer.h"
+#include "game/framework/gamecodes.h"
 #include "game/framework/gameglobals.h"
 
+// In the order of GameLevel, which names each number after its level.
 const char* const gLevelNames[kGameLevels] = {
     "w1a", "w2a", "w2b", "w2c", "w3a", "w3b", "w3c", "w5a", "w5b", "w5c", "w6a", "w6b", "w6c",
 };
+static_assert(kLevelW6c + 1 == kGameLevels, "GameLevel names every level");
 const u8 gWhiteCandiesPerLevel[kGameLevels] = {0, 10, 10, 5, 10, 10, 5, 10, 10, 5, 10, 10, 5};
 const u8 gNavChipsPerLevel[kGameLevels] = {0, 10, 5, 0, 10, 5, 0, 10, 5, 0, 10, 5, 0};
 const u8 gSmashablesPerLevel[kGameLevels] = {0, 15, 10, 0, 15, 10, 0, 15, 10, 0, 15, 10, 0};

@@ -62,7 +62,8 @@ extern const u8 gNavChipsPerLevel[kGameLevels];
 extern const u8 gSmashablesPerLevel[kGameLevels];
 extern const u8 gRuskoUpgradePerLevel[kGameLevels];  // 6: none
 extern const s32 gLevelCollectables[kGameLevels][2]; // gadget, invention; -1: none
-// The levels' names ("w1a" .. "w6c"), by which their files and cutscenes are found.
+// The levels' names ("w1a" .. "w6c"), by which their files and cutscenes are found; indexed
+// by GameLevel (game/framework/gamecodes.h).
 extern const char* const gLevelNames[kGameLevels];
 
 class GameStateData {

@@ -18,6 +18,7 @@
 #include "engine/sound/nyxsound.h"
 #include "engine/text/font.h"
 #include "engine/text/translation.h"
+#include "game/framework/gamecodes.h"
 #include "game/framework/gameglobals.h"
 #include "game/frontend/frontend.h"
 #include "game/framework/gamestatedata.h"
@@ -397,7 +398,7 @@ bool BonusMovies_Unlocked(int movie) {
     GameStateData& data = gb.gameStateData;
     switch (movie) {
     case 0:
-        return data.GetLevelVisited(0);
+        return data.GetLevelVisited(kLevelW1a);
     case 1:
         return data.GetPlayOnce(23);
     case 2:

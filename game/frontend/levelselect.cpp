@@ -13,6 +13,7 @@
 #include "engine/render/primitive.h"
 #include "engine/render/view.h"
 #include "engine/sound/nyxsound.h"
+#include "game/framework/gamecodes.h"
 #include "game/framework/gameglobals.h"
 #include "game/framework/gamestatedata.h"
 #include "game/framework/gamestatemachine.h"
@@ -131,13 +132,13 @@ void DimScreen() {
 
 int LevelSelect_ChipsNeeded(int level) {
     switch (level) {
-    case 4:
+    case kLevelW3a:
         return 10;
-    case 7:
+    case kLevelW5a:
         return 20;
-    case 10:
+    case kLevelW6a:
         return 30;
-    case 12:
+    case kLevelW6c:
         return 50;
     default:
         return 0;
@@ -145,7 +146,7 @@ int LevelSelect_ChipsNeeded(int level) {
 }
 
 int LevelSelect_IdolNeeded(int level) {
-    return level == 5 ? 0 : level == 8 ? 1 : -1;
+    return level == kLevelW3b ? 0 : level == kLevelW5b ? 1 : -1;
 }
 
 // ---- the game state ----
@@ -433,7 +434,7 @@ void LevelSelectScreen::Update() {
             data.SetCurrentLevel(level + 1);
             gGMState.SwitchState(kGameStateLoading, 0, 0);
         } else {
-            data.SetCurrentLevel(0);
+            data.SetCurrentLevel(kLevelW1a);
             gGMState.SwitchState(kGameStateFrontEnd, 0, 0);
         }
         return;

@@ -13,6 +13,7 @@
 #include "engine/render/model.h"
 #include "engine/sound/nyxsound.h"
 #include "game/camera/gamecamera.h"
+#include "game/framework/gamecodes.h"
 #include "game/framework/gameglobals.h"
 #include "game/framework/heromessages.h"
 #include "game/physics/watervolume.h"
@@ -32,8 +33,6 @@ const float kDrag = 9.0f;
 const int kCollisionPasses = 7;
 // Type flags: drawn below water, and sorted in the global list (as the hero's).
 const u32 kTypeFlags = 0xA00;
-// Scene-wide messages for characters (spawners, enemies looking for a target).
-const u32 kClassMask = 1;
 // Lives.
 const float kWalkOffLife = 15.0f;
 const float kSteeredLife = 10.0f;
@@ -49,7 +48,6 @@ const float kSlowGait = 0.3f;
 const float kGaitBlend = 0.1f;
 const float kStopSpeed = 20.0f;
 // Sliding on slippery ground.
-const u32 kSlipperyBit = 0x2u;
 const float kSlideSpeed = 1000.0f;
 const float kSlideResist = 0.1f;
 const float kFlatNormalY = 0.999f;
@@ -63,8 +61,6 @@ const float kLandHeight = 50.0f;
 const float kMidPhaseSpeed = 20.0f;
 // Deaths: deep water, deadly ground.
 const float kDeepWater = 70.0f;
-const u32 kNoLandingBit = 0x08000000u;
-const u32 kDeadlyBits = 0x08000000u | 0x80u;
 // Platforms: a sphere of half the radius swept from above its feet to below them.
 const float kPlatformProbeAbove = 10.0f;
 const float kPlatformProbeBelow = 40.0f;
@@ -160,7 +156,8 @@ void DorvinDuplicate::LoadDone() {
                  materialCount, int(kMaxMaterials));
         materialCount = kMaxMaterials;
     }
-    if (descriptor) descriptor->classMask = kClassMask;
+    // On the hero's side: spawners and enemies looking for a target find it.
+    if (descriptor) descriptor->classMask = kPropClassHero;
 }
 
 void DorvinDuplicate::Resolve() {
@@ -218,7 +215,7 @@ void DorvinDuplicate::Update() {
     float surface = 0.0f;
     if (IsInWater(surface) && movement.pos.y + kDeepWater < surface)
         SetState(kDuplicateDie);
-    else if (OnGround() && (movement.groundResult.flags & kDeadlyBits))
+    else if (OnGround() && (movement.groundResult.flags & (kSurfacePassWater | kSurfaceLava)))
         SetState(kDuplicateDie);
     if (walkOff && OnGround() && movement.groundResult.hit &&
         (movement.contactFlags & kContactWall) && movement.wallProp)
@@ -297,7 +294,7 @@ bool DorvinDuplicate::IsSurfaceSlippery(OrnVector3* slide) {
         if (slide) *slide = OrnVector3(0.0f, 0.0f, 0.0f);
         return false;
     }
-    if (!(movement.groundResult.flags & kSlipperyBit)) return false;
+    if (!(movement.groundResult.flags & kSurfaceSlippery)) return false;
     if (!slide) return true;
     const OrnVector3 n = movement.groundResult.normal;
     if (n.y < kFlatNormalY)
@@ -493,7 +490,7 @@ void DorvinDuplicate::FallingUpdate() {
     }
     const OrnVector3 landing = movement.vel;
     movement.Update();
-    if (OnGround() && !(movement.groundResult.flags & kNoLandingBit))
+    if (OnGround() && !(movement.groundResult.flags & kSurfacePassWater))
         HandleLanding(landing);
     else if (movement.pos.y < fallStartHeight - kDeadlyFall)
         SetState(kDuplicateDie);

@@ -8,14 +8,14 @@
 #include "engine/fx/particles.h"
 #include "engine/scene/scenemanager.h"
 #include "game/effects/gameparticles.h"
+#include "game/framework/gamecodes.h"
 #include "game/framework/gameglobals.h"
 
 namespace {
 const OrnVector4 kIdleColour(0.0f, 1.0f, 0.0f, 1.0f);
 const float kWindRadius = 60.000004f; // the single-precision value just above 60
 const float kBlastRadius = 80.0f;
-const unsigned kWindMask = 0x17; // not pickups (8)
-const float kReach = 300.0f;     // plus half the step
+const float kReach = 300.0f; // plus half the step
 const float kWindInterval = 0.1f;
 const float kBlastInterval = 1.0f / 30.0f;
 const float kAlphaFactor = 0.1f;
@@ -90,7 +90,10 @@ void GustBuster_Proj_01::Init(const OrnVector3& pos, const OrnVector3& vel) {
 }
 
 bool GustBuster_Proj_01::CheckObjectCollision(GameCollisionResult* result) {
-    return SendSphereTest(result, kWindRadius, kWindMask);
+    // Every class but pickups.
+    return SendSphereTest(result, kWindRadius,
+                          kPropClassHero | kPropClassEnemy | kPropClassTarget |
+                              kPropClassProjectile);
 }
 
 void GustBuster_Proj_01::EmitWindParticles() {
@@ -121,7 +124,7 @@ void GustBuster_Proj_02::Init(const OrnVector3& pos, const OrnVector3& vel) {
 }
 
 bool GustBuster_Proj_02::CheckObjectCollision(GameCollisionResult* result) {
-    if (SendSphereTest(result, kBlastRadius, 0)) return true;
+    if (SendSphereTest(result, kBlastRadius, kPropClassAny)) return true;
     return Projectile::CheckObjectCollision(result);
 }
 

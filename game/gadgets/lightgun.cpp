@@ -13,13 +13,13 @@
 #include "engine/render/view.h"
 #include "engine/scene/scenemanager.h"
 #include "game/effects/gameparticles.h"
+#include "game/framework/gamecodes.h"
 #include "game/framework/gameglobals.h"
 
 namespace {
 const float kTwoPi = 2.0f * kPi;
 const OrnVector4 kIdleColour(0.1f, 0.9f, 0.1f, 1.0f);
 const OrnVector4 kGreen(0.2f, 1.0f, 0.2f, 1.0f);
-const unsigned kCharacterMask = 6;
 
 // Beam.
 const float kBeamStartLength = 200.0f;
@@ -218,8 +218,8 @@ bool LightGun_Proj_01::CheckObjectCollision(GameCollisionResult* result) {
 bool LightGun_Proj_01::CheckCharacterCollision(GameCollisionResult* result, int* handled) {
     result->owner = nullptr;
     const OrnVector3 centre = (position + bendPoints[0]) * 0.5f;
-    const int reply = SendCollisionTest(&position, &bendPoints[0], 0.0f, result, kCharacterMask,
-                                        centre, kBeamCharacterReach);
+    const int reply = SendCollisionTest(&position, &bendPoints[0], 0.0f, result,
+                                        kPropClassEnemyTarget, centre, kBeamCharacterReach);
     if (handled) *handled = reply;
     return result->owner != nullptr;
 }
@@ -244,7 +244,7 @@ void LightGun_Proj_01::ResolveHitCharacter(GameCollisionResult* result, int hand
     }
     if (!result->owner) return;
     const OrnPropDescriptor* d = result->owner->descriptor;
-    PlayHitSound(d && (d->classMask & 2u) ? 1 : 0, 0);
+    PlayHitSound(d && (d->classMask & kPropClassEnemy) ? 1 : 0, 0);
 }
 
 void LightGun_Proj_01::ResolveLifeSpanExceeded() {
@@ -367,7 +367,7 @@ void LightGun_Proj_02::Explode() {
     offset.x = OrnRand_Float(-100.0f, 100.0f);
     OrnVector3 centre = hitPoint + offset;
     GameCollisionResult result{};
-    SendCollisionTest(&centre, nullptr, kExplosionRadius, &result, kCharacterMask, centre,
+    SendCollisionTest(&centre, nullptr, kExplosionRadius, &result, kPropClassEnemyTarget, centre,
                       kExplosionReach);
     LightParticleSystem* lights = gb.lightParticleSystem;
     if (!lights) return;

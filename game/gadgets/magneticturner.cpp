@@ -14,6 +14,7 @@
 #include "engine/scene/propdescriptor.h"
 #include "engine/sound/nyxsound.h"
 #include "game/effects/gameparticles.h"
+#include "game/framework/gamecodes.h"
 #include "game/framework/gameglobals.h"
 #include "game/gadgets/warpball.h"
 
@@ -25,7 +26,6 @@ const OrnVector4 kBurstColour(0.0f, 0.4f, 1.0f, 1.0f);
 const float kTrailFade = 0.5f;
 const float kMuzzleReach = 30.000002f; // one single-precision step above 30
 const float kMuzzleAhead = 20.0f;
-const unsigned kInteractiveBit = 4;
 const float kHelixInterval = 0.01f;
 const float kHelixRadius = 20.0f;
 const float kHelixTurn = 50.0f; // radians per second
@@ -119,7 +119,7 @@ bool MagneticTurner::Fire(int mode, const OrnVector3& direction) {
         GameCollisionResult r{};
         r.Init(&hit);
         const OrnPropDescriptor* d = r.owner ? r.owner->descriptor : nullptr;
-        if (r.owner && !(d && (d->classMask & kInteractiveBit))) {
+        if (r.owner && !(d && (d->classMask & kPropClassTarget))) {
             if (m.fireSound != -1) NyxSound_Play(m.fireSound, 0, -1);
             DoPrimaryExplodeEffect(muzzle, OrnVector3(0.0f, 0.0f, 0.0f));
             return true;

@@ -10,12 +10,12 @@
 #include "engine/render/model.h"
 #include "engine/scene/scenemanager.h"
 #include "engine/sound/nyxsound.h"
+#include "game/framework/gamecodes.h"
 #include "game/framework/gameglobals.h"
 
 namespace {
 const float kDefaultLifeSpan = 2.0f;
 const int kSkipMask = 0x40000;        // surfaces with this material bit are passed through
-const unsigned kCharacterMask = 6;    // enemies, hazards and interactive props
 const float kCharacterReach = 300.0f; // added to half the step for the send radius
 const float kTinySquared = 1e-6f;
 
@@ -179,8 +179,8 @@ bool Projectile::CheckCharacterCollision(GameCollisionResult* result, int* handl
     result->owner = nullptr;
     const OrnVector3 centre = (previousPosition + position) * 0.5f;
     const float reach = kCharacterReach + (position - centre).Magnitude();
-    const int reply = SendCollisionTest(&previousPosition, &position, 0.0f, result, kCharacterMask,
-                                        centre, reach);
+    const int reply = SendCollisionTest(&previousPosition, &position, 0.0f, result,
+                                        kPropClassEnemyTarget, centre, reach);
     if (handled) *handled = reply;
     return result->owner != nullptr;
 }
@@ -219,7 +219,7 @@ void Projectile::ResolveHitCharacter(GameCollisionResult* result, int handled) {
     SetState(kFinished);
     if (!result->owner) return;
     const OrnPropDescriptor* d = result->owner->descriptor;
-    PlayHitSound(d && (d->classMask & 2u) ? 1 : 0, 0);
+    PlayHitSound(d && (d->classMask & kPropClassEnemy) ? 1 : 0, 0);
 }
 
 void Projectile::ResolveLifeSpanExceeded() {

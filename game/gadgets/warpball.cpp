@@ -14,6 +14,7 @@
 #include "engine/scene/scenemanager.h"
 #include "game/effects/gameparticles.h"
 #include "game/effects/spacewarp.h"
+#include "game/framework/gamecodes.h"
 #include "game/framework/gameglobals.h"
 #include "game/gadgets/weapon.h"
 
@@ -33,7 +34,6 @@ const float kBallRadius = 25.0f;
 const float kRibbonInterval = 0.005f;
 const float kRibbonHalfWidth = 30.0f;
 const float kTrailFade = 0.5f;
-const unsigned kCharacterMask = 6;
 const float kQueryReach = 500.0f;
 
 OrnVector3 CrossProduct(const OrnVector3& a, const OrnVector3& b) {
@@ -116,7 +116,7 @@ void MagneticTurner_Proj_02::Update() {
         warp->timeLeft = warp->duration;
     }
     GameCollisionResult result{};
-    SendCollisionTest(&position, nullptr, ballRadius, &result, kCharacterMask, position,
+    SendCollisionTest(&position, nullptr, ballRadius, &result, kPropClassEnemyTarget, position,
                       kQueryReach);
 
     Projectile::Update();

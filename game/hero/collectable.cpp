@@ -18,6 +18,7 @@
 #include "game/cutscene/cutscene.h"
 #include "game/cutscene/voiceover.h"
 #include "game/effects/gameparticles.h"
+#include "game/framework/gamecodes.h"
 #include "game/framework/gameglobals.h"
 #include "game/hero/dorvin.h"
 #include "game/framework/heromessages.h"
@@ -34,10 +35,6 @@ const float kMagnetRangeSquared = 14400.0f; // 120 units
 const float kPullGrowth = 0.015f * 0.01f;
 const float kEmitInterval = 0.05f;
 const float kBurstSpin = 0.62831855f;
-const u32 kPickupMessageMask = 8;
-const int kCollectRadiusLevel = 8;
-const int kPlatformLossLevel = 9;
-const int kTutorialLevel = 0;
 
 // The first-collect scene of a kind: its play-once bit and its row of the global scene table
 // (-1: none).
@@ -135,13 +132,13 @@ bool CollectableDescriptor::LoadLine(OrnIniLine* line) {
 
 void CollectableDescriptor::LoadDone() {
     NyxPropDescriptor::LoadDone();
-    classMask = kPickupMessageMask;
+    classMask = kPropClassPickup;
 }
 
 // ---- statics ----
 
 float Collectable::GetCollectRadius() {
-    return gb.gameStateData.GetCurrentLevel() == kCollectRadiusLevel ? 350.0f : 80.0f;
+    return gb.gameStateData.GetCurrentLevel() == kLevelW5b ? 350.0f : 80.0f;
 }
 
 void Collectable::RestartCollectables(const char* descriptorName) {
@@ -211,7 +208,7 @@ void Collectable::LoadDone() {
     collectTimer = 1.0f;
     if (blipType != 0) {
         const CollectableDescriptor* type = static_cast<const CollectableDescriptor*>(descriptor);
-        const bool tutorial = gb.gameStateData.GetCurrentLevel() == kTutorialLevel &&
+        const bool tutorial = gb.gameStateData.GetCurrentLevel() == kLevelW1a &&
                               blipType == kBlipWeaponPart && type && type->subtype == 0;
         blipId = FrontEnd_Radar_AddBlip(BlipTypes(blipType), this, tutorial);
         // Invention pieces and weapon parts show on the radar before they are revealed.
@@ -444,7 +441,7 @@ void Collectable::Message(OrnMessage* message) {
         return;
     }
     case kMsgHeroRestarted:
-        if (gb.gameStateData.GetCurrentLevel() == kPlatformLossLevel) platform = nullptr;
+        if (gb.gameStateData.GetCurrentLevel() == kLevelW5c) platform = nullptr;
         return;
     default:
         NyxProp::Message(message);

@@ -55,7 +55,7 @@ class CollectableDescriptor : public NyxPropDescriptor {
 
     void Init() override;
     bool LoadLine(OrnIniLine* line) override;
-    // Area messages sent with mask 8 reach every pickup and nothing else.
+    // Area messages sent to kPropClassPickup reach every pickup and nothing else.
     void LoadDone() override;
 };
 

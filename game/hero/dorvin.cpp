@@ -29,6 +29,7 @@
 #include "game/camera/gamecamera.h"
 #include "game/effects/screeneffect.h"
 #include "game/framework/dropshadow.h"
+#include "game/framework/gamecodes.h"
 #include "game/framework/gameglobals.h"
 #include "game/framework/shadownodes.h"
 #include "game/hero/herominigameface.h"
@@ -154,10 +155,6 @@ bool Dorvin_BlinkVisible(float invulnerableTime, int blinkCounter) {
 
 namespace {
 
-// Levels with rules of their own: "w2a" and "w2b" light the hero; "w6b" has no gadgets.
-const int kLevelW2a = 1;
-const int kLevelW2b = 2;
-const int kLevelNoGadgets = 11;
 // The hero's light.
 const float kLightRange = 600.0f;
 const float kLightLevel = 0.3f;
@@ -286,7 +283,7 @@ void Dorvin::LoadDone() {
         refSpheres.Init(model, 70.0f, 70.0f);
     }
     // Scene-wide messages sent with a group mask reach the hero when it has bit 0.
-    if (descriptor) descriptor->classMask = 1;
+    if (descriptor) descriptor->classMask = kPropClassHero;
     NyxTrelliPlayer::RegisterDropShadow("DORVIN", gDorvinShadowNodes);
     NyxTrelliPlayer::RegisterDropShadow("QW", gDorvinShadowNodes);
     lifeRings = MakeIcon("fx_LifeRings", "spin");
@@ -302,7 +299,7 @@ void Dorvin::LoadDone() {
     atomMaterials[0] = Material::Create("fx_Atom01");
     atomMaterials[1] = Material::Create("fx_Atom02");
     atomMaterials[2] = Material::Create("fx_Atom03");
-    noGadgets = CurrentLevel() == kLevelNoGadgets;
+    noGadgets = CurrentLevel() == kLevelW6b; // the level without gadgets
     if (!noGadgets) {
         for (int i = 0; i < kGameTools; i++)
             weapons[i] = Weapon_Create(i);
@@ -585,9 +582,6 @@ bool Dorvin::IsGameOver() const {
 
 namespace {
 
-// Levels whose mounts explode when the hero's health runs out.
-const int kLevelMountW5b = 8;
-const int kLevelMountW6c = 12;
 // The sound range while the camera's maze view is on.
 const float kMazeSoundRange = 4000.0f;
 const float kLightHeight = 200.0f;
@@ -596,16 +590,11 @@ const float kGrassPushRadius = 100.0f;
 const float kContactRange = 300.0f;
 const float kProjectileTestHeight = 60.0f;
 const float kProjectilePush = 2000.0f;
-// Group masks of the props that are told of the hero's contact tests.
-const u32 kEnemyGroupMask = 2;
-const u32 kProjectileGroupMask = 0x10;
 // Water: ripples, the splash of a fall and drowning.
 const float kRippleLife = 2.0f;
 const float kSplashFallSpeed = -200.0f;
 const float kFootWaterDepth = 15.0f;
 const float kDrownDepth = 70.0f;
-// Ground surfaces that kill on contact, tested bit by bit.
-const u32 kDeadlyGroundBits = 0x08000000u | 0x80u;
 const u32 kGroundContactBit = 1;
 // Sounds.
 const int kSoundSplash = 8;
@@ -750,15 +739,15 @@ void Dorvin::Update() {
     // 19. A mount whose rider has no health left explodes.
     if (gb.gameStateData.GetDorvinCurrentHealth() == 0 && mount) {
         const int level = CurrentLevel();
-        if (level == kLevelNoGadgets || level == kLevelMountW5b || level == kLevelMountW6c)
-            mount->Explode();
+        // The levels whose mounts explode when the hero's health runs out.
+        if (level == kLevelW6b || level == kLevelW5b || level == kLevelW6c) mount->Explode();
     }
     // 20. Death checks.
     if (!mount && !inMineCart && !gb.invincible && !IsInDieState() &&
         GetState() != kDorvinVenusTrapGrab && GetState() != kDorvinMiniGame3BBoulder) {
         const bool drowned = inWater && surfaceY - pos.y > kDrownDepth;
         const bool deadlyFloor = (movement.contactFlags & kGroundContactBit) &&
-                                 (movement.groundResult.flags & kDeadlyGroundBits);
+                                 (movement.groundResult.flags & (kSurfacePassWater | kSurfaceLava));
         if (drowned || deadlyFloor) {
             if (bubble.state != Bubble::kNone) {
                 bubble.pop = 1;
@@ -836,7 +825,7 @@ void Dorvin::CollideWithEnemies() {
     m.radius = movement.radius;
     m.sender = this;
     m.result = &word;
-    gb.sceneManager->SendMessage(&m, kEnemyGroupMask, false, &at, kContactRange);
+    gb.sceneManager->SendMessage(&m, kPropClassEnemy, false, &at, kContactRange);
     if (m.result == &word ? word == 0 : *m.result == 0) return;
     if (shield.active)
         shield.flashTime = Shield::kFlashTime;
@@ -856,7 +845,7 @@ void Dorvin::CollideWithProjectiles() {
     m.sender = nullptr;
     m.result = &word;
     OrnVector3 centre = pos;
-    gb.sceneManager->SendMessage(&m, kProjectileGroupMask, false, &centre, kContactRange);
+    gb.sceneManager->SendMessage(&m, kPropClassProjectile, false, &centre, kContactRange);
     // Only a projectile's own hit record counts here.
     if (m.result == &word || !m.result || *m.result == 0) return;
     const ProjectileHitRecord* hit = reinterpret_cast<const ProjectileHitRecord*>(m.result);

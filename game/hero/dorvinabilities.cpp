@@ -18,6 +18,7 @@
 #include "game/camera/gamecamera.h"
 #include "game/cutscene/cutscene.h"
 #include "game/effects/gameparticles.h"
+#include "game/framework/gamecodes.h"
 #include "game/framework/gameglobals.h"
 #include "game/framework/shieldmessage.h"
 #include "game/hero/dorvin.h"
@@ -33,7 +34,6 @@ const float kShieldModelHeight = 70.0f;
 const float kShieldSpinStep = 0.001f;
 const float kShieldCentreHeight = 65.0f;
 const float kShieldReach = 190.0f;
-const u32 kShieldClassMask = 18;
 // The button, the battery it takes and the fade of its model.
 const int kShieldButton = 11;
 const int kShieldUpgrade = 0;
@@ -86,7 +86,7 @@ void LinkOverrides(OrnProp* prop, const OrnVector3& near) {
     link.id = kMsgLinkToProp;
     link.pProp = prop;
     OrnVector3 at = near;
-    gb.sceneManager->SendMessage(&link, kCameraOverrideClassMask, false, &at, kLinkReach);
+    gb.sceneManager->SendMessage(&link, kPropClassCameraOverride, false, &at, kLinkReach);
 }
 
 OrnVector3 Xyz(const OrnVector4& v) {
@@ -161,7 +161,8 @@ void Dorvin::DoRuskoAbilities() {
             m.centre = &centre;
             m.radius = shield.radius;
             OrnVector3 at = centre;
-            gb.sceneManager->SendMessage(&m, kShieldClassMask, false, &at, kShieldReach);
+            gb.sceneManager->SendMessage(&m, kPropClassEnemy | kPropClassProjectile, false, &at,
+                                         kShieldReach);
         }
         if (!shield.active) {
             data.ModBatteryPowerUnits(-kShieldSwitchOnCost);

@@ -14,6 +14,7 @@
 #include "engine/scene/scenemanager.h"
 #include "engine/sound/nyxsound.h"
 #include "game/effects/sparkparticles.h"
+#include "game/framework/gamecodes.h"
 #include "game/framework/gameglobals.h"
 #include "game/hero/dorvin.h"
 
@@ -45,8 +46,6 @@ const float kDamp = 0.75f;
 const float kRollSoundSpeed = 10.0f;
 const float kRollSoundStill = 1.0f;
 const int kSecondaryFire = 7;
-// The pop's area notice reaches the props of these type bits within 70 x the size.
-const u32 kPopClassMask = 6;
 // Sounds.
 const int kSoundBubbleStart = 81;
 const int kSoundBubbleRoll = 82;
@@ -189,7 +188,8 @@ void Dorvin::BubblePopUpdate() {
     if (gb.sceneManager) {
         OrnMessage popped{kMsgBubblePopped};
         OrnVector3 at = GetPosition();
-        gb.sceneManager->SendMessage(&popped, kPopClassMask, false, &at,
+        // The pop's notice reaches enemies and targets within 70 x the size.
+        gb.sceneManager->SendMessage(&popped, kPropClassEnemyTarget, false, &at,
                                      kBubbleCentre * bubble.time);
     }
     // The movement as the type has it.

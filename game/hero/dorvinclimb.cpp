@@ -9,6 +9,7 @@
 #include "engine/input/nyxinput.h"
 #include "engine/core/math/nyxmath.h"
 #include "engine/scene/scenemanager.h"
+#include "game/framework/gamecodes.h"
 #include "game/framework/gameglobals.h"
 #include "game/hero/dorvin.h"
 
@@ -35,7 +36,6 @@ const float kFacingCosine = 0.5f;
 // A rope is caught with more than this much of it below and above the grip.
 const float kRopeBelow = 20.0f;
 const float kRopeAbove = 50.0f;
-const u32 kZipLineMask = 0x20;
 // The ladder's clearance ray: 50 out from the face, 60.000004 below to above the grip.
 const float kClearanceOut = 50.0f;
 const float kClearanceHalf = 60.000004f;
@@ -203,7 +203,7 @@ bool Dorvin::CheckForGrabbing() {
         find.hero = this;
         find.position = OrnVector4(g.x, g.y, g.z, 0.0f);
         find.radiusSquared = kZipRangeSquared;
-        gb.sceneManager->SendMessage(&find, kZipLineMask, false, nullptr, 0.0f);
+        gb.sceneManager->SendMessage(&find, kPropClassZipLine, false, nullptr, 0.0f);
         if (find.found && find.found != rideProp) {
             rideProp = find.found;
             SetState(kDorvinRideFlyingFox);

@@ -12,6 +12,7 @@
 #include "game/cutscene/cutscene.h"
 #include "game/effects/gameparticles.h"
 #include "game/effects/screeneffect.h"
+#include "game/framework/gamecodes.h"
 #include "game/framework/gameglobals.h"
 #include "game/hero/dorvin.h"
 #include "game/hero/collectable.h"
@@ -47,7 +48,6 @@ const char kRumblePattern = 16;
 const float kRumbleFrequency = 4.0f;
 const float kRumbleShielded = 0.3f;
 // The lava smoke.
-const u32 kLavaBit = 0x80;
 const int kSmokeChance = 400;
 const int kSmokeRange = 1024;
 const int kAnimDeath = 20;
@@ -55,7 +55,7 @@ const int kAnimDeath = 20;
 void TellEveryProp(int id) {
     if (!gb.sceneManager) return;
     OrnMessage m{id};
-    gb.sceneManager->SendMessage(&m, 0, false, nullptr, 0.0f);
+    gb.sceneManager->SendMessage(&m, kPropClassAny, false, nullptr, 0.0f);
 }
 
 } // namespace
@@ -153,7 +153,7 @@ void Dorvin::DieWaitUpdate() {
 }
 
 void Dorvin::CheckOnLavaDeath() {
-    if (!movement.ground || !(movement.groundResult.flags & kLavaBit)) return;
+    if (!movement.ground || !(movement.groundResult.flags & kSurfaceLava)) return;
     if (OrnRand_Int(0, kSmokeRange) >= kSmokeChance) return;
     FootDustParticleSystem* dust = gb.footDustParticleSystem;
     OrnParticle* p = dust ? dust->CreateParticle() : nullptr;

@@ -12,6 +12,7 @@
 #include "engine/render/model.h"
 #include "engine/render/view.h"
 #include "game/camera/gamecamera.h"
+#include "game/framework/gamecodes.h"
 #include "game/framework/gameglobals.h"
 #include "game/hero/dorvin.h"
 
@@ -44,7 +45,6 @@ void Dorvin::AnimateIcon(OrnAnimScript* s) {
 namespace {
 
 // Level "w5b" shows the action icon higher and larger.
-const int kLevelW5b = 8;
 const float kActionIconHeight = 150.0f;
 const float kActionIconHeightW5b = 200.0f;
 const float kActionIconScale = 0.3f;

@@ -12,6 +12,7 @@
 #include "engine/sound/nyxsound.h"
 #include "game/framework/gameglobals.h"
 #include "game/hero/dorvin.h"
+#include "game/physics/watervolume.h"
 
 namespace {
 
@@ -35,7 +36,6 @@ const float kFallDamageDrop = -600.0f;
 const float kRumbleDrop = -120.0f;
 const float kLandSoundSpeed = 500.0f;
 const u32 kBounceSurfaceBit = 0x04000000u;
-const u32 kNoLandingBit = 0x08000000u;
 const int kSoundLand = 12;
 const int kSoundBounce = 22;
 const int kLandCount = 6;
@@ -190,7 +190,8 @@ void Dorvin::FallingUpdate() {
     movement.accel.z = kSteerAccel * d.z;
     const OrnVector3 landingVelocity = movement.vel;
     movement.Update();
-    if ((movement.contactFlags & kContactGround) && !(movement.groundResult.flags & kNoLandingBit))
+    if ((movement.contactFlags & kContactGround) &&
+        !(movement.groundResult.flags & kSurfacePassWater))
         HandleLanding(landingVelocity);
     else
         CheckForGrabbing();

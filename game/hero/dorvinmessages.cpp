@@ -10,6 +10,7 @@
 #include "game/camera/cameramessages.h"
 #include "game/camera/gamecamera.h"
 #include "game/effects/gameparticles.h"
+#include "game/framework/gamecodes.h"
 #include "game/framework/gameglobals.h"
 #include "game/hero/dorvin.h"
 #include "game/hero/herominigameface.h"
@@ -22,8 +23,6 @@
 
 namespace {
 
-// The level whose fall deaths are the mount's business.
-const int kLevelFallToMount = 11;
 // Minigame types the messages look at.
 const int kMiniGameTypeBoulder = 3;
 const int kMiniGameTypeWrestle = 0;
@@ -111,7 +110,8 @@ void Dorvin::Message(OrnMessage* msg) {
         checked_cast<Message_ZorVanCollision*>(msg)->hit = true;
         return;
     case kMsgFallDieEnter:
-        if (gb.gameStateData.GetCurrentLevel() == kLevelFallToMount && mount) {
+        // In "w6b" fall deaths are the mount's business.
+        if (gb.gameStateData.GetCurrentLevel() == kLevelW6b && mount) {
             mount->Message(msg);
             return;
         }

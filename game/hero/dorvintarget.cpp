@@ -7,6 +7,7 @@
 #include "engine/core/math/matrix.h"
 #include "engine/render/model.h"
 #include "engine/scene/scenemanager.h"
+#include "game/framework/gamecodes.h"
 #include "game/framework/gameglobals.h"
 #include "game/hero/dorvin.h"
 #include "game/hero/weapontarget.h"
@@ -14,8 +15,7 @@
 
 namespace {
 
-// The query: to the props of message mask 4 within this range.
-const u32 kTargetClassMask = 4;
+// The query: to the targets within this range.
 const float kTargetRange = 1300.0f;
 // The bubble-gum gun lobs: it aims above the target's point.
 const int kSlotBubbleGum = 3;
@@ -85,7 +85,7 @@ void Dorvin::LookAtTargets() {
     query.InitHero(&origin, forward);
     OrnVector3 centre = origin;
     if (gb.sceneManager)
-        gb.sceneManager->SendMessage(&query, kTargetClassMask, false, &centre, kTargetRange);
+        gb.sceneManager->SendMessage(&query, kPropClassTarget, false, &centre, kTargetRange);
     if (!query.bestProp) {
         anim->SetNodeMatrix(weaponNode, nullptr, false);
         anim->SetNodeMatrix(headNode, nullptr, false);

@@ -9,6 +9,7 @@
 #include "engine/input/nyxinput.h"
 #include "game/camera/gamecamera.h"
 #include "game/effects/gameparticles.h"
+#include "game/framework/gamecodes.h"
 #include "game/framework/gameglobals.h"
 #include "game/hero/dorvin.h"
 
@@ -27,10 +28,8 @@ const float kSteepAxisY = 0.5f;
 // Headings change only for a desired velocity longer than this.
 const float kHeadingMinSpeed = 0.01f;
 // Surface bits and values the ground states read.
-const u32 kSlipperyBit = 0x2u;
 const u32 kSlideSurfaceBit = 0x40000000u;
 const u32 kHurtingFloor = 0x20000000u;
-const u32 kDeadlyFloor = 0x80u;
 const int kSlipLockFrames = 10;
 // A slide runs at this speed along the slide direction; a prop slid into is pushed this far.
 const float kSlideSpeed = 1000.0f;
@@ -180,7 +179,7 @@ bool Dorvin::IsSurfaceSlippery(OrnVector3* slideDir) {
         if (slideDir) *slideDir = OrnVector3(0.0f, 0.0f, 0.0f);
         return false;
     }
-    if (!(movement.groundResult.flags & kSlipperyBit)) return false;
+    if (!(movement.groundResult.flags & kSurfaceSlippery)) return false;
     if (!slideDir) return true;
     const OrnVector3 n = movement.groundResult.normal;
     if (n.y < kFlatNormalY)
@@ -220,7 +219,7 @@ void Dorvin::UpdateSlipLock() {
 void Dorvin::MovementUpdate() {
     if (!movement.ground) return;
     const u32 flags = movement.ground->flags;
-    if (flags != kHurtingFloor && flags != kDeadlyFloor) return;
+    if (flags != kHurtingFloor && flags != kSurfaceLava) return;
     const int state = GetState();
     if (mount || inMineCart || gb.invincible || IsInDieState() || state == kDorvinMiniGame3BBoulder)
         return;

@@ -8,6 +8,7 @@
 #include "engine/scene/creationtable.h"
 #include "engine/scene/scenemanager.h"
 #include "game/cutscene/cutscene.h"
+#include "game/framework/gamecodes.h"
 #include "game/framework/gameglobals.h"
 #include "game/framework/gamestatedata.h"
 #include "game/hero/collectable.h"
@@ -36,7 +37,6 @@ const int kHealthMax = 3;
 const int kBatteryLifeLevel = 400;
 const int kBatteryAfterLife = 300;
 const int kNoUpgrade = 6;
-const int kBigLevel = 8; // "w5b": bigger substitutes
 const int kUnlockFirst = 4, kUnlockSecond = 7;
 const int kUnlockFirstChips = 10, kUnlockSecondChips = 20;
 
@@ -357,7 +357,7 @@ void RuskoNavChip::LoadDone() {
     index = u8(n);
     if (!gb.gameStateData.GetNavChipCollected(level, index)) return;
     SetState(kCollectableCollected);
-    const bool big = level == kBigLevel;
+    const bool big = level == kLevelW5b;
     const OrnVector3 at = GetPos() - OrnVector3(0.0f, (big ? 30.0f : 0.0f) + 40.0f, 0.0f);
     replacement = MakeReplacement("HealthBonus", at, big ? 2.5f : 0.0f, true);
 }
@@ -417,7 +417,7 @@ void WhiteCandy::LoadDone() {
     if (!gb.gameStateData.GetWhiteCandyCollected(level, index)) return;
     SetState(kCollectableCollected);
     if (!placedInLevel) return;
-    const bool big = level == kBigLevel;
+    const bool big = level == kLevelW5b;
     replacement =
         MakeReplacement("HealthBonus", GetPos() - OrnVector3(0.0f, big ? 50.0f : 20.0f, 0.0f),
                         big ? 2.5f : 0.0f, true);

@@ -24,6 +24,7 @@
 #include "game/cutscene/trelliplayer.h"
 #include "game/effects/gameparticles.h"
 #include "game/effects/relativeparticles.h"
+#include "game/framework/gamecodes.h"
 #include "game/framework/gameglobals.h"
 #include "game/hero/dorvin.h"
 #include "game/framework/heromessages.h"
@@ -34,12 +35,9 @@ namespace {
 
 const u32 kTypeBelowWater = 0x200;
 const u32 kTypeSortableGlobal = 0x800;
-const u32 kSlideSurface = 0x2;
 const float kTeleportDistance = 800.0f;
 const float kSightRangeSquared = 160000.0f; // 400 units
 const float kEnemyRange = 300.0f;
-const u32 kEnemyGroupMask = 2;
-const int kMountLevel = 12;
 
 const char* const pRuskoAnimEvents[] = {"FootStep", "JumpStart", "JumpLand", nullptr};
 
@@ -111,7 +109,7 @@ const ImmediateFSM<Character>::State ruskoStates[kRuskoStateCount] = {
 
 void RuskoDescriptor::Init() {
     CharacterDescriptor::Init();
-    classMask = 1;
+    classMask = kPropClassHero;
     movement.radius = 65.0f;
     movement.centreHeight = 80.0f;
     movement.gravity = -980.0f;
@@ -245,7 +243,7 @@ void Rusko::ClearVariables() {
 
 void Rusko::Restart() {
     ClearVariables();
-    if (gb.gameStateData.GetCurrentLevel() == kMountLevel && gb.hero && gb.hero->mount) {
+    if (gb.gameStateData.GetCurrentLevel() == kLevelW6c && gb.hero && gb.hero->mount) {
         SetState(kRuskoIdle, true);
         return;
     }
@@ -394,7 +392,7 @@ void Rusko::CollideWithEnemies() {
     m.radius = movement.radius;
     m.sender = nullptr;
     m.result = &slot;
-    gb.sceneManager->SendMessage(&m, kEnemyGroupMask, false, &at, kEnemyRange);
+    gb.sceneManager->SendMessage(&m, kPropClassEnemy, false, &at, kEnemyRange);
 }
 
 void Rusko::UpdateState() {
@@ -404,7 +402,7 @@ void Rusko::UpdateState() {
     const float cruise = target.y + (followOverride ? 0.0f : 140.0f);
     int s = kRuskoIdle;
     float water = 0.0f;
-    if (movement.ground && (movement.groundResult.flags & kSlideSurface)) {
+    if (movement.ground && (movement.groundResult.flags & kSurfaceSlippery)) {
         s = kRuskoFlying;
         hoverHeight = target.y + 140.0f;
     } else if (target.y - pos.y > 280.0f) {

@@ -12,11 +12,11 @@
 #include "game/framework/gameglobals.h"
 #include "game/hero/dorvin.h"
 #include "game/hero/rusko.h"
+#include "game/physics/watervolume.h"
 
 namespace {
 
 const float kWalkSpeed = 500.0f;
-const u32 kNoGroundFlags = 0x08000000u;
 const int kEventFootStep = 0, kEventJumpLand = 2;
 
 OrnVector3 HorizontalDir(const OrnVector3& v) {
@@ -164,7 +164,7 @@ OrnVector3 Rusko::TestForGroundCollision(float distance) {
     const bool hit = RayCollide(pos + OrnVector3(0.0f, 10.0f, 0.0f),
                                 pos - OrnVector3(0.0f, 10.0f + distance, 0.0f));
     // The flags are read first: a miss leaves an earlier ray's flags in the record.
-    if (rayResult.flags == kNoGroundFlags || !hit) return OrnVector3(0.0f, 0.0f, 0.0f);
+    if (rayResult.flags == kSurfacePassWater || !hit) return OrnVector3(0.0f, 0.0f, 0.0f);
     OrnVector3 p = rayResult.point;
     return p;
 }

@@ -18,6 +18,7 @@
 #include "game/camera/gamecamera.h"
 #include "game/cutscene/cutscene.h"
 #include "game/effects/gameparticles.h"
+#include "game/framework/gamecodes.h"
 #include "game/framework/gameglobals.h"
 #include "game/hero/herohudface.h"
 #include "game/hero/rusko.h"
@@ -55,8 +56,6 @@ const float kLandHeight = 15.000001f;
 const float kBlastRange = 220.0f;
 const float kBlastHeight = 220.0f;
 const float kBlastRaise = 20.0f;
-const u32 kBlastMask = 2;
-const u32 kShockMask = 6;
 const float kShockStart = 0.2f;
 const float kShockTime = 1.8f;
 const float kShockRadius = 500.0f;
@@ -328,7 +327,7 @@ void Rusko::State_ShatterInit() {
         shatter->Explode(&up, type->spinRate, type->power);
     }
     if (drawWhole && shatter) drawWhole = 0;
-    SendBlast(kBlastRange * kBlastRange, kBlastHeight, kBlastMask, kBlastRange);
+    SendBlast(kBlastRange * kBlastRange, kBlastHeight, kPropClassEnemy, kBlastRange);
     shatterTime = shockTime = pullRange = nextShockTime = 0.0f;
     EmitExplosionParticles(movement.pos + OrnVector3(0.0f, kBlastRaise, 0.0f));
     EmitDustKickUp(4, 1.8f, movement.pos);
@@ -359,8 +358,8 @@ void Rusko::State_ShatterUpdate() {
             EmitShockWaveParticles(kShockRadius, kShockTime);
             nextShockTime += kShockStep;
         }
-        SendBlast(shockRadius * shockRadius, Rusko_ShockHeightLimit(shockRadius), kShockMask,
-                  shockRadius);
+        SendBlast(shockRadius * shockRadius, Rusko_ShockHeightLimit(shockRadius),
+                  kPropClassEnemyTarget, shockRadius);
     }
     if (shatter && shatter->timer <= life - 1.0f) {
         shatter->Update();

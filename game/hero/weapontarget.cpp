@@ -4,12 +4,12 @@
 #include <cmath>
 
 #include "engine/scene/propdescriptor.h"
+#include "game/framework/gamecodes.h"
 
 namespace {
 // The cone's apex lies this far behind the aimer.
 const float kApexBack = 200.0f;
 const float kShortest = 0.001f;
-const u32 kEnemyGroupBit = 0x2;
 const float kShortestSq = 0x1.0c6f7ap-20f; // 1e-6
 
 u32 GroupMaskOf(const OrnProp* prop) {
@@ -42,8 +42,8 @@ bool Message_AquireWeaponTarget::Check(OrnProp* prop, const OrnVector3& point, f
     if (level) d.y = 0.0f;
     const float distSq = d.MagnitudeSquared();
     // An enemy once chosen is not replaced by a plain prop.
-    if (bestProp && (GroupMaskOf(bestProp) & kEnemyGroupBit) &&
-        !(GroupMaskOf(prop) & kEnemyGroupBit))
+    if (bestProp && (GroupMaskOf(bestProp) & kPropClassEnemy) &&
+        !(GroupMaskOf(prop) & kPropClassEnemy))
         return false;
     if (!(distSq < bestDistanceSq)) return false;
     OrnVector3 v = full + aim * kApexBack;
@@ -76,8 +76,8 @@ bool Message_AquireWeaponTarget::CheckEnemy(OrnProp* prop, const OrnVector3& poi
     if (distSq > kShortestSq) n = d * (1.0f / dist);
     const float dot = Dot(aim, n);
     // An enemy once chosen is not replaced by a plain prop.
-    const bool mayReplace = !(bestProp && (GroupMaskOf(bestProp) & kEnemyGroupBit) &&
-                              !(GroupMaskOf(prop) & kEnemyGroupBit));
+    const bool mayReplace = !(bestProp && (GroupMaskOf(bestProp) & kPropClassEnemy) &&
+                              !(GroupMaskOf(prop) & kPropClassEnemy));
     if (!(dist <= farDistance && dot >= nearCone && mayReplace && distSq < bestDistanceSq))
         return false;
     // Beyond the near distance the cone narrows towards the far cone at the far distance.

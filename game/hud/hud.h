@@ -142,6 +142,17 @@ struct InvPieceModelInfo {
 };
 
 enum { kHudGadgets = 5, kHudInventions = 9 };
+
+// The smashable model of a level (none where the level has no smashables), as the PDA's panel
+// and the pause pages' level page show it.
+struct SmashableModelSetup {
+    const char* model;
+    float scale; // on the PDA, with the rotation
+    OrnVector3 rotation;
+    const char* script; // animated through this script's "Idle01"; null for a plain model
+    float pageScale;    // on the level page
+};
+const SmashableModelSetup* PDA_SmashableSetup(int level);
 extern WeaponModelInfo gWeaponModelInfo[kHudGadgets];
 extern const ToolPartModelInfo gToolPartModelInfo[kHudGadgets];
 extern const InvPieceModelInfo gInvPieceModelInfo[kHudInventions];

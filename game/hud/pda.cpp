@@ -15,6 +15,7 @@
 #include "engine/sound/nyxsound.h"
 #include "engine/text/font.h"
 #include "game/cutscene/cutscene.h"
+#include "game/framework/gamecodes.h"
 #include "game/framework/gameglobals.h"
 #include "game/framework/gamestatedata.h"
 #include "game/hero/herominigameface.h"
@@ -475,28 +476,28 @@ void PartsSlider::Draw(float left, float right) {
 const SmashableModelSetup* PDA_SmashableSetup(int level) {
     const float tilt = kPi / 16.0f;
     static const SmashableModelSetup onibi = {"prop_Lantern_Onibi", 0.8f, OrnVector3(tilt, 0, 0),
-                                              "prop_Lantern_Onibi"};
+                                              "prop_Lantern_Onibi", 0.5f};
     static const SmashableModelSetup venus = {"prop_Tree_venus", 0.3f, OrnVector3(tilt, 0, 0),
-                                              "prop_Tree_venus"};
+                                              "prop_Tree_venus", 0.2f};
     static const SmashableModelSetup barrel = {"prop_Barrel_Glorb", 0.8f, OrnVector3(0, 0, 0),
-                                               nullptr};
+                                               nullptr, 0.5f};
     static const SmashableModelSetup barrelTurned = {"prop_Barrel_Glorb", 0.8f,
-                                                     OrnVector3(0, 0, kPi / 2.0f), nullptr};
+                                                     OrnVector3(0, 0, kPi / 2.0f), nullptr, 0.5f};
     static const SmashableModelSetup laser = {"PROP_LASER_POPUP", 0.3f, OrnVector3(tilt, 0, 0),
-                                              nullptr};
+                                              nullptr, 0.5f};
     switch (level) {
-    case 1:
-    case 2:
+    case kLevelW2a:
+    case kLevelW2b:
         return &onibi;
-    case 4:
-    case 5:
+    case kLevelW3a:
+    case kLevelW3b:
         return &venus;
-    case 7:
+    case kLevelW5a:
         return &barrel;
-    case 8:
+    case kLevelW5b:
         return &barrelTurned;
-    case 10:
-    case 11:
+    case kLevelW6a:
+    case kLevelW6b:
         return &laser;
     default:
         return nullptr;

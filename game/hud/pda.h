@@ -219,12 +219,3 @@ class MiniGameGlorbSlider : public PDASlider {
     void Draw(float left, float right) override;
     int GetData() override { return -1; }
 };
-
-// The smashable model of a level (none where the level has no smashables).
-struct SmashableModelSetup {
-    const char* model;
-    float scale;
-    OrnVector3 rotation;
-    const char* script; // animated through this script's "Idle01"; null for a plain model
-};
-const SmashableModelSetup* PDA_SmashableSetup(int level);

@@ -14,6 +14,7 @@
 #include "engine/render/view.h"
 #include "engine/scene/prop.h"
 #include "game/camera/gamecamera.h"
+#include "game/framework/gamecodes.h"
 #include "game/framework/gameglobals.h"
 #include "game/framework/gamestatedata.h"
 #include "game/hero/dorvin.h"
@@ -48,7 +49,6 @@ namespace {
 const float kTwoPi = 6.28318531f;
 const float kFloorHeight = 490.0f;       // "w1a": the upper floor begins here
 const float kUpperHeightW6b = -30000.0f; // "w6b": the upper map begins here
-const int kLevelW1a = 0, kLevelW2a = 1, kLevelW3a = 4, kLevelW5a = 7, kLevelW6b = 11;
 
 struct Bird {
     OrnVector3 position, direction;
@@ -66,7 +66,7 @@ OrnVector3 opponentPosition, opponentDirection;
 float pulseHud, pulseRace, pulsePause;
 
 bool StaticMapLevel(int level) {
-    return level == 3 || level == 6 || level == 9;
+    return level == kLevelW2c || level == kLevelW3c || level == kLevelW5c;
 }
 
 Material* CreateMat(const char* name) {

@@ -46,6 +46,7 @@
 #include "game/effects/screeneffect.h"
 #include "game/effects/sparkparticles.h"
 #include "game/camera/gamecamera.h"
+#include "game/framework/gamecodes.h"
 #include "game/hero/rusko.h"
 
 Level gLevel;
@@ -61,7 +62,6 @@ const float kDomeFar = 2000000.0f;
 const float kDomeFogNear = 2000000.0f; // no fog on the dome
 const float kDomeFogFar = 2000100.0f;
 const float kMinimumPropDistance = 500.0f;
-const int kLevelRuvSki = 7; // "w5a": the ruv ski's effects are drawn
 
 OrnIni* OpenGlobal(const char* name, int flags) {
     OrnIni* ini = ORN_NEW OrnIni();
@@ -591,8 +591,8 @@ void Level::Draw() {
         scene->DrawTerrain(1);
         scene->DrawProps(kLayerAboveWater);
     }
-    // The ski run's own effects.
-    if (gb.levelNumber == kLevelRuvSki && ruvSki) gLevelCalls.ruvSkiDrawEffects();
+    // The ski run's own effects, in "w5a".
+    if (gb.levelNumber == kLevelW5a && ruvSki) gLevelCalls.ruvSkiDrawEffects();
     // The cutscene's actors, the 3D HUD and the layers drawn last.
     Cutscene::DrawActors();
     gLevelCalls.hudDraw3D();

@@ -20,6 +20,7 @@
 #include "engine/sound/nyxsound.h"
 #include "game/cutscene/cutscene.h"
 #include "game/effects/effectmaterial.h"
+#include "game/framework/gamecodes.h"
 #include "game/framework/gameglobals.h"
 #include "game/framework/projectilemessages.h"
 #include "game/hero/weapontarget.h"
@@ -62,7 +63,7 @@ const MirrorRow kMirrorTable[kMirrors] = {
 
 void Mirror2BPropDescriptor::LoadDone() {
     NyxPropDescriptor::LoadDone();
-    classMask = 4;
+    classMask = kPropClassTarget;
 }
 
 void Mirror2BProp::Init() {

@@ -4,6 +4,7 @@
 #include "engine/render/material.h"
 #include "game/cutscene/cutscene.h"
 #include "game/framework/controlsetup.h"
+#include "game/framework/gamecodes.h"
 #include "game/framework/gameglobals.h"
 #include "game/hud/hud.h"
 
@@ -15,7 +16,7 @@ const char* const kHudMaterialNames[MiniGame::kHudMaterials] = {
     "fx_pirate02",    "fx_fish_bar",    "fx_seagull01",   "white_prim",
     "Prop_battery01", "Prop_battery02", "metal_battery",  "shimmer",
 };
-enum { kHudLevel = 7, kHudFlatMaterial = 7 };
+enum { kHudFlatMaterial = 7 };
 const u32 kHudFlatFlags = 0x10 | 0x08; // no depth test, no depth write
 
 } // namespace
@@ -35,7 +36,7 @@ void MiniGame::Init() {
 void MiniGame::InGame_Init() {
     for (Material*& m : hudMaterials)
         m = nullptr;
-    if (gb.levelNumber != kHudLevel) return;
+    if (gb.levelNumber != kLevelW5a) return;
     for (int i = 0; i < kHudMaterials; i++)
         hudMaterials[i] = Material::Create(kHudMaterialNames[i]);
     if (hudMaterials[kHudFlatMaterial]) hudMaterials[kHudFlatMaterial]->flags |= kHudFlatFlags;

@@ -35,21 +35,9 @@ enum {
     kPieceDescriptions = 350,
 };
 
-// The levels whose smashables hide a movie camera.
+// The levels whose smashables hide a movie camera: those with smashables.
 bool HasMovieCamera(int level) {
-    switch (level) {
-    case 1:
-    case 2:
-    case 4:
-    case 5:
-    case 7:
-    case 8:
-    case 10:
-    case 11:
-        return true;
-    default:
-        return false;
-    }
+    return level >= 0 && level < kGameLevels && gSmashablesPerLevel[level] > 0;
 }
 
 // A step of the selection through 0..last, wrapping.

@@ -7,6 +7,7 @@
 #include "engine/render/material.h"
 #include "engine/render/model.h"
 #include "engine/render/texture.h"
+#include "game/framework/gamecodes.h"
 #include "game/framework/gameglobals.h"
 #include "game/framework/gamestatedata.h"
 #include "game/hud/hud.h"
@@ -192,7 +193,7 @@ void PauseEnemyInfoScreen::LoadResources() {
         }
         count = i + 1;
     }
-    if (level == 0) {
+    if (level == kLevelW1a) {
         // The bullies' skin belongs to the level's bullies; the page only looks it up.
         skinMaterial = Material::Find("a_bully");
         if (!skinMaterial)

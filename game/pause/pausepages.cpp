@@ -12,6 +12,7 @@
 #include "engine/render/primitive.h"
 #include "engine/render/view.h"
 #include "engine/anim/animation.h"
+#include "game/framework/gamecodes.h"
 #include "game/framework/gameglobals.h"
 #include "game/framework/gamestatedata.h"
 #include "game/props/progress/smashbonus.h"
@@ -209,29 +210,6 @@ void PauseMapInfoScreen::Draw(RenderContext* context) {
 
 UI_DESCRIPTOR_DEFINE(PauseLevelInfoScreen, &UIScreen::descriptor);
 
-const PauseSmashProp* PauseLevel_SmashProp(int level) {
-    static const PauseSmashProp onibi = {"prop_Lantern_Onibi", true, 0.5f};
-    static const PauseSmashProp venus = {"prop_Tree_venus", true, 0.2f};
-    static const PauseSmashProp barrel = {"prop_Barrel_Glorb", false, 0.5f};
-    static const PauseSmashProp laser = {"PROP_LASER_POPUP", false, 0.5f};
-    switch (level) {
-    case 1:
-    case 2:
-        return &onibi;
-    case 4:
-    case 5:
-        return &venus;
-    case 7:
-    case 8:
-        return &barrel;
-    case 10:
-    case 11:
-        return &laser;
-    default:
-        return nullptr;
-    }
-}
-
 void PauseLevelInfoScreen::Init() {
     UIScreen::Init();
     level = PausePage_Level(this);
@@ -268,15 +246,16 @@ void PauseLevelInfoScreen::LoadResources() {
         atoms[i] = Material::Create(atomNames[i]);
     chipModel = PausePage_CreateModel("prop_Chip_Nav", nullptr);
     candyModel = PausePage_CreateModel("prop_Candy", nullptr);
-    if (const PauseSmashProp* prop = PauseLevel_SmashProp(level)) {
-        if (prop->scripted) {
-            smashScript = PausePage_CreateScript(prop->name);
+    // The level's breakable object, as on the PDA: the script's model where it has one.
+    if (const SmashableModelSetup* prop = PDA_SmashableSetup(level)) {
+        if (prop->script) {
+            smashScript = PausePage_CreateScript(prop->script);
             smashModel = smashScript ? smashScript->model : nullptr;
         } else {
-            smashModel = PausePage_CreateModel(prop->name, nullptr);
+            smashModel = PausePage_CreateModel(prop->model, nullptr);
         }
         Hud_HideCollision(smashModel);
-        smashScale = prop->scale;
+        smashScale = prop->pageScale;
     }
     if (gadget >= 0) {
         for (int i = 0; i < 3; i++) {
@@ -437,7 +416,7 @@ void PauseLevelInfoScreen::Draw(RenderContext* context) {
     if (smashModel && PausePage_AnchorPoint(smashAnchor, context, 500.0f, true, &p)) {
         Matrix m = Matrix::identity;
         m.Scale4x3(&m, smashScale);
-        if (level == 8) {
+        if (level == kLevelW5b) {
             m.RotateRoll(&m, kPi / 2.0f);
             p.x -= 20.0f;
             p.y += 30.0f;

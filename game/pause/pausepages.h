@@ -70,14 +70,6 @@ void PausePage_PlaceCollectable(Model* model, const UIObject* anchor, RenderCont
                                 const OrnVector3& offset, const HudModelPose& pose,
                                 float scaleFactor);
 
-// The level's breakable object on the level page: none on levels without smashables.
-struct PauseSmashProp {
-    const char* name;
-    bool scripted; // an animation script (its model is the script's) or a plain model
-    float scale;
-};
-const PauseSmashProp* PauseLevel_SmashProp(int level);
-
 // Translation strings of the pages.
 enum {
     kPauseStringLevelNames = 730, // + level

@@ -8,6 +8,7 @@
 #include "engine/input/rumble.h"
 #include "engine/scene/prop.h"
 #include "engine/text/font.h"
+#include "game/framework/gamecodes.h"
 #include "game/framework/gameglobals.h"
 #include "game/framework/gamestatemachine.h"
 #include "game/minigames/minigame.h"
@@ -113,7 +114,7 @@ void PauseMainScreen::OnEnter() {
     Offer(confirmButtons, false);
     Offer(mainButtons, true);
     // The first level without the development switches: its fifth button is unavailable.
-    if (mainButtons && gb.gameStateData.GetCurrentLevel() == 0 && !gb.allLevels &&
+    if (mainButtons && gb.gameStateData.GetCurrentLevel() == kLevelW1a && !gb.allLevels &&
         gb.startLevel == -1)
         PauseUI_Send(mainButtons->GetChildItem(4), kUIMessageDisable);
     confirming = 0;

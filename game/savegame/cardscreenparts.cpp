@@ -4,6 +4,7 @@
 
 #include "engine/card/nyxmemorycard.h"
 #include "engine/core/ini.h"
+#include "game/framework/gamecodes.h"
 #include "game/framework/gameglobals.h"
 #include "game/framework/gamestatedata.h"
 #include "game/framework/gamestatemachine.h"
@@ -97,7 +98,7 @@ void RestoreHeroForPlay() {
 
 void StartGameFromFrontEnd() {
     const int level = gb.gameStateData.GetCurrentLevel();
-    gGMState.SwitchState(level != 0 ? kGameStateLevelSelect : kGameStateLoading, 1, 0);
+    gGMState.SwitchState(level != kLevelW1a ? kGameStateLevelSelect : kGameStateLoading, 1, 0);
 }
 
 } // namespace cardscreen

@@ -8,13 +8,13 @@
 #include "engine/core/ini.h"
 #include "engine/render/material.h"
 #include "engine/scene/scenemanager.h"
+#include "game/framework/gamecodes.h"
 #include "game/framework/heromessages.h"
 
 namespace {
 const float kFoxDefaultSpeed = 600.0f;
 const float kFoxDefaultDrop = 0.9f;
 const float kFoxGripDrop = 50.0f;
-const u32 kZipLineClassMask = 0x20;
 // The cable: a straight tube of six sides and this radius (the trolley runs along the chord).
 const int kCableSides = 6;
 const float kCableRadius = 2.5f;
@@ -25,7 +25,7 @@ enum { kMsgFindZipLine = 140 };
 void FlyingFoxDescriptor::Init() {
     NyxPropDescriptor::Init();
     speed = kFoxDefaultSpeed;
-    classMask |= kZipLineClassMask;
+    classMask |= kPropClassZipLine;
 }
 
 bool FlyingFoxDescriptor::LoadLine(OrnIniLine* line) {

@@ -26,6 +26,7 @@
 #include "game/effects/effectmaterial.h"
 #include "game/effects/gameparticles.h"
 #include "game/effects/screeneffect.h"
+#include "game/framework/gamecodes.h"
 #include "game/framework/gameglobals.h"
 #include "game/framework/heromessages.h"
 #include "game/framework/projectilemessages.h"
@@ -248,7 +249,7 @@ const ImmediateFSM<Mountable>::State Submarine::submarineStates[4] = {
 
 void SubmarineDescriptor::Init() {
     Vehicle_SubmarineDescriptor::Init();
-    classMask = 1;
+    classMask = kPropClassHero;
     movement.radius = 150.0f;
     movement.centreHeight = 0.0f;
     movement.drag = 2.0f;
@@ -697,7 +698,7 @@ void Submarine::Restart() {
     if (gb.camera) gb.camera->Restart(cameraAt);
     if (gb.sceneManager) {
         OrnMessage again{kMsgSubRestartEnemies};
-        gb.sceneManager->SendMessage(&again, 0, false, nullptr, 0.0f);
+        gb.sceneManager->SendMessage(&again, kPropClassAny, false, nullptr, 0.0f);
     }
     Collectable::RestartCollectables(kHealthBonusType);
     dead = false;

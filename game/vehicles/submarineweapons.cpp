@@ -16,6 +16,7 @@
 #include "engine/scene/sceneservices.h"
 #include "engine/sound/nyxsound.h"
 #include "game/effects/screeneffect.h"
+#include "game/framework/gamecodes.h"
 #include "game/framework/gameglobals.h"
 #include "game/framework/projectilemessages.h"
 #include "game/gadgets/projectile.h"
@@ -31,9 +32,6 @@ const float kShotSpeed = 8000.0f;
 const float kAbove = 50.0f;
 const float kAimReach = 2500.0f;
 const float kAimRate = 10.0f;
-const unsigned kAimMask = 6;
-const unsigned kTargetableBit = 4;
-const unsigned kEnemyMask = 2;
 const float kBiteReach = 2000.0f;
 const float kPinchRadius = 100.0f;
 const float kMarkerGrowRate = 160.0f;
@@ -90,7 +88,7 @@ void Submarine::CastAimRay() {
     }
     targetPoint = Xyzw(hit.point);
     OrnProp* owner = hit.info ? hit.info->owner : nullptr;
-    targetProp = owner && owner->descriptor && (owner->descriptor->classMask & kTargetableBit)
+    targetProp = owner && owner->descriptor && (owner->descriptor->classMask & kPropClassTarget)
                      ? owner
                      : nullptr;
 }
@@ -115,7 +113,7 @@ void Submarine::LookAtTargets(float dt) {
         m.heightLow = -0.4f;
         m.heightHigh = 0.4f;
         OrnVector3 at = s;
-        gb.sceneManager->SendMessage(&m, kAimMask, false, &at, kAimReach);
+        gb.sceneManager->SendMessage(&m, kPropClassEnemyTarget, false, &at, kAimReach);
         if (m.bestProp) desired = UnitOrZero(Xyz(m.bestPosition) - s);
     }
     const float k = std::fmin(1.0f, 0.5f * kAimRate * dt);
@@ -149,7 +147,7 @@ void Submarine::CollideWithEnemies() {
     m.sender = nullptr;
     m.result = &reply;
     OrnVector3 centre = movement.pos;
-    gb.sceneManager->SendMessage(&m, kEnemyMask, false, &centre, kBiteReach);
+    gb.sceneManager->SendMessage(&m, kPropClassEnemy, false, &centre, kBiteReach);
     if (!reply || (gb.hero && gb.hero->IsInvincible())) return;
     HurtHero(2.0f * gUpdateTimeDelta);
     shieldTimer = 1.0f;

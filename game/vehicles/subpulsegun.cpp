@@ -18,6 +18,7 @@
 #include "game/effects/bubbles.h"
 #include "game/effects/gameparticles.h"
 #include "game/effects/shockwave.h"
+#include "game/framework/gamecodes.h"
 #include "game/framework/gameglobals.h"
 #include "game/gadgets/weapon.h"
 #include "game/hero/dorvin.h"
@@ -29,7 +30,6 @@ namespace {
 const float kLookAhead = 0.2f;    // seconds of flight a young pulse tests ahead
 const float kLongestReach = 1.0f; // seconds of flight an old one tests
 const float kCharacterReach = 1000.0f;
-const unsigned kCharacterMask = 6;
 const float kRibbonHalfWidth = 30.0f;
 const float kGlowSpacing = 20.0f;
 const int kGlowMax = 20;
@@ -121,8 +121,8 @@ bool SubmarinePulseGun_Proj_01::CheckCharacterCollision(GameCollisionResult* res
     result->owner = nullptr;
     OrnVector3 end = position + Reach();
     const OrnVector3 mid = (position + end) * 0.5f;
-    const int reply =
-        SendCollisionTest(&position, &end, 0.0f, result, kCharacterMask, mid, kCharacterReach);
+    const int reply = SendCollisionTest(&position, &end, 0.0f, result, kPropClassEnemyTarget, mid,
+                                        kCharacterReach);
     if (handled) *handled = reply;
     return result->owner != nullptr;
 }

@@ -9,6 +9,7 @@
 #include "engine/sound/nyxsound.h"
 #include "game/cutscene/cutscene.h"
 #include "game/framework/character.h"
+#include "game/framework/gamecodes.h"
 #include "game/framework/gameglobals.h"
 #include "game/framework/projectilemessages.h"
 #include "game/hero/rusko.h"
@@ -20,7 +21,6 @@ namespace {
 const int kSoundLightGunCrate = 391;
 const int kSoundGadgetCrate = 390;
 const int kSoundOtherCrate = 392;
-const u32 kCrateMessageMask = 4;
 
 } // namespace
 
@@ -33,7 +33,7 @@ bool CrateDescriptor::LoadLine(OrnIniLine* line) {
 
 void CrateDescriptor::LoadDone() {
     ShatterableDescriptor::LoadDone();
-    classMask = kCrateMessageMask;
+    classMask = kPropClassTarget;
     aimHeight = boundingVolume ? 0.5f * (boundingVolume->size[0] - boundingVolume->min[0]) : 0.0f;
     switch (subtype) {
     case 0:

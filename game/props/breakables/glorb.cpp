@@ -10,6 +10,7 @@
 #include "game/effects/bubbles.h"
 #include "game/effects/gameparticles.h"
 #include "game/framework/character.h"
+#include "game/framework/gamecodes.h"
 #include "game/framework/gameglobals.h"
 #include "game/framework/projectilemessages.h"
 #include "game/hero/dorvin.h"
@@ -20,8 +21,6 @@
 
 namespace {
 
-const u32 kCanMessageMask = 6;
-const u32 kBarrelMessageMask = 4;
 const int kSoundCan = 393;
 const int kSoundBarrel = 145;
 
@@ -114,12 +113,12 @@ void Glorb_Burst(const OrnVector3& at, float raise) {
 
 void FloatingGlorbDescriptor::LoadDone() {
     ShatterableDescriptor::LoadDone();
-    classMask = kCanMessageMask;
+    classMask = kPropClassEnemyTarget;
 }
 
 void GlorbBarrelDescriptor::LoadDone() {
     ShatterableDescriptor::LoadDone();
-    classMask = kBarrelMessageMask;
+    classMask = kPropClassTarget;
 }
 
 // ---- the can ----

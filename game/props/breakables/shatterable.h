@@ -125,7 +125,7 @@ class CrateDescriptor : public ShatterableDescriptor {
     int hitSound;    // 391 for subtype 0, 390 for 1 and 2, 392 for any other
 
     bool LoadLine(OrnIniLine* line) override;
-    // The message mask 4, the aim height and the hit sound; a subtype outside 0 to 3 is
+    // The class kPropClassTarget, the aim height and the hit sound; a subtype outside 0 to 3 is
     // reported (only the play-dead blast breaks such a crate).
     void LoadDone() override;
     // True when a projectile of this kind breaks crates of the subtype.
@@ -165,13 +165,13 @@ class Crate : public Shatterable {
 // The can's and the barrel's state.
 enum GlorbState { kGlorbIdle = 1, kGlorbDeath = 2 };
 
-// The floating can's type ("CLS_FloatingGlorb"): message mask 6.
+// The floating can's type ("CLS_FloatingGlorb"): class kPropClassEnemyTarget.
 class FloatingGlorbDescriptor : public ShatterableDescriptor {
   public:
     void LoadDone() override;
 };
 
-// The barrel's type ("CLS_GlorbBarrel"): message mask 4.
+// The barrel's type ("CLS_GlorbBarrel"): class kPropClassTarget.
 class GlorbBarrelDescriptor : public ShatterableDescriptor {
   public:
     void LoadDone() override;

@@ -11,6 +11,7 @@
 #include "engine/render/model.h"
 #include "engine/scene/scenemanager.h"
 #include "engine/scene/sceneservices.h"
+#include "game/framework/gamecodes.h"
 #include "game/framework/gameglobals.h"
 #include "game/framework/heromessages.h"
 #include "game/framework/projectilemessages.h"
@@ -18,13 +19,6 @@
 #include "game/hero/weapontarget.h"
 
 const float kSpawnerExplosionReach = 25.0f;
-
-namespace {
-// The groups of the projectiles' tests and the aim query (4) and of contact tests (2).
-const u32 kSpawnerClassMask = 6;
-// The group of the characters that wake a spawner.
-const u32 kCharacterClassMask = 1;
-} // namespace
 
 const ImmediateFSM<SpawnerProp>::State SpawnerPropStates[] = {
     {&SpawnerProp::State_IdleInit, nullptr, &SpawnerProp::State_IdleUpdate, nullptr},
@@ -49,7 +43,8 @@ bool SpawnerPropDescriptor::LoadLine(OrnIniLine* line) {
 
 void SpawnerPropDescriptor::LoadDone() {
     ShatterableDescriptor::LoadDone();
-    classMask = kSpawnerClassMask;
+    // Reached by the projectiles' tests and the aim query (targets) and by contact tests (enemies).
+    classMask = kPropClassEnemyTarget;
     if (spawnPoolCount < 0) {
         OSReport("Warning: SpawnerProp %s: \"spawnPoolCount\" %d is below 0; it pools none\n",
                  name ? name : "?", spawnPoolCount);
@@ -161,7 +156,8 @@ bool SpawnerProp::CharacterInRange() {
     Message_CharacterInRange ask;
     ask.id = kMsgCharacterInRange;
     OrnVector3 at = matrix->GetTranslation();
-    scene->SendMessage(&ask, kCharacterClassMask, false, &at, alertRange);
+    // The hero's side wakes a spawner.
+    scene->SendMessage(&ask, kPropClassHero, false, &at, alertRange);
     return ask.inRange;
 }
 

@@ -15,6 +15,7 @@
 #include "game/cutscene/cutscene.h"
 #include "game/effects/gameparticles.h"
 #include "game/effects/sparkclock.h"
+#include "game/framework/gamecodes.h"
 #include "game/framework/gameglobals.h"
 #include "game/framework/skeletongeometry.h"
 #include "game/hero/dorvin.h"
@@ -38,7 +39,6 @@ const float kSparkInterval = 0.2f;
 const OrnVector3 kSparkColour(0.3f, 0.3f, 0.3f);
 const OrnVector4 kGreenBeam(0.0f, 1.0f, 0.0f, 1.0f);
 const OrnVector4 kBurnColour(0.0f, 0.0f, 0.0f, 1.0f);
-const int kGreenBeamLevel = 12;
 const int kSoundIdle = 191;
 const int kSoundMove = 371;
 const int kSoundBlockMove = 506;
@@ -48,7 +48,6 @@ const float kTrailStep = 30.000002f;
 const int kTrailPoints = 15;
 const float kBoundsGrowOrigin = 200.0f;
 const float kBoundsGrowExtent = 500.0f;
-const u32 kTurretMessageMask = 6;
 
 OrnVector3 Xyz(const OrnVector4& v) {
     return OrnVector3(v.x, v.y, v.z);
@@ -103,7 +102,7 @@ bool LaserTurretDescriptor::LoadLine(OrnIniLine* line) {
 
 void LaserTurretDescriptor::LoadDone() {
     NyxPropDescriptor::LoadDone();
-    classMask = kTurretMessageMask;
+    classMask = kPropClassEnemyTarget;
 }
 
 void LaserTurret::Init() {
@@ -400,7 +399,7 @@ void LaserTurret::MoveUpdate() {
             return;
         }
         const OrnVector4* colour =
-            gb.gameStateData.GetCurrentLevel() == kGreenBeamLevel ? &kGreenBeam : nullptr;
+            gb.gameStateData.GetCurrentLevel() == kLevelW6c ? &kGreenBeam : nullptr;
         const float reach = Distance(origin, target);
         for (int k = 0; k < kSweepSteps; k++) {
             OrnVector3 from = origin + d * (kSweepStep * float(k));

@@ -20,6 +20,7 @@
 #include "engine/sound/nyxsound.h"
 #include "game/effects/gameparticles.h"
 #include "game/effects/spacewarp.h"
+#include "game/framework/gamecodes.h"
 #include "game/framework/gameglobals.h"
 #include "game/framework/heromessages.h"
 #include "game/framework/projectilemessages.h"
@@ -282,7 +283,7 @@ void GumMachine::Message(OrnMessage* msg) {
 
 void ShieldedCogDescriptor::LoadDone() {
     NyxPropDescriptor::LoadDone();
-    classMask = 4;
+    classMask = kPropClassTarget;
     nyxFlags &= ~kNyxUseGroundColour;
     idleAnim = animScript ? animScript->GetAnim("idle01") : nullptr;
 }
@@ -406,7 +407,7 @@ void ShieldedCog::Message(OrnMessage* msg) {
 
 void GumGateDescriptor::LoadDone() {
     NyxPropDescriptor::LoadDone();
-    classMask = 4;
+    classMask = kPropClassTarget;
     nyxFlags &= ~kNyxUseGroundColour;
     cycleAnim = animScript ? animScript->GetAnim("cycle") : nullptr;
 }

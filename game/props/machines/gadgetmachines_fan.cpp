@@ -14,6 +14,7 @@
 #include "engine/scene/scenemanager.h"
 #include "engine/scene/sceneservices.h"
 #include "game/effects/gameparticles.h"
+#include "game/framework/gamecodes.h"
 #include "game/framework/gameglobals.h"
 #include "game/framework/heromessages.h"
 #include "game/gadgets/gustbuster.h"
@@ -36,7 +37,6 @@ const float kDustRise = 20.0f;
 const float kDustSpin = kPi / 5.0f;
 const float kDustSize = 1.4f;
 const float kDustAlpha = 0.1f;
-const u32 kMarbleFanClassMask = 2;
 
 const char* Name(const OrnProp* p) {
     return p->descriptor && p->descriptor->name ? p->descriptor->name : "?";
@@ -46,7 +46,7 @@ const char* Name(const OrnProp* p) {
 
 void MarbleFanDescriptor::LoadDone() {
     NyxPropDescriptor::LoadDone();
-    classMask = kMarbleFanClassMask;
+    classMask = kPropClassEnemy;
 }
 
 const ImmediateFSM<MarbleFan>::State MarbleFan::kStates[3] = {

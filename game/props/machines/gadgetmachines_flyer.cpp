@@ -16,6 +16,7 @@
 #include "engine/scene/scenemanager.h"
 #include "engine/scene/sceneservices.h"
 #include "game/effects/effectmaterial.h"
+#include "game/framework/gamecodes.h"
 #include "game/framework/gameglobals.h"
 #include "game/gadgets/weapon.h"
 #include "game/hero/dorvin.h"
@@ -38,7 +39,6 @@ const float kRockLimit = kPi / 32.0f;
 const int kGustSlot = 2;
 const int kHoldButton = 1;
 const int kPressButton = 2;
-const u32 kFlyerClassMask = 36;
 const float kTinyLength = 1e-3f;
 bool gRopeMaterialWarned = false;
 
@@ -72,7 +72,7 @@ void FlyingPlatformDescriptor::LoadDone() {
     OrnPropDescriptor::LoadDone();
     model = nullptr;
     ropeMaterial = Effects_CreateMaterial("Fx_Rope", "FlyingPlatform", &gRopeMaterialWarned);
-    classMask = kFlyerClassMask;
+    classMask = kPropClassZipLine | kPropClassTarget;
 }
 
 void FlyingPlatformDescriptor::Deinit() {

@@ -17,6 +17,7 @@
 #include "engine/scene/sceneservices.h"
 #include "engine/sound/nyxsound.h"
 #include "game/effects/gameparticles.h"
+#include "game/framework/gamecodes.h"
 #include "game/framework/gameglobals.h"
 #include "game/framework/heromessages.h"
 #include "game/framework/projectilemessages.h"
@@ -78,7 +79,7 @@ void LightGunLeverPropDescriptor::Init() {
         bounceSettings[i] = kDefaultBounce[i];
     blowable = targetable = false;
     damping = kDefaultDamping;
-    classMask = 4;
+    classMask = kPropClassTarget;
 }
 
 bool LightGunLeverPropDescriptor::LoadLine(OrnIniLine* line) {
@@ -102,7 +103,7 @@ bool LightGunLeverPropDescriptor::LoadLine(OrnIniLine* line) {
 
 void LightGunLeverPropDescriptor::LoadDone() {
     NyxPropDescriptor::LoadDone();
-    classMask = 4;
+    classMask = kPropClassTarget;
     idleAnim = animScript ? animScript->GetAnim("idle01") : nullptr;
     bounceAnim = animScript ? animScript->GetAnim("bounce") : nullptr;
     if (!idleAnim)

@@ -16,6 +16,7 @@
 #include "engine/sound/nyxsound.h"
 #include "game/effects/gameparticles.h"
 #include "game/framework/character.h"
+#include "game/framework/gamecodes.h"
 #include "game/framework/gameglobals.h"
 #include "game/framework/projectilemessages.h"
 #include "game/hero/weapontarget.h"
@@ -24,7 +25,6 @@
 namespace {
 
 // The type.
-const u32 kMoveableClassMask = 4;
 const float kDefaultDamping = 5.0f;
 const float kRadiusScale = 100.0f;
 const float kDefaultBounce[4] = {-50.0f, 300.0f, 400.0f, 1080.0f};
@@ -58,7 +58,6 @@ const float kSparkleSpeed = 20.0f;
 const float kSparkleSpin = 4.0f * kPi;
 
 // The ball.
-const u32 kBallClassMask = 6;
 const float kBallLift = 10.0f;
 const float kBallBounce = 0.7f;
 const float kBallDrag = 0.45f;
@@ -91,7 +90,7 @@ struct OwnCollisionOff {
 
 void MoveablePropDescriptor::Init() {
     NyxPropDescriptor::Init();
-    classMask = kMoveableClassMask;
+    classMask = kPropClassTarget;
     collisionRadius = 0.0f;
     blowable = false;
     damping = kDefaultDamping;
@@ -486,7 +485,7 @@ bool Basketball::LoadLine(OrnIniLine* line) {
 void Basketball::LoadDone() {
     OrnProp::LoadDone();
     BasketballDescriptor* type = Descriptor();
-    type->classMask = kBallClassMask;
+    type->classMask = kPropClassEnemyTarget;
     movement.Init(&type->movement, model, nullptr);
     if (matrix) movement.pos = matrix->GetTranslation() + OrnVector3(0.0f, kBallLift, 0.0f);
     movement.bounce = kBallBounce;

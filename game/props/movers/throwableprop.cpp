@@ -14,6 +14,7 @@
 #include "engine/scene/scenemanager.h"
 #include "engine/sound/nyxsound.h"
 #include "game/effects/gameparticles.h"
+#include "game/framework/gamecodes.h"
 #include "game/framework/gameglobals.h"
 #include "game/framework/heromessages.h"
 #include "game/framework/projectilemessages.h"
@@ -21,7 +22,6 @@
 
 namespace {
 
-const u32 kThrowableClassMask = 16;
 const u32 kThrowableGroupBits = (1u << 22) | (1u << 23);
 const float kRefSphereFactor = 75.0f;
 // The flight.
@@ -37,7 +37,6 @@ const float kThrowTime = 4.0f;
 const int kSoundBall = 96;
 const float kTinySquared = 0.000001f;
 // The hits.
-const u32 kCharacterClasses = 7;
 const float kTestReach = 300.0f;
 const float kBerryReachSquared = 4900.0f;
 const float kBallReachSquared = 3025.0f;
@@ -122,7 +121,7 @@ bool ThrowablePropDescriptor::LoadLine(OrnIniLine* line) {
 
 void ThrowablePropDescriptor::LoadDone() {
     NyxPropDescriptor::LoadDone();
-    classMask = kThrowableClassMask;
+    classMask = kPropClassProjectile;
     if (subtype == kThrowableBerry) movement.collisionFlags &= ~4u;
 }
 
@@ -349,7 +348,7 @@ void ThrowableProp::CharacterCheck() {
     test.handled = kProjectileNotHandled;
     {
         CollisionOff thrower(throwerCollisionInfo);
-        scene->SendMessage(&test, kCharacterClasses, false, &mid,
+        scene->SendMessage(&test, kPropClassHero | kPropClassEnemyTarget, false, &mid,
                            kTestReach + 0.5f * travel.Magnitude());
     }
     Strike(movement.wallProp);

@@ -10,6 +10,7 @@
 #include "engine/fx/animscript.h"
 #include "engine/sound/nyxsound.h"
 #include "game/cutscene/voiceover.h"
+#include "game/framework/gamecodes.h"
 #include "game/framework/gameglobals.h"
 #include "game/framework/projectilemessages.h"
 #include "game/hero/weapontarget.h"
@@ -22,7 +23,6 @@ const float kNinjaHeight = 200.0f;
 const float kNinjaRadius = 50.0f;
 const float kNinjaAimHeight = 70.0f;
 const u32 kNinjaGroupBit = 0x800000u;
-const u32 kNinjaMessageMask = 4;
 const OrnVector4 kNinjaColour(0.0f, 1.0f, 0.0f, 1.0f);
 } // namespace
 
@@ -171,7 +171,7 @@ void StaticBlackNinja::LoadDone() {
         gb.collisionManager->AddCapsule(&capsuleBase, &capsuleTop, kNinjaRadius, kNinjaColour,
                                         kNinjaColour, ORN_COLLISION_STATIC, &collisionInfo, 0);
     groupMask |= kNinjaGroupBit;
-    if (descriptor) descriptor->classMask = kNinjaMessageMask;
+    if (descriptor) descriptor->classMask = kPropClassTarget;
 }
 
 void StaticBlackNinja::Deinit() {

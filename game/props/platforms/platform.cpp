@@ -19,6 +19,7 @@
 #include "engine/scene/linemanager.h"
 #include "engine/scene/scenemanager.h"
 #include "game/framework/dropshadow.h"
+#include "game/framework/gamecodes.h"
 #include "game/framework/gameglobals.h"
 #include "game/framework/heromessages.h"
 #include "game/props/platforms/platform.h"
@@ -479,7 +480,7 @@ void Platform::Resolve() {
     rider.Attach(this);
     linkedPlatform = nullptr;
     // In the second river level the platforms of one type pair up with the first of them.
-    if (gb.levelNumber == 3 && descriptor) {
+    if (gb.levelNumber == kLevelW2c && descriptor) {
         OrnProp* head = descriptor->firstInstance;
         OrnProp* other = head == this ? (head ? head->nextOfType : nullptr) : head;
         linkedPlatform = dynamic_cast<Platform*>(other);
@@ -499,7 +500,7 @@ void Platform::Message(OrnMessage* message) {
     case kMsgPlatformStopAtWaypoint:
         if (state != kPlatformMoving && state != kPlatformPaused) return;
         stopAtNextWaypoint = true;
-        if (gb.levelNumber == 3) waypoints.SetCurr(3);
+        if (gb.levelNumber == kLevelW2c) waypoints.SetCurr(3);
         return;
     case kMsgPlatformCollapse:
         if (platformObject.HasRiders()) SetState(kPlatformCollapse);
@@ -523,7 +524,8 @@ void Platform::Message(OrnMessage* message) {
         SetState(kPlatformIdle);
         return;
     case kMsgPlatformEnterTriggerArea01:
-        if (gb.levelNumber == 3 && previousState == kPlatformMoving && state == kPlatformIdle) {
+        if (gb.levelNumber == kLevelW2c && previousState == kPlatformMoving &&
+            state == kPlatformIdle) {
             SetState(kPlatformMoving);
             stopAtNextWaypoint = false;
         }

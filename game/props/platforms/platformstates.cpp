@@ -14,6 +14,7 @@
 #include "engine/render/view.h"
 #include "engine/scene/scenemanager.h"
 #include "game/effects/gameparticles.h"
+#include "game/framework/gamecodes.h"
 #include "game/framework/gameglobals.h"
 #include "game/gadgets/weapon.h"
 #include "game/hero/dorvin.h"
@@ -36,8 +37,6 @@ const float kSinkRate = 10.0f;
 const float kBob = 0.25f;
 const float kJetRangeSquared = 6250000.0f; // 2500 units
 const float kRumbleSeconds = 0.5f;
-const int kLevelW2c = 3;
-const int kLevelW6c = 12;
 
 Dorvin* Hero() {
     return gb.hero;

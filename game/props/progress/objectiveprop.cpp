@@ -7,6 +7,7 @@
 #include "game/cutscene/cutscene.h"
 #include "game/cutscene/voiceover.h"
 #include "game/effects/screeneffect.h"
+#include "game/framework/gamecodes.h"
 #include "game/framework/gameglobals.h"
 #include "game/framework/gamestatemachine.h"
 #include "game/hero/herominigameface.h"
@@ -20,9 +21,6 @@ const HudSliders kHudTool = HUD_TOOL_PARTS;
 const HudSliders kHudInvention = HUD_INVENTION_PIECES;
 const int kHintFirst = 35;
 const int kHintLast = 38;
-const int kLevelFirst = 0;      // "w1a": its exit leads straight into the next level
-const int kLevelSecond = 1;     // "w2a"
-const int kLevelW6a = 10;       // the other level whose exit needs tool and upgrade
 const int kFirstExitPower = 50; // the battery on leaving the first level
 const int kMaskClosed = 2;
 const char* const kStateNames[ObjectiveProp::kStateCount] = {
@@ -60,7 +58,7 @@ bool InventionAssembledNow(int level) {
 } // namespace
 
 bool Objective_IsBossLevel(int level) {
-    return level == 3 || level == 6 || level == 9 || level == 12;
+    return level == kLevelW2c || level == kLevelW3c || level == kLevelW5c || level == kLevelW6c;
 }
 
 // ---- the descriptor ----
@@ -183,7 +181,7 @@ void ObjectiveProp::CutPlay(int slot, bool queueOnly) {
 
 bool ObjectiveProp::CanExitLevel() const {
     const int level = CurrentLevel();
-    if (level == kLevelFirst || level == kLevelW6a)
+    if (level == kLevelW1a || level == kLevelW6a)
         return inventionAssembled && toolAssembled &&
                gb.gameStateData.GetRuskoUpgradeCollected(gRuskoUpgradePerLevel[level]) != 0;
     return inventionAssembled;
@@ -200,16 +198,16 @@ void ObjectiveProp::ExitLevel() {
     cutsceneId = -1;
     GameStateData& data = gb.gameStateData;
     const int level = data.GetCurrentLevel();
-    const int next = level == kLevelFirst ? kLevelSecond : level + 1;
+    const int next = level == kLevelW1a ? kLevelW2a : level + 1;
     if (next < kGameLevels)
         OSReport("level exit: %s completed, %s unlocked\n", gLevelNames[level], gLevelNames[next]);
     else
         OSReport("level exit: %s completed\n", gLevelNames[level]);
     data.SetLastLevel(level);
-    if (level == kLevelFirst) {
+    if (level == kLevelW1a) {
         // The first level leads straight into the second, without the level select.
-        data.SetCurrentLevel(kLevelSecond);
-        data.SetLevelUnlocked(kLevelSecond, true);
+        data.SetCurrentLevel(kLevelW2a);
+        data.SetLevelUnlocked(kLevelW2a, true);
         data.SetBatteryPower(kFirstExitPower);
         gGMState.SwitchState(kGameStateLoading, 0, 0);
     } else {
@@ -223,7 +221,7 @@ void ObjectiveProp::ExitLevel() {
 
 void ObjectiveProp::LevelIntroInit() {
     const int level = CurrentLevel();
-    if (level == kLevelFirst) {
+    if (level == kLevelW1a) {
         fsm.SetState(this, kIdle);
         return;
     }
@@ -231,9 +229,9 @@ void ObjectiveProp::LevelIntroInit() {
     int slot = kSlotIntro;
     if (bossLevel) {
         // Each boss level's second intro follows the idol of its world.
-        if ((level == 3 && gb.gameStateData.GetIdolCollected(0)) ||
-            (level == 6 && gb.gameStateData.GetIdolCollected(1)) ||
-            (level == 9 && gb.gameStateData.GetIdolCollected(2)))
+        if ((level == kLevelW2c && gb.gameStateData.GetIdolCollected(0)) ||
+            (level == kLevelW3c && gb.gameStateData.GetIdolCollected(1)) ||
+            (level == kLevelW5c && gb.gameStateData.GetIdolCollected(2)))
             slot = kSlotIntroAgain;
     } else if (visitedBefore) {
         slot = kSlotIntroAgain;

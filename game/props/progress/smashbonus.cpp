@@ -4,6 +4,7 @@
 #include "engine/scene/creationtable.h"
 #include "engine/scene/propdescriptor.h"
 #include "engine/scene/scenemanager.h"
+#include "game/framework/gamecodes.h"
 #include "game/framework/gameglobals.h"
 #include "game/hero/collectable.h"
 #include "game/hud/hud.h"
@@ -15,7 +16,6 @@ const char* const kSmashRewardHealth = "HealthBonus";
 
 namespace {
 const HudSliders kHudSmashSlider = HUD_SMASHABLES;
-const int kLevelW5b = 8;
 const float kRaiseW5b = 600.0f;
 const float kRaise = 50.0f;
 

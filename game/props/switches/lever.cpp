@@ -20,6 +20,7 @@
 #include "engine/sound/nyxsound.h"
 #include "game/camera/cameraoverride.h"
 #include "game/effects/gameparticles.h"
+#include "game/framework/gamecodes.h"
 #include "game/framework/gameglobals.h"
 #include "game/framework/projectilemessages.h"
 #include "game/hero/weapontarget.h"
@@ -36,8 +37,7 @@ const float kFanPartRates[LeverProp::kSubObjects] = {0.0f, 2.5f, 4.0f, 5.5f};
 const int kFanPartLimits[LeverProp::kSubObjects] = {6, 51, 101, 150};
 const float kGustReachSquared = 100.0f * 100.0f;
 const float kResetTime = 2.0f;
-// A gust fan in this level takes its aim point this much higher.
-const int kRaisedFanLevel = 6;
+// A gust fan in "w3c" takes its aim point this much higher.
 const float kRaisedFanAim = 100.0f;
 const float kSparkSpeed = 100.0f;
 const OrnVector4 kSparkColour(0.7f, 0.4f, 0.0f, 1.0f);
@@ -117,7 +117,7 @@ void LeverPropDescriptor::LoadDone() {
         OSReport("Warning: lever %s: \"subtype\" %d is not 0, 1, 2 or 4; only messages move "
                  "it\n",
                  name ? name : "?", subtype);
-    if (subtype != kLeverMessageOnly) classMask = 4;
+    if (subtype != kLeverMessageOnly) classMask = kPropClassTarget;
 }
 
 // ---- the lever ----
@@ -483,7 +483,7 @@ void LeverProp::Message(OrnMessage* msg) {
     case kMsgAquireWeaponTarget: {
         if (done || !matrix) return;
         OrnVector3 at = Position();
-        if (Subtype() == kLeverGustFan && gb.levelNumber == kRaisedFanLevel) at.y += kRaisedFanAim;
+        if (Subtype() == kLeverGustFan && gb.levelNumber == kLevelW3c) at.y += kRaisedFanAim;
         static_cast<Message_AquireWeaponTarget*>(msg)->Check(this, at, 0.0f);
         return;
     }
@@ -536,7 +536,7 @@ bool OpenAndSpawnPropDescriptor::LoadLine(OrnIniLine* line) {
 void OpenAndSpawnPropDescriptor::LoadDone() {
     NyxPropDescriptor::LoadDone();
     openAnim = animScript ? animScript->GetAnim("open") : nullptr;
-    classMask = 4;
+    classMask = kPropClassTarget;
 }
 
 const ImmediateFSM<OpenAndSpawnProp>::State OpenAndSpawnProp::kStates[4] = {
@@ -612,7 +612,7 @@ bool LightSwitchDescriptor::LoadLine(OrnIniLine* line) {
 
 void LightSwitchDescriptor::LoadDone() {
     NyxPropDescriptor::LoadDone();
-    classMask = 4;
+    classMask = kPropClassTarget;
 }
 
 const ImmediateFSM<LightSwitch>::State LightSwitch::kStates[2] = {

@@ -2,6 +2,7 @@
 #include "game/props/progress/objectiveprop.h"
 
 #include "game/effects/screeneffect.h"
+#include "game/framework/gamecodes.h"
 #include "tests/game/props/progressfixture.h"
 
 namespace {
@@ -10,9 +11,6 @@ using ProgressFakes::answers;
 using ProgressFakes::Count;
 using ProgressFakes::Lines;
 using ProgressFakes::log;
-
-// Levels by number.
-enum { kW1a = 0, kW2a = 1, kW2b = 2, kW2c = 3, kW3a = 4 };
 
 // The pad: a sphere of radius 100 round (0, 0, 500); the hero is its target.
 const char* const kPadLevel = "[Objective]\n{\nID = 30, pad\npos = 0, 0, 500\n"
@@ -71,12 +69,12 @@ TEST_F(ObjectiveTest, TheIntroSlotFollowsTheLevelTheVisitAndTheIdols) {
         int idol; // the idol collected first; -1 none
         const char* play;
     } cases[] = {
-        {kW3a, false, -1, "play 1 4 queue"}, // slot 0, queued at load
-        {kW3a, true, -1, "play 2 4 queue"},  // slot 1 on the second entry
-        {kW2a, false, -1, "play 1 4 queue"}, {kW2c, false, -1, "play 1 4 queue"},
-        {kW2c, false, 0, "play 6 4 queue"}, // the boss level's idol: slot 1
-        {kW2c, true, 1, "play 1 4 queue"},  // another world's idol: slot 0, visit or not
-        {kW1a, false, -1, nullptr},         // no intro in the first level
+        {kLevelW3a, false, -1, "play 1 4 queue"}, // slot 0, queued at load
+        {kLevelW3a, true, -1, "play 2 4 queue"},  // slot 1 on the second entry
+        {kLevelW2a, false, -1, "play 1 4 queue"}, {kLevelW2c, false, -1, "play 1 4 queue"},
+        {kLevelW2c, false, 0, "play 6 4 queue"}, // the boss level's idol: slot 1
+        {kLevelW2c, true, 1, "play 1 4 queue"},  // another world's idol: slot 0, visit or not
+        {kLevelW1a, false, -1, nullptr},         // no intro in the first level
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message()
@@ -119,11 +117,11 @@ TEST_F(ObjectiveTest, TheFirstLevelsExitNeedsInventionToolAndUpgradeTheSecondsTh
         bool invention, tool, upgrade;
         bool open;
     } cases[] = {
-        {kW1a, true, true, true, true},   {kW1a, true, true, false, false},
-        {kW1a, true, false, true, false}, {kW1a, false, true, true, false},
-        {kW2a, true, false, false, true}, {kW2a, false, true, true, false},
-        {10, true, true, true, true},     {10, true, false, true, false}, // "w6a" as "w1a"
-        {kW2b, true, false, false, true},
+        {kLevelW1a, true, true, true, true},   {kLevelW1a, true, true, false, false},
+        {kLevelW1a, true, false, true, false}, {kLevelW1a, false, true, true, false},
+        {kLevelW2a, true, false, false, true}, {kLevelW2a, false, true, true, false},
+        {10, true, true, true, true},          {10, true, false, true, false}, // "w6a" as "w1a"
+        {kLevelW2b, true, false, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message()
@@ -139,11 +137,11 @@ TEST_F(ObjectiveTest, TheFirstLevelsExitNeedsInventionToolAndUpgradeTheSecondsTh
 }
 
 TEST_F(ObjectiveTest, AnInventionIntroWaitsForAVoiceLineThenPlaysWithBossMusicThenTheHint) {
-    gb.gameStateData.SetLevelVisited(kW2a, true);
-    Enter(kW2a);
+    gb.gameStateData.SetLevelVisited(kLevelW2a, true);
+    Enter(kLevelW2a);
     PastIntros();
     answers().voiceActive = true;
-    AssembleInvention(kW2a);
+    AssembleInvention(kLevelW2a);
     gUpdateTimeDelta = 0.25f;
     pad->Update();
     EXPECT_EQ(pad->GetState(), ObjectiveProp::kInventionIntro);
@@ -173,10 +171,10 @@ TEST_F(ObjectiveTest, AnInventionIntroWaitsForAVoiceLineThenPlaysWithBossMusicTh
 }
 
 TEST_F(ObjectiveTest, AStoppedInventionCutscenePlaysAgainAtTheNextFrame) {
-    gb.gameStateData.SetLevelVisited(kW2a, true);
-    Enter(kW2a);
+    gb.gameStateData.SetLevelVisited(kLevelW2a, true);
+    Enter(kLevelW2a);
     PastIntros();
-    AssembleInvention(kW2a);
+    AssembleInvention(kLevelW2a);
     pad->Update();
     ASSERT_EQ(Count("play 3"), 1);
     const int first = pad->cutsceneId;
@@ -196,14 +194,14 @@ TEST_F(ObjectiveTest, TheToolIntroHandsOverTheToolUnlessTheAllToolsSwitchGaveIt)
     for (bool granted : {false, true}) {
         SCOPED_TRACE(granted ? "granted by the switch" : "assembled in play");
         gb.gameStateData.Reset();
-        gb.gameStateData.SetLevelVisited(kW2a, true);
-        Enter(kW2a);
+        gb.gameStateData.SetLevelVisited(kLevelW2a, true);
+        Enter(kLevelW2a);
         PastIntros();
-        const int tool = gLevelCollectables[kW2a][0];
+        const int tool = gLevelCollectables[kLevelW2a][0];
         gb.toolEnabled[tool] = granted;
         hero.currentWeapon = -1;
         miniGame.SetActionEnabled(false);
-        AssembleTool(kW2a);
+        AssembleTool(kLevelW2a);
         pad->Update();
         EXPECT_TRUE(pad->toolAssembled);
         if (granted) {
@@ -225,22 +223,22 @@ TEST_F(ObjectiveTest, TheToolIntroHandsOverTheToolUnlessTheAllToolsSwitchGaveIt)
 }
 
 TEST_F(ObjectiveTest, AToolTakenAwayIsForgottenAndItsReturnPlaysTheIntroAgain) {
-    gb.gameStateData.SetLevelVisited(kW2a, true);
-    AssembleTool(kW2a);
-    Enter(kW2a);
+    gb.gameStateData.SetLevelVisited(kLevelW2a, true);
+    AssembleTool(kLevelW2a);
+    Enter(kLevelW2a);
     PastIntros();
     EXPECT_TRUE(pad->toolAssembled) << "Reset caches the tool";
-    gb.gameStateData.SetWeaponAssembled(gLevelCollectables[kW2a][0], false);
+    gb.gameStateData.SetWeaponAssembled(gLevelCollectables[kLevelW2a][0], false);
     pad->Update();
     EXPECT_FALSE(pad->toolAssembled);
-    AssembleTool(kW2a);
+    AssembleTool(kLevelW2a);
     pad->Update();
     EXPECT_EQ(pad->GetState(), ObjectiveProp::kToolIntro);
 }
 
 TEST_F(ObjectiveTest, ThePadWithTheExitClosedPlaysTheFailCutsceneEachTimeItIsEntered) {
-    gb.gameStateData.SetLevelVisited(kW2a, true);
-    Enter(kW2a);
+    gb.gameStateData.SetLevelVisited(kLevelW2a, true);
+    Enter(kLevelW2a);
     PastIntros();
     StepOn();
     EXPECT_EQ(pad->GetState(), ObjectiveProp::kLevelExitFail);
@@ -261,8 +259,8 @@ TEST_F(ObjectiveTest, ThePadWithTheExitClosedPlaysTheFailCutsceneEachTimeItIsEnt
 }
 
 TEST_F(ObjectiveTest, ADyingHeroDoesNotLeaveByThePad) {
-    gb.gameStateData.SetLevelVisited(kW2a, true);
-    Enter(kW2a);
+    gb.gameStateData.SetLevelVisited(kLevelW2a, true);
+    Enter(kLevelW2a);
     PastIntros();
     hero.fsm.currentState = kDorvinDie;
     StepOn();
@@ -271,17 +269,17 @@ TEST_F(ObjectiveTest, ADyingHeroDoesNotLeaveByThePad) {
 }
 
 TEST_F(ObjectiveTest, ExitingTheFirstLevelLeadsStraightIntoTheSecond) {
-    gb.gameStateData.SetCurrentLevel(kW1a);
+    gb.gameStateData.SetCurrentLevel(kLevelW1a);
     gb.gameStateData.SetBatteryPower(20);
-    AssembleInvention(kW1a);
-    AssembleTool(kW1a);
+    AssembleInvention(kLevelW1a);
+    AssembleTool(kLevelW1a);
     gb.gameStateData.SetRuskoUpgradeCollected(0, true);
-    Enter(kW1a);
+    Enter(kLevelW1a);
     log().clear();
     StepOn();
     EXPECT_EQ(pad->GetState(), ObjectiveProp::kLevelExit);
     EXPECT_EQ(Lines("play"), std::vector<std::string>{"play 4 64 now"});
-    EXPECT_TRUE(gb.gameStateData.GetLevelCompleted(kW1a));
+    EXPECT_TRUE(gb.gameStateData.GetLevelCompleted(kLevelW1a));
     EXPECT_NE(hero.invulnerable, 0) << "the hero takes no more hits";
     EXPECT_EQ(Count("state"), 0) << "the exit cutscene runs first";
     pad->Update();
@@ -291,41 +289,41 @@ TEST_F(ObjectiveTest, ExitingTheFirstLevelLeadsStraightIntoTheSecond) {
     EXPECT_EQ(Lines("state"), std::vector<std::string>{"state 3 0 0"});
     EXPECT_EQ(log().back(), "autosave");
     GameStateData& data = gb.gameStateData;
-    EXPECT_EQ(data.GetCurrentLevel(), kW2a);
-    EXPECT_EQ(data.GetLastLevel(), kW1a);
-    EXPECT_TRUE(data.GetLevelUnlocked(kW2a));
+    EXPECT_EQ(data.GetCurrentLevel(), kLevelW2a);
+    EXPECT_EQ(data.GetLastLevel(), kLevelW1a);
+    EXPECT_TRUE(data.GetLevelUnlocked(kLevelW2a));
     EXPECT_EQ(data.GetBatteryPower(), 50);
     EXPECT_TRUE(data.GetInventionAssembled(0));
     EXPECT_NE(data.GetWeaponAssembled(0), 0);
-    EXPECT_TRUE(data.GetLevelVisited(kW1a));
+    EXPECT_TRUE(data.GetLevelVisited(kLevelW1a));
     pad->Update();
     EXPECT_EQ(Count("state"), 1) << "the level is left once";
 }
 
 TEST_F(ObjectiveTest, ExitingAnotherLevelUnlocksTheNextAndGoesToTheLevelSelect) {
-    gb.gameStateData.SetLevelVisited(kW2a, true);
-    AssembleInvention(kW2a);
-    Enter(kW2a);
+    gb.gameStateData.SetLevelVisited(kLevelW2a, true);
+    AssembleInvention(kLevelW2a);
+    Enter(kLevelW2a);
     PastIntros();
     pad->Update(); // the hint
     StepOn();
     ASSERT_EQ(pad->GetState(), ObjectiveProp::kLevelExit);
     EXPECT_EQ(Lines("play"), std::vector<std::string>{"play 4 64 now"});
-    EXPECT_TRUE(gb.gameStateData.GetLevelCompleted(kW2a));
+    EXPECT_TRUE(gb.gameStateData.GetLevelCompleted(kLevelW2a));
     EndCutscenes();
     pad->Update();
     EXPECT_EQ(Lines("state"), std::vector<std::string>{"state 2 0 0"});
     EXPECT_EQ(Count("autosave"), 1);
-    EXPECT_TRUE(gb.gameStateData.GetLevelUnlocked(kW2b));
-    EXPECT_EQ(gb.gameStateData.GetLastLevel(), kW2a);
-    EXPECT_EQ(gb.gameStateData.GetCurrentLevel(), kW2a);
+    EXPECT_TRUE(gb.gameStateData.GetLevelUnlocked(kLevelW2b));
+    EXPECT_EQ(gb.gameStateData.GetLastLevel(), kLevelW2a);
+    EXPECT_EQ(gb.gameStateData.GetCurrentLevel(), kLevelW2a);
 }
 
 TEST_F(ObjectiveTest, ACompletedLevelIsLeftUnderTheClosingMaskWithoutACutscene) {
-    gb.gameStateData.SetLevelVisited(kW2a, true);
-    gb.gameStateData.SetLevelCompleted(kW2a, true);
-    AssembleInvention(kW2a);
-    Enter(kW2a);
+    gb.gameStateData.SetLevelVisited(kLevelW2a, true);
+    gb.gameStateData.SetLevelCompleted(kLevelW2a, true);
+    AssembleInvention(kLevelW2a);
+    Enter(kLevelW2a);
     PastIntros();
     pad->Update();
     log().clear();
@@ -346,9 +344,9 @@ TEST_F(ObjectiveTest, ACompletedLevelIsLeftUnderTheClosingMaskWithoutACutscene) 
 
 TEST_F(ObjectiveTest, WithCutscenesOffAFirstExitStillLeavesTheLevel) {
     gb.cutscenesOff = true;
-    gb.gameStateData.SetLevelVisited(kW2a, true);
-    AssembleInvention(kW2a);
-    Enter(kW2a);
+    gb.gameStateData.SetLevelVisited(kLevelW2a, true);
+    AssembleInvention(kLevelW2a);
+    Enter(kLevelW2a);
     Frames(2);
     ASSERT_EQ(pad->GetState(), ObjectiveProp::kIdle);
     StepOn();
@@ -360,10 +358,10 @@ TEST_F(ObjectiveTest, WithCutscenesOffAFirstExitStillLeavesTheLevel) {
 }
 
 TEST_F(ObjectiveTest, ResetCachesTheLevelsProgressAndAFinishedInventionGivesNoHint) {
-    gb.gameStateData.SetLevelVisited(kW2a, true);
-    gb.gameStateData.SetLevelCompleted(kW2a, true);
-    AssembleInvention(kW2a);
-    Enter(kW2a);
+    gb.gameStateData.SetLevelVisited(kLevelW2a, true);
+    gb.gameStateData.SetLevelCompleted(kLevelW2a, true);
+    AssembleInvention(kLevelW2a);
+    Enter(kLevelW2a);
     EXPECT_TRUE(pad->inventionAssembled);
     EXPECT_TRUE(pad->hintPlayed) << "an invention finished on an earlier visit has no hint";
     EXPECT_FALSE(pad->toolAssembled);
@@ -373,8 +371,8 @@ TEST_F(ObjectiveTest, ResetCachesTheLevelsProgressAndAFinishedInventionGivesNoHi
     Frames(3);
     EXPECT_EQ(Count("voice"), 0);
     // A restart of the level takes the progress as it stands then.
-    gb.gameStateData.SetInventionAssembled(gLevelCollectables[kW2a][1], false);
-    AssembleTool(kW2a);
+    gb.gameStateData.SetInventionAssembled(gLevelCollectables[kLevelW2a][1], false);
+    AssembleTool(kLevelW2a);
     pad->Reset();
     EXPECT_FALSE(pad->inventionAssembled);
     EXPECT_FALSE(pad->hintPlayed);
@@ -400,8 +398,8 @@ TEST_F(ObjectiveTest, BossLevelsKeepTheObjectiveInertAndInvisible) {
 }
 
 TEST_F(ObjectiveTest, ThePadsEffectsAreHiddenAtLoadAndShownWhileTheExitIsOpen) {
-    gb.gameStateData.SetLevelVisited(kW2a, true);
-    Enter(kW2a);
+    gb.gameStateData.SetLevelVisited(kLevelW2a, true);
+    Enter(kLevelW2a);
     ObjectivePropDescriptor* d = pad->Descriptor();
     EXPECT_EQ(d->nyxFlags & kNyxUseLod, 0u) << "the pad has no level of detail";
     HandModel type({"m_pad", "m_sparkles", "M_ZBEAMS"});
@@ -419,7 +417,7 @@ TEST_F(ObjectiveTest, ThePadsEffectsAreHiddenAtLoadAndShownWhileTheExitIsOpen) {
     PastIntros();
     pad->Update();
     EXPECT_FALSE(own.Shown("m_sparkles")) << "the exit is closed";
-    AssembleInvention(kW2a);
+    AssembleInvention(kLevelW2a);
     pad->Update();
     EXPECT_TRUE(own.Shown("m_sparkles"));
     EXPECT_TRUE(own.Shown("m_zbeams"));
@@ -433,20 +431,20 @@ TEST_F(ObjectiveTest, ThePadsEffectsAreHiddenAtLoadAndShownWhileTheExitIsOpen) {
 
 TEST_F(ObjectiveTest, ALevelWithoutAHeroSkipsTheHerosCalls) {
     gb.hero = nullptr;
-    gb.gameStateData.SetLevelVisited(kW2a, true);
-    Enter(kW2a);
+    gb.gameStateData.SetLevelVisited(kLevelW2a, true);
+    Enter(kLevelW2a);
     PastIntros();
-    AssembleTool(kW2a);
+    AssembleTool(kLevelW2a);
     pad->Update();
     EndCutscenes();
     pad->Update();
     EXPECT_EQ(pad->GetState(), ObjectiveProp::kIdle);
-    AssembleInvention(kW2a);
+    AssembleInvention(kLevelW2a);
     pad->Update();
     EndCutscenes();
     pad->Update();
     pad->LevelExitInit();
-    EXPECT_TRUE(gb.gameStateData.GetLevelCompleted(kW2a));
+    EXPECT_TRUE(gb.gameStateData.GetLevelCompleted(kLevelW2a));
 }
 
 } // namespace
