@@ -9,6 +9,7 @@
 #include "game/demo/demograss.h"
 #include "game/demo/demonyx.h"
 #include "game/framework/gameglobals.h"
+#include "game/level/levelcalls.h"
 #include "game/physics/watervolume.h"
 
 namespace {
@@ -72,7 +73,7 @@ void DemoExtras_Update() {
 
 void DemoExtras_Draw(int step) {
     if (!sExtras) return;
-    if (step == 5) {
+    if (step == kDemoDrawAfterSolid) {
         DemoEffects_Draw();
         DemoGrass_Draw();
     } else {
