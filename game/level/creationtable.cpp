@@ -82,7 +82,7 @@ OrnPropCreationTable gCreationTable[kCreationTableSize] = {
     // Water as invisible boxes placed in the level; plain per-type data.
     {"CLS_WaterVolume", OrnPropCreation_NewDescriptor<OrnPropDescriptor>,
      OrnPropCreation_NewProp<WaterVolume>},
-    // The camera through which the level is seen (a stand-in until the camera system).
+    // The camera through which the level is seen.
     {"CLS_GameCamera", OrnPropCreation_NewDescriptor<GameCameraDescriptor>,
      OrnPropCreation_NewProp<GameCamera>},
     // The camera override volumes.
@@ -323,7 +323,7 @@ OrnPropCreationTable gCreationTable[kCreationTableSize] = {
      OrnPropCreation_NewProp<Submarine>},
     {"CLS_SubmarinePulseGun_ProjMgr_01", OrnPropCreation_NewDescriptor<ProjectileManagerDescriptor>,
      OrnPropCreation_NewProp<SubmarinePulseGun_ProjMgr_01>},
-    // Moving icebergs (a stand-in until the crumbling and falling hazards).
+    // Moving icebergs that shuttle between two points.
     {"CLS_IceBergCrusher", OrnPropCreation_NewDescriptor<IceBergCrusherDescriptor>,
      OrnPropCreation_NewProp<IceBergCrusher>},
     // The level's laser-beam batch, the laser turrets and the flash-square floor.
