@@ -15,14 +15,15 @@ namespace {
 
 // The launcher's card faults (--card-fault): slot A's card pulled at a frame or when a
 // card-file write starts, and put back some frames later.
+enum { kPullWaiting = 0, kPullPulled = 1, kPullOver = 2 };
 struct ScheduledPull {
-    int state = 0; // 0 waiting, 1 pulled, 2 over
+    int state = kPullWaiting;
     u32 pulledAt = 0;
 };
 std::vector<ScheduledPull> sPulls;
 
 void PullScheduled(size_t i, const char* why) {
-    sPulls[i].state = 1;
+    sPulls[i].state = kPullPulled;
     sPulls[i].pulledAt = VI_FrameCount();
     gSlots[CARD_SLOT_A].inserted = false;
     OSReport("card: slot A pulled%s at frame %u\n", why, sPulls[i].pulledAt);
@@ -55,9 +56,11 @@ void ApplyScheduledPulls(u32) {
     const u32 frame = VI_FrameCount();
     for (size_t i = 0; i < faults.size(); i++) {
         const HostCardFault& f = faults[i];
-        if (sPulls[i].state == 0 && !f.onWrite && frame >= u32(f.frame)) PullScheduled(i, "");
-        if (sPulls[i].state == 1 && f.frames > 0 && frame >= sPulls[i].pulledAt + u32(f.frames)) {
-            sPulls[i].state = 2;
+        if (sPulls[i].state == kPullWaiting && !f.onWrite && frame >= u32(f.frame))
+            PullScheduled(i, "");
+        if (sPulls[i].state == kPullPulled && f.frames > 0 &&
+            frame >= sPulls[i].pulledAt + u32(f.frames)) {
+            sPulls[i].state = kPullOver;
             CARD_Insert(CARD_SLOT_A);
             OSReport("card: slot A put back at frame %u\n", frame);
         }
@@ -69,7 +72,7 @@ bool PulledForWrite(Slot& s) {
     const std::vector<HostCardFault>& faults = Host_Settings().cardFaults;
     sPulls.resize(faults.size());
     for (size_t i = 0; i < faults.size(); i++)
-        if (faults[i].onWrite && sPulls[i].state == 0) {
+        if (faults[i].onWrite && sPulls[i].state == kPullWaiting) {
             PullScheduled(i, " as a write starts");
             return true;
         }
