@@ -16,6 +16,7 @@
 #include "engine/scene/scenemanager.h"
 #include "game/bosses/vexobot.h"
 #include "game/bosses/vexobotshots.h"
+#include "game/bosses/w6ccontroller.h"
 #include "game/camera/cameramessages.h"
 #include "game/camera/gamecamera.h"
 #include "game/cutscene/voiceover.h"
@@ -156,7 +157,8 @@ void Vexobot::Init() {
         w.Init();
     currentPath = nullptr;
     bPunchHit = bBallistic = bHoldHeight = bTracking = bPunchUp = bOnCircle = bSweepBack = 0;
-    stageStep = chargeCount = shotsLeft = poundPhase = 0;
+    stageStep = chargeCount = shotsLeft = 0;
+    poundPhase = kPoundTakeOff;
     savedHeading = subTimer = fireTimer = 0.0f;
     handLNode = upperArmLNode = handRRefPoint = chestNode = headNode = -1;
     armYawGoal = armYaw = sweep = aimPitch = 0.0f;
@@ -352,10 +354,10 @@ void Vexobot::Restart() {
     StopFlames();
     // 5.
     const int round = Round();
-    if (round == 5) {
+    if (round == kW6CRoundIdols) {
         PlaceAt(*stagePaths[5].GetFirst());
         movement.startPos = movement.pos;
-    } else if (round >= 6) {
+    } else if (round >= kW6CRoundBattle1) {
         PlaceAt(*stagePaths[0].Get(1));
         movement.startPos = movement.pos;
     }
@@ -367,8 +369,8 @@ void Vexobot::Restart() {
     mines.MessageProps(8);
     // 8.
     explodeStrength = 0.0f;
-    ShowArm(1, round < 7);
-    ShowArm(0, round < 8);
+    ShowArm(1, round < kW6CRoundBattle2);
+    ShowArm(0, round < kW6CRoundBattle3);
     // 9.
     ForceFieldOn();
     bFullyGummed = 0;
@@ -434,13 +436,13 @@ void Vexobot::Update() {
 
 void Vexobot::PlayTauntUpdate() {
     const int round = Round();
-    if (round <= 5 && hitVoiceTimer >= 0.0f) hitVoiceTimer -= gUpdateTimeDelta;
+    if (round <= kW6CRoundIdols && hitVoiceTimer >= 0.0f) hitVoiceTimer -= gUpdateTimeDelta;
     tauntTimer -= gUpdateTimeDelta;
     if (tauntTimer >= 0.0f || VoiceOver::IsActive()) return;
     tauntTimer = kTauntBase + OrnRand_Float(0.0f, kTauntSpread);
-    const int first = round <= 4   ? kVexTauntPuzzleFirst
-                      : round == 5 ? kVexTauntIdolFirst
-                                   : kVexTauntBattleFirst;
+    const int first = round <= kW6CRoundDuplicator ? kVexTauntPuzzleFirst
+                      : round == kW6CRoundIdols    ? kVexTauntIdolFirst
+                                                   : kVexTauntBattleFirst;
     VoiceOver::PlayRndRange(first, first + kVexTauntLines - 1, nullptr, &lastTaunt, &tauntMask);
 }
 
@@ -470,11 +472,11 @@ void Vexobot::HandleProjectileCollision(Message_ProjectileCollision* hit) {
         }
         hit->handled = kProjectileAbsorbed;
         const bool stuck = gum.model && gum.Add(kGumSeconds);
-        if (!stuck && round != 8) bFullyGummed = 1;
+        if (!stuck && round != kW6CRoundBattle3) bFullyGummed = 1;
         return;
     }
     hit->handled = kProjectileReflect;
-    if (hitVoiceTimer <= 0.0f && !VoiceOver::IsActive() && round <= 5) {
+    if (hitVoiceTimer <= 0.0f && !VoiceOver::IsActive() && round <= kW6CRoundIdols) {
         hitVoiceTimer = kHitVoiceGap;
         VoiceOver::PlayRndRange(kVexHitVoiceFirst, kVexHitVoiceLast, nullptr, &lastHitVoice,
                                 nullptr);
@@ -482,7 +484,7 @@ void Vexobot::HandleProjectileCollision(Message_ProjectileCollision* hit) {
 }
 
 bool Vexobot::IsDead() {
-    return hitPoints < 1 || !active || Stage() == 9;
+    return hitPoints < 1 || !active || Stage() == kW6CRoundEnd;
 }
 
 void Vexobot::DeathInit() {

@@ -55,8 +55,11 @@ enum VexobotSubState {
     kVexThrowMe = 17,
     kVexSubStateCount = 18,
 };
-// The control codes of a stage row, and the codes SubstateTransition takes besides an index.
+// The control codes of a stage row, and the codes SubstateTransition takes besides an index;
+// a row is walked from its start, and a continue code goes back to the entry after the start.
 enum {
+    kVexRowStart = 0,
+    kVexRowLoop = 1,
     kVexEndOfList = 19,
     kVexContinue = 20,
     kVexNextStage = 21,
@@ -176,6 +179,16 @@ class Vexobot : public Enemy {
     f32 circleRadius, circleCurrentRadius, circleAngle, circleStartAngle;
     f32 mineTimer;
     SpawnList mines;
+    // The ground pound: the jump's start, rising, over the target, dropping, bounced off the
+    // hero's robot, landed.
+    enum {
+        kPoundTakeOff = 0,
+        kPoundRising = 1,
+        kPoundOverTarget = 2,
+        kPoundDropping = 3,
+        kPoundBounced = 4,
+        kPoundLanded = 5
+    };
     s32 poundPhase;
     OrnProp* idolPylons[3];
     OrnProp* idols[3];

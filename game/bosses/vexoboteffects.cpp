@@ -280,10 +280,10 @@ void Vexobot::RingUpdate() {
 
 void Vexobot::ArmFxUpdate() {
     const int stage = Stage();
-    if (stage != 7 && stage != 8) return;
+    if (stage != kW6CRoundBattle2 && stage != kW6CRoundBattle3) return;
     const auto stump = [this, stage]() {
         int node = armNodes[1][2];
-        if (stage == 8 && OrnRand_Int(0, 2) == 0) node = armNodes[0][2];
+        if (stage == kW6CRoundBattle3 && OrnRand_Int(0, 2) == 0) node = armNodes[0][2];
         return model && node >= 0 ? model->GetNodeWorldPosition(node) : GetPosition();
     };
     if (SparkParticleSystem* sparks = gb.sparkParticleSystem) {

@@ -405,7 +405,7 @@ void Vexobot::GroundPoundInit() {
     FaceHeadingFlag(false);
     movement.angularDrag = 0.0f;
     movement.gravity = 0.0f;
-    poundPhase = 0;
+    poundPhase = kPoundTakeOff;
 }
 
 void Vexobot::GroundPoundUpdate() {
@@ -414,7 +414,7 @@ void Vexobot::GroundPoundUpdate() {
     Character* target = GetVexobotTarget();
     const OrnVector3 to = target ? target->GetPosition() : staticTarget;
     switch (poundPhase) {
-    case 0:
+    case kPoundTakeOff:
         if (!Playing(a.jumpEntry) || !IsAnimDone()) return;
         EnableCollisions(false);
         movement.collisionFlags &= ~1u;
@@ -426,21 +426,21 @@ void Vexobot::GroundPoundUpdate() {
         Play(a.jumpRise);
         movement.motionFlags = 0;
         movement.angularDrag = 0.0f;
-        poundPhase = 1;
+        poundPhase = kPoundRising;
         return;
-    case 1:
-        if (distanceSqToMoveTarget < kPoundOverSq || subTimer < 0.0f) poundPhase = 2;
+    case kPoundRising:
+        if (distanceSqToMoveTarget < kPoundOverSq || subTimer < 0.0f) poundPhase = kPoundOverTarget;
         return;
-    case 2:
+    case kPoundOverTarget:
         EnableCollisions(true);
         movement.collisionFlags |= 1u;
         SetStaticTargetPos(OrnVector3(to.x, staticTarget.y, to.z));
         if (distanceSqToMoveTarget < kArrivedSq || subTimer < 0.0f) {
             DropToGround();
-            poundPhase = 3;
+            poundPhase = kPoundDropping;
         }
         return;
-    case 3: {
+    case kPoundDropping: {
         const OrnProp* last =
             (movement.contactFlags & kContactGround) && movement.ground && movement.ground->info
                 ? movement.ground->info->owner
@@ -456,21 +456,21 @@ void Vexobot::GroundPoundUpdate() {
             Play(a.jumpRise);
             movement.motionFlags = 0;
             movement.angularDrag = 0.0f;
-            poundPhase = 4;
+            poundPhase = kPoundBounced;
             subTimer = kPoundBounceSeconds;
             StartFlames();
         } else if (DoCheckLand()) {
-            poundPhase = 5;
+            poundPhase = kPoundLanded;
             Play(a.jumpExit);
             RingExplode(GetPosition(), kLandingRing);
             StopFlames();
         }
         return;
     }
-    case 4:
+    case kPoundBounced:
         if (subTimer < 0.0f) {
             DropToGround();
-            poundPhase = 3;
+            poundPhase = kPoundDropping;
         }
         return;
     default:

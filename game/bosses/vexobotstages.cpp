@@ -110,7 +110,7 @@ bool Vexobot::IsStageFinished() {
 }
 
 Character* Vexobot::GetVexobotTarget() {
-    if (Stage() < 6) return gb.HeroCharacter();
+    if (Stage() < kW6CRoundBattle1) return gb.HeroCharacter();
     return static_cast<Character*>(dorvinBot);
 }
 
@@ -127,13 +127,13 @@ void Vexobot::SubstateTransition(int code) {
         entry = stageStep >= 0 && stageStep < kVexobotStageEntries ? stageStates[s][stageStep]
                                                                    : kVexEndOfList;
     }
-    if (entry == kVexContinue) stageStep = 1;
+    if (entry == kVexContinue) stageStep = kVexRowLoop;
     if (entry == kVexNextStage) {
         SetState(s + 1, false);
         return;
     }
     if (entry == kVexEndOfList) {
-        stageStep = 0;
+        stageStep = kVexRowStart;
         if (IsStageFinished()) SetState(Round(), false);
     }
     // The row of the stage read above, also after a stage change at its end.
@@ -153,39 +153,41 @@ void Vexobot::Stage1Init() {
     movement.vel = movement.rot = movement.accel = movement.angVel = OrnVector3(0.0f, 0.0f, 0.0f);
     speed = 0.0f;
     const int stage = Stage();
-    currentPath = &stagePaths[stage < 0 ? 0 : stage > 4 ? 4 : stage];
+    currentPath = &stagePaths[stage < 0                     ? 0
+                              : stage > kW6CRoundDuplicator ? kW6CRoundDuplicator
+                                                            : stage];
     PlaceAt(*currentPath->GetFirst());
-    stageStep = 0;
-    SetSubState(stageStates[stage][0]);
+    stageStep = kVexRowStart;
+    SetSubState(stageStates[stage][kVexRowStart]);
 }
 
 void Vexobot::Stage6Init() {
     currentPath = &stagePaths[5];
-    stageStep = 0;
+    stageStep = kVexRowStart;
     movement.accel = movement.vel = OrnVector3(0.0f, 0.0f, 0.0f);
     PlaceAt(*currentPath->GetFirst());
-    SetSubState(stageStates[5][0]);
+    SetSubState(stageStates[kW6CRoundIdols][kVexRowStart]);
 }
 
 void Vexobot::Stage7Init() {
     currentPath = &stagePaths[0];
-    stageStep = 0;
-    SetSubState(stageStates[6][0]);
+    stageStep = kVexRowStart;
+    SetSubState(stageStates[kW6CRoundBattle1][kVexRowStart]);
     W6C_SendBare(controller, kMsgVexobotFieldOn);
 }
 
 void Vexobot::Stage8Init() {
     currentPath = &stagePaths[0];
-    stageStep = 0;
-    SetSubState(stageStates[7][0]);
+    stageStep = kVexRowStart;
+    SetSubState(stageStates[kW6CRoundBattle2][kVexRowStart]);
     W6C_SendBare(controller, kMsgVexobotFieldOn);
 }
 
 void Vexobot::Stage9Init() {
     movement.startPos = movement.pos;
     currentPath = &stagePaths[0];
-    stageStep = 0;
-    SetSubState(stageStates[8][0]);
+    stageStep = kVexRowStart;
+    SetSubState(stageStates[kW6CRoundBattle3][kVexRowStart]);
     W6C_SendBare(controller, kMsgVexobotFieldOn);
 }
 
@@ -200,7 +202,8 @@ void Vexobot::HandleGrabTest(Message_VexobotGrabTest* m) {
     const VexobotAnims& a = Type()->vexAnims;
     OrnAnim* playing = animScript.current.anim;
     const bool idle = playing && (playing == a.idle01 || playing == a.idle02);
-    if (bForceFieldOn || Round() != 8 || !idle || chestNode < 0 || !model || !matrix) return;
+    if (bForceFieldOn || Round() != kW6CRoundBattle3 || !idle || chestNode < 0 || !model || !matrix)
+        return;
     const OrnVector3 facing = matrix->GetZAxis() * -1.0f;
     const OrnVector3 dir(m->direction.x, m->direction.y, m->direction.z);
     if (Dot(dir, facing) > kGrabFacing) return;
@@ -258,7 +261,7 @@ void Vexobot::Message(OrnMessage* message) {
         return;
     case kMsgIsDangerous: {
         static_cast<Message_IsDangerous*>(message)->answer = false;
-        const bool harmless = !bForceFieldOn && Round() == 8 && OnGround();
+        const bool harmless = !bForceFieldOn && Round() == kW6CRoundBattle3 && OnGround();
         if (!harmless && gb.hero) gb.hero->DamageDorvin(true, false);
         break;
     }
@@ -266,7 +269,7 @@ void Vexobot::Message(OrnMessage* message) {
         ForceFieldOff();
         break;
     case kMsgVexobotRoundEvent:
-        if (Round() == 5) Restart();
+        if (Round() == kW6CRoundIdols) Restart();
         return;
     case kMsgVexobotRestart:
         Restart();

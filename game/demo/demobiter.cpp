@@ -13,11 +13,6 @@ void DemoBiterDescriptor::Init() {
     classMask |= kPropClassEnemy;
 }
 
-void DemoBiter::Init() {
-    NyxProp::Init();
-    bites = 0;
-}
-
 OrnVector3 DemoBiter::Place() const {
     return matrix ? matrix->GetTranslation() : OrnVector3(0.0f, 0.0f, 0.0f);
 }
@@ -31,5 +26,4 @@ void DemoBiter::Message(OrnMessage* msg) {
     if (!m->point || !m->result) return;
     if ((*m->point - Place()).MagnitudeSquared() > kBiteReach * kBiteReach) return;
     *m->result = 1;
-    bites++;
 }

@@ -11,9 +11,6 @@ class DemoBiterDescriptor : public NyxPropDescriptor {
 
 class DemoBiter : public NyxProp {
   public:
-    int bites; // tests the biter answered with a bite
-
-    void Init() override;
     void Message(OrnMessage* msg) override;
     OrnVector3 Place() const;
 };

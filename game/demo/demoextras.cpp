@@ -10,6 +10,7 @@
 #include "game/demo/demonyx.h"
 #include "game/framework/gamecodes.h"
 #include "game/framework/gameglobals.h"
+#include "game/level/levelcalls.h"
 #include "game/physics/watervolume.h"
 
 namespace {
@@ -73,7 +74,7 @@ void DemoExtras_Update() {
 
 void DemoExtras_Draw(int step) {
     if (!sExtras) return;
-    if (step == 5) {
+    if (step == kDemoDrawAfterSolid) {
         DemoEffects_Draw();
         DemoGrass_Draw();
     } else {

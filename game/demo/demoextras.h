@@ -5,6 +5,6 @@
 
 void DemoExtras_Create();
 void DemoExtras_Update();
-// step 5: after the solid layer; step 10: after the last layers.
+// At each of the level's draw points (kDemoDrawAfterSolid, kDemoDrawAfterLast).
 void DemoExtras_Draw(int step);
 void DemoExtras_Destroy();

@@ -43,7 +43,8 @@ float Clamp(float v, float lo, float hi) {
 
 } // namespace
 
-const int Pirate::attackPattern1[6] = {0, 1, 1, 0, 1, 2};
+const int Pirate::attackPattern1[6] = {kPatternStepA, kPatternStepB, kPatternStepB,
+                                       kPatternStepA, kPatternStepB, kPatternEnd};
 
 const ImmediateFSM<Enemy>::State Pirate::attackStates[kPirateAttackStateCount + 1] = {
     {E(&Pirate::Init_AttackIdle), nullptr, E(&Pirate::Update_AttackIdle), nullptr},
@@ -82,7 +83,7 @@ void Pirate_AttackStep(Enemy* e) {
 
 int Pirate_NextAttackIndex(const int* pattern, int index) {
     index++;
-    return pattern[index] == 2 ? 0 : index;
+    return pattern[index] == kPatternEnd ? 0 : index;
 }
 
 void Pirate_RefuseProp(OrnProp* made, const char* type, const char* owner) {
@@ -242,7 +243,7 @@ void Pirate::DoNextAttack() {
         return;
     }
     const int step = attackPattern1[attackIndex];
-    if (step != 0 && step != 1) return;
+    if (step != kPatternStepA && step != kPatternStepB) return;
     if (!(lineOfSight.HasRangedLOS() && lineOfSight.HasMovementLOS())) {
         SetAttack(kPirateAttackIdle);
         return;

@@ -116,8 +116,10 @@ class Pirate : public Enemy {
 // toward the target when it changed or none is running, one step of it, and the sub-state
 // machine's update unless the test left Attack.
 void Pirate_AttackStep(Enemy* e);
-// The next position in an attack pattern: one on, back to 0 where the pattern holds its end
-// value 2 (which is therefore never read).
+// The entries of an attack pattern: either step starts the next attack; the end mark sends the
+// pattern back to its start (and is therefore never read as a step).
+enum { kPatternStepA = 0, kPatternStepB = 1, kPatternEnd = 2 };
+// The next position in an attack pattern: one on, back to 0 where the pattern holds its end.
 int Pirate_NextAttackIndex(const int* pattern, int index);
 
 // Disables a prop made at run time that its class row did not make, and reports it.

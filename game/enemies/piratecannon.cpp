@@ -84,7 +84,7 @@ void PirateCannon::Init() {
     aiming = false;
     leaving = false;
     fireTimer = 0.0f;
-    volleyStep = 0;
+    volleyStep = kVolleyIdle;
     for (WaterCannonBall*& b : cannonBalls)
         b = nullptr;
     nextBall = 0;
@@ -245,23 +245,23 @@ void PirateCannon::NextVolleyStep(float d2) {
     const bool near = d2 <= t->firingRangeSq;
     aiming = near && IsHeroInFiringArc();
     switch (volleyStep) {
-    case 0:
+    case kVolleyIdle:
         if (near) {
-            volleyStep = 2;
+            volleyStep = kVolleyReady;
         } else {
             Play(t->idle[OrnRand_Int(0, 3)]);
-            volleyStep = 1;
+            volleyStep = kVolleyAlert;
         }
         break;
-    case 1:
+    case kVolleyAlert:
         if (!near) Play(t->alert);
-        volleyStep = 2;
+        volleyStep = kVolleyReady;
         break;
-    case 2:
+    case kVolleyReady:
         fsm.SetState(this, kTurretFiring, true);
         break;
     default:
-        volleyStep = near ? 2 : 0;
+        volleyStep = near ? kVolleyReady : kVolleyIdle;
         break;
     }
 }
@@ -309,9 +309,9 @@ void PirateCannon::Init_Firing() {
         Turret::Init_Firing();
         return;
     }
-    if (volleyStep != 2) return;
+    if (volleyStep != kVolleyReady) return;
     Play(Type()->rangedEntry);
-    volleyStep = 3;
+    volleyStep = kVolleyFiring;
     fireTimer = kVolleySeconds;
 }
 
@@ -336,9 +336,9 @@ void PirateCannon::Update_Firing() {
     fireTimer -= gUpdateTimeDelta;
     if (!AnimDone()) return;
     if (fireTimer <= 0.0f || TargetDistanceSq() <= Type()->tooCloseRangeSq) volleyStep++;
-    if (volleyStep == 3)
+    if (volleyStep == kVolleyFiring)
         Play(Type()->rangedLoop);
-    else if (volleyStep == 4)
+    else if (volleyStep == kVolleyOver)
         fsm.SetState(this, kTurretMounted, true);
 }
 
@@ -347,7 +347,7 @@ void PirateCannon::Deinit_Firing() {
         Turret::Deinit_Firing();
         return;
     }
-    if (volleyStep != 4) return;
+    if (volleyStep != kVolleyOver) return;
     Play(Type()->rangedExit);
-    volleyStep = 0;
+    volleyStep = kVolleyIdle;
 }

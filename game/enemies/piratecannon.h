@@ -36,6 +36,15 @@ class PirateCannon : public Turret {
     bool aiming;
     bool leaving;
     float fireTimer;
+    // A volley: waiting (an idle played when the hero is out of range), alerted, ready to
+    // fire, firing, over.
+    enum {
+        kVolleyIdle = 0,
+        kVolleyAlert = 1,
+        kVolleyReady = 2,
+        kVolleyFiring = 3,
+        kVolleyOver = 4
+    };
     int volleyStep;
     WaterCannonBall* cannonBalls[kBalls];
     int nextBall;

@@ -45,7 +45,8 @@ enum { kEventRuvStart = 0, kEventRuvStop = 1 };
 
 } // namespace
 
-const int PirateWaterCannon::attackPattern1[5] = {1, 1, 0, 1, 2};
+const int PirateWaterCannon::attackPattern1[5] = {kPatternStepB, kPatternStepB, kPatternStepA,
+                                                  kPatternStepB, kPatternEnd};
 
 const ImmediateFSM<Enemy>::State PirateWaterCannon::attackStates[kCannoneerAttackStateCount + 1] = {
     {E(&PirateWaterCannon::Init_AttackIdle), nullptr, E(&PirateWaterCannon::Update_AttackIdle),
@@ -183,7 +184,7 @@ void PirateWaterCannon::DoNextAttack() {
         return;
     }
     const int step = attackPattern1[attackIndex];
-    if (step != 0 && step != 1) return;
+    if (step != kPatternStepA && step != kPatternStepB) return;
     auto setOnce = [this](int state) {
         if (attackFsm.GetState() != state) attackFsm.SetState(this, state, true);
     };

@@ -479,7 +479,7 @@ const char* CreditsScreen::MaskFor(int displayMode) {
 void CreditsScreen::Init() {
     UIScreen::Init();
     scroll = 0.0f;
-    phase = 0;
+    phase = kRollText;
     logoBase = 0.0f;
     iniLoaded = 0;
     for (Material*& m : logos)
@@ -520,7 +520,7 @@ void CreditsScreen::FreeResources() {
 void CreditsScreen::OnEnter() {
     UIScreen::OnEnter();
     scroll = 0.0f;
-    phase = 0;
+    phase = kRollText;
     logoBase = 0.0f;
     NyxSound_PlayMusic(kNyxMusicCredits, kMusicFade, kMusicFade, -1);
 }
@@ -546,7 +546,7 @@ void CreditsScreen::Update() {
     UIScreen::Update();
     const float dt = gUpdateTimeDelta;
     switch (phase) {
-    case 0: {
+    case kRollText: {
         const float v = UIInput()->stickY;
         if (v > 0.0f) {
             if (scroll > kNoBackBelow) scroll -= kStickSpeed * v * dt;
@@ -557,7 +557,7 @@ void CreditsScreen::Update() {
         }
         break;
     }
-    case 1:
+    case kRollLogos:
         scroll += kRollSpeed * dt;
         break;
     default:
@@ -567,12 +567,12 @@ void CreditsScreen::Update() {
 }
 
 void CreditsScreen::WalkText(void (*draw)(const CreditsItem& item, void* user), void* user) {
-    if (phase != 0) return;
+    if (phase != kRollText) return;
     float y = kCreditsBottomY - scroll;
     OrnIniLine* l = iniLoaded ? ini.GetFirstLine() : nullptr;
     if (!l) {
         // Nothing to roll: straight on to the logos.
-        phase = 1;
+        phase = kRollLogos;
         logoBase = scroll;
         return;
     }
@@ -602,14 +602,14 @@ void CreditsScreen::WalkText(void (*draw)(const CreditsItem& item, void* user), 
         }
     }
     if (ended && y <= kCreditsTopY) {
-        phase = 1;
+        phase = kRollLogos;
         logoBase = scroll;
     }
 }
 
 void CreditsScreen::WalkLogos(void (*draw)(int logo, float y, float alpha, void* user),
                               void* user) {
-    if (phase != 1) return;
+    if (phase != kRollLogos) return;
     float y = kCreditsBottomY - scroll + logoBase;
     float last = y;
     for (int i = 0; i < kCreditsLogos; i++) {
@@ -622,7 +622,7 @@ void CreditsScreen::WalkLogos(void (*draw)(int logo, float y, float alpha, void*
         if (i + 1 < kCreditsLogos)
             y += kLogoSizes[i + 1][1] * 0.5f + kLogoSizes[i][1] * 0.5f + 30.0f;
     }
-    if (last < kCreditsTopY) phase = 2;
+    if (last < kCreditsTopY) phase = kRollFinished;
 }
 
 void CreditsScreen::Draw(RenderContext* context) {
@@ -671,7 +671,7 @@ void BioCardScreen::Init() {
     sectionLine = line = nullptr;
     lineText[0] = 0;
     textFade = 0.0f;
-    textPhase = 0;
+    textPhase = kTextStart;
 }
 
 void BioCardScreen::FindSection() {
@@ -726,7 +726,7 @@ void BioCardScreen::OnEnter() {
     pictureTimer = 0.0f;
     currentPicture = 0;
     textFade = 0.0f;
-    textPhase = 0;
+    textPhase = kTextStart;
     line = nullptr;
 }
 
@@ -750,31 +750,31 @@ bool BioCardScreen::TakeLine(OrnIniLine* l) {
 const char* BioCardScreen::StepText(float dt, int* alpha) {
     *alpha = 0;
     if (!sectionLine) return nullptr;
-    if (textPhase == 0) {
+    if (textPhase == kTextStart) {
         // A section without card lines shows nothing.
         if (!TakeLine(ini.PeekNextLine(sectionLine))) {
             line = nullptr;
             return nullptr;
         }
         textFade = 0.0f;
-        textPhase = 1;
+        textPhase = kTextFadeIn;
     }
     switch (textPhase) {
-    case 1:
+    case kTextFadeIn:
         if (textFade <= 1.0f) {
             *alpha = int(128.0f * textFade);
             textFade += dt;
         } else {
-            textPhase = 2;
+            textPhase = kTextHold;
             textFade = 0.0f;
             *alpha = 128;
         }
         break;
-    case 2:
+    case kTextHold:
         *alpha = 128;
         textFade += dt;
         if (textFade > kHoldSeconds) {
-            textPhase = 3;
+            textPhase = kTextFadeOut;
             textFade = 1.0f;
         }
         break;
@@ -785,10 +785,10 @@ const char* BioCardScreen::StepText(float dt, int* alpha) {
         } else {
             if (!TakeLine(ini.PeekNextLine(line)) && !TakeLine(ini.PeekNextLine(sectionLine))) {
                 line = nullptr;
-                textPhase = 0;
+                textPhase = kTextStart;
                 return nullptr;
             }
-            textPhase = 1;
+            textPhase = kTextFadeIn;
             textFade = 0.0f;
             *alpha = 0;
         }

@@ -89,7 +89,8 @@ struct CreditsItem {
 class CreditsScreen : public UIScreen {
   public:
     float scroll;
-    int phase; // 0 text, 1 logos, 2 finished
+    enum { kRollText = 0, kRollLogos = 1, kRollFinished = 2 };
+    int phase;
     float logoBase;
     OrnIni ini;
     u8 iniLoaded;
@@ -109,8 +110,8 @@ class CreditsScreen : public UIScreen {
     void ParseCredits(const char* text, int length, const char* mask);
     // The mask of the display mode: "pal" for mode 0, "ntsc" otherwise.
     static const char* MaskFor(int displayMode);
-    // Phase 0's walk: calls draw for each line to be drawn, and moves to phase 1 when the
-    // file's end has passed the top. Phase 1's: the logos' centre y and alpha, and phase 2.
+    // The text's walk: calls draw for each line to be drawn, and moves on to the logos when the
+    // file's end has passed the top. The logos': their centre y and alpha, then finished.
     void WalkText(void (*draw)(const CreditsItem& item, void* user), void* user);
     void WalkLogos(void (*draw)(int logo, float y, float alpha, void* user), void* user);
 };
@@ -127,7 +128,8 @@ class BioCardScreen : public UIScreen {
     OrnIniLine* line; // the line being shown, or null
     char lineText[kExtrasTextMax];
     float textFade;
-    int textPhase; // 0 start, 1 fade in, 2 hold, 3 fade out
+    enum { kTextStart = 0, kTextFadeIn = 1, kTextHold = 2, kTextFadeOut = 3 };
+    int textPhase;
 
     static UIObjectDescriptor descriptor;
     void Init() override;

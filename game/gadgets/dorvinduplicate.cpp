@@ -435,7 +435,7 @@ void DorvinDuplicate::WalkingUpdate() {
 void DorvinDuplicate::JumpingInit() {
     fallStartHeight = movement.pos.y;
     animScript.SetAnim(anims[kAnimJumpStart], 2.0f, 0.0f, 0);
-    jumpPhase = 0;
+    jumpPhase = kJumpTakeOff;
     movement.Update();
 }
 
@@ -451,22 +451,22 @@ void DorvinDuplicate::JumpingUpdate() {
         SetState(kDuplicateFalling);
     float height = 0.0f;
     switch (jumpPhase) {
-    case 0:
+    case kJumpTakeOff:
         if (animScript.current.state & kAnimStateEnded) {
             animScript.SetAnim(anims[kAnimJumpMid], 1.0f, 0.1f, 0);
-            jumpPhase = 1;
+            jumpPhase = kJumpRising;
         }
         break;
-    case 1:
+    case kJumpRising:
         if (movement.vel.y < kMidPhaseSpeed) {
             animScript.SetAnim(anims[kAnimJumpDown], 1.0f, 0.2f, 0);
-            jumpPhase = 2;
+            jumpPhase = kJumpDescending;
         }
         break;
-    case 2:
+    case kJumpDescending:
         if (movement.GetHeightAboveGround(&height) && height < kLandHeight) {
             animScript.SetAnim(anims[kAnimJumpLand], 1.0f, 0.2f, 0);
-            jumpPhase = 3;
+            jumpPhase = kJumpLanding;
         }
         break;
     default:

@@ -571,7 +571,7 @@ void Level::Draw() {
         scene->DrawTerrain(0);
         scene->DrawProps(kLayerSolid);
     }
-    gLevelCalls.demoDraw(5);
+    gLevelCalls.demoDraw(kDemoDrawAfterSolid);
     // The hero, unless it is drawn with the last layer.
     DrawHero(false);
     // The screen so far captured for the effects that sample it; the shatter pieces and what
@@ -600,7 +600,7 @@ void Level::Draw() {
         scene->DrawProps(kLayerDrawLast);
         scene->DrawProps(kLayerVeryLast);
     }
-    gLevelCalls.demoDraw(10);
+    gLevelCalls.demoDraw(kDemoDrawAfterLast);
     // The hero when it is drawn last.
     DrawHero(true);
     // The capture material is released.

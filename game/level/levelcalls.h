@@ -29,6 +29,9 @@ LevelCalls LevelCalls_Engine();
 // The demo disc's own extras, which the demo hands to the level when it registers its classes
 // (Demo_RegisterClasses); until then, and for an entry left null, the level's demo calls do
 // nothing. Sets them in gLevelCalls as well.
+// The points of the level's drawing at which the extras draw: after the solid layer, and after
+// the last layers.
+enum { kDemoDrawAfterSolid = 5, kDemoDrawAfterLast = 10 };
 struct LevelDemoExtras {
     void (*create)();
     void (*update)();

@@ -60,7 +60,7 @@ void LoadingScreen::Init() {
     UIScreen::Init();
     progress = packageProgress = soundProgress = 0.0f;
     packageWeight = soundWeight = 0.0f;
-    phase = 3;
+    phase = kLoadAskBanks;
     levelNumber = gb.gameStateData.GetCurrentLevel();
     levelNameText = nullptr;
     progressBar = nullptr;
@@ -118,33 +118,34 @@ void LoadingScreen::Step() {
     int level = gb.gameStateData.GetCurrentLevel();
     const char* name = gLevelNames[level >= 0 && level < kLevelCount ? level : 0];
     switch (phase) {
-    case 3: // the level's sound banks are asked for
+    case kLoadAskBanks: // the level's sound banks are asked for
         NyxSound_LoadLevelBanks(name);
-        phase = 4;
+        phase = kLoadWaitBanks;
         break;
-    case 4: // until they are in
-        if (NyxSound_AreLevelBanksLoaded(&soundProgress)) phase = 1;
+    case kLoadWaitBanks: // until they are in
+        if (NyxSound_AreLevelBanksLoaded(&soundProgress)) phase = kLoadStartLevel;
         break;
-    case 1: // the level starts, and its package is asked for
+    case kLoadStartLevel: // the level starts, and its package is asked for
         PlayOnceController::PrepareForLevelLoad();
         // The gust fans' shared rate starts each level at rest.
         LeverProp_ResetFanRate();
         gLoadingCalls.radarInit();
         gLevel.Init(level);
         OrnPackage_Load(name, true);
-        phase = 2;
+        phase = kLoadWaitPackage;
         break;
-    case 2: // once the package is in: the level's resources, then the package's memory back
+    case kLoadWaitPackage: // once the package is in: the level's resources, then the package's
+                           // memory back
         if (OrnPackage_IsLoaded(&packageProgress, nullptr)) {
             gLevel.CreateNormalResources();
             OrnPackage_Free();
-            phase = 5;
+            phase = kLoadFinish;
         }
         break;
-    case 5: // the level complete: on to play, with a cut
+    case kLoadFinish: // the level complete: on to play, with a cut
         gLevel.FinaliseResources();
         gGMState.SwitchState(kGameStateInGame, kGameSwitchCut, 0);
-        phase = 0;
+        phase = kLoadDone;
         break;
     default:
         break;

@@ -13,6 +13,15 @@ class UISystem;
 
 class LoadingScreen : public UIScreen {
   public:
+    // The loading steps, in the order they run.
+    enum {
+        kLoadAskBanks = 3,
+        kLoadWaitBanks = 4,
+        kLoadStartLevel = 1,
+        kLoadWaitPackage = 2,
+        kLoadFinish = 5,
+        kLoadDone = 0
+    };
     int phase;
     float progress;
     float packageProgress;
@@ -32,7 +41,7 @@ class LoadingScreen : public UIScreen {
     void Resolve() override;
     void OnEnter() override;
 
-    // One loading step (the table of phases 3, 4, 1, 2, 5, 0).
+    // One loading step (the phases in the order above).
     void Step();
     // The shares of the package and the level's sound bank in the bar from their sizes; both
     // a half when neither exists.

@@ -194,7 +194,7 @@ void MiniGame2ASumo::DoPush(bool fighterWins) {
     MiniGameHudData2ASumo& hud = sumoHudData;
     if (fighterWins) {
         hud.ringStep--;
-        if (hud.ringStep <= 0) {
+        if (hud.ringStep <= MiniGameHudData2ASumo::kRingHeroOut) {
             hud.boxShown = false;
             if (sumo) sumo->SetState(kSumoPushForwardLast);
         } else if (sumo) {
@@ -202,7 +202,7 @@ void MiniGame2ASumo::DoPush(bool fighterWins) {
         }
     } else {
         hud.ringStep++;
-        if (hud.ringStep >= 6) {
+        if (hud.ringStep >= MiniGameHudData2ASumo::kRingFighterOut) {
             hud.boxShown = false;
             if (sumo) sumo->SetState(kSumoPushBackwardLast);
         } else if (sumo) {
@@ -215,7 +215,9 @@ void MiniGame2ASumo::DoPush(bool fighterWins) {
 
 void MiniGame2ASumo::SetDifficulty() {
     MiniGameHudData2ASumo& hud = sumoHudData;
-    const int k = hud.ringStep == 4 ? 1 : hud.ringStep == 5 ? 2 : 0;
+    // Longer sequences as the fighter nears his edge.
+    const int middle = MiniGameHudData2ASumo::kRingMiddle;
+    const int k = hud.ringStep == middle + 1 ? 1 : hud.ringStep == middle + 2 ? 2 : 0;
     if (rewards.IsPartCollected()) {
         hud.numButtons = (k + 1) * 6;
         hud.buttonTime = 3.5f;

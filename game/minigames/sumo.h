@@ -33,7 +33,9 @@ struct SumoButtonData {
 
 class MiniGameHudData2ASumo : public MiniGameHudData {
   public:
-    int ringStep;      // 0 (the hero out) .. 6 (the fighter out); 3 the middle
+    // Where the fight stands on the ring, from the hero pushed out to the fighter pushed out.
+    enum { kRingHeroOut = 0, kRingMiddle = 3, kRingFighterOut = 6 };
+    int ringStep;
     int currentButton; // the live prompt waiting in the window; -1 none
     int numButtons;    // the next sequence's length
     bool succeeded;

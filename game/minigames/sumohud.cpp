@@ -76,7 +76,7 @@ void Framed(float left, float top, float right, float bottom, float u0, float u1
 
 void MiniGameHudData2ASumo::Init() {
     MiniGameHudData::Init();
-    ringStep = 3;
+    ringStep = kRingMiddle;
 }
 
 SumoButtonData& MiniGameHudData2ASumo::Live(int i) {

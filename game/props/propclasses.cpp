@@ -110,7 +110,7 @@ const OrnPropCreationTable kRows[] = {
      OrnPropCreation_NewProp<OpenAndSpawnProp>},
     {"CLS_LightSwitch", OrnPropCreation_NewDescriptor<LightSwitchDescriptor>,
      OrnPropCreation_NewProp<LightSwitch>},
-    // Moving icebergs (a stand-in until the crumbling and falling hazards).
+    // Moving icebergs in their simplest form: they shuttle between two points.
     {"CLS_IceBergCrusher", OrnPropCreation_NewDescriptor<IceBergCrusherDescriptor>,
      OrnPropCreation_NewProp<IceBergCrusher>},
     // The level's laser-beam batch, the laser turrets and the flash-square floor.

@@ -72,12 +72,12 @@ void MCActionScreen::StartNow() {
     Hide(skipPrompt);
     Hide(buttons);
     Disable(buttons);
-    phase = 1;
+    phase = kActionStarting;
 }
 
 void MCActionScreen::OnEnter() {
     UIScreen::OnEnter();
-    phase = 0;
+    phase = kActionWaiting;
     runTime = 0.0f;
     const ActionRow& row = Row(action);
     SetText(message, row.message);
@@ -127,7 +127,7 @@ void MCActionScreen::OnEnter() {
     default:
         break;
     }
-    if (phase == 0 && selectedCard && !NyxMemoryCard::Update())
+    if (phase == kActionWaiting && selectedCard && !NyxMemoryCard::Update())
         selectedCard->SetState(NYXMC_IS_ATTACHED);
 }
 
@@ -182,7 +182,7 @@ void MCActionScreen::StartAction() {
     default:
         break;
     }
-    phase = 2;
+    phase = kActionRunning;
     runTime = 0.0f;
 }
 
@@ -242,7 +242,7 @@ void MCActionScreen::ActionEnded() {
 
 void MCActionScreen::Update() {
     UIScreen::Update();
-    if (phase == 0) {
+    if (phase == kActionWaiting) {
         if (Pressed(kUIButtonY)) {
             UI_PlaySound(kUISoundActivate);
             if (bNewGame)
@@ -269,7 +269,7 @@ void MCActionScreen::Update() {
                 Hide(skipPrompt);
                 Hide(buttons);
                 Disable(buttons);
-                phase = 1;
+                phase = kActionStarting;
             } else {
                 MCQueryScreen::query = kMCQueryCardChanged;
                 Goto("MCQuery");
@@ -277,13 +277,13 @@ void MCActionScreen::Update() {
             }
         }
     }
-    if (phase == 2) runTime += gUpdateTimeDelta;
+    if (phase == kActionRunning) runTime += gUpdateTimeDelta;
     if (NyxMemoryCard::Update()) return;
     switch (phase) {
-    case 0:
+    case kActionWaiting:
         PollCards();
         break;
-    case 1:
+    case kActionStarting:
         if (!selectedCard || !selectedCard->present || selectedCard->changed) {
             MCQueryScreen::query = kMCQueryCardChanged;
             Goto("MCQuery");
@@ -291,7 +291,7 @@ void MCActionScreen::Update() {
         }
         StartAction();
         break;
-    case 2:
+    case kActionRunning:
         ActionEnded();
         break;
     default:

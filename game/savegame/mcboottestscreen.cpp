@@ -15,37 +15,37 @@ void MCBootTestScreen::Resolve() {
 void MCBootTestScreen::OnEnter() {
     UIScreen::OnEnter();
     Hide(skipPrompt);
-    step = 0;
+    step = kBootAttachFirst;
 }
 
 void MCBootTestScreen::Update() {
     UIScreen::Update();
     if (NyxMemoryCard::Update()) return;
     if (Pressed(kUIButtonY)) {
-        step = 4;
+        step = kBootLeave;
         operation = -1;
     }
     switch (step) {
-    case 0:
+    case kBootAttachFirst:
         NyxMemoryCard::GetCard(0)->SetState(NYXMC_IS_ATTACHED);
-        step = 1;
+        step = kBootAttachNext;
         break;
-    case 1:
+    case kBootAttachNext:
         if (NyxMemoryCard* next = NyxMemoryCard::GetNextCard()) {
             next->SetState(NYXMC_IS_ATTACHED);
         } else if (AnyCardPresent()) {
-            step = 2;
+            step = kBootExamine;
             Hide(skipPrompt);
         } else {
-            step = 0;
+            step = kBootAttachFirst;
             selectedCard = nullptr;
             MCQueryScreen::query = kMCQueryNoCard;
             Goto("MCQuery");
         }
         break;
-    case 2:
+    case kBootExamine:
         if (!AnyCardPresent()) {
-            step = 0;
+            step = kBootAttachFirst;
             break;
         }
         for (int i = 0; i < 2; i++) {
@@ -66,20 +66,20 @@ void MCBootTestScreen::Update() {
             MCQueryScreen::query = kMCQueryNone;
         }
         PollCards();
-        step = 3;
+        step = kBootPickCard;
         break;
-    case 3:
+    case kBootPickCard:
         selectedCard = NyxMemoryCard::GetFirstAvailable();
         if (!selectedCard) {
-            step = 0;
+            step = kBootAttachFirst;
         } else {
             operation = -1;
-            step = 4;
+            step = kBootLeave;
         }
         break;
-    case 4:
+    case kBootLeave:
         Goto("Scr_FervVideo");
-        step = 0;
+        step = kBootAttachFirst;
         bBootTest = false;
         break;
     default:

@@ -24,7 +24,7 @@ void MCSelectCardScreen::OnEnter() {
     UIScreen::OnEnter();
     selectedCard = nullptr;
     ClearDisplay();
-    step = 0;
+    step = kSelectAttachFirst;
     UISystem* system = System();
     enteredFromSave = system && ui_cast<MCSaveScreen>(system->lastScreen);
 }
@@ -84,7 +84,7 @@ bool MCSelectCardScreen::AutosaveTest() {
 
 void MCSelectCardScreen::Update() {
     UIScreen::Update();
-    if (step == 3) {
+    if (step == kSelectChoosing) {
         if (Pressed(kUIButtonY) && bNewGame) {
             UI_PlaySound(kUISoundActivate);
             Goto("Scr_NewGameMovie");
@@ -99,47 +99,48 @@ void MCSelectCardScreen::Update() {
             UI_PlaySound(kUISoundActivate);
             selectedCard = NyxMemoryCard::GetCard(buttons ? buttons->selection : 0);
             if (!selectedCard) selectedCard = NyxMemoryCard::GetFirstAvailable();
-            step = 4;
+            step = kSelectCheckChosen;
         }
     }
     if (NyxMemoryCard::Update()) return;
     switch (step) {
-    case 0:
+    case kSelectAttachFirst:
         if (AutosaveCardGone())
             AutosaveTest();
         else
             NyxMemoryCard::GetCard(0)->SetState(NYXMC_IS_ATTACHED);
-        step = 1;
+        step = kSelectAttachNext;
         break;
-    case 1:
+    case kSelectAttachNext:
         if (NyxMemoryCard* next = NyxMemoryCard::GetNextCard())
             next->SetState(NYXMC_IS_ATTACHED);
         else
-            step = 2;
+            step = kSelectAttached;
         break;
-    case 2:
+    case kSelectAttached:
         if (AutosaveTest()) break;
         if (enteredFromSave && NyxMemoryCard::numCardsPresent == 1) {
             selectedCard = NyxMemoryCard::GetFirstAvailable();
             selectedCard->SetState(NYXMC_CHECK_CARD);
             ClearDisplay();
-            step = 5;
+            step = kSelectExamine;
             break;
         }
-        step = 3;
+        step = kSelectChoosing;
         [[fallthrough]];
-    case 3:
+    case kSelectChoosing:
         if (AutosaveTest()) break;
         UpdateDisplay();
         if (AnyCardPresent()) PollCards();
         break;
-    case 4:
-    case 5:
-        if (selectedCard && selectedCard->present && (step == 4 || !selectedCard->changed)) {
-            if (step == 4) {
+    case kSelectCheckChosen:
+    case kSelectExamine:
+        if (selectedCard && selectedCard->present &&
+            (step == kSelectCheckChosen || !selectedCard->changed)) {
+            if (step == kSelectCheckChosen) {
                 selectedCard->SetState(NYXMC_CHECK_CARD);
                 ClearDisplay();
-                step = 5;
+                step = kSelectExamine;
             } else {
                 ExamineCard();
             }
@@ -147,7 +148,7 @@ void MCSelectCardScreen::Update() {
             AutosaveTest();
         } else {
             selectedCard = nullptr;
-            step = 3;
+            step = kSelectChoosing;
             UpdateDisplay();
         }
         break;

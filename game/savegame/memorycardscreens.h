@@ -93,6 +93,16 @@ class MCSaveScreen : public MemoryCardScreen {
 class MCSelectCardScreen : public MemoryCardScreen {
   public:
     static UIObjectDescriptor descriptor;
+    // Attach the first card, then the others; with all attached, choose: the player picks
+    // a card (or the only one is taken), which is checked and then examined.
+    enum {
+        kSelectAttachFirst = 0,
+        kSelectAttachNext = 1,
+        kSelectAttached = 2,
+        kSelectChoosing = 3,
+        kSelectCheckChosen = 4,
+        kSelectExamine = 5
+    };
     int step;
     bool enteredFromSave;
     NoisyButtonGroup* buttons;
@@ -150,7 +160,8 @@ class MCActionScreen : public MemoryCardScreen {
   public:
     static UIObjectDescriptor descriptor;
     static int action;
-    int phase; // 0 waiting for the player, 1 start the action, 2 the action runs
+    enum { kActionWaiting = 0, kActionStarting = 1, kActionRunning = 2 };
+    int phase; // waiting for the player, starting the action, the action runs
     float runTime;
     PromptGroup* prompt;
     UIObject* upDown;
@@ -174,6 +185,15 @@ class MCActionScreen : public MemoryCardScreen {
 class MCBootTestScreen : public MemoryCardScreen {
   public:
     static UIObjectDescriptor descriptor;
+    // Attach the first card, then the others; examine the cards present, pick one to play
+    // with, and leave for the video screen.
+    enum {
+        kBootAttachFirst = 0,
+        kBootAttachNext = 1,
+        kBootExamine = 2,
+        kBootPickCard = 3,
+        kBootLeave = 4
+    };
     int step;
     UIObject* skipPrompt;
 

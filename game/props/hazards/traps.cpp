@@ -15,7 +15,6 @@ void IceBergCrusher::Init() {
     travel = 0.0f;
     direction = 1.0f;
     haltTime = 0.0f;
-    halts = 0;
     placedAt = OrnVector3(0.0f, 0.0f, 0.0f);
 }
 
@@ -68,7 +67,6 @@ void IceBergCrusher::Update() {
 void IceBergCrusher::Message(OrnMessage* msg) {
     if (msg->id == kMsgIceBergHalt) {
         haltTime = kHaltSeconds;
-        halts++;
         return;
     }
     NyxProp::Message(msg);

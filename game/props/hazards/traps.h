@@ -3,10 +3,9 @@
 #include "engine/scene/nyxprop.h"
 #include "game/physics/waypoints.h"
 
-// Stand-in until the crumbling and falling hazards (issue "Crumbling and falling hazards")
-// replace it: a moving iceberg that shuttles its model between the first and the last of its
-// "waypoints" (its own place first) at 300 units per second as dynamic collision, and halts
-// for 2 s on message 160 (each halt is counted).
+// A moving iceberg, in its simplest form: it shuttles its model between the first and the last
+// of its "waypoints" (its own place first) at 300 units per second as dynamic collision, and
+// halts for 2 s on message 160.
 class IceBergCrusherDescriptor : public NyxPropDescriptor {};
 
 enum { kMsgIceBergHalt = 160 };
@@ -17,7 +16,6 @@ class IceBergCrusher : public NyxProp {
     float travel;    // units along the way from the first point, 0 to the way's length
     float direction; // 1 toward the last point, -1 back
     float haltTime;  // seconds left of a halt
-    int halts;       // messages 160 taken
     OrnVector3 placedAt;
 
     void Init() override;

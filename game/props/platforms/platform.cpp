@@ -149,7 +149,7 @@ void Platform::Init() {
     state = previousState = kPlatformIdle;
     collisionFlags = 0;
     collapseStarted = false;
-    collapsePhase = 0;
+    collapsePhase = kCollapseTilt;
     speed = 0.0f;
     movingAtStart = false;
     loop = true;

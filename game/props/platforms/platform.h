@@ -152,6 +152,8 @@ class Platform : public NyxProp {
     int state, previousState;
     u32 collisionFlags;
     bool collapseStarted;
+    // The collapse: it tilts one way, back the other, then tips over.
+    enum { kCollapseTilt = 0, kCollapseTiltBack = 1, kCollapseTipOver = 2 };
     int collapsePhase;
     WaypointInfo waypoints;
     MovementObject movement;

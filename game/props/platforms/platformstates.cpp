@@ -235,15 +235,15 @@ void Platform::UpdateCollapse() {
     float& roll = platformObject.angles.z;
     if (!collapseStarted) {
         collapseStarted = true;
-        collapsePhase = 0;
+        collapsePhase = kCollapseTilt;
         pauseTimer = 0.0f;
     }
-    if (collapsePhase == 0) {
+    if (collapsePhase == kCollapseTilt) {
         roll += kPi / 64.0f;
-        if (roll >= kPi / 12.0f) collapsePhase = 1;
-    } else if (collapsePhase == 1) {
+        if (roll >= kPi / 12.0f) collapsePhase = kCollapseTiltBack;
+    } else if (collapsePhase == kCollapseTiltBack) {
         roll -= kPi / 64.0f;
-        if (roll <= -kPi / 12.0f) collapsePhase = 2;
+        if (roll <= -kPi / 12.0f) collapsePhase = kCollapseTipOver;
     } else if (roll <= kPi / 2.0f) {
         roll += kPi / 32.0f;
     }
@@ -362,11 +362,13 @@ void Platform::UpdateJets() {
         const int ref = d->jetRefPoints[i];
         if (ref < 0) continue;
         const OrnVector3 jet = model->GetRefPointWorldPosition(ref);
-        // Collapsing, jets 1 and 3 smoke in phases 1 and 2, jets 2 and 4 in phases 0 and 2.
+        // Collapsing, jets 1 and 3 smoke as it tilts back and tips over, jets 2 and 4 as it
+        // first tilts and tips over.
         const bool odd = (i % 2) == 0;
         const bool smoke =
-            state == kPlatformCollapse && (odd ? (collapsePhase == 1 || collapsePhase == 2)
-                                               : (collapsePhase == 0 || collapsePhase == 2));
+            state == kPlatformCollapse &&
+            (odd ? (collapsePhase == kCollapseTiltBack || collapsePhase == kCollapseTipOver)
+                 : (collapsePhase == kCollapseTilt || collapsePhase == kCollapseTipOver));
         if (smoke)
             EmitRocketSmoke(jet);
         else

@@ -324,7 +324,7 @@ TEST_F(CardFlowTest, OverwritingAsksFirstWithTheDecliningButtonSelected) {
     Frame();
     ASSERT_EQ(Top(), "MCAction");
     MCActionScreen* action = Screen<MCActionScreen>("MCAction");
-    EXPECT_EQ(action->phase, 0);
+    EXPECT_EQ(action->phase, MCActionScreen::kActionWaiting);
     EXPECT_EQ(action->buttons->selection, 1);
     EXPECT_EQ(action->label[0]->stringId, 1);
     EXPECT_EQ(action->label[1]->stringId, 2);

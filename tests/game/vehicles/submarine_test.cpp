@@ -622,7 +622,7 @@ TEST_F(SubmarineTest, TwoIcebergsPinchOneDoesNot) {
         ProgressFakes::Start();
         ProgressFakes::scripted = true;
         gb.gameStateData.SetDorvinCurrentHealth(3);
-        a->halts = b->halts = 0;
+        a->haltTime = b->haltTime = 0.0f;
         for (OrnProp*& p : s->pinched)
             p = nullptr;
         s->pinchCount = 0;
@@ -630,8 +630,8 @@ TEST_F(SubmarineTest, TwoIcebergsPinchOneDoesNot) {
             s->RecordPinch(t);
         EXPECT_EQ(s->pinchCount, int(c.touches.size()));
         s->ApplyPinch();
-        EXPECT_EQ(a->halts, c.pinch ? 1 : 0);
-        EXPECT_EQ(b->halts, c.pinch ? 1 : 0);
+        EXPECT_EQ(a->haltTime > 0.0f, c.pinch) << "the first iceberg halted";
+        EXPECT_EQ(b->haltTime > 0.0f, c.pinch) << "the second iceberg halted";
         EXPECT_EQ(gb.gameStateData.GetDorvinCurrentHealth(), c.pinch ? 0 : 3);
         EXPECT_EQ(ProgressFakes::Count("rumble"), c.pinch ? 1 : 0);
     }
@@ -651,7 +651,6 @@ TEST_F(SubmarineTest, IcebergShuttlesAndHalts) {
     EXPECT_NEAR(a->placedAt.x, 150.0f, 0.5f) << "halted";
     Frames(a, 11);
     EXPECT_LT(a->placedAt.x, 150.0f);
-    EXPECT_EQ(a->halts, 1);
 }
 
 // The hero stand-in the submarine carries: he notes what he is sent. Made over a zeroed block,
@@ -691,6 +690,9 @@ class CrewedSubmarineTest : public SubmarineTest {
             sent.push_back({m->id, mask});
             for (OrnProp* p : receivers)
                 if (p->descriptor && (p->descriptor->classMask & mask)) p->Message(m);
+            if (m->id != kMsgCharacterCollision) return;
+            const u32* reply = static_cast<Message_CharacterCollision*>(m)->result;
+            if (reply && *reply) bites++;
         };
     }
     void TearDown() override {
@@ -711,6 +713,7 @@ class CrewedSubmarineTest : public SubmarineTest {
     OrnSceneManager scene{};
     std::vector<OrnProp*> receivers;
     std::vector<std::pair<int, unsigned>> sent;
+    int bites = 0; // bite tests answered with a bite
 };
 
 // The first update sends the hero 11 (with this submarine) exactly once and enters Driving; he
@@ -803,7 +806,7 @@ TEST_F(CrewedSubmarineTest, BiteWhileInvincibleDoesNothing) {
     gb.invincible = true;
     Frames(s, 10);
     gb.invincible = false;
-    EXPECT_GT(biter->bites, 0) << "the biter bit";
+    EXPECT_GT(bites, 0) << "the biter bit";
     EXPECT_EQ(Sent(kMsgCharacterCollision, 2u), 10) << "asked once an update, of group 2";
     EXPECT_EQ(gb.gameStateData.GetDorvinCurrentHealth(), 3);
     EXPECT_FLOAT_EQ(s->shieldTimer, 0.0f);
@@ -902,8 +905,8 @@ TEST_F(SubmarineTest, IcebergsPinchThroughTheirCollision) {
         s->model = &hull.model;
         s->CollideWithIceBergs();
         s->model = nullptr;
-        EXPECT_EQ(left[i]->halts, c.pinch ? 1 : 0);
-        EXPECT_EQ(right[i]->halts, c.pinch ? 1 : 0);
+        EXPECT_EQ(left[i]->haltTime > 0.0f, c.pinch) << "the left iceberg halted";
+        EXPECT_EQ(right[i]->haltTime > 0.0f, c.pinch) << "the right iceberg halted";
         EXPECT_EQ(gb.gameStateData.GetDorvinCurrentHealth(), c.pinch ? 0 : 3);
     }
     for (int i = 0; i < n; i++)
@@ -1085,13 +1088,13 @@ TEST_F(CrewedSubmarineTest, CountdownHasNoContactsAndKeepsTheCamera) {
     s->Explode();
     sent.clear();
     popping.views.clear();
-    const int bites = biter->bites;
+    const int bitesBefore = bites;
     Press(5, true);
     pad.stickX = pad.stickY = 1.0f;
     Frames(s, 120);
     EXPECT_TRUE(s->dead);
     EXPECT_TRUE(sent.empty()) << "no area message during the countdown";
-    EXPECT_EQ(biter->bites, bites);
+    EXPECT_EQ(bites, bitesBefore);
     for (const Matrix& v : popping.views)
         ExpectNear(v.GetTranslation(), popping.views.front().GetTranslation(), 0.5f,
                    "the camera stays");

@@ -1,7 +1,8 @@
 // The props designers wire with events: the hint's spoken lines, the sign, the play-once
-// prop, the static black ninja, and the companion's route override.
+// prop, the static black ninja, the standing cannibal, and the companion's route override.
 #include "tests/game/props/placedfixture.h"
 
+#include "game/enemies/staticfigures.h"
 #include "game/framework/projectilemessages.h"
 #include "game/hero/weapontarget.h"
 
@@ -16,6 +17,8 @@ const char* const kSmallTypes = "[Hint]\nalias = CLS_HintProp\nType = global\n"
                                 "[Sign]\nalias = CLS_SignProp\nModel = bare\nType = global\n"
                                 "[Once]\nalias = CLS_PlayOnceProp\nModel = bare\nType = global\n"
                                 "[Ninja]\nalias = CLS_StaticBlackNinja\nModel = bare\n"
+                                "Type = global\n"
+                                "[Cannibal]\nalias = CLS_StaticCannibal\nModel = bare\n"
                                 "Type = global\n";
 
 class SmallPropTest : public PlacedTest {
@@ -103,6 +106,32 @@ TEST_F(SmallPropTest, ASignIsShownAndHiddenByItsStartAndByActivateAndDeactivate)
         for (int m : c.messages)
             Bare(p, m);
         EXPECT_EQ(Disabled(p), c.hidden);
+        TearDown();
+        SetUp();
+    }
+}
+
+// The river race shows the standing cannibal with 51 and hides it with 52 (its collision with
+// it); 202 finds no sound to stop and leaves it as it is.
+TEST_F(SmallPropTest, TheCannibalIsShownByActivateAndHiddenByDeactivate) {
+    struct Case {
+        std::vector<int> messages;
+        bool hidden;
+    };
+    const Case cases[] = {
+        {{}, false},
+        {{kMsgDeactivate}, true},
+        {{kMsgDeactivate, kMsgActivate}, false},
+        {{kMsgDeactivate, kMsgStopSound}, true},
+        {{kMsgStopSound}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.messages));
+        StaticCannibal* p = LoadOne<StaticCannibal>("Cannibal", "pos = 0, 0, 0\n");
+        for (int m : c.messages)
+            Bare(p, m);
+        EXPECT_EQ(Disabled(p), c.hidden);
+        EXPECT_EQ(p->collisionInfo.enabled, !c.hidden);
         TearDown();
         SetUp();
     }
