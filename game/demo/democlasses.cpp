@@ -25,7 +25,6 @@
 #include "game/demo/demospawnfigure.h"
 #include "game/demo/demotarget.h"
 #include "game/demo/demowaterowner.h"
-#include "game/demo/demowatercannon.h"
 #include "game/demo/demobombthrower.h"
 #include "game/enemies/enemy.h"
 #include "game/level/classtable.h"
@@ -98,9 +97,6 @@ const OrnPropCreationTable gDemoClassRows[] = {
     // Demo only: the props' level: the thrower that stands in for the enemies that throw.
     {"CLS_DemoThrower", OrnPropCreation_NewDescriptor<NyxPropDescriptor>,
      OrnPropCreation_NewProp<DemoThrower>},
-    // Demo only: the props' level: the owner of a water ruv, until the water-cannon pirate.
-    {"CLS_DemoWaterCannon", OrnPropCreation_NewDescriptor<OrnPropDescriptor>,
-     OrnPropCreation_NewProp<DemoWaterCannon>},
     // Demo only: the submarine level's biter, until the sea creatures bite.
     {"CLS_DemoBiter", OrnPropCreation_NewDescriptor<DemoBiterDescriptor>,
      OrnPropCreation_NewProp<DemoBiter>},

@@ -6,8 +6,8 @@
 # - walking into the trigger south of the second pipe: it comes on and hurts him in its ruv;
 # - standing at the yard's south edge, twice alike (the same lines, statistics and WAV): the lava
 #   spurts (150, 9300 Hz), the science vent hisses (184, 9450 Hz), the statue spits and puffs
-#   (389, 9600 Hz) and the water cannon's ruv arcs out, splashes and stops
-#   (`ruv: JetsWaterCannon state S`; its stream 237, the water loop);
+#   (389, 9600 Hz) and the water-cannon pirate (`enemy: ... JetsWaterCannon`) sprays his ruv at
+#   him, its head hitting him (kind 10), and stops, twice (its stream 237, the water loop);
 # - standing 2000 south of the pipes: the pipes and the lava stand still.
 # Each screenshot matches its stored picture.
 file(REMOVE_RECURSE ${OUT})
@@ -45,13 +45,13 @@ END {
 }")
 
 # South of the yard, twice alike.
-set(shots 85 100 130 200)
+set(shots 85 100 112 200)
 foreach(run 1 2)
   set(args)
   foreach(f ${shots})
     list(APPEND args --screenshot ${f}:${OUT}/yard${run}_f${f}.png)
   endforeach()
-  run_traced(yard${run} 330 "jet|ruv" --audio-out ${OUT}/yard${run}.wav ${args}
+  run_traced(yard${run} 330 "jet|enemy|hero" --audio-out ${OUT}/yard${run}.wav ${args}
              -- level=w3b pos=150,0,-4000 cutscene- trace)
   keep_run(${run})
 endforeach()
@@ -59,12 +59,11 @@ expect_same_runs()
 expect_same_file(${OUT}/yard1.wav ${OUT}/yard2.wav sound)
 trace_check(yard1 jet "
 /^jet: JetsLava state 0/ { lava++ }
-/^ruv: JetsWaterCannon path clear/ { clear++ }
-/^ruv: JetsWaterCannon state / { seq = seq \" \" \$4 }
+/^enemy: .* JetsWaterCannon / { attack = (\$7 == 4); if (!attack) wet = 0 }
+/^hero: .* hit kind 10\$/ && attack && !wet { wet = 1; sprays++ }
 END {
   if (lava < 2) fail(\"the lava spurted \" lava \" times\")
-  if (!clear) fail(\"the water cannon did not test its path\")
-  if (seq !~ /^ 0 1 2 3 0/) fail(\"the ruv's states:\" seq)
+  if (sprays < 2) fail(\"the pirate's ruv hit the hero in \" sprays \" attacks, not two\")
 }")
 foreach(tone "9300;lava" "9450;hiss" "9600;statue" "734;stream")
   list(GET tone 0 hz)
@@ -88,5 +87,5 @@ endforeach()
 compare(${OUT}/steam_f120.png e2e_w3b_jets_steam_f120.png)
 compare(${OUT}/yard1_f85.png e2e_w3b_jets_lava_f85.png)
 compare(${OUT}/yard1_f100.png e2e_w3b_jets_column_f100.png)
-compare(${OUT}/yard1_f130.png e2e_w3b_jets_splats_f130.png)
+compare(${OUT}/yard1_f112.png e2e_w3b_jets_splats_f112.png)
 compare(${OUT}/yard1_f200.png e2e_w3b_jets_statue_f200.png)

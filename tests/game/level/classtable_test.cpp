@@ -74,7 +74,6 @@
 #include "game/demo/demoenergyballlauncher.h"
 #include "game/demo/demohuddriver.h"
 #include "game/demo/demowaterowner.h"
-#include "game/demo/demowatercannon.h"
 #include "game/demo/demoextras.h"
 #include "game/demo/demogiver.h"
 #include "game/demo/demobreaker.h"
@@ -543,7 +542,6 @@ const PropSize kPropSizeTable[] = {
     {"CLS_DemoRideSeat", sizeof(DemoRideSeat)},
     {"CLS_DemoBallLauncher", sizeof(DemoBallLauncher)},
     {"CLS_DemoThrower", sizeof(DemoThrower)},
-    {"CLS_DemoWaterCannon", sizeof(DemoWaterCannon)},
     {"CLS_DemoBombThrower", sizeof(DemoBombThrower)},
     {"CLS_CutsceneProp", sizeof(CutsceneProp)},
     {"CLS_Dorvin", sizeof(Dorvin)},
@@ -733,7 +731,7 @@ using ClassTableObjects = DiscTest;
 // trace records of the omni light, the hint, the static ninja and the route override, the
 // boats' and the submarine's faces and state machines at -1, the submarine's trace record,
 // the gates', levers', open-and-spawn props' and light switches' state machines, the jets'
-// state machines at -1 and their trace records, the demo water cannon's trace record, the
+// state machines at -1 and their trace records, the
 // gadget machines' trace records and the fan's state machine at -1, the piston platform's
 // platform base, the water bomb's splash player, the tutorial's and the figure machine's
 // state machines at -1, the pirates' enemy state machines and the parrot's, the cannon's turret
@@ -778,7 +776,6 @@ const char* const kRowsWithBuiltMembers[] = {"CLS_ScriptProp",
                                              "CLS_SteamTrap",
                                              "CLS_LavaSpurtTrap",
                                              "CLS_ScienceSteamTrap",
-                                             "CLS_DemoWaterCannon",
                                              "CLS_LightGunLeverProp",
                                              "CLS_ShieldedCog",
                                              "CLS_GumGate",
