@@ -15,6 +15,7 @@
 #include "game/framework/gameglobals.h"
 #include "game/framework/projectilemessages.h"
 #include "game/hero/dorvin.h"
+#include "game/physics/gametools.h"
 
 namespace {
 
@@ -36,10 +37,6 @@ const float kPushClamp = 200.0f;
 const float kFrontAngle = 2.6179938f; // 150 degrees
 const char* const kShoulderNode = "r_Pir_Parrot_Node";
 const char* const kFishPart = "m_Pir_Fish";
-
-float Clamp(float v, float lo, float hi) {
-    return v < lo ? lo : (v > hi ? hi : v);
-}
 
 } // namespace
 
@@ -441,8 +438,8 @@ void Pirate::HandleProjectileCollision(Message_ProjectileCollision* hit) {
         if (distanceSqToTarget > kPushFromSq) {
             OrnVector3& v = hit->velocity;
             v = v * kBeamShare;
-            v.x = Clamp(v.x, -kPushClamp, kPushClamp);
-            v.z = Clamp(v.z, -kPushClamp, kPushClamp);
+            v.x = Tools_Clamp(v.x, -kPushClamp, kPushClamp);
+            v.z = Tools_Clamp(v.z, -kPushClamp, kPushClamp);
             const OrnVector3 back = matrix ? matrix->GetZAxis() : Facing() * -1.0f;
             movement.vel += back * std::sqrt(v.x * v.x + v.z * v.z);
         }

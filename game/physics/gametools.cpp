@@ -1,7 +1,9 @@
 // The game's query tools: hits with their owners, a segment against a sphere, floor and
-// water probes, node names by their ending and the coarse calendar clock.
+// water probes, node names by their ending, the coarse calendar clock and messages to a prop
+// that may be missing.
 #include "game/physics/gametools.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "engine/anim/animation.h"
@@ -11,6 +13,7 @@
 #include "engine/core/timer.h"
 #include "engine/fx/water.h"
 #include "engine/render/model.h"
+#include "engine/scene/prop.h"
 
 void GameCollisionResult::Init(const OrnCollisionResult* hit) {
     if (!hit) {
@@ -114,4 +117,18 @@ OrnVector3 Tools_NormaliseOrZero(const OrnVector3& v) {
     float lengthSquared = v.x * v.x + v.y * v.y + v.z * v.z;
     if (lengthSquared <= 0.000001f) return OrnVector3(0.0f, 0.0f, 0.0f);
     return v * (1.0f / std::sqrt(lengthSquared));
+}
+
+OrnVector3 Tools_NormaliseOrSame(const OrnVector3& v) {
+    const float lengthSquared = v.MagnitudeSquared();
+    return lengthSquared > 0.000001f ? v * (1.0f / std::sqrt(lengthSquared)) : v;
+}
+
+void Tools_SendMessage(OrnProp* to, OrnMessage* msg) {
+    if (to) to->Message(msg);
+}
+
+void Tools_SendMessage(OrnProp* to, int id) {
+    OrnMessage m{id};
+    Tools_SendMessage(to, &m);
 }

@@ -13,10 +13,10 @@
 #include "game/framework/gameglobals.h"
 #include "game/framework/skeletongeometry.h"
 #include "game/framework/heromessages.h"
+#include "game/physics/gametools.h"
 
 namespace {
 
-const float kTinySq = 0.000001f;
 // Pad steering eases with 0.5 x 10, tracking with 0.5 x 4.
 const float kSteerRate = 10.0f;
 const float kTrackRate = 4.0f;
@@ -26,11 +26,6 @@ const float kAimRise = 60.0f;
 typedef void (Mountable::*MountFn)();
 template <typename T> MountFn Slot(void (T::*fn)()) {
     return static_cast<MountFn>(fn);
-}
-
-OrnVector3 UnitOrSame(const OrnVector3& v) {
-    const float len2 = v.MagnitudeSquared();
-    return len2 > kTinySq ? v * (1.0f / std::sqrt(len2)) : v;
 }
 
 } // namespace
@@ -145,7 +140,7 @@ void Turret::TrackTarget() {
     if (!NodeMatrix(n, true, &node)) return;
     const OrnVector3 current = node.GetZAxis() * -1.0f;
     const OrnVector3 aim = *targetPos + OrnVector3(0.0f, kAimRise, 0.0f);
-    const OrnVector3 wanted = UnitOrSame(aim - model->GetNodeWorldPosition(n));
+    const OrnVector3 wanted = Tools_NormaliseOrSame(aim - model->GetNodeWorldPosition(n));
     const OrnVector3 b = NyxMath_Smooth(current, wanted, kTrackRate, gUpdateTimeDelta);
     pitch = NyxMath_GetPitch(b);
     yaw = NyxMath_GetYaw(b);
