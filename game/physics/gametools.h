@@ -13,6 +13,7 @@
 
 class Model;
 class NyxUniformSpline;
+class OrnIniLine;
 class OrnMessage;
 class OrnProp;
 class WaypointInfo;
@@ -103,6 +104,16 @@ inline OrnVector4 Tools_Xyzw(const OrnVector3& v, float w) {
 inline float Tools_Clamp(float v, float lo, float hi) {
     return v < lo ? lo : (v > hi ? hi : v);
 }
+// The stick's walk velocity in the frame of a camera facing `forward`: forward laid flat and
+// normalised (left as it is at squared length 0.000001 or below), the stick's Y along it and
+// its X to its right, speed at full stick.
+OrnVector3 Tools_StickWalk(OrnVector3 forward, float stickX, float stickY, float speed);
+// A "CameraPos" block: the "pos" children with three numbers or more go to out; other lines are
+// passed over. False for any other line.
+bool Tools_LoadCameraPos(OrnIniLine* line, OrnVector3* out);
+// The same, strict: only a "pos" with exactly three numbers goes to out (w 0); every other
+// child line is warned about (as who's) and skipped.
+bool Tools_LoadCameraPosStrict(OrnIniLine* line, const char* who, OrnVector4* out);
 // Hands the message (or a bare one of that id) to the prop; nothing without a prop.
 void Tools_SendMessage(OrnProp* to, OrnMessage* msg);
 void Tools_SendMessage(OrnProp* to, int id);

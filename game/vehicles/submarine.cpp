@@ -311,7 +311,7 @@ void Submarine::Init() {
 
 bool Submarine::LoadLine(OrnIniLine* line) {
     if (Vehicle_Submarine::LoadLine(line)) return true;
-    return Dorvin_LoadCameraPos(line, "Submarine", &cameraPos);
+    return Tools_LoadCameraPosStrict(line, "Submarine", &cameraPos);
 }
 
 void Submarine::LoadDone() {
