@@ -71,46 +71,22 @@ void Vehicle_BoatDescriptor::LoadDone() {
 }
 
 void Vehicle_Boat::Init() {
-    Mountable::Init();
+    Vehicle::Init();
     const OrnVector3 stern(0.0f, 0.0f, kHullRadius);
     hullOffsets[0] = Tools_Xyzw(stern, 1.0f);
     hullOffsets[1] = Tools_Xyzw(NyxMath_RotateVectorByYaw(stern, -kThirdTurn), 1.0f);
     hullOffsets[2] = Tools_Xyzw(NyxMath_RotateVectorByYaw(stern, kThirdTurn), 1.0f);
     frame.SetIdentity();
-    cameraFrame.SetIdentity();
-    placed.SetIdentity();
-}
-
-bool Vehicle_Boat::LoadLine(OrnIniLine* line) {
-    if (Mountable::LoadLine(line)) return true;
-    return movement.LoadLine(line);
-}
-
-MovementObjectDescriptor* Vehicle_Boat::MovementType() const {
-    return &static_cast<Vehicle_BoatDescriptor*>(descriptor)->movement;
 }
 
 void Vehicle_Boat::LoadDone() {
-    Mountable::LoadDone();
+    Vehicle::LoadDone();
     movement.Init(MovementType(), nullptr, nullptr);
     if (model && model->animation) model->animation->EnableCustomMatrices(true);
-    // A type without a model still has a matrix for the rider and the camera to follow.
-    if (!matrix) matrix = &placed;
-}
-
-void Vehicle_Boat::Deinit() {
-    Mountable::Deinit();
-    movement.Deinit();
-    if (matrix == &placed) matrix = nullptr;
-}
-
-void Vehicle_Boat::Resolve() {
-    OrnProp::Resolve();
 }
 
 void Vehicle_Boat::Reset() {
-    Mountable::Reset();
-    movement.Reset();
+    Vehicle::Reset();
     for (int i = 0; i < kBoatHullPoints; i++)
         hullPoints[i] = Tools_Xyzw(movement.pos + Tools_Xyz(hullOffsets[i]), 1.0f);
     touchingGround = false;
@@ -123,25 +99,13 @@ void Vehicle_Boat::Reset() {
     pushForce = OrnVector4(0.0f, 0.0f, 0.0f, pushForce.w);
 }
 
-void Vehicle_Boat::MarkModelDirty() {
-    if (model) model->SetLocalToWorldDirty();
-}
-
 void Vehicle_Boat::Push(OrnVector3& force) {
     pushForce = OrnVector4(force.x, force.y, force.z, pushForce.w);
 }
 
 void Vehicle_Boat::Message(OrnMessage* msg) {
-    if (msg->id != kMsgPopMountable) {
-        Mountable::Message(msg);
-        return;
-    }
-    const Message_PopMountable* pop = static_cast<const Message_PopMountable*>(msg);
-    movement.pos = Tools_Xyz(pop->position);
-    movement.rot = Tools_Xyz(pop->rotation);
-    movement.vel = OrnVector3(0.0f, 0.0f, 0.0f);
-    movement.accel = OrnVector3(0.0f, 0.0f, 0.0f);
-    movement.Update();
+    Vehicle::Message(msg);
+    if (msg->id != kMsgPopMountable) return;
     // The frame takes the new rotation too: the next update samples the hull from it.
     frame.SetIdentity();
     frame.SetRotationPYR(movement.rot);

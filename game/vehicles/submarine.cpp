@@ -38,7 +38,6 @@
 #include "game/physics/gametools.h"
 #include "game/triggers/teleportprop.h"
 #include "game/triggers/eventmessage.h"
-#include "game/vehicles/boat.h"
 #include "game/vehicles/subpulsegun.h"
 
 const float kSubmarinePitchUp = 1.30899692f;
@@ -134,53 +133,21 @@ void Vehicle_SubmarineDescriptor::LoadDone() {
     flags |= kPropSortableGlobal;
 }
 
-MovementObjectDescriptor* Vehicle_Submarine::MovementType() const {
-    return &static_cast<Vehicle_SubmarineDescriptor*>(descriptor)->movement;
-}
-
 void Vehicle_Submarine::Init() {
-    Mountable::Init();
+    Vehicle::Init();
     movement = MovementObject();
     movement.Init(MovementType(), nullptr, nullptr);
-    cameraFrame.SetIdentity();
-    placed.SetIdentity();
     cameraSnap = true;
 }
 
-bool Vehicle_Submarine::LoadLine(OrnIniLine* line) {
-    if (Mountable::LoadLine(line)) return true;
-    return movement.LoadLine(line);
-}
-
-void Vehicle_Submarine::LoadDone() {
-    Mountable::LoadDone();
-    // A type without a model still has a matrix for the rider and the camera to follow.
-    if (!matrix) matrix = &placed;
-}
-
-void Vehicle_Submarine::Deinit() {
-    Mountable::Deinit();
-    movement.Deinit();
-    if (matrix == &placed) matrix = nullptr;
-}
-
-void Vehicle_Submarine::Resolve() {
-    OrnProp::Resolve();
-}
-
 void Vehicle_Submarine::Reset() {
-    Mountable::Reset();
-    movement.Reset();
+    Vehicle::Reset();
     if (Matrix* m = ModelMatrix()) {
         m->SetTranslation(movement.pos);
         MarkModelDirty();
     }
     cameraFrame.SetIdentity();
     cameraSnap = true;
-}
-
-void Vehicle_Submarine::MarkModelDirty() {
-    if (model) model->SetLocalToWorldDirty();
 }
 
 void Vehicle_Submarine::WaterAndPitch(float dt) {
@@ -204,19 +171,6 @@ void Vehicle_Submarine::Update() {
 
 void Vehicle_Submarine::Draw() {
     Mountable::Draw();
-}
-
-void Vehicle_Submarine::Message(OrnMessage* msg) {
-    if (msg->id != kMsgPopMountable) {
-        Mountable::Message(msg);
-        return;
-    }
-    const Message_PopMountable* pop = static_cast<const Message_PopMountable*>(msg);
-    movement.pos = Tools_Xyz(pop->position);
-    movement.rot = Tools_Xyz(pop->rotation);
-    movement.vel = OrnVector3(0.0f, 0.0f, 0.0f);
-    movement.accel = OrnVector3(0.0f, 0.0f, 0.0f);
-    movement.Update();
 }
 
 void Vehicle_Submarine::Push(OrnVector3& force) {
