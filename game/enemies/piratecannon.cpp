@@ -88,7 +88,6 @@ void PirateCannon::Init() {
     for (WaterCannonBall*& b : cannonBalls)
         b = nullptr;
     nextBall = 0;
-    trace = false;
     tracedKey = -1;
     fsm.SetState(this, kTurretMounted, true);
 }

@@ -73,8 +73,6 @@ void PulseLaserTurret::Init() {
     pulseTimer = kPulseTime;
     restPoint = OrnVector3(0.0f, 0.0f, 0.0f);
     aimPoint = OrnVector3(0.0f, 0.0f, 0.0f);
-    trace = false;
-    tracedState = kTurretIdle;
 }
 
 bool PulseLaserTurret::LoadLine(OrnIniLine* line) {
@@ -230,14 +228,7 @@ void PulseLaserTurret::TrackTarget() {
     r.SetXAxis(x);
     r.SetYAxis(y);
     r.SetZAxis(z);
-    const OrnVector4 o = model->animation->GetNodeOrigin(n);
-    Matrix m = Matrix::identity;
-    m.SetTranslation(OrnVector3(-o.x, -o.y, -o.z));
-    m.Multiply4x4(&m, &r);
-    Matrix back = Matrix::identity;
-    back.SetTranslation(OrnVector3(o.x, o.y, o.z));
-    m.Multiply4x4(&m, &back);
-    model->animation->SetNodeMatrix(n, &m, true);
+    TurnNode(n, r);
 }
 
 void PulseLaserTurret::Pulse() {
