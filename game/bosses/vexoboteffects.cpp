@@ -53,10 +53,6 @@ const float kRingShakeRange = 4000.0f;
 const float kRingShakeStrength = 0.5f;
 const int kRingDust = 10;
 
-float Clamp(float v, float lo, float hi) {
-    return v < lo ? lo : v > hi ? hi : v;
-}
-
 } // namespace
 
 void Vexobot::Dust(const OrnVector3& at, const OrnVector3& low, const OrnVector3& high,
@@ -233,7 +229,7 @@ void Vexobot::RingExplode(const OrnVector3& pos, float size) {
     }
     Character* target = GetVexobotTarget();
     const float d = target ? (target->GetPosition() - GetPosition()).Magnitude() : kRingShakeRange;
-    const float s = kRingShakeStrength * (1.0f - Clamp(d / kRingShakeRange, 0.0f, 1.0f));
+    const float s = kRingShakeStrength * (1.0f - Tools_Clamp(d / kRingShakeRange, 0.0f, 1.0f));
     OrnRumble_Play(InputDevices(0), s, s, 3.0f * gUpdateTimeDelta, 16, 4.0f);
     const OrnVector3 at = GetPosition();
     for (int i = 0; i < kRingDust; i++)
@@ -250,7 +246,7 @@ void Vexobot::RingUpdate() {
     // 2. The brightness.
     float a = 1.0f;
     if (ringTimer <= kRingFadeIn) {
-        a = Clamp(15.0f * (ringSize - 0.5f) * (0.03f + ringTimer), 0.0f, 1.0f);
+        a = Tools_Clamp(15.0f * (ringSize - 0.5f) * (0.03f + ringTimer), 0.0f, 1.0f);
     } else if (ringTimer > kRingFadeOut) {
         const float k = std::fmin(0.5f * 3.0f * dt, 1.0f);
         a = (ringModel ? ringModel->colour.x : 1.0f) * (1.0f - k) * (1.0f - k);

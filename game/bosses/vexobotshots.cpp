@@ -22,6 +22,7 @@
 #include "game/framework/gameglobals.h"
 #include "game/gadgets/weapon.h"
 #include "game/hero/dorvin.h"
+#include "game/physics/gametools.h"
 
 namespace {
 
@@ -55,18 +56,13 @@ const float kShotRadius = 20.0f;
 const float kShotReach = 300.0f;
 const int kBurstMotes = 10;
 
-// v normalised, or the zero vector when it is too short.
-OrnVector3 UnitOrZero(const OrnVector3& v) {
-    return Tools_NormaliseOrZero(v);
-}
-
 OrnVector3 Horizontal(const OrnVector3& v) {
     return OrnVector3(v.x, 0.0f, v.z);
 }
 
 // The horizontal axis across a motion: (z, 0, -x) normalised, zero for a vertical motion.
 OrnVector3 AcrossHorizontally(const OrnVector3& v) {
-    return UnitOrZero(OrnVector3(v.z, 0.0f, -v.x));
+    return Tools_NormaliseOrZero(OrnVector3(v.z, 0.0f, -v.x));
 }
 
 OrnParticle* NewLight() {
@@ -123,7 +119,7 @@ OrnVector3 Vexobot_Proj_01::HelixOffset(float t) const {
 void Vexobot_Proj_01::Sample(float t) {
     const OrnVector3 offset = HelixOffset(t);
     const OrnVector3 centre = start + velocity * t;
-    const OrnVector3 side = UnitOrZero(Cross(velocity, offset)) * kRibbonHalfWidth;
+    const OrnVector3 side = Tools_NormaliseOrZero(Cross(velocity, offset)) * kRibbonHalfWidth;
     const float value = kRibbonValueRate * t;
     ribbonA.AddPoint(centre + offset + side, centre + offset - side, kWhite, value);
     ribbonB.AddPoint(centre - offset + side, centre - offset - side, kWhite, value);
@@ -263,7 +259,7 @@ void Vexobot_Proj_02::Mote(const OrnVector3& at, bool burst) {
         v = OrnVector3(0.0f, OrnRand_Float(&viewSeed, -100.0f, 100.0f), 0.0f);
         size = OrnRand_Float(&viewSeed, 2.0f, 4.0f);
     } else {
-        const OrnVector3 back = UnitOrZero(velocity) * -1.0f;
+        const OrnVector3 back = Tools_NormaliseOrZero(velocity) * -1.0f;
         const float sideways = OrnRand_Float(&viewSeed, -100.0f, 100.0f);
         v = back * 100.0f + OrnVector3(back.z, 0.0f, -back.x) * sideways;
         size = OrnRand_Float(&viewSeed, 1.5f, 3.0f);
@@ -301,7 +297,7 @@ int Vexobot_Proj_02::ResolveHitObject(GameCollisionResult* result) {
     }
     const OrnPropDescriptor* type = hit ? hit->descriptor : nullptr;
     if (type && type->name && Str_CompareIgnoreCase(type->name, "FORCE_FIELD") == 0) {
-        const OrnVector3 normal = UnitOrZero(Horizontal(result->normal));
+        const OrnVector3 normal = Tools_NormaliseOrZero(Horizontal(result->normal));
         velocity.y = -velocity.y;
         velocity = velocity - normal * (2.0f * Dot(velocity, normal));
         position = previousPosition;

@@ -31,10 +31,6 @@ constexpr float kFreeAbove = 0.95f;
 constexpr float kGumSeconds = 10.0f;
 constexpr float kAimRaise = 50.0f;
 
-float ClampTo(float v, float lo, float hi) {
-    return v < lo ? lo : v > hi ? hi : v;
-}
-
 // The blobs of gum on the valve: four corner nodes each, no offsets.
 GumEffectInit gValveGum[] = {
     {{"right_gum01", "left_gum01", "right_gum02", "left_gum02"}, {}},
@@ -181,7 +177,7 @@ void WaterValve::Update() {
         }
         break;
     case kValveSlowingDown:
-        timer = ClampTo(timer - dt, 0.0f, kSlowTime);
+        timer = Tools_Clamp(timer - dt, 0.0f, kSlowTime);
         phase = kQuarterTurn * timer / kSlowTime;
         s = std::sin(phase);
         if (timer <= 0.0f) {
@@ -193,7 +189,7 @@ void WaterValve::Update() {
         }
         break;
     case kValveSettling:
-        phase = ClampTo(phase + kTwoPi * dt, 0.0f, kTwoPi);
+        phase = Tools_Clamp(phase + kTwoPi * dt, 0.0f, kTwoPi);
         s = amplitude * std::sin(-phase);
         if (phase >= kTwoPi) {
             amplitude *= kSwingDecay;
@@ -202,7 +198,7 @@ void WaterValve::Update() {
         if (amplitude < kSettledBelow) SetState(kValveStopped, nullptr);
         break;
     case kValveStopped:
-        timer = ClampTo(timer - dt, 0.0f, kStopTime);
+        timer = Tools_Clamp(timer - dt, 0.0f, kStopTime);
         if (timer <= 0.0f) {
             timer = kSlowTime;
             phase = 0.0f;
@@ -212,14 +208,14 @@ void WaterValve::Update() {
         }
         break;
     case kValveStraining:
-        timer = ClampTo(timer - dt, 0.0f, kSlowTime);
+        timer = Tools_Clamp(timer - dt, 0.0f, kSlowTime);
         if (timer > 0.0f) {
             amplitude = kStrainStart;
             phase = kQuarterTurn * timer / kSlowTime;
             s = amplitude * std::sin(phase);
             phase = kPi;
         } else {
-            phase = ClampTo(phase + kTwoPi * dt, 0.0f, kTwoPi);
+            phase = Tools_Clamp(phase + kTwoPi * dt, 0.0f, kTwoPi);
             s = amplitude * std::sin(phase);
             if (phase >= kTwoPi) {
                 amplitude /= kSwingDecay;
@@ -234,7 +230,7 @@ void WaterValve::Update() {
         break;
     case kValveBreakingFree:
         GumOff();
-        timer = ClampTo(timer - dt, 0.0f, kSlowTime);
+        timer = Tools_Clamp(timer - dt, 0.0f, kSlowTime);
         s = 1.0f - timer / kSlowTime;
         if (timer <= 0.0f) {
             timer = kSlowTime;
@@ -250,7 +246,7 @@ void WaterValve::Update() {
     }
     speed = s;
     if (animScript) animScript->speed = s;
-    const float c = ClampTo(s, 0.0f, 1.0f);
+    const float c = Tools_Clamp(s, 0.0f, 1.0f);
     turnSound.Update(kWaterValveTurnSound, true, true, this, nullptr, 0, int(u8(255.0f * c)));
     if (turnSound.voice) NyxSound_SetPitch(turnSound.voice, c);
 }

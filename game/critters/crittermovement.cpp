@@ -6,6 +6,7 @@
 #include "engine/core/globals.h"
 #include "engine/core/ini.h"
 #include "engine/core/math/nyxmath.h"
+#include "game/physics/gametools.h"
 
 CritterGroundQuery* pQueryList = nullptr;
 
@@ -21,14 +22,6 @@ bool LoadFiniteFloat(OrnIniLine* line, const char* key, float* out) {
     const double d = text ? strtod(text, &end) : 0.0;
     if (text && end != text && std::isfinite(float(d)) && std::isfinite(v)) *out = v;
     return true;
-}
-
-float Clamp(float v, float lo, float hi) {
-    return v < lo ? lo : (v > hi ? hi : v);
-}
-
-OrnVector3 Xyz(const OrnVector4& v) {
-    return OrnVector3(v.x, v.y, v.z);
 }
 
 void SetXyz(OrnVector4* v, const OrnVector3& p) {
@@ -86,13 +79,13 @@ void CritterMovement::Update(Matrix* m, float speedScale) {
     const float dt = gUpdateTimeDelta;
     const CritterMovementDescriptor& t = *descriptor;
     const OrnVector3 p = m->GetTranslation();
-    const OrnVector3 d = Xyz(nextPoint) - p;
+    const OrnVector3 d = Tools_Xyz(nextPoint) - p;
     const OrnVector3 f = NyxMath_GetDirection(m);
 
     // k is the squared sine of the angle off the heading: no turning with the target ahead.
     const float a = Dot(d, f);
     float k = 1.0f;
-    if (a > 0.0f) k = Clamp(1.0f - a * a / d.MagnitudeSquared(), 0.0f, 1.0f);
+    if (a > 0.0f) k = Tools_Clamp(1.0f - a * a / d.MagnitudeSquared(), 0.0f, 1.0f);
     const float s = std::signbit(Dot(d, m->GetXAxis())) ? -1.0f : 1.0f;
     const float turn = smoothing * k * t.turnSpeed * s;
     yaw += turn * dt;
@@ -102,12 +95,12 @@ void CritterMovement::Update(Matrix* m, float speedScale) {
     // A critically damped spring towards the target's height.
     const float k1 = t.yDampeningFactor;
     verticalSpeed += dt * ((nextPoint.y - p.y) * k1 * k1 - 2.0f * verticalSpeed * k1);
-    m->SetTranslation(p + Xyz(velocity) * dt);
+    m->SetTranslation(p + Tools_Xyz(velocity) * dt);
     smoothing = t.StepSmoothing(smoothing, dt);
 
     const float r = t.maxRoll;
     if (r > 0.0f) {
-        const float bank = Clamp(turn * r, -r, r);
+        const float bank = Tools_Clamp(turn * r, -r, r);
         roll += dt * (bank - roll);
         m->SetRotationRoll(roll);
         Matrix yawMatrix;
@@ -123,18 +116,18 @@ void CritterMovement::UpdateIntercept(Matrix* m, float speedScale, bool alongVel
     const float dt = gUpdateTimeDelta;
     const CritterMovementDescriptor& t = *descriptor;
     const OrnVector3 p = m->GetTranslation();
-    m->SetTranslation(p + Xyz(velocity) * (speedScale * dt));
+    m->SetTranslation(p + Tools_Xyz(velocity) * (speedScale * dt));
 
-    const OrnVector3 d = Xyz(nextPoint) - p;
+    const OrnVector3 d = Tools_Xyz(nextPoint) - p;
     const float dd = d.MagnitudeSquared();
     const OrnVector3 u = dd > 1e-6f ? d * (1.0f / std::sqrt(dd)) : OrnVector3(0, 0, 0);
     const OrnVector3 desired = u * (speedScale * t.maxSpeed);
-    OrnVector3 acceleration = (desired - Xyz(velocity)) * 30.0f;
+    OrnVector3 acceleration = (desired - Tools_Xyz(velocity)) * 30.0f;
     const float aa = acceleration.MagnitudeSquared();
     if (aa > 960400.0f) acceleration = acceleration * (980.0f / std::sqrt(aa));
-    SetXyz(&velocity, Xyz(velocity) + acceleration * (dt * smoothing));
+    SetXyz(&velocity, Tools_Xyz(velocity) + acceleration * (dt * smoothing));
 
-    const OrnVector3 heading = Xyz(velocity);
+    const OrnVector3 heading = Tools_Xyz(velocity);
     if (alongVelocity)
         NyxMath_BuildMatrixFromFwd(m, heading, nullptr);
     else
@@ -157,12 +150,12 @@ void CritterJumping::Set(const OrnVector3& from, const OrnVector3& to) {
 bool CritterJumping::Update(Matrix& m, float height, float duration) {
     elapsed += gUpdateTimeDelta;
     if (!(duration > 0.0f)) {
-        m.SetTranslation(Xyz(end));
+        m.SetTranslation(Tools_Xyz(end));
         return true;
     }
     const float t = elapsed / duration;
-    const float c = Clamp(t, 0.0f, 1.0f);
-    OrnVector3 pos = Xyz(start) + (Xyz(end) - Xyz(start)) * c;
+    const float c = Tools_Clamp(t, 0.0f, 1.0f);
+    OrnVector3 pos = Tools_Xyz(start) + (Tools_Xyz(end) - Tools_Xyz(start)) * c;
     pos.y += height * (1.0f - 4.0f * (t - 0.5f) * (t - 0.5f));
     m.SetTranslation(pos);
     return t >= 1.0f;

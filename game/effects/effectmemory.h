@@ -19,3 +19,20 @@ inline void Effects_FreeBlock(void* block, bool system) {
     else
         OrnHeap::FreeFromAnyHeap(block, nullptr, 0);
 }
+
+// A ribbon's stores for n points: the points and two strip vertices a point, both or neither
+// (when one fails both are freed and both are null). The points' flag goes to *system; the
+// vertices come from the same place.
+template <typename Point, typename Vertex>
+inline bool Effects_AllocRibbon(int n, Point** points, Vertex** vertices, bool* system) {
+    *points = static_cast<Point*>(Effects_AllocBlock(sizeof(Point) * size_t(n), system));
+    bool vertexSystem = false;
+    *vertices =
+        static_cast<Vertex*>(Effects_AllocBlock(sizeof(Vertex) * 2 * size_t(n), &vertexSystem));
+    if (*points && *vertices) return true;
+    Effects_FreeBlock(*points, *system);
+    Effects_FreeBlock(*vertices, vertexSystem);
+    *points = nullptr;
+    *vertices = nullptr;
+    return false;
+}

@@ -7,6 +7,7 @@
 #include "engine/render/material.h"
 #include "game/effects/effectmaterial.h"
 #include "game/effects/effectmemory.h"
+#include "game/physics/gametools.h"
 
 namespace {
 bool gMaterialWarned = false;
@@ -23,19 +24,7 @@ void SmokeTrail::InitPoints(const char* materialName, float w, float spacing, in
     vertices = nullptr;
     systemBlocks = false;
     if (maxPoints <= 0) return;
-    points = static_cast<SmokeTrailPoint*>(
-        Effects_AllocBlock(sizeof(SmokeTrailPoint) * size_t(maxPoints), &systemBlocks));
-    bool system = false;
-    vertices = static_cast<Blitter_TriStrip*>(
-        Effects_AllocBlock(sizeof(Blitter_TriStrip) * 2 * size_t(maxPoints), &system));
-    if (!points || !vertices) {
-        Effects_FreeBlock(points, systemBlocks);
-        Effects_FreeBlock(vertices, system);
-        points = nullptr;
-        vertices = nullptr;
-        return;
-    }
-    capacity = maxPoints;
+    if (Effects_AllocRibbon(maxPoints, &points, &vertices, &systemBlocks)) capacity = maxPoints;
 }
 
 void SmokeTrail::InitLength(const char* materialName, float w, float length, float spacing) {
@@ -46,8 +35,7 @@ void SmokeTrail::InitLength(const char* materialName, float w, float length, flo
 
 void SmokeTrail::SetEdges(SmokeTrailPoint* p, const OrnVector3& centre, const OrnVector3& d,
                           const OrnVector3& n) {
-    float sq = d.MagnitudeSquared();
-    OrnVector3 u = sq > 0.000001f ? d * (1.0f / sqrtf(sq)) : OrnVector3(0, 0, 0);
+    OrnVector3 u = Tools_NormaliseOrZero(d);
     OrnVector3 side = Cross(n, u) * (width * 0.5f);
     OrnVector3 up = n * (width * 0.5f);
     p->sideA = centre - side;

@@ -8,6 +8,7 @@
 #include "engine/render/material.h"
 #include "game/effects/effectmaterial.h"
 #include "game/effects/effectmemory.h"
+#include "game/physics/gametools.h"
 
 namespace {
 bool gMaterialWarned = false;
@@ -27,19 +28,7 @@ void SurfaceTrail::InitPoints(const char* materialName, float w, float spacing, 
     falloff = fall;
     spreadRate = spread;
     if (maxPoints <= 0) return;
-    points = static_cast<SurfaceTrailPoint*>(
-        Effects_AllocBlock(sizeof(SurfaceTrailPoint) * size_t(maxPoints), &systemBlocks));
-    bool system = false;
-    vertices = static_cast<Blitter_TriStrip*>(
-        Effects_AllocBlock(sizeof(Blitter_TriStrip) * 2 * size_t(maxPoints), &system));
-    if (!points || !vertices) {
-        Effects_FreeBlock(points, systemBlocks);
-        Effects_FreeBlock(vertices, system);
-        points = nullptr;
-        vertices = nullptr;
-        return;
-    }
-    capacity = maxPoints;
+    if (Effects_AllocRibbon(maxPoints, &points, &vertices, &systemBlocks)) capacity = maxPoints;
 }
 
 void SurfaceTrail::InitLength(const char* materialName, float w, float length, float spacing,
@@ -51,8 +40,7 @@ void SurfaceTrail::InitLength(const char* materialName, float w, float length, f
 
 void SurfaceTrail::Place(SurfaceTrailPoint* p, const OrnVector3& centre, const OrnVector3& d,
                          const OrnVector3& n) {
-    float sq = d.MagnitudeSquared();
-    OrnVector3 u = sq > 0.000001f ? d * (1.0f / sqrtf(sq)) : OrnVector3(0, 0, 0);
+    OrnVector3 u = Tools_NormaliseOrZero(d);
     p->side = Cross(n, u);
     OrnVector3 half = p->side * (width * 0.5f);
     p->edgeA = centre - half;

@@ -165,6 +165,21 @@ void EnemyDescriptor::LoadDone() {
         shadowList = DropShadowNodeList{};
 }
 
+void EnemyDescriptor::SetFigures(const EnemyTypeFigures& f) {
+    hitPoints = f.hitPoints;
+    alertDistanceSq = f.alertDistanceSq;
+    standDownDistanceSq = f.standDownDistanceSq;
+    attackDistanceSq = f.attackDistanceSq;
+    homeDistanceSq = f.homeDistanceSq;
+    walkSpeed = f.walkSpeed;
+    runSpeed = f.runSpeed;
+}
+
+void Enemy_LoadAnims(OrnAnimScript* script, const EnemyAnimEntry* entries, int count) {
+    for (int i = 0; i < count; i++)
+        *entries[i].anim = script ? script->GetAnim(entries[i].name) : nullptr;
+}
+
 void EnemyDescriptor::Deinit() {
     CharacterDescriptor::Deinit();
     refSpheres.Deinit();

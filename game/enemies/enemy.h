@@ -96,6 +96,31 @@ struct EnemyAnims {
 
 enum { kEnemyShadowNodes = 6 };
 
+// Where a type keeps one of its animations, and the animation's name in the type's script.
+struct EnemyAnimEntry {
+    OrnAnim** anim;
+    const char* name;
+};
+
+// Fills each entry from the script: null for a name the script lacks, and for every entry
+// without a script.
+void Enemy_LoadAnims(OrnAnimScript* script, const EnemyAnimEntry* entries, int count);
+template <int N> void Enemy_LoadAnims(OrnAnimScript* script, const EnemyAnimEntry (&entries)[N]) {
+    Enemy_LoadAnims(script, entries, N);
+}
+
+// The figures an enemy type sets after the base's LoadDone: its hit points, its distances
+// (squared) and its speeds.
+struct EnemyTypeFigures {
+    int hitPoints;
+    float alertDistanceSq;
+    float standDownDistanceSq;
+    float attackDistanceSq;
+    float homeDistanceSq;
+    float walkSpeed;
+    float runSpeed;
+};
+
 class EnemyDescriptor : public CharacterDescriptor {
   public:
     EnemyAnims anims;
@@ -123,6 +148,7 @@ class EnemyDescriptor : public CharacterDescriptor {
     void Init() override;
     void LoadDone() override;
     void Deinit() override;
+    void SetFigures(const EnemyTypeFigures& f);
 };
 
 class Enemy : public Character {

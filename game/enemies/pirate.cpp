@@ -15,6 +15,7 @@
 #include "game/framework/gameglobals.h"
 #include "game/framework/projectilemessages.h"
 #include "game/hero/dorvin.h"
+#include "game/physics/gametools.h"
 
 namespace {
 
@@ -36,10 +37,6 @@ const float kPushClamp = 200.0f;
 const float kFrontAngle = 2.6179938f; // 150 degrees
 const char* const kShoulderNode = "r_Pir_Parrot_Node";
 const char* const kFishPart = "m_Pir_Fish";
-
-float Clamp(float v, float lo, float hi) {
-    return v < lo ? lo : (v > hi ? hi : v);
-}
 
 } // namespace
 
@@ -97,29 +94,24 @@ void Pirate_RefuseProp(OrnProp* made, const char* type, const char* owner) {
 
 void PirateDescriptor::LoadDone() {
     EnemyDescriptor::LoadDone();
-    hitPoints = 2;
-    alertDistanceSq = 1210000.0f;
-    standDownDistanceSq = 1440000.0f;
-    attackDistanceSq = 1102500.0f;
-    homeDistanceSq = 5760000.0f;
-    walkSpeed = 900.0f;
-    runSpeed = 1800.0f;
-    OrnAnimScript* s = animScript;
-    auto get = [s](const char* name) { return s ? s->GetAnim(name) : nullptr; };
-    anims.flinch = get("AttackIdle02");
-    backStep = get("BackStep01");
-    chargeEntry = get("ChargeEntry01");
-    chargeLoop = get("ChargeLoop01");
-    chargeExit = get("ChargeExit01");
-    chargeCrash = get("ChargeCrash01");
-    melee[0] = get("Melee01");
-    melee[1] = get("Melee02");
-    birdIdle = get("BirdIdle01");
-    birdAttackIdle = get("BirdAttackIdle01");
-    birdLaunch = get("BirdLaunch01");
-    birdReturn = get("BirdReturn01");
-    fromCannon = get("FromCannonPirate01");
-    toCannon = get("ToCannonPirate01");
+    SetFigures({2, 1210000.0f, 1440000.0f, 1102500.0f, 5760000.0f, 900.0f, 1800.0f});
+    const EnemyAnimEntry entries[] = {
+        {&anims.flinch, "AttackIdle02"},
+        {&backStep, "BackStep01"},
+        {&chargeEntry, "ChargeEntry01"},
+        {&chargeLoop, "ChargeLoop01"},
+        {&chargeExit, "ChargeExit01"},
+        {&chargeCrash, "ChargeCrash01"},
+        {&melee[0], "Melee01"},
+        {&melee[1], "Melee02"},
+        {&birdIdle, "BirdIdle01"},
+        {&birdAttackIdle, "BirdAttackIdle01"},
+        {&birdLaunch, "BirdLaunch01"},
+        {&birdReturn, "BirdReturn01"},
+        {&fromCannon, "FromCannonPirate01"},
+        {&toCannon, "ToCannonPirate01"},
+    };
+    Enemy_LoadAnims(animScript, entries);
     warnedShoulder = warnedLaunch = false;
 }
 
@@ -442,8 +434,8 @@ void Pirate::HandleProjectileCollision(Message_ProjectileCollision* hit) {
         if (distanceSqToTarget > kPushFromSq) {
             OrnVector3& v = hit->velocity;
             v = v * kBeamShare;
-            v.x = Clamp(v.x, -kPushClamp, kPushClamp);
-            v.z = Clamp(v.z, -kPushClamp, kPushClamp);
+            v.x = Tools_Clamp(v.x, -kPushClamp, kPushClamp);
+            v.z = Tools_Clamp(v.z, -kPushClamp, kPushClamp);
             const OrnVector3 back = matrix ? matrix->GetZAxis() : Facing() * -1.0f;
             movement.vel += back * std::sqrt(v.x * v.x + v.z * v.z);
         }

@@ -56,18 +56,19 @@ void PirateCannonDescriptor::LoadDone() {
     targetNode = animation ? animation->GetNodeIndex(kMuzzleNode) : -1;
     gunnerNode = animation ? animation->GetNodeIndex(kGunnerNode) : -1;
     maxPitch = 0.5235988f;
-    OrnAnimScript* s = animScript;
-    auto get = [s](const char* name) { return s ? s->GetAnim(name) : nullptr; };
-    alert = get("Alert01");
-    idle[0] = get("Idle01");
-    idle[1] = get("Idle02");
-    idle[2] = get("Idle03");
-    rangedEntry = get("RangedEntry01");
-    rangedLoop = get("RangedLoop01");
-    rangedExit = get("RangedExit01");
-    mount = get("Mount01");
-    dismount = get("Dismount01");
-    if (s) s->InitEvents(kCannonEvents);
+    const EnemyAnimEntry entries[] = {
+        {&alert, "Alert01"},
+        {&idle[0], "Idle01"},
+        {&idle[1], "Idle02"},
+        {&idle[2], "Idle03"},
+        {&rangedEntry, "RangedEntry01"},
+        {&rangedLoop, "RangedLoop01"},
+        {&rangedExit, "RangedExit01"},
+        {&mount, "Mount01"},
+        {&dismount, "Dismount01"},
+    };
+    Enemy_LoadAnims(animScript, entries);
+    if (animScript) animScript->InitEvents(kCannonEvents);
     warnedGunner = false;
     if (turretNode < 0 || targetNode < 0)
         OSReport("Warning: PirateCannon %s: the model's skeleton has no \"%s\" or \"%s\"; the "
@@ -88,7 +89,6 @@ void PirateCannon::Init() {
     for (WaterCannonBall*& b : cannonBalls)
         b = nullptr;
     nextBall = 0;
-    trace = false;
     tracedKey = -1;
     fsm.SetState(this, kTurretMounted, true);
 }

@@ -48,8 +48,7 @@ class PirateCannon : public Turret {
     int volleyStep;
     WaterCannonBall* cannonBalls[kBalls];
     int nextBall;
-    bool trace;    // the game's "trace" switch: a line per change
-    int tracedKey; // what was printed last
+    int tracedKey; // what was printed last under the "trace" switch
 
     void Init() override;
     void LoadDone() override;

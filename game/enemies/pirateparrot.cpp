@@ -12,6 +12,7 @@
 #include "engine/core/math/random.h"
 #include "engine/fx/animscript.h"
 #include "engine/render/model.h"
+#include "game/enemies/enemy.h"
 #include "game/framework/gamecodes.h"
 #include "game/framework/gameglobals.h"
 #include "game/framework/projectilemessages.h"
@@ -88,18 +89,19 @@ void PirateParrotDescriptor::Init() {
 
 void PirateParrotDescriptor::LoadDone() {
     CharacterDescriptor::LoadDone();
-    OrnAnimScript* s = animScript;
-    auto get = [s](const char* name) { return s ? s->GetAnim(name) : nullptr; };
-    birdAttackIdle = get("BirdAttackIdle01");
-    attackIdle = get("AttackIdle01");
-    chargeEntry = get("ChargeEntry01");
-    chargeLoop = get("ChargeLoop01");
-    chargeExit = get("ChargeExit01");
-    chargeCrash = get("ChargeCrash01");
-    birdIdle = get("BirdIdle01");
-    melee[0] = get("Melee01");
-    melee[1] = get("Melee02");
-    returnToPirate = get("ReturnToPirate01");
+    const EnemyAnimEntry entries[] = {
+        {&birdAttackIdle, "BirdAttackIdle01"},
+        {&attackIdle, "AttackIdle01"},
+        {&chargeEntry, "ChargeEntry01"},
+        {&chargeLoop, "ChargeLoop01"},
+        {&chargeExit, "ChargeExit01"},
+        {&chargeCrash, "ChargeCrash01"},
+        {&birdIdle, "BirdIdle01"},
+        {&melee[0], "Melee01"},
+        {&melee[1], "Melee02"},
+        {&returnToPirate, "ReturnToPirate01"},
+    };
+    Enemy_LoadAnims(animScript, entries);
 }
 
 // ---- lifecycle ----

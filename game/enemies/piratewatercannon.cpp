@@ -82,23 +82,15 @@ float PirateWaterCannon_EaseYaw(float yaw, float target, float dt) {
 
 void PirateWaterCannonDescriptor::LoadDone() {
     EnemyDescriptor::LoadDone();
-    hitPoints = 2;
-    alertDistanceSq = 1440000.0f;
-    standDownDistanceSq = 1960000.0f;
-    attackDistanceSq = 1440000.0f;
-    homeDistanceSq = 5760000.0f;
-    walkSpeed = 500.0f;
-    runSpeed = 1000.0f;
-    OrnAnimScript* s = animScript;
-    auto get = [s](const char* name) { return s ? s->GetAnim(name) : nullptr; };
-    anims.flinch = get("AttackIdle02");
-    flinchEntry = get("FlinchEntry01");
-    flinchLoop = get("FlinchLoop01");
-    flinchExit = get("FlinchExit01");
-    rangedEntry = get("RangedEntry01");
-    rangedLoop = get("RangedLoop01");
-    rangedExit = get("RangedExit01");
-    if (s) s->InitEvents(kRuvEvents);
+    SetFigures({2, 1440000.0f, 1960000.0f, 1440000.0f, 5760000.0f, 500.0f, 1000.0f});
+    const EnemyAnimEntry entries[] = {
+        {&anims.flinch, "AttackIdle02"}, {&flinchEntry, "FlinchEntry01"},
+        {&flinchLoop, "FlinchLoop01"},   {&flinchExit, "FlinchExit01"},
+        {&rangedEntry, "RangedEntry01"}, {&rangedLoop, "RangedLoop01"},
+        {&rangedExit, "RangedExit01"},
+    };
+    Enemy_LoadAnims(animScript, entries);
+    if (animScript) animScript->InitEvents(kRuvEvents);
     widened = false;
     warnedGun = false;
 }

@@ -16,6 +16,7 @@
 #include "game/framework/gamecodes.h"
 #include "game/framework/gameglobals.h"
 #include "game/framework/heromessages.h"
+#include "game/physics/gametools.h"
 #include "game/physics/watervolume.h"
 
 namespace {
@@ -42,7 +43,6 @@ const float kWalkOffSpeed = 250.0f;
 const float kSteerAccel = 12.0f;
 const float kStickDeadSquared = 0.01f;
 const float kHeadingMinSpeed = 0.01f;
-const float kTinySquared = 0.000001f;
 const float kSteepAxisY = 0.5f;
 const float kSlowGait = 0.3f;
 const float kGaitBlend = 0.1f;
@@ -278,15 +278,9 @@ OrnVector3 DorvinDuplicate::StickVelocity() const {
         } else {
             f = camera->GetXZDir();
         }
-        f.y = 0.0f;
-        const float sq = f.MagnitudeSquared();
-        if (sq > kTinySquared) f = f * (1.0f / std::sqrt(sq));
     }
-    const OrnVector3 r(f.z, 0.0f, -f.x);
     const NyxInput* in = GetInput();
-    const float x = in ? in->stickX : 0.0f;
-    const float y = in ? in->stickY : 0.0f;
-    return f * (kWalkSpeed * y) + r * (kWalkSpeed * x);
+    return Tools_StickWalk(f, in ? in->stickX : 0.0f, in ? in->stickY : 0.0f, kWalkSpeed);
 }
 
 bool DorvinDuplicate::IsSurfaceSlippery(OrnVector3* slide) {

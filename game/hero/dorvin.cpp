@@ -25,6 +25,7 @@
 #include "game/cutscene/voiceover.h"
 #include "game/effects/gameparticles.h"
 #include "game/effects/ripple.h"
+#include "game/physics/gametools.h"
 #include "game/physics/watervolume.h"
 #include "game/camera/gamecamera.h"
 #include "game/effects/screeneffect.h"
@@ -233,26 +234,7 @@ void Dorvin::Init() {
 
 bool Dorvin::LoadLine(OrnIniLine* line) {
     if (Character::LoadLine(line)) return true;
-    return Dorvin_LoadCameraPos(line, "Dorvin", &restartCameraPos);
-}
-
-bool Dorvin_LoadCameraPos(OrnIniLine* line, const char* who, OrnVector4* out) {
-    if (!line->IsField("CameraPos")) return false;
-    OrnIni* ini = line->owner;
-    if (!ini) return true;
-    for (OrnIniLine* l = ini->GetSubLine(line); l; l = ini->PeekNextLine(l)) {
-        OrnVector3 p;
-        if (l->IsField("pos") && l->dataCount == 3 && l->AsVector3(0, &p)) {
-            *out = OrnVector4(p.x, p.y, p.z, 0.0f);
-        } else {
-            const char* field = l->GetFieldName();
-            OSReport("Warning: %s: CameraPos line \"%s\" skipped (\"pos\" takes three "
-                     "numbers)\n",
-                     who, field ? field : "");
-        }
-    }
-    ini->currentLine = line;
-    return true;
+    return Tools_LoadCameraPosStrict(line, "Dorvin", &restartCameraPos);
 }
 
 void Dorvin::LoadDone() {

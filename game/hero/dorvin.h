@@ -580,9 +580,6 @@ int Dorvin_WalkAnim(float wanted, float r, int clinging, float* speed);
 // Whether the hero is drawn this frame: always without invulnerability; a slow blink (bit 1
 // of the counter) above 1 second, a fast blink (bit 0) at or below it.
 bool Dorvin_BlinkVisible(float invulnerableTime, int blinkCounter);
-// A "CameraPos" block: its last "pos" with three numbers goes to out (w 0); other lines are
-// warned about (as who's) and skipped. False for any other line.
-bool Dorvin_LoadCameraPos(OrnIniLine* line, const char* who, OrnVector4* out);
 
 // ---- Targeting and look-at: the node frames ----
 // The gadget arm's rotation for a direction from the target in model space: X axis

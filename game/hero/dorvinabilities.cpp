@@ -25,6 +25,7 @@
 #include "game/hero/herohudface.h"
 #include "game/hero/herominigameface.h"
 #include "game/hero/rusko.h"
+#include "game/physics/gametools.h"
 
 namespace {
 
@@ -89,10 +90,6 @@ void LinkOverrides(OrnProp* prop, const OrnVector3& near) {
     gb.sceneManager->SendMessage(&link, kPropClassCameraOverride, false, &at, kLinkReach);
 }
 
-OrnVector3 Xyz(const OrnVector4& v) {
-    return OrnVector3(v.x, v.y, v.z);
-}
-
 // The camera's source and target relative to the hero, to return to after a hand-over.
 void StoreCameraOffsets(Dorvin& hero) {
     GameCamera* camera = gb.camera;
@@ -130,7 +127,7 @@ void Dorvin::DoRuskoAbilities() {
         shield.flashTime = 0.0f;
     // 4. The sparkle travels with him.
     if (RuskoShieldParticleSystem* sparkle = gb.ruskoShieldParticleSystem) {
-        const OrnVector3 moved = pos - Xyz(previousPos);
+        const OrnVector3 moved = pos - Tools_Xyz(previousPos);
         OrnBaseParticleSystem::ParticleRec it;
         for (OrnParticle* p = sparkle->GetFirstParticle(&it); p;
              p = sparkle->GetNextParticle(&it)) {
@@ -235,7 +232,8 @@ void Dorvin::ReturnCameraToHero() {
         camera->pBoss = savedCameraB;
         const OrnVector3 at = GetPosition();
         camera->PopGameCamera(camera->GetDeltaTime(), camera->GetFieldOfView(),
-                              at + Xyz(ruskoCameraOffsetA), at + Xyz(ruskoCameraOffsetB));
+                              at + Tools_Xyz(ruskoCameraOffsetA),
+                              at + Tools_Xyz(ruskoCameraOffsetB));
     }
     UpdateGameCamera();
 }

@@ -39,12 +39,6 @@ const float kBubblePopTime = 4.0f;
 // Projectile kinds.
 const float kBubbleShove = 20.0f;
 
-void SendCamera(int id) {
-    if (!gb.camera) return;
-    OrnMessage m{id};
-    gb.camera->Message(&m);
-}
-
 // The animation entries message 71 plays by code, with speed and blend.
 struct SetAnimRow {
     int code, entry;
@@ -119,7 +113,7 @@ void Dorvin::Message(OrnMessage* msg) {
             GetState() == kDorvinVenusTrapGrab)
             return;
         jumpStartY = GetPosition().y;
-        SendCamera(kMsgCameraPushLocked);
+        Tools_SendMessage(gb.camera, kMsgCameraPushLocked);
         fallDeath = 1;
         hazardDeath = 0;
         gb.gameStateData.SetDorvinCurrentHealth(0);
@@ -148,7 +142,7 @@ void Dorvin::Message(OrnMessage* msg) {
         return;
     case kMsgTailRelease:
         SetState(kDorvinIdle);
-        SendCamera(kMsgCameraPopFixed);
+        Tools_SendMessage(gb.camera, kMsgCameraPopFixed);
         return;
     case kMsgVenusTrapGrab: {
         Message_VenusTrapGrab* m = checked_cast<Message_VenusTrapGrab*>(msg);

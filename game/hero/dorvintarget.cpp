@@ -23,13 +23,6 @@ const int kSlotDuplicator = 4;
 const float kBubbleGumAimRise = 50.0f;
 // Straight ahead in the hero's model space, as seen from a target ahead of him.
 const OrnVector3 kModelAhead(0.0f, 0.0f, 1.0f);
-const float kTinySq = 1e-6f;
-
-// Normalised, or as it is when too short to normalise.
-OrnVector3 UnitOrSame(const OrnVector3& v) {
-    const float len2 = v.MagnitudeSquared();
-    return len2 > kTinySq ? v * (1.0f / std::sqrt(len2)) : v;
-}
 
 // The rotation of the frame with no translation, about the node's origin, as the node's
 // custom matrix.
@@ -46,11 +39,11 @@ void Dorvin_ArmFrame(const OrnVector3& lookDir, Matrix* out) {
     const OrnVector3 a(lookDir.z, lookDir.y, -lookDir.x);
     OrnVector3 y, z;
     if (a.y < 0.99f) {
-        z = UnitOrSame(Dorvin_Cross(a, OrnVector3(0.0f, 1.0f, 0.0f)));
-        y = UnitOrSame(Dorvin_Cross(z, a));
+        z = Tools_NormaliseOrSame(Dorvin_Cross(a, OrnVector3(0.0f, 1.0f, 0.0f)));
+        y = Tools_NormaliseOrSame(Dorvin_Cross(z, a));
     } else {
-        y = UnitOrSame(Dorvin_Cross(OrnVector3(1.0f, 0.0f, 0.0f), a));
-        z = UnitOrSame(Dorvin_Cross(a, y));
+        y = Tools_NormaliseOrSame(Dorvin_Cross(OrnVector3(1.0f, 0.0f, 0.0f), a));
+        z = Tools_NormaliseOrSame(Dorvin_Cross(a, y));
     }
     out->SetIdentity();
     out->SetXAxis(a);

@@ -12,6 +12,7 @@
 #include "game/framework/gamecodes.h"
 #include "game/framework/gameglobals.h"
 #include "game/hero/dorvin.h"
+#include "game/physics/gametools.h"
 
 namespace {
 
@@ -164,14 +165,8 @@ OrnVector3 Dorvin::GetDesiredVelocity() {
     } else if (gb.camera) {
         f = gb.camera->GetXZDir();
     }
-    f.y = 0.0f;
-    const float sq = f.MagnitudeSquared();
-    if (sq > kTinySquared) f = f * (1.0f / std::sqrt(sq));
-    const OrnVector3 r(f.z, 0.0f, -f.x);
     const NyxInput* in = GetInput();
-    const float x = in ? in->stickX : 0.0f;
-    const float y = in ? in->stickY : 0.0f;
-    return f * (kWalkSpeed * y) + r * (kWalkSpeed * x);
+    return Tools_StickWalk(f, in ? in->stickX : 0.0f, in ? in->stickY : 0.0f, kWalkSpeed);
 }
 
 bool Dorvin::IsSurfaceSlippery(OrnVector3* slideDir) {

@@ -20,6 +20,7 @@
 #include "game/framework/gameglobals.h"
 #include "game/hero/birdchasearea.h"
 #include "game/hero/rusko.h"
+#include "game/physics/gametools.h"
 
 namespace {
 
@@ -60,12 +61,6 @@ const int kSplashCount = 20;
 
 float Wrap(float a) {
     return a > kPi ? a - 2.0f * kPi : a;
-}
-
-// The unit vector, or zero when it is too short to normalise.
-OrnVector3 UnitOrZero(const OrnVector3& v) {
-    const float sq = v.MagnitudeSquared();
-    return sq > 0.000001f ? v * (1.0f / std::sqrt(sq)) : OrnVector3(0.0f, 0.0f, 0.0f);
 }
 
 } // namespace
@@ -212,8 +207,10 @@ void Rusko::UpdateBirdChaseCamera() {
     if (!firstCameraFrame && gb.view) {
         const Matrix& v = gb.view->cameraMatrix;
         const float give = 1.0f - kCameraKeep;
-        const OrnVector3 mx = UnitOrZero(v.GetXAxis() * kCameraKeep + m.GetXAxis() * give);
-        const OrnVector3 my = UnitOrZero(v.GetYAxis() * kCameraKeep + m.GetYAxis() * give);
+        const OrnVector3 mx =
+            Tools_NormaliseOrZero(v.GetXAxis() * kCameraKeep + m.GetXAxis() * give);
+        const OrnVector3 my =
+            Tools_NormaliseOrZero(v.GetYAxis() * kCameraKeep + m.GetYAxis() * give);
         m.SetXAxis(mx);
         m.SetYAxis(my);
         m.SetZAxis(OrnVector3(mx.y * my.z - mx.z * my.y, mx.z * my.x - mx.x * my.z,

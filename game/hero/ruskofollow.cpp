@@ -12,6 +12,7 @@
 #include "game/framework/gameglobals.h"
 #include "game/hero/dorvin.h"
 #include "game/hero/rusko.h"
+#include "game/physics/gametools.h"
 #include "game/physics/watervolume.h"
 
 namespace {
@@ -23,10 +24,6 @@ OrnVector3 HorizontalDir(const OrnVector3& v) {
     const OrnVector3 h(v.x, 0.0f, v.z);
     const float m2 = h.MagnitudeSquared();
     return m2 > 0.000001f ? h * (1.0f / std::sqrt(m2)) : OrnVector3(0.0f, 0.0f, 0.0f);
-}
-
-float Clamp(float v, float lo, float hi) {
-    return v < lo ? lo : (v > hi ? hi : v);
 }
 
 } // namespace
@@ -107,7 +104,7 @@ void Rusko::State_JumpingUpdate() {
     if (d <= 160.0f)
         s = 0.0f;
     else if (IsAnim(kRuskoAnimJumpExit))
-        s = Clamp(s, 0.0f, 0.4f);
+        s = Tools_Clamp(s, 0.0f, 0.4f);
     else
         s = SpeedFactor(d, 200.0f, 0.0f);
     const OrnVector3 v = HorizontalDir(heading) * (kWalkSpeed * s);
@@ -177,7 +174,7 @@ void Rusko::ProcessEvents() {
     if (animScript.CheckEvent(kEventFootStep)) {
         float strength = 2.0f * (d - 160.0f) / 160.0f;
         if (GetState() == kRuskoDodging) strength = 0.6f;
-        EmitKickUp(2, Clamp(strength, 0.0f, 1.0f), at);
+        EmitKickUp(2, Tools_Clamp(strength, 0.0f, 1.0f), at);
     }
     if (animScript.CheckEvent(kEventJumpLand)) {
         NyxSound_Play3d(28, &at, movement.groundResult.flags, -1, 0.0f, 0.0f);

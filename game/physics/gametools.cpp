@@ -1,16 +1,21 @@
 // The game's query tools: hits with their owners, a segment against a sphere, floor and
-// water probes, node names by their ending and the coarse calendar clock.
+// water probes, node names by their ending, the coarse calendar clock, messages to a prop
+// that may be missing, the stick's walk and the "CameraPos" block.
 #include "game/physics/gametools.h"
 
+#include <cmath>
 #include <cstring>
 
+#include "console/os/os.h"
 #include "engine/anim/animation.h"
 #include "engine/collision/collision.h"
 #include "engine/collision/colray.h"
+#include "engine/core/ini.h"
 #include "engine/core/str.h"
 #include "engine/core/timer.h"
 #include "engine/fx/water.h"
 #include "engine/render/model.h"
+#include "engine/scene/prop.h"
 
 void GameCollisionResult::Init(const OrnCollisionResult* hit) {
     if (!hit) {
@@ -112,6 +117,58 @@ u32 Tools_GetTimeInSeconds() {
 
 OrnVector3 Tools_NormaliseOrZero(const OrnVector3& v) {
     float lengthSquared = v.x * v.x + v.y * v.y + v.z * v.z;
-    if (lengthSquared <= 0.000001f) return OrnVector3(0.0f, 0.0f, 0.0f);
+    // Written so that a vector with a NaN in it gives zero too.
+    if (!(lengthSquared > 0.000001f)) return OrnVector3(0.0f, 0.0f, 0.0f);
     return v * (1.0f / std::sqrt(lengthSquared));
+}
+
+OrnVector3 Tools_NormaliseOrSame(const OrnVector3& v) {
+    const float lengthSquared = v.MagnitudeSquared();
+    return lengthSquared > 0.000001f ? v * (1.0f / std::sqrt(lengthSquared)) : v;
+}
+
+void Tools_SendMessage(OrnProp* to, OrnMessage* msg) {
+    if (to) to->Message(msg);
+}
+
+void Tools_SendMessage(OrnProp* to, int id) {
+    OrnMessage m{id};
+    Tools_SendMessage(to, &m);
+}
+
+OrnVector3 Tools_StickWalk(OrnVector3 forward, float stickX, float stickY, float speed) {
+    OrnVector3 f = forward;
+    f.y = 0.0f;
+    const float sq = f.MagnitudeSquared();
+    if (sq > 0.000001f) f = f * (1.0f / std::sqrt(sq));
+    const OrnVector3 r(f.z, 0.0f, -f.x);
+    return f * (speed * stickY) + r * (speed * stickX);
+}
+
+bool Tools_LoadCameraPos(OrnIniLine* line, OrnVector3* out) {
+    if (!line->IsField("CameraPos")) return false;
+    OrnIni* ini = line->owner;
+    for (OrnIniLine* l = ini->GetSubLine(line); l; l = ini->PeekNextLine(l))
+        l->LoadVector3("pos", out);
+    ini->currentLine = line;
+    return true;
+}
+
+bool Tools_LoadCameraPosStrict(OrnIniLine* line, const char* who, OrnVector4* out) {
+    if (!line->IsField("CameraPos")) return false;
+    OrnIni* ini = line->owner;
+    if (!ini) return true;
+    for (OrnIniLine* l = ini->GetSubLine(line); l; l = ini->PeekNextLine(l)) {
+        OrnVector3 p;
+        if (l->IsField("pos") && l->dataCount == 3 && l->AsVector3(0, &p)) {
+            *out = OrnVector4(p.x, p.y, p.z, 0.0f);
+        } else {
+            const char* field = l->GetFieldName();
+            OSReport("Warning: %s: CameraPos line \"%s\" skipped (\"pos\" takes three "
+                     "numbers)\n",
+                     who, field ? field : "");
+        }
+    }
+    ini->currentLine = line;
+    return true;
 }

@@ -2,7 +2,9 @@
 // with its owning prop, a segment against a sphere, the floor or water surface under a
 // point, an animation node by the end of its name, a coarse clock; and the geometry tools:
 // splines through waypoint lists, closest points, two spheres colliding on the ground plane,
-// rotation about a pivot and model placement. None of them keeps state between calls.
+// rotation about a pivot and model placement; and the small value tools (a vector's first
+// three words, a clamp, a message to a prop that may be missing). None of them keeps state
+// between calls.
 #pragma once
 #include "console/types.h"
 #include "engine/collision/colrecords.h"
@@ -11,6 +13,8 @@
 
 class Model;
 class NyxUniformSpline;
+class OrnIniLine;
+class OrnMessage;
 class OrnProp;
 class WaypointInfo;
 
@@ -83,3 +87,33 @@ void Tools_ModelSetPosScale(Model* model, const OrnVector3& pos, float scale);
 
 // Normalises v; a vector of squared length at most 0.000001 becomes zero.
 OrnVector3 Tools_NormaliseOrZero(const OrnVector3& v);
+// The same, but a vector that short is returned as it is.
+OrnVector3 Tools_NormaliseOrSame(const OrnVector3& v);
+
+// ---- small value tools ----
+
+// The first three words of v.
+inline OrnVector3 Tools_Xyz(const OrnVector4& v) {
+    return OrnVector3(v.x, v.y, v.z);
+}
+// v with w as its fourth word: 1 for a point, 0 for a direction.
+inline OrnVector4 Tools_Xyzw(const OrnVector3& v, float w) {
+    return OrnVector4(v.x, v.y, v.z, w);
+}
+// v limited to lo..hi; lo wins when the two cross.
+inline float Tools_Clamp(float v, float lo, float hi) {
+    return v < lo ? lo : (v > hi ? hi : v);
+}
+// The stick's walk velocity in the frame of a camera facing `forward`: forward laid flat and
+// normalised (left as it is at squared length 0.000001 or below), the stick's Y along it and
+// its X to its right, speed at full stick.
+OrnVector3 Tools_StickWalk(OrnVector3 forward, float stickX, float stickY, float speed);
+// A "CameraPos" block: the "pos" children with three numbers or more go to out; other lines are
+// passed over. False for any other line.
+bool Tools_LoadCameraPos(OrnIniLine* line, OrnVector3* out);
+// The same, strict: only a "pos" with exactly three numbers goes to out (w 0); every other
+// child line is warned about (as who's) and skipped.
+bool Tools_LoadCameraPosStrict(OrnIniLine* line, const char* who, OrnVector4* out);
+// Hands the message (or a bare one of that id) to the prop; nothing without a prop.
+void Tools_SendMessage(OrnProp* to, OrnMessage* msg);
+void Tools_SendMessage(OrnProp* to, int id);

@@ -8,6 +8,7 @@
 #include "engine/scene/scenemanager.h"
 #include "game/framework/gameglobals.h"
 #include "game/effects/gameparticles.h"
+#include "game/physics/gametools.h"
 
 namespace {
 const float kParticleInterval = 1.0f / 30.0f;
@@ -43,13 +44,7 @@ void TeleportProp::Init() {
 bool TeleportProp::LoadLine(OrnIniLine* line) {
     // "PlayOnceID" sets the trigger's controller there and, below, this one's as well.
     if (TriggerProp::LoadLine(line)) return true;
-    if (line->IsField("CameraPos")) {
-        OrnIni* ini = line->owner;
-        for (OrnIniLine* l = ini->GetSubLine(line); l; l = ini->PeekNextLine(l))
-            l->LoadVector3("pos", &cameraPosition);
-        ini->currentLine = line;
-        return true;
-    }
+    if (Tools_LoadCameraPos(line, &cameraPosition)) return true;
     if (line->LoadInt("OtherTeleporter", &partnerId)) return true;
     if (line->LoadInt("TeleportProp", &teleportedId)) return true;
     if (line->LoadVector3("TeleportPos", &destination)) return true;

@@ -14,6 +14,7 @@
 #include "engine/sound/nyxsound.h"
 #include "game/effects/gameparticles.h"
 #include "game/framework/gameglobals.h"
+#include "game/physics/gametools.h"
 
 namespace {
 
@@ -36,19 +37,6 @@ const int kSoundSplash = 221;
 // The right-handed cross product (the engine's Cross is its negation).
 OrnVector3 CrossRH(const OrnVector3& a, const OrnVector3& b) {
     return OrnVector3(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);
-}
-
-OrnVector3 UnitOrZero(const OrnVector3& v) {
-    const float len2 = v.MagnitudeSquared();
-    return len2 > kTinySq ? v * (1.0f / std::sqrt(len2)) : OrnVector3(0.0f, 0.0f, 0.0f);
-}
-
-OrnVector3 Xyz(const OrnVector4& v) {
-    return OrnVector3(v.x, v.y, v.z);
-}
-
-OrnVector4 Xyzw(const OrnVector3& v) {
-    return OrnVector4(v.x, v.y, v.z, 1.0f);
 }
 
 // The frame's three axes turned right-handedly about a unit axis; the translation stays.
@@ -83,48 +71,24 @@ void Vehicle_BoatDescriptor::LoadDone() {
 }
 
 void Vehicle_Boat::Init() {
-    Mountable::Init();
+    Vehicle::Init();
     const OrnVector3 stern(0.0f, 0.0f, kHullRadius);
-    hullOffsets[0] = Xyzw(stern);
-    hullOffsets[1] = Xyzw(NyxMath_RotateVectorByYaw(stern, -kThirdTurn));
-    hullOffsets[2] = Xyzw(NyxMath_RotateVectorByYaw(stern, kThirdTurn));
+    hullOffsets[0] = Tools_Xyzw(stern, 1.0f);
+    hullOffsets[1] = Tools_Xyzw(NyxMath_RotateVectorByYaw(stern, -kThirdTurn), 1.0f);
+    hullOffsets[2] = Tools_Xyzw(NyxMath_RotateVectorByYaw(stern, kThirdTurn), 1.0f);
     frame.SetIdentity();
-    cameraFrame.SetIdentity();
-    placed.SetIdentity();
-}
-
-bool Vehicle_Boat::LoadLine(OrnIniLine* line) {
-    if (Mountable::LoadLine(line)) return true;
-    return movement.LoadLine(line);
-}
-
-MovementObjectDescriptor* Vehicle_Boat::MovementType() const {
-    return &static_cast<Vehicle_BoatDescriptor*>(descriptor)->movement;
 }
 
 void Vehicle_Boat::LoadDone() {
-    Mountable::LoadDone();
+    Vehicle::LoadDone();
     movement.Init(MovementType(), nullptr, nullptr);
     if (model && model->animation) model->animation->EnableCustomMatrices(true);
-    // A type without a model still has a matrix for the rider and the camera to follow.
-    if (!matrix) matrix = &placed;
-}
-
-void Vehicle_Boat::Deinit() {
-    Mountable::Deinit();
-    movement.Deinit();
-    if (matrix == &placed) matrix = nullptr;
-}
-
-void Vehicle_Boat::Resolve() {
-    OrnProp::Resolve();
 }
 
 void Vehicle_Boat::Reset() {
-    Mountable::Reset();
-    movement.Reset();
+    Vehicle::Reset();
     for (int i = 0; i < kBoatHullPoints; i++)
-        hullPoints[i] = Xyzw(movement.pos + Xyz(hullOffsets[i]));
+        hullPoints[i] = Tools_Xyzw(movement.pos + Tools_Xyz(hullOffsets[i]), 1.0f);
     touchingGround = false;
     // The frame faces the start yaw ("rot"), so that the first update samples the hull as the
     // boat was placed (with no yaw it is the identity).
@@ -135,25 +99,13 @@ void Vehicle_Boat::Reset() {
     pushForce = OrnVector4(0.0f, 0.0f, 0.0f, pushForce.w);
 }
 
-void Vehicle_Boat::MarkModelDirty() {
-    if (model) model->SetLocalToWorldDirty();
-}
-
 void Vehicle_Boat::Push(OrnVector3& force) {
     pushForce = OrnVector4(force.x, force.y, force.z, pushForce.w);
 }
 
 void Vehicle_Boat::Message(OrnMessage* msg) {
-    if (msg->id != kMsgPopMountable) {
-        Mountable::Message(msg);
-        return;
-    }
-    const Message_PopMountable* pop = static_cast<const Message_PopMountable*>(msg);
-    movement.pos = Xyz(pop->position);
-    movement.rot = Xyz(pop->rotation);
-    movement.vel = OrnVector3(0.0f, 0.0f, 0.0f);
-    movement.accel = OrnVector3(0.0f, 0.0f, 0.0f);
-    movement.Update();
+    Vehicle::Message(msg);
+    if (msg->id != kMsgPopMountable) return;
     // The frame takes the new rotation too: the next update samples the hull from it.
     frame.SetIdentity();
     frame.SetRotationPYR(movement.rot);
@@ -167,10 +119,10 @@ void Boat_RightFrame(Matrix* frame, bool touchingGround, float dt) {
     const float s = c.Magnitude();
     if (s > 0.001f) {
         const float tilt = std::asin(s > 1.0f ? 1.0f : s);
-        TurnAxes(frame, UnitOrZero(c), kRightingRate * tilt * dt);
+        TurnAxes(frame, Tools_NormaliseOrZero(c), kRightingRate * tilt * dt);
     }
     if (Dot(frame->GetYAxis(), up) < 0.0f) {
-        const OrnVector3 z = UnitOrZero(frame->GetZAxis());
+        const OrnVector3 z = Tools_NormaliseOrZero(frame->GetZAxis());
         if (z.MagnitudeSquared() > 0.0f) TurnAxes(frame, z, kCapsizeRoll * dt);
     }
 }
@@ -179,8 +131,8 @@ OrnVector3 Boat_Keel(const OrnVector3& vel, const OrnVector3& z, float dt) {
     OrnVector3 f = z * Dot(vel, z);
     OrnVector3 s = vel - f;
     const float q = s.Magnitude() * dt;
-    f += UnitOrZero(f) * q;
-    s -= UnitOrZero(s) * q;
+    f += Tools_NormaliseOrZero(f) * q;
+    s -= Tools_NormaliseOrZero(s) * q;
     return f + s;
 }
 
@@ -207,7 +159,7 @@ void Vehicle_Boat::SampleHull() {
             point.y = h;
             waters++;
         }
-        hullPoints[i] = Xyzw(point);
+        hullPoints[i] = Tools_Xyzw(point, 1.0f);
         if (!touchingGround) {
             OrnCollisionResult below;
             below.Init();
@@ -219,9 +171,11 @@ void Vehicle_Boat::SampleHull() {
 
     wasInWater = inWater;
     inWater = waters == kBoatHullPoints;
-    movement.pos = (Xyz(hullPoints[0]) + Xyz(hullPoints[1]) + Xyz(hullPoints[2])) * (1.0f / 3.0f);
+    movement.pos =
+        (Tools_Xyz(hullPoints[0]) + Tools_Xyz(hullPoints[1]) + Tools_Xyz(hullPoints[2])) *
+        (1.0f / 3.0f);
     // Held up by ground or water: no speed into the surface along the boat's up axis.
-    const OrnVector3 upAxis = UnitOrZero(fy);
+    const OrnVector3 upAxis = Tools_NormaliseOrZero(fy);
     if ((rays == kBoatHullPoints || waters == kBoatHullPoints) && Dot(movement.vel, upAxis) <= 0.0f)
         movement.vel -= upAxis * Dot(movement.vel, upAxis);
 }
@@ -231,7 +185,7 @@ void Vehicle_Boat::Sink() {
     const OrnVector3 fx = frame.GetXAxis(), fy = frame.GetYAxis(), fz = frame.GetZAxis();
     for (int i = 0; i < kBoatHullPoints; i++) {
         const OrnVector4& o = hullOffsets[i];
-        hullPoints[i] = Xyzw(movement.pos + fx * o.x + fy * o.y + fz * o.z);
+        hullPoints[i] = Tools_Xyzw(movement.pos + fx * o.x + fy * o.y + fz * o.z, 1.0f);
     }
     touchingGround = false;
     wasInWater = inWater;
@@ -243,10 +197,11 @@ void Vehicle_Boat::Sink() {
 // hull on its back keeps its righted axes too: rebuilt from points the water lifts level, it
 // would lie flat on its back again every update and never roll over.
 void Vehicle_Boat::RebuildFrame() {
-    const OrnVector3 h0 = Xyz(hullPoints[0]), h1 = Xyz(hullPoints[1]), h2 = Xyz(hullPoints[2]);
+    const OrnVector3 h0 = Tools_Xyz(hullPoints[0]), h1 = Tools_Xyz(hullPoints[1]),
+                     h2 = Tools_Xyz(hullPoints[2]);
     const OrnVector3 m = (h1 + h2) * 0.5f;
-    const OrnVector3 x0 = UnitOrZero(h1 - m);
-    const OrnVector3 z = UnitOrZero(h0 - m);
+    const OrnVector3 x0 = Tools_NormaliseOrZero(h1 - m);
+    const OrnVector3 z = Tools_NormaliseOrZero(h0 - m);
     const OrnVector3 y = CrossRH(z, x0);
     const OrnVector3 x = CrossRH(y, z);
     const bool degenerate = y.MagnitudeSquared() <= kTinySq || x.MagnitudeSquared() <= kTinySq;
@@ -270,7 +225,8 @@ void Vehicle_Boat::PlaceModel(float dt) {
     y = y + (target - y) * k;
     m->SetYAxis(y);
     NyxMath_BuildMatrixFromUp(m, y, frame.GetZAxis() * -1.0f);
-    m->SetTranslation(frame.GetTranslation() + UnitOrZero(frame.GetYAxis()) * kModelRaise);
+    m->SetTranslation(frame.GetTranslation() +
+                      Tools_NormaliseOrZero(frame.GetYAxis()) * kModelRaise);
     MarkModelDirty();
 }
 
@@ -303,7 +259,7 @@ void Vehicle_Boat::Update() {
     movement.Update();
     Boat_RightFrame(&frame, touchingGround, dt);
     const float yawStep = movement.angVel.y * dt;
-    const OrnVector3 yAxis = UnitOrZero(frame.GetYAxis());
+    const OrnVector3 yAxis = Tools_NormaliseOrZero(frame.GetYAxis());
     // The engine's yaw turns -Z toward +X: a left-handed turn about up.
     if (yawStep != 0.0f && yAxis.MagnitudeSquared() > 0.0f) TurnAxes(&frame, yAxis, -yawStep);
     if (Floats()) {
@@ -315,7 +271,7 @@ void Vehicle_Boat::Update() {
     PlaceModel(dt);
     if (touchingGround || inWater) movement.vel = Boat_Keel(movement.vel, frame.GetZAxis(), dt);
     if (IsInWater() && !WasInWater()) Splash();
-    const OrnVector3 push = Xyz(pushForce);
+    const OrnVector3 push = Tools_Xyz(pushForce);
     movement.vel += push * dt;
     const OrnVector3 left = push - push * (kPushDecay * dt);
     pushForce = OrnVector4(left.x, left.y, left.z, pushForce.w);

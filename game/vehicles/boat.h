@@ -12,14 +12,6 @@
 class Material;
 struct OrnAnim;
 
-// Places a ride at a position with a rotation (pitch, yaw, roll) and no velocity.
-enum { kMsgPopMountable = 30 };
-
-struct Message_PopMountable : OrnMessage {
-    OrnVector4 position;
-    OrnVector4 rotation; // pitch, yaw, roll in radians; the fourth is carried along
-};
-
 // ---- the wake ring ----
 
 // How a boat lays its wake: the corners' distance from the laid point, a rise over the water
@@ -71,10 +63,8 @@ class BoatWake {
 
 // ---- the boat base ----
 
-class Vehicle_BoatDescriptor : public MountableDescriptor {
+class Vehicle_BoatDescriptor : public VehicleDescriptor {
   public:
-    MovementObjectDescriptor movement;
-
     void Init() override;
     void LoadDone() override;
 };
@@ -94,25 +84,20 @@ OrnVector3 Boat_Keel(const OrnVector3& vel, const OrnVector3& z, float dt);
 // hull points against the collision world, lifts them to any water above, and rebuilds its
 // frame from them: its position is their centroid. It then drains sideways drift into forward
 // speed while it touches ground or water, splashes when it lands in water and applies a
-// decaying push. A boat whose type has no model keeps its model matrix in `placed`.
-class Vehicle_Boat : public Mountable {
+// decaying push. Its camera frame is the identity again at Reset; the raft keeps its smoothed
+// camera in it.
+class Vehicle_Boat : public Vehicle {
   public:
-    MovementObject movement;
     OrnVector4 hullOffsets[kBoatHullPoints];
     OrnVector4 hullPoints[kBoatHullPoints];
     bool touchingGround;
-    Matrix frame;       // rows X, Y (up), Z (toward the stern), translation
-    Matrix cameraFrame; // identity at Reset; the raft keeps its smoothed camera in it
+    Matrix frame; // rows X, Y (up), Z (toward the stern), translation
     bool inWater;
     bool wasInWater;
     OrnVector4 pushForce;
-    Matrix placed; // the model matrix of a boat without a model
 
     void Init() override;
-    bool LoadLine(OrnIniLine* line) override;
     void LoadDone() override;
-    void Deinit() override;
-    void Resolve() override;
     void Reset() override;
     void Update() override;
     void Draw() override;
@@ -124,11 +109,6 @@ class Vehicle_Boat : public Mountable {
     // False while the boat is going under: its hull then neither floats nor stands on the
     // ground, and it moves by its movement object alone.
     virtual bool Floats() { return true; }
-
-    MovementObjectDescriptor* MovementType() const;
-    // The model's matrix (the prop's matrix).
-    Matrix* ModelMatrix() { return matrix; }
-    void MarkModelDirty();
 
   private:
     void SampleHull();

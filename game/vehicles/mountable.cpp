@@ -1,6 +1,8 @@
 #include "game/vehicles/mountable.h"
 
+#include "engine/render/model.h"
 #include "engine/scene/propdescriptor.h"
+#include "game/physics/gametools.h"
 #include "game/triggers/eventmessage.h"
 
 MountableFace* Mountable_Face(Mountable* mount) {
@@ -55,4 +57,53 @@ void Mountable::Message(OrnMessage* msg) {
         NyxProp::Message(msg);
         break;
     }
+}
+
+void Vehicle::Init() {
+    Mountable::Init();
+    cameraFrame.SetIdentity();
+    placed.SetIdentity();
+}
+
+bool Vehicle::LoadLine(OrnIniLine* line) {
+    if (Mountable::LoadLine(line)) return true;
+    return movement.LoadLine(line);
+}
+
+MovementObjectDescriptor* Vehicle::MovementType() const {
+    return &static_cast<VehicleDescriptor*>(descriptor)->movement;
+}
+
+void Vehicle::LoadDone() {
+    Mountable::LoadDone();
+    // A type without a model still has a matrix for the rider and the camera to follow.
+    if (!matrix) matrix = &placed;
+}
+
+void Vehicle::Deinit() {
+    Mountable::Deinit();
+    movement.Deinit();
+    if (matrix == &placed) matrix = nullptr;
+}
+
+void Vehicle::Reset() {
+    Mountable::Reset();
+    movement.Reset();
+}
+
+void Vehicle::MarkModelDirty() {
+    if (model) model->SetLocalToWorldDirty();
+}
+
+void Vehicle::Message(OrnMessage* msg) {
+    if (msg->id != kMsgPopMountable) {
+        Mountable::Message(msg);
+        return;
+    }
+    const Message_PopMountable* pop = static_cast<const Message_PopMountable*>(msg);
+    movement.pos = Tools_Xyz(pop->position);
+    movement.rot = Tools_Xyz(pop->rotation);
+    movement.vel = OrnVector3(0.0f, 0.0f, 0.0f);
+    movement.accel = OrnVector3(0.0f, 0.0f, 0.0f);
+    movement.Update();
 }

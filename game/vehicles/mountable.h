@@ -1,10 +1,12 @@
-// What the hero rides or mans: the base of the vehicles, the turrets and the hero robot.
+// What the hero rides or mans: the base of the vehicles, the turrets and the hero robot, and
+// the layer the driven vehicles (the boats and the submarine) share on top of it.
 #pragma once
 #include "engine/core/math/matrix.h"
 #include "engine/core/math/vector.h"
 #include "engine/scene/nyxprop.h"
 #include "game/framework/immediatefsm.h"
 #include "game/hero/heroridefaces.h"
+#include "game/physics/movementobject.h"
 
 // The zone bit of props that rest while a cutscene plays (the cutscene player excludes it).
 enum : u32 { kMountCutsceneRestGroup = 0x800000 };
@@ -13,6 +15,14 @@ enum : u32 { kMountCutsceneRestGroup = 0x800000 };
 enum MountMessageId {
     kMsgMountStart = 49, // from minigames and rides: start driving
     kMsgMountStop = 50,  // from the hero as he leaves: the rider has gone
+};
+
+// Places a ride at a position with a rotation (pitch, yaw, roll) and no velocity.
+enum { kMsgPopMountable = 30 };
+
+struct Message_PopMountable : OrnMessage {
+    OrnVector4 position;
+    OrnVector4 rotation; // pitch, yaw, roll in radians; the fourth is carried along
 };
 
 // The mount's type: no keys of its own.
@@ -51,4 +61,33 @@ class Mountable : public NyxProp, public MountableFace {
     OrnCollisionInfo* GetCollisionInfo() override { return &collisionInfo; }
     // The prop's world matrix, which a driving hero copies; null without one.
     const Matrix* GetMatrix() const override { return matrix; }
+};
+
+// A driven vehicle's type: its movement object's tuning, which the subclass's Init sets.
+class VehicleDescriptor : public MountableDescriptor {
+  public:
+    MovementObjectDescriptor movement;
+};
+
+// The layer the driven vehicles share: a movement object that reads the prop's lines and
+// restarts with it, a camera frame the subclass smooths (identity from Init), and `placed`, the
+// model matrix of a type without a model, which a rider and the camera follow instead. 30
+// places the vehicle at once and steps its movement; the subclass starts the movement object.
+class Vehicle : public Mountable {
+  public:
+    MovementObject movement;
+    Matrix cameraFrame;
+    Matrix placed;
+
+    void Init() override;
+    bool LoadLine(OrnIniLine* line) override;
+    void LoadDone() override;
+    void Deinit() override;
+    void Reset() override;
+    void Message(OrnMessage* msg) override;
+
+    MovementObjectDescriptor* MovementType() const;
+    // The model's matrix (the prop's matrix).
+    Matrix* ModelMatrix() { return matrix; }
+    void MarkModelDirty();
 };

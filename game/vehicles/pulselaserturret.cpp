@@ -21,7 +21,6 @@
 
 namespace {
 
-const float kTinySq = 0.000001f;
 const float kDefaultRange = 1000.0f;
 const float kMaxRange = 100000.0f;
 // Awake up to this far beyond the range.
@@ -45,11 +44,6 @@ const int kPulseSound = 506;
 
 const char* const kPivotNode = "z_pivot";
 const char* const kFocusNode = "z_focuspoint";
-
-OrnVector3 UnitOrSame(const OrnVector3& v) {
-    const float len2 = v.MagnitudeSquared();
-    return len2 > kTinySq ? v * (1.0f / std::sqrt(len2)) : v;
-}
 
 } // namespace
 
@@ -79,8 +73,6 @@ void PulseLaserTurret::Init() {
     pulseTimer = kPulseTime;
     restPoint = OrnVector3(0.0f, 0.0f, 0.0f);
     aimPoint = OrnVector3(0.0f, 0.0f, 0.0f);
-    trace = false;
-    tracedState = kTurretIdle;
 }
 
 bool PulseLaserTurret::LoadLine(OrnIniLine* line) {
@@ -156,7 +148,7 @@ bool PulseLaserTurret::IsHeroInFiringArc() {
     const OrnVector3 aim = *targetPos + OrnVector3(0.0f, kAimRise, 0.0f);
     const OrnVector3 pivot =
         model ? model->GetNodeWorldPosition(TurretNode()) : matrix->GetTranslation();
-    const OrnVector3 d = UnitOrSame(aim - pivot);
+    const OrnVector3 d = Tools_NormaliseOrSame(aim - pivot);
     const OrnVector3 facing = matrix->GetZAxis() * -1.0f;
     return Dot(d, facing) > kArcCos;
 }
@@ -216,7 +208,7 @@ void PulseLaserTurret::TrackTarget() {
     const int n = TurretNode();
     if (n < 0 || !targetPos) return;
     const OrnVector3 aim = *targetPos + OrnVector3(0.0f, kAimRise, 0.0f);
-    const OrnVector3 d = UnitOrSame(aim - model->GetNodeWorldPosition(n));
+    const OrnVector3 d = Tools_NormaliseOrSame(aim - model->GetNodeWorldPosition(n));
     pitch = NyxMath_GetPitch(d);
     yaw = NyxMath_GetYaw(d);
     // The wanted orientation in the model's frame.
@@ -229,21 +221,14 @@ void PulseLaserTurret::TrackTarget() {
     Matrix now;
     NodeMatrix(n, false, &now);
     OrnVector3 z = NyxMath_Smooth(now.GetZAxis(), wanted.GetZAxis(), kTrackRate, gUpdateTimeDelta);
-    z = UnitOrSame(z);
-    const OrnVector3 x = UnitOrSame(Cross(OrnVector3(0.0f, 0.0f, -1.0f), z));
-    const OrnVector3 y = UnitOrSame(Cross(z, x));
+    z = Tools_NormaliseOrSame(z);
+    const OrnVector3 x = Tools_NormaliseOrSame(Cross(OrnVector3(0.0f, 0.0f, -1.0f), z));
+    const OrnVector3 y = Tools_NormaliseOrSame(Cross(z, x));
     Matrix r = Matrix::identity;
     r.SetXAxis(x);
     r.SetYAxis(y);
     r.SetZAxis(z);
-    const OrnVector4 o = model->animation->GetNodeOrigin(n);
-    Matrix m = Matrix::identity;
-    m.SetTranslation(OrnVector3(-o.x, -o.y, -o.z));
-    m.Multiply4x4(&m, &r);
-    Matrix back = Matrix::identity;
-    back.SetTranslation(OrnVector3(o.x, o.y, o.z));
-    m.Multiply4x4(&m, &back);
-    model->animation->SetNodeMatrix(n, &m, true);
+    TurnNode(n, r);
 }
 
 void PulseLaserTurret::Pulse() {

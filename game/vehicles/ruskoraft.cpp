@@ -60,21 +60,8 @@ template <typename T> MountFn Slot(void (T::*fn)()) {
     return static_cast<MountFn>(fn);
 }
 
-float Clamp(float v, float lo, float hi) {
-    return v < lo ? lo : (v > hi ? hi : v);
-}
-
 float Ease(float k) {
     return k > 1.0f ? 1.0f : k;
-}
-
-void SendCamera(OrnMessage* msg) {
-    if (gb.camera) gb.camera->Message(msg);
-}
-
-void SendCamera(int id) {
-    OrnMessage m{id};
-    SendCamera(&m);
 }
 
 } // namespace
@@ -206,7 +193,7 @@ void RuskoRaft::Init_Driving() {
 }
 
 void RuskoRaft::Deinit_Driving() {
-    SendCamera(kMsgCameraDropCustomMatrix);
+    Tools_SendMessage(gb.camera, kMsgCameraDropCustomMatrix);
 }
 
 void RuskoRaft::TurnAnimations() {
@@ -261,7 +248,7 @@ void RuskoRaft::Init_Sinking() {
     movement.accel = OrnVector3(0.0f, 0.0f, 0.0f);
     movement.vel = OrnVector3(0.0f, 0.0f, 0.0f);
     sinkTargetHeight = movement.pos.y - kSinkDepth;
-    SendCamera(kMsgCameraPushLocked);
+    Tools_SendMessage(gb.camera, kMsgCameraPushLocked);
     const OrnVector3 at = movement.pos;
     NyxSound_Play3d(kSoundSink, &at, 0, -1, 0.0f, 0.0f);
 }
@@ -283,7 +270,7 @@ void RuskoRaft::Update_Sinking() {
     const int lives = data.GetDorvinCurrentLives();
     if (lives > 0) data.SetDorvinCurrentLives(lives - 1);
     data.SetDorvinCurrentHealth(kFreshHealth);
-    SendCamera(kMsgCameraPopLocked);
+    Tools_SendMessage(gb.camera, kMsgCameraPopLocked);
 }
 
 void RuskoRaft::Deinit_Sinking() {
@@ -297,7 +284,7 @@ bool RuskoRaft::Floats() {
 void RuskoRaft::SpinPropeller(float dt) {
     propellerAngle += propellerSpeed * dt;
     propellerSpeed -= kPi * propellerSpeed * dt;
-    propellerSpeed = Clamp(propellerSpeed, -kPropellerMax, kPropellerMax);
+    propellerSpeed = Tools_Clamp(propellerSpeed, -kPropellerMax, kPropellerMax);
     if (propellerNode < 0 || !model || !model->animation) return;
     const OrnVector4 o = model->animation->GetNodeOrigin(propellerNode);
     Matrix m = Matrix::identity;
@@ -315,7 +302,7 @@ void RuskoRaft::EngineSounds() {
     thrustLoop.Update(kSoundThrust, true, thrusting, this, nullptr, 0, -1);
     idleLoop.Update(kSoundIdle, true, !thrusting, this, nullptr, 0, -1);
     const float top = movement.maxSpeed;
-    const float share = top > 0.0f ? Clamp(movement.speed / top, 0.0f, 1.0f) : 0.0f;
+    const float share = top > 0.0f ? Tools_Clamp(movement.speed / top, 0.0f, 1.0f) : 0.0f;
     const float pitch = 1.0f + 0.5f * share;
     if (thrustLoop.voice) NyxSound_SetPitch(thrustLoop.voice, pitch);
     if (idleLoop.voice) NyxSound_SetPitch(idleLoop.voice, pitch);
@@ -354,7 +341,7 @@ void RuskoRaft::UpdateCamera(float dt) {
     const Matrix view = ViewMatrix();
     SetCustomCameraMatrixMessage msg;
     msg.Init(&view);
-    SendCamera(&msg);
+    Tools_SendMessage(gb.camera, &msg);
     if (gb.camera)
         if (NyxCameraDescriptor* type = gb.camera->GetDesc()) type->fieldOfView = kCameraField;
 }
@@ -372,7 +359,7 @@ void RuskoRaft::Update() {
     UpdateCamera(dt);
     if (Matrix* m = ModelMatrix()) {
         Matrix bank = Matrix::identity;
-        bank.SetRotationRoll(Clamp(kBankPerYawRate * movement.angVel.y, -kBankMax, kBankMax));
+        bank.SetRotationRoll(Tools_Clamp(kBankPerYawRate * movement.angVel.y, -kBankMax, kBankMax));
         m->Multiply4x4(&bank, m);
         MarkModelDirty();
     }

@@ -36,9 +36,9 @@
 #include "game/hero/herohudface.h"
 #include "game/hero/restartmessage.h"
 #include "game/hero/rusko.h"
+#include "game/physics/gametools.h"
 #include "game/triggers/teleportprop.h"
 #include "game/triggers/eventmessage.h"
-#include "game/vehicles/boat.h"
 #include "game/vehicles/subpulsegun.h"
 
 const float kSubmarinePitchUp = 1.30899692f;
@@ -80,18 +80,6 @@ const int kRingSteps = 18;
 typedef void (Mountable::*MountFn)();
 template <typename T> MountFn Slot(void (T::*fn)()) {
     return static_cast<MountFn>(fn);
-}
-
-OrnVector3 Xyz(const OrnVector4& v) {
-    return OrnVector3(v.x, v.y, v.z);
-}
-
-OrnVector4 Xyzw(const OrnVector3& v, float w = 0.0f) {
-    return OrnVector4(v.x, v.y, v.z, w);
-}
-
-void SendCamera(OrnMessage* msg) {
-    if (gb.camera) gb.camera->Message(msg);
 }
 
 // Advances an emission clock by dt; the number of emissions now due.
@@ -146,53 +134,21 @@ void Vehicle_SubmarineDescriptor::LoadDone() {
     flags |= kPropSortableGlobal;
 }
 
-MovementObjectDescriptor* Vehicle_Submarine::MovementType() const {
-    return &static_cast<Vehicle_SubmarineDescriptor*>(descriptor)->movement;
-}
-
 void Vehicle_Submarine::Init() {
-    Mountable::Init();
+    Vehicle::Init();
     movement = MovementObject();
     movement.Init(MovementType(), nullptr, nullptr);
-    cameraFrame.SetIdentity();
-    placed.SetIdentity();
     cameraSnap = true;
 }
 
-bool Vehicle_Submarine::LoadLine(OrnIniLine* line) {
-    if (Mountable::LoadLine(line)) return true;
-    return movement.LoadLine(line);
-}
-
-void Vehicle_Submarine::LoadDone() {
-    Mountable::LoadDone();
-    // A type without a model still has a matrix for the rider and the camera to follow.
-    if (!matrix) matrix = &placed;
-}
-
-void Vehicle_Submarine::Deinit() {
-    Mountable::Deinit();
-    movement.Deinit();
-    if (matrix == &placed) matrix = nullptr;
-}
-
-void Vehicle_Submarine::Resolve() {
-    OrnProp::Resolve();
-}
-
 void Vehicle_Submarine::Reset() {
-    Mountable::Reset();
-    movement.Reset();
+    Vehicle::Reset();
     if (Matrix* m = ModelMatrix()) {
         m->SetTranslation(movement.pos);
         MarkModelDirty();
     }
     cameraFrame.SetIdentity();
     cameraSnap = true;
-}
-
-void Vehicle_Submarine::MarkModelDirty() {
-    if (model) model->SetLocalToWorldDirty();
 }
 
 void Vehicle_Submarine::WaterAndPitch(float dt) {
@@ -216,19 +172,6 @@ void Vehicle_Submarine::Update() {
 
 void Vehicle_Submarine::Draw() {
     Mountable::Draw();
-}
-
-void Vehicle_Submarine::Message(OrnMessage* msg) {
-    if (msg->id != kMsgPopMountable) {
-        Mountable::Message(msg);
-        return;
-    }
-    const Message_PopMountable* pop = static_cast<const Message_PopMountable*>(msg);
-    movement.pos = Xyz(pop->position);
-    movement.rot = Xyz(pop->rotation);
-    movement.vel = OrnVector3(0.0f, 0.0f, 0.0f);
-    movement.accel = OrnVector3(0.0f, 0.0f, 0.0f);
-    movement.Update();
 }
 
 void Vehicle_Submarine::Push(OrnVector3& force) {
@@ -323,7 +266,7 @@ void Submarine::Init() {
 
 bool Submarine::LoadLine(OrnIniLine* line) {
     if (Vehicle_Submarine::LoadLine(line)) return true;
-    return Dorvin_LoadCameraPos(line, "Submarine", &cameraPos);
+    return Tools_LoadCameraPosStrict(line, "Submarine", &cameraPos);
 }
 
 void Submarine::LoadDone() {
@@ -362,8 +305,8 @@ void Submarine::LoadDone() {
     bool warned = false;
     targetMaterial = Effects_CreateMaterial(kTargetMaterial, "Submarine", &warned);
     if (targetMaterial) targetMaterial->flags |= kMaterialNoZTest; // seen through walls
-    restartPos = Xyzw(HullPosition(), 1.0f);
-    restartDir = Xyzw(Forward());
+    restartPos = Tools_Xyzw(HullPosition(), 1.0f);
+    restartDir = Tools_Xyzw(Forward(), 0.0f);
     aimDir = restartDir;
     shieldModel = Model::Create(kShieldModel, nullptr);
     if (!shieldModel)
@@ -464,10 +407,10 @@ void Submarine::Message(OrnMessage* msg) {
             static_cast<const Message_RestartPointActivated*>(msg);
         const Matrix* at = m->checkpoint ? m->checkpoint->matrix : nullptr;
         const OrnVector3 dir = at ? at->GetZAxis() * -1.0f : OrnVector3(0.0f, 0.0f, -1.0f);
-        restartDir = Xyzw(dir);
-        restartPos = Xyzw(
+        restartDir = Tools_Xyzw(dir, 0.0f);
+        restartPos = Tools_Xyzw(
             m->restartPosition + OrnVector3(0.0f, kRestartAbove, 0.0f) + dir * kRestartAhead, 1.0f);
-        cameraPos = Xyzw(m->cameraPosition);
+        cameraPos = Tools_Xyzw(m->cameraPosition, 0.0f);
         return;
     }
     case kMsgTeleport: {
@@ -658,8 +601,8 @@ void Submarine::RingStep(float dt) {
 void Submarine::Restart() {
     movement.Reset();
     movement.vel = movement.accel = movement.angVel = OrnVector3(0.0f, 0.0f, 0.0f);
-    const OrnVector3 dir = Xyz(restartDir);
-    movement.pos = Xyz(restartPos);
+    const OrnVector3 dir = Tools_Xyz(restartDir);
+    movement.pos = Tools_Xyz(restartPos);
     const float yaw = NyxMath_GetYaw(dir);
     movement.rot = OrnVector3(0.0f, yaw, 0.0f);
     movement.targetYaw = yaw;
@@ -669,7 +612,7 @@ void Submarine::Restart() {
         m->SetRotationRoll(movement.rot.z);
         m->RotatePitch(m, movement.rot.x);
         m->RotateYaw(m, movement.rot.y);
-        m->SetTranslation(Xyz(restartPos));
+        m->SetTranslation(Tools_Xyz(restartPos));
         MarkModelDirty();
     }
     if (Dorvin* hero = gb.hero) {
@@ -688,10 +631,10 @@ void Submarine::Restart() {
     if (matrix) data.heroMatrix = *matrix;
     data.targetPos = HullPosition() + OrnVector3(0.0f, kHeroTargetAbove, 0.0f);
     data.unusedScale = kHeroTargetAbove;
-    SendCamera(&data);
-    OrnVector3 cameraAt = Xyz(cameraPos);
+    Tools_SendMessage(gb.camera, &data);
+    OrnVector3 cameraAt = Tools_Xyz(cameraPos);
     if (cameraAt.MagnitudeSquared() == 0.0f)
-        cameraAt = Xyz(restartPos) +
+        cameraAt = Tools_Xyz(restartPos) +
                    (matrix ? matrix->GetZAxis() : OrnVector3(0, 0, 1)) * kCameraBehindRestart;
     gb.gameStateData.SetDorvinCurrentHealth(kFreshHealth);
     ScreenEffect::screenMask.SetState(ScreenMask::kOpening);

@@ -22,10 +22,8 @@ struct Message_ProjectileCollisionTest;
 
 // ---- the base ----
 
-class Vehicle_SubmarineDescriptor : public MountableDescriptor {
+class Vehicle_SubmarineDescriptor : public VehicleDescriptor {
   public:
-    MovementObjectDescriptor movement;
-
     void Init() override;
     void LoadDone() override;
 };
@@ -36,29 +34,17 @@ extern const float kSubmarinePitchDown;
 
 // The free-flying base: the derived class sets acceleration and angular velocity; each update
 // runs its state, steps the movement, slows every axis by half its speed a second and holds the
-// pitch within 75 degrees.
-class Vehicle_Submarine : public Mountable {
+// pitch within 75 degrees. Its camera frame is the smoothed camera's.
+class Vehicle_Submarine : public Vehicle {
   public:
-    MovementObject movement;
-    bool cameraSnap;    // the camera jumps to its target on the next camera update
-    Matrix cameraFrame; // the smoothed camera frame
-    Matrix placed;      // the model matrix of a submarine without a model
+    bool cameraSnap; // the camera jumps to its target on the next camera update
 
     void Init() override;
-    bool LoadLine(OrnIniLine* line) override;
-    void LoadDone() override;
-    void Deinit() override;
-    void Resolve() override;
     void Reset() override;
     void Update() override;
     void Draw() override;
-    // 30 places it at once and steps the movement; the rest goes to Mountable.
-    void Message(OrnMessage* msg) override;
     void Push(OrnVector3& force) override;
 
-    MovementObjectDescriptor* MovementType() const;
-    Matrix* ModelMatrix() { return matrix; }
-    void MarkModelDirty();
     // Water resistance and the pitch limit, after the movement step.
     void WaterAndPitch(float dt);
 };

@@ -18,6 +18,7 @@
 #include "game/effects/bubbles.h"
 #include "game/framework/gameglobals.h"
 #include "game/hero/dorvin.h"
+#include "game/physics/gametools.h"
 #include "game/vehicles/boat.h"
 #include "game/vehicles/submarine.h"
 
@@ -59,23 +60,10 @@ float Ease(float k) {
     return k > 1.0f ? 1.0f : k;
 }
 
-float Clamp(float v, float lo, float hi) {
-    return v < lo ? lo : (v > hi ? hi : v);
-}
-
 // Eases from toward to by k, twice.
 template <typename T> T EaseTwice(T from, const T& to, float k) {
     from = from + (to - from) * k;
     return from + (to - from) * k;
-}
-
-void SendCamera(OrnMessage* msg) {
-    if (gb.camera) gb.camera->Message(msg);
-}
-
-void SendCamera(int id) {
-    OrnMessage m{id};
-    SendCamera(&m);
 }
 
 // The node turns about its own rest origin by the rotation r.
@@ -99,13 +87,13 @@ const NyxInput* Submarine_Input() {
 }
 
 void Submarine::Init_Driving() {
-    SendCamera(kMsgCameraPushLocked);
+    Tools_SendMessage(gb.camera, kMsgCameraPushLocked);
     if (animScript && Type()->idleAnim && Type()->drivingAnim)
         animScript->SetAnim(Type()->drivingAnim, 1.0f, kStateBlend, 0);
 }
 
 void Submarine::Deinit_Driving() {
-    SendCamera(kMsgCameraPopLocked);
+    Tools_SendMessage(gb.camera, kMsgCameraPopLocked);
 }
 
 void Submarine::Update_Driving() {
@@ -210,10 +198,10 @@ void Submarine::GlueHero() {
 void Submarine::UpdateSounds() {
     const float top = movement.maxSpeed;
     const float share = top > 0.0f ? movement.speed / top : 0.0f;
-    enginePitch = 1.0f + Clamp(share, 0.0f, 1.0f);
+    enginePitch = 1.0f + Tools_Clamp(share, 0.0f, 1.0f);
     engineSound.Update(kSoundEngine, true, true, this, nullptr, 0, -1);
     if (engineSound.voice) NyxSound_SetPitch(engineSound.voice, enginePitch);
-    const int volume = int(255.0f * 5.0f * Clamp(share, 0.0f, 0.2f));
+    const int volume = int(255.0f * 5.0f * Tools_Clamp(share, 0.0f, 0.2f));
     const u32 surface = (movement.contactFlags & (kContactGround | kContactWall | kContactCeiling))
                             ? movement.surfaceFlags
                             : 0u;
@@ -279,7 +267,7 @@ void Submarine::UpdateCamera(float dt) {
     view.SetTranslation(t + tilt.TransformDirection(offset));
     SetCustomCameraMatrixMessage msg;
     msg.Init(&view);
-    SendCamera(&msg);
+    Tools_SendMessage(gb.camera, &msg);
     if (gb.camera)
         if (NyxCameraDescriptor* type = gb.camera->GetDesc()) type->fieldOfView = kCameraField;
     cameraSnap = false;

@@ -11,6 +11,7 @@
 #include "game/framework/gameglobals.h"
 #include "game/hero/dorvin.h"
 #include "game/hero/herominigameface.h"
+#include "game/physics/gametools.h"
 #include "game/vehicles/submarine.h"
 
 namespace {
@@ -21,64 +22,47 @@ const float kAimRate = 1.4f;
 const float kQuarterTurn = 0.7853982f;
 const float kShake = 50.0f;
 
-void SendCamera(OrnMessage* msg) {
-    if (gb.camera) gb.camera->Message(msg);
-}
-
-void SendCamera(int id) {
-    OrnMessage m{id};
-    SendCamera(&m);
-}
-
-OrnVector3 Xyz(const OrnVector4& v) {
-    return OrnVector3(v.x, v.y, v.z);
-}
-
-OrnVector3 UnitOrZero(const OrnVector3& v) {
-    const float sq = v.MagnitudeSquared();
-    return sq > 1e-6f ? v * (1.0f / std::sqrt(sq)) : OrnVector3(0.0f, 0.0f, 0.0f);
-}
-
 } // namespace
 
 void Submarine::Init_GiantSquidMiniGame() {
-    SendCamera(kMsgCameraDropCustomMatrix);
-    SendCamera(kMsgCameraPushLocked);
+    Tools_SendMessage(gb.camera, kMsgCameraDropCustomMatrix);
+    Tools_SendMessage(gb.camera, kMsgCameraPushLocked);
     movement.vel = movement.accel = OrnVector3(0.0f, 0.0f, 0.0f);
 }
 
 void Submarine::Deinit_GiantSquidMiniGame() {
-    SendCamera(kMsgCameraPopLocked);
+    Tools_SendMessage(gb.camera, kMsgCameraPopLocked);
 }
 
 void Submarine::Init_MissileCommandMiniGame() {
-    SendCamera(kMsgCameraPushLocked);
+    Tools_SendMessage(gb.camera, kMsgCameraPushLocked);
     movement.vel = movement.accel = OrnVector3(0.0f, 0.0f, 0.0f);
 }
 
 void Submarine::Deinit_MissileCommandMiniGame() {
-    SendCamera(kMsgCameraPopLocked);
+    Tools_SendMessage(gb.camera, kMsgCameraPopLocked);
 }
 
 void Submarine::Update_GiantSquidMiniGame() {
     const float dt = gUpdateTimeDelta;
-    SendCamera(kMsgCameraDropCustomMatrix);
+    Tools_SendMessage(gb.camera, kMsgCameraDropCustomMatrix);
     fanSpeed -= kFanKick * dt;
     // The minigame writes its aiming offset into the acceleration each frame.
     const OrnVector3 desired = movement.pos + Forward() * kAimReach + movement.accel;
     const float k = std::fmin(1.0f, 0.5f * kAimRate * dt);
-    OrnVector3 aim = Xyz(targetPoint);
+    OrnVector3 aim = Tools_Xyz(targetPoint);
     aim = aim + (desired - aim) * k;
     aim = aim + (desired - aim) * k;
     targetPoint = OrnVector4(aim.x, aim.y, aim.z, targetPoint.w);
-    if (FirePressed() && !Cutscene::IsActive(-1)) FirePulse(UnitOrZero(aim - FireOrigin()));
+    if (FirePressed() && !Cutscene::IsActive(-1))
+        FirePulse(Tools_NormaliseOrZero(aim - FireOrigin()));
     if ((movement.contactFlags & (kContactGround | kContactWall | kContactCeiling)) &&
         (movement.wallProp || movement.ceilingProp ||
          (movement.ground && movement.ground->info && movement.ground->info->owner))) {
         ShakeCameraMessage shake;
         shake.id = kMsgCameraShake;
         shake.Init(OrnVector3(kShake, kShake, kShake), false);
-        SendCamera(&shake);
+        Tools_SendMessage(gb.camera, &shake);
         if (gb.hero) gb.hero->DamageDorvin(true, false);
         MiniGameFace* games = MiniGame_Face();
         if (games && gb.gameStateData.GetDorvinCurrentHealth() < 1) {

@@ -22,6 +22,7 @@
 #include "game/gadgets/projectile.h"
 #include "game/hero/dorvin.h"
 #include "game/hero/weapontarget.h"
+#include "game/physics/gametools.h"
 #include "game/vehicles/submarine.h"
 
 namespace {
@@ -44,19 +45,6 @@ const int kSoundShot = 291;
 const int kSoundHit = 292;
 const int kSoundHum = 456;
 
-OrnVector3 Xyz(const OrnVector4& v) {
-    return OrnVector3(v.x, v.y, v.z);
-}
-
-OrnVector4 Xyzw(const OrnVector3& v) {
-    return OrnVector4(v.x, v.y, v.z, 0.0f);
-}
-
-OrnVector3 UnitOrZero(const OrnVector3& v) {
-    const float sq = v.MagnitudeSquared();
-    return sq > 1e-6f ? v * (1.0f / std::sqrt(sq)) : OrnVector3(0.0f, 0.0f, 0.0f);
-}
-
 } // namespace
 
 OrnVector3 Submarine::FireOrigin() const {
@@ -78,15 +66,15 @@ bool Submarine::FirePulse(const OrnVector3& dir) {
 
 void Submarine::CastAimRay() {
     const OrnVector3 s = HullPosition() + OrnVector3(0.0f, kAbove, 0.0f);
-    const OrnVector3 end = s + Xyz(aimDir) * kAimReach;
+    const OrnVector3 end = s + Tools_Xyz(aimDir) * kAimReach;
     OrnCollisionResult hit;
     hit.Init();
     if (!OrnCollision_RayCollide(s, end, &hit, ORN_COLLISION_ALL, 0)) {
-        targetPoint = Xyzw(end);
+        targetPoint = Tools_Xyzw(end, 0.0f);
         targetProp = nullptr;
         return;
     }
-    targetPoint = Xyzw(hit.point);
+    targetPoint = Tools_Xyzw(hit.point, 0.0f);
     OrnProp* owner = hit.info ? hit.info->owner : nullptr;
     targetProp = owner && owner->descriptor && (owner->descriptor->classMask & kPropClassTarget)
                      ? owner
@@ -104,7 +92,7 @@ void Submarine::LookAtTargets(float dt) {
         m.origin = &movement.pos;
         m.bestDistanceSq = 3.40282347e+38f;
         m.bestPosition = OrnVector4(0.0f, 0.0f, 0.0f, 0.0f);
-        m.aimDirection = Xyzw(forward);
+        m.aimDirection = Tools_Xyzw(forward, 0.0f);
         m.cone = 0.995f;
         m.nearCone = 0.97f;
         m.farCone = 0.997f;
@@ -114,13 +102,13 @@ void Submarine::LookAtTargets(float dt) {
         m.heightHigh = 0.4f;
         OrnVector3 at = s;
         gb.sceneManager->SendMessage(&m, kPropClassEnemyTarget, false, &at, kAimReach);
-        if (m.bestProp) desired = UnitOrZero(Xyz(m.bestPosition) - s);
+        if (m.bestProp) desired = Tools_NormaliseOrZero(Tools_Xyz(m.bestPosition) - s);
     }
     const float k = std::fmin(1.0f, 0.5f * kAimRate * dt);
-    OrnVector3 a = Xyz(aimDir);
+    OrnVector3 a = Tools_Xyz(aimDir);
     a = a + (desired - a) * k;
     a = a + (desired - a) * k;
-    aimDir = Xyzw(a);
+    aimDir = Tools_Xyzw(a, 0.0f);
 }
 
 void Submarine::PlayHitSound() {

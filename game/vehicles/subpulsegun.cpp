@@ -22,6 +22,7 @@
 #include "game/framework/gameglobals.h"
 #include "game/gadgets/weapon.h"
 #include "game/hero/dorvin.h"
+#include "game/physics/gametools.h"
 
 SubmarinePulseGun_ProjMgr_01* gpSubmarinePulseGun_ProjMgr_01 = nullptr;
 
@@ -39,11 +40,6 @@ const int kDefaultPool = 0;
 const int kPoolMax = 256;
 const float kDefaultLifeSpan = 2.0f;
 const float kLifeSpanMax = 60.0f;
-
-OrnVector3 UnitOrZero(const OrnVector3& v) {
-    const float sq = v.MagnitudeSquared();
-    return sq > 1e-6f ? v * (1.0f / std::sqrt(sq)) : OrnVector3(0.0f, 0.0f, 0.0f);
-}
 
 // The right-handed cross product.
 OrnVector3 CrossRH(const OrnVector3& a, const OrnVector3& b) {
@@ -154,7 +150,7 @@ void SubmarinePulseGun_Proj_01::Draw() {
     if (View::pCurrentView) View::pCurrentView->SetLocalToWorldMatrix(nullptr);
     const OrnVector3 s = Reach();
     const OrnVector3 w =
-        UnitOrZero(CrossRH(OrnVector3(0.0f, 1.0f, 0.0f), velocity)) * kRibbonHalfWidth;
+        Tools_NormaliseOrZero(CrossRH(OrnVector3(0.0f, 1.0f, 0.0f), velocity)) * kRibbonHalfWidth;
     const OrnVector3 u(0.0f, kRibbonHalfWidth, 0.0f);
     const OrnVector3 a = previousPosition;
     const OrnVector3 b = a + s;

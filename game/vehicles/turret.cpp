@@ -13,10 +13,10 @@
 #include "game/framework/gameglobals.h"
 #include "game/framework/skeletongeometry.h"
 #include "game/framework/heromessages.h"
+#include "game/physics/gametools.h"
 
 namespace {
 
-const float kTinySq = 0.000001f;
 // Pad steering eases with 0.5 x 10, tracking with 0.5 x 4.
 const float kSteerRate = 10.0f;
 const float kTrackRate = 4.0f;
@@ -28,19 +28,16 @@ template <typename T> MountFn Slot(void (T::*fn)()) {
     return static_cast<MountFn>(fn);
 }
 
-OrnVector3 UnitOrSame(const OrnVector3& v) {
-    const float len2 = v.MagnitudeSquared();
-    return len2 > kTinySq ? v * (1.0f / std::sqrt(len2)) : v;
-}
-
 } // namespace
 
-const ImmediateFSM<Mountable>::State Turret::turretStates[3] = {
-    {Slot(&Turret::Init_Idle), Slot(&Turret::Deinit_Idle), Slot(&Turret::Update_Idle), nullptr},
-    {Slot(&Turret::Init_Mounted), Slot(&Turret::Deinit_Mounted), Slot(&Turret::Update_Mounted),
+// The entries are virtual: each turret runs its own.
+const ImmediateFSM<Mountable>::State TurretBase::turretStates[3] = {
+    {Slot(&TurretBase::Init_Idle), Slot(&TurretBase::Deinit_Idle), Slot(&TurretBase::Update_Idle),
      nullptr},
-    {Slot(&Turret::Init_Firing), Slot(&Turret::Deinit_Firing), Slot(&Turret::Update_Firing),
-     nullptr},
+    {Slot(&TurretBase::Init_Mounted), Slot(&TurretBase::Deinit_Mounted),
+     Slot(&TurretBase::Update_Mounted), nullptr},
+    {Slot(&TurretBase::Init_Firing), Slot(&TurretBase::Deinit_Firing),
+     Slot(&TurretBase::Update_Firing), nullptr},
 };
 
 float Turret_SteerAngle(float angle, float input, float rate, float lo, float hi, float dt) {
@@ -60,47 +57,19 @@ void Turret_TraceState(const OrnProp* turret, int state, int* traced) {
     OSReport("turret: %s state %d\n", d && d->name ? d->name : "?", state);
 }
 
-void TurretDescriptor::Init() {
-    MountableDescriptor::Init();
-    turretNode = -1;
-    targetNode = -1;
-    turnRate = 0.5f;
-    minPitch = -0.3490658f;
-    maxPitch = 0.3490658f;
-    maxYaw = 1.0471976f;
-    minYaw = -1.0471976f;
-}
-
-void Turret::Init() {
+void TurretBase::Init() {
     Mountable::Init();
-    targetPos = nullptr;
+    trace = false;
+    tracedState = kTurretIdle;
     fsm.Init(turretStates, kTurretIdle, this);
 }
 
-void Turret::CreateGeometry() {
-    SkeletonGeometry_Create(this);
-}
-
-void Turret::LoadDone() {
-    Mountable::LoadDone();
-    if (model && model->animation) model->animation->EnableCustomMatrices(true);
-    if (matrix) {
-        const OrnVector3 facing = matrix->GetZAxis() * -1.0f;
-        pitch = NyxMath_GetPitch(facing);
-        yaw = NyxMath_GetYaw(facing);
-    }
-}
-
-void Turret::Reset() {
+void TurretBase::Reset() {
     Mountable::Reset();
     active = true;
 }
 
-void Turret::Update() {
-    Mountable::Update();
-}
-
-void Turret::Message(OrnMessage* msg) {
+void TurretBase::Message(OrnMessage* msg) {
     switch (msg->id) {
     case kMsgEnterMountable:
         if (fsm.GetState() == kTurretIdle) fsm.SetState(this, kTurretMounted, true);
@@ -114,28 +83,58 @@ void Turret::Message(OrnMessage* msg) {
     }
 }
 
-void Turret::ProcessInput() {
+void TurretBase::ProcessInput() {
     const NyxInput* pad = gb.playerControlEnabled ? gb.input : gb.nullInput;
     if (!pad || (pad->stickX == 0.0f && pad->stickY == 0.0f)) return;
     ProcessTurretPY(pad->stickY, -pad->stickX);
 }
 
-void Turret::ProcessTurretPY(float pitchInput, float yawInput) {
-    const TurretDescriptor* t = Type();
-    pitch = Turret_SteerAngle(pitch, pitchInput, t->turnRate, t->minPitch, t->maxPitch,
-                              gUpdateTimeDelta);
-    yaw = Turret_SteerAngle(yaw, yawInput, t->turnRate, t->minYaw, t->maxYaw, gUpdateTimeDelta);
-    WriteNodeMatrix(false);
+void TurretBase::ProcessTurretPY(float pitchInput, float yawInput) {
+    const TurretBaseDescriptor* t = Type();
+    const float rate = SteerRate();
+    pitch = Turret_SteerAngle(pitch, pitchInput, rate, t->minPitch, t->maxPitch, gUpdateTimeDelta);
+    yaw = Turret_SteerAngle(yaw, yawInput, rate, t->minYaw, t->maxYaw, gUpdateTimeDelta);
+    TurnParts(false);
 }
 
-void Turret::Update_Firing() {
+void TurretBase::Update_Firing() {
     fsm.SetState(this, kTurretMounted, true);
 }
 
-void Turret::SetTurretPY(float newPitch, float newYaw) {
+void TurretBase::SetTurretPY(float newPitch, float newYaw) {
     pitch = newPitch;
     yaw = newYaw;
-    WriteNodeMatrix(true);
+    TurnParts(true);
+}
+
+void TurretDescriptor::Init() {
+    MountableDescriptor::Init();
+    turretNode = -1;
+    targetNode = -1;
+    turnRate = 0.5f;
+    minPitch = -0.3490658f;
+    maxPitch = 0.3490658f;
+    maxYaw = 1.0471976f;
+    minYaw = -1.0471976f;
+}
+
+void Turret::Init() {
+    TurretBase::Init();
+    targetPos = nullptr;
+}
+
+void Turret::CreateGeometry() {
+    SkeletonGeometry_Create(this);
+}
+
+void Turret::LoadDone() {
+    TurretBase::LoadDone();
+    if (model && model->animation) model->animation->EnableCustomMatrices(true);
+    if (matrix) {
+        const OrnVector3 facing = matrix->GetZAxis() * -1.0f;
+        pitch = NyxMath_GetPitch(facing);
+        yaw = NyxMath_GetYaw(facing);
+    }
 }
 
 void Turret::TrackTarget() {
@@ -145,7 +144,7 @@ void Turret::TrackTarget() {
     if (!NodeMatrix(n, true, &node)) return;
     const OrnVector3 current = node.GetZAxis() * -1.0f;
     const OrnVector3 aim = *targetPos + OrnVector3(0.0f, kAimRise, 0.0f);
-    const OrnVector3 wanted = UnitOrSame(aim - model->GetNodeWorldPosition(n));
+    const OrnVector3 wanted = Tools_NormaliseOrSame(aim - model->GetNodeWorldPosition(n));
     const OrnVector3 b = NyxMath_Smooth(current, wanted, kTrackRate, gUpdateTimeDelta);
     pitch = NyxMath_GetPitch(b);
     yaw = NyxMath_GetYaw(b);
@@ -180,6 +179,10 @@ void Turret::WriteNodeMatrix(bool worldAngles) {
         inverse.InverseSimple(&model->placement);
         r.Multiply3x3(&r, &inverse);
     }
+    TurnNode(n, r);
+}
+
+void Turret::TurnNode(int n, Matrix r) {
     const OrnVector4 o = model->animation->GetNodeOrigin(n);
     Matrix m = Matrix::identity;
     m.SetTranslation(OrnVector3(-o.x, -o.y, -o.z));

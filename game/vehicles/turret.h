@@ -7,37 +7,28 @@
 #include "engine/sound/nyxfader.h"
 #include "game/vehicles/mountable.h"
 
-// The turrets' states, shared by both bases: nobody at it, manned, one shot.
+// The turrets' states: nobody at it, manned, one shot.
 enum TurretState { kTurretIdle = 0, kTurretMounted = 1, kTurretFiring = 2 };
 
-// The turret's type: no keys of its own; a subclass's LoadDone sets its nodes and limits.
-class TurretDescriptor : public MountableDescriptor {
+// What both turret bases' types share: the pad's steering limits, which the subclass's Init
+// sets.
+class TurretBaseDescriptor : public MountableDescriptor {
   public:
-    int turretNode; // the node the turret turns; -1 none
-    int targetNode; // the muzzle node; -1 none
-    float turnRate; // pad steering: half turns per second at full stick
     float minPitch, maxPitch;
     float maxYaw, minYaw;
-
-    void Init() override;
 };
 
-// The pitch-and-yaw turret. Its turret node turns about its own origin by a custom node
-// matrix; its target node (the muzzle) says where shots leave and in which direction (the
-// node's +Z). It turns by the pad while manned (limited, eased), by SetTurretPY (world angles
-// at once, unlimited) or by TrackTarget (eased toward 60 above the target, unlimited). A model
-// without the named nodes is left untouched.
-class Turret : public Mountable {
+// The base of the gun emplacements: pitch and yaw, the three states (idle, manned, one shot)
+// on one state table whose entries the subclasses override, manning by 11 and leaving by 65,
+// and pad steering while manned (limited, eased). The subclass turns its parts to the angles.
+class TurretBase : public Mountable {
   public:
-    OrnVector3* targetPos; // what TrackTarget aims at, not owned; none after Init
-    float pitch, yaw;      // of the turret node, radians
+    float pitch, yaw; // radians; the subclass gives them their start
+    bool trace;       // the game's "trace" switch, off until a subclass reads it
+    int tracedState;  // the state last printed
 
     void Init() override;
-    // The prop's model gets the type's skeleton, whose node the turret turns.
-    void CreateGeometry() override;
-    void LoadDone() override;
     void Reset() override;
-    void Update() override;
     // 11 mans an idle turret, 65 leaves a manned one; either in the wrong state is dropped.
     void Message(OrnMessage* msg) override;
     virtual void ProcessInput();
@@ -52,7 +43,44 @@ class Turret : public Mountable {
     virtual void Update_Firing();
     virtual void Deinit_Firing() {}
 
+    // Sets the angles as world angles at once, unlimited.
     void SetTurretPY(float newPitch, float newYaw);
+    // Turns the parts to pitch and yaw: world angles (SetTurretPY) or the pad's.
+    virtual void TurnParts(bool worldAngles) = 0;
+    // The type's pad steering rate: half turns per second at full stick.
+    virtual float SteerRate() const = 0;
+
+    TurretBaseDescriptor* Type() const { return static_cast<TurretBaseDescriptor*>(descriptor); }
+
+    static const ImmediateFSM<Mountable>::State turretStates[3];
+};
+
+// The turret's type: no keys of its own; a subclass's LoadDone sets its nodes and limits.
+class TurretDescriptor : public TurretBaseDescriptor {
+  public:
+    int turretNode; // the node the turret turns; -1 none
+    int targetNode; // the muzzle node; -1 none
+    float turnRate; // pad steering: half turns per second at full stick
+
+    void Init() override;
+};
+
+// The pitch-and-yaw turret. Its turret node turns about its own origin by a custom node
+// matrix; its target node (the muzzle) says where shots leave and in which direction (the
+// node's +Z). It turns by the pad while manned, by SetTurretPY or by TrackTarget (eased toward
+// 60 above the target, unlimited). A model without the named nodes is left untouched.
+class Turret : public TurretBase {
+  public:
+    OrnVector3* targetPos; // what TrackTarget aims at, not owned; none after Init
+
+    void Init() override;
+    // The prop's model gets the type's skeleton, whose node the turret turns.
+    void CreateGeometry() override;
+    // Pitch and yaw from the placement's facing.
+    void LoadDone() override;
+    void TurnParts(bool worldAngles) override { WriteNodeMatrix(worldAngles); }
+    float SteerRate() const override { return Type()->turnRate; }
+
     void TrackTarget();
     // The muzzle node's world position; the model's position without the node.
     OrnVector3 GetTargetNodePos();
@@ -68,18 +96,16 @@ class Turret : public Mountable {
     bool NodeMatrix(int node, bool world, Matrix* out);
     // Writes the turret node's matrix from pitch and yaw: world angles, or the model's own.
     void WriteNodeMatrix(bool worldAngles);
-
-    static const ImmediateFSM<Mountable>::State turretStates[3];
+    // Writes node n's matrix: the rotation r about the node's own origin.
+    void TurnNode(int n, Matrix r);
 };
 
 // The harpoon turret's type: the muzzle reference point and the pad limits; a subclass's
 // LoadDone sets them.
-class TurretHarpoonDescriptor : public MountableDescriptor {
+class TurretHarpoonDescriptor : public TurretBaseDescriptor {
   public:
-    int nozzleRef;   // the muzzle reference point; -1 none
-    float turnSpeed; // half turns per second at full stick
-    float minPitch, maxPitch;
-    float maxYaw, minYaw;
+    int nozzleRef;    // the muzzle reference point; -1 none
+    float turnSpeed;  // half turns per second at full stick
     bool warnedParts; // a missing sub-object was reported for the type
 
     void Init() override;
@@ -90,36 +116,22 @@ class TurretHarpoonDescriptor : public MountableDescriptor {
 // to its sub-object once. Yaw 0 aims along -Z; a negative pitch aims upward. It keeps running
 // during cutscenes. A model without a part leaves that part alone; without the muzzle point
 // the muzzle is the pivot. Under the game's "trace" switch each change of state is printed.
-class TurretHarpoon : public Mountable {
+class TurretHarpoon : public TurretBase {
   public:
-    float pitch, yaw;
     Matrix headingMatrix;
     Matrix pitchMatrix;
     OrnVector3 headingOrigin;
     OrnVector3 pitchOrigin;
     int headingSub, pitchSub; // the parts' sub-object indices; -1 none
-    bool trace;               // the game's "trace" switch
-    int tracedState;          // the state last printed
 
     void Init() override;
     void LoadDone() override;
-    void Reset() override;
     void Update() override;
-    void Message(OrnMessage* msg) override;
-    virtual void ProcessInput();
-    virtual void ProcessTurretPY(float pitchInput, float yawInput);
-    virtual void Init_Idle() {}
-    virtual void Update_Idle() {}
-    virtual void Deinit_Idle() {}
-    virtual void Init_Mounted() {}
-    virtual void Update_Mounted() { ProcessInput(); }
-    virtual void Deinit_Mounted() {}
-    virtual void Init_Firing() {}
-    virtual void Update_Firing();
-    virtual void Deinit_Firing() {}
+    // The same matrices for world and pad angles.
+    void TurnParts(bool) override { SetMatricies(); }
+    float SteerRate() const override { return Type()->turnSpeed; }
 
     void SetMatricies();
-    void SetTurretPY(float newPitch, float newYaw);
     // The muzzle in the world: exact for a gun placed without rotation.
     OrnVector3 GetTargetNodePos();
     // The unit aim direction.
@@ -128,8 +140,6 @@ class TurretHarpoon : public Mountable {
     TurretHarpoonDescriptor* Type() const {
         return static_cast<TurretHarpoonDescriptor*>(descriptor);
     }
-
-    static const ImmediateFSM<Mountable>::State TurretHarpoonStates[3];
 };
 
 // The pulse-laser turret's type: pivot "z_pivot", muzzle "z_focuspoint", the pad limits at
@@ -158,8 +168,6 @@ class PulseLaserTurret : public Turret {
     NyxSoundPlayer soundPlayer;
     OrnVector3 restPoint; // 500 straight ahead, aimed at while asleep
     OrnVector3 aimPoint;  // where the target position points: the hero's, his duplicate's
-    bool trace;           // the game's "trace" switch
-    int tracedState;      // the state last printed
 
     void Init() override;
     bool LoadLine(OrnIniLine* line) override;

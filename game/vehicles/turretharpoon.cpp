@@ -16,11 +16,6 @@ namespace {
 const char* const kHeadingPart = "m_ClampGun_Heading";
 const char* const kPitchPart = "m_ClampGun_Pitch";
 
-typedef void (Mountable::*MountFn)();
-template <typename T> MountFn Slot(void (T::*fn)()) {
-    return static_cast<MountFn>(fn);
-}
-
 // out = translate(-origin), then rotation, then translate(origin).
 void AboutOrigin(Matrix* out, Matrix* rotation, const OrnVector3& origin) {
     Matrix m = Matrix::identity;
@@ -32,15 +27,6 @@ void AboutOrigin(Matrix* out, Matrix* rotation, const OrnVector3& origin) {
 }
 
 } // namespace
-
-const ImmediateFSM<Mountable>::State TurretHarpoon::TurretHarpoonStates[3] = {
-    {Slot(&TurretHarpoon::Init_Idle), Slot(&TurretHarpoon::Deinit_Idle),
-     Slot(&TurretHarpoon::Update_Idle), nullptr},
-    {Slot(&TurretHarpoon::Init_Mounted), Slot(&TurretHarpoon::Deinit_Mounted),
-     Slot(&TurretHarpoon::Update_Mounted), nullptr},
-    {Slot(&TurretHarpoon::Init_Firing), Slot(&TurretHarpoon::Deinit_Firing),
-     Slot(&TurretHarpoon::Update_Firing), nullptr},
-};
 
 void TurretHarpoonDescriptor::Init() {
     MountableDescriptor::Init();
@@ -54,7 +40,7 @@ void TurretHarpoonDescriptor::Init() {
 }
 
 void TurretHarpoon::Init() {
-    Mountable::Init();
+    TurretBase::Init();
     pitch = 0.0f;
     yaw = 0.0f;
     headingMatrix = Matrix::identity;
@@ -64,12 +50,10 @@ void TurretHarpoon::Init() {
     headingSub = -1;
     pitchSub = -1;
     trace = System_GetCommandLineParameter("trace", false) != nullptr;
-    tracedState = kTurretIdle;
-    fsm.Init(TurretHarpoonStates, kTurretIdle, this);
 }
 
 void TurretHarpoon::LoadDone() {
-    Mountable::LoadDone();
+    TurretBase::LoadDone();
     struct Part {
         const char* name;
         Matrix* local;
@@ -100,46 +84,9 @@ void TurretHarpoon::LoadDone() {
     groupMask &= ~u32(kMountCutsceneRestGroup);
 }
 
-void TurretHarpoon::Reset() {
-    Mountable::Reset();
-    active = true;
-}
-
 void TurretHarpoon::Update() {
-    Mountable::Update();
+    TurretBase::Update();
     if (trace) Turret_TraceState(this, fsm.GetState(), &tracedState);
-}
-
-void TurretHarpoon::Message(OrnMessage* msg) {
-    switch (msg->id) {
-    case kMsgEnterMountable:
-        if (fsm.GetState() == kTurretIdle) fsm.SetState(this, kTurretMounted, true);
-        break;
-    case kMsgLeaveMountable:
-        if (fsm.GetState() != kTurretIdle) fsm.SetState(this, kTurretIdle, true);
-        break;
-    default:
-        Mountable::Message(msg);
-        break;
-    }
-}
-
-void TurretHarpoon::ProcessInput() {
-    const NyxInput* pad = gb.playerControlEnabled ? gb.input : gb.nullInput;
-    if (!pad || (pad->stickX == 0.0f && pad->stickY == 0.0f)) return;
-    ProcessTurretPY(pad->stickY, -pad->stickX);
-}
-
-void TurretHarpoon::ProcessTurretPY(float pitchInput, float yawInput) {
-    const TurretHarpoonDescriptor* t = Type();
-    pitch = Turret_SteerAngle(pitch, pitchInput, t->turnSpeed, t->minPitch, t->maxPitch,
-                              gUpdateTimeDelta);
-    yaw = Turret_SteerAngle(yaw, yawInput, t->turnSpeed, t->minYaw, t->maxYaw, gUpdateTimeDelta);
-    SetMatricies();
-}
-
-void TurretHarpoon::Update_Firing() {
-    fsm.SetState(this, kTurretMounted, true);
 }
 
 void TurretHarpoon::SetMatricies() {
@@ -151,12 +98,6 @@ void TurretHarpoon::SetMatricies() {
     Matrix h = Matrix::identity;
     h.SetRotationYaw(yaw);
     AboutOrigin(&headingMatrix, &h, headingOrigin);
-}
-
-void TurretHarpoon::SetTurretPY(float newPitch, float newYaw) {
-    pitch = newPitch;
-    yaw = newYaw;
-    SetMatricies();
 }
 
 OrnVector3 TurretHarpoon::GetTargetNodePos() {

@@ -19,6 +19,7 @@
 #include "game/effects/gameparticles.h"
 #include "game/framework/gameglobals.h"
 #include "game/hero/dorvin.h"
+#include "game/physics/gametools.h"
 #include "game/triggers/eventmessage.h"
 
 namespace {
@@ -39,10 +40,6 @@ const int kLaunchSound = 258;
 const int kBurstSound = 264;
 const float kRumbleRangeSq = 9000000.0f;
 const float kShadowHalf = 100.0f;
-
-OrnVector3 Xyz(const OrnVector4& v) {
-    return OrnVector3(v.x, v.y, v.z);
-}
 
 } // namespace
 
@@ -134,7 +131,7 @@ void WaterCannonBall::Update() {
         ownerCollision->enabled = false;
     }
     NyxProp::Update();
-    OrnVector3 at = Xyz(position);
+    OrnVector3 at = Tools_Xyz(position);
     shadowHeight = kNoShadow;
     if (OrnWater_GetHeight(at, &waterHeight, kWaterSearch, kWaterSearch, nullptr)) {
         shadowHeight = waterHeight + kShadowOverWater;
@@ -150,7 +147,7 @@ void WaterCannonBall::Update() {
     case kBallFlying: {
         size = std::fmin(size + kGrowRate * dt, 1.0f);
         velocity.y -= kGravity * dt;
-        const OrnVector3 move = Xyz(velocity) * dt;
+        const OrnVector3 move = Tools_Xyz(velocity) * dt;
         OrnCollisionResult hit;
         hit.Init();
         if (OrnCollision_RayCollide(at, at + move, &hit, ORN_COLLISION_ALL, 0)) {
@@ -168,7 +165,7 @@ void WaterCannonBall::Update() {
             const OrnVector3 centre = (mount ? mount->GetTranslation() : hero->GetPosition()) +
                                       OrnVector3(0.0f, kHeroRise, 0.0f);
             const float limit = hero->mount ? kMountRadiusSq : kHeroRadiusSq;
-            if ((Xyz(position) - centre).MagnitudeSquared() < limit) {
+            if ((Tools_Xyz(position) - centre).MagnitudeSquared() < limit) {
                 hero->DamageDorvin(true, false);
                 if (trace) OSReport("ball: hero\n");
                 Die(false);
@@ -191,7 +188,7 @@ void WaterCannonBall::Update() {
     default:
         break;
     }
-    at = Xyz(position);
+    at = Tools_Xyz(position);
     OrnCollisionResult ground;
     ground.Init();
     if (OrnCollision_RayCollide(at, at - OrnVector3(0.0f, kGroundRay, 0.0f), &ground,
@@ -216,7 +213,7 @@ void WaterCannonBall::Die(bool inWater) {
     }
     size = 1.0f;
     state = kBallBursting;
-    OrnVector3 at = Xyz(position);
+    OrnVector3 at = Tools_Xyz(position);
     if (trace) OSReport("ball: %s\n", inWater ? "water" : "land");
     if (OrnParticleSystem* splash = gb.waterSplashParticleSystem) {
         for (int i = 0; i < kSplashParticles; i++) {
@@ -273,7 +270,7 @@ void WaterCannonBall::Draw() {
     if (burstInWater && state == kBallBursting) {
         if (splashModel) {
             splashModel->placement.SetIdentity();
-            splashModel->placement.SetTranslation(Xyz(position));
+            splashModel->placement.SetTranslation(Tools_Xyz(position));
             splashModel->SetLocalToWorldDirty();
             OrnScene_ModelDraw(splashModel, nullptr);
         }

@@ -12,24 +12,9 @@
 
 namespace {
 
-const float kTinySq = 0.000001f;
 const float kRibbonHalfWidth = 4.0f;
 const int kTubeVertices = 14;
 const OrnVector4 kLaserRed(1.0f, 0.0f, 0.0f, 1.0f);
-
-OrnVector3 Xyz(const OrnVector4& v) {
-    return OrnVector3(v.x, v.y, v.z);
-}
-
-OrnVector4 Xyzw(const OrnVector3& v, float w) {
-    return OrnVector4(v.x, v.y, v.z, w);
-}
-
-// The unit vector of v, or zero when v is (nearly) zero.
-OrnVector3 UnitOrZero(const OrnVector3& v) {
-    const float len2 = v.MagnitudeSquared();
-    return len2 > kTinySq ? v * (1.0f / std::sqrt(len2)) : OrnVector3(0.0f, 0.0f, 0.0f);
-}
 
 void WorldSpace() {
     if (View::pCurrentView) View::pCurrentView->SetLocalToWorldMatrix(nullptr);
@@ -51,22 +36,22 @@ void SearchLightObject::Init(float fullRange, float widthAtStart, float widthAtE
 
 bool SearchLightObject::RayTest(OrnProp* prop, float radius) {
     length = range;
-    const OrnVector3 from = Xyz(origin);
-    const OrnVector3 to = from + Xyz(direction) * range;
-    end = Xyzw(to, end.w);
+    const OrnVector3 from = Tools_Xyz(origin);
+    const OrnVector3 to = from + Tools_Xyz(direction) * range;
+    end = Tools_Xyzw(to, end.w);
     if (!prop || !prop->matrix) return false;
     GameCollisionResult hit;
     if (!Tools_RayToSphere(from, to, prop->matrix->GetTranslation(), radius, &hit)) return false;
     length *= hit.t;
-    end = Xyzw(hit.point, end.w);
+    end = Tools_Xyzw(hit.point, end.w);
     return true;
 }
 
 void SearchLightObject::Draw(Material* material) {
     if (material) material->Use();
     WorldSpace();
-    const OrnVector3 d = Xyz(direction);
-    const OrnVector3 side = UnitOrZero(OrnVector3(d.z, 0.0f, -d.x));
+    const OrnVector3 d = Tools_Xyz(direction);
+    const OrnVector3 side = Tools_NormaliseOrZero(OrnVector3(d.z, 0.0f, -d.x));
     const OrnVector3 up(0.0f, 1.0f, 0.0f);
     const float w0 = startWidth;
     const float w1 = range != 0.0f ? endWidth * length / range : 0.0f;
@@ -86,8 +71,8 @@ void SearchLightObject::Draw(Material* material) {
             return side * (1.8f * w);
         }
     };
-    const OrnVector3 from = Xyz(origin);
-    const OrnVector3 to = Xyz(end);
+    const OrnVector3 from = Tools_Xyz(origin);
+    const OrnVector3 to = Tools_Xyz(end);
     OrnPrimitive(kOrnPrimStrip, 0x10);
     OrnBegin(kTubeVertices);
     for (int i = 0; i < kTubeVertices / 2; i++) {
@@ -156,9 +141,9 @@ void LaserLight::Add(const OrnVector3& start, const OrnVector3& direction, float
                      const OrnVector4& colour) {
     if (!beams || top <= beams) return;
     top--;
-    top->start = Xyzw(start, 1.0f);
-    top->direction = Xyzw(direction, 0.0f);
-    top->end = Xyzw(start + direction * length, 1.0f);
+    top->start = Tools_Xyzw(start, 1.0f);
+    top->direction = Tools_Xyzw(direction, 0.0f);
+    top->end = Tools_Xyzw(start + direction * length, 1.0f);
     top->colour = colour;
 }
 
@@ -169,14 +154,14 @@ void LaserLight::Draw() {
     OrnPrimitive(kOrnPrimStrip, 0x10);
     const OrnVector3 xAxis(1.0f, 0.0f, 0.0f);
     for (const LaserBeam* b = top; b < limit; b++) {
-        const OrnVector3 s = Xyz(b->start);
-        const OrnVector3 e = Xyz(b->end);
-        const OrnVector3 d = Xyz(b->direction);
+        const OrnVector3 s = Tools_Xyz(b->start);
+        const OrnVector3 e = Tools_Xyz(b->end);
+        const OrnVector3 d = Tools_Xyz(b->direction);
         // The two ribbons' axes, A = x cross d and B = A cross d (the engine's Cross is
         // the negated product, so its operands are swapped).
-        const OrnVector3 unitA = UnitOrZero(Cross(d, xAxis));
+        const OrnVector3 unitA = Tools_NormaliseOrZero(Cross(d, xAxis));
         const OrnVector3 a = unitA * kRibbonHalfWidth;
-        const OrnVector3 c = UnitOrZero(Cross(d, unitA)) * kRibbonHalfWidth;
+        const OrnVector3 c = Tools_NormaliseOrZero(Cross(d, unitA)) * kRibbonHalfWidth;
         OrnBegin(8);
         OrnSetColour(b->colour);
         const struct {

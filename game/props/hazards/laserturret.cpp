@@ -24,7 +24,6 @@
 
 namespace {
 
-const float kTinySq = 0.000001f;
 const float kDefaultPathTime = 10.0f;
 const float kIdleBeamLength = 2200.0f;
 const float kIdleViewRange = 4500.0f;
@@ -49,17 +48,8 @@ const int kTrailPoints = 15;
 const float kBoundsGrowOrigin = 200.0f;
 const float kBoundsGrowExtent = 500.0f;
 
-OrnVector3 Xyz(const OrnVector4& v) {
-    return OrnVector3(v.x, v.y, v.z);
-}
-
 OrnVector4 Point(const OrnVector3& v) {
     return OrnVector4(v.x, v.y, v.z, 1.0f);
-}
-
-OrnVector3 UnitOrZero(const OrnVector3& v) {
-    const float len2 = v.MagnitudeSquared();
-    return len2 > kTinySq ? v * (1.0f / std::sqrt(len2)) : OrnVector3(0.0f, 0.0f, 0.0f);
 }
 
 float Distance(const OrnVector3& a, const OrnVector3& b) {
@@ -316,7 +306,7 @@ void LaserTurret::IdleInit() {
     for (int i = 0; i < pathCount; i++) {
         const OrnVector3 target = *waypoints[i].GetFirst();
         const OrnVector3 origin = BeamOrigin(i);
-        const OrnVector3 d = UnitOrZero(target - origin);
+        const OrnVector3 d = Tools_NormaliseOrZero(target - origin);
         beamStarts[i] = Point(origin);
         beamEnds[i] = Point(origin + d * kIdleBeamLength);
         const bool collide = collisionInfo.enabled;
@@ -324,7 +314,7 @@ void LaserTurret::IdleInit() {
         OrnCollisionResult hit;
         hit.Init();
         const bool struck =
-            OrnCollision_RayCollide(origin, Xyz(beamEnds[i]), &hit, ORN_COLLISION_ALL, 0);
+            OrnCollision_RayCollide(origin, Tools_Xyz(beamEnds[i]), &hit, ORN_COLLISION_ALL, 0);
         collisionInfo.enabled = collide;
         if (struck) {
             Queue(origin, d, Distance(origin, hit.point), nullptr);
@@ -343,14 +333,14 @@ void LaserTurret::IdleUpdate() {
     }
     for (int i = 0; i < pathCount; i++) {
         const OrnVector3 origin = BeamOrigin(i);
-        const OrnVector3 end = Xyz(beamEnds[i]);
-        const OrnVector3 d = UnitOrZero(end - origin);
-        float length = Distance(Xyz(beamStarts[i]), end);
+        const OrnVector3 end = Tools_Xyz(beamEnds[i]);
+        const OrnVector3 d = Tools_NormaliseOrZero(end - origin);
+        float length = Distance(Tools_Xyz(beamStarts[i]), end);
         GameCollisionResult hit;
         if (gb.hero &&
             Tools_RayToSphere(origin, end, HeroTestPoint(), gb.hero->movement.radius, &hit)) {
             HurtHero();
-            length = Distance(Xyz(beamStarts[i]), hit.point);
+            length = Distance(Tools_Xyz(beamStarts[i]), hit.point);
         }
         Queue(origin, d, length, nullptr);
     }
@@ -387,7 +377,7 @@ void LaserTurret::MoveUpdate() {
             target = paths[i].GetMeasure(progress, &NyxSpline_PositionMixer, nullptr);
         }
         const OrnVector3 origin = BeamOrigin(i);
-        const OrnVector3 d = UnitOrZero(target - origin);
+        const OrnVector3 d = Tools_NormaliseOrZero(target - origin);
         if (!IsBlock()) {
             headYaw = 1.570796f + NyxMath_GetYaw(d) - rotation.y;
             headPitch = NyxMath_GetPitch(d * -1.0f);
@@ -423,7 +413,7 @@ void LaserTurret::MoveUpdate() {
                 beamEnds[i] = Point(target);
             }
         }
-        OrnVector3 burnAt = Xyz(beamEnds[i]);
+        OrnVector3 burnAt = Tools_Xyz(beamEnds[i]);
         pathSounds[i].Update(kSoundBurn, true, true, nullptr, &burnAt, 0, -1);
     }
     const int running = Descriptor() && Descriptor()->subtype == 1 ? kSoundBlockMove : kSoundMove;

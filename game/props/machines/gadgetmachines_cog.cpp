@@ -25,6 +25,7 @@
 #include "game/framework/heromessages.h"
 #include "game/framework/projectilemessages.h"
 #include "game/hero/weapontarget.h"
+#include "game/physics/gametools.h"
 #include "game/props/machines/gadgetmachines.h"
 #include "game/props/switches/lever.h"
 
@@ -68,10 +69,6 @@ GumEffectInit gGateGum[] = {
     {{nullptr, nullptr, nullptr, nullptr}, {}},
 };
 #undef GATE_OFFSETS
-
-float Clamp(float v, float lo, float hi) {
-    return std::min(std::max(v, lo), hi);
-}
 
 OrnCollisionManager* Collision() {
     return gb.collisionManager;
@@ -159,7 +156,7 @@ void GumMachine::StepState(float dt) {
         }
         break;
     case kGumSlowing:
-        timer = Clamp(timer - dt, 0.0f, kStartStopTime);
+        timer = Tools_Clamp(timer - dt, 0.0f, kStartStopTime);
         phase = 0.5f * kPi * timer;
         speed = std::sin(phase);
         if (timer <= 0.0f) {
@@ -170,7 +167,7 @@ void GumMachine::StepState(float dt) {
         }
         break;
     case kGumSettling:
-        phase = Clamp(phase + 2.0f * kPi * dt, 0.0f, 2.0f * kPi);
+        phase = Tools_Clamp(phase + 2.0f * kPi * dt, 0.0f, 2.0f * kPi);
         speed = amplitude * std::sin(-phase);
         if (phase >= 2.0f * kPi) {
             amplitude *= kRockDecay;
@@ -195,14 +192,14 @@ void GumMachine::StepState(float dt) {
         }
         break;
     case kGumRockingBack:
-        timer = Clamp(timer - dt, 0.0f, kSnapToStartTime);
+        timer = Tools_Clamp(timer - dt, 0.0f, kSnapToStartTime);
         if (timer > 0.0f) {
             speed = kRockLeast * std::sin(0.5f * kPi * timer);
             amplitude = kRockLeast;
             phase = kPi;
             break;
         }
-        phase = Clamp(phase + 2.0f * kPi * dt, 0.0f, 2.0f * kPi);
+        phase = Tools_Clamp(phase + 2.0f * kPi * dt, 0.0f, 2.0f * kPi);
         speed = amplitude * std::sin(phase);
         if (phase >= 2.0f * kPi) {
             amplitude /= kRockDecay;
@@ -245,7 +242,7 @@ void GumMachine::StepState(float dt) {
     }
     AfterStep(dt);
     SetAnimSpeed(animScript, speed);
-    const float s = Clamp(speed, 0.0f, 1.0f);
+    const float s = Tools_Clamp(speed, 0.0f, 1.0f);
     sound.Update(kSoundMachineRunning, true, true, this, nullptr, 0, int(255.0f * s));
     if (sound.voice) NyxSound_SetPitch(sound.voice, s);
 }

@@ -20,6 +20,7 @@
 #include "game/framework/gameglobals.h"
 #include "game/framework/projectilemessages.h"
 #include "game/hero/weapontarget.h"
+#include "game/physics/gametools.h"
 #include "game/props/movers/moveregion.h"
 
 namespace {
@@ -71,10 +72,6 @@ const ImmediateFSM<Basketball>::State kBasketballStates[] = {
     {nullptr, nullptr, nullptr, nullptr},
     {&Basketball::IdleInit, nullptr, &Basketball::IdleUpdate, nullptr},
 };
-
-OrnVector3 Xyz(const OrnVector4& v) {
-    return OrnVector3(v.x, v.y, v.z);
-}
 
 // The prop's own collision off while it looks round; back as it was afterwards.
 struct OwnCollisionOff {
@@ -197,7 +194,7 @@ void MoveableProp::Deinit() {
 void MoveableProp::Update() {
     NyxProp::Update();
     movedThisFrame = false;
-    if (velocity.x != 0.0f || velocity.y != 0.0f || velocity.z != 0.0f) Move(Xyz(velocity));
+    if (velocity.x != 0.0f || velocity.y != 0.0f || velocity.z != 0.0f) Move(Tools_Xyz(velocity));
     if (moveRegion) moveRegion->Update(attached);
     const MoveablePropDescriptor* type = Descriptor();
     const float k = std::min(0.5f * type->damping * gUpdateTimeDelta, 1.0f);
@@ -207,7 +204,7 @@ void MoveableProp::Update() {
         velocity.z -= velocity.z * k;
     }
     if (type->blowable) {
-        const bool sliding = Xyz(velocity).MagnitudeSquared() > kSlideSpeedSquared;
+        const bool sliding = Tools_Xyz(velocity).MagnitudeSquared() > kSlideSpeedSquared;
         slideSound.Update(kSoundSlide, true, sliding, this, nullptr, 0, -1);
     }
     EmitSparkles();

@@ -19,6 +19,7 @@
 #include "game/framework/heromessages.h"
 #include "game/framework/projectilemessages.h"
 #include "game/framework/shieldmessage.h"
+#include "game/physics/gametools.h"
 
 namespace {
 
@@ -59,10 +60,6 @@ const ImmediateFSM<ThrowableProp>::State kThrowablePropStates[] = {
 };
 
 const char* const kStateNames[] = {"Idle", "Throw", "Death", "DieAndDisable"};
-
-OrnVector3 Xyz(const OrnVector4& v) {
-    return OrnVector3(v.x, v.y, v.z);
-}
 
 void Strike(OrnProp* prop) {
     if (!prop) return;
@@ -224,7 +221,7 @@ void ThrowableProp::SetLocalToWorldMatrixFromNode(Model* thrower, int node) {
 
 void ThrowableProp::ThrowInit() {
     const int sub = Subtype();
-    movement.vel = NormalOrZero(Xyz(throwAim)) * throwSpeed;
+    movement.vel = NormalOrZero(Tools_Xyz(throwAim)) * throwSpeed;
     const bool fromHand = sub == kThrowableBall || sub == kThrowableBerry;
     movement.pos =
         fromHand ? HandPoint() : (model ? model->placement.GetTranslation() : movement.pos);
@@ -260,7 +257,7 @@ void ThrowableProp::FlyBroom() {
     {
         CollisionOff own(&collisionInfo);
         CollisionOff thrower(throwerCollisionInfo);
-        const OrnVector3 ahead = movement.pos + NormalOrZero(Xyz(throwAim)) * kBroomLookAhead;
+        const OrnVector3 ahead = movement.pos + NormalOrZero(Tools_Xyz(throwAim)) * kBroomLookAhead;
         OrnCollisionResult hit;
         hit.Init();
         if (OrnCollision_RayCollide(movement.pos, ahead, &hit, ORN_COLLISION_ALL, 0)) {
@@ -270,7 +267,7 @@ void ThrowableProp::FlyBroom() {
     }
     StepPhysics(true, 0.0f);
     const bool landed = Landed(movement);
-    PlaceModel(landed ? Xyz(lastPosition) : movement.pos, true);
+    PlaceModel(landed ? Tools_Xyz(lastPosition) : movement.pos, true);
     if (landed) stateMachine.SetState(this, kThrowableDeath);
 }
 
@@ -279,7 +276,7 @@ void ThrowableProp::FlyHat() {
     if (movement.contactFlags & kContactWall) movement.vel.x = movement.vel.z = 0.0f;
     yaw += kHatSpin;
     const bool ground = (movement.contactFlags & kContactGround) != 0;
-    PlaceModel(Landed(movement) ? Xyz(lastPosition) : movement.pos, false);
+    PlaceModel(Landed(movement) ? Tools_Xyz(lastPosition) : movement.pos, false);
     if (ground) stateMachine.SetState(this, kThrowableDeath);
 }
 
@@ -331,7 +328,7 @@ void ThrowableProp::Throw() {
 void ThrowableProp::CharacterCheck() {
     OrnSceneManager* scene = gb.sceneManager;
     if (!scene) return;
-    OrnVector3 start = Xyz(lastPosition);
+    OrnVector3 start = Tools_Xyz(lastPosition);
     const OrnVector3 travel = movement.pos - start;
     OrnVector3 mid = start + travel * 0.5f;
     GameCollisionResult result{};
@@ -457,7 +454,7 @@ void ThrowableProp::Puffs(int count, const OrnVector3& at, const OrnVector4& siz
 
 void ThrowableProp::SendBack() {
     const float speed = movement.vel.Magnitude();
-    movement.vel = NormalOrZero(Xyz(throwAim)) * -speed;
+    movement.vel = NormalOrZero(Tools_Xyz(throwAim)) * -speed;
 }
 
 void ThrowableProp::OnGust(Message_ProjectileCollisionTest* msg) {

@@ -18,6 +18,7 @@
 #include "game/framework/gameglobals.h"
 #include "game/gadgets/weapon.h"
 #include "game/hero/dorvin.h"
+#include "game/physics/gametools.h"
 #include "game/props/platforms/platform.h"
 
 namespace {
@@ -48,12 +49,6 @@ bool HeroDying() {
 
 float DistanceSquared(const OrnVector3& a, const OrnVector3& b) {
     return (a - b).MagnitudeSquared();
-}
-
-OrnVector3 UnitOrZero(OrnVector3 v) {
-    if (v.MagnitudeSquared() <= 1e-6f) return OrnVector3(0.0f, 0.0f, 0.0f);
-    v.Normalise();
-    return v;
 }
 
 } // namespace
@@ -317,8 +312,8 @@ void Platform::UpdateGustBusterControl() {
     if (wasRidden) {
         wasRidden = false;
         waypoints.SetNearest(movement.pos, false);
-        movement.vel =
-            UnitOrZero(*waypoints.GetCurr() - movement.pos) * (kDriftSpeed * gUpdateTimeDelta);
+        movement.vel = Tools_NormaliseOrZero(*waypoints.GetCurr() - movement.pos) *
+                       (kDriftSpeed * gUpdateTimeDelta);
         movement.accel = OrnVector3(0.0f, 0.0f, 0.0f);
         movement.drag = 0.0f;
         gustWaitTimer = 1.0f;
@@ -338,7 +333,7 @@ void Platform::UpdateGustBusterControl() {
     const OrnVector3 to = *waypoints.GetCurr() - movement.pos;
     movement.vel = to.MagnitudeSquared() <= 1e-6f
                        ? OrnVector3(0.0f, 0.0f, 0.0f)
-                       : UnitOrZero(to) * (kDriftSpeed * gUpdateTimeDelta);
+                       : Tools_NormaliseOrZero(to) * (kDriftSpeed * gUpdateTimeDelta);
     movement.accel = OrnVector3(0.0f, 0.0f, 0.0f);
     const u32 flags = movement.collisionFlags;
     movement.collisionFlags &= ~u32(1);

@@ -127,13 +127,7 @@ void RestartProp::Init() {
 
 bool RestartProp::LoadLine(OrnIniLine* line) {
     if (NyxProp::LoadLine(line)) return true;
-    if (line->IsField("CameraPos")) {
-        OrnIni* ini = line->owner;
-        for (OrnIniLine* l = ini->GetSubLine(line); l; l = ini->PeekNextLine(l))
-            l->LoadVector3("pos", &cameraPosition);
-        ini->currentLine = line;
-        return true;
-    }
+    if (Tools_LoadCameraPos(line, &cameraPosition)) return true;
     return line->LoadBool("bActive", &bActive);
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <limits>
 
 #include "console/os/os.h"
 #include "engine/scene/prop.h"
@@ -93,6 +94,37 @@ TEST(ToolsTime, SecondsCountMonthsAsThirtyDaysWithoutTheYear) {
     EXPECT_EQ(Tools_GetTimeInSeconds(),
               3u * 2592000u + 15u * 86400u + 10u * 3600u + 20u * 60u + 30u);
     Host_Settings().fixedStep = fixed;
+}
+
+// A direction from a vector that is too short, or holds a NaN, is no direction at all: callers
+// aim and steer with it, so it must never pass the NaN on.
+TEST(ToolsNormalise, ShortAndNanVectorsGiveZeroOrThemselves) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        OrnVector3 in;
+        OrnVector3 orZero;
+        OrnVector3 orSame;
+    };
+    const Case cases[] = {
+        {OrnVector3(3.0f, 0.0f, 4.0f), OrnVector3(0.6f, 0.0f, 0.8f), OrnVector3(0.6f, 0.0f, 0.8f)},
+        {OrnVector3(0.0f, 0.0005f, 0.0f), OrnVector3(0.0f, 0.0f, 0.0f),
+         OrnVector3(0.0f, 0.0005f, 0.0f)},
+        {OrnVector3(0.0f, 0.0f, 0.0f), OrnVector3(0.0f, 0.0f, 0.0f), OrnVector3(0.0f, 0.0f, 0.0f)},
+    };
+    for (const Case& c : cases) {
+        const OrnVector3 z = Tools_NormaliseOrZero(c.in);
+        const OrnVector3 s = Tools_NormaliseOrSame(c.in);
+        EXPECT_NEAR(z.x, c.orZero.x, 1e-6f);
+        EXPECT_NEAR(z.y, c.orZero.y, 1e-6f);
+        EXPECT_NEAR(z.z, c.orZero.z, 1e-6f);
+        EXPECT_NEAR(s.x, c.orSame.x, 1e-6f);
+        EXPECT_NEAR(s.y, c.orSame.y, 1e-6f);
+        EXPECT_NEAR(s.z, c.orSame.z, 1e-6f);
+    }
+    const OrnVector3 z = Tools_NormaliseOrZero(OrnVector3(nan, 1.0f, 0.0f));
+    EXPECT_EQ(z.x, 0.0f);
+    EXPECT_EQ(z.y, 0.0f);
+    EXPECT_EQ(z.z, 0.0f);
 }
 
 // Floors and water side by side, one strip of the world per case. Probes keep off the
