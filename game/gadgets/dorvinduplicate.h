@@ -53,9 +53,8 @@ class DorvinDuplicate : public Character {
     };
 
     float fallStartHeight;
-    OrnProp* platform; // the platform it rides, null when none
-    int jumpPhase;     // 0 take-off, 1 rising, 2 descending, 3 landing
-    int jumpGrace;     // updates in which a jump is still taken after leaving the ground
+    int jumpPhase; // 0 take-off, 1 rising, 2 descending, 3 landing
+    int jumpGrace; // updates in which a jump is still taken after leaving the ground
     bool onSlippery;
     Material* effectMaterials[kMaxMaterials]; // "fx_Matrix", owned
     Material* bodyMaterials[kMaxMaterials];   // the hero's own, not owned; null when missing

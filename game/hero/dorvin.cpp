@@ -891,37 +891,7 @@ bool Dorvin::IsInvincible() {
 
 void Dorvin::UpdatePlatforms() {
     if (GetState() == kDorvinShimmy || GetState() == kDorvinShimmyPullUp) return;
-    const OrnVector3 pos = GetPosition();
-    OrnCollisionResult hit;
-    hit.Init();
-    OrnProp* under = nullptr;
-    if (OrnCollision_SweepSphereCollide(pos + OrnVector3(0.0f, 50.0f, 0.0f),
-                                        pos - OrnVector3(0.0f, 50.0f, 0.0f), movement.radius * 0.5f,
-                                        &hit, ORN_COLLISION_ALL, 0) &&
-        hit.info)
-        under = hit.info->owner;
-    if (under == this) under = nullptr;
-    if (platform && platform != under) PlatformDetach();
-    if (under && under != platform) PlatformAttach(under);
-}
-
-void Dorvin::PlatformAttach(OrnProp* prop) {
-    platform = prop;
-    Message_Platform m;
-    m.id = kMsgPlatformAttach;
-    m.hero = this;
-    m.zero = 0;
-    prop->Message(&m);
-}
-
-void Dorvin::PlatformDetach() {
-    if (!platform) return;
-    Message_Platform m;
-    m.id = kMsgPlatformDetach;
-    m.hero = this;
-    m.zero = 0;
-    platform->Message(&m);
-    platform = nullptr;
+    RidePlatform(PlatformUnder(GetPosition(), 50.0f));
 }
 
 bool Dorvin::IsInCollision() {

@@ -127,13 +127,8 @@ struct Message_CharacterCollision : OrnMessage {
     Character* sender; // null for the projectile test
     u32* result;
 };
-// The messages the hero sends: to a moving platform he steps on (117) and off (118), with the
-// rider (the hero) and a zero word; to the current minigame prop when he starts it (80, bare).
+// The message the hero sends to the current minigame prop when he starts it (80, bare).
 enum { kMsgMiniGameStart = 80 };
-struct Message_Platform : OrnMessage {
-    OrnProp* hero; // the rider
-    int zero;
-};
 
 class Dorvin : public Character {
   public:
@@ -216,7 +211,6 @@ class Dorvin : public Character {
     OrnProp* rideProp;
     OrnProp* mineCart;
     OrnProp* iceBlock;
-    OrnProp* platform;
     OrnProp* pushPullProp;
     OrnProp* lastLadderOwner;
     OrnVector4 cartHeadProbe, cartBodyProbe;
@@ -302,9 +296,9 @@ class Dorvin : public Character {
     void CollideWithProjectiles();
     // Whether a hit would be ignored now.
     bool IsInvincible();
+    // Rides what is under him (probed from 50 above his feet); not while he shimmies, when the
+    // ledge's owner carries him.
     void UpdatePlatforms();
-    void PlatformAttach(OrnProp* prop);
-    void PlatformDetach();
     bool IsInCollision();
     bool IsInBubble() const { return GetState() == kDorvinBubbleRoll; }
     void SetLVEAnim(QW_Anim* loop, QW_Anim* entry, float speed);
