@@ -15,7 +15,6 @@
 #include "game/bosses/zorvanmessages.h"
 #include "game/framework/gameglobals.h"
 #include "game/framework/heromessages.h"
-#include "game/hero/dorvin.h"
 #include "game/physics/gametools.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "game/demo/demobiter.h"
 
 #include "engine/scene/propdescriptor.h"
-#include "game/hero/dorvin.h"
+#include "game/hero/herocontact.h"
 
 namespace {
 const float kBiteReach = 250.0f;

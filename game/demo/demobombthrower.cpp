@@ -1,3 +1,4 @@
+#include "game/framework/character.h"
 #include "game/demo/demobombthrower.h"
 
 #include "console/os/os.h"
@@ -8,7 +9,6 @@
 #include "game/bosses/waterarenamessages.h"
 #include "game/framework/gameglobals.h"
 #include "game/framework/heromessages.h"
-#include "game/hero/dorvin.h"
 #include "game/triggers/eventmessage.h"
 
 void DemoBombThrower::Init() {
@@ -49,7 +49,7 @@ void DemoBombThrower::Update() {
     if (untilThrow > 0.0f) return;
     untilThrow += kDemoBombInterval;
     bomb->Show();
-    bomb->Throw(gb.hero->GetPosition());
+    bomb->Throw(gb.HeroCharacter()->GetPosition());
 }
 
 void DemoBombThrower::Message(OrnMessage* message) {

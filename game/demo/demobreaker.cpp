@@ -1,3 +1,4 @@
+#include "game/framework/character.h"
 #include "game/demo/demobreaker.h"
 
 #include <cstring>
@@ -5,7 +6,6 @@
 #include "console/os/os.h"
 #include "engine/core/ini.h"
 #include "game/framework/gameglobals.h"
-#include "game/hero/dorvin.h"
 #include "game/props/shatterable.h"
 
 namespace {
@@ -57,7 +57,7 @@ void DemoBreaker::Reset() {
 
 void DemoBreaker::Update() {
     NyxProp::Update();
-    const OrnProp* hero = gb.hero;
+    const OrnProp* hero = gb.HeroCharacter();
     bool near = false;
     if (hero && hero->matrix) {
         const OrnVector3 d = hero->matrix->GetTranslation() - matrix->GetTranslation();

@@ -18,7 +18,6 @@
 #include "game/cutscene/trelliplayer.h"
 #include "game/framework/gameglobals.h"
 #include "game/framework/shadownodes.h"
-#include "game/hero/dorvin.h"
 
 namespace {
 

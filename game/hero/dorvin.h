@@ -15,6 +15,8 @@
 #include "game/framework/projectilemessages.h"
 #include "game/gadgets/dorvinduplicate.h"
 #include "game/gadgets/weapon.h"
+#include "game/hero/hero.h"
+#include "game/hero/herocontact.h"
 #include "game/hero/heroridefaces.h"
 #include "game/hero/herozorvanface.h"
 
@@ -111,22 +113,6 @@ struct Message_CutsceneTransition : OrnMessage {
     Message_CutsceneTransition() : OrnMessage{kMsgDorvinCutsceneTransition}, starting(false) {}
 };
 
-// The contact test the hero sends to enemies and projectiles near him (id 2). A receiver that
-// hits makes the word behind `result` non-zero; a projectile instead points `result` at its own
-// hit record.
-enum { kMsgCharacterCollision = 2 };
-struct ProjectileHitRecord {
-    u32 hit;     // non-zero: the projectile hit
-    u32 push;    // non-zero: the projectile pushes what it hits
-    float pushX; // the push direction's X and Z
-    float pushZ;
-};
-struct Message_CharacterCollision : OrnMessage {
-    OrnVector3* point;
-    float radius;
-    Character* sender; // null for the projectile test
-    u32* result;
-};
 // The message the hero sends to the current minigame prop when he starts it (80, bare).
 enum { kMsgMiniGameStart = 80 };
 
@@ -563,9 +549,8 @@ void Dorvin_Shift(Dorvin& hero, const OrnVector3& d);
 // The logical button that grabs (and pushes and pulls).
 enum { kDorvinGrabButton = 4 };
 
-// The logical button that jumps, and whether a button went down since the input's last update.
+// The logical button that jumps (Dorvin_ButtonNewlyPressed, of his face, reads it).
 enum { kDorvinJumpButton = 5 };
-bool Dorvin_ButtonNewlyPressed(const NyxInput* in, int button);
 
 // The walking gait's entry of anm and its playback speed, for r = |velocity| / 500, whether
 // the stick asks for any speed, and the number of figures clinging to him.
@@ -574,9 +559,6 @@ int Dorvin_WalkAnim(float wanted, float r, int clinging, float* speed);
 // Whether the hero is drawn this frame: always without invulnerability; a slow blink (bit 1
 // of the counter) above 1 second, a fast blink (bit 0) at or below it.
 bool Dorvin_BlinkVisible(float invulnerableTime, int blinkCounter);
-// A "CameraPos" block: its last "pos" with three numbers goes to out (w 0); other lines are
-// warned about (as who's) and skipped. False for any other line.
-bool Dorvin_LoadCameraPos(OrnIniLine* line, const char* who, OrnVector4* out);
 
 // ---- Targeting and look-at: the node frames ----
 // The gadget arm's rotation for a direction from the target in model space: X axis

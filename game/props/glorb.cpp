@@ -12,7 +12,7 @@
 #include "game/framework/character.h"
 #include "game/framework/gameglobals.h"
 #include "game/framework/projectilemessages.h"
-#include "game/hero/dorvin.h"
+#include "game/hero/herocontact.h"
 #include "game/hero/rusko.h"
 #include "game/hero/weapontarget.h"
 #include "game/props/shatterable.h"

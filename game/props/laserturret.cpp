@@ -1,3 +1,4 @@
+#include "game/framework/character.h"
 #include "game/props/laserturret.h"
 
 #include <cmath>
@@ -17,7 +18,7 @@
 #include "game/effects/sparkclock.h"
 #include "game/framework/gameglobals.h"
 #include "game/framework/skeletongeometry.h"
-#include "game/hero/dorvin.h"
+#include "game/hero/hero.h"
 #include "game/physics/gametools.h"
 #include "game/props/laserlight.h"
 
@@ -68,11 +69,11 @@ float Distance(const OrnVector3& a, const OrnVector3& b) {
 }
 
 OrnVector3 HeroTestPoint() {
-    return gb.hero->GetPosition() + OrnVector3(0.0f, kHeroTestRise, 0.0f);
+    return gb.HeroCharacter()->GetPosition() + OrnVector3(0.0f, kHeroTestRise, 0.0f);
 }
 
 void HurtHero() {
-    if (!gb.hero->shield.active) gb.hero->DamageDorvin(false, false);
+    Hero_Hurt(kHeroHurtSparedByShield);
 }
 
 void Queue(const OrnVector3& start, const OrnVector3& d, float length, const OrnVector4* colour) {
@@ -309,7 +310,7 @@ OrnVector3 LaserTurret::BeamOrigin(int path) {
 bool LaserTurret::Viewer(OrnVector3* at) const {
     if (Cutscene::GetCameraEye(*at)) return true;
     if (!gb.hero) return false;
-    *at = gb.hero->GetPosition();
+    *at = gb.HeroCharacter()->GetPosition();
     return true;
 }
 
@@ -348,8 +349,8 @@ void LaserTurret::IdleUpdate() {
         const OrnVector3 d = UnitOrZero(end - origin);
         float length = Distance(Xyz(beamStarts[i]), end);
         GameCollisionResult hit;
-        if (gb.hero &&
-            Tools_RayToSphere(origin, end, HeroTestPoint(), gb.hero->movement.radius, &hit)) {
+        if (gb.hero && Tools_RayToSphere(origin, end, HeroTestPoint(),
+                                         gb.HeroCharacter()->movement.radius, &hit)) {
             HurtHero();
             length = Distance(Xyz(beamStarts[i]), hit.point);
         }
@@ -417,7 +418,8 @@ void LaserTurret::MoveUpdate() {
             }
             Queue(origin, d, reach, colour);
             if (drawParticles) {
-                if (gb.hero && Distance(target, gb.hero->GetPosition()) < kHeroTestReach) {
+                if (gb.hero &&
+                    Distance(target, gb.HeroCharacter()->GetPosition()) < kHeroTestReach) {
                     DoGroundEffect(target);
                     DoBurnEffect(target, OrnVector3(0.0f, 1.0f, 0.0f), i);
                 }
@@ -459,7 +461,8 @@ bool LaserTurret::DoDorvinCollisionCheck(const OrnVector3& target, const OrnVect
     const OrnVector3 at = HeroTestPoint();
     if (Distance(target, at) >= kHeroTestReach) return false;
     GameCollisionResult hit;
-    if (!Tools_RayToSphere(from, to, at, gb.hero->movement.radius + kHeroTestMargin, &hit))
+    if (!Tools_RayToSphere(from, to, at, gb.HeroCharacter()->movement.radius + kHeroTestMargin,
+                           &hit))
         return false;
     *hitPoint = hit.point;
     return true;

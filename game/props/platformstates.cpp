@@ -13,10 +13,11 @@
 #include "engine/render/model.h"
 #include "engine/render/view.h"
 #include "engine/scene/scenemanager.h"
+#include "game/framework/character.h"
 #include "game/effects/gameparticles.h"
 #include "game/framework/gameglobals.h"
 #include "game/gadgets/weapon.h"
-#include "game/hero/dorvin.h"
+#include "game/hero/hero.h"
 #include "game/props/platform.h"
 
 namespace {
@@ -39,12 +40,12 @@ const float kRumbleSeconds = 0.5f;
 const int kLevelW2c = 3;
 const int kLevelW6c = 12;
 
-Dorvin* Hero() {
-    return gb.hero;
+Character* Hero() {
+    return gb.HeroCharacter();
 }
 
 bool HeroDying() {
-    return Hero() && Hero()->IsInDieState();
+    return Hero_IsInDieState();
 }
 
 float DistanceSquared(const OrnVector3& a, const OrnVector3& b) {
@@ -224,7 +225,7 @@ void Platform::UpdatePaused() {
     if (pauseTimer < pauseAtWaypointTime) return;
     if (domeCollision) {
         SetCageActive(true);
-        const bool caught = Hero() && Hero()->IsInCollision();
+        const bool caught = Hero() && Hero()->movement.IsInCollision(nullptr);
         if (!caught) SetState(kPlatformMoving);
         SetCageActive(false);
         return;
@@ -286,11 +287,11 @@ void Platform::UpdateGustBusterControl() {
         collisionInfo.enabled = false;
         movement.Update();
         collisionInfo.enabled = was;
-        Dorvin* hero = Hero();
+        Character* hero = Hero();
         movement.accel = OrnVector3(0.0f, 0.0f, 0.0f);
-        if (hero && hero->currentWeapon == kGustSlot && hero->matrix) {
+        if (hero && Hero_WeaponSlot() == kGustSlot && hero->matrix) {
             const OrnVector3 facing = hero->matrix->GetZAxis();
-            const NyxInput* in = hero->GetInput();
+            const NyxInput* in = Hero_Input();
             const bool held = in && in->current[kGustHeldButton] != 0.0f;
             if (held) {
                 movement.accel = facing * (kGustHeldPush * gUpdateTimeDelta);
@@ -298,7 +299,7 @@ void Platform::UpdateGustBusterControl() {
             } else {
                 const bool pressed = in && in->current[kGustShotButton] != 0.0f &&
                                      in->previous[kGustShotButton] == 0.0f;
-                Weapon* gadget = hero->WeaponInHand();
+                Weapon* gadget = Hero_WeaponInHand();
                 if (pressed && gadget && gadget->EnoughBatteryPowerToFire(1) &&
                     gadget->CanFire(1)) {
                     movement.accel = facing * (kGustShotPush * gUpdateTimeDelta);

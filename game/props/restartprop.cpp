@@ -1,3 +1,4 @@
+#include "game/framework/character.h"
 #include "game/props/restartprop.h"
 
 #include <cmath>
@@ -15,7 +16,6 @@
 #include "game/effects/bubbles.h"
 #include "game/effects/gameparticles.h"
 #include "game/framework/gameglobals.h"
-#include "game/hero/dorvin.h"
 #include "game/physics/gametools.h"
 #include "game/savegame/autosave.h"
 #include "game/triggers/eventmessage.h"
@@ -226,9 +226,10 @@ void RestartProp::Activate() {
         restart.restartPosition = RestartPosition();
         restart.cameraPosition = cameraPosition;
         if (gb.sceneManager)
-            gb.sceneManager->SendMessageToProp(gb.hero, &restart, 0, nullptr, 0.0f, nullptr);
+            gb.sceneManager->SendMessageToProp(gb.HeroCharacter(), &restart, 0, nullptr, 0.0f,
+                                               nullptr);
         else
-            gb.hero->Message(&restart);
+            gb.HeroCharacter()->Message(&restart);
     }
     state = kActivating;
     OSReport("checkpoint %d activated\n", id);
