@@ -119,14 +119,16 @@ enum { kMsgMiniGameStart = 80 };
 class Dorvin : public Character {
   public:
     // ---- gadgets ----
-    int weaponAnimSet; // which animation of an entry SetAnim plays: 0 plain, 1 gun, 2 sword
-    int currentWeapon; // slot 0 to 4 of the gadget in hand, -1 none
+    struct Gadget {
+        int weaponAnimSet;  // which animation of an entry SetAnim plays: 0 plain, 1 gun, 2 sword
+        int currentWeapon;  // slot 0 to 4 of the gadget in hand, -1 none
+        Weapon* weapons[5]; // all null when noGadgets
+        u8 noGadgets;       // level "w6b": no gadget is made
+        u8 weaponsDisabled;
+        int weaponBeforeDisable;
+        u8 weaponHidden; // the body animation has no variant for the gadget in hand
+    } gadget;
     int weaponNode, headNode, handNode, hairNode, bicepNode, headAnimsNode, rootNode, worldNode;
-    Weapon* weapons[5]; // all null when noGadgets
-    u8 noGadgets;       // level "w6b": no gadget is made
-    u8 weaponsDisabled;
-    int weaponBeforeDisable;
-    u8 weaponHidden; // the body animation has no variant for the gadget in hand
     OrnVector4 lookDir, lookTargetDir, aimDir;
 
     // ---- animation layers ----
@@ -192,24 +194,24 @@ class Dorvin : public Character {
     // The clinging figures' record, which the boss fights hand him; null: none cling.
     ZorVanClingFace* zorVanCling;
 
-    // ---- rides, grabs and platforms ----
-    MountableFace* mount; // what he rides or mans; null on foot
-    OrnProp* rideProp;
-    OrnProp* mineCart;
-    OrnProp* iceBlock;
-    OrnProp* pushPullProp;
-    OrnProp* lastLadderOwner;
-    OrnVector4 cartHeadProbe, cartBodyProbe;
+    // ---- rides ----
+    struct Ride {
+        MountableFace* mount; // what he rides or mans; null on foot
+        OrnProp* rideProp;    // the zip line, cart or boulder of his ride state
+        OrnProp* mineCart;
+        OrnProp* iceBlock;
+        OrnVector4 cartHeadProbe, cartBodyProbe;
+    } ride;
     OrnCollisionInfo collisionInfo;
     RefSphereManager refSpheres;
 
     // ---- jumping and ground ----
-    NyxLine* lastGrabbedLine; // the grab search skips it; cleared on entering Idle or Walking
-    u8 airTrickDone, bouncing;
-    int jumpPhase; // DorvinJumpPhase
-    float jumpStartY, jumpLaunchSpeed;
-    u8 stickReleased;
-    int groundGraceFrames;
+    struct Jump {
+        u8 airTrickDone, bouncing;
+        int jumpPhase; // DorvinJumpPhase
+        float jumpStartY, jumpLaunchSpeed;
+        int groundGraceFrames;
+    } jump;
     u8 onSlipperySurface;
     int slipLockFrames;
     float paralysisTime;
@@ -235,15 +237,21 @@ class Dorvin : public Character {
     NyxSoundPlayer bubbleRollSound;
 
     // ---- grabs: ladders, ledges, blocks and ropes ----
-    NyxLineTraverser grabInfo;    // the line held or last found
-    OrnVector4 grabCameraForward; // the view's axes captured for steering, y dropped
-    OrnVector4 grabCameraRight;
-    OrnVector4 pullUpTarget; // the grip last frame during a pull-up
-    OrnVector3 swingFacing;  // the body's facing on a rope, smoothed
-    float shimmyDirSign;     // which way along the ledge is right on screen
-    float moveHeight;        // height still to rise in the current pull-up
-    float throwPitch;        // the venus trap's somersault, unwrapped
-    u8 grabStickCentred;     // the stick was centred since this hold began
+    struct Grab {
+        NyxLineTraverser grabInfo; // the line held or last found
+        NyxLine* lastGrabbedLine;  // the search skips it; cleared on entering Idle or Walking
+        OrnProp* pushPullProp;
+        OrnProp* lastLadderOwner;
+        u8 stickReleased;             // the stick was centred since he last left a ladder
+        OrnVector4 grabCameraForward; // the view's axes captured for steering, y dropped
+        OrnVector4 grabCameraRight;
+        OrnVector4 pullUpTarget; // the grip last frame during a pull-up
+        OrnVector3 swingFacing;  // the body's facing on a rope, smoothed
+        float shimmyDirSign;     // which way along the ledge is right on screen
+        float moveHeight;        // height still to rise in the current pull-up
+        float throwPitch;        // the venus trap's somersault, unwrapped
+        u8 grabStickCentred;     // the stick was centred since this hold began
+    } grab;
 
     void Init() override;
     // The character's keys, then a "CameraPos" block whose "pos" sub-line (three numbers)
@@ -453,7 +461,9 @@ class Dorvin : public Character {
     void ClimbingPullUpUpdate();
     // Whether grabInfo holds a line; a holding state without one (only reached by a state
     // forced from outside) does nothing.
-    bool HasGrab() const { return grabInfo.prop && grabInfo.line && grabInfo.line->pointCount > 1; }
+    bool HasGrab() const {
+        return grab.grabInfo.prop && grab.grabInfo.line && grab.grabInfo.line->pointCount > 1;
+    }
     // The owner prop of the grabbed line, null without one.
     OrnProp* GrabOwner() const;
     // Whether the movement acceleration pushes into a face of normal n.

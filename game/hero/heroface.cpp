@@ -23,7 +23,7 @@ bool Hero_IsInBubble() {
 }
 
 OrnCollisionInfo* Hero_MountCollisionInfo() {
-    return gb.hero && gb.hero->mount ? gb.hero->mount->GetCollisionInfo() : nullptr;
+    return gb.hero && gb.hero->ride.mount ? gb.hero->ride.mount->GetCollisionInfo() : nullptr;
 }
 
 OrnProp* Hero_ActiveDuplicate() {
@@ -52,7 +52,7 @@ void Companion_Restart() {
 }
 
 bool Weapon_HeroHidesGadget() {
-    return gb.hero && gb.hero->weaponHidden;
+    return gb.hero && gb.hero->gadget.weaponHidden;
 }
 
 bool Hero_JumpNewlyPressed(const NyxInput* in) {
@@ -110,15 +110,15 @@ float Hero_ShieldRadius() {
 }
 
 MountableFace* Hero_Mount() {
-    return gb.hero ? gb.hero->mount : nullptr;
+    return gb.hero ? gb.hero->ride.mount : nullptr;
 }
 
 OrnProp* Hero_RideProp() {
-    return gb.hero ? gb.hero->rideProp : nullptr;
+    return gb.hero ? gb.hero->ride.rideProp : nullptr;
 }
 
 int Hero_WeaponSlot() {
-    return gb.hero ? gb.hero->currentWeapon : -1;
+    return gb.hero ? gb.hero->gadget.currentWeapon : -1;
 }
 
 Weapon* Hero_WeaponInHand() {

@@ -245,7 +245,7 @@ void Rusko::ClearVariables() {
 
 void Rusko::Restart() {
     ClearVariables();
-    if (gb.gameStateData.GetCurrentLevel() == kMountLevel && gb.hero && gb.hero->mount) {
+    if (gb.gameStateData.GetCurrentLevel() == kMountLevel && gb.hero && gb.hero->ride.mount) {
         SetState(kRuskoIdle, true);
         return;
     }

@@ -76,15 +76,15 @@ TEST_F(GrabTest, MessageTable) {
              m.mount = &board;
              h.Message(&m);
          },
-         kDorvinDriving, [&](Dorvin& h) { EXPECT_EQ(h.mount, &board); }},
+         kDorvinDriving, [&](Dorvin& h) { EXPECT_EQ(h.ride.mount, &board); }},
         {"11 without a mount", kDorvinWalking, nullptr,
          [](Dorvin& h) {
              Message_EnterMountable m;
              m.id = kMsgEnterMountable;
              h.Message(&m);
          },
-         kDorvinWalking, [](Dorvin& h) { EXPECT_EQ(h.mount, nullptr); }},
-        {"11 while mounted", kDorvinDriving, [&](Dorvin& h) { h.mount = &board; },
+         kDorvinWalking, [](Dorvin& h) { EXPECT_EQ(h.ride.mount, nullptr); }},
+        {"11 while mounted", kDorvinDriving, [&](Dorvin& h) { h.ride.mount = &board; },
          [](Dorvin& h) {
              NotingMount other;
              Message_EnterMountable m;
@@ -92,7 +92,7 @@ TEST_F(GrabTest, MessageTable) {
              m.mount = &other;
              h.Message(&m);
          },
-         kDorvinDriving, [&](Dorvin& h) { EXPECT_EQ(h.mount, &board); }},
+         kDorvinDriving, [&](Dorvin& h) { EXPECT_EQ(h.ride.mount, &board); }},
         {"7 of kind 2 raises the action icon's request; other kinds do not", kDorvinIdle, nullptr,
          [](Dorvin& h) {
              Message_CutsceneEvent m;
@@ -122,7 +122,7 @@ TEST_F(GrabTest, MessageTable) {
              EXPECT_EQ(h.fallDeath, 1);
              EXPECT_EQ(h.hazardDeath, 0);
              EXPECT_EQ(gb.gameStateData.GetDorvinCurrentHealth(), 0);
-             EXPECT_NEAR(h.jumpStartY, 0.0f, 0.01f);
+             EXPECT_NEAR(h.jump.jumpStartY, 0.0f, 0.01f);
              ASSERT_FALSE(rec.ids.empty());
              EXPECT_EQ(rec.ids.front(), kMsgCameraPushLocked);
          }},
@@ -144,14 +144,14 @@ TEST_F(GrabTest, MessageTable) {
              h.Message(&m);
          },
          kDorvinWalking, nullptr},
-        {"65 leaves the mount", kDorvinDriving, [&](Dorvin& h) { h.mount = &board; },
+        {"65 leaves the mount", kDorvinDriving, [&](Dorvin& h) { h.ride.mount = &board; },
          [](Dorvin& h) {
              OrnMessage m{kMsgLeaveMountable};
              h.Message(&m);
          },
          kDorvinWalking,
          [&](Dorvin& h) {
-             EXPECT_EQ(h.mount, nullptr);
+             EXPECT_EQ(h.ride.mount, nullptr);
              ASSERT_EQ(board.ids.size(), 1u);
              EXPECT_EQ(board.ids[0], kMsgMountLeave);
          }},
@@ -278,7 +278,7 @@ TEST_F(GrabTest, MessageTable) {
         c.send(hero);
         EXPECT_EQ(hero.GetState(), c.after);
         if (c.check) c.check(hero);
-        hero.mount = nullptr;
+        hero.ride.mount = nullptr;
     }
 }
 
@@ -338,7 +338,7 @@ TEST_F(GrabTest, RestartPointMessages) {
     herotest::LineOwner point;
     point.place.SetRotationYaw(0.0f); // Z axis (0, 0, 1): faces -z
     m.checkpoint = &point;
-    hero.mount = &board;
+    hero.ride.mount = &board;
     hero.Message(&m);
     EXPECT_NEAR(hero.restartDir.z, -1.0f, 1e-6f);
     EXPECT_NEAR(hero.restartDir.x, 0.0f, 1e-6f);
@@ -355,7 +355,7 @@ TEST_F(GrabTest, RestartPointMessages) {
     ASSERT_EQ(board.ids.size(), 2u);
     EXPECT_EQ(board.ids[0], kMsgRestartPointActivated);
     EXPECT_EQ(board.ids[1], kMsgSetRestartPoint);
-    hero.mount = nullptr;
+    hero.ride.mount = nullptr;
 }
 
 // A teleporter places him in Idle at its point and yaw, the camera at its camera point; the
