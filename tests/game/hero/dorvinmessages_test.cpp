@@ -445,6 +445,49 @@ TEST_F(GrabTest, HitsInvulnerabilityAndShield) {
     EXPECT_EQ(hero.GetState(), kDorvinDie);
 }
 
+// The face's one hurt call: a "spared" flag that applies does nothing at all (the rolling
+// bubble does not even pop); otherwise the hit is DamageDorvin's, shield rule included.
+TEST_F(GrabTest, FaceHurtSparesOnlyAsItsFlagsSay) {
+    enum Guard { kNone, kShield, kBlink, kInvulnerable, kSwitch };
+    struct Case {
+        const char* what;
+        unsigned how;
+        Guard guard;
+        int health; // after the hit, from 3
+        bool popped;
+    };
+    const Case cases[] = {
+        {"plain hit through the shield", 0, kShield, 2, true},
+        {"shieldable hit on the shield", kHeroHurtShieldable, kShield, 3, true},
+        {"spared by the shield", kHeroHurtSparedByShield, kShield, 3, false},
+        {"shield spares nothing without one", kHeroHurtSparedByShield, kNone, 2, true},
+        {"spared while invincible", kHeroHurtSparedByInvincible, kBlink, 3, false},
+        {"spared while blinking", kHeroHurtSparedByRecovery, kBlink, 3, false},
+        {"spared while invulnerable", kHeroHurtSparedByRecovery, kInvulnerable, 3, false},
+        {"spared by the switch", kHeroHurtSparedByRecovery, kSwitch, 3, false},
+        {"recovery spares nothing when fresh", kHeroHurtSparedByRecovery, kNone, 2, true},
+    };
+    for (const Case& c : cases) {
+        Start(V(0, 0, 0));
+        gb.hero = &hero;
+        gb.gameStateData.SetDorvinCurrentHealth(3);
+        hero.bubble.state = Dorvin::Bubble::kRolling;
+        hero.bubble.pop = 0;
+        hero.shield.active = c.guard == kShield;
+        hero.invulnerableTime = c.guard == kBlink ? 1.0f : 0.0f;
+        hero.invulnerable = c.guard == kInvulnerable;
+        gb.invincible = c.guard == kSwitch;
+        Hero_Hurt(c.how);
+        EXPECT_EQ(gb.gameStateData.GetDorvinCurrentHealth(), c.health) << c.what;
+        EXPECT_EQ(hero.bubble.pop != 0, c.popped) << c.what;
+        gb.invincible = false;
+        gb.hero = nullptr;
+    }
+    gb.gameStateData.SetDorvinCurrentHealth(3);
+    Hero_Hurt(kHeroHurtImpact); // no hero: nothing
+    EXPECT_EQ(gb.gameStateData.GetDorvinCurrentHealth(), 3);
+}
+
 // Steps 1 to 3 run even when he is protected: the bubble bursts, companion control ends with
 // the camera popped (source and target at his position plus the saved offsets, the tracked
 // props restored) and the duplicate ends.
