@@ -126,12 +126,12 @@ OrnVector3 Character::GetPosition() const {
     return matrix ? matrix->GetTranslation() : movement.pos;
 }
 
-OrnProp* Character::PlatformUnder(const OrnVector3& feet, float rise) {
+OrnProp* Character::PlatformUnder(const OrnVector3& feet, float above, float below) {
     OrnCollisionResult hit;
     hit.Init();
     OrnProp* under = nullptr;
-    if (OrnCollision_SweepSphereCollide(feet + OrnVector3(0.0f, rise, 0.0f),
-                                        feet - OrnVector3(0.0f, 50.0f, 0.0f),
+    if (OrnCollision_SweepSphereCollide(feet + OrnVector3(0.0f, above, 0.0f),
+                                        feet - OrnVector3(0.0f, below, 0.0f),
                                         movement.radius * 0.5f, &hit, ORN_COLLISION_ALL, 0) &&
         hit.info)
         under = hit.info->owner;

@@ -98,7 +98,6 @@ class DorvinDuplicate : public Character {
     bool CheckForJump();
     void HandleLanding(const OrnVector3& velocity);
     void UpdatePlatforms();
-    void PlatformDetach();
 
     // ---- appearance (dorvinduplicatelook.cpp) ----
     // The growth and wobble of a fresh duplicate, once per update.

@@ -896,7 +896,7 @@ bool Dorvin::IsInvincible() {
 
 void Dorvin::UpdatePlatforms() {
     if (GetState() == kDorvinShimmy || GetState() == kDorvinShimmyPullUp) return;
-    RidePlatform(PlatformUnder(GetPosition(), 50.0f));
+    RidePlatform(PlatformUnder(GetPosition(), 50.0f, 50.0f));
 }
 
 bool Dorvin::IsInCollision() {

@@ -544,5 +544,5 @@ void Rusko::UpdateGameCamera() {
 }
 
 void Rusko::UpdatePlatforms() {
-    RidePlatform(PlatformUnder(movement.pos, 10.0f));
+    RidePlatform(PlatformUnder(movement.pos, 10.0f, 50.0f));
 }
