@@ -194,17 +194,17 @@ void BM_HeroClimbFrame(benchmark::State& state) {
     View::pCurrentView = &view;
     Dorvin& hero = *bench.hero;
     NyxLineProp* ladder = climb.firstLadder;
-    hero.grabInfo = NyxLineTraverser{};
-    hero.grabInfo.prop = ladder;
-    hero.grabInfo.line = &ladder->set->lines[0];
-    hero.grabInfo.fraction = 0.5f;
+    hero.grab.grabInfo = NyxLineTraverser{};
+    hero.grab.grabInfo.prop = ladder;
+    hero.grab.grabInfo.line = &ladder->set->lines[0];
+    hero.grab.grabInfo.fraction = 0.5f;
     hero.SetState(kDorvinClimbing);
     float step = 3.0f;
     bool hold = false;
     for (auto _ : state) {
         gb.levelTime += gUpdateTimeDelta;
-        if (hero.grabInfo.fraction >= 0.95f) step = -3.0f;
-        if (hero.grabInfo.fraction <= 0.05f) step = 3.0f;
+        if (hero.grab.grabInfo.fraction >= 0.95f) step = -3.0f;
+        if (hero.grab.grabInfo.fraction <= 0.05f) step = 3.0f;
         hold = !hold;
         hero.rootMotion = OrnVector4(0.0f, hold ? 0.0f : step, 0.0f, 0.0f);
         bench.pad.stickX = hold ? 0.9f : 0.0f;

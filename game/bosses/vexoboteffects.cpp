@@ -22,7 +22,7 @@
 #include "game/effects/gameparticles.h"
 #include "game/effects/sparkparticles.h"
 #include "game/framework/gameglobals.h"
-#include "game/hero/dorvin.h"
+#include "game/hero/hero.h"
 #include "game/physics/gametools.h"
 
 namespace {
@@ -261,7 +261,7 @@ void Vexobot::RingUpdate() {
     const OrnVector3 ringAt = ringModel ? ringModel->placement.GetTranslation() : centre;
     const float reach = kRingReach * ringSize * ringGrowth;
     if (target && (target->GetPosition() - ringAt).MagnitudeSquared() <= reach * reach) {
-        if (gb.hero) gb.hero->DamageDorvin(true, false);
+        Hero_Hurt(kHeroHurtImpact);
         W6C_SendBare(dorvinBot, kMsgVexobotRobotHit);
     }
     // 5.

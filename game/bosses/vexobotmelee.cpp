@@ -16,7 +16,8 @@
 #include "game/cutscene/cutscene.h"
 #include "game/framework/gameglobals.h"
 #include "game/hero/collectable.h"
-#include "game/hero/dorvin.h"
+#include "game/hero/hero.h"
+#include "game/physics/gametools.h"
 #include "game/props/breakables/shatterable.h"
 
 namespace {
@@ -125,7 +126,7 @@ int Vexobot::PunchTestCollide(bool up) {
 bool Vexobot::PunchAttackUpdate() {
     const VexobotAnims& a = Type()->vexAnims;
     const auto hurt = [this]() {
-        if (gb.hero) gb.hero->DamageDorvin(true, false);
+        Hero_Hurt(kHeroHurtImpact);
         const OrnVector3 at = GetPosition();
         NyxSound_Play3d(kPunchHitSound, &at, 0, -1, 0.0f, 0.0f);
     };
@@ -309,7 +310,7 @@ void Vexobot::LungeAttackUpdate() {
         if (target && model && chestNode >= 0 &&
             HitObject(target->model, model->GetNodeWorldPosition(chestNode), 200.0f, 50.0f,
                       50.0f)) {
-            if (gb.hero) gb.hero->DamageDorvin(true, false);
+            Hero_Hurt(kHeroHurtImpact);
             W6C_SendBare(dorvinBot, kMsgVexobotRobotHit);
         }
         if (IsAnimDone()) {
@@ -374,7 +375,7 @@ void Vexobot::FlyingLungeUpdate() {
         if (target && model && headNode >= 0 &&
             HitObject(target->model, model->GetNodeWorldPosition(headNode), 100.0f, 100.0f,
                       150.0f)) {
-            if (gb.hero) gb.hero->DamageDorvin(true, false);
+            Hero_Hurt(kHeroHurtImpact);
             W6C_SendBare(dorvinBot, kMsgVexobotRobotHit);
         }
         FaceHeadingFlag(false);
@@ -448,7 +449,7 @@ void Vexobot::GroundPoundUpdate() {
                                 : movement.ceilingProp;
         if (dorvinBot && last == dorvinBot) {
             // It bounces off the ride.
-            if (gb.hero) gb.hero->DamageDorvin(true, false);
+            Hero_Hurt(kHeroHurtImpact);
             W6C_SendBare(dorvinBot, kMsgVexobotRobotHit);
             speed = kPoundBounceLift - movement.gravity;
             SetStaticTargetPos(

@@ -21,7 +21,7 @@
 #include "game/framework/gamecodes.h"
 #include "game/framework/gameglobals.h"
 #include "game/gadgets/weapon.h"
-#include "game/hero/dorvin.h"
+#include "game/hero/hero.h"
 #include "game/physics/gametools.h"
 
 namespace {
@@ -290,9 +290,8 @@ int Vexobot_Proj_02::ResolveHitObject(GameCollisionResult* result) {
     const int reply = Projectile::ResolveHitObject(result);
     if (reply == kProjectileReflect || Vexobot_PassesThrough(this, result)) return reply;
     OrnProp* hit = result->owner;
-    Dorvin* hero = gb.hero;
-    if (hit && hero && hero->rideProp == hit) {
-        hero->DamageDorvin(true, false);
+    if (hit && gb.hero && Hero_RideProp() == hit) {
+        Hero_Hurt(kHeroHurtImpact);
         return reply;
     }
     const OrnPropDescriptor* type = hit ? hit->descriptor : nullptr;

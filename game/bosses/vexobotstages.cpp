@@ -15,7 +15,7 @@
 #include "game/framework/gameglobals.h"
 #include "game/framework/heromessages.h"
 #include "game/framework/projectilemessages.h"
-#include "game/hero/dorvin.h"
+#include "game/hero/hero.h"
 #include "game/hero/rusko.h"
 #include "game/hero/weapontarget.h"
 
@@ -262,7 +262,7 @@ void Vexobot::Message(OrnMessage* message) {
     case kMsgIsDangerous: {
         static_cast<Message_IsDangerous*>(message)->answer = false;
         const bool harmless = !bForceFieldOn && Round() == kW6CRoundBattle3 && OnGround();
-        if (!harmless && gb.hero) gb.hero->DamageDorvin(true, false);
+        if (!harmless && gb.hero) Hero_Hurt(kHeroHurtImpact);
         break;
     }
     case kMsgVexobotFieldOff:

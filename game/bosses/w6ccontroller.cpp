@@ -1,6 +1,7 @@
 // The final level's round controller: finding the arena, setting a round up, the walls, the
 // restart point, the cutscenes between rounds and the ending, and its messages. The round
 // records and the puzzles' tests are in w6ccontrollerrounds.cpp.
+#include "game/framework/character.h"
 #include "game/bosses/w6ccontroller.h"
 
 #include <cstdio>
@@ -16,9 +17,9 @@
 #include "game/framework/gameglobals.h"
 #include "game/framework/gamestatemachine.h"
 #include "game/framework/heromessages.h"
-#include "game/hero/dorvin.h"
-#include "game/props/machines/gadgetmachines.h"
+#include "game/hero/hero.h"
 #include "game/props/hazards/laserlight.h"
+#include "game/props/machines/gadgetmachines.h"
 #include "game/props/switches/lever.h"
 #include "game/savegame/autosave.h"
 #include "game/triggers/eventmessage.h"
@@ -274,7 +275,7 @@ void W6C_Controller::SetRestartPoint() {
     m.cameraPosition = OrnVector4(camera.x, camera.y, camera.z, 0.0f);
     if (trace)
         OSReport("w6c: restart point %.0f %.0f %.0f\n", double(at.x), double(at.y), double(at.z));
-    if (gb.hero) gb.hero->Message(&m);
+    if (gb.hero) gb.HeroCharacter()->Message(&m);
 }
 
 void W6C_Controller::PlaceHero() {
@@ -285,7 +286,7 @@ void W6C_Controller::PlaceHero() {
     const OrnVector3 facing = NyxMath_GetDirection(row[4]);
     const OrnVector3 at(row[0], row[1], row[2]);
     OrnVector3 camera = at - facing * kCameraBack + OrnVector3(0.0f, kCameraUp, 0.0f);
-    gb.hero->SetPosition(at, row[4], &camera);
+    Hero_WarpWithCamera(at, row[4], camera);
 }
 
 // ---- walls ----

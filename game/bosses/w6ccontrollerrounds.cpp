@@ -7,6 +7,7 @@
 #include "engine/scene/nyxprop.h"
 #include "engine/scene/scenemanager.h"
 #include "engine/sound/nyxsound.h"
+#include "game/framework/character.h"
 #include "game/bosses/vexobotmessages.h"
 #include "game/bosses/w6ccontroller.h"
 #include "game/camera/cameraoverride.h"
@@ -15,12 +16,11 @@
 #include "game/framework/gameglobals.h"
 #include "game/framework/heromessages.h"
 #include "game/hero/collectable.h"
-#include "game/hero/dorvin.h"
-#include "game/props/machines/gadgetmachines.h"
-#include "game/props/hazards/laserlight.h"
-#include "game/props/switches/lever.h"
-#include "game/props/movers/moveableprop.h"
 #include "game/props/breakables/shatterable.h"
+#include "game/props/hazards/laserlight.h"
+#include "game/props/machines/gadgetmachines.h"
+#include "game/props/movers/moveableprop.h"
+#include "game/props/switches/lever.h"
 #include "game/triggers/eventmessage.h"
 
 namespace {
@@ -307,7 +307,7 @@ void W6C_Controller::W6CR_D_Update() {
         if (!s || s->shatterState != kShatterGone) return;
     }
     if (Cutscene::IsActive(-1) || VoiceOver::IsActive()) return;
-    W6C_SendBare(gb.hero, kMsgDuplicateDied);
+    W6C_SendBare(gb.HeroCharacter(), kMsgDuplicateDied);
     CompletePuzzle(kW6CRoundIdols, kW6CCutsceneDuplicator, 0.0f);
 }
 

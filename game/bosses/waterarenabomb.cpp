@@ -13,10 +13,11 @@
 #include "engine/fx/water.h"
 #include "engine/render/model.h"
 #include "engine/sound/nyxsound.h"
+#include "game/framework/character.h"
 #include "game/bosses/waterarena.h"
 #include "game/effects/gameparticles.h"
 #include "game/framework/gameglobals.h"
-#include "game/hero/dorvin.h"
+#include "game/hero/hero.h"
 #include "game/physics/gametools.h"
 
 namespace {
@@ -133,13 +134,13 @@ void WaterBomb::Throw(const OrnVector3& target) {
 }
 
 bool WaterBomb::HitHero(const OrnVector3& from, OrnVector3* at) {
-    Dorvin* hero = gb.hero;
+    Character* hero = gb.HeroCharacter();
     if (!hero) return false;
     const float radius = hero->movement.radius;
     const OrnVector3 centre = hero->GetPosition() + OrnVector3(0.0f, radius, 0.0f);
     GameCollisionResult hit{};
     if (!Tools_RayToSphere(from, position, centre, radius, &hit)) return false;
-    hero->DamageDorvin(true, true);
+    Hero_Hurt(kHeroHurtImpact | kHeroHurtShieldable);
     *at = hit.point;
     return true;
 }

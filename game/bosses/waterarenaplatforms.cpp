@@ -12,11 +12,11 @@
 #include "engine/input/rumble.h"
 #include "engine/render/model.h"
 #include "engine/scene/scenemanager.h"
+#include "game/framework/character.h"
 #include "game/bosses/waterarena.h"
 #include "game/bosses/waterarenamessages.h"
 #include "game/framework/gameglobals.h"
 #include "game/framework/heromessages.h"
-#include "game/hero/dorvin.h"
 
 namespace {
 
@@ -243,7 +243,7 @@ PlatformData* Mirel_GetPlatform(const OrnVector3& p, OrnCollisionResult* result)
 }
 
 PlatformData* Mirel_GetDorvinPlatform(OrnCollisionResult* result) {
-    Dorvin* hero = gb.hero;
+    Character* hero = gb.HeroCharacter();
     if (!hero) return nullptr;
     OrnCollisionResult first;
     first.Init();

@@ -15,13 +15,15 @@
 #include "engine/sound/nyxsound.h"
 #include "game/bosses/zorvan.h"
 #include "game/bosses/zorvanmessages.h"
+#include "game/camera/cameraheroface.h"
 #include "game/cutscene/trelliplayer.h"
 #include "game/effects/gameparticles.h"
 #include "game/framework/gamecodes.h"
 #include "game/framework/gameglobals.h"
 #include "game/framework/heromessages.h"
 #include "game/framework/projectilemessages.h"
-#include "game/hero/dorvin.h"
+#include "game/hero/hero.h"
+#include "game/hero/herocontact.h"
 #include "game/hero/weapontarget.h"
 #include "game/props/breakables/spawner.h"
 
@@ -154,8 +156,8 @@ void ZorVan::Restart() {
 
 void ZorVan::Deinit() {
     // A figure that goes never stays in the hero's record.
-    if (gb.hero && gb.hero->zorVanCling)
-        static_cast<ZorVanClingData*>(gb.hero->zorVanCling)->RemoveZorVan(this);
+    if (ZorVanClingFace* cling = Hero_ZorVanCling())
+        static_cast<ZorVanClingData*>(cling)->RemoveZorVan(this);
     Enemy::Deinit();
     if (shatterModel) shatterModel->Destroy();
     shatterModel = nullptr;
@@ -476,16 +478,16 @@ void ZorVan::HandleProjectileCollision(Message_ProjectileCollision* hit) {
 }
 
 bool ZorVan::BounceOffRuskoShield(bool force) {
-    Dorvin* hero = gb.hero;
+    Character* hero = gb.HeroCharacter();
     if (!hero) return false;
-    const bool shield = hero->shield.active != 0;
-    const bool bubble = hero->IsInBubble();
+    const bool shield = Hero_IsShieldUp();
+    const bool bubble = Hero_IsInBubble();
     if (!shield && !bubble) return false;
-    const float r = hero->shield.radius;
+    const float r = Hero_ShieldRadius();
     const OrnVector3 d = (GetPosition() + OrnVector3(0.0f, 30.0f, 0.0f)) -
                          (hero->GetPosition() + OrnVector3(0.0f, r, 0.0f));
     const bool inside = d.MagnitudeSquared() < r * r;
-    if ((inside || force) && shield) hero->DamageDorvin(true, true);
+    if ((inside || force) && shield) Hero_Hurt(kHeroHurtImpact | kHeroHurtShieldable);
     return inside || (force && bubble);
 }
 

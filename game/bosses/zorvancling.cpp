@@ -5,7 +5,7 @@
 #include "game/bosses/zorvan.h"
 #include "game/bosses/zorvanmessages.h"
 #include "game/framework/gameglobals.h"
-#include "game/hero/dorvin.h"
+#include "game/hero/hero.h"
 
 namespace {
 
@@ -17,19 +17,18 @@ ZorVanClingData gHeroCling;
 Matrix gNodeMatrix;
 
 Model* HeroModel() {
-    return gb.hero ? gb.hero->model : nullptr;
+    return gb.hero ? gb.HeroCharacter()->model : nullptr;
 }
 
 } // namespace
 
 ZorVanClingData* ZorVan_HeroCling() {
-    Dorvin* hero = gb.hero;
-    if (!hero) return nullptr;
-    if (!hero->zorVanCling) {
-        hero->zorVanCling = &gHeroCling;
+    if (!gb.hero) return nullptr;
+    if (!Hero_ZorVanCling()) {
+        Hero_SetZorVanCling(&gHeroCling);
         gHeroCling.Init();
     }
-    return static_cast<ZorVanClingData*>(hero->zorVanCling);
+    return static_cast<ZorVanClingData*>(Hero_ZorVanCling());
 }
 
 ZorVanClingData::ZorVanClingData() {
@@ -53,7 +52,7 @@ void ZorVanClingData::Reset() {
 }
 
 bool ZorVanClingData::CanReserveSpot() {
-    if (!gb.hero || !gb.hero->IsAttackable()) return false;
+    if (!gb.hero || !gb.HeroCharacter()->IsAttackable()) return false;
     for (int i = 0; i < kZorVanSpots; i++)
         if (!reserved[i] && HasNode(i)) return true;
     return false;
@@ -115,7 +114,7 @@ OrnVector3 ZorVanClingData::GetNodePos(ZorVan* figure) {
 OrnVector3 ZorVanClingData::GetNodePos(int spot) {
     Model* model = HeroModel();
     if (spot < 0 || spot >= kZorVanSpots || !HasNode(spot) || !model)
-        return gb.hero ? gb.hero->GetPosition() : OrnVector3(0.0f, 0.0f, 0.0f);
+        return gb.hero ? gb.HeroCharacter()->GetPosition() : OrnVector3(0.0f, 0.0f, 0.0f);
     return model->GetNodeWorldPosition(nodes[spot]);
 }
 

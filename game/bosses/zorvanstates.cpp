@@ -16,7 +16,6 @@
 #include "game/framework/gamecodes.h"
 #include "game/framework/gameglobals.h"
 #include "game/framework/heromessages.h"
-#include "game/hero/dorvin.h"
 #include "game/physics/gametools.h"
 
 namespace {

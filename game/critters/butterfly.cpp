@@ -4,8 +4,8 @@
 
 #include "engine/core/math/random.h"
 #include "engine/fx/animscript.h"
+#include "game/framework/character.h"
 #include "game/framework/gameglobals.h"
-#include "game/hero/dorvin.h"
 
 namespace {
 
@@ -17,8 +17,8 @@ OrnAnim* Entry(OrnAnimScript* script, const char* name) {
 
 // Where the hero stands; false without a hero (nothing takes fright then).
 bool HeroPosition(OrnVector3* out) {
-    if (!gb.hero || !gb.hero->matrix) return false;
-    *out = gb.hero->matrix->GetTranslation();
+    if (!gb.hero || !gb.HeroCharacter()->matrix) return false;
+    *out = gb.HeroCharacter()->matrix->GetTranslation();
     return true;
 }
 

@@ -2,7 +2,7 @@
 
 #include "engine/scene/propdescriptor.h"
 #include "game/framework/gamecodes.h"
-#include "game/hero/dorvin.h"
+#include "game/hero/herocontact.h"
 
 namespace {
 const float kBiteReach = 250.0f;

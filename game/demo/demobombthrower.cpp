@@ -6,10 +6,10 @@
 #include "engine/scene/scenemanager.h"
 #include "game/bosses/waterarena.h"
 #include "game/bosses/waterarenamessages.h"
+#include "game/framework/character.h"
 #include "game/framework/gamecodes.h"
 #include "game/framework/gameglobals.h"
 #include "game/framework/heromessages.h"
-#include "game/hero/dorvin.h"
 #include "game/triggers/eventmessage.h"
 
 void DemoBombThrower::Init() {
@@ -50,7 +50,7 @@ void DemoBombThrower::Update() {
     if (untilThrow > 0.0f) return;
     untilThrow += kDemoBombInterval;
     bomb->Show();
-    bomb->Throw(gb.hero->GetPosition());
+    bomb->Throw(gb.HeroCharacter()->GetPosition());
 }
 
 void DemoBombThrower::Message(OrnMessage* message) {

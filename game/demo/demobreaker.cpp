@@ -4,8 +4,8 @@
 
 #include "console/os/os.h"
 #include "engine/core/ini.h"
+#include "game/framework/character.h"
 #include "game/framework/gameglobals.h"
-#include "game/hero/dorvin.h"
 #include "game/props/breakables/shatterable.h"
 
 namespace {
@@ -57,7 +57,7 @@ void DemoBreaker::Reset() {
 
 void DemoBreaker::Update() {
     NyxProp::Update();
-    const OrnProp* hero = gb.hero;
+    const OrnProp* hero = gb.HeroCharacter();
     bool near = false;
     if (hero && hero->matrix) {
         const OrnVector3 d = hero->matrix->GetTranslation() - matrix->GetTranslation();

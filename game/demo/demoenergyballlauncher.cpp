@@ -6,8 +6,8 @@
 #include "engine/scene/creationtable.h"
 #include "engine/scene/scenemanager.h"
 #include "game/bosses/vexobotshots.h"
+#include "game/framework/character.h"
 #include "game/framework/gameglobals.h"
-#include "game/hero/dorvin.h"
 #include "game/physics/gametools.h"
 
 namespace {
@@ -76,7 +76,7 @@ OrnVector3 DemoEnergyBallLauncher::Muzzle() const {
 
 void DemoEnergyBallLauncher::Update() {
     OrnProp::Update();
-    Dorvin* hero = gb.hero;
+    Character* hero = gb.HeroCharacter();
     if (!manager || !hero) return;
     const OrnVector3 from = Muzzle();
     const OrnVector3 to = hero->GetPosition() + OrnVector3(0.0f, kHeroMiddle, 0.0f);

@@ -5,9 +5,10 @@
 #include "console/os/os.h"
 #include "engine/core/globals.h"
 #include "engine/core/ini.h"
+#include "game/framework/character.h"
 #include "game/framework/gameglobals.h"
 #include "game/framework/heromessages.h"
-#include "game/hero/dorvin.h"
+#include "game/hero/hero.h"
 #include "game/vehicles/mountable.h"
 
 namespace {
@@ -98,9 +99,9 @@ void DemoRideSeat::Reset() {
 void DemoRideSeat::Update() {
     OrnProp::Update();
     trigger.Update();
-    Dorvin* hero = gb.hero;
+    Character* hero = gb.HeroCharacter();
     if (!hero || !mount) return;
-    if (trigger.Entered() && riding < 0.0f && !hero->mount) {
+    if (trigger.Entered() && riding < 0.0f && !Hero_Mount()) {
         Message_EnterMountable enter;
         enter.id = kMsgEnterMountable;
         enter.mount = mount;

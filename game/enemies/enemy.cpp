@@ -19,7 +19,6 @@
 #include "game/framework/gamecodes.h"
 #include "game/framework/gameglobals.h"
 #include "game/framework/shadownodes.h"
-#include "game/hero/dorvin.h"
 
 namespace {
 

@@ -18,7 +18,8 @@
 #include "game/framework/gameglobals.h"
 #include "game/framework/heromessages.h"
 #include "game/framework/projectilemessages.h"
-#include "game/hero/dorvin.h"
+#include "game/hero/hero.h"
+#include "game/hero/herocontact.h"
 #include "game/hero/rusko.h"
 #include "game/hero/weapontarget.h"
 #include "game/physics/gametools.h"
@@ -112,7 +113,7 @@ void Enemy::Message(OrnMessage* message) {
         Message_BurstBubble* m = static_cast<Message_BurstBubble*>(message);
         m->burst = true;
         m->burster = this;
-        if (!gum.IsActive() && gb.hero) gb.hero->DamageDorvin(true, false);
+        if (!gum.IsActive() && gb.hero) Hero_Hurt(kHeroHurtImpact);
         return;
     }
     case kMsgBubblePopped: {

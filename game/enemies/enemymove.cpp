@@ -7,7 +7,7 @@
 #include "engine/render/model.h"
 #include "game/enemies/enemy.h"
 #include "game/framework/gameglobals.h"
-#include "game/hero/dorvin.h"
+#include "game/hero/hero.h"
 #include "game/physics/gametools.h"
 #include "game/physics/watervolume.h"
 
@@ -117,7 +117,7 @@ void Enemy::EnableCollisions(bool on) {
 }
 
 void Enemy::PhysicsStep() {
-    OrnCollisionInfo* hero = gb.hero ? &gb.hero->collisionInfo : nullptr;
+    OrnCollisionInfo* hero = Hero_CollisionInfo();
     const bool solid = hero && !IsDead() && Descriptor()->heroSolid;
     if (solid) hero->enabled = true;
     movement.Update();
@@ -145,7 +145,7 @@ void Enemy::Update() {
     if (!updating) return;
     // 3.
     prevTargetChar = targetChar;
-    if (gb.hero) SetTargetChar(gb.hero->GetClosestTarget(GetPosition()));
+    if (gb.hero) SetTargetChar(Hero_ClosestTarget(GetPosition()));
     // 4. A dying enemy is out of collisions for good.
     if (deathTimer > -1.0f) collisionInfo.enabled = false;
     savedCollision = collisionInfo.enabled;

@@ -14,7 +14,7 @@
 #include "game/enemies/pirateparrot.h"
 #include "game/framework/gameglobals.h"
 #include "game/framework/projectilemessages.h"
-#include "game/hero/dorvin.h"
+#include "game/hero/herocontact.h"
 #include "game/physics/gametools.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include "game/enemies/pirateparrot.h"
 #include "game/framework/gameglobals.h"
 #include "game/framework/heromessages.h"
-#include "game/hero/dorvin.h"
+#include "game/hero/hero.h"
 #include "game/vehicles/watercannonball.h"
 
 namespace {
@@ -203,7 +203,7 @@ void PirateCannon::Init_Mounted() {
         return;
     }
     // At load the hero may not exist yet; the update points the target every frame.
-    if (gb.hero) targetPos = &gb.hero->movement.pos;
+    if (gb.hero) targetPos = &gb.HeroCharacter()->movement.pos;
 }
 
 void PirateCannon::Deinit_Mounted() {
@@ -217,7 +217,7 @@ void PirateCannon::Update_Mounted() {
     }
     const OrnVector3 at = matrix ? matrix->GetTranslation() : OrnVector3(0.0f, 0.0f, 0.0f);
     if (gb.hero) {
-        Character* target = gb.hero->GetClosestTarget(at);
+        Character* target = Hero_ClosestTarget(at);
         if (target) targetPos = &target->movement.pos;
     }
     if (aiming && IsHeroInFiringArc()) TrackTarget();

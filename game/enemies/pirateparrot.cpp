@@ -16,7 +16,7 @@
 #include "game/framework/gamecodes.h"
 #include "game/framework/gameglobals.h"
 #include "game/framework/projectilemessages.h"
-#include "game/hero/dorvin.h"
+#include "game/hero/herocontact.h"
 #include "game/hero/weapontarget.h"
 
 namespace {

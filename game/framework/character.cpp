@@ -3,12 +3,14 @@
 #include <cstring>
 
 #include "engine/anim/animation.h"
+#include "engine/collision/collision.h"
 #include "engine/core/globals.h"
 #include "engine/core/str.h"
 #include "engine/render/model.h"
 #include "engine/sound/nyxsound.h"
 #include "game/framework/gamecodes.h"
 #include "game/framework/gameglobals.h"
+#include "game/framework/heromessages.h"
 
 namespace {
 
@@ -123,6 +125,40 @@ void Character::Reset() {
 
 OrnVector3 Character::GetPosition() const {
     return matrix ? matrix->GetTranslation() : movement.pos;
+}
+
+OrnProp* Character::PlatformUnder(const OrnVector3& feet, float above, float below) {
+    OrnCollisionResult hit;
+    hit.Init();
+    OrnProp* under = nullptr;
+    if (OrnCollision_SweepSphereCollide(feet + OrnVector3(0.0f, above, 0.0f),
+                                        feet - OrnVector3(0.0f, below, 0.0f),
+                                        movement.radius * 0.5f, &hit, ORN_COLLISION_ALL, 0) &&
+        hit.info)
+        under = hit.info->owner;
+    return under == this ? nullptr : under;
+}
+
+void Character::RidePlatform(OrnProp* under) {
+    if (platform && platform != under) PlatformDetach();
+    if (under && under != platform) PlatformAttach(under);
+}
+
+void Character::PlatformAttach(OrnProp* prop) {
+    platform = prop;
+    Message_PlatformRider m;
+    m.id = kMsgPlatformAttach;
+    m.rider = this;
+    prop->Message(&m);
+}
+
+void Character::PlatformDetach() {
+    if (!platform) return;
+    Message_PlatformRider m;
+    m.id = kMsgPlatformDetach;
+    m.rider = this;
+    platform->Message(&m);
+    platform = nullptr;
 }
 
 void Character::Update() {

@@ -49,6 +49,7 @@ class Character : public OrnProp {
     OrnAnimScript animScript;
     bool specialModel;     // the model was made without its animation: no root motion or sounds
     OrnVector4 rootMotion; // world-space movement of the last animation step; w as stepped
+    OrnProp* platform = nullptr; // the moving platform it rides; null on none
 
     void Init() override;
     void CreateGeometry() override;
@@ -71,6 +72,17 @@ class Character : public OrnProp {
     // The world position: the translation of the prop's matrix, or the movement object's
     // position without one.
     OrnVector3 GetPosition() const;
+
+    // ---- moving platforms ----
+    // What stands under feet: the owner of the first collision hit by a sphere of half the
+    // movement radius swept from `above` over to `below` under them; null for none or itself.
+    OrnProp* PlatformUnder(const OrnVector3& feet, float above, float below);
+    // Rides `under` from now: steps off the platform it rides when that differs, and onto
+    // `under` when it is new.
+    void RidePlatform(OrnProp* under);
+    // Steps onto prop (117 with itself as the rider) and off the current one (118).
+    void PlatformAttach(OrnProp* prop);
+    void PlatformDetach();
     CharacterDescriptor* Descriptor() const {
         return static_cast<CharacterDescriptor*>(descriptor);
     }

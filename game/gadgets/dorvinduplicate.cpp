@@ -356,33 +356,7 @@ void DorvinDuplicate::HandleLanding(const OrnVector3&) {
 }
 
 void DorvinDuplicate::UpdatePlatforms() {
-    const OrnVector3 at = movement.pos;
-    OrnCollisionResult hit;
-    hit.Init();
-    OrnProp* candidate = nullptr;
-    if (OrnCollision_SweepSphereCollide(at + OrnVector3(0.0f, kPlatformProbeAbove, 0.0f),
-                                        at - OrnVector3(0.0f, kPlatformProbeBelow, 0.0f),
-                                        movement.radius * 0.5f, &hit, ORN_COLLISION_ALL, 0) &&
-        hit.info)
-        candidate = hit.info->owner;
-    if (platform && candidate != platform) PlatformDetach();
-    if (candidate && candidate != platform) {
-        platform = candidate;
-        Message_PlatformRider attach;
-        attach.id = kMsgPlatformAttach;
-        attach.rider = this;
-        platform->Message(&attach);
-    }
-}
-
-void DorvinDuplicate::PlatformDetach() {
-    if (!platform) return;
-    Message_PlatformRider detach;
-    detach.id = kMsgPlatformDetach;
-    detach.rider = this;
-    OrnProp* was = platform;
-    platform = nullptr;
-    was->Message(&detach);
+    RidePlatform(PlatformUnder(movement.pos, kPlatformProbeAbove, kPlatformProbeBelow));
 }
 
 // ---- the states ----

@@ -53,7 +53,6 @@ class DorvinDuplicate : public Character {
     };
 
     float fallStartHeight;
-    OrnProp* platform; // the platform it rides, null when none
     enum { kJumpTakeOff = 0, kJumpRising = 1, kJumpDescending = 2, kJumpLanding = 3 };
     int jumpPhase;
     int jumpGrace; // updates in which a jump is still taken after leaving the ground
@@ -100,7 +99,6 @@ class DorvinDuplicate : public Character {
     bool CheckForJump();
     void HandleLanding(const OrnVector3& velocity);
     void UpdatePlatforms();
-    void PlatformDetach();
 
     // ---- appearance (dorvinduplicatelook.cpp) ----
     // The growth and wobble of a fresh duplicate, once per update.

@@ -2,9 +2,9 @@
 #pragma once
 #include "engine/core/math/vector.h"
 
-// The minigame's play area (a stand-in until the minigames are built):
-// "pos" (x, y, z, w), "radius", "minY" and "maxY". A plain record on the companion's floor; the
-// bird chase minigame (game/minigames/birdchase.h) hands him one.
+// "pos" (x, y, z, w), "radius", "minY" and "maxY": a plain record on the companion's floor,
+// handed to him by Rusko::SetBirdChaseRegion. Its owner is the bird chase minigame
+// (game/minigames/birdchase.h), which is still a stand-in and makes none yet.
 struct BirdChasePlayArea {
     OrnVector4 pos;
     float radius;

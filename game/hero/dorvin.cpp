@@ -193,14 +193,14 @@ void Dorvin::Init() {
     invulnerable = 0;
     invulnerableTime = 0.0f;
     platform = nullptr;
-    lastLadderOwner = nullptr;
+    grab.lastLadderOwner = nullptr;
     shield.model = Model::Create("prop_RuskoShield", nullptr);
     if (shield.model) shield.model->colour.w = 0.0f;
-    airTrickDone = bouncing = 0;
-    lastGrabbedLine = nullptr;
-    rideProp = nullptr;
-    iceBlock = nullptr;
-    groundGraceFrames = 0;
+    jump.airTrickDone = jump.bouncing = 0;
+    grab.lastGrabbedLine = nullptr;
+    ride.rideProp = nullptr;
+    ride.iceBlock = nullptr;
+    jump.groundGraceFrames = 0;
     onSlipperySurface = 0;
     slipLockFrames = 0;
     restartCameraPos = OrnVector4(0.0f, 0.0f, 0.0f, 0.0f);
@@ -213,18 +213,18 @@ void Dorvin::Init() {
     gb.playerControlEnabled = true;
     actionIconTrigger = 0;
     actionIconTime = 0.0f;
-    weaponHidden = faceAnimsBlocked = 0;
+    gadget.weaponHidden = faceAnimsBlocked = 0;
     savedCameraA = savedCameraB = nullptr;
     zorVanCling = nullptr;
     ruskoControlTime = 8.0f;
     if (gb.gameStateData.GetDorvinCurrentHealth() == 0) gb.gameStateData.SetDorvinCurrentHealth(3);
-    stickReleased = 1;
-    grabInfo = NyxLineTraverser{};
-    grabStickCentred = 0;
-    shimmyDirSign = 1.0f;
-    moveHeight = 0.0f;
-    throwPitch = 0.0f;
-    pushPullProp = nullptr;
+    grab.stickReleased = 1;
+    grab.grabInfo = NyxLineTraverser{};
+    grab.grabStickCentred = 0;
+    grab.shimmyDirSign = 1.0f;
+    grab.moveHeight = 0.0f;
+    grab.throwPitch = 0.0f;
+    grab.pushPullProp = nullptr;
     swingSound.Init(0.5f);
     bubbleRollSound.Init(1.0f);
     trace = System_GetCommandLineParameter("trace", false) != nullptr;
@@ -281,24 +281,24 @@ void Dorvin::LoadDone() {
     atomMaterials[0] = Material::Create("fx_Atom01");
     atomMaterials[1] = Material::Create("fx_Atom02");
     atomMaterials[2] = Material::Create("fx_Atom03");
-    noGadgets = CurrentLevel() == kLevelW6b; // the level without gadgets
-    if (!noGadgets) {
+    gadget.noGadgets = CurrentLevel() == kLevelW6b; // the level without gadgets
+    if (!gadget.noGadgets) {
         for (int i = 0; i < kGameTools; i++)
-            weapons[i] = Weapon_Create(i);
+            gadget.weapons[i] = Weapon_Create(i);
     } else {
-        for (Weapon*& w : weapons)
+        for (Weapon*& w : gadget.weapons)
             w = nullptr;
-        weaponAnimSet = 0;
+        gadget.weaponAnimSet = 0;
     }
-    currentWeapon = -1;
-    weaponBeforeDisable = -1;
-    weaponsDisabled = 0;
+    gadget.currentWeapon = -1;
+    gadget.weaponBeforeDisable = -1;
+    gadget.weaponsDisabled = 0;
     SetWeapon(FindWeapon(1));
     pushPullSoundFader.Init(0.5f, 0.0f);
     shieldSoundFader.Init(0.5f, 0.5f);
     groupMask &= ~kCharacterMiniGameRestBit; // he plays the minigames
     inMineCart = 0;
-    cartHeadProbe = cartBodyProbe = OrnVector4(0.0f, 0.0f, 0.0f, 0.0f);
+    ride.cartHeadProbe = ride.cartBodyProbe = OrnVector4(0.0f, 0.0f, 0.0f, 0.0f);
     light = OmniLight_Create();
     if (light) {
         light->range = kLightRange;
@@ -314,11 +314,11 @@ void Dorvin::LoadDone() {
     movement.SetRolling(OrnVector3(0.0f, 70.0f, 0.0f), OrnVector3(0.0f, 0.0f, 0.0f));
     movement.EnableRolling(false);
     bubble.state = Bubble::kNone;
-    duplicate = noGadgets ? nullptr : MakeDuplicate();
+    duplicate = gadget.noGadgets ? nullptr : MakeDuplicate();
     // "ICEBLOCK" has no class yet: a prop made by name would be a plain one, which is never
     // taken for it, so its effect is skipped.
-    iceBlock = nullptr;
-    mount = nullptr;
+    ride.iceBlock = nullptr;
+    ride.mount = nullptr;
     collisionInfo = OrnCollisionInfo{0, false, this, nullptr};
     if (gb.collisionManager)
         gb.collisionManager->AddSphere(&movement.pos, kSphereRadius, kSphereHeight,
@@ -355,8 +355,8 @@ Ripple* Dorvin::MakeRipple() {
 
 void Dorvin::Resolve() {
     Character::Resolve();
-    if (noGadgets) return;
-    for (Weapon* w : weapons)
+    if (gadget.noGadgets) return;
+    for (Weapon* w : gadget.weapons)
         if (w) w->Resolve();
 }
 
@@ -374,7 +374,7 @@ void Dorvin::Reset() {
     }
     movement.rot.y = movement.targetYaw = movement.startYaw;
     fsm.Init(dorvinStates, kDorvinIdle, this);
-    mount = nullptr;
+    ride.mount = nullptr;
     duplicateActive = 0;
     shield.active = 0;
     controllingRusko = ruskoControlStarted = ruskoButtonHeld = 0;
@@ -419,8 +419,8 @@ void Dorvin::Deinit() {
     bubble.material = nullptr;
     if (shield.model) shield.model->Destroy();
     shield.model = nullptr;
-    if (!noGadgets) {
-        for (Weapon*& w : weapons) {
+    if (!gadget.noGadgets) {
+        for (Weapon*& w : gadget.weapons) {
             if (!w) continue;
             w->Deinit();
             Weapon_Free(w);
@@ -451,7 +451,7 @@ void Dorvin::Draw() {
     if (gb.dropShadow && model)
         gb.dropShadow->AddList(model, &shadowNodeList, 1.0f, 1.0f, 0.0f, nullptr,
                                ORN_COLLISION_ALL);
-    if (Dorvin_BlinkVisible(invulnerableTime, blinkCounter) && !mount && model) {
+    if (Dorvin_BlinkVisible(invulnerableTime, blinkCounter) && !ride.mount && model) {
         model->colour.w = alpha * fade;
         const u32 own = descriptor ? descriptor->flags : 0;
         if (fade != 1.0f)
@@ -461,12 +461,14 @@ void Dorvin::Draw() {
         else
             flags |= own | kDrawAlpha;
         model->Draw(nullptr);
-        Weapon* inHand = currentWeapon >= 0 && currentWeapon < 5 ? weapons[currentWeapon] : nullptr;
+        Weapon* inHand = gadget.currentWeapon >= 0 && gadget.currentWeapon < 5
+                             ? gadget.weapons[gadget.currentWeapon]
+                             : nullptr;
         if (inHand && weaponNode >= 0) {
             // The gadget takes his fade (its idle sparkles read it too).
             if (inHand->model) inHand->model->colour.w = model->colour.w;
             inHand->SetLocalToWorldMatrixFromNode(model, weaponNode);
-            if (!weaponHidden) inHand->Draw();
+            if (!gadget.weaponHidden) inHand->Draw();
         }
     }
     if (bubble.state != Bubble::kNone && bubble.model) bubble.model->Draw(nullptr);
@@ -526,25 +528,28 @@ void Dorvin::InitAnim(QW_Anim* anim, const char* name, bool variants, bool faceA
 
 void Dorvin::SetAnim(QW_Anim* anim, float speed, float blendTime, int flags) {
     if (specialModel || !anim) return;
-    const int set = (weaponAnimSet >= 0 && weaponAnimSet < 3) ? weaponAnimSet : 0;
+    const int set =
+        (gadget.weaponAnimSet >= 0 && gadget.weaponAnimSet < 3) ? gadget.weaponAnimSet : 0;
     if (anim->anims[set]) {
-        Weapon* inHand = currentWeapon >= 0 && currentWeapon < 5 ? weapons[currentWeapon] : nullptr;
-        if (!noGadgets && weaponHidden && inHand) {
+        Weapon* inHand = gadget.currentWeapon >= 0 && gadget.currentWeapon < 5
+                             ? gadget.weapons[gadget.currentWeapon]
+                             : nullptr;
+        if (!gadget.noGadgets && gadget.weaponHidden && inHand) {
             if (model && weaponNode >= 0) inHand->SetLocalToWorldMatrixFromNode(model, weaponNode);
             inHand->ResetWeaponAfterDeath();
         }
         animScript.SetAnim(anim->anims[set], speed, blendTime, flags);
-        weaponHidden = 0;
+        gadget.weaponHidden = 0;
     } else {
         if (anim->anims[0]) animScript.SetAnim(anim->anims[0], speed, blendTime, flags);
-        weaponHidden = 1;
+        gadget.weaponHidden = 1;
     }
     faceAnimsBlocked = !anim->faceAnimsAllowed;
 }
 
 bool Dorvin::IsInDieState() const {
     if (fsm.IsState(kDorvinDie, kDorvinDieWait, -1)) return true;
-    return mount && mount->IsInDieState();
+    return ride.mount && ride.mount->IsInDieState();
 }
 
 bool Dorvin::IsDead() const {
@@ -607,9 +612,9 @@ void Dorvin::Update() {
     if (CharacterDescriptor* d = Descriptor())
         d->SetSoundRangeOverride(gb.camera && gb.camera->IsMazeOverrideActive(), kMazeSoundRange);
     // 2. The stick counts as released once it is seen centred.
-    if (!stickReleased) {
+    if (!grab.stickReleased) {
         NyxInput* in = gb.playerControlEnabled ? gb.input : gb.nullInput;
-        if (in && in->stickX == 0.0f && in->stickY == 0.0f) stickReleased = 1;
+        if (in && in->stickX == 0.0f && in->stickY == 0.0f) grab.stickReleased = 1;
     }
     // 3.
     movement.accel = OrnVector3(0.0f, 0.0f, 0.0f);
@@ -643,7 +648,7 @@ void Dorvin::Update() {
     const OrnVector3 at = GetPosition();
     OrnGrass_SetPushAwaySphere(OrnVector4(at.x, at.y, at.z, kGrassPushRadius), 0);
     // 12.
-    if (!mount) {
+    if (!ride.mount) {
         CollideWithEnemies();
         CollideWithProjectiles();
     }
@@ -674,7 +679,7 @@ void Dorvin::Update() {
     MovementUpdate();
     BubblePopUpdate();
     // 15.
-    if (!mount && GetState() != kDorvinParalyzed) {
+    if (!ride.mount && GetState() != kDorvinParalyzed) {
         // The companion's bird chase holds the gadgets.
         if (!(gb.companion && gb.companion->birdChaseActive)) UpdateWeapons();
         LookAtTargets();
@@ -719,13 +724,13 @@ void Dorvin::Update() {
     // 18.
     if (waterSplash && waterSplash->current.anim) AnimateIcon(waterSplash);
     // 19. A mount whose rider has no health left explodes.
-    if (gb.gameStateData.GetDorvinCurrentHealth() == 0 && mount) {
+    if (gb.gameStateData.GetDorvinCurrentHealth() == 0 && ride.mount) {
         const int level = CurrentLevel();
         // The levels whose mounts explode when the hero's health runs out.
-        if (level == kLevelW6b || level == kLevelW5b || level == kLevelW6c) mount->Explode();
+        if (level == kLevelW6b || level == kLevelW5b || level == kLevelW6c) ride.mount->Explode();
     }
     // 20. Death checks.
-    if (!mount && !inMineCart && !gb.invincible && !IsInDieState() &&
+    if (!ride.mount && !inMineCart && !gb.invincible && !IsInDieState() &&
         GetState() != kDorvinVenusTrapGrab && GetState() != kDorvinMiniGame3BBoulder) {
         const bool drowned = inWater && surfaceY - pos.y > kDrownDepth;
         const bool deadlyFloor = (movement.contactFlags & kGroundContactBit) &&
@@ -766,7 +771,7 @@ void Dorvin::Update() {
     // 22.
     const OrnVector3 now = GetPosition();
     previousPos = OrnVector4(now.x, now.y, now.z, 0.0f);
-    if (groundGraceFrames != 0) groundGraceFrames--;
+    if (jump.groundGraceFrames != 0) jump.groundGraceFrames--;
     // 23.
     shieldSoundFader.Update(kSoundShield, false, shield.active != 0, this, nullptr, 0, -1);
     if (trace) Trace(gb.levelTime);
@@ -862,37 +867,7 @@ bool Dorvin::IsInvincible() {
 
 void Dorvin::UpdatePlatforms() {
     if (GetState() == kDorvinShimmy || GetState() == kDorvinShimmyPullUp) return;
-    const OrnVector3 pos = GetPosition();
-    OrnCollisionResult hit;
-    hit.Init();
-    OrnProp* under = nullptr;
-    if (OrnCollision_SweepSphereCollide(pos + OrnVector3(0.0f, 50.0f, 0.0f),
-                                        pos - OrnVector3(0.0f, 50.0f, 0.0f), movement.radius * 0.5f,
-                                        &hit, ORN_COLLISION_ALL, 0) &&
-        hit.info)
-        under = hit.info->owner;
-    if (under == this) under = nullptr;
-    if (platform && platform != under) PlatformDetach();
-    if (under && under != platform) PlatformAttach(under);
-}
-
-void Dorvin::PlatformAttach(OrnProp* prop) {
-    platform = prop;
-    Message_Platform m;
-    m.id = kMsgPlatformAttach;
-    m.hero = this;
-    m.zero = 0;
-    prop->Message(&m);
-}
-
-void Dorvin::PlatformDetach() {
-    if (!platform) return;
-    Message_Platform m;
-    m.id = kMsgPlatformDetach;
-    m.hero = this;
-    m.zero = 0;
-    platform->Message(&m);
-    platform = nullptr;
+    RidePlatform(PlatformUnder(GetPosition(), 50.0f, 50.0f));
 }
 
 bool Dorvin::IsInCollision() {
@@ -902,7 +877,7 @@ bool Dorvin::IsInCollision() {
 void Dorvin::SetLVEAnim(QW_Anim* loop, QW_Anim* entry, float speed) {
     if (specialModel || !loop || !entry) return;
     animScript.SetLVEAnim(loop->anims[0], entry->anims[0], speed);
-    weaponHidden = 1;
+    gadget.weaponHidden = 1;
 }
 
 void Dorvin::SetArmAnim(QW_Anim* anim, float speed, float blendTime, int flags) {

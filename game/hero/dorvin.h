@@ -15,6 +15,8 @@
 #include "game/framework/projectilemessages.h"
 #include "game/gadgets/dorvinduplicate.h"
 #include "game/gadgets/weapon.h"
+#include "game/hero/hero.h"
+#include "game/hero/herocontact.h"
 #include "game/hero/heroridefaces.h"
 #include "game/hero/herozorvanface.h"
 
@@ -111,41 +113,22 @@ struct Message_CutsceneTransition : OrnMessage {
     Message_CutsceneTransition() : OrnMessage{kMsgDorvinCutsceneTransition}, starting(false) {}
 };
 
-// The contact test the hero sends to enemies and projectiles near him (id 2). A receiver that
-// hits makes the word behind `result` non-zero; a projectile instead points `result` at its own
-// hit record.
-enum { kMsgCharacterCollision = 2 };
-struct ProjectileHitRecord {
-    u32 hit;     // non-zero: the projectile hit
-    u32 push;    // non-zero: the projectile pushes what it hits
-    float pushX; // the push direction's X and Z
-    float pushZ;
-};
-struct Message_CharacterCollision : OrnMessage {
-    OrnVector3* point;
-    float radius;
-    Character* sender; // null for the projectile test
-    u32* result;
-};
-// The messages the hero sends: to a moving platform he steps on (117) and off (118), with the
-// rider (the hero) and a zero word; to the current minigame prop when he starts it (80, bare).
+// The message the hero sends to the current minigame prop when he starts it (80, bare).
 enum { kMsgMiniGameStart = 80 };
-struct Message_Platform : OrnMessage {
-    OrnProp* hero; // the rider
-    int zero;
-};
 
 class Dorvin : public Character {
   public:
     // ---- gadgets ----
-    int weaponAnimSet; // which animation of an entry SetAnim plays: 0 plain, 1 gun, 2 sword
-    int currentWeapon; // slot 0 to 4 of the gadget in hand, -1 none
+    struct Gadget {
+        int weaponAnimSet;  // which animation of an entry SetAnim plays: 0 plain, 1 gun, 2 sword
+        int currentWeapon;  // slot 0 to 4 of the gadget in hand, -1 none
+        Weapon* weapons[5]; // all null when noGadgets
+        u8 noGadgets;       // level "w6b": no gadget is made
+        u8 weaponsDisabled;
+        int weaponBeforeDisable;
+        u8 weaponHidden; // the body animation has no variant for the gadget in hand
+    } gadget;
     int weaponNode, headNode, handNode, hairNode, bicepNode, headAnimsNode, rootNode, worldNode;
-    Weapon* weapons[5]; // all null when noGadgets
-    u8 noGadgets;       // level "w6b": no gadget is made
-    u8 weaponsDisabled;
-    int weaponBeforeDisable;
-    u8 weaponHidden; // the body animation has no variant for the gadget in hand
     OrnVector4 lookDir, lookTargetDir, aimDir;
 
     // ---- animation layers ----
@@ -211,25 +194,24 @@ class Dorvin : public Character {
     // The clinging figures' record, which the boss fights hand him; null: none cling.
     ZorVanClingFace* zorVanCling;
 
-    // ---- rides, grabs and platforms ----
-    MountableFace* mount; // what he rides or mans; null on foot
-    OrnProp* rideProp;
-    OrnProp* mineCart;
-    OrnProp* iceBlock;
-    OrnProp* platform;
-    OrnProp* pushPullProp;
-    OrnProp* lastLadderOwner;
-    OrnVector4 cartHeadProbe, cartBodyProbe;
+    // ---- rides ----
+    struct Ride {
+        MountableFace* mount; // what he rides or mans; null on foot
+        OrnProp* rideProp;    // the zip line, cart or boulder of his ride state
+        OrnProp* mineCart;
+        OrnProp* iceBlock;
+        OrnVector4 cartHeadProbe, cartBodyProbe;
+    } ride;
     OrnCollisionInfo collisionInfo;
     RefSphereManager refSpheres;
 
     // ---- jumping and ground ----
-    NyxLine* lastGrabbedLine; // the grab search skips it; cleared on entering Idle or Walking
-    u8 airTrickDone, bouncing;
-    int jumpPhase; // DorvinJumpPhase
-    float jumpStartY, jumpLaunchSpeed;
-    u8 stickReleased;
-    int groundGraceFrames;
+    struct Jump {
+        u8 airTrickDone, bouncing;
+        int jumpPhase; // DorvinJumpPhase
+        float jumpStartY, jumpLaunchSpeed;
+        int groundGraceFrames;
+    } jump;
     u8 onSlipperySurface;
     int slipLockFrames;
     float paralysisTime;
@@ -255,15 +237,21 @@ class Dorvin : public Character {
     NyxSoundPlayer bubbleRollSound;
 
     // ---- grabs: ladders, ledges, blocks and ropes ----
-    NyxLineTraverser grabInfo;    // the line held or last found
-    OrnVector4 grabCameraForward; // the view's axes captured for steering, y dropped
-    OrnVector4 grabCameraRight;
-    OrnVector4 pullUpTarget; // the grip last frame during a pull-up
-    OrnVector3 swingFacing;  // the body's facing on a rope, smoothed
-    float shimmyDirSign;     // which way along the ledge is right on screen
-    float moveHeight;        // height still to rise in the current pull-up
-    float throwPitch;        // the venus trap's somersault, unwrapped
-    u8 grabStickCentred;     // the stick was centred since this hold began
+    struct Grab {
+        NyxLineTraverser grabInfo; // the line held or last found
+        NyxLine* lastGrabbedLine;  // the search skips it; cleared on entering Idle or Walking
+        OrnProp* pushPullProp;
+        OrnProp* lastLadderOwner;
+        u8 stickReleased;             // the stick was centred since he last left a ladder
+        OrnVector4 grabCameraForward; // the view's axes captured for steering, y dropped
+        OrnVector4 grabCameraRight;
+        OrnVector4 pullUpTarget; // the grip last frame during a pull-up
+        OrnVector3 swingFacing;  // the body's facing on a rope, smoothed
+        float shimmyDirSign;     // which way along the ledge is right on screen
+        float moveHeight;        // height still to rise in the current pull-up
+        float throwPitch;        // the venus trap's somersault, unwrapped
+        u8 grabStickCentred;     // the stick was centred since this hold began
+    } grab;
 
     void Init() override;
     // The character's keys, then a "CameraPos" block whose "pos" sub-line (three numbers)
@@ -302,9 +290,9 @@ class Dorvin : public Character {
     void CollideWithProjectiles();
     // Whether a hit would be ignored now.
     bool IsInvincible();
+    // Rides what is under him (probed from 50 above his feet); not while he shimmies, when the
+    // ledge's owner carries him.
     void UpdatePlatforms();
-    void PlatformAttach(OrnProp* prop);
-    void PlatformDetach();
     bool IsInCollision();
     bool IsInBubble() const { return GetState() == kDorvinBubbleRoll; }
     void SetLVEAnim(QW_Anim* loop, QW_Anim* entry, float speed);
@@ -473,7 +461,9 @@ class Dorvin : public Character {
     void ClimbingPullUpUpdate();
     // Whether grabInfo holds a line; a holding state without one (only reached by a state
     // forced from outside) does nothing.
-    bool HasGrab() const { return grabInfo.prop && grabInfo.line && grabInfo.line->pointCount > 1; }
+    bool HasGrab() const {
+        return grab.grabInfo.prop && grab.grabInfo.line && grab.grabInfo.line->pointCount > 1;
+    }
     // The owner prop of the grabbed line, null without one.
     OrnProp* GrabOwner() const;
     // Whether the movement acceleration pushes into a face of normal n.
@@ -569,9 +559,8 @@ void Dorvin_Shift(Dorvin& hero, const OrnVector3& d);
 // The logical button that grabs (and pushes and pulls).
 enum { kDorvinGrabButton = 4 };
 
-// The logical button that jumps, and whether a button went down since the input's last update.
+// The logical button that jumps (Dorvin_ButtonNewlyPressed, of his face, reads it).
 enum { kDorvinJumpButton = 5 };
-bool Dorvin_ButtonNewlyPressed(const NyxInput* in, int button);
 
 // The walking gait's entry of anm and its playback speed, for r = |velocity| / 500, whether
 // the stick asks for any speed, and the number of figures clinging to him.

@@ -104,7 +104,7 @@ void StoreCameraOffsets(Dorvin& hero) {
 } // namespace
 
 void Dorvin::DoRuskoAbilities() {
-    if (mount) return;
+    if (ride.mount) return;
     const float dt = gUpdateTimeDelta;
     const int state = GetState();
     const OrnVector3 pos = GetPosition();
@@ -265,7 +265,7 @@ void Dorvin::EmitRuskoShieldParicles() {
 }
 
 void Dorvin::DuplicateEnable(bool on) {
-    if (noGadgets) return;
+    if (gadget.noGadgets) return;
     if (!on) {
         if (duplicateActive) {
             fade = fadeTarget = 1.0f;

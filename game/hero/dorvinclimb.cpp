@@ -116,7 +116,7 @@ void Dorvin_Shift(Dorvin& hero, const OrnVector3& d) {
 }
 
 OrnProp* Dorvin::GrabOwner() const {
-    return grabInfo.prop ? grabInfo.prop->prop : nullptr;
+    return grab.grabInfo.prop ? grab.grabInfo.prop->prop : nullptr;
 }
 
 bool Dorvin::SteersInto(const OrnVector3& n) const {
@@ -143,30 +143,32 @@ bool Dorvin::CheckForGrabbing() {
     Dorvin_Frame(*this, &x, &y, &z);
     OrnVector3 g = Dorvin_FramePoint(*this, staticDorvinOffsets[kGripProbe]);
     // 1. A ledge.
-    if (air && lines->FindLine(g, kGrabRangeSquared, z, kFacingCosine, &grabInfo, kLineS,
-                               lastGrabbedLine)) {
-        if (SteersInto(grabInfo.GetFaceNormal())) {
-            lastGrabbedLine = grabInfo.line;
+    if (air && lines->FindLine(g, kGrabRangeSquared, z, kFacingCosine, &grab.grabInfo, kLineS,
+                               grab.lastGrabbedLine)) {
+        if (SteersInto(grab.grabInfo.GetFaceNormal())) {
+            grab.lastGrabbedLine = grab.grabInfo.line;
             SetState(kDorvinShimmy);
             return true;
         }
     }
     // 2. A rope.
-    if (air &&
-        lines->FindLine(g, kRopeRangeSquared, z, -1.0f, &grabInfo, kLineRope, lastGrabbedLine)) {
-        if (grabInfo.GetLengthAfter() > kRopeBelow && grabInfo.GetLengthBefore() > kRopeAbove) {
-            lastGrabbedLine = grabInfo.line;
+    if (air && lines->FindLine(g, kRopeRangeSquared, z, -1.0f, &grab.grabInfo, kLineRope,
+                               grab.lastGrabbedLine)) {
+        if (grab.grabInfo.GetLengthAfter() > kRopeBelow &&
+            grab.grabInfo.GetLengthBefore() > kRopeAbove) {
+            grab.lastGrabbedLine = grab.grabInfo.line;
             SetState(kDorvinSwing);
             return true;
         }
     }
     // 3. A ladder.
-    if (lines->FindLine(g, kGrabRangeSquared, z, kFacingCosine, &grabInfo, kLineL,
-                        lastGrabbedLine)) {
+    if (lines->FindLine(g, kGrabRangeSquared, z, kFacingCosine, &grab.grabInfo, kLineL,
+                        grab.lastGrabbedLine)) {
         OrnCollisionResult hit;
-        const bool again = !stickReleased && GrabOwner() == lastLadderOwner;
-        if (!again && !ClearanceBlocked(grabInfo, &hit) && SteersInto(grabInfo.GetFaceNormal())) {
-            lastGrabbedLine = grabInfo.line;
+        const bool again = !grab.stickReleased && GrabOwner() == grab.lastLadderOwner;
+        if (!again && !ClearanceBlocked(grab.grabInfo, &hit) &&
+            SteersInto(grab.grabInfo.GetFaceNormal())) {
+            grab.lastGrabbedLine = grab.grabInfo.line;
             if (air) {
                 SetLVEAnim(&anm[kAnimClimbLoop], &anm[kAnimClimbEntry], 1.0f);
                 SetState(kDorvinClimbing);
@@ -177,8 +179,8 @@ bool Dorvin::CheckForGrabbing() {
         }
     }
     // 4. A block; a line without an owner has no one to ask or to push.
-    if (lines->FindLine(g, kGrabRangeSquared, z, kFacingCosine, &grabInfo, kLineF | kLineB,
-                        lastGrabbedLine) &&
+    if (lines->FindLine(g, kGrabRangeSquared, z, kFacingCosine, &grab.grabInfo, kLineF | kLineB,
+                        grab.lastGrabbedLine) &&
         GrabOwner()) {
         OrnProp* block = GrabOwner();
         Message_IsDangerous danger;
@@ -189,8 +191,8 @@ bool Dorvin::CheckForGrabbing() {
         } else if (IsPushPullSafe()) {
             actionAvailable = 1;
             if (Dorvin_ButtonNewlyPressed(GetInput(), kDorvinGrabButton)) {
-                pushPullProp = block;
-                lastGrabbedLine = grabInfo.line;
+                grab.pushPullProp = block;
+                grab.lastGrabbedLine = grab.grabInfo.line;
                 SetState(kDorvinPushPull);
                 return true;
             }
@@ -204,8 +206,8 @@ bool Dorvin::CheckForGrabbing() {
         find.position = OrnVector4(g.x, g.y, g.z, 0.0f);
         find.radiusSquared = kZipRangeSquared;
         gb.sceneManager->SendMessage(&find, kPropClassZipLine, false, nullptr, 0.0f);
-        if (find.found && find.found != rideProp) {
-            rideProp = find.found;
+        if (find.found && find.found != ride.rideProp) {
+            ride.rideProp = find.found;
             SetState(kDorvinRideFlyingFox);
         }
     }
@@ -217,11 +219,11 @@ bool Dorvin::CheckForGrabbing() {
 void Dorvin::WalkToClimbInit() {
     if (!HasGrab()) return;
     SetAnim(&anm[kAnimClimbEntry], 1.0f, 0.1f, 0);
-    const OrnVector3 d = grabInfo.GetDir();
-    const OrnVector3 n = grabInfo.GetFaceNormal();
+    const OrnVector3 d = grab.grabInfo.GetDir();
+    const OrnVector3 n = grab.grabInfo.GetFaceNormal();
     const OrnVector3 ax = Dorvin_Cross(d, n);
     const OrnVector3& o = staticDorvinOffsets[kGripWalkToClimb];
-    Dorvin_Place(*this, ax, d, n, grabInfo.GetPos() - (ax * o.x + d * o.y + n * o.z));
+    Dorvin_Place(*this, ax, d, n, grab.grabInfo.GetPos() - (ax * o.x + d * o.y + n * o.z));
     ReattachWeapon();
 }
 
@@ -231,16 +233,16 @@ void Dorvin::WalkToClimbUpdate() {
     if (!(animScript.current.state & kAnimStateEnded)) return;
     if (gb.lineManager)
         gb.lineManager->FindNearestPoint(Dorvin_FramePoint(*this, staticDorvinOffsets[kGripProbe]),
-                                         &grabInfo);
+                                         &grab.grabInfo);
     SetState(kDorvinClimbing);
 }
 
 // ---- climbing ----
 
 void Dorvin::ClimbingInit() {
-    lastLadderOwner = GrabOwner();
+    grab.lastLadderOwner = GrabOwner();
     SetAnim(&anm[kAnimClimbLoop], 1.0f, 0.0f, 0);
-    grabStickCentred = 0;
+    grab.grabStickCentred = 0;
     StopWeaponLoop();
     movement.vel = movement.accel = OrnVector3(0.0f, 0.0f, 0.0f);
 }
@@ -251,28 +253,28 @@ void Dorvin::ClimbingUpdate() {
     const float sx = in ? in->stickX : 0.0f;
     const float sy = in ? in->stickY : 0.0f;
     // 1, 2. Along the ladder by the root motion, or the stick's wish at rest.
-    const NyxLineTraverser before = grabInfo;
+    const NyxLineTraverser before = grab.grabInfo;
     const float r = rootMotion.y;
     bool moved = false;
     if (r != 0.0f)
-        moved = grabInfo.Move(r) != r;
+        moved = grab.grabInfo.Move(r) != r;
     else if (sy > kStickMove)
-        moved = !AtTop(grabInfo);
+        moved = !AtTop(grab.grabInfo);
     else if (sy < -kStickMove)
-        moved = !AtBottom(grabInfo);
+        moved = !AtBottom(grab.grabInfo);
     // 3.
-    if (std::fabs(sy) < kStickMove && sx == 0.0f) grabStickCentred = 1;
+    if (std::fabs(sy) < kStickMove && sx == 0.0f) grab.grabStickCentred = 1;
     // 4.
     OrnCollisionResult hit;
-    const bool blocked = ClearanceBlocked(grabInfo, &hit);
+    const bool blocked = ClearanceBlocked(grab.grabInfo, &hit);
     // 5.
     if (moved && !blocked && std::fabs(sy) > kStickMove)
         animScript.speed = sy > 0.0f ? kClimbAnimSpeed : -kClimbAnimSpeed;
     else
         animScript.speed = 0.0f;
     // 6.
-    const OrnVector3 n = grabInfo.GetFaceNormal();
-    const OrnVector3 d = grabInfo.GetDir();
+    const OrnVector3 n = grab.grabInfo.GetFaceNormal();
+    const OrnVector3 d = grab.grabInfo.GetDir();
     if (!blocked) {
         Matrix m;
         m.SetIdentity();
@@ -280,15 +282,15 @@ void Dorvin::ClimbingUpdate() {
         NyxMath_BuildMatrixFromFwd(&m, n * -1.0f, &up);
         const OrnVector3& o = staticDorvinOffsets[kGripClimb];
         const OrnVector3 ax = m.GetXAxis(), ay = m.GetYAxis(), az = m.GetZAxis();
-        Dorvin_Place(*this, ax, ay, az, grabInfo.GetPos() - (ax * o.x + ay * o.y + az * o.z));
+        Dorvin_Place(*this, ax, ay, az, grab.grabInfo.GetPos() - (ax * o.x + ay * o.y + az * o.z));
     } else {
-        grabInfo = before;
+        grab.grabInfo = before;
     }
-    const OrnVector3 p = grabInfo.GetPos();
+    const OrnVector3 p = grab.grabInfo.GetPos();
     OrnVector3 mx, my, mz;
     // 7 to 10 run in order; a later switch replaces an earlier one.
     // 7. Down onto the floor.
-    if (grabStickCentred && moved && blocked && hit.point.y < p.y) {
+    if (grab.grabStickCentred && moved && blocked && hit.point.y < p.y) {
         Dorvin_Frame(*this, &mx, &my, &mz);
         Dorvin_Shift(*this, mz * kLeaveStep);
         movement.vel = n * kBottomPush;
@@ -305,29 +307,29 @@ void Dorvin::ClimbingUpdate() {
         SetState(kDorvinJumping);
     }
     // 9. Over the top.
-    if (!blocked && grabInfo.fraction >= 1.0f && sy > kPullUpStick && grabInfo.line &&
-        (grabInfo.line->types & kLineP)) {
+    if (!blocked && grab.grabInfo.fraction >= 1.0f && sy > kPullUpStick && grab.grabInfo.line &&
+        (grab.grabInfo.line->types & kLineP)) {
         SetState(kDorvinClimbingPullUp);
         return;
     }
     // 10. Across to a ledge beside the ladder.
-    if (!moved && grabStickCentred && (sx < -kTransferStick || sx > kTransferStick) &&
+    if (!moved && grab.grabStickCentred && (sx < -kTransferStick || sx > kTransferStick) &&
         gb.lineManager) {
         OrnVector3 o = staticDorvinOffsets[kGripProbe];
         o.x = sx < 0.0f ? kTransferSide : -kTransferSide;
         Dorvin_Frame(*this, &mx, &my, &mz);
         NyxLineTraverser found{};
         if (gb.lineManager->FindLine(Dorvin_FramePoint(*this, o), kGrabRangeSquared, mz,
-                                     kFacingCosine, &found, kLineS, lastGrabbedLine)) {
-            grabInfo = found;
-            lastGrabbedLine = found.line;
+                                     kFacingCosine, &found, kLineS, grab.lastGrabbedLine)) {
+            grab.grabInfo = found;
+            grab.lastGrabbedLine = found.line;
             SetState(kDorvinShimmy);
         }
     }
 }
 
 void Dorvin::ClimbingDeinit() {
-    stickReleased = 0;
+    grab.stickReleased = 0;
 }
 
 // ---- over the top ----
@@ -339,20 +341,21 @@ void Dorvin::ClimbingPullUpInit() {
 }
 
 void Dorvin::StartPullUp() {
-    const OrnVector3 g = grabInfo.GetPos();
-    pullUpTarget = OrnVector4(g.x, g.y, g.z, 0.0f);
-    moveHeight = MeasurePullUpHeight();
+    const OrnVector3 g = grab.grabInfo.GetPos();
+    grab.pullUpTarget = OrnVector4(g.x, g.y, g.z, 0.0f);
+    grab.moveHeight = MeasurePullUpHeight();
 }
 
 void Dorvin::PullUpRise(float rate) {
     const float dt = gUpdateTimeDelta;
-    const OrnVector3 g = grabInfo.GetPos();
-    const OrnVector3 delta = g - OrnVector3(pullUpTarget.x, pullUpTarget.y, pullUpTarget.z);
-    pullUpTarget = OrnVector4(g.x, g.y, g.z, 0.0f);
+    const OrnVector3 g = grab.grabInfo.GetPos();
+    const OrnVector3 delta =
+        g - OrnVector3(grab.pullUpTarget.x, grab.pullUpTarget.y, grab.pullUpTarget.z);
+    grab.pullUpTarget = OrnVector4(g.x, g.y, g.z, 0.0f);
     OrnVector3 step(rootMotion.x, 0.0f, rootMotion.z);
-    if (moveHeight > 0.0f) {
+    if (grab.moveHeight > 0.0f) {
         step.y = rate * dt;
-        moveHeight = std::max(0.0f, moveHeight - rate * dt);
+        grab.moveHeight = std::max(0.0f, grab.moveHeight - rate * dt);
     }
     Dorvin_Shift(*this, step + delta);
 }
@@ -360,7 +363,7 @@ void Dorvin::PullUpRise(float rate) {
 void Dorvin::ClimbingPullUpUpdate() {
     if (!HasGrab()) return;
     PullUpRise(kPullUpRate);
-    if ((animScript.current.state & kAnimStateEnded) && moveHeight == 0.0f) {
+    if ((animScript.current.state & kAnimStateEnded) && grab.moveHeight == 0.0f) {
         movement.vel = OrnVector3(0.0f, 0.0f, 0.0f);
         SetState(kDorvinIdle);
     }

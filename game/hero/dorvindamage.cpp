@@ -93,8 +93,9 @@ void Dorvin::DamageDorvin(bool impact, bool shieldable) {
 
 void Dorvin::DieInit() {
     Cutscene::StopAll();
-    if (currentWeapon >= 0 && currentWeapon < 5 && weapons[currentWeapon])
-        weapons[currentWeapon]->ResetWeaponAfterDeath();
+    if (gadget.currentWeapon >= 0 && gadget.currentWeapon < 5 &&
+        gadget.weapons[gadget.currentWeapon])
+        gadget.weapons[gadget.currentWeapon]->ResetWeaponAfterDeath();
     if (!(fallDeath && !hazardDeath)) SetAnim(&anm[kAnimDeath], 0.5f, 0.0f, 0);
     movement.vel = movement.accel = OrnVector3(0.0f, 0.0f, 0.0f);
     FlingZorVans();

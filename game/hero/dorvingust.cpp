@@ -40,8 +40,9 @@ void Dorvin::GustBusterUpdate() {
     }
     if (v.Magnitude() > kTurnMinWish) movement.targetYaw = NyxMath_GetYaw(v);
     movement.Update();
-    if (currentWeapon >= 0 && currentWeapon < 5 && weapons[currentWeapon])
-        weapons[currentWeapon]->Update();
+    if (gadget.currentWeapon >= 0 && gadget.currentWeapon < 5 &&
+        gadget.weapons[gadget.currentWeapon])
+        gadget.weapons[gadget.currentWeapon]->Update();
 }
 
 void Dorvin::CheatFlightInit() {
@@ -49,9 +50,9 @@ void Dorvin::CheatFlightInit() {
 }
 
 void Dorvin::CheatFlightUpdate() {
-    if (!mount) return;
+    if (!ride.mount) return;
     // The mount's matrix is its own, not a constant: the flight carries it along.
-    if (Matrix* m = const_cast<Matrix*>(mount->GetMatrix())) m->SetTranslation(GetPosition());
+    if (Matrix* m = const_cast<Matrix*>(ride.mount->GetMatrix())) m->SetTranslation(GetPosition());
 }
 
 void Dorvin::CheatFlightDeinit() {

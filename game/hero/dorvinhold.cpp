@@ -58,19 +58,23 @@ void Dorvin::CaptureGrabCamera() {
         f = gb.camera->GetXZDir();
         r = Dorvin_Cross(kUp, f);
     }
-    grabCameraForward = OrnVector4(f.x, 0.0f, f.z, 0.0f);
-    grabCameraRight = OrnVector4(r.x, 0.0f, r.z, 0.0f);
+    grab.grabCameraForward = OrnVector4(f.x, 0.0f, f.z, 0.0f);
+    grab.grabCameraRight = OrnVector4(r.x, 0.0f, r.z, 0.0f);
 }
 
 void Dorvin::ReattachWeapon() {
-    Weapon* w = currentWeapon >= 0 && currentWeapon < 5 ? weapons[currentWeapon] : nullptr;
+    Weapon* w = gadget.currentWeapon >= 0 && gadget.currentWeapon < 5
+                    ? gadget.weapons[gadget.currentWeapon]
+                    : nullptr;
     if (!w) return;
     if (model && weaponNode >= 0) w->SetLocalToWorldMatrixFromNode(model, weaponNode);
     w->ResetWeaponAfterDeath();
 }
 
 void Dorvin::StopWeaponLoop() {
-    Weapon* w = currentWeapon >= 0 && currentWeapon < 5 ? weapons[currentWeapon] : nullptr;
+    Weapon* w = gadget.currentWeapon >= 0 && gadget.currentWeapon < 5
+                    ? gadget.weapons[gadget.currentWeapon]
+                    : nullptr;
     if (w) w->StopPlayingLoopingSound();
 }
 
@@ -78,11 +82,11 @@ void Dorvin::StopWeaponLoop() {
 
 void Dorvin::PushPullInit() {
     SetAnim(&anm[kAnimPush], 0.0f, 0.2f, 0);
-    if (pushPullProp) {
+    if (grab.pushPullProp) {
         Message_Attached m;
         m.id = kMsgAttached;
         m.attached = true;
-        pushPullProp->Message(&m);
+        grab.pushPullProp->Message(&m);
     }
     movement.motionFlags &= ~1u;
     pushPullSoundFader.Reset();
@@ -95,10 +99,10 @@ void Dorvin::PushPullUpdate() {
     if (!HasGrab()) return;
     NyxInput* in = GetInput();
     const float dt = gUpdateTimeDelta;
-    if (pushPullProp) {
+    if (grab.pushPullProp) {
         Message_IsDangerous danger;
         danger.id = kMsgIsDangerous;
-        pushPullProp->Message(&danger);
+        grab.pushPullProp->Message(&danger);
         if (danger.answer) {
             SetState(kDorvinIdle);
             return;
@@ -107,10 +111,11 @@ void Dorvin::PushPullUpdate() {
     const float sx = in ? in->stickX : 0.0f;
     const float sy = in ? in->stickY : 0.0f;
     if (sy == 0.0f) CaptureGrabCamera();
-    const OrnVector3 f(grabCameraForward.x, grabCameraForward.y, grabCameraForward.z);
+    const OrnVector3 f(grab.grabCameraForward.x, grab.grabCameraForward.y,
+                       grab.grabCameraForward.z);
     const OrnVector3 r(f.z, 0.0f, -f.x);
     const OrnVector3 m = f * sy + r * sx;
-    const OrnVector3 n = grabInfo.GetFaceNormal();
+    const OrnVector3 n = grab.grabInfo.GetFaceNormal();
     const float d = Dot(m, n);
     float s = d > 0.0f ? 1.0f : (d < 0.0f ? -1.0f : 0.0f);
     SetAnim(&anm[s > 0.0f ? kAnimPull : kAnimPush], 0.0f, 0.1f, 0);
@@ -119,8 +124,8 @@ void Dorvin::PushPullUpdate() {
 
     // The block's own collision is off while the body's room is tested.
     OrnCollisionInfo* blockInfo = nullptr;
-    if (pushPullProp) {
-        if (NyxProp* block = dynamic_cast<NyxProp*>(pushPullProp))
+    if (grab.pushPullProp) {
+        if (NyxProp* block = dynamic_cast<NyxProp*>(grab.pushPullProp))
             blockInfo = &block->collisionInfo;
     }
     const bool wasEnabled = blockInfo ? blockInfo->enabled : false;
@@ -132,15 +137,15 @@ void Dorvin::PushPullUpdate() {
     if (OrnCollision_SphereCollide(room, kRoomRadius, nullptr, 1, ORN_COLLISION_ALL, 0) > 0) {
         animScript.speed = 0.0f;
     } else {
-        const OrnVector3 p0 = grabInfo.GetPos();
-        if (pushPullProp) {
+        const OrnVector3 p0 = grab.grabInfo.GetPos();
+        if (grab.pushPullProp) {
             Message_Move move;
             move.id = kMsgMove;
             move.move = v;
             move.done = false;
-            pushPullProp->Message(&move);
+            grab.pushPullProp->Message(&move);
         }
-        const OrnVector3 p1 = grabInfo.GetPos();
+        const OrnVector3 p1 = grab.grabInfo.GetPos();
         // A frame without time keeps the speed it had.
         if (dt > 0.0f) animScript.speed = std::fabs(2.0f * Dot(p1 - p0, n) / (kPushPullSpeed * dt));
         moving = (p1 - p0).MagnitudeSquared() > kMovingSquared;
@@ -150,7 +155,7 @@ void Dorvin::PushPullUpdate() {
 
     OrnVector3 x, fz;
     GrabFrame(n, &x, &fz);
-    const OrnVector3 at = RootAt(grabInfo.GetPos(), x, fz, staticDorvinOffsets[kGripPushPull]);
+    const OrnVector3 at = RootAt(grab.grabInfo.GetPos(), x, fz, staticDorvinOffsets[kGripPushPull]);
     if (matrix) {
         matrix->SetXAxis(x);
         matrix->SetYAxis(kUp);
@@ -167,19 +172,19 @@ void Dorvin::PushPullUpdate() {
 
 void Dorvin::PushPullDeinit() {
     movement.motionFlags |= 1u;
-    if (pushPullProp) {
+    if (grab.pushPullProp) {
         Message_Attached m;
         m.id = kMsgAttached;
         m.attached = false;
-        pushPullProp->Message(&m);
+        grab.pushPullProp->Message(&m);
     }
     pushPullSoundFader.StopVoice();
 }
 
 bool Dorvin::IsPushPullSafe() {
     OrnVector3 x, z;
-    GrabFrame(grabInfo.GetFaceNormal(), &x, &z);
-    const OrnVector3 at = RootAt(grabInfo.GetPos(), x, z, staticDorvinOffsets[kGripPushPull]);
+    GrabFrame(grab.grabInfo.GetFaceNormal(), &x, &z);
+    const OrnVector3 at = RootAt(grab.grabInfo.GetPos(), x, z, staticDorvinOffsets[kGripPushPull]);
     OrnCollisionResult hit;
     return OrnCollision_SphereCollide(at + z * kSafeBack + OrnVector3(0.0f, kRoomHeight, 0.0f),
                                       kSafeRadius, &hit, 1, ORN_COLLISION_ALL, 0) == 0;
@@ -199,17 +204,17 @@ void Dorvin::VenusTrapGrabInit() {
 void Dorvin::VenusTrapThrowInit() {
     SetAnim(&anm[kAnimFallEntry], 1.0f, 0.1f, 0);
     // The movement wraps its angles into one turn; the somersault is counted here.
-    throwPitch = kThrowStartPitch;
-    movement.rot.x = throwPitch;
+    grab.throwPitch = kThrowStartPitch;
+    movement.rot.x = grab.throwPitch;
 }
 
 void Dorvin::VenusTrapThrowUpdate() {
-    throwPitch += kThrowSpin * gUpdateTimeDelta;
-    movement.rot.x = throwPitch;
-    if (throwPitch >= kThrowEndPitch) {
-        throwPitch = movement.rot.x = 0.0f;
+    grab.throwPitch += kThrowSpin * gUpdateTimeDelta;
+    movement.rot.x = grab.throwPitch;
+    if (grab.throwPitch >= kThrowEndPitch) {
+        grab.throwPitch = movement.rot.x = 0.0f;
         movement.Update();
-        jumpStartY = GetPosition().y;
+        jump.jumpStartY = GetPosition().y;
         SetState(kDorvinFalling);
         if (gb.camera) {
             OrnMessage release{kMsgCameraPopFixed};
@@ -228,8 +233,8 @@ void Dorvin::VenusTrapThrowUpdate() {
 // ---- driving and the minigames' holds ----
 
 void Dorvin::DrivingUpdate() {
-    if (!mount) return;
-    const Matrix* m = mount->GetMatrix();
+    if (!ride.mount) return;
+    const Matrix* m = ride.mount->GetMatrix();
     if (!m) return;
     if (matrix) *matrix = *m;
     if (model) model->SetLocalToWorldDirty();

@@ -62,7 +62,7 @@ const int kAnimJumpCrouch = 19;
 } // namespace
 
 bool Dorvin::CheckForJump() {
-    if (!(movement.contactFlags & kContactGround) && groundGraceFrames == 0) return false;
+    if (!(movement.contactFlags & kContactGround) && jump.groundGraceFrames == 0) return false;
     if (!Dorvin_ButtonNewlyPressed(GetInput(), kDorvinJumpButton)) return false;
     if (controllingRusko || duplicateActive) return false;
     if (IsSurfaceSlippery(nullptr) || slipLockFrames != 0) return false;
@@ -72,19 +72,19 @@ bool Dorvin::CheckForJump() {
 }
 
 void Dorvin::JumpingInit() {
-    jumpStartY = GetPosition().y;
-    if (bouncing) {
+    jump.jumpStartY = GetPosition().y;
+    if (jump.bouncing) {
         SetAnim(&anm[kAnimBounceStart], 2.0f, 0.0f, 0);
-        jumpPhase = kJumpPhaseBounceTakeOff;
+        jump.jumpPhase = kJumpPhaseBounceTakeOff;
     } else {
         SetAnim(&anm[kAnimJumpStart], 2.0f, 0.0f, 0);
-        jumpPhase = kJumpPhaseTakeOff;
+        jump.jumpPhase = kJumpPhaseTakeOff;
     }
     EmitKickUp(kTakeOffCount, kTakeOffSize, GetPosition());
     const int clinging = ClingingZorVans();
     if (clinging > 0) movement.vel *= float(6 - clinging) / 6.0f;
-    airTrickDone = 0;
-    jumpLaunchSpeed = movement.vel.y;
+    jump.airTrickDone = 0;
+    jump.jumpLaunchSpeed = movement.vel.y;
     movement.Update();
 }
 
@@ -103,70 +103,70 @@ void Dorvin::JumpingUpdate() {
 
     movement.Update();
 
-    if (Dorvin_ButtonNewlyPressed(GetInput(), kDorvinJumpButton) && !airTrickDone &&
-        jumpPhase != kJumpPhaseLanding && jumpPhase != kJumpPhaseUnused) {
+    if (Dorvin_ButtonNewlyPressed(GetInput(), kDorvinJumpButton) && !jump.airTrickDone &&
+        jump.jumpPhase != kJumpPhaseLanding && jump.jumpPhase != kJumpPhaseUnused) {
         SetAnim(&anm[kAnimJumpCrouch], 1.0f, 0.2f, 0);
-        jumpPhase = kJumpPhaseAirTrick;
-        airTrickDone = 1;
+        jump.jumpPhase = kJumpPhaseAirTrick;
+        jump.airTrickDone = 1;
     }
-    if (jumpLaunchSpeed > kFlipLaunchSpeed && movement.vel.y > 0.0f &&
+    if (jump.jumpLaunchSpeed > kFlipLaunchSpeed && movement.vel.y > 0.0f &&
         Dot(d, GetFacing()) > kFlipPush) {
         SetAnim(&anm[kAnimSomersault], 0.7f, 0.1f, 0);
-        jumpPhase = kJumpPhaseSomersault;
+        jump.jumpPhase = kJumpPhaseSomersault;
     }
 
     if ((movement.contactFlags & kContactGround) && movement.vel.y <= 0.0f)
         HandleLanding(landingVelocity);
-    else if (GetPosition().y - jumpStartY < kJumpToFallDrop)
+    else if (GetPosition().y - jump.jumpStartY < kJumpToFallDrop)
         SetState(kDorvinFalling);
 
     const bool ended = (animScript.current.state & kAnimStateEnded) != 0;
     float height = 0.0f;
-    switch (jumpPhase) {
+    switch (jump.jumpPhase) {
     case kJumpPhaseTakeOff:
         if (ended) {
             SetAnim(&anm[kAnimJumpMid], 1.0f, 0.1f, 0);
-            jumpPhase = kJumpPhaseRising;
+            jump.jumpPhase = kJumpPhaseRising;
         }
         break;
     case kJumpPhaseRising:
         if (movement.vel.y < kMidPhaseSpeed) {
             SetAnim(&anm[kAnimJumpDown], 1.0f, 0.2f, 0);
-            jumpPhase = kJumpPhaseDescending;
+            jump.jumpPhase = kJumpPhaseDescending;
         }
         break;
     case kJumpPhaseDescending:
         if (movement.GetHeightAboveGround(&height) && height < kLandHeight) {
             SetAnim(&anm[kAnimJumpLand], 1.0f, 0.2f, 0);
-            jumpPhase = kJumpPhaseLanding;
+            jump.jumpPhase = kJumpPhaseLanding;
         }
         break;
     case kJumpPhaseBounceTakeOff:
         if (ended) {
             SetAnim(&anm[kAnimBounceMid], 1.0f, 0.1f, 0);
-            jumpPhase = kJumpPhaseBounceRising;
+            jump.jumpPhase = kJumpPhaseBounceRising;
         }
         break;
     case kJumpPhaseBounceRising:
         if (movement.vel.y < 0.0f) {
             SetAnim(&anm[kAnimBounceDown], 1.0f, 0.4f, 0);
-            jumpPhase = kJumpPhaseBounceDescending;
+            jump.jumpPhase = kJumpPhaseBounceDescending;
         }
         break;
     case kJumpPhaseBounceDescending:
         if (movement.GetHeightAboveGround(&height) && height < kLandHeight) {
             SetAnim(&anm[kAnimBounceLand], 1.0f, 0.2f, 0);
-            jumpPhase = kJumpPhaseLanding;
+            jump.jumpPhase = kJumpPhaseLanding;
         }
         break;
     case kJumpPhaseSomersault:
         if (!ended) break;
         if (movement.GetHeightAboveGround(&height) && height < kLandHeight) {
             SetAnim(&anm[kAnimJumpLand], 1.0f, 0.2f, 0);
-            jumpPhase = kJumpPhaseLanding;
+            jump.jumpPhase = kJumpPhaseLanding;
         } else {
             SetAnim(&anm[kAnimJumpDown], 1.0f, 0.2f, 0);
-            jumpPhase = kJumpPhaseDescending;
+            jump.jumpPhase = kJumpPhaseDescending;
         }
         break;
     default:
@@ -178,11 +178,11 @@ void Dorvin::JumpingUpdate() {
 void Dorvin::FallingInit() {
     SetAnim(&anm[kAnimJumpDown], 1.0f, 0.05f, 0);
     // Fall damage counts from where the fall began, also when a jump turned into it.
-    jumpStartY = GetPosition().y;
+    jump.jumpStartY = GetPosition().y;
 }
 
 void Dorvin::FallingUpdate() {
-    if (!onSlipperySurface && groundGraceFrames != 0 && CheckForJump()) return;
+    if (!onSlipperySurface && jump.groundGraceFrames != 0 && CheckForJump()) return;
     if (movement.contactFlags & kContactGround) SetState(kDorvinWalking);
     const OrnVector3 d = GetDesiredVelocity();
     if (d.Magnitude() > kHeadingMinSpeed) movement.targetYaw = NyxMath_GetYaw(d);
@@ -212,19 +212,19 @@ void Land(Dorvin& hero, const OrnVector3& landingVelocity) {
         Message_Bounce bounce;
         owner->Message(&bounce);
         if (!bounce.accepted) return;
-        float s = -landingVelocity.y + (hero.airTrickDone ? bounce.trickBoost : bounce.boost);
+        float s = -landingVelocity.y + (hero.jump.airTrickDone ? bounce.trickBoost : bounce.boost);
         s = std::min(s, bounce.maxSpeed);
         s = std::max(s, bounce.minSpeed);
         if (s == bounce.minSpeed) {
             if (hero.CheckForJump()) return;
             mo.accel = mo.vel = OrnVector3(0.0f, 0.0f, 0.0f);
-            hero.bouncing = 0;
+            hero.jump.bouncing = 0;
             NyxSound_Play3d(kSoundLand, &at, material, -1, 0.0f, 0.0f);
             hero.SetState(kDorvinWalking);
             return;
         }
-        hero.airTrickDone = 0;
-        hero.bouncing = 1;
+        hero.jump.airTrickDone = 0;
+        hero.jump.bouncing = 1;
         hero.SetAnim(&anm[kAnimBounceStart], 1.0f, 0.1f, 0);
         mo.vel.y = s;
         NyxSound_Play3d(kSoundBounce, &at, material, -1, 0.0f, 0.0f);
@@ -235,16 +235,17 @@ void Land(Dorvin& hero, const OrnVector3& landingVelocity) {
     if (hero.CheckForJump()) return;
     if (mo.speed > kLandSoundSpeed) NyxSound_Play3d(kSoundLand, &at, material, -1, 0.0f, 0.0f);
     mo.accel = mo.vel = OrnVector3(0.0f, 0.0f, 0.0f);
-    hero.bouncing = hero.airTrickDone = 0;
+    hero.jump.bouncing = hero.jump.airTrickDone = 0;
     hero.SetState(kDorvinWalking);
 }
 
 } // namespace
 
 void Dorvin::HandleLanding(const OrnVector3& landingVelocity) {
-    groundGraceFrames = 0;
-    rideProp = nullptr;
-    if (GetPosition().y - jumpStartY < kFallDamageDrop && !gb.invincible) DamageDorvin(true, false);
+    jump.groundGraceFrames = 0;
+    ride.rideProp = nullptr;
+    if (GetPosition().y - jump.jumpStartY < kFallDamageDrop && !gb.invincible)
+        DamageDorvin(true, false);
     const OrnCollisionResult& ground = movement.groundResult;
     if (ground.hit && ground.info && ground.info->owner) {
         OrnMessage landed{kMsgLandingNotice};
@@ -252,7 +253,7 @@ void Dorvin::HandleLanding(const OrnVector3& landingVelocity) {
     }
     Land(*this, landingVelocity);
     // Tested after the state change: a new jump or bounce has moved jumpStartY to here.
-    if (GetPosition().y - jumpStartY < kRumbleDrop)
+    if (GetPosition().y - jump.jumpStartY < kRumbleDrop)
         OrnRumble_Play(0, kRumbleLevel, kRumbleLevel, kRumbleFrames * gUpdateTimeDelta,
                        kRumblePattern, kRumbleCycles);
 }

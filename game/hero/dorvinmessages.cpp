@@ -77,13 +77,13 @@ void Dorvin::Message(OrnMessage* msg) {
     case kMsgEnterMountable: {
         Message_EnterMountable* m = checked_cast<Message_EnterMountable*>(msg);
         // A mount that names no mount has nothing to hand over.
-        if (mount || !m->mount) return;
+        if (ride.mount || !m->mount) return;
         if (bubble.time != 0.0f) {
             SetState(kDorvinIdle);
             bubble.time = kBubblePopTime;
             BubblePopUpdate();
         }
-        mount = Mountable_Face(m->mount);
+        ride.mount = Mountable_Face(m->mount);
         SetAnim(&anm[0], 1.0f, 0.25f, 0);
         SetState(kDorvinDriving);
         return;
@@ -105,14 +105,14 @@ void Dorvin::Message(OrnMessage* msg) {
         return;
     case kMsgFallDieEnter:
         // In "w6b" fall deaths are the mount's business.
-        if (gb.gameStateData.GetCurrentLevel() == kLevelW6b && mount) {
-            mount->Message(msg);
+        if (gb.gameStateData.GetCurrentLevel() == kLevelW6b && ride.mount) {
+            ride.mount->Message(msg);
             return;
         }
         if (IsInDieState() || GetState() == kDorvinMiniGameIdle ||
             GetState() == kDorvinVenusTrapGrab)
             return;
-        jumpStartY = GetPosition().y;
+        jump.jumpStartY = GetPosition().y;
         Tools_SendMessage(gb.camera, kMsgCameraPushLocked);
         fallDeath = 1;
         hazardDeath = 0;
@@ -179,8 +179,9 @@ void Dorvin::Message(OrnMessage* msg) {
     case kMsgDorvinCutsceneStart: {
         Disable();
         actionIconTime = 0.0f;
-        if (currentWeapon >= 0 && currentWeapon < 5 && weapons[currentWeapon])
-            weapons[currentWeapon]->ResetWeaponAfterDeath();
+        if (gadget.currentWeapon >= 0 && gadget.currentWeapon < 5 &&
+            gadget.weapons[gadget.currentWeapon])
+            gadget.weapons[gadget.currentWeapon]->ResetWeaponAfterDeath();
         OrnBaseParticleSystem* systems[] = {
             gb.lightParticleSystem,       gb.footDustParticleSystem,  gb.footGrassParticleSystem,
             gb.footGravelParticleSystem,  gb.footWaterParticleSystem, gb.footRippleParticleSystem,
@@ -254,7 +255,7 @@ void Dorvin::Message(OrnMessage* msg) {
             const OrnVector3 z = m->checkpoint->matrix->GetZAxis();
             restartDir = OrnVector4(-z.x, -z.y, -z.z, 0.0f);
         }
-        if (mount) mount->Message(msg);
+        if (ride.mount) ride.mount->Message(msg);
         return;
     }
     case kMsgSetRestartPoint: {
@@ -262,7 +263,7 @@ void Dorvin::Message(OrnMessage* msg) {
         restartPos = m->position;
         restartCameraPos = m->cameraPosition;
         restartDir = m->direction;
-        if (mount) mount->Message(msg);
+        if (ride.mount) ride.mount->Message(msg);
         return;
     }
     case kMsgTeleport: {
@@ -276,9 +277,9 @@ void Dorvin::Message(OrnMessage* msg) {
         Message_CableCartTeleport* m = checked_cast<Message_CableCartTeleport*>(msg);
         OrnVector3 camera(m->cameraPosition.x, m->cameraPosition.y, m->cameraPosition.z);
         SetPosition(OrnVector3(m->position.x, m->position.y, m->position.z), m->yaw, &camera);
-        if (mount) {
+        if (ride.mount) {
             SetState(kDorvinDriving);
-            mount->Message(msg);
+            ride.mount->Message(msg);
         }
         return;
     }
@@ -356,7 +357,7 @@ void Dorvin::HandleProjectileCollisionMessage(Message_ProjectileCollisionTest* m
         take();
         movement.vel += msg->velocity;
         OrnVector3 push = msg->velocity;
-        if (mount) mount->Push(push);
+        if (ride.mount) ride.mount->Push(push);
         return;
     }
     default:
@@ -365,9 +366,9 @@ void Dorvin::HandleProjectileCollisionMessage(Message_ProjectileCollisionTest* m
 }
 
 void Dorvin::LeaveMountable() {
-    if (!mount) return;
+    if (!ride.mount) return;
     OrnMessage leave{kMsgMountLeave};
-    mount->Message(&leave);
-    mount = nullptr;
+    ride.mount->Message(&leave);
+    ride.mount = nullptr;
     SetState(kDorvinWalking);
 }

@@ -67,7 +67,7 @@ enum { kMsgObstacleHit = 13, kMsgCartRiderDead = 66 };
 } // namespace
 
 FlyingFoxFace* Dorvin::RideFox() const {
-    return dynamic_cast<FlyingFoxFace*>(rideProp);
+    return dynamic_cast<FlyingFoxFace*>(ride.rideProp);
 }
 
 // ---- the zip line ----
@@ -106,7 +106,7 @@ void Dorvin::RideFlyingFoxUpdate() {
         fox->IsPassedDropPoint()) {
         movement.rot.y = movement.targetYaw = NyxMath_GetYaw(GetFacing());
         movement.vel.y = kZipDropSpeed;
-        jumpStartY = GetPosition().y;
+        jump.jumpStartY = GetPosition().y;
         SetState(kDorvinFalling);
         return;
     }
@@ -123,7 +123,7 @@ void Dorvin::RideFlyingFoxDeinit() {
 // ---- the mine cart ----
 
 void Dorvin::GetInMineCart(OrnProp* cart) {
-    mineCart = cart;
+    ride.mineCart = cart;
     SetState(kDorvinRideMineCart);
 }
 
@@ -171,8 +171,8 @@ void Dorvin::RideMineCartUpdate() {
     OrnVector3 x, y, z;
     Dorvin_Frame(*this, &x, &y, &z);
     const OrnVector3 body = GetPosition() + z * kBodyBehind + y * kBodyUp;
-    const OrnVector3 lastBody(cartBodyProbe.x, cartBodyProbe.y, cartBodyProbe.z);
-    const OrnVector3 lastHead(cartHeadProbe.x, cartHeadProbe.y, cartHeadProbe.z);
+    const OrnVector3 lastBody(ride.cartBodyProbe.x, ride.cartBodyProbe.y, ride.cartBodyProbe.z);
+    const OrnVector3 lastHead(ride.cartHeadProbe.x, ride.cartHeadProbe.y, ride.cartHeadProbe.z);
     OrnVector3 head;
     const bool hasHead = MineCartHeadPoint(&head);
     const float gap2 =
@@ -198,27 +198,28 @@ void Dorvin::RideMineCartUpdate() {
         DamageDorvin(true, false);
         OrnVector3 at = model ? model->placement.GetTranslation() : GetPosition();
         NyxSound_Play3d(kSoundCartHit, &at, 0, -1, 0.0f, 0.0f);
-        if (data.GetDorvinCurrentHealth() == 0 && mineCart) {
+        if (data.GetDorvinCurrentHealth() == 0 && ride.mineCart) {
             OrnMessage m{kMsgCartRiderDead};
-            mineCart->Message(&m);
+            ride.mineCart->Message(&m);
         }
     }
-    if (hasHead) cartHeadProbe = OrnVector4(head.x, head.y, head.z, 0.0f);
-    cartBodyProbe = OrnVector4(body.x, body.y, body.z, 0.0f);
+    if (hasHead) ride.cartHeadProbe = OrnVector4(head.x, head.y, head.z, 0.0f);
+    ride.cartBodyProbe = OrnVector4(body.x, body.y, body.z, 0.0f);
 }
 
 // ---- the boulder minigame ----
 
 void Dorvin::MiniGame3BBoulderInit() {
     SetAnim(&anm[kAnimIdle], 1.0f, 0.0f, 0);
-    if (noGadgets || !weapons[kGustSlot]) return;
-    currentWeapon = kGustSlot;
-    weapons[kGustSlot]->TakeOut(true);
+    if (gadget.noGadgets || !gadget.weapons[kGustSlot]) return;
+    gadget.currentWeapon = kGustSlot;
+    gadget.weapons[kGustSlot]->TakeOut(true);
 }
 
 bool Dorvin::IsBodyAnim(int entry) const {
     const QW_Anim& a = anm[entry];
-    const int set = weaponAnimSet >= 0 && weaponAnimSet < 3 ? weaponAnimSet : 0;
+    const int set =
+        gadget.weaponAnimSet >= 0 && gadget.weaponAnimSet < 3 ? gadget.weaponAnimSet : 0;
     const OrnAnim* playing = animScript.current.anim;
     if (!playing) return false;
     // The gadget's variant when the entry has one, else the plain clip SetAnim fell back to.
@@ -255,12 +256,13 @@ void Dorvin::CutsceneTransitionUpdate() {
 
 void Dorvin::ParalyzedInit() {
     paralysisTime = kParalysisTime;
-    if (currentWeapon >= 0 && currentWeapon < 5 && weapons[currentWeapon])
-        weapons[currentWeapon]->ResetWeaponAfterDeath();
-    if (iceBlock) {
-        iceBlock->Reset();
-        if (iceBlock->matrix) iceBlock->matrix->SetTranslation(GetPosition());
-        iceBlock->Enable();
+    if (gadget.currentWeapon >= 0 && gadget.currentWeapon < 5 &&
+        gadget.weapons[gadget.currentWeapon])
+        gadget.weapons[gadget.currentWeapon]->ResetWeaponAfterDeath();
+    if (ride.iceBlock) {
+        ride.iceBlock->Reset();
+        if (ride.iceBlock->matrix) ride.iceBlock->matrix->SetTranslation(GetPosition());
+        ride.iceBlock->Enable();
         OrnVector3 at = GetPosition();
         NyxSound_Play3d(kSoundIceOn, &at, 0, -1, 0.0f, 0.0f);
     }
@@ -271,8 +273,8 @@ void Dorvin::ParalyzedUpdate() {
     const float dt = gUpdateTimeDelta;
     paralysisTime -= dt;
     if (paralysisTime <= 0.0f) SetState(kDorvinIdle);
-    if (iceBlock) {
-        if (iceBlock->matrix) iceBlock->matrix->SetTranslation(GetPosition());
+    if (ride.iceBlock) {
+        if (ride.iceBlock->matrix) ride.iceBlock->matrix->SetTranslation(GetPosition());
     } else if (model) {
         const bool fading = paralysisTime > kTintFadeBack;
         const OrnVector4 target = fading ? kParalysedTint : kNormalTint;
@@ -293,9 +295,9 @@ void Dorvin::ParalyzedUpdate() {
 void Dorvin::ParalyzedDeinit() {
     if (model) model->colour = kNormalTint;
     animScript.speed = 1.0f;
-    if (iceBlock) {
+    if (ride.iceBlock) {
         OrnMessage m{kMsgObstacleHit};
-        iceBlock->Message(&m);
+        ride.iceBlock->Message(&m);
         OrnVector3 at = GetPosition();
         NyxSound_Play3d(kSoundIceOff, &at, 0, -1, 0.0f, 0.0f);
     }

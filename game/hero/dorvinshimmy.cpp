@@ -55,7 +55,7 @@ static float ShimmySign(const NyxLineTraverser& t, const OrnVector4& right) {
 void Dorvin::ShimmyInit() {
     if (!HasGrab()) return;
     SetAnim(&anm[kAnimShimmyLeft], 0.0f, 0.1f, 0);
-    grabStickCentred = 0;
+    grab.grabStickCentred = 0;
     movement.vel = OrnVector3(0.0f, 0.0f, 0.0f);
     OrnProp* owner = GrabOwner();
     if (owner && owner != platform) {
@@ -63,7 +63,7 @@ void Dorvin::ShimmyInit() {
         PlatformAttach(owner);
     }
     CaptureGrabCamera();
-    shimmyDirSign = ShimmySign(grabInfo, grabCameraRight);
+    grab.shimmyDirSign = ShimmySign(grab.grabInfo, grab.grabCameraRight);
     StopWeaponLoop();
 }
 
@@ -74,28 +74,28 @@ void Dorvin::ShimmyUpdate() {
     const float stickY = in ? in->stickY : 0.0f;
     const float dt = gUpdateTimeDelta;
     // 1, 2.
-    const OrnVector3 p0 = grabInfo.GetPos();
+    const OrnVector3 p0 = grab.grabInfo.GetPos();
     if (stickX == 0.0f || (gb.camera && gb.camera->IsLockedOverrideActive())) {
         CaptureGrabCamera();
-        shimmyDirSign = ShimmySign(grabInfo, grabCameraRight);
+        grab.shimmyDirSign = ShimmySign(grab.grabInfo, grab.grabCameraRight);
     }
     // 3.
     const float sx = std::fabs(stickX) >= kDeadZone ? stickX : 0.0f;
     OrnVector3 mx, my, mz;
     Dorvin_Frame(*this, &mx, &my, &mz);
-    const OrnVector3 right(grabCameraRight.x, grabCameraRight.y, grabCameraRight.z);
-    const OrnVector3 push = right * (sx * shimmyDirSign);
+    const OrnVector3 right(grab.grabCameraRight.x, grab.grabCameraRight.y, grab.grabCameraRight.z);
+    const OrnVector3 push = right * (sx * grab.shimmyDirSign);
     const int side = Dot(push, mx) < 0.0f ? kAnimShimmyRight : kAnimShimmyLeft;
-    const float s = Sign(sx * shimmyDirSign);
+    const float s = Sign(sx * grab.shimmyDirSign);
     // 4.
     const float step = kShimmySpeed * s * dt;
     bool moved = false;
     if (s != 0.0f)
-        moved = grabInfo.Move(step) != step;
+        moved = grab.grabInfo.Move(step) != step;
     else
-        grabStickCentred = 1;
+        grab.grabStickCentred = 1;
     // 5, 6.
-    const OrnVector3 p1 = grabInfo.GetPos();
+    const OrnVector3 p1 = grab.grabInfo.GetPos();
     const float dist = (p1 - p0).Magnitude();
     if (dist == 0.0f) {
         if (animScript.current.state & (kAnimStateEnded | kAnimStateWrapped))
@@ -107,7 +107,7 @@ void Dorvin::ShimmyUpdate() {
         animScript.speed = speed;
     }
     // 7. The hang pose.
-    const OrnVector3 n = grabInfo.GetFaceNormal();
+    const OrnVector3 n = grab.grabInfo.GetFaceNormal();
     Matrix m;
     m.SetIdentity();
     OrnVector3 up(0.0f, 1.0f, 0.0f);
@@ -125,8 +125,8 @@ void Dorvin::ShimmyUpdate() {
     Dorvin_Frame(*this, &mx, &my, &mz);
     const OrnVector3 facing = mz * -1.0f;
     // 9. Pull up.
-    if (grabStickCentred && stickY > kPullUpStick && grabInfo.line &&
-        (grabInfo.line->types & kLineP)) {
+    if (grab.grabStickCentred && stickY > kPullUpStick && grab.grabInfo.line &&
+        (grab.grabInfo.line->types & kLineP)) {
         const OrnVector3 room =
             GetPosition() + facing * kRoomAhead + OrnVector3(0.0f, kRoomUp, 0.0f);
         if (OrnCollision_SphereCollide(room, kRoomRadius, nullptr, 0, ORN_COLLISION_ALL, 0) == 0) {
@@ -135,31 +135,32 @@ void Dorvin::ShimmyUpdate() {
         }
     }
     // 10. Onto a ladder at the hands.
-    if (grabStickCentred && std::fabs(stickY) > kLadderStick) {
+    if (grab.grabStickCentred && std::fabs(stickY) > kLadderStick) {
         NyxLineTraverser ladder{};
         if (gb.lineManager &&
             gb.lineManager->FindLine(Dorvin_FramePoint(*this, staticDorvinOffsets[kGripProbe]),
                                      kLadderRangeSquared, mz, kFacingCosine, &ladder, kLineL,
                                      nullptr) &&
             Dot(facing, ladder.GetFaceNormal()) < 0.0f) {
-            grabInfo = ladder;
-            lastGrabbedLine = ladder.line;
+            grab.grabInfo = ladder;
+            grab.lastGrabbedLine = ladder.line;
             SetLVEAnim(&anm[kAnimClimbLoop], &anm[kAnimClimbEntry], 1.0f);
             SetState(kDorvinClimbing);
             return;
         }
     }
     // 11. On to the next ledge past an end of this one.
-    const bool atEnd = grabInfo.line && grabInfo.segment >= grabInfo.line->pointCount - 2 &&
-                       grabInfo.fraction >= 1.0f;
-    const bool atStart = grabInfo.segment <= 0 && grabInfo.fraction <= 0.0f;
+    const bool atEnd = grab.grabInfo.line &&
+                       grab.grabInfo.segment >= grab.grabInfo.line->pointCount - 2 &&
+                       grab.grabInfo.fraction >= 1.0f;
+    const bool atStart = grab.grabInfo.segment <= 0 && grab.grabInfo.fraction <= 0.0f;
     if ((step > 0.0f && atEnd) || (step < 0.0f && atStart)) {
         NyxLineTraverser next{};
         if (gb.lineManager &&
             gb.lineManager->FindLine(Dorvin_FramePoint(*this, o), kNextLedgeSquared, mz,
-                                     kFacingCosine, &next, kLineS, lastGrabbedLine)) {
-            grabInfo = next;
-            lastGrabbedLine = next.line;
+                                     kFacingCosine, &next, kLineS, grab.lastGrabbedLine)) {
+            grab.grabInfo = next;
+            grab.lastGrabbedLine = next.line;
             SetState(kDorvinShimmy, true);
         }
     }

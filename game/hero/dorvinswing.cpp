@@ -67,7 +67,7 @@ static OrnVector3 RootBelowGrip(const Dorvin& hero, const OrnVector3& g) {
 void Dorvin::SwingInit() {
     if (!HasGrab()) return;
     SetAnim(&anm[kAnimSwingForward], 1.0f, 0.1f, 0);
-    const OrnVector3 grip = grabInfo.GetPos();
+    const OrnVector3 grip = grab.grabInfo.GetPos();
     const OrnVector3 at = RootBelowGrip(*this, grip);
     if (matrix) matrix->SetTranslation(at);
     if (model) model->SetLocalToWorldDirty();
@@ -78,7 +78,7 @@ void Dorvin::SwingInit() {
     PushRope(*this, f, grip);
     OrnVector3 x, y, z;
     Dorvin_Frame(*this, &x, &y, &z);
-    swingFacing = z * -1.0f;
+    grab.swingFacing = z * -1.0f;
     swingSound.Init(0.5f);
     ReattachWeapon();
     if (CharacterDescriptor* d = Descriptor())
@@ -96,25 +96,25 @@ void Dorvin::SwingUpdate() {
     const float sy = in ? in->stickY : 0.0f;
     const OrnVector3 steer = fwd * sy + side * sx;
     // 2.
-    if (grabInfo.GetLengthAfter() > kSlideStop) grabInfo.Move(kSlideSpeed * dt);
+    if (grab.grabInfo.GetLengthAfter() > kSlideStop) grab.grabInfo.Move(kSlideSpeed * dt);
     // 3.
-    const OrnVector3 grip = grabInfo.GetPos();
-    PushRope(*this, steer * (dt * (0.75f + 0.25f * grabInfo.fraction)), grip);
+    const OrnVector3 grip = grab.grabInfo.GetPos();
+    PushRope(*this, steer * (dt * (0.75f + 0.25f * grab.grabInfo.fraction)), grip);
     // 4.
     OrnVector3 x, y, z;
     Dorvin_Frame(*this, &x, &y, &z);
-    const OrnVector3 d = grabInfo.GetDir();
+    const OrnVector3 d = grab.grabInfo.GetDir();
     OrnVector3 target = z * -1.0f;
     if (!(d.y < kSteepRope)) {
-        target = grabInfo.GetFaceNormal();
+        target = grab.grabInfo.GetFaceNormal();
         if (Dot(target, z) > 0.0f) target = target * -1.0f;
     }
     // 5.
     const float k = std::min(1.0f, 0.5f * kTurnRate * dt);
-    swingFacing += (target - swingFacing) * k;
-    swingFacing += (target - swingFacing) * k;
+    grab.swingFacing += (target - grab.swingFacing) * k;
+    grab.swingFacing += (target - grab.swingFacing) * k;
     // 6, 7.
-    if (matrix) NyxMath_BuildMatrixFromUp(matrix, d * -1.0f, swingFacing);
+    if (matrix) NyxMath_BuildMatrixFromUp(matrix, d * -1.0f, grab.swingFacing);
     const OrnVector3 p = RootBelowGrip(*this, grip);
     // 8.
     if (steer.x != 0.0f || steer.y != 0.0f || steer.z != 0.0f) {

@@ -89,10 +89,10 @@ void Dorvin::LookAtTargets() {
         toModel.Inverse(matrix);
         const OrnVector3 target(query.bestPosition.x, query.bestPosition.y, query.bestPosition.z);
         Weapon* w = WeaponInHand();
-        if (w && currentWeapon != kSlotDuplicator && weaponNode >= 0) {
+        if (w && gadget.currentWeapon != kSlotDuplicator && weaponNode >= 0) {
             const OrnVector3 p = w->GetFirePos(0);
             OrnVector3 t = target;
-            if (currentWeapon == kSlotBubbleGum) t.y += kBubbleGumAimRise;
+            if (gadget.currentWeapon == kSlotBubbleGum) t.y += kBubbleGumAimRise;
             OrnVector3 aim = Tools_NormaliseOrZero(t - p);
             OrnVector3 h = toModel.TransformDirection(
                 Tools_NormaliseOrZero(model->GetNodeWorldPosition(weaponNode) - target));

@@ -216,7 +216,8 @@ void Dorvin::MovementUpdate() {
     const u32 flags = movement.ground->flags;
     if (flags != kHurtingFloor && flags != kSurfaceLava) return;
     const int state = GetState();
-    if (mount || inMineCart || gb.invincible || IsInDieState() || state == kDorvinMiniGame3BBoulder)
+    if (ride.mount || inMineCart || gb.invincible || IsInDieState() ||
+        state == kDorvinMiniGame3BBoulder)
         return;
     if (flags == kHurtingFloor) {
         if (state == kDorvinBubbleRoll) return;
@@ -246,7 +247,7 @@ void Dorvin::EmitKickUp(int count, float size, const OrnVector3& pos, const OrnV
 
 void Dorvin::IdleInit() {
     SetAnim(&anm[kAnimIdle01], 1.0f, kIdleBlend, 0);
-    lastGrabbedLine = nullptr;
+    grab.lastGrabbedLine = nullptr;
     idleTime = kIdleWait;
 }
 
@@ -277,7 +278,7 @@ void Dorvin::IdleUpdate() {
 // ---- Walking ----
 
 void Dorvin::WalkingInit() {
-    lastGrabbedLine = nullptr;
+    grab.lastGrabbedLine = nullptr;
 }
 
 void Dorvin::WalkingUpdate() {
@@ -305,10 +306,10 @@ void Dorvin::WalkingUpdate() {
 
     UpdateSlipLock();
     if (!(movement.contactFlags & kContactGround) && !onSlipperySurface) {
-        groundGraceFrames = kGroundGraceFrames;
+        jump.groundGraceFrames = kGroundGraceFrames;
         float height = 0.0f;
         if (!movement.GetHeightAboveGround(&height) || height > kWalkDownHeight) {
-            jumpStartY = GetPosition().y;
+            jump.jumpStartY = GetPosition().y;
             SetState(kDorvinFalling);
             return;
         }

@@ -57,60 +57,62 @@ bool IsGustPlatform(const OrnProp* platform) {
 } // namespace
 
 Weapon* Dorvin::WeaponInHand() const {
-    return currentWeapon >= 0 && currentWeapon < kSlotCount ? weapons[currentWeapon] : nullptr;
+    return gadget.currentWeapon >= 0 && gadget.currentWeapon < kSlotCount
+               ? gadget.weapons[gadget.currentWeapon]
+               : nullptr;
 }
 
 int Dorvin::FindWeapon(int step) {
-    const int start = currentWeapon == -1 ? 0 : Wrap(currentWeapon + step);
+    const int start = gadget.currentWeapon == -1 ? 0 : Wrap(gadget.currentWeapon + step);
     for (int i = 0; i < kSlotCount; i++) {
         const int candidate = Wrap(start + i * step);
         if (gb.gameStateData.GetWeaponAssembled(candidate)) return candidate;
     }
-    return currentWeapon;
+    return gadget.currentWeapon;
 }
 
 void Dorvin::SetWeapon(int slot) {
-    if (noGadgets) return;
+    if (gadget.noGadgets) return;
     // A slot outside the five is no gadget at all.
     if (slot < -1 || slot >= kSlotCount) return;
-    if (slot != currentWeapon) {
+    if (slot != gadget.currentWeapon) {
         if (Weapon* w = WeaponInHand()) w->PutAway(true);
-        currentWeapon = slot;
+        gadget.currentWeapon = slot;
         if (Weapon* w = WeaponInHand()) {
             ReattachWeapon();
             w->TakeOut(true);
         }
         FrontEnd_Hud_SlideOn(HUD_WEAPON, false);
     }
-    weaponAnimSet = slot == -1 ? 0 : slot == kSlotMagnetic ? 2 : 1;
+    gadget.weaponAnimSet = slot == -1 ? 0 : slot == kSlotMagnetic ? 2 : 1;
 }
 
 void Dorvin::WeaponEnable(bool on) {
-    if (noGadgets) return;
-    if ((weaponsDisabled != 0) == !on) return;
-    weaponsDisabled = !on;
+    if (gadget.noGadgets) return;
+    if ((gadget.weaponsDisabled != 0) == !on) return;
+    gadget.weaponsDisabled = !on;
     if (on) {
-        currentWeapon = weaponBeforeDisable;
+        gadget.currentWeapon = gadget.weaponBeforeDisable;
         if (Weapon* w = WeaponInHand()) {
             ReattachWeapon();
             w->TakeOut(true);
         }
         return;
     }
-    weaponBeforeDisable = currentWeapon;
+    gadget.weaponBeforeDisable = gadget.currentWeapon;
     if (Weapon* w = WeaponInHand()) w->PutAway(true);
-    currentWeapon = -1;
+    gadget.currentWeapon = -1;
 }
 
 void Dorvin::UpdateWeapons() {
-    if (noGadgets) return;
+    if (gadget.noGadgets) return;
     NyxInput* in = GetInput();
     const int state = GetState();
     // 2. Selection. While the gadgets are off it would take one out beside the remembered
     // one, so it waits until they are on again.
     if (!controllingRusko && !duplicateActive && state != kDorvinMiniGame3BBoulder &&
-        !weaponsDisabled) {
-        int target = currentWeapon;
+        !gadget.weaponsDisabled) {
+        int target = gadget.currentWeapon;
         if (Dorvin_ButtonNewlyPressed(in, kNextButton))
             target = FindWeapon(1);
         else if (Dorvin_ButtonNewlyPressed(in, kPreviousButton))
@@ -139,7 +141,7 @@ void Dorvin::UpdateWeapons() {
     }
     const OrnVector3 aim(aimDir.x, aimDir.y, aimDir.z);
     // 8. The gust gadget blows while held; on the gust-driven platforms he steers with it.
-    if (currentWeapon == kSlotGust && fire0Held) {
+    if (gadget.currentWeapon == kSlotGust && fire0Held) {
         w->Fire(0, aim);
         if (IsGustPlatform(platform) && GetState() != kDorvinGustBuster)
             SetState(kDorvinGustBuster);
@@ -148,9 +150,9 @@ void Dorvin::UpdateWeapons() {
     // 9. Mode 0 wins over mode 1.
     if (fire0Pressed) {
         if (!w->Fire(0, aim)) return;
-        if (currentWeapon == kSlotDuplicator) {
+        if (gadget.currentWeapon == kSlotDuplicator) {
             DuplicateEnable(true);
-        } else if (currentWeapon == kSlotMagnetic) {
+        } else if (gadget.currentWeapon == kSlotMagnetic) {
             armAnimActive = 1;
             SetArmAnim(&anm[kAnimSwing0], 1.5f, 0.1f, 4);
         }
@@ -158,18 +160,18 @@ void Dorvin::UpdateWeapons() {
     }
     if (!fire1Pressed || bubble.pop) return;
     if (w->Fire(1, aim)) {
-        if (currentWeapon == kSlotDuplicator) {
+        if (gadget.currentWeapon == kSlotDuplicator) {
             duplicateActive = 1;
             DuplicateEnable(true);
-        } else if (currentWeapon == kSlotGust) {
+        } else if (gadget.currentWeapon == kSlotGust) {
             EmitGustBurst();
-        } else if (currentWeapon == kSlotMagnetic) {
+        } else if (gadget.currentWeapon == kSlotMagnetic) {
             armAnimActive = 1;
             SetArmAnim(&anm[kAnimSwing1], 1.0f, 0.1f, 4);
         }
     }
     // The bubble roll starts whether or not the gun fired.
-    if (currentWeapon == kSlotBubbleGum && !bubble.pop) SetState(kDorvinBubbleRoll);
+    if (gadget.currentWeapon == kSlotBubbleGum && !bubble.pop) SetState(kDorvinBubbleRoll);
 }
 
 void Dorvin::EmitGustBurst() {

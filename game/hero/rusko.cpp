@@ -243,7 +243,7 @@ void Rusko::ClearVariables() {
 
 void Rusko::Restart() {
     ClearVariables();
-    if (gb.gameStateData.GetCurrentLevel() == kLevelW6c && gb.hero && gb.hero->mount) {
+    if (gb.gameStateData.GetCurrentLevel() == kLevelW6c && gb.hero && gb.hero->ride.mount) {
         SetState(kRuskoIdle, true);
         return;
     }
@@ -542,33 +542,5 @@ void Rusko::UpdateGameCamera() {
 }
 
 void Rusko::UpdatePlatforms() {
-    const OrnVector3 pos = movement.pos;
-    OrnCollisionResult hit;
-    hit.Init();
-    OrnProp* found = nullptr;
-    if (OrnCollision_SweepSphereCollide(pos + OrnVector3(0.0f, 10.0f, 0.0f),
-                                        pos - OrnVector3(0.0f, 50.0f, 0.0f), movement.radius * 0.5f,
-                                        &hit, ORN_COLLISION_ALL, 0) &&
-        hit.info)
-        found = hit.info->owner;
-    if (found == this) found = nullptr;
-    if (platform && platform != found) PlatformDetach();
-    if (found && found != platform) PlatformAttach(found);
-}
-
-void Rusko::PlatformAttach(OrnProp* prop) {
-    platform = prop;
-    Message_PlatformRider m;
-    m.id = kMsgPlatformAttach;
-    m.rider = this;
-    prop->Message(&m);
-}
-
-void Rusko::PlatformDetach() {
-    if (!platform) return;
-    Message_PlatformRider m;
-    m.id = kMsgPlatformDetach;
-    m.rider = this;
-    platform->Message(&m);
-    platform = nullptr;
+    RidePlatform(PlatformUnder(movement.pos, 10.0f, 50.0f));
 }

@@ -129,7 +129,6 @@ class Rusko : public Character {
     int ruvPoints[4];
     int footNodes[4];
     int tailNodes[4];
-    OrnProp* platform;
     float hoverHeight;
     int drawWhole;
     NyxShatter* shatter;
@@ -174,9 +173,8 @@ class Rusko : public Character {
     void ProcessEvents();
     void CollideWithEnemies();
     void UpdateState();
+    // Rides what is under it (probed from 10 above its feet).
     void UpdatePlatforms();
-    void PlatformAttach(OrnProp* prop);
-    void PlatformDetach();
     void UpdateGameCamera();
     bool RayCollide(const OrnVector3& start, const OrnVector3& end);
     bool IsPosSafe(OrnVector3 pos);

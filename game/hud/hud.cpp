@@ -19,7 +19,7 @@
 #include "game/framework/gameglobals.h"
 #include "game/framework/gamestatedata.h"
 #include "game/framework/gamestatemachine.h"
-#include "game/hero/dorvin.h"
+#include "game/hero/hero.h"
 #include "game/hud/pda.h"
 #include "ui/framework/uiwidgets.h"
 #include "ui/framework/uipageview.h"
@@ -99,7 +99,7 @@ void SetUpSlider(HudSlider& s, float offX, float offY, float x, float y) {
 }
 
 int HeroGadget() {
-    const int g = gb.hero ? gb.hero->currentWeapon : -1;
+    const int g = Hero_WeaponSlot();
     return g >= 0 && g < kHudGadgets ? g : -1;
 }
 
@@ -549,7 +549,7 @@ void FrontEnd_Hud_Draw() {
 }
 
 void FrontEnd_Hud_Draw3D() {
-    if (gb.hero) gb.hero->DrawActionIcon();
+    Hero_DrawActionIcon();
 }
 
 void FrontEnd_Hud_SlideOn(HudSliders id, bool switchValue) {

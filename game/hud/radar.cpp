@@ -17,7 +17,6 @@
 #include "game/framework/gamecodes.h"
 #include "game/framework/gameglobals.h"
 #include "game/framework/gamestatedata.h"
-#include "game/hero/dorvin.h"
 #include "game/hero/rusko.h"
 
 RadarBlip radarBlips[kRadarMaxBlips];
@@ -107,9 +106,9 @@ bool BlipPasses(const RadarBlip& b, RadarDrawModes mode, int level, const OrnVec
 // The centre of the HUD's and the pause map's drawings: the hero, or without one the game
 // camera (and then no arrow).
 bool CentreProp(OrnVector3* p, OrnVector3* zAxis) {
-    if (gb.hero && gb.hero->matrix) {
-        *p = gb.hero->matrix->GetTranslation();
-        *zAxis = gb.hero->matrix->GetZAxis();
+    if (gb.hero && gb.HeroCharacter()->matrix) {
+        *p = gb.HeroCharacter()->matrix->GetTranslation();
+        *zAxis = gb.HeroCharacter()->matrix->GetZAxis();
         return true;
     }
     *p = gb.camera ? gb.camera->GetPos() : OrnVector3(0, 0, 0);

@@ -20,8 +20,8 @@
 #include "game/props/breakables/spawner.h"
 #include "game/triggers/eventmessage.h"
 
+class Character;
 class Collectable;
-class Dorvin;
 class LeverProp;
 class Material;
 class NyxInput;
@@ -72,7 +72,7 @@ class Tutorial1AProp : public NyxProp {
 
     ImmediateFSM<Tutorial1AProp> fsm;
     float timer;
-    Dorvin* hero;
+    Character* hero; // the hero, from Resolve on
     bool lessonDone;
     bool onCrate;
     bool atTop;

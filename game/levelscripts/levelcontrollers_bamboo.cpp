@@ -3,9 +3,9 @@
 
 #include "console/os/os.h"
 #include "engine/scene/scenemanager.h"
+#include "game/framework/character.h"
 #include "game/cutscene/cutscene.h"
 #include "game/framework/gameglobals.h"
-#include "game/hero/dorvin.h"
 #include "game/levelscripts/levelcontrollers.h"
 
 void BambooCentre::Init() {
@@ -37,8 +37,9 @@ void BambooCentre::Resolve() {
 
 void BambooCentre::Update() {
     Shatterable::Update();
-    if (!introPlayed && lanternsLeft > 0 && gb.hero && gb.hero->matrix && matrix) {
-        const OrnVector3 d = gb.hero->matrix->GetTranslation() - matrix->GetTranslation();
+    if (!introPlayed && lanternsLeft > 0 && gb.hero && gb.HeroCharacter()->matrix && matrix) {
+        const OrnVector3 d =
+            gb.HeroCharacter()->matrix->GetTranslation() - matrix->GetTranslation();
         if (d.MagnitudeSquared() < kBambooIntroRangeSq) {
             introPlayed = true;
             Cutscene::Play(kBambooIntroCutscene, 0, false);

@@ -9,10 +9,11 @@
 #include "engine/scene/creationtable.h"
 #include "engine/scene/scenemanager.h"
 #include "engine/sound/nyxsound.h"
+#include "game/framework/character.h"
 #include "game/cutscene/cutscene.h"
 #include "game/framework/gameglobals.h"
 #include "game/hero/collectable.h"
-#include "game/hero/dorvin.h"
+#include "game/hero/hero.h"
 #include "game/hero/herohudface.h"
 #include "game/levelscripts/levelcontrollers.h"
 
@@ -122,7 +123,8 @@ void Tutorial1AProp::LoadDone() {
 void Tutorial1AProp::Deinit() {
     NyxProp::Deinit();
     gb.tutorialActive = false;
-    if (hero && gb.hero == hero && hero->tutorialTarget == glowProp) hero->tutorialTarget = nullptr;
+    if (hero && gb.HeroCharacter() == hero && Hero_TutorialTarget() == glowProp)
+        Hero_SetTutorialTarget(nullptr);
     hero = nullptr;
     glowProp = nullptr;
 }
@@ -133,7 +135,7 @@ bool Tutorial1AProp::ToolCollected() const {
 
 void Tutorial1AProp::Resolve() {
     OrnProp::Resolve();
-    hero = gb.hero;
+    hero = gb.HeroCharacter();
     for (int i = 0; i < kTriggers; i++) {
         char name[16];
         snprintf(name, sizeof name, "TUT_%d", i + 1);
@@ -152,7 +154,7 @@ void Tutorial1AProp::Resolve() {
         snprintf(name, sizeof name, "TutBatt_%02d", i + 1);
         batteries[i] = OrnSceneManager::PropResolver_Resolve(name);
     }
-    if (hero && hero->tutorialTarget == glowProp) hero->tutorialTarget = nullptr;
+    if (hero && Hero_TutorialTarget() == glowProp) Hero_SetTutorialTarget(nullptr);
     glowProp = nullptr;
     glowValue = 1.0f;
     glowRising = true;
@@ -227,7 +229,7 @@ void Tutorial1AProp::SetGlowProp(OrnProp* prop, int blip) {
     glowRising = true;
     glowBlip = blip;
     ShowBlip(blip, true);
-    if (hero) hero->tutorialTarget = prop;
+    if (hero) Hero_SetTutorialTarget(prop);
 }
 
 void Tutorial1AProp::Message(OrnMessage* msg) {
@@ -272,12 +274,12 @@ bool Tutorial1AProp::IsMoving() {
 bool Tutorial1AProp::IsShimmyActive() {
     // Without a hero nobody shimmies.
     if (!hero) return false;
-    if (hero->GetState() == kStateShimmy) moveTime += gUpdateTimeDelta;
+    if (hero->fsm.GetState() == kStateShimmy) moveTime += gUpdateTimeDelta;
     return moveTime > kActivityTime;
 }
 
 bool Tutorial1AProp::IsShimmyPullUpActive() {
-    if (hero && hero->GetState() == kStateShimmyPullUp) pullUpSeen = true;
+    if (hero && hero->fsm.GetState() == kStateShimmyPullUp) pullUpSeen = true;
     return pullUpSeen;
 }
 

@@ -15,7 +15,6 @@
 #include "game/triggers/trigger.h"
 
 class Collectable;
-class Dorvin;
 class Font;
 class Material;
 
@@ -152,7 +151,7 @@ class MiniGameProp : public OrnProp {
     OrnVector3 pos; // "pos"
     ImmediateFSM<MiniGameProp> fsm;
     float stateTime;
-    Dorvin* dorvin;
+    Character* dorvin;    // the hero, from Resolve on
     EventMessage onStart; // "OnStart"
     EventMessage onEnd;   // "OnEnd"
     bool canCancel;

@@ -9,7 +9,7 @@
 #include "game/camera/gamecamera.h"
 #include "game/cutscene/cutscene.h"
 #include "game/framework/gameglobals.h"
-#include "game/hero/dorvin.h"
+#include "game/hero/hero.h"
 #include "game/minigames/minigame.h"
 
 // Rows by minigame type; slots intro, repeat, win, win again, lose or quit, start. The start
@@ -93,7 +93,7 @@ void MiniGameProp::Deinit() {
 
 void MiniGameProp::Resolve() {
     OrnProp::Resolve();
-    dorvin = gb.hero;
+    dorvin = gb.HeroCharacter();
     trigger.Resolve();
     onStart.Resolve();
     onEnd.Resolve();
@@ -220,7 +220,7 @@ void MiniGameProp::Message(OrnMessage* message) {
         if (status == kMiniGameDone) status = kMiniGameIdle;
         break;
     case kMsgMiniGameBegin:
-        if (dorvin) dorvin->invulnerable = 1;
+        if (dorvin) Hero_SetInvulnerable(true);
         if (!playedBefore) {
             CutPlay(kMiniGameCutIntro);
             gb.gameStateData.SetMinigamePlayed(type, true);
@@ -240,7 +240,7 @@ void MiniGameProp::Message(OrnMessage* message) {
         gb.gameStateData.SetDorvinCurrentHealth(3);
         break;
     case kMsgMiniGamePlay:
-        if (dorvin) dorvin->invulnerable = 0;
+        if (dorvin) Hero_SetInvulnerable(false);
         SendTo(dorvin, kMsgMiniGamePlay);
         status = kMiniGamePlaying;
         break;

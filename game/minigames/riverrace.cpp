@@ -16,8 +16,9 @@
 #include "game/camera/gamecamera.h"
 #include "game/effects/gameparticles.h"
 #include "game/framework/gameglobals.h"
+#include "game/cutscene/cutsceneheroface.h"
 #include "game/framework/heromessages.h"
-#include "game/hero/dorvin.h"
+#include "game/hero/hero.h"
 #include "game/hud/radar.h"
 #include "game/physics/gametools.h"
 #include "game/triggers/teleportprop.h"
@@ -237,7 +238,7 @@ void MiniGame3ARiverRace::HideLights() {
 }
 
 void MiniGame3ARiverRace::SetArrow(OrnProp* target) {
-    if (dorvin) dorvin->arrowTarget = target;
+    if (dorvin) Hero_SetArrowTarget(target);
 }
 
 void MiniGame3ARiverRace::ClearDorvinCheckpointFlags() {
@@ -332,7 +333,7 @@ void MiniGame3ARiverRace::Message(OrnMessage* message) {
         SendTo(gb.camera, kMsgCameraDropCustomMatrix);
         SendTo(gb.camera, kMsgCameraPopLocked);
         SendTo(dorvin, kMsgLeaveMountable);
-        if (dorvin) dorvin->Restart();
+        if (dorvin) Hero_Restart();
         SendTo(rusko, kMsgActivate);
         if (raft) raft->Reset();
         SendTo(raft, kMsgDeactivate);
@@ -346,7 +347,7 @@ void MiniGame3ARiverRace::Message(OrnMessage* message) {
         SendTo(gb.camera, kMsgCameraDropCustomMatrix);
         SendTo(gb.camera, kMsgCameraPopLocked);
         SendTo(dorvin, kMsgLeaveMountable);
-        if (dorvin && spawn) dorvin->SetPosition(PositionOf(spawn), kHeroFacing, nullptr);
+        if (dorvin && spawn) Hero_Warp(PositionOf(spawn), kHeroFacing);
         SendTo(rusko, kMsgActivate);
         SendTo(raft, kMsgDeactivate);
         if (raft) raft->Reset();

@@ -7,7 +7,7 @@
 #include "engine/sound/nyxsound.h"
 #include "game/framework/controlsetup.h"
 #include "game/framework/gameglobals.h"
-#include "game/hero/dorvin.h"
+#include "game/hero/hero.h"
 #include "game/hero/rusko.h"
 #include "game/minigames/sumo.h"
 
@@ -129,7 +129,7 @@ void MiniGame2ASumo::Message(OrnMessage* message) {
                                                 : OrnVector3(-std::sin(yaw), 0.0f, std::cos(yaw));
             OrnVector3 camera(pos.x + kCameraBack * z.x, pos.y + kCameraUp,
                               pos.z + kCameraBack * z.z);
-            dorvin->SetPosition(pos, yaw, &camera);
+            Hero_WarpWithCamera(pos, yaw, camera);
         }
         if (sumo) sumo->Reset();
         WalkCompanion(nullptr);

@@ -8,7 +8,6 @@
 #include "game/framework/heromessages.h"
 #include "game/framework/projectilemessages.h"
 #include "game/framework/shadownodes.h"
-#include "game/hero/dorvin.h"
 #include "game/minigames/sumo.h"
 
 const OrnVector3 Sumo::forwardPushVel(0.0f, 0.0f, 90.0f);
@@ -71,7 +70,7 @@ void SendHeroClip(int clip) {
     Message_SetAnim m;
     m.id = kMsgSetAnim;
     m.code = clip;
-    gb.hero->Message(&m);
+    gb.HeroCharacter()->Message(&m);
 }
 
 } // namespace
@@ -195,7 +194,7 @@ bool Sumo::AnimEnded() const {
 }
 
 void Sumo::SetInitPos() {
-    Dorvin* hero = gb.hero;
+    Character* hero = gb.HeroCharacter();
     if (!hero) return;
     hero->movement.pos = GetPosition();
     hero->movement.rot.y = hero->movement.targetYaw = movement.rot.y + kPi;
@@ -221,13 +220,14 @@ void Sumo::StateIdleInit() {
 void Sumo::StatePlayInit() {
     collisionInfo.enabled = false;
     SetAnim(kSumoAnimGrapple);
-    if (Dorvin* hero = gb.hero) hero->movement.vel = hero->movement.accel = OrnVector3(0, 0, 0);
+    if (Character* hero = gb.HeroCharacter())
+        hero->movement.vel = hero->movement.accel = OrnVector3(0, 0, 0);
 }
 
 void Sumo::MoveBoth(float direction) {
     const OrnVector3 step = forwardPushVel * (direction * gUpdateTimeDelta);
     DoMove(step, this);
-    DoMove(step, gb.hero);
+    DoMove(step, gb.HeroCharacter());
 }
 
 void Sumo::PushStep(int anim, float direction) {
@@ -302,7 +302,7 @@ void Sumo::StatePushBackwardLastUpdate() {
 }
 
 void Sumo::StateWinPushInit() {
-    Dorvin* hero = gb.hero;
+    Character* hero = gb.HeroCharacter();
     if (hero) {
         savedDorvinDrag = hero->movement.drag;
         hero->movement.drag = 0.0f;
@@ -317,14 +317,14 @@ void Sumo::StateWinPushInit() {
 }
 
 void Sumo::StateWinPushUpdate() {
-    Dorvin* hero = gb.hero;
+    Character* hero = gb.HeroCharacter();
     if (hero) hero->movement.Update();
     stateTimer += gUpdateTimeDelta;
     if (!hero || (hero->movement.contactFlags & kContactGround)) SetState(kSumoWin);
 }
 
 void Sumo::StateWinPushDeinit() {
-    Dorvin* hero = gb.hero;
+    Character* hero = gb.HeroCharacter();
     if (!hero) return;
     hero->movement.drag = savedDorvinDrag;
     hero->movement.motionFlags |= kMotionSmoothYaw;

@@ -7,7 +7,6 @@
 #include "game/framework/character.h"
 #include "game/framework/gameglobals.h"
 #include "game/framework/gamestatedata.h"
-#include "game/hero/dorvin.h"
 #include "game/hud/hud.h"
 #include "game/pause/pausepages.h"
 #include "game/pause/pausescreens.h"
@@ -266,7 +265,7 @@ void PauseRuskoInfoScreen::LoadResources() {
     UIContainer::LoadResources();
     ruskoModel = PausePage_CreateModel("a_Rusko", "a_Rusko");
     // The hero's own script gives his mesh and skeleton; without a hero there is no model.
-    if (Dorvin* hero = gb.hero) {
+    if (Character* hero = gb.HeroCharacter()) {
         OrnAnimScript& script = hero->animScript;
         if (script.scriptTemplate) {
             heroModel = PausePage_CreateModel(script.GetMeshName(), script.GetAnimName());

@@ -19,7 +19,7 @@
 #include "game/framework/gamestatemachine.h"
 #include "game/hud/hud.h"
 #include "game/pause/pausemenu.h"
-#include "game/hero/dorvin.h"
+#include "game/hero/hero.h"
 #include "game/savegame/autosave.h"
 #include "game/effects/gameparticles.h"
 #include "game/effects/screeneffect.h"
@@ -78,7 +78,7 @@ void InGame_Init() {
     // The updates measure from the hero; without one, from the camera.
     if (gb.sceneManager) {
         if (gb.hero)
-            gb.sceneManager->SetActivePoint(gb.hero->GetPosition());
+            gb.sceneManager->SetActivePoint(gb.HeroCharacter()->GetPosition());
         else if (gb.camera)
             gb.sceneManager->SetActivePoint(gb.camera->GetPos());
     }
@@ -94,7 +94,7 @@ void InGame_Update() {
     // The fades, the letterbox and the mask.
     ScreenEffect::Update();
     // Game over opens the restart screen once.
-    if (!gb.paused && gb.hero && gb.hero->IsGameOver()) {
+    if (!gb.paused && Hero_IsGameOver()) {
         gb.paused = true;
         PauseMenu_Reset("Scr_RestartConfirm");
     }

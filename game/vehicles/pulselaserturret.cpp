@@ -10,10 +10,11 @@
 #include "engine/render/model.h"
 #include "engine/scene/scenemanager.h"
 #include "engine/core/cmdline.h"
+#include "game/framework/character.h"
 #include "game/effects/gameparticles.h"
 #include "game/effects/sparkclock.h"
 #include "game/framework/gameglobals.h"
-#include "game/hero/dorvin.h"
+#include "game/hero/hero.h"
 #include "game/physics/gametools.h"
 #include "game/props/hazards/laserlight.h"
 #include "game/props/breakables/shatterable.h"
@@ -118,7 +119,7 @@ void PulseLaserTurret::Draw() {
 }
 
 void PulseLaserTurret::AimAtHero() {
-    if (gb.hero) aimPoint = gb.hero->GetPosition();
+    if (gb.hero) aimPoint = gb.HeroCharacter()->GetPosition();
     targetPos = gb.hero ? &aimPoint : nullptr;
 }
 
@@ -157,10 +158,10 @@ void PulseLaserTurret::Update() {
     Turret::Update();
     fireTimer -= gUpdateTimeDelta;
     if (gb.hero) {
-        Character* target = gb.hero->GetClosestTarget(matrix ? matrix->GetTranslation()
-                                                             : OrnVector3(0.0f, 0.0f, 0.0f));
-        aimPoint = target ? target->GetPosition() : gb.hero->GetPosition();
-        DorvinDuplicate* copy = gb.hero->duplicate;
+        Character* target =
+            Hero_ClosestTarget(matrix ? matrix->GetTranslation() : OrnVector3(0.0f, 0.0f, 0.0f));
+        aimPoint = target ? target->GetPosition() : gb.HeroCharacter()->GetPosition();
+        Character* copy = Hero_Duplicate();
         if (copy && gb.sceneManager && gb.sceneManager->IsActive(copy->groupMask))
             aimPoint = copy->GetPosition();
         targetPos = &aimPoint;
@@ -243,7 +244,8 @@ void PulseLaserTurret::Pulse() {
     OrnVector3 p = muzzle;
     for (int segment = 0; segment < kBeamSegments; segment++) {
         const OrnVector3 q = p + step;
-        const OrnVector3 heroAt = gb.hero->GetPosition() + OrnVector3(0.0f, kAimRise, 0.0f);
+        const OrnVector3 heroAt =
+            gb.HeroCharacter()->GetPosition() + OrnVector3(0.0f, kAimRise, 0.0f);
         float length = 0.0f;
         Message_ShatterObstacle shatter;
         shatter.id = kMsgShatterObstacle;
@@ -262,7 +264,7 @@ void PulseLaserTurret::Pulse() {
             if (Tools_RayToSphere(p, q, heroAt, kHeroRadius, &onHero)) {
                 length = std::sqrt((onHero.point - muzzle).MagnitudeSquared());
                 Sparks(onHero.point);
-                gb.hero->DamageDorvin(false, false);
+                Hero_Hurt(0);
                 stop = true;
             }
         }

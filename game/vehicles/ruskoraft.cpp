@@ -17,7 +17,7 @@
 #include "game/camera/gamecamera.h"
 #include "game/effects/effectmaterial.h"
 #include "game/framework/gameglobals.h"
-#include "game/hero/dorvin.h"
+#include "game/hero/hero.h"
 #include "game/hero/herominigameface.h"
 #include "game/physics/gametools.h"
 #include "game/triggers/eventmessage.h"
@@ -367,8 +367,7 @@ void RuskoRaft::Update() {
 }
 
 void RuskoRaft::Draw() {
-    const Dorvin* hero = gb.hero;
-    const bool shown = !hero || Dorvin_BlinkVisible(hero->invulnerableTime, hero->blinkCounter);
+    const bool shown = Hero_IsShownByBlink();
     if (shown && model) {
         const s32 alphaTest = gRenderState.alphaTestOff;
         gRenderState.alphaTestOff = 1;

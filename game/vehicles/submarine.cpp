@@ -32,7 +32,7 @@
 #include "game/framework/projectilemessages.h"
 #include "game/gadgets/projectile.h"
 #include "game/hero/collectable.h"
-#include "game/hero/dorvin.h"
+#include "game/hero/hero.h"
 #include "game/hero/herohudface.h"
 #include "game/hero/restartmessage.h"
 #include "game/hero/rusko.h"
@@ -446,7 +446,7 @@ void Submarine::Update_Idle() {
         Message_EnterMountable enter;
         enter.id = kMsgEnterMountable;
         enter.mount = this;
-        gb.hero->Message(&enter);
+        gb.HeroCharacter()->Message(&enter);
     }
     if (gb.camera && matrix) {
         const OrnVector3 at = HullPosition();
@@ -615,7 +615,7 @@ void Submarine::Restart() {
         m->SetTranslation(Tools_Xyz(restartPos));
         MarkModelDirty();
     }
-    if (Dorvin* hero = gb.hero) {
+    if (Character* hero = gb.HeroCharacter()) {
         hero->movement.Reset();
         hero->movement.vel = hero->movement.accel = OrnVector3(0.0f, 0.0f, 0.0f);
         hero->movement.pos = movement.pos;

@@ -13,11 +13,11 @@
 #include "engine/render/omnilight.h"
 #include "engine/scene/prop.h"
 #include "engine/sound/nyxsound.h"
+#include "game/framework/character.h"
 #include "game/camera/cameramessages.h"
 #include "game/camera/gamecamera.h"
 #include "game/effects/bubbles.h"
 #include "game/framework/gameglobals.h"
-#include "game/hero/dorvin.h"
 #include "game/physics/gametools.h"
 #include "game/vehicles/boat.h"
 #include "game/vehicles/submarine.h"
@@ -187,7 +187,7 @@ void Submarine::PlaceHeadLight() {
 }
 
 void Submarine::GlueHero() {
-    Dorvin* hero = gb.hero;
+    Character* hero = gb.HeroCharacter();
     if (!hero) return;
     hero->movement.pos = movement.pos;
     hero->movement.rot = movement.rot;

@@ -9,7 +9,7 @@
 #include "game/camera/gamecamera.h"
 #include "game/cutscene/cutscene.h"
 #include "game/framework/gameglobals.h"
-#include "game/hero/dorvin.h"
+#include "game/hero/hero.h"
 #include "game/hero/herominigameface.h"
 #include "game/physics/gametools.h"
 #include "game/vehicles/submarine.h"
@@ -63,7 +63,7 @@ void Submarine::Update_GiantSquidMiniGame() {
         shake.id = kMsgCameraShake;
         shake.Init(OrnVector3(kShake, kShake, kShake), false);
         Tools_SendMessage(gb.camera, &shake);
-        if (gb.hero) gb.hero->DamageDorvin(true, false);
+        Hero_Hurt(kHeroHurtImpact);
         MiniGameFace* games = MiniGame_Face();
         if (games && gb.gameStateData.GetDorvinCurrentHealth() < 1) {
             if (OrnProp* current = games->CurrentProp()) {

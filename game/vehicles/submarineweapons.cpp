@@ -20,7 +20,8 @@
 #include "game/framework/gameglobals.h"
 #include "game/framework/projectilemessages.h"
 #include "game/gadgets/projectile.h"
-#include "game/hero/dorvin.h"
+#include "game/hero/hero.h"
+#include "game/hero/herocontact.h"
 #include "game/hero/weapontarget.h"
 #include "game/physics/gametools.h"
 #include "game/vehicles/submarine.h"
@@ -118,7 +119,7 @@ void Submarine::PlayHitSound() {
 }
 
 void Submarine::HurtHero(float rumbleSeconds) {
-    if (gb.hero) gb.hero->DamageDorvin(true, false);
+    Hero_Hurt(kHeroHurtImpact);
     PlayHitSound();
     OrnRumble_Play(InputDevices(0), 1.0f, 1.0f, rumbleSeconds, 16, 4.0f);
 }
@@ -136,7 +137,7 @@ void Submarine::CollideWithEnemies() {
     m.result = &reply;
     OrnVector3 centre = movement.pos;
     gb.sceneManager->SendMessage(&m, kPropClassEnemy, false, &centre, kBiteReach);
-    if (!reply || (gb.hero && gb.hero->IsInvincible())) return;
+    if (!reply || (Hero_IsInvincible())) return;
     HurtHero(2.0f * gUpdateTimeDelta);
     shieldTimer = 1.0f;
 }

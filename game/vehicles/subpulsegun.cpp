@@ -21,7 +21,7 @@
 #include "game/framework/gamecodes.h"
 #include "game/framework/gameglobals.h"
 #include "game/gadgets/weapon.h"
-#include "game/hero/dorvin.h"
+#include "game/hero/hero.h"
 #include "game/physics/gametools.h"
 
 SubmarinePulseGun_ProjMgr_01* gpSubmarinePulseGun_ProjMgr_01 = nullptr;
@@ -101,7 +101,7 @@ void SubmarinePulseGun_Proj_01::Update() {
 
 bool SubmarinePulseGun_Proj_01::CheckObjectCollision(GameCollisionResult* result) {
     const OrnVector3 end = previousPosition + velocity * std::min(kLookAhead + age, kLongestReach);
-    OrnCollisionInfo* heroItem = gb.hero ? &gb.hero->collisionInfo : nullptr;
+    OrnCollisionInfo* heroItem = Hero_CollisionInfo();
     const bool heroEnabled = heroItem && heroItem->enabled;
     if (heroItem) heroItem->enabled = false;
     OrnCollisionResult hit;

@@ -17,8 +17,10 @@
 #include "engine/sound/nyxsound.h"
 #include "engine/core/cmdline.h"
 #include "game/effects/gameparticles.h"
+#include "game/framework/character.h"
 #include "game/framework/gameglobals.h"
-#include "game/hero/dorvin.h"
+#include "game/hero/hero.h"
+#include "game/hero/heroridefaces.h"
 #include "game/physics/gametools.h"
 #include "game/triggers/eventmessage.h"
 
@@ -160,13 +162,14 @@ void WaterCannonBall::Update() {
             Die(true);
             break;
         }
-        if (Dorvin* hero = gb.hero) {
-            const Matrix* mount = hero->mount ? hero->mount->GetMatrix() : nullptr;
+        if (Character* hero = gb.HeroCharacter()) {
+            MountableFace* ride = Hero_Mount();
+            const Matrix* mount = ride ? ride->GetMatrix() : nullptr;
             const OrnVector3 centre = (mount ? mount->GetTranslation() : hero->GetPosition()) +
                                       OrnVector3(0.0f, kHeroRise, 0.0f);
-            const float limit = hero->mount ? kMountRadiusSq : kHeroRadiusSq;
+            const float limit = ride ? kMountRadiusSq : kHeroRadiusSq;
             if ((Tools_Xyz(position) - centre).MagnitudeSquared() < limit) {
-                hero->DamageDorvin(true, false);
+                Hero_Hurt(kHeroHurtImpact);
                 if (trace) OSReport("ball: hero\n");
                 Die(false);
             }
@@ -234,7 +237,7 @@ void WaterCannonBall::Die(bool inWater) {
     NyxSound_Play3d(kBurstSound, &at, 0, -1, 0.0f, 0.0f);
     float scale = 0.0f;
     if (gb.hero) {
-        const float d2 = (at - gb.hero->GetPosition()).MagnitudeSquared();
+        const float d2 = (at - gb.HeroCharacter()->GetPosition()).MagnitudeSquared();
         scale = std::fmin(std::fmax(1.0f - d2 / kRumbleRangeSq, 0.0f), 1.0f);
     }
     OrnRumble_Play(InputDevices(0), 0.0f, scale, 3.0f * gUpdateTimeDelta, 16, 4.0f);

@@ -13,7 +13,7 @@
 #include "game/framework/gamecodes.h"
 #include "game/framework/gameglobals.h"
 #include "game/framework/projectilemessages.h"
-#include "game/hero/dorvin.h"
+#include "game/hero/herocontact.h"
 #include "game/hero/rusko.h"
 #include "game/hero/weapontarget.h"
 #include "game/props/breakables/shatterable.h"

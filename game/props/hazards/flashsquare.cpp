@@ -10,9 +10,9 @@
 #include "engine/render/model.h"
 #include "engine/scene/creationtable.h"
 #include "engine/scene/scenemanager.h"
+#include "game/framework/character.h"
 #include "game/effects/effectmaterial.h"
 #include "game/framework/gameglobals.h"
-#include "game/hero/dorvin.h"
 #include "game/props/hazards/laserlight.h"
 #include "game/props/hazards/laserturret.h"
 
@@ -46,7 +46,7 @@ float DistanceSquared(const OrnVector4& a, const OrnVector4& b) {
 
 // Whether the hero stands on the prop: on the ground, and that ground belongs to it.
 bool HeroStandsOn(const OrnProp* prop) {
-    const Dorvin* hero = gb.hero;
+    const Character* hero = gb.HeroCharacter();
     if (!hero || !(hero->movement.contactFlags & kContactGround)) return false;
     const OrnCollisionInfo* info = hero->movement.groundResult.info;
     return info && info->owner == prop;

@@ -1,4 +1,5 @@
 // The steam trap, the science steam vent, the lava spurt and the statue steam trap.
+#include "game/framework/character.h"
 #include "game/props/hazards/jets.h"
 
 #include <cmath>
@@ -18,7 +19,7 @@
 #include "game/effects/gameparticles.h"
 #include "game/framework/gameglobals.h"
 #include "game/gadgets/projectile.h"
-#include "game/hero/dorvin.h"
+#include "game/hero/hero.h"
 
 namespace {
 
@@ -42,7 +43,7 @@ OrnVector3 PositionOf(const OrnProp* p) {
 // Whether the hero is within the squared range of a point; without a hero, never.
 bool HeroWithin(const OrnVector3& at, float range2) {
     if (!gb.hero) return false;
-    return (gb.hero->GetPosition() - at).MagnitudeSquared() <= range2;
+    return (gb.HeroCharacter()->GetPosition() - at).MagnitudeSquared() <= range2;
 }
 
 // A timing key below 0 is taken as 0, with a warning.
@@ -230,7 +231,7 @@ void SteamJet::IdleParticles(int count, float speedLo, float speedHi) {
 }
 
 void SteamJet::HeroTest() {
-    Dorvin* hero = gb.hero;
+    Character* hero = gb.HeroCharacter();
     const Tuning& t = Tune();
     if (!hero || !ruvCollisionModel) return;
     const OrnVector3 at = hero->GetPosition();
@@ -247,10 +248,8 @@ void SteamJet::HeroTest() {
     for (int i = 0; i < n && i < kHeroTestRoom; i++)
         if (hits[i].info && hits[i].info->owner == this) inRuv = true;
     if (inRuv) {
-        const bool spared = t.heroTestByHurt ? hero->invulnerableTime != 0.0f || gb.invincible ||
-                                                   hero->invulnerable != 0
-                                             : hero->IsInvincible() || hero->shield.active != 0;
-        if (!spared) hero->DamageDorvin(false, false);
+        Hero_Hurt(t.heroTestByHurt ? kHeroHurtSparedByRecovery
+                                   : kHeroHurtSparedByInvincible | kHeroHurtSparedByShield);
     }
     ruvCollisionInfo.enabled = false;
 }
@@ -426,12 +425,12 @@ void LavaSpurtTrap::OnInit() {
 }
 
 void LavaSpurtTrap::OnUpdate() {
-    Dorvin* hero = gb.hero;
+    Character* hero = gb.HeroCharacter();
     if (hero) {
         OrnVector3 d = hero->GetPosition() - PositionOf(this);
         d.y = 0.0f;
-        if (d.MagnitudeSquared() < kLavaReach2 && !hero->IsInvincible() && !hero->shield.active)
-            hero->DamageDorvin(false, false);
+        if (d.MagnitudeSquared() < kLavaReach2)
+            Hero_Hurt(kHeroHurtSparedByInvincible | kHeroHurtSparedByShield);
     }
     Spurt(1, 2.0f, 50.0f, 300.0f, 500.0f);
     Spurt(1, 1.0f, 80.0f, 100.0f, 300.0f);

@@ -15,10 +15,11 @@
 #include "game/cutscene/cutscene.h"
 #include "game/effects/gameparticles.h"
 #include "game/effects/sparkclock.h"
+#include "game/framework/character.h"
 #include "game/framework/gamecodes.h"
 #include "game/framework/gameglobals.h"
 #include "game/framework/skeletongeometry.h"
-#include "game/hero/dorvin.h"
+#include "game/hero/hero.h"
 #include "game/physics/gametools.h"
 #include "game/props/hazards/laserlight.h"
 
@@ -57,11 +58,11 @@ float Distance(const OrnVector3& a, const OrnVector3& b) {
 }
 
 OrnVector3 HeroTestPoint() {
-    return gb.hero->GetPosition() + OrnVector3(0.0f, kHeroTestRise, 0.0f);
+    return gb.HeroCharacter()->GetPosition() + OrnVector3(0.0f, kHeroTestRise, 0.0f);
 }
 
 void HurtHero() {
-    if (!gb.hero->shield.active) gb.hero->DamageDorvin(false, false);
+    Hero_Hurt(kHeroHurtSparedByShield);
 }
 
 void Queue(const OrnVector3& start, const OrnVector3& d, float length, const OrnVector4* colour) {
@@ -298,7 +299,7 @@ OrnVector3 LaserTurret::BeamOrigin(int path) {
 bool LaserTurret::Viewer(OrnVector3* at) const {
     if (Cutscene::GetCameraEye(*at)) return true;
     if (!gb.hero) return false;
-    *at = gb.hero->GetPosition();
+    *at = gb.HeroCharacter()->GetPosition();
     return true;
 }
 
@@ -337,8 +338,8 @@ void LaserTurret::IdleUpdate() {
         const OrnVector3 d = Tools_NormaliseOrZero(end - origin);
         float length = Distance(Tools_Xyz(beamStarts[i]), end);
         GameCollisionResult hit;
-        if (gb.hero &&
-            Tools_RayToSphere(origin, end, HeroTestPoint(), gb.hero->movement.radius, &hit)) {
+        if (gb.hero && Tools_RayToSphere(origin, end, HeroTestPoint(),
+                                         gb.HeroCharacter()->movement.radius, &hit)) {
             HurtHero();
             length = Distance(Tools_Xyz(beamStarts[i]), hit.point);
         }
@@ -406,7 +407,8 @@ void LaserTurret::MoveUpdate() {
             }
             Queue(origin, d, reach, colour);
             if (drawParticles) {
-                if (gb.hero && Distance(target, gb.hero->GetPosition()) < kHeroTestReach) {
+                if (gb.hero &&
+                    Distance(target, gb.HeroCharacter()->GetPosition()) < kHeroTestReach) {
                     DoGroundEffect(target);
                     DoBurnEffect(target, OrnVector3(0.0f, 1.0f, 0.0f), i);
                 }
@@ -448,7 +450,8 @@ bool LaserTurret::DoDorvinCollisionCheck(const OrnVector3& target, const OrnVect
     const OrnVector3 at = HeroTestPoint();
     if (Distance(target, at) >= kHeroTestReach) return false;
     GameCollisionResult hit;
-    if (!Tools_RayToSphere(from, to, at, gb.hero->movement.radius + kHeroTestMargin, &hit))
+    if (!Tools_RayToSphere(from, to, at, gb.HeroCharacter()->movement.radius + kHeroTestMargin,
+                           &hit))
         return false;
     *hitPoint = hit.point;
     return true;

@@ -13,12 +13,13 @@
 #include "engine/scene/creationtable.h"
 #include "engine/scene/scenemanager.h"
 #include "engine/scene/sceneservices.h"
+#include "game/framework/character.h"
 #include "game/effects/gameparticles.h"
 #include "game/framework/gamecodes.h"
 #include "game/framework/gameglobals.h"
 #include "game/framework/heromessages.h"
 #include "game/gadgets/gustbuster.h"
-#include "game/hero/dorvin.h"
+#include "game/hero/herocontact.h"
 #include "game/props/machines/gadgetmachines.h"
 
 namespace {
@@ -117,7 +118,7 @@ void MarbleFan::Update() {
 }
 
 void MarbleFan::IdleUpdate() {
-    Dorvin* hero = gb.hero;
+    Character* hero = gb.HeroCharacter();
     if (!hero || !hero->matrix || !matrix) return;
     const OrnVector3 d = hero->matrix->GetTranslation() - matrix->GetTranslation();
     if (d.MagnitudeSquared() < kWakeDistanceSquared) fsm.SetState(this, kMarbleFanMoving);

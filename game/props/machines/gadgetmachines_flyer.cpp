@@ -19,7 +19,7 @@
 #include "game/framework/gamecodes.h"
 #include "game/framework/gameglobals.h"
 #include "game/gadgets/weapon.h"
-#include "game/hero/dorvin.h"
+#include "game/hero/hero.h"
 #include "game/props/machines/gadgetmachines.h"
 #include "game/props/platforms/platform.h"
 
@@ -182,10 +182,10 @@ void FlyingPlatform::Update() {
     const float tEnd = 1.0f - endOffset / length;
     const OrnVector3 f = platform->matrix ? platform->matrix->GetZAxis() : Rope().Forward();
 
-    Dorvin* hero = gb.hero;
+    Weapon* gust = Hero_WeaponSlot() == kGustSlot ? Hero_WeaponInHand() : nullptr;
     float k = 0.0f;
-    if (hero && hero->currentWeapon == kGustSlot && hero->weapons[kGustSlot]) {
-        if (pressed && hero->weapons[kGustSlot]->CanFire(1))
+    if (gust) {
+        if (pressed && gust->CanFire(1))
             k = 2.0f;
         else if (held)
             k = 1.0f;
@@ -195,7 +195,7 @@ void FlyingPlatform::Update() {
         // every mover here, while f runs from the start prop to the end prop; a gust blown
         // back towards the start pushes the deck on towards the end, and one blown towards
         // the end pushes it back.
-        const float d = Dot(hero->GetFacing(), f);
+        const float d = Dot(Hero_Facing(), f);
         if (d > kFacingLimit) {
             if (ridden) speed = std::max(-type->maxSpeed, speed - k * type->acceleration * dt);
         } else if (d < -kFacingLimit) {

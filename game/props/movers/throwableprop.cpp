@@ -19,6 +19,7 @@
 #include "game/framework/heromessages.h"
 #include "game/framework/projectilemessages.h"
 #include "game/framework/shieldmessage.h"
+#include "game/hero/hero.h"
 #include "game/physics/gametools.h"
 
 namespace {
@@ -476,7 +477,7 @@ void ThrowableProp::OnGust(Message_ProjectileCollisionTest* msg) {
 
 void ThrowableProp::OnCharacterCollision(Message_CharacterCollision* msg) {
     if (!msg->point || harmless) return;
-    if (gb.hero && gb.hero->shield.active) return;
+    if (Hero_IsShieldUp()) return;
     const int sub = Subtype();
     bool claim = false;
     if (sub == kThrowableBerry) {

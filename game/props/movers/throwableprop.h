@@ -8,7 +8,7 @@
 #include "engine/scene/nyxprop.h"
 #include "game/framework/immediatefsm.h"
 #include "game/framework/statetrace.h"
-#include "game/hero/dorvin.h"
+#include "game/hero/herocontact.h"
 #include "game/physics/movementobject.h"
 #include "game/physics/refspheres.h"
 

@@ -8,8 +8,8 @@
 #include "engine/render/boundingvolume.h"
 #include "engine/render/material.h"
 #include "engine/render/view.h"
+#include "game/framework/character.h"
 #include "game/framework/gameglobals.h"
-#include "game/hero/dorvin.h"
 #include "game/props/placed/placedprops.h"
 
 namespace {
@@ -92,7 +92,7 @@ void CurtainProp::Update() {
     }
     // Without a hero nothing pushes the cloth.
     if (gb.hero) {
-        const OrnVector3 h = gb.hero->movement.pos;
+        const OrnVector3 h = gb.HeroCharacter()->movement.pos;
         heroSphere = OrnVector4(h.x, h.y + kHeroSphereRise, h.z, kHeroSphereRadius);
         curtain.SetCollisionSphere(0, &heroSphere);
         curtain.SetActiveCollisionSpheres(1);

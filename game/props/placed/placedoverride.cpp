@@ -5,7 +5,6 @@
 #include "engine/core/cmdline.h"
 #include "engine/core/ini.h"
 #include "game/framework/gameglobals.h"
-#include "game/hero/dorvin.h"
 #include "game/hero/rusko.h"
 #include "game/props/placed/placedprops.h"
 #include "game/triggers/eventmessage.h"
@@ -50,7 +49,7 @@ void RuskoOverride::Update() {
     OrnProp::Update();
     trigger.Update();
     Rusko* companion = gb.companion;
-    Dorvin* hero = gb.hero;
+    Character* hero = gb.HeroCharacter();
     // Without a companion, or a hero to measure from, there is nobody to steer.
     if (!companion || !hero) return;
     if (trigger.IsActive() && (trigger.flags & kTriggerInside) && waypoints.count > 0) {

@@ -7,9 +7,9 @@
 #include "engine/core/ini.h"
 #include "engine/core/str.h"
 #include "engine/scene/scenemanager.h"
+#include "game/framework/character.h"
 #include "game/framework/gameglobals.h"
 #include "game/framework/heromessages.h"
-#include "game/hero/dorvin.h"
 #include "game/props/platforms/platform.h"
 
 namespace {
@@ -124,7 +124,7 @@ void PlatformObject::Detach(OrnProp* rider) {
 bool PlatformObject::IsDorvinAttached() const {
     if (!gb.hero || !riders) return false;
     for (OrnProp* const* p = riders; *p; p++)
-        if (*p == gb.hero) return true;
+        if (*p == gb.HeroCharacter()) return true;
     return false;
 }
 

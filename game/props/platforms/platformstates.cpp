@@ -13,11 +13,12 @@
 #include "engine/render/model.h"
 #include "engine/render/view.h"
 #include "engine/scene/scenemanager.h"
+#include "game/framework/character.h"
 #include "game/effects/gameparticles.h"
 #include "game/framework/gamecodes.h"
 #include "game/framework/gameglobals.h"
 #include "game/gadgets/weapon.h"
-#include "game/hero/dorvin.h"
+#include "game/hero/hero.h"
 #include "game/physics/gametools.h"
 #include "game/props/platforms/platform.h"
 
@@ -39,12 +40,12 @@ const float kBob = 0.25f;
 const float kJetRangeSquared = 6250000.0f; // 2500 units
 const float kRumbleSeconds = 0.5f;
 
-Dorvin* Hero() {
-    return gb.hero;
+Character* Hero() {
+    return gb.HeroCharacter();
 }
 
 bool HeroDying() {
-    return Hero() && Hero()->IsInDieState();
+    return Hero_IsInDieState();
 }
 
 float DistanceSquared(const OrnVector3& a, const OrnVector3& b) {
@@ -218,7 +219,7 @@ void Platform::UpdatePaused() {
     if (pauseTimer < pauseAtWaypointTime) return;
     if (domeCollision) {
         SetCageActive(true);
-        const bool caught = Hero() && Hero()->IsInCollision();
+        const bool caught = Hero() && Hero()->movement.IsInCollision(nullptr);
         if (!caught) SetState(kPlatformMoving);
         SetCageActive(false);
         return;
@@ -280,11 +281,11 @@ void Platform::UpdateGustBusterControl() {
         collisionInfo.enabled = false;
         movement.Update();
         collisionInfo.enabled = was;
-        Dorvin* hero = Hero();
+        Character* hero = Hero();
         movement.accel = OrnVector3(0.0f, 0.0f, 0.0f);
-        if (hero && hero->currentWeapon == kGustSlot && hero->matrix) {
+        if (hero && Hero_WeaponSlot() == kGustSlot && hero->matrix) {
             const OrnVector3 facing = hero->matrix->GetZAxis();
-            const NyxInput* in = hero->GetInput();
+            const NyxInput* in = Hero_Input();
             const bool held = in && in->current[kGustHeldButton] != 0.0f;
             if (held) {
                 movement.accel = facing * (kGustHeldPush * gUpdateTimeDelta);
@@ -292,7 +293,7 @@ void Platform::UpdateGustBusterControl() {
             } else {
                 const bool pressed = in && in->current[kGustShotButton] != 0.0f &&
                                      in->previous[kGustShotButton] == 0.0f;
-                Weapon* gadget = hero->WeaponInHand();
+                Weapon* gadget = Hero_WeaponInHand();
                 if (pressed && gadget && gadget->EnoughBatteryPowerToFire(1) &&
                     gadget->CanFire(1)) {
                     movement.accel = facing * (kGustShotPush * gUpdateTimeDelta);

@@ -6,9 +6,9 @@
 #include "engine/scene/sceneservices.h"
 #include "engine/sound/nyxsound.h"
 #include "game/cutscene/cutscene.h"
+#include "game/framework/character.h"
 #include "game/framework/gameglobals.h"
 #include "game/hud/hud.h"
-#include "game/hero/dorvin.h"
 
 namespace {
 const float kRangeSquared = 2500.0f; // 50 units
@@ -62,8 +62,8 @@ void BatteryCharger::PlayFullChime() {
 void BatteryCharger::Update() {
     NyxProp::Update();
     // Without a hero there is nobody to charge.
-    if (!gb.hero || !gb.hero->matrix || !matrix) return;
-    const OrnVector3 d = gb.hero->matrix->GetTranslation() - matrix->GetTranslation();
+    if (!gb.hero || !gb.HeroCharacter()->matrix || !matrix) return;
+    const OrnVector3 d = gb.HeroCharacter()->matrix->GetTranslation() - matrix->GetTranslation();
     const float d2 = d.x * d.x + d.y * d.y + d.z * d.z;
     if (fullMessageTimer > 0.0f) fullMessageTimer -= gUpdateTimeDelta;
     if (d2 > kRangeSquared) {

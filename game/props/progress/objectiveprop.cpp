@@ -12,7 +12,7 @@
 #include "game/framework/gamestatemachine.h"
 #include "game/hero/herominigameface.h"
 #include "game/hud/hud.h"
-#include "game/hero/dorvin.h"
+#include "game/hero/hero.h"
 #include "game/savegame/autosave.h"
 
 namespace {
@@ -33,7 +33,7 @@ int CurrentLevel() {
 }
 
 bool HeroDying() {
-    return gb.hero && gb.hero->IsInDieState();
+    return Hero_IsInDieState();
 }
 
 void PlayMusic(NyxMusicType type) {
@@ -354,7 +354,7 @@ void ObjectiveProp::ToolIntroUpdate() {
 
 void ObjectiveProp::FinishToolIntro() {
     if (MiniGameFace* game = MiniGame_Face()) game->SetActionEnabled(true);
-    if (gb.hero) gb.hero->SetWeapon(LevelTool(CurrentLevel()));
+    Hero_SetWeapon(LevelTool(CurrentLevel()));
     fsm.SetState(this, kIdle);
     PlayMusic(kNyxMusicLevel);
 }
@@ -368,7 +368,7 @@ void ObjectiveProp::LevelExitInit() {
     }
     CutPlay(kSlotExit, false);
     gb.gameStateData.SetLevelCompleted(CurrentLevel(), true);
-    if (gb.hero) gb.hero->invulnerable = 1; // no more hits after the exit
+    Hero_SetInvulnerable(true); // no more hits after the exit
     // Without an exit cutscene (cutscenes switched off) nothing would end the exit: the level
     // is left at once.
     if (cutsceneId == -1) ExitLevel();

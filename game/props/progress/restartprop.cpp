@@ -14,8 +14,8 @@
 #include "engine/sound/nyxsound.h"
 #include "game/effects/bubbles.h"
 #include "game/effects/gameparticles.h"
+#include "game/framework/character.h"
 #include "game/framework/gameglobals.h"
-#include "game/hero/dorvin.h"
 #include "game/physics/gametools.h"
 #include "game/savegame/autosave.h"
 #include "game/triggers/eventmessage.h"
@@ -220,9 +220,10 @@ void RestartProp::Activate() {
         restart.restartPosition = RestartPosition();
         restart.cameraPosition = cameraPosition;
         if (gb.sceneManager)
-            gb.sceneManager->SendMessageToProp(gb.hero, &restart, 0, nullptr, 0.0f, nullptr);
+            gb.sceneManager->SendMessageToProp(gb.HeroCharacter(), &restart, 0, nullptr, 0.0f,
+                                               nullptr);
         else
-            gb.hero->Message(&restart);
+            gb.HeroCharacter()->Message(&restart);
     }
     state = kActivating;
     OSReport("checkpoint %d activated\n", id);

@@ -1,4 +1,5 @@
 // Gates, water grates and the sky gate's controller.
+#include "game/framework/character.h"
 #include "game/props/switches/gate.h"
 
 #include "console/os/os.h"
@@ -15,7 +16,6 @@
 #include "engine/sound/nyxsound.h"
 #include "game/framework/gameglobals.h"
 #include "game/framework/heromessages.h"
-#include "game/hero/dorvin.h"
 #include "game/props/platforms/platform.h"
 
 namespace {
@@ -153,7 +153,7 @@ void Gate::Update() {
 }
 
 void Gate::PushHero() {
-    Dorvin* hero = gb.hero;
+    Character* hero = gb.HeroCharacter();
     bool pushing = false;
     if (hero && hero->movement.wallProp == this && State() == kClosing && matrix) {
         OrnVector3 away = hero->movement.pos - matrix->GetTranslation();

@@ -71,7 +71,7 @@ struct Shots : w6ctest::W6CTest {
     void TearDown() override {
         if (ballsMade) balls.Deinit();
         if (shotsMade) shots.Deinit();
-        hero.rideProp = nullptr;
+        hero.ride.rideProp = nullptr;
         W6CTest::TearDown();
     }
     void MakeBalls(int n, float lifeSpan = 2.0f) {
@@ -377,7 +377,7 @@ TEST_F(Shots, ObjectHitsByWhatWasHit) {
     field->recType.name = const_cast<char*>("FORCE_FIELD");
     w6ctest::RecProp* crate = Add<w6ctest::RecProp>("crate");
     crate->recType.name = const_cast<char*>("CRATE");
-    hero.rideProp = &ride;
+    hero.ride.rideProp = &ride;
     struct Case {
         const char* what;
         OrnProp* prop;

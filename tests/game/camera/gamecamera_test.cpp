@@ -557,7 +557,7 @@ struct HeroOnTheCamera : GameCameraTest {
         GameCameraTest::SetUp();
         savedHero = gb.hero;
         hero = ORN_NEW Dorvin();
-        hero->mount = nullptr;
+        hero->ride.mount = nullptr;
         gb.hero = hero;
         mount.collisionInfo = {0, true, nullptr, nullptr};
     }
@@ -583,7 +583,7 @@ TEST_F(HeroOnTheCamera, WallSlidePausesWhileTheHeroRollsInABubble) {
 TEST_F(HeroOnTheCamera, TheVehiclesRecordIsOffDuringTheVisibilityUpdateOnly) {
     gWatched = &mount.collisionInfo;
     game->VisibleTargetUpdate(); // on foot
-    hero->mount = &mount;
+    hero->ride.mount = &mount;
     game->VisibleTargetUpdate();
     mount.collisionInfo.enabled = false; // a record already off stays off
     game->VisibleTargetUpdate();
@@ -611,7 +611,7 @@ TEST_F(HeroOnTheCamera, TheSecondaryTargetsRaysFadeAtMostTwoProps) {
     manager.Init(names, -1, 16, nullptr, 1);
     OrnCollision_AddManager(&manager);
     gameDesc.fadeMaterialID = 0x10;
-    hero->mount = &mount;
+    hero->ride.mount = &mount;
     FadingProp props[3];
     OrnCollisionInfo infos[3];
     OrnVector3 at[4] = {OrnVector3(0, 100, 500), OrnVector3(0, 100, 400), OrnVector3(0, 100, 300),

@@ -99,7 +99,7 @@ TEST_F(DuplicatorTest, SparklesThirtyASecondNoneWhileHidden) {
     EXPECT_EQ(lights.made.size(), 4u);
 
     Dorvin* hero = new Dorvin();
-    hero->weaponHidden = 1;
+    hero->gadget.weaponHidden = 1;
     gb.hero = hero;
     const float clock = gun->sparkle.clock;
     gun->Update();

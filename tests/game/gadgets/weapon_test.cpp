@@ -312,7 +312,7 @@ TEST_F(WeaponTest, IdleSparkles) {
     }
     // Hidden: nothing, and the clock stands still.
     static Dorvin* hero = new Dorvin();
-    hero->weaponHidden = 1;
+    hero->gadget.weaponHidden = 1;
     gb.hero = hero;
     LightGun* gun = Make<LightGun>();
     gun->TakeOut(false);
@@ -321,7 +321,7 @@ TEST_F(WeaponTest, IdleSparkles) {
         gun->Update();
     EXPECT_TRUE(lights.made.empty());
     EXPECT_EQ(gun->sparkle.clock, 0.0f);
-    hero->weaponHidden = 0;
+    hero->gadget.weaponHidden = 0;
     gun->Update();
     EXPECT_EQ(lights.made.size(), 1u);
     // Then one per 1/30 s of accumulated time, counted with the same float sums.

@@ -293,15 +293,15 @@ TEST_F(DorvinHeroTest, CutsceneTransitionAndStart) {
     EXPECT_TRUE(gb.playerControlEnabled);
 
     GadgetStub gadget(2);
-    hero.weapons[2] = &gadget;
-    hero.currentWeapon = 2;
+    hero.gadget.weapons[2] = &gadget;
+    hero.gadget.currentWeapon = 2;
     hero.actionIconTime = 0.8f;
     OrnMessage start{kMsgDorvinCutsceneStart};
     hero.Message(&start);
     EXPECT_NE(hero.groupMask & kGroupDisabled, 0u);
     EXPECT_EQ(hero.actionIconTime, 0.0f);
     EXPECT_EQ(gadget.calls[GadgetStub::kOpResetAfterDeath], 1);
-    hero.weapons[2] = nullptr;
+    hero.gadget.weapons[2] = nullptr;
     hero.Enable();
     EXPECT_EQ(hero.groupMask & kGroupDisabled, 0u);
 }
@@ -333,8 +333,8 @@ TEST_F(DorvinHeroTest, UpdateStepsByState) {
         hero.previousPos = OrnVector4(0.0f, 0.0f, 0.0f, 0.0f);
         hero.invulnerableTime = 1.0f;
         hero.actionIconTime = 1.0f;
-        hero.groundGraceFrames = 2;
-        hero.weaponAnimSet = -1; // the gadget selection sets it again
+        hero.jump.groundGraceFrames = 2;
+        hero.gadget.weaponAnimSet = -1; // the gadget selection sets it again
         hero.Update();
         EXPECT_EQ(hero.blinkCounter, 1) << c.state;
         EXPECT_FLOAT_EQ(hero.invulnerableTime, 1.0f - 1.0f / 30.0f) << c.state;
@@ -342,9 +342,9 @@ TEST_F(DorvinHeroTest, UpdateStepsByState) {
         EXPECT_EQ(hero.faceAnimTimer < 5.0f, c.faces) << c.state;
         // The shield model's spin steps once per run of the companion's abilities.
         EXPECT_EQ(hero.shield.spin > 0.0f, c.rest) << c.state;
-        EXPECT_EQ(hero.weaponAnimSet != -1, c.gadgets) << c.state;
+        EXPECT_EQ(hero.gadget.weaponAnimSet != -1, c.gadgets) << c.state;
         EXPECT_EQ(hero.previousPos.x, c.rest ? 5.0f : 0.0f) << c.state;
-        EXPECT_EQ(hero.groundGraceFrames, c.rest ? 1 : 2) << c.state;
+        EXPECT_EQ(hero.jump.groundGraceFrames, c.rest ? 1 : 2) << c.state;
     }
 }
 
@@ -368,9 +368,9 @@ TEST_F(DorvinHeroTest, StickReleased) {
         gb.playerControlEnabled = c.control;
         pad.stickX = c.padX;
         pad.stickY = c.padY;
-        hero.stickReleased = 0;
+        hero.grab.stickReleased = 0;
         hero.Update();
-        EXPECT_EQ(hero.stickReleased, c.released) << c.padX << " " << c.padY;
+        EXPECT_EQ(hero.grab.stickReleased, c.released) << c.padX << " " << c.padY;
     }
 }
 
@@ -399,7 +399,7 @@ TEST_F(DorvinHeroTest, HealthDeathChecks) {
         hero.dieTime = 1.0f; // a wait still running
         gb.gameStateData.SetDorvinCurrentHealth(0);
         gb.invincible = c.invincible;
-        hero.mount = c.mounted ? &board : nullptr;
+        hero.ride.mount = c.mounted ? &board : nullptr;
         hero.inMineCart = c.cart;
         hero.hazardDeath = hero.fallDeath = 1;
         hero.Update();
@@ -476,7 +476,7 @@ TEST_F(DorvinHeroTest, MiniGameStart) {
         hero.Update();
         EXPECT_EQ(prop.heard.size(), c.told) << c.type << " " << c.status;
         EXPECT_EQ(hero.GetState(), c.after) << c.type << " " << c.status;
-        EXPECT_EQ(hero.weaponsDisabled, c.gadgetsOff) << c.type;
+        EXPECT_EQ(hero.gadget.weaponsDisabled, c.gadgetsOff) << c.type;
         gb.miniGame = nullptr;
     }
     pad.current[4] = 0.0f;

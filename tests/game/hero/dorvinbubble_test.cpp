@@ -260,8 +260,8 @@ TEST_F(HeroTest, TheGustStateTurnsHimTowardsTheStickWithoutMovingHim) {
     FlatWorld();
     Start(OrnVector3(0, 0, 0));
     GadgetStub gust(2);
-    hero.weapons[2] = &gust;
-    hero.currentWeapon = 2;
+    hero.gadget.weapons[2] = &gust;
+    hero.gadget.currentWeapon = 2;
     Frame();
     hero.SetState(kDorvinGustBuster);
     pad.current[7] = 1.0f; // held: he stays without re-entry
@@ -281,8 +281,8 @@ TEST_F(HeroTest, TheGustStateTurnsHimTowardsTheStickWithoutMovingHim) {
     pad.current[7] = 0.0f;
     Frame();
     EXPECT_EQ(hero.GetState(), kDorvinIdle);
-    hero.weapons[2] = nullptr;
-    hero.currentWeapon = -1;
+    hero.gadget.weapons[2] = nullptr;
+    hero.gadget.currentWeapon = -1;
 }
 
 TEST_F(HeroTest, OnASteepContactTheGustWishIsScaledBelowTheTurningThreshold) {
@@ -317,7 +317,7 @@ TEST_F(HeroTest, TheCheatFlightSwitchesCameraCollisionAndCarriesTheMount) {
     Start(OrnVector3(10, 20, 30));
     Carried mount{};
     mount.place.SetIdentity();
-    hero.mount = &mount;
+    hero.ride.mount = &mount;
     hero.SetState(kDorvinCheatFlight);
     EXPECT_FALSE(debug.bCameraCollision);
     hero.CheatFlightUpdate();
@@ -325,7 +325,7 @@ TEST_F(HeroTest, TheCheatFlightSwitchesCameraCollisionAndCarriesTheMount) {
     EXPECT_EQ(mount.place.GetTranslation().z, 30.0f);
     hero.SetState(kDorvinIdle);
     EXPECT_TRUE(debug.bCameraCollision);
-    hero.mount = nullptr;
+    hero.ride.mount = nullptr;
     NyxCameraCommon::SetDebug(saved);
 }
 

@@ -67,7 +67,7 @@ TEST_F(GrabTest, SearchOrderAndGates) {
         EXPECT_EQ(hero.GetState(), c.after);
         EXPECT_EQ(switched, c.after != c.state);
         if (switched) {
-            EXPECT_EQ(hero.lastGrabbedLine, hero.grabInfo.line);
+            EXPECT_EQ(hero.grab.lastGrabbedLine, hero.grab.grabInfo.line);
         }
     }
 }
@@ -104,9 +104,9 @@ TEST_F(GrabTest, LadderGates) {
         }
         Start(V(0, 0, 0), kDorvinWalking);
         hero.movement.accel = V(0, 0, -100);
-        hero.lastGrabbedLine = c.last;
-        hero.lastLadderOwner = c.lastOwner;
-        hero.stickReleased = c.released;
+        hero.grab.lastGrabbedLine = c.last;
+        hero.grab.lastLadderOwner = c.lastOwner;
+        hero.grab.stickReleased = c.released;
         hero.CheckForGrabbing();
         EXPECT_EQ(hero.GetState(), c.grabs ? kDorvinWalkToClimb : kDorvinWalking);
         if (c.wall) {
@@ -157,12 +157,12 @@ TEST_F(GrabTest, ClimbingSteps) {
         NyxLineProp* r = Line({V(0, 0, -40), V(0, 600, -40)}, kLineL | kLineP, kOut);
         FlatWorld(-200);
         Start(V(0, 0, 0), kDorvinIdle);
-        hero.grabInfo.prop = r;
-        hero.grabInfo.line = &r->set->lines[0];
-        hero.grabInfo.segment = 0;
-        hero.grabInfo.fraction = c.startFraction;
+        hero.grab.grabInfo.prop = r;
+        hero.grab.grabInfo.line = &r->set->lines[0];
+        hero.grab.grabInfo.segment = 0;
+        hero.grab.grabInfo.fraction = c.startFraction;
         hero.SetState(kDorvinClimbing);
-        hero.grabStickCentred = c.centred;
+        hero.grab.grabStickCentred = c.centred;
         hero.rootMotion = OrnVector4(0, c.root, 0, 0);
         pad.previous[kDorvinJumpButton] = 0;
         pad.current[kDorvinJumpButton] = c.jump ? 1.0f : 0.0f;
@@ -172,7 +172,7 @@ TEST_F(GrabTest, ClimbingSteps) {
         hero.ClimbingUpdate();
         EXPECT_EQ(hero.GetState(), c.after);
         if (c.after == kDorvinClimbing && c.root != 0.0f) {
-            EXPECT_NEAR(hero.grabInfo.GetPos().y, 306.0f, 0.01f);
+            EXPECT_NEAR(hero.grab.grabInfo.GetPos().y, 306.0f, 0.01f);
             // Placed 60.000004 below the grip and 25 out from the face.
             EXPECT_NEAR(hero.GetPosition().y, 306.0f - 60.000004f, 0.01f);
             EXPECT_NEAR(hero.GetPosition().z, -15.0f, 0.01f);
@@ -184,7 +184,7 @@ TEST_F(GrabTest, ClimbingSteps) {
             EXPECT_GT(f, 0.8f);
             EXPECT_LE(f, 1.0f);
             EXPECT_NEAR(hero.movement.vel.x, c.vel.x * f, 0.5f);
-            EXPECT_EQ(hero.stickReleased, 0); // the climb's end
+            EXPECT_EQ(hero.grab.stickReleased, 0); // the climb's end
         }
         mgr.Deinit();
         live = false;
@@ -203,9 +203,9 @@ TEST_F(GrabTest, ClimbingMoveFlagAtBothEnds) {
     NyxLineProp* r = Line({V(0, 0, -40), V(0, 600, -40)}, kLineL, kOut);
     for (const Case& c : cases) {
         Start(V(0, 0, 0));
-        hero.grabInfo.prop = r;
-        hero.grabInfo.line = &r->set->lines[0];
-        hero.grabInfo.fraction = c.fraction;
+        hero.grab.grabInfo.prop = r;
+        hero.grab.grabInfo.line = &r->set->lines[0];
+        hero.grab.grabInfo.fraction = c.fraction;
         hero.SetState(kDorvinClimbing);
         hero.rootMotion = OrnVector4(0, 0, 0, 0);
         pad.stickY = c.sy;
@@ -223,15 +223,15 @@ TEST_F(GrabTest, ClimbingPullUpRate) {
     World(b);
     NyxLineProp* r = Line({V(0, -100, -40), V(0, 30, -40)}, kLineL | kLineP, kOut);
     Start(V(0, 0, 0));
-    hero.grabInfo.prop = r;
-    hero.grabInfo.line = &r->set->lines[0];
-    hero.grabInfo.fraction = 1.0f;
+    hero.grab.grabInfo.prop = r;
+    hero.grab.grabInfo.line = &r->set->lines[0];
+    hero.grab.grabInfo.fraction = 1.0f;
     hero.SetState(kDorvinClimbingPullUp);
-    EXPECT_NEAR(hero.moveHeight, 30.0f, 0.01f);
+    EXPECT_NEAR(hero.grab.moveHeight, 30.0f, 0.01f);
     for (int i = 0; i < 30; i++)
         hero.ClimbingPullUpUpdate();
     EXPECT_NEAR(hero.GetPosition().y, 30.0f, 0.01f);
-    EXPECT_NEAR(hero.moveHeight, 0.0f, 1e-4f);
+    EXPECT_NEAR(hero.grab.moveHeight, 0.0f, 1e-4f);
     EXPECT_EQ(hero.GetState(), kDorvinClimbingPullUp); // the animation has not ended
     hero.animScript.current.state |= kAnimStateEnded;
     hero.ClimbingPullUpUpdate();
@@ -247,9 +247,9 @@ TEST_F(GrabTest, ShimmyMovesDropsAndPullsUp) {
     NyxLineProp* r = Line({V(-100, 60, -40), V(100, 60, -40)}, kLineS | kLineP, kOut);
     auto hang = [&](float fraction) {
         Start(V(0, 0, 0));
-        hero.grabInfo.prop = r;
-        hero.grabInfo.line = &r->set->lines[0];
-        hero.grabInfo.fraction = fraction;
+        hero.grab.grabInfo.prop = r;
+        hero.grab.grabInfo.line = &r->set->lines[0];
+        hero.grab.grabInfo.fraction = fraction;
         hero.SetState(kDorvinShimmy);
     };
     struct Case {
@@ -258,13 +258,13 @@ TEST_F(GrabTest, ShimmyMovesDropsAndPullsUp) {
     } moves[] = {{0.29f, 0.0f}, {-0.29f, 0.0f}, {0.3f, -75.0f / 60.0f}, {-1.0f, 75.0f / 60.0f}};
     for (const Case& c : moves) {
         hang(0.5f);
-        const float x0 = hero.grabInfo.GetPos().x;
+        const float x0 = hero.grab.grabInfo.GetPos().x;
         pad.stickX = c.sx;
         hero.ShimmyUpdate();
         // The camera looks along -z: its X axis (up x view) is -x, so a push right moves
         // him towards -x.
-        EXPECT_NEAR(hero.grabInfo.GetPos().x - x0, c.moved, 1e-3f) << c.sx;
-        EXPECT_EQ(hero.grabStickCentred, c.moved == 0.0f) << c.sx;
+        EXPECT_NEAR(hero.grab.grabInfo.GetPos().x - x0, c.moved, 1e-3f) << c.sx;
+        EXPECT_EQ(hero.grab.grabStickCentred, c.moved == 0.0f) << c.sx;
     }
     // The hang pose: 74 below the grip, 28 out from the face.
     hang(0.5f);
@@ -300,24 +300,24 @@ TEST_F(GrabTest, ShimmyPullUpNeedsRoomAndNextLedge) {
     NyxLineProp* r = Line({V(-100, 60, -40), V(100, 60, -40)}, kLineS | kLineP, kOut);
     NyxLineProp* next = Line({V(105, 60, -40), V(300, 60, -40)}, kLineS, kOut);
     Start(V(0, 0, 0));
-    hero.grabInfo.prop = r;
-    hero.grabInfo.line = &r->set->lines[0];
-    hero.grabInfo.fraction = 0.5f;
-    hero.lastGrabbedLine = &r->set->lines[0];
+    hero.grab.grabInfo.prop = r;
+    hero.grab.grabInfo.line = &r->set->lines[0];
+    hero.grab.grabInfo.fraction = 0.5f;
+    hero.grab.lastGrabbedLine = &r->set->lines[0];
     hero.SetState(kDorvinShimmy);
-    hero.grabStickCentred = 1;
+    hero.grab.grabStickCentred = 1;
     pad.stickY = 1.0f;
     hero.ShimmyUpdate();
     EXPECT_EQ(hero.GetState(), kDorvinShimmy); // no room
     // At the end of the line, pushing on: the next ledge starts 5 away.
     pad.stickY = 0.0f;
-    hero.grabInfo.fraction = 1.0f;
+    hero.grab.grabInfo.fraction = 1.0f;
     pad.stickX = -1.0f; // towards +x (see above)
     hero.ShimmyUpdate();
     EXPECT_EQ(hero.GetState(), kDorvinShimmy);
-    EXPECT_EQ(hero.grabInfo.line, &next->set->lines[0]);
-    EXPECT_EQ(hero.lastGrabbedLine, &next->set->lines[0]);
-    EXPECT_EQ(hero.grabStickCentred, 0); // Init ran again
+    EXPECT_EQ(hero.grab.grabInfo.line, &next->set->lines[0]);
+    EXPECT_EQ(hero.grab.lastGrabbedLine, &next->set->lines[0]);
+    EXPECT_EQ(hero.grab.grabStickCentred, 0); // Init ran again
 }
 
 // The rope: the catch pushes with his velocity x 0.01, at most 2.0; he slides down at 100 per
@@ -338,9 +338,9 @@ TEST_F(GrabTest, RopeSwing) {
         m = Matrix::identity;
         owner->forces.clear();
         hero.movement.vel = c.vel;
-        hero.grabInfo.prop = r;
-        hero.grabInfo.line = &r->set->lines[0];
-        hero.grabInfo.fraction = 0.5f;
+        hero.grab.grabInfo.prop = r;
+        hero.grab.grabInfo.line = &r->set->lines[0];
+        hero.grab.grabInfo.fraction = 0.5f;
         hero.SetState(kDorvinSwing);
         ASSERT_EQ(owner->forces.size(), 1u);
         EXPECT_NEAR(owner->forces[0].Magnitude(), c.force, 1e-4f);
@@ -350,11 +350,12 @@ TEST_F(GrabTest, RopeSwing) {
     pad.stickY = 1.0f;
     for (int i = 0; i < 600; i++)
         hero.SwingUpdate();
-    EXPECT_LE(hero.grabInfo.GetLengthAfter(), 20.0f);
-    EXPECT_GT(hero.grabInfo.GetLengthAfter(), 20.0f - 100.0f / 60.0f - 1e-3f);
+    EXPECT_LE(hero.grab.grabInfo.GetLengthAfter(), 20.0f);
+    EXPECT_GT(hero.grab.grabInfo.GetLengthAfter(), 20.0f - 100.0f / 60.0f - 1e-3f);
     // The push: steer x dt x (0.75 + 0.25 x fraction); the camera looks along -z.
     const OrnVector3 last = owner->forces.back();
-    EXPECT_NEAR(last.Magnitude(), (1.0f / 60.0f) * (0.75f + 0.25f * hero.grabInfo.fraction), 1e-5f);
+    EXPECT_NEAR(last.Magnitude(), (1.0f / 60.0f) * (0.75f + 0.25f * hero.grab.grabInfo.fraction),
+                1e-5f);
     EXPECT_EQ(hero.GetState(), kDorvinSwing);
     // A jump off: the hanging hero has no vertical speed of his own, so he leaves upward
     // (280, less one step of Jumping's drag and gravity).
@@ -394,10 +395,10 @@ TEST_F(GrabTest, PushPullSpeedAndEnds) {
         LineOwner* block = nullptr;
         NyxLineProp* r = Line({V(-50, 60, -40), V(50, 60, -40)}, kLineF, kOut, true, &block);
         Start(V(0, 0, 0));
-        hero.grabInfo.prop = r;
-        hero.grabInfo.line = &r->set->lines[0];
-        hero.grabInfo.fraction = 0.5f;
-        hero.pushPullProp = block;
+        hero.grab.grabInfo.prop = r;
+        hero.grab.grabInfo.line = &r->set->lines[0];
+        hero.grab.grabInfo.fraction = 0.5f;
+        hero.grab.pushPullProp = block;
         hero.SetState(kDorvinPushPull);
         EXPECT_EQ(block->Count(kMsgAttached), 1);
         block->moveShare = c.share;
@@ -456,14 +457,14 @@ TEST_F(GrabTest, DrivingCopiesTheMount) {
     Matrix mine = Matrix::identity;
     Start(V(0, 0, 0));
     hero.matrix = &mine;
-    hero.mount = &ride;
+    hero.ride.mount = &ride;
     hero.SetState(kDorvinDriving);
     hero.DrivingUpdate();
     for (int i = 0; i < 4; i++)
         for (int j = 0; j < 4; j++)
             EXPECT_EQ(mine.m[i][j], ride.m.m[i][j]);
     EXPECT_EQ(hero.movement.pos.z, 7.0f);
-    hero.mount = nullptr;
+    hero.ride.mount = nullptr;
     hero.matrix = nullptr;
 }
 

@@ -47,7 +47,7 @@ TEST_F(HeroTest, JumpTest) {
         Start(V(0, 0, 0), kDorvinWalking);
         hero.movement.contactFlags = 0;
         if (c.ground) Stand(c.flags);
-        hero.groundGraceFrames = c.grace;
+        hero.jump.groundGraceFrames = c.grace;
         hero.controllingRusko = c.rusko;
         hero.slipLockFrames = c.slipLock;
         pad.current[kDorvinJumpButton] = c.now;
@@ -80,10 +80,10 @@ TEST_F(HeroTest, JumpSpeedAndClinging) {
         pad.current[kDorvinJumpButton] = 1;
         ASSERT_TRUE(hero.CheckForJump());
         ASSERT_EQ(hero.GetState(), kDorvinJumping) << c.clinging;
-        EXPECT_FLOAT_EQ(hero.jumpLaunchSpeed, c.launch) << c.clinging;
-        EXPECT_EQ(hero.jumpPhase, kJumpPhaseTakeOff);
-        EXPECT_EQ(hero.airTrickDone, 0);
-        EXPECT_NEAR(hero.jumpStartY, 0.1f, 1e-4f);
+        EXPECT_FLOAT_EQ(hero.jump.jumpLaunchSpeed, c.launch) << c.clinging;
+        EXPECT_EQ(hero.jump.jumpPhase, kJumpPhaseTakeOff);
+        EXPECT_EQ(hero.jump.airTrickDone, 0);
+        EXPECT_NEAR(hero.jump.jumpStartY, 0.1f, 1e-4f);
         // Jumping Init's one step: drag has already slowed the halved sideways speed a little.
         EXPECT_LT(hero.movement.vel.x, c.vx);
         EXPECT_GT(hero.movement.vel.x, c.vx * 0.8f);
@@ -120,12 +120,12 @@ TEST_F(HeroTest, JumpPhaseTransitions) {
     };
     for (const Case& c : cases) {
         Start(V(0, c.height, 0), kDorvinJumping);
-        hero.jumpStartY = c.height;
-        hero.jumpPhase = c.phase;
+        hero.jump.jumpStartY = c.height;
+        hero.jump.jumpPhase = c.phase;
         hero.movement.vel = V(0, c.velY, 0);
         hero.animScript.current.state = c.ended ? u32(kAnimStateEnded) : 0u;
         hero.JumpingUpdate();
-        EXPECT_EQ(hero.jumpPhase, c.next)
+        EXPECT_EQ(hero.jump.jumpPhase, c.next)
             << "phase " << c.phase << " ended " << c.ended << " vy " << c.velY << " h " << c.height;
     }
 }
@@ -149,10 +149,10 @@ TEST_F(HeroTest, AirTrickAndSomersault) {
     };
     for (const Case& c : cases) {
         Start(V(0, 300, 0), kDorvinJumping);
-        hero.jumpStartY = 300;
-        hero.jumpPhase = c.phase;
-        hero.airTrickDone = c.done;
-        hero.jumpLaunchSpeed = c.launch;
+        hero.jump.jumpStartY = 300;
+        hero.jump.jumpPhase = c.phase;
+        hero.jump.airTrickDone = c.done;
+        hero.jump.jumpLaunchSpeed = c.launch;
         hero.movement.vel = V(0, 400, 0);
         // Facing -z, pushing forward at full stick.
         Look(V(0, 0, -1));
@@ -160,8 +160,8 @@ TEST_F(HeroTest, AirTrickAndSomersault) {
         pad.current[kDorvinJumpButton] = 1;
         pad.stickY = 1.0f;
         hero.JumpingUpdate();
-        EXPECT_EQ(hero.jumpPhase, c.next) << c.phase << " " << c.launch;
-        EXPECT_EQ(hero.airTrickDone, c.doneAfter) << c.phase << " " << c.launch;
+        EXPECT_EQ(hero.jump.jumpPhase, c.next) << c.phase << " " << c.launch;
+        EXPECT_EQ(hero.jump.airTrickDone, c.doneAfter) << c.phase << " " << c.launch;
         EXPECT_GT(hero.movement.vel.y, 0.0f); // the press does not change the velocity
     }
 }
@@ -178,8 +178,8 @@ TEST_F(HeroTest, HeadBump) {
         }
         World(b);
         Start(V(0, 100, 0), kDorvinJumping);
-        hero.jumpStartY = 0.0f;
-        hero.jumpPhase = kJumpPhaseRising;
+        hero.jump.jumpStartY = 0.0f;
+        hero.jump.jumpPhase = kJumpPhaseRising;
         hero.movement.vel = V(0, 300, 0);
         hero.JumpingUpdate();
         if (beam)
@@ -197,11 +197,11 @@ TEST_F(HeroTest, HeadBump) {
 TEST_F(HeroTest, FallMeasuredFromWhereFallingBegan) {
     FlatWorld();
     Start(V(0, 500, 0), kDorvinJumping);
-    hero.jumpStartY = 600.5f;
+    hero.jump.jumpStartY = 600.5f;
     hero.movement.vel = V(0, -300, 0);
     hero.JumpingUpdate();
     ASSERT_EQ(hero.GetState(), kDorvinFalling);
-    EXPECT_FLOAT_EQ(hero.jumpStartY, hero.GetPosition().y);
+    EXPECT_FLOAT_EQ(hero.jump.jumpStartY, hero.GetPosition().y);
 
     struct Case {
         float start;
@@ -212,7 +212,7 @@ TEST_F(HeroTest, FallMeasuredFromWhereFallingBegan) {
         Start(V(0, 0, 0), kDorvinFalling);
         gb.gameStateData.SetDorvinCurrentHealth(3);
         Stand(1);
-        hero.jumpStartY = c.start;
+        hero.jump.jumpStartY = c.start;
         gb.invincible = c.invincible;
         hero.HandleLanding(V(0, -900, 0));
         // A hit costs one health and makes him invulnerable for 2.5 s.
@@ -263,8 +263,8 @@ TEST_F(HeroTest, LandingBounceAndRumble) {
         Stand(c.flags);
         hero.movement.groundResult.info = &owner;
         hero.movement.vel = V(0, c.landing, 0);
-        hero.airTrickDone = c.trick;
-        hero.jumpStartY = c.drop;
+        hero.jump.airTrickDone = c.trick;
+        hero.jump.jumpStartY = c.drop;
         pad1.bounce = c.accepts;
         pad1.heard.clear();
         OrnRumble_Reset();
@@ -275,15 +275,15 @@ TEST_F(HeroTest, LandingBounceAndRumble) {
         EXPECT_EQ(hero.GetState(), c.state) << c.what;
         if (c.state == kDorvinJumping) {
             // Jumping Init stepped the movement once.
-            EXPECT_NEAR(hero.jumpLaunchSpeed, c.velY, 1e-3f) << c.what;
-            EXPECT_EQ(hero.jumpPhase, kJumpPhaseBounceTakeOff) << c.what;
+            EXPECT_NEAR(hero.jump.jumpLaunchSpeed, c.velY, 1e-3f) << c.what;
+            EXPECT_EQ(hero.jump.jumpPhase, kJumpPhaseBounceTakeOff) << c.what;
         } else {
             EXPECT_EQ(hero.movement.vel.y, c.velY) << c.what;
         }
-        EXPECT_EQ(hero.bouncing, c.bouncing) << c.what;
-        EXPECT_EQ(hero.airTrickDone, c.trickAfter) << c.what;
+        EXPECT_EQ(hero.jump.bouncing, c.bouncing) << c.what;
+        EXPECT_EQ(hero.jump.airTrickDone, c.trickAfter) << c.what;
         EXPECT_EQ(effectsPlaying > 0, c.rumbles) << c.what;
-        EXPECT_EQ(hero.groundGraceFrames, 0);
+        EXPECT_EQ(hero.jump.groundGraceFrames, 0);
     }
     // A landing on ground without an owner sends nothing.
     Start(V(0, 0, 0), kDorvinFalling);
@@ -305,7 +305,7 @@ TEST_F(HeroTest, JumpAgainOnTheLandingFrame) {
     FlatWorld();
     Start(V(0, 0.1f, 0), kDorvinFalling);
     Stand(1);
-    hero.jumpStartY = 400.0f;
+    hero.jump.jumpStartY = 400.0f;
     pad.previous[kDorvinJumpButton] = 0;
     pad.current[kDorvinJumpButton] = 1;
     hero.HandleLanding(V(0, -900, 0));
@@ -323,7 +323,7 @@ TEST_F(HeroTest, NoLandingOnTheNoLandingBit) {
     b.Floor(-1000, -1000, 1000, 1000, 0, 0x08000000);
     World(b);
     Start(V(0, 2, 0), kDorvinFalling);
-    hero.jumpStartY = 2000.0f;
+    hero.jump.jumpStartY = 2000.0f;
     hero.movement.vel = V(0, -100, 0);
     hero.FallingUpdate();
     ASSERT_NE(hero.movement.contactFlags & kContactGround, 0u);

@@ -126,12 +126,12 @@ TEST_F(DorvinLoadDone, SlotMaskShadowsGadgetsLightAndNodesByLevel) {
         EXPECT_STREQ(NyxTrelliPlayer::pDropShadowNodeLists[1].name, "QW");
         EXPECT_EQ(NyxTrelliPlayer::pDropShadowNodeLists[0].table, gDorvinShadowNodes);
         EXPECT_EQ(NyxTrelliPlayer::pDropShadowNodeLists[1].table, gDorvinShadowNodes);
-        EXPECT_EQ(hero.noGadgets, !c.gadgets) << c.level;
-        for (Weapon* w : hero.weapons)
+        EXPECT_EQ(hero.gadget.noGadgets, !c.gadgets) << c.level;
+        for (Weapon* w : hero.gadget.weapons)
             EXPECT_EQ(w != nullptr, c.gadgets) << c.level;
-        EXPECT_EQ(hero.currentWeapon, -1);
-        EXPECT_EQ(hero.weaponBeforeDisable, -1);
-        EXPECT_EQ(hero.weaponAnimSet, 0) << "nothing assembled: no gadget in hand";
+        EXPECT_EQ(hero.gadget.currentWeapon, -1);
+        EXPECT_EQ(hero.gadget.weaponBeforeDisable, -1);
+        EXPECT_EQ(hero.gadget.weaponAnimSet, 0) << "nothing assembled: no gadget in hand";
         ASSERT_NE(hero.light, nullptr) << c.level;
         EXPECT_EQ(hero.light->enabled, c.light) << c.level;
         EXPECT_EQ(hero.light->range, 600.0f);
@@ -166,7 +166,7 @@ TEST_F(DorvinLoadDone, SlotMaskShadowsGadgetsLightAndNodesByLevel) {
         Unmake();
         EXPECT_EQ(gb.hero, nullptr) << c.level;
         EXPECT_EQ(hero.light, nullptr) << c.level;
-        for (Weapon* w : hero.weapons)
+        for (Weapon* w : hero.gadget.weapons)
             EXPECT_EQ(w, nullptr) << c.level;
         NyxTrelliPlayer::DeinitDropShadowList();
     }
@@ -195,10 +195,10 @@ TEST_F(DorvinLoadDone, ResetPlacesHimAndHisRestartPoint) {
         gb.startPos = c.startPos;
         hero.shield.radius = 0.0f;
         hero.ruskoControlTime = 0.0f;
-        hero.mount = &board;
+        hero.ride.mount = &board;
         hero.Reset();
         EXPECT_EQ(hero.GetState(), kDorvinIdle);
-        EXPECT_EQ(hero.mount, nullptr);
+        EXPECT_EQ(hero.ride.mount, nullptr);
         EXPECT_EQ(hero.shield.radius, 90.0f);
         EXPECT_EQ(hero.ruskoControlTime, 8.0f);
         const OrnVector3 p = hero.GetPosition();

@@ -76,15 +76,15 @@ TEST_F(GrabTest, MessageTable) {
              m.mount = &board;
              h.Message(&m);
          },
-         kDorvinDriving, [&](Dorvin& h) { EXPECT_EQ(h.mount, &board); }},
+         kDorvinDriving, [&](Dorvin& h) { EXPECT_EQ(h.ride.mount, &board); }},
         {"11 without a mount", kDorvinWalking, nullptr,
          [](Dorvin& h) {
              Message_EnterMountable m;
              m.id = kMsgEnterMountable;
              h.Message(&m);
          },
-         kDorvinWalking, [](Dorvin& h) { EXPECT_EQ(h.mount, nullptr); }},
-        {"11 while mounted", kDorvinDriving, [&](Dorvin& h) { h.mount = &board; },
+         kDorvinWalking, [](Dorvin& h) { EXPECT_EQ(h.ride.mount, nullptr); }},
+        {"11 while mounted", kDorvinDriving, [&](Dorvin& h) { h.ride.mount = &board; },
          [](Dorvin& h) {
              NotingMount other;
              Message_EnterMountable m;
@@ -92,7 +92,7 @@ TEST_F(GrabTest, MessageTable) {
              m.mount = &other;
              h.Message(&m);
          },
-         kDorvinDriving, [&](Dorvin& h) { EXPECT_EQ(h.mount, &board); }},
+         kDorvinDriving, [&](Dorvin& h) { EXPECT_EQ(h.ride.mount, &board); }},
         {"7 of kind 2 raises the action icon's request; other kinds do not", kDorvinIdle, nullptr,
          [](Dorvin& h) {
              Message_CutsceneEvent m;
@@ -122,7 +122,7 @@ TEST_F(GrabTest, MessageTable) {
              EXPECT_EQ(h.fallDeath, 1);
              EXPECT_EQ(h.hazardDeath, 0);
              EXPECT_EQ(gb.gameStateData.GetDorvinCurrentHealth(), 0);
-             EXPECT_NEAR(h.jumpStartY, 0.0f, 0.01f);
+             EXPECT_NEAR(h.jump.jumpStartY, 0.0f, 0.01f);
              ASSERT_FALSE(rec.ids.empty());
              EXPECT_EQ(rec.ids.front(), kMsgCameraPushLocked);
          }},
@@ -144,14 +144,14 @@ TEST_F(GrabTest, MessageTable) {
              h.Message(&m);
          },
          kDorvinWalking, nullptr},
-        {"65 leaves the mount", kDorvinDriving, [&](Dorvin& h) { h.mount = &board; },
+        {"65 leaves the mount", kDorvinDriving, [&](Dorvin& h) { h.ride.mount = &board; },
          [](Dorvin& h) {
              OrnMessage m{kMsgLeaveMountable};
              h.Message(&m);
          },
          kDorvinWalking,
          [&](Dorvin& h) {
-             EXPECT_EQ(h.mount, nullptr);
+             EXPECT_EQ(h.ride.mount, nullptr);
              ASSERT_EQ(board.ids.size(), 1u);
              EXPECT_EQ(board.ids[0], kMsgMountLeave);
          }},
@@ -278,7 +278,7 @@ TEST_F(GrabTest, MessageTable) {
         c.send(hero);
         EXPECT_EQ(hero.GetState(), c.after);
         if (c.check) c.check(hero);
-        hero.mount = nullptr;
+        hero.ride.mount = nullptr;
     }
 }
 
@@ -338,7 +338,7 @@ TEST_F(GrabTest, RestartPointMessages) {
     herotest::LineOwner point;
     point.place.SetRotationYaw(0.0f); // Z axis (0, 0, 1): faces -z
     m.checkpoint = &point;
-    hero.mount = &board;
+    hero.ride.mount = &board;
     hero.Message(&m);
     EXPECT_NEAR(hero.restartDir.z, -1.0f, 1e-6f);
     EXPECT_NEAR(hero.restartDir.x, 0.0f, 1e-6f);
@@ -355,7 +355,7 @@ TEST_F(GrabTest, RestartPointMessages) {
     ASSERT_EQ(board.ids.size(), 2u);
     EXPECT_EQ(board.ids[0], kMsgRestartPointActivated);
     EXPECT_EQ(board.ids[1], kMsgSetRestartPoint);
-    hero.mount = nullptr;
+    hero.ride.mount = nullptr;
 }
 
 // A teleporter places him in Idle at its point and yaw, the camera at its camera point; the
@@ -443,6 +443,49 @@ TEST_F(GrabTest, HitsInvulnerabilityAndShield) {
     EXPECT_TRUE(SlidOn(HUD_LIVES, true)) << "last hit";
     Frame();
     EXPECT_EQ(hero.GetState(), kDorvinDie);
+}
+
+// The face's one hurt call: a "spared" flag that applies does nothing at all (the rolling
+// bubble does not even pop); otherwise the hit is DamageDorvin's, shield rule included.
+TEST_F(GrabTest, FaceHurtSparesOnlyAsItsFlagsSay) {
+    enum Guard { kNone, kShield, kBlink, kInvulnerable, kSwitch };
+    struct Case {
+        const char* what;
+        unsigned how;
+        Guard guard;
+        int health; // after the hit, from 3
+        bool popped;
+    };
+    const Case cases[] = {
+        {"plain hit through the shield", 0, kShield, 2, true},
+        {"shieldable hit on the shield", kHeroHurtShieldable, kShield, 3, true},
+        {"spared by the shield", kHeroHurtSparedByShield, kShield, 3, false},
+        {"shield spares nothing without one", kHeroHurtSparedByShield, kNone, 2, true},
+        {"spared while invincible", kHeroHurtSparedByInvincible, kBlink, 3, false},
+        {"spared while blinking", kHeroHurtSparedByRecovery, kBlink, 3, false},
+        {"spared while invulnerable", kHeroHurtSparedByRecovery, kInvulnerable, 3, false},
+        {"spared by the switch", kHeroHurtSparedByRecovery, kSwitch, 3, false},
+        {"recovery spares nothing when fresh", kHeroHurtSparedByRecovery, kNone, 2, true},
+    };
+    for (const Case& c : cases) {
+        Start(V(0, 0, 0));
+        gb.hero = &hero;
+        gb.gameStateData.SetDorvinCurrentHealth(3);
+        hero.bubble.state = Dorvin::Bubble::kRolling;
+        hero.bubble.pop = 0;
+        hero.shield.active = c.guard == kShield;
+        hero.invulnerableTime = c.guard == kBlink ? 1.0f : 0.0f;
+        hero.invulnerable = c.guard == kInvulnerable;
+        gb.invincible = c.guard == kSwitch;
+        Hero_Hurt(c.how);
+        EXPECT_EQ(gb.gameStateData.GetDorvinCurrentHealth(), c.health) << c.what;
+        EXPECT_EQ(hero.bubble.pop != 0, c.popped) << c.what;
+        gb.invincible = false;
+        gb.hero = nullptr;
+    }
+    gb.gameStateData.SetDorvinCurrentHealth(3);
+    Hero_Hurt(kHeroHurtImpact); // no hero: nothing
+    EXPECT_EQ(gb.gameStateData.GetDorvinCurrentHealth(), 3);
 }
 
 // Steps 1 to 3 run even when he is protected: the bubble bursts, companion control ends with

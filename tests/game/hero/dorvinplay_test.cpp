@@ -114,13 +114,13 @@ TEST_F(DorvinPlay, UpTheRampJumpOffItsEndAndLand) {
     // Walking on the floor beyond the platform.
     Frame(0.0f, 1.0f, true);
     EXPECT_EQ(hero->GetState(), kDorvinJumping);
-    EXPECT_NEAR(hero->jumpStartY, 200.0f, 12.0f);
+    EXPECT_NEAR(hero->jump.jumpStartY, 200.0f, 12.0f);
     bool fell = false;
     for (frame = 0; frame < 120 && hero->GetState() != kDorvinWalking; frame++) {
         Frame(0.0f, 1.0f);
         if (hero->GetState() == kDorvinFalling) {
             if (!fell) {
-                EXPECT_LT(hero->GetPosition().y, hero->jumpStartY + 1.0f);
+                EXPECT_LT(hero->GetPosition().y, hero->jump.jumpStartY + 1.0f);
             }
             fell = true;
         }

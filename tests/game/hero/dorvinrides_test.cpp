@@ -47,7 +47,7 @@ struct ZipTest : HeroTest {
         heroPlace.SetIdentity();
         heroPlace.SetTranslation(hero.movement.pos);
         hero.matrix = &heroPlace;
-        hero.rideProp = &fox;
+        hero.ride.rideProp = &fox;
         hero.SetState(kDorvinRideFlyingFox);
     }
     // One frame: the trolley moves, then the hero.
@@ -120,7 +120,7 @@ TEST_F(ZipTest, AJumpAndTheDropPointGiveTheSameFall) {
         // The travel speed along the line, horizontally.
         EXPECT_NEAR(flat, 600.0f * 1000.0f / std::sqrt(1000.0f * 1000.0f + 400.0f * 400.0f), 2.0f);
         EXPECT_FALSE(fox.attached);
-        EXPECT_EQ(hero.rideProp, &fox); // not caught again before landing
+        EXPECT_EQ(hero.ride.rideProp, &fox); // not caught again before landing
     }
 }
 
@@ -141,7 +141,7 @@ TEST_F(ZipTest, WithoutAZipLineTheHeroLetsGoAtOnce) {
     FlatWorld(-5000.0f);
     Start(OrnVector3(0.0f, 500.0f, 0.0f), kDorvinJumping);
     Post notALine(OrnVector3(0, 0, 0));
-    hero.rideProp = &notALine;
+    hero.ride.rideProp = &notALine;
     hero.SetState(kDorvinRideFlyingFox);
     Frame();
     EXPECT_EQ(hero.GetState(), kDorvinFalling);
@@ -285,12 +285,12 @@ TEST_F(CartTest, AGapOf400OrMoreIsNotSweptButStoredAndInvincibilityFreezesThePro
     // Seated far past the rock in one jump: no sweep, the new point is kept.
     Seat(-600.0f);
     EXPECT_TRUE(rock.heard.empty());
-    EXPECT_NEAR(hero.cartBodyProbe.z, -600.0f + 50.0f, 1e-3f);
+    EXPECT_NEAR(hero.ride.cartBodyProbe.z, -600.0f + 50.0f, 1e-3f);
     // While invincible nothing is swept and the probes stay where they were.
     hero.invulnerableTime = 1.0f;
     Seat(-500.0f);
     Seat(100.0f);
-    EXPECT_NEAR(hero.cartBodyProbe.z, -550.0f, 1e-3f);
+    EXPECT_NEAR(hero.ride.cartBodyProbe.z, -550.0f, 1e-3f);
     EXPECT_TRUE(rock.heard.empty());
     // Afterwards the old point is 650 away: the gap guard holds.
     hero.invulnerableTime = 0.0f;
@@ -328,9 +328,9 @@ TEST_F(ClipTest, TheBoulderHopsStartMidLandThenIdle) {
     FlatWorld();
     Start(OrnVector3(0, 0, 0));
     GadgetStub gust(2);
-    hero.weapons[2] = &gust;
+    hero.gadget.weapons[2] = &gust;
     hero.SetState(kDorvinMiniGame3BBoulder);
-    EXPECT_EQ(hero.currentWeapon, 2);
+    EXPECT_EQ(hero.gadget.currentWeapon, 2);
     EXPECT_EQ(gust.calls[GadgetStub::kOpTakeOut], 1);
     Message_Boulder start;
     start.id = kMsgBoulder;
@@ -352,8 +352,8 @@ TEST_F(ClipTest, TheBoulderHopsStartMidLandThenIdle) {
         EXPECT_EQ(hero.animScript.speed, 5.0f);
     }
     hero.SetState(kDorvinIdle);
-    hero.weapons[2] = nullptr;
-    hero.currentWeapon = -1;
+    hero.gadget.weapons[2] = nullptr;
+    hero.gadget.currentWeapon = -1;
 }
 
 // ---- paralysis and the cutscene transition ----
@@ -405,14 +405,14 @@ TEST_F(ClipTest, TheIceBlockEncasesHimInsteadOfTheTintAndIsToldWhenHeThaws) {
     Matrix icePlace;
     icePlace.SetIdentity();
     ice.matrix = &icePlace;
-    hero.iceBlock = &ice;
+    hero.ride.iceBlock = &ice;
     hero.SetState(kDorvinParalyzed);
     EXPECT_EQ(icePlace.GetTranslation().x, 30.0f);
     EXPECT_EQ(icePlace.GetTranslation().z, 40.0f);
     while (hero.GetState() == kDorvinParalyzed)
         hero.ParalyzedUpdate();
     EXPECT_EQ(ice.heard, std::vector<int>({13}));
-    hero.iceBlock = nullptr;
+    hero.ride.iceBlock = nullptr;
 }
 
 TEST_F(ClipTest, TheCutsceneTransitionStandsAndFallsWithoutInput) {

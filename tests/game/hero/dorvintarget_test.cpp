@@ -138,8 +138,8 @@ class LookAtTest : public ModelTest {
         hero.model->SetLocalToWorldDirty();
         hero.lookTargetDir = OrnVector4(0, 0, 1, 0);
         for (int i = 0; i < 5; i++) {
-            own[i] = hero.weapons[i];
-            hero.weapons[i] = &gadget;
+            own[i] = hero.gadget.weapons[i];
+            hero.gadget.weapons[i] = &gadget;
         }
         savedScene = gb.sceneManager;
         gb.sceneManager = reinterpret_cast<OrnSceneManager*>(&sceneStandIn);
@@ -158,7 +158,7 @@ class LookAtTest : public ModelTest {
         LinkFakes::hooks.sendMessage = nullptr;
         gb.sceneManager = savedScene;
         for (int i = 0; i < 5; i++)
-            hero.weapons[i] = own[i];
+            hero.gadget.weapons[i] = own[i];
         hero.Deinit();
         type.model->Destroy();
         gb.gameStateData.Deinit();
@@ -184,7 +184,7 @@ class LookAtTest : public ModelTest {
 // The query as sent: to mask 4 within 1300 of the hero, with the payload's start values.
 // Without a target the gadget fires along his forward and the animation drives arm and head.
 TEST_F(LookAtTest, QueryAsSentAndNoTarget) {
-    hero.currentWeapon = 0;
+    hero.gadget.currentWeapon = 0;
     hero.aimDir = OrnVector4(1, 0, 0, 0);
     hero.LookAtTargets();
     ASSERT_EQ(masks.size(), 1u);
@@ -230,7 +230,7 @@ TEST_F(LookAtTest, ArmAndHeadFollowTheTarget) {
     for (const Case& c : cases) {
         Target t(c.at);
         targets = {&t};
-        hero.currentWeapon = c.slot;
+        hero.gadget.currentWeapon = c.slot;
         hero.aimDir = OrnVector4(7, 7, 7, 0);
         hero.lookDir = OrnVector4(7, 7, 7, 0);
         hero.lookTargetDir = OrnVector4(0, 0, 1, 0);
@@ -256,7 +256,7 @@ TEST_F(LookAtTest, ArmAndHeadFollowTheTarget) {
 TEST_F(LookAtTest, BlockedFaceKeepsTheHead) {
     Target t(OrnVector3(0, 0, -300));
     targets = {&t};
-    hero.currentWeapon = 0;
+    hero.gadget.currentWeapon = 0;
     hero.faceAnimsBlocked = 1;
     hero.LookAtTargets();
     EXPECT_TRUE(NodeTurned(hero.weaponNode));

@@ -176,7 +176,7 @@ TEST_F(HeroTest, StepDownEdgeAndGraceJump) {
             if (!fell && hero.GetState() == kDorvinFalling) {
                 fell = true;
                 since = 0;
-                edgeY = hero.jumpStartY;
+                edgeY = hero.jump.jumpStartY;
             }
             jumped = hero.GetState() == kDorvinJumping;
         }
@@ -328,7 +328,7 @@ TEST_F(HeroTest, HurtingAndDeadlyFloors) {
     };
     for (const Case& c : cases) {
         Start(V(0, 0, 0), c.state);
-        hero.mount = c.mounted ? &board : nullptr;
+        hero.ride.mount = c.mounted ? &board : nullptr;
         hero.inMineCart = c.cart;
         gb.invincible = c.invincible;
         hero.fallDeath = hero.hazardDeath = 1;
@@ -357,7 +357,7 @@ TEST_F(HeroTest, HurtingAndDeadlyFloors) {
         hero.MovementUpdate();
         EXPECT_EQ(gb.gameStateData.GetDorvinCurrentHealth(), 3) << c.what;
         EXPECT_EQ(hero.invulnerableTime, 0.0f) << c.what;
-        hero.mount = nullptr;
+        hero.ride.mount = nullptr;
         gb.invincible = false;
     }
 }

@@ -40,16 +40,16 @@ TEST_F(GadgetTest, SelectionButtons) {
     Assemble({0, 2, 4});
     Arm(0);
     Press({kPrevious});
-    EXPECT_EQ(hero.currentWeapon, 4);
+    EXPECT_EQ(hero.gadget.currentWeapon, 4);
     Press({});
     Press({kNext});
-    EXPECT_EQ(hero.currentWeapon, 0);
+    EXPECT_EQ(hero.gadget.currentWeapon, 0);
     Press({});
     Press({kNext, kPrevious});
-    EXPECT_EQ(hero.currentWeapon, 2);
+    EXPECT_EQ(hero.gadget.currentWeapon, 2);
     // Held, not pressed again: no further step.
     Press({kNext, kPrevious});
-    EXPECT_EQ(hero.currentWeapon, 2);
+    EXPECT_EQ(hero.gadget.currentWeapon, 2);
 }
 
 // A change puts the old gadget away and takes the new one out after its reset, and slides the
@@ -61,11 +61,11 @@ TEST_F(GadgetTest, SetWeaponTakesOutPutsAwayAndPicksTheVariant) {
     } cases[] = {{-1, 0, 1}, {0, 1, 2}, {1, 2, 1}, {2, 3, 1}, {3, 4, 1}, {4, -1, 0}, {1, 1, 2}};
     for (const Case& c : cases) {
         Arm(c.from);
-        hero.weaponAnimSet = 7;
+        hero.gadget.weaponAnimSet = 7;
         ResetHudSliders();
         hero.SetWeapon(c.to);
-        EXPECT_EQ(hero.currentWeapon, c.to);
-        EXPECT_EQ(hero.weaponAnimSet, c.variant) << c.from << " to " << c.to;
+        EXPECT_EQ(hero.gadget.currentWeapon, c.to);
+        EXPECT_EQ(hero.gadget.weaponAnimSet, c.variant) << c.from << " to " << c.to;
         const bool changed = c.from != c.to;
         if (c.from >= 0) {
             EXPECT_EQ(gadgets[c.from].calls,
@@ -78,12 +78,12 @@ TEST_F(GadgetTest, SetWeaponTakesOutPutsAwayAndPicksTheVariant) {
     }
     // A hero without gadgets ignores it; a slot outside the five is no gadget.
     Arm(-1);
-    hero.noGadgets = 1;
+    hero.gadget.noGadgets = 1;
     hero.SetWeapon(2);
-    EXPECT_EQ(hero.currentWeapon, -1);
-    hero.noGadgets = 0;
+    EXPECT_EQ(hero.gadget.currentWeapon, -1);
+    hero.gadget.noGadgets = 0;
     hero.SetWeapon(5);
-    EXPECT_EQ(hero.currentWeapon, -1);
+    EXPECT_EQ(hero.gadget.currentWeapon, -1);
 }
 
 // Off remembers the gadget in hand and puts it away; a second off changes nothing; on takes the
@@ -92,24 +92,24 @@ TEST_F(GadgetTest, SetWeaponTakesOutPutsAwayAndPicksTheVariant) {
 TEST_F(GadgetTest, WeaponEnableRemembersTheGadget) {
     Assemble({0, 3});
     Arm(3);
-    hero.weaponAnimSet = 1;
+    hero.gadget.weaponAnimSet = 1;
     hero.WeaponEnable(false);
-    EXPECT_EQ(hero.currentWeapon, -1);
-    EXPECT_EQ(hero.weaponBeforeDisable, 3);
-    EXPECT_EQ(hero.weaponsDisabled, 1);
+    EXPECT_EQ(hero.gadget.currentWeapon, -1);
+    EXPECT_EQ(hero.gadget.weaponBeforeDisable, 3);
+    EXPECT_EQ(hero.gadget.weaponsDisabled, 1);
     EXPECT_EQ(gadgets[3].calls, std::vector<std::string>{"put away"});
     hero.WeaponEnable(false);
-    EXPECT_EQ(hero.weaponBeforeDisable, 3) << "a second off keeps the remembered gadget";
+    EXPECT_EQ(hero.gadget.weaponBeforeDisable, 3) << "a second off keeps the remembered gadget";
     Press({kNext});
-    EXPECT_EQ(hero.currentWeapon, -1) << "no selection while the gadgets are off";
+    EXPECT_EQ(hero.gadget.currentWeapon, -1) << "no selection while the gadgets are off";
     EXPECT_TRUE(gadgets[0].calls.empty());
     ResetHudSliders();
-    hero.weaponAnimSet = 5;
+    hero.gadget.weaponAnimSet = 5;
     hero.WeaponEnable(true);
-    EXPECT_EQ(hero.currentWeapon, 3);
-    EXPECT_EQ(hero.weaponsDisabled, 0);
+    EXPECT_EQ(hero.gadget.currentWeapon, 3);
+    EXPECT_EQ(hero.gadget.weaponsDisabled, 0);
     EXPECT_EQ(gadgets[3].calls, (std::vector<std::string>{"put away", "reset", "take out"}));
-    EXPECT_EQ(hero.weaponAnimSet, 5);
+    EXPECT_EQ(hero.gadget.weaponAnimSet, 5);
     EXPECT_FALSE(SlidOn(HUD_WEAPON, false));
     hero.WeaponEnable(true);
     EXPECT_EQ(gadgets[3].Count("take out"), 1) << "a second on does nothing";
@@ -219,7 +219,7 @@ TEST_F(GadgetTest, OnlyOnFootFires) {
         hero.UpdateWeapons();
         EXPECT_EQ(gadgets[0].Count("fire 0"), 0) << state;
         EXPECT_EQ(gadgets[0].Count("update"), 0) << state;
-        EXPECT_EQ(hero.currentWeapon, state == kDorvinMiniGame3BBoulder ? 0 : 2) << state;
+        EXPECT_EQ(hero.gadget.currentWeapon, state == kDorvinMiniGame3BBoulder ? 0 : 2) << state;
         pad.current[kFire0] = pad.current[kNext] = 0.0f;
     }
 }
@@ -290,8 +290,8 @@ TEST_F(GadgetTest, SetAnimHidesTheGadgetForAnEntryWithoutItsVariant) {
         clip->end = 10;
         clip->length = 10;
     }
-    hero.weaponAnimSet = 1;
-    hero.weaponHidden = 0;
+    hero.gadget.weaponAnimSet = 1;
+    hero.gadget.weaponHidden = 0;
     struct Step {
         QW_Anim* entry;
         OrnAnim* playing;
@@ -307,14 +307,14 @@ TEST_F(GadgetTest, SetAnimHidesTheGadgetForAnEntryWithoutItsVariant) {
         n++;
         hero.SetAnim(s.entry, 1.0f, 0.0f, 0);
         EXPECT_EQ(hero.animScript.current.anim, s.playing) << "step " << n;
-        EXPECT_EQ(hero.weaponHidden, s.hidden) << "step " << n;
+        EXPECT_EQ(hero.gadget.weaponHidden, s.hidden) << "step " << n;
         EXPECT_EQ(gadgets[1].Count("reset"), s.resets) << "step " << n;
         EXPECT_EQ(hero.faceAnimsBlocked, s.facesBlocked) << "step " << n;
     }
     // Without a gadget set the plain clip is the variant: nothing is hidden.
-    hero.weaponAnimSet = 0;
+    hero.gadget.weaponAnimSet = 0;
     hero.SetAnim(&plainOnly, 1.0f, 0.0f, 0);
-    EXPECT_EQ(hero.weaponHidden, 0);
+    EXPECT_EQ(hero.gadget.weaponHidden, 0);
 }
 
 } // namespace

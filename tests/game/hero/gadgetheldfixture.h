@@ -133,12 +133,12 @@ struct GadgetTest : GrabTest {
         Start(V(0, 0, 0), state);
         for (int i = 0; i < 5; i++) {
             gadgets[i].Clear();
-            hero.weapons[i] = &gadgets[i];
+            hero.gadget.weapons[i] = &gadgets[i];
         }
-        hero.noGadgets = 0;
+        hero.gadget.noGadgets = 0;
         hero.weaponNode = -1;
-        hero.currentWeapon = slot;
-        hero.weaponBeforeDisable = -1;
+        hero.gadget.currentWeapon = slot;
+        hero.gadget.weaponBeforeDisable = -1;
         hero.aimDir = OrnVector4(0.0f, 0.0f, -1.0f, 0.0f);
     }
     void Assemble(std::initializer_list<int> slots) {

@@ -358,12 +358,12 @@ TEST_F(RuskoTest, RestartLeavesTheCompanionInW6cWhileTheHeroIsMounted) {
     FlatWorld();
     Load(OrnVector3(0, 1, 0), OrnVector3(700, 0, 700));
     Mountable mount{};
-    hero.mount = &mount;
+    hero.ride.mount = &mount;
     gb.gameStateData.SetCurrentLevel(12);
     rusko.Restart();
     EXPECT_NEAR(rusko.movement.pos.x, 700.0f, 0.01f);
     EXPECT_EQ(rusko.GetState(), kRuskoIdle);
-    hero.mount = nullptr;
+    hero.ride.mount = nullptr;
 }
 
 TEST_F(RuskoTest, TeleportFadesOutPlacesItBesideTheTargetAndFadesIn) {

@@ -213,7 +213,7 @@ TEST_F(HudTest, WeaponBoxConditions) {
                  {1, true, false, false, false},   {1, false, true, false, false},
                  {1, false, false, true, false}};
     for (const auto& c : cases) {
-        hero.currentWeapon = c.gadget;
+        hero.gadget.currentWeapon = c.gadget;
         gb.paused = c.paused;
         gb.cutscenesOff = !c.cutscene;
         Cutscene::bIsValid = !c.cutscene; // a cutscene without a valid script counts active

@@ -432,7 +432,7 @@ TEST_F(TutorialTest, ActivityTestsAddUpPiecesTheMaskIgnoresTheSideAndThePullUpLa
     hero.fsm.currentState = 13;
     EXPECT_TRUE(t->IsShimmyActive());
     // No hero: nobody shimmies or pulls up.
-    Dorvin* kept = t->hero;
+    Character* kept = t->hero;
     t->hero = nullptr;
     t->moveTime = 5.0f;
     EXPECT_FALSE(t->IsShimmyActive());

@@ -22,13 +22,13 @@ class CheckpointHero : public FakeHero {
     // What the hero's calls read: no mount, no state, not invulnerable, no gadget in hand and
     // none made.
     CheckpointHero() {
-        mount = nullptr;
+        ride.mount = nullptr;
         fsm.currentState = -1;
         invulnerable = 0;
-        noGadgets = 0;
-        currentWeapon = -1;
-        weaponAnimSet = 0;
-        for (Weapon*& w : weapons)
+        gadget.noGadgets = 0;
+        gadget.currentWeapon = -1;
+        gadget.weaponAnimSet = 0;
+        for (Weapon*& w : gadget.weapons)
             w = nullptr;
     }
     int restarts = 0;

@@ -27,7 +27,7 @@ int Count(const std::string& text, const std::string& what) {
 
 TEST_F(VehicleTest, RideSeatPutsTheHeroOnTheMountAndLetsHimGo) {
     StartGuns();
-    hero.mount = nullptr;
+    hero.ride.mount = nullptr;
     hero.SetPos(0, 0, 500);
     gb.hero = &hero;
     LoadGuns("[ClampGun]\n{\nID = 1, clamp\npos = 0, 0, -100\n}\n"

@@ -130,7 +130,7 @@ TEST_F(BallTest, HeroTestOnFootAndOnAMountAndTheWaterWins) {
         b->Reset();
         gb.gameStateData.SetDorvinCurrentHealth(3);
         Unprotect();
-        realHero.mount = c.mounted ? &mount : nullptr;
+        realHero.ride.mount = c.mounted ? &mount : nullptr;
         const float x = (c.mounted ? 1000.0f : 0.0f) + c.offset;
         b->Spawn(OrnVector3(x, 700, 0), OrnVector3(0, 0, 0), nullptr);
         UpdatesUntil(b, kBallBursting, 120);
@@ -141,7 +141,7 @@ TEST_F(BallTest, HeroTestOnFootAndOnAMountAndTheWaterWins) {
             EXPECT_GT(b->position.y, 500.0f) << "burst on the spot";
         }
     }
-    realHero.mount = nullptr;
+    realHero.ride.mount = nullptr;
 
     // Inside his sphere but through the water height in the same update: into the water.
     MoveHero(OrnVector3(0, -50, 0));

@@ -72,8 +72,8 @@ class MachineTest : public ProgressTest {
     }
     void TearDown() override {
         Unstand();
-        hero.weapons[2] = nullptr;
-        hero.currentWeapon = -1;
+        hero.gadget.weapons[2] = nullptr;
+        hero.gadget.currentWeapon = -1;
         gb.input = gb.nullInput = nullptr;
         gb.footDustParticleSystem = nullptr;
         gb.paused = false;
@@ -109,8 +109,8 @@ class MachineTest : public ProgressTest {
         return ask.on;
     }
     void HoldGust() {
-        hero.weapons[2] = &gust;
-        hero.currentWeapon = 2;
+        hero.gadget.weapons[2] = &gust;
+        hero.gadget.currentWeapon = 2;
     }
     static int Live(OrnBaseParticleSystem* s) { return s->particleCount; }
 

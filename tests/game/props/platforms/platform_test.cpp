@@ -283,12 +283,12 @@ class PlatformTest : public TriggerTest {
     // gadget of `slot` (the gadget below; -1 none) and facing `facing` (yaw).
     void ArmHero(int slot, float facing) {
         hero.fsm.Init(dorvinStates, kDorvinNone, &hero);
-        hero.mount = nullptr;
+        hero.ride.mount = nullptr;
         hero.controllingRusko = hero.duplicateActive = 0;
-        for (Weapon*& w : hero.weapons)
+        for (Weapon*& w : hero.gadget.weapons)
             w = nullptr;
-        hero.currentWeapon = slot;
-        if (slot >= 0) hero.weapons[slot] = &gadget;
+        hero.gadget.currentWeapon = slot;
+        if (slot >= 0) hero.gadget.weapons[slot] = &gadget;
         hero.own.SetRotationPYR(OrnVector3(0.0f, facing, 0.0f));
         pad = NyxInput{};
         none = NyxInput{};

@@ -199,7 +199,7 @@ TEST_F(ObjectiveTest, TheToolIntroHandsOverTheToolUnlessTheAllToolsSwitchGaveIt)
         PastIntros();
         const int tool = gLevelCollectables[kLevelW2a][0];
         gb.toolEnabled[tool] = granted;
-        hero.currentWeapon = -1;
+        hero.gadget.currentWeapon = -1;
         miniGame.SetActionEnabled(false);
         AssembleTool(kLevelW2a);
         pad->Update();
@@ -213,7 +213,7 @@ TEST_F(ObjectiveTest, TheToolIntroHandsOverTheToolUnlessTheAllToolsSwitchGaveIt)
             EndCutscenes();
             pad->Update();
             EXPECT_EQ(pad->GetState(), ObjectiveProp::kIdle);
-            EXPECT_EQ(hero.currentWeapon, tool) << "the tool is taken in hand";
+            EXPECT_EQ(hero.gadget.currentWeapon, tool) << "the tool is taken in hand";
             EXPECT_TRUE(miniGame.actionEnabled);
             EXPECT_EQ(log().back(), "music 1");
         }
