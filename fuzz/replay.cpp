@@ -1,25 +1,51 @@
-// The plain replay of a fuzz target, for builds without libFuzzer: the target's entry point
-// is fed every file of the folders named on the command line (a folder's files in name order,
-// a file named itself), one after another in one process, as the fuzzer feeds a corpus. Each
-// input is an exact-size copy, so that a read past its end is caught. Arguments starting
-// with "-" are the fuzzer's flags (a target's initialisation may add some) and are skipped.
-//   fuzz_replay_NAME SEEDS [CRASHES...]
-// Ends with 0 once every input has run; 1 when a folder cannot be read or holds no input at
-// all (a replay of nothing would pass while testing nothing). A fault found aborts it.
+// The plain replay of the fuzz targets, for builds without libFuzzer: one program holds every
+// target's entry point (each built under its own name, fuzz_<target>_TestOneInput, from the
+// list fuzztargets.inc), and the target named first is fed every file of the folders named
+// after it (a folder's files in name order, a file named itself), one after another in one
+// process, as the fuzzer feeds a corpus. Each input is an exact-size copy, so that a read past
+// its end is caught. Arguments starting with "-" are the fuzzer's flags (a target's
+// initialisation may add some) and are skipped.
+//   fuzz_replay TARGET SEEDS [CRASHES...]
+// Ends with 0 once every input has run; 1 for an unknown target, or when a folder cannot be
+// read or holds no input at all (a replay of nothing would pass while testing nothing). A
+// fault found aborts it.
 #include <dirent.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
-extern "C" __attribute__((weak)) int LLVMFuzzerInitialize(int* argc, char*** argv);
+// Every target's entry points; a target without an initialisation leaves it null.
+#define FUZZ_TARGET(name)                                                                          \
+    extern "C" int fuzz_##name##_TestOneInput(const uint8_t* data, size_t size);                   \
+    extern "C" __attribute__((weak)) int fuzz_##name##_Initialize(int* argc, char*** argv);
+#include "fuzztargets.inc"
+#undef FUZZ_TARGET
 
 namespace {
+
+struct Target {
+    const char* name;
+    int (*testOneInput)(const uint8_t* data, size_t size);
+    int (*initialize)(int* argc, char*** argv);
+};
+
+const Target kTargets[] = {
+#define FUZZ_TARGET(name) {#name, fuzz_##name##_TestOneInput, fuzz_##name##_Initialize},
+#include "fuzztargets.inc"
+#undef FUZZ_TARGET
+};
+
+const Target* FindTarget(const char* name) {
+    for (const Target& t : kTargets)
+        if (strcmp(t.name, name) == 0) return &t;
+    return nullptr;
+}
 
 // The files a command-line argument names: a folder's regular files (not its sub-folders), or
 // the file itself. False when it names neither.
@@ -60,7 +86,19 @@ bool Read(const std::string& file, std::vector<uint8_t>* bytes) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (LLVMFuzzerInitialize) LLVMFuzzerInitialize(&argc, &argv);
+    const Target* target = argc > 1 ? FindTarget(argv[1]) : nullptr;
+    if (!target) {
+        fprintf(stderr, "replay: name a target first:");
+        for (const Target& t : kTargets)
+            fprintf(stderr, " %s", t.name);
+        fprintf(stderr, "\n");
+        return 1;
+    }
+    // The target sees the command line a fuzzer would: the program, then its folders.
+    argv[1] = argv[0];
+    argc--;
+    argv++;
+    if (target->initialize) target->initialize(&argc, &argv);
     std::vector<std::string> files;
     for (int i = 1; i < argc; i++) {
         if (argv[i][0] == '-') continue;
@@ -83,7 +121,7 @@ int main(int argc, char** argv) {
         // A block of the input's own size (of none for an empty input).
         std::unique_ptr<uint8_t[]> input(new uint8_t[bytes.size()]);
         std::copy(bytes.begin(), bytes.end(), input.get());
-        LLVMFuzzerTestOneInput(input.get(), bytes.size());
+        target->testOneInput(input.get(), bytes.size());
     }
     fprintf(stderr, "replay: %zu inputs run\n", files.size());
     return 0;

@@ -3,6 +3,8 @@
 // messages pass unseen, and a reset puts the lamp out.
 #include "game/demo/demosignalpost.h"
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
 
