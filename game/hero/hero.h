@@ -1,7 +1,7 @@
 // The hero's public face: what the floors above his ask of him, as plain functions over
 // gb.hero. Defined in heroface.cpp. Without a hero each call does nothing and each question
 // answers none (false, 0, null, -1 for the slot). His body (position, matrix, movement,
-// messages) is gb.HeroCharacter(); only the class table and the level, which stores him, need
+// messages) is gb.HeroCharacter(); outside his folder only the level, which stores him, needs
 // the class itself (game/hero/dorvin.h).
 #pragma once
 #include "engine/core/math/vector.h"
@@ -9,7 +9,6 @@
 class Character;
 class MountableFace;
 class NyxInput;
-class OrnIniLine;
 class OrnProp;
 class Weapon;
 class ZorVanClingFace;
@@ -82,9 +81,6 @@ void Hero_WarpWithCamera(const OrnVector3& pos, float yaw, const OrnVector3& cam
 // Back at the restart point, with the camera there.
 void Hero_Restart();
 
-// ---- his controls and level lines, which the vehicles he drives share ----
+// ---- his controls, which the vehicles he drives share ----
 // Whether a logical button went down since the input's last update.
 bool Dorvin_ButtonNewlyPressed(const NyxInput* in, int button);
-// A "CameraPos" block: its last "pos" with three numbers goes to out (w 0); other lines are
-// warned about (as who's) and skipped. False for any other line.
-bool Dorvin_LoadCameraPos(OrnIniLine* line, const char* who, OrnVector4* out);
