@@ -34,6 +34,7 @@ void BossCutscene::Update() {
     if (lastPlayed != outroId) return;
     GameStateData& data = gb.gameStateData;
     const int level = data.GetCurrentLevel();
+    GameStateData_ReportLevelExit(level, level + 1);
     data.SetLastLevel(level);
     data.SetLevelCompleted(level, true);
     if (level + 1 < kGameLevels) data.SetLevelUnlocked(level + 1, true);

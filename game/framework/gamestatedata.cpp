@@ -17,6 +17,14 @@ const char* const gLevelNames[kGameLevels] = {
     "w1a", "w2a", "w2b", "w2c", "w3a", "w3b", "w3c", "w5a", "w5b", "w5c", "w6a", "w6b", "w6c",
 };
 static_assert(kLevelW6c + 1 == kGameLevels, "GameLevel names every level");
+
+void GameStateData_ReportLevelExit(int level, int next) {
+    if (level < 0 || level >= kGameLevels) return;
+    if (next >= 0 && next < kGameLevels)
+        OSReport("level exit: %s completed, %s unlocked\n", gLevelNames[level], gLevelNames[next]);
+    else
+        OSReport("level exit: %s completed\n", gLevelNames[level]);
+}
 const u8 gWhiteCandiesPerLevel[kGameLevels] = {0, 10, 10, 5, 10, 10, 5, 10, 10, 5, 10, 10, 5};
 const u8 gNavChipsPerLevel[kGameLevels] = {0, 10, 5, 0, 10, 5, 0, 10, 5, 0, 10, 5, 0};
 const u8 gSmashablesPerLevel[kGameLevels] = {0, 15, 10, 0, 15, 10, 0, 15, 10, 0, 15, 10, 0};

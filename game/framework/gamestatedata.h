@@ -65,6 +65,10 @@ extern const s32 gLevelCollectables[kGameLevels][2]; // gadget, invention; -1: n
 // The levels' names ("w1a" .. "w6c"), by which their files and cutscenes are found; indexed
 // by GameLevel (game/framework/gamecodes.h).
 extern const char* const gLevelNames[kGameLevels];
+// Prints the line every finished level leaves in the log ("level exit: w2a completed, w2b
+// unlocked"; without the second half when next is past the last level), whichever path
+// finished it: the exit pad or a boss's outro.
+void GameStateData_ReportLevelExit(int level, int next);
 
 class GameStateData {
   public:

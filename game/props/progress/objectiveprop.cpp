@@ -199,10 +199,7 @@ void ObjectiveProp::ExitLevel() {
     GameStateData& data = gb.gameStateData;
     const int level = data.GetCurrentLevel();
     const int next = level == kLevelW1a ? kLevelW2a : level + 1;
-    if (next < kGameLevels)
-        OSReport("level exit: %s completed, %s unlocked\n", gLevelNames[level], gLevelNames[next]);
-    else
-        OSReport("level exit: %s completed\n", gLevelNames[level]);
+    GameStateData_ReportLevelExit(level, next);
     data.SetLastLevel(level);
     if (level == kLevelW1a) {
         // The first level leads straight into the second, without the level select.

@@ -1,5 +1,6 @@
 // The boss cutscene: the outro plays once, and its end records the level completed, unlocks
-// the next level (none past the last), saves and leaves for the level select.
+// the next level (none past the last), prints the level's exit line, saves and leaves for the
+// level select.
 #include "game/enemies/bosscutscene.h"
 
 #include <gtest/gtest.h>
@@ -44,7 +45,12 @@ TEST_F(BossCutsceneTest, OutroEndFinishesTheLevel) {
     struct Case {
         int level;
         bool unlocksNext;
-    } cases[] = {{4, true}, {11, true}, {12, false}};
+        const char* line; // the exit line, printed once as the outro ends
+    } cases[] = {
+        {4, true, "level exit: w3a completed, w3b unlocked\n"},
+        {11, true, "level exit: w6b completed, w6c unlocked\n"},
+        {12, false, "level exit: w6c completed\n"},
+    };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.level);
         ProgressFakes::Start();
@@ -54,13 +60,17 @@ TEST_F(BossCutsceneTest, OutroEndFinishesTheLevel) {
         c.Init(5, 9);
         c.PlayOutro();
         const int id = c.playId;
+        testing::internal::CaptureStdout();
         c.Update();
         EXPECT_TRUE(c.playing) << "not ending yet";
         EXPECT_EQ(ProgressFakes::Count("state"), 0);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
         ProgressFakes::answers().closing.insert(id);
         ProgressFakes::answers().active.erase(id);
+        testing::internal::CaptureStdout();
         c.Update();
         c.Update();
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), k.line);
         EXPECT_FALSE(c.playing);
         EXPECT_TRUE(c.HasOutroPlayed());
         EXPECT_TRUE(gb.gameStateData.GetLevelCompleted(k.level));
