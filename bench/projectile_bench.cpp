@@ -1,9 +1,10 @@
 // The cost of a frame of gadget shots (projectilepools.h): 8 projectile managers (four of light
 // beams, two of exploding shots, two of gum) with 32 live shots each, flying over the demo level's
 // collision zone among 2,000 props (1,000 static, 900 dynamic of which every tenth answers the
-// character test, 100 global). Each frame updates and draws every manager into a back end
-// that discards the vertices; finished shots are fired again so that the pools stay full.
-// A second benchmark does the same for the magnetic ray's spiral shots and warp balls.
+// character test, 100 global) and 2,000 dynamic props that answer nothing but in the growth row.
+// Each frame updates and draws every manager into a back end that discards the vertices; finished
+// shots are fired again so that the pools stay full. A second benchmark does the same for the
+// magnetic ray's spiral shots and warp balls.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -29,7 +30,7 @@
 
 namespace {
 
-enum { kProps = 2000 };
+enum { kProps = 2000, kSpreadTypes = 4, kSpreadProps = 500 };
 
 // A prop of the scene; the receivers test the segment or sphere against a sphere of 40.
 class BenchTarget : public OrnProp {
@@ -67,8 +68,14 @@ struct BenchScene {
     View view;
     BenchDescriptor kinds[3];
     std::vector<BenchTarget> props;
+    // The growth benchmark's receivers: four dynamic types of 500 props, one to a square of the
+    // size of the others' square (the first on it, the others beside it), of class mask 0 until
+    // that benchmark gives them the enemies' mask.
+    BenchDescriptor spread[kSpreadTypes];
+    std::vector<BenchTarget> spreadProps;
 
-    BenchScene() : memory(size_t(32) << 20), props(kProps) {
+    BenchScene()
+        : memory(size_t(32) << 20), props(kProps), spreadProps(kSpreadTypes * kSpreadProps) {
         if (!world.ok) return;
         heap.Init(int(memory.size()), 16, "Shots", memory.data());
         heap.Push();
@@ -112,6 +119,32 @@ struct BenchScene {
             p.matrix = &p.own;
             scene->AddProp(&p);
         }
+        for (int kind = 0; kind < kSpreadTypes; kind++) {
+            BenchDescriptor& d = spread[kind];
+            d.name = const_cast<char*>("Crowd");
+            d.Init();
+            d.boundingVolume = &d.box;
+            d.SetListKind(kListDynamic);
+            d.classMask = 0;
+            d.nextDescriptor = scene->descriptorList;
+            scene->descriptorList = &d;
+            const float x0 = -1000.0f + 2000.0f * float(kind & 1);
+            const float z0 = -1000.0f + 2000.0f * float(kind >> 1);
+            for (int i = 0; i < kSpreadProps; i++) {
+                BenchTarget& p = spreadProps[size_t(kind * kSpreadProps + i)];
+                p.descriptor = &d;
+                p.Init();
+                p.receiver = i % 10 == 0;
+                lcg = lcg * 1664525u + 1013904223u;
+                const float x = x0 + float(lcg >> 16) / 65536.0f * 2000.0f;
+                lcg = lcg * 1664525u + 1013904223u;
+                const float z = z0 + float(lcg >> 16) / 65536.0f * 2000.0f;
+                p.own.SetIdentity();
+                p.own.SetTranslation(OrnVector3(x, 60.0f, z));
+                p.matrix = &p.own;
+                scene->AddProp(&p);
+            }
+        }
         scene->Optimise();
     }
     bool Ready() const { return world.ok && scene; }
@@ -134,6 +167,29 @@ void BM_ProjectilePoolsFrame(benchmark::State& state) {
     state.counters["live"] = shots.Live();
 }
 BENCHMARK(BM_ProjectilePoolsFrame)->Unit(benchmark::kMicrosecond);
+
+// The same shots as the level grows: the argument's receivers of the shots' class (500 on the
+// first square, 2,000 on four squares, as dense as the first), the scene's 900 enemies out of
+// the class meanwhile. The shots fly up to 3,000 units out, over all four squares.
+void BM_ProjectilePoolsFrameReceivers(benchmark::State& state) {
+    BenchScene& scene = Scene();
+    if (!scene.Ready()) {
+        state.SkipWithError("the demo zone could not be made");
+        return;
+    }
+    static ProjectilePools shots(OrnVector3(0, 120, 0));
+    const int types = int(state.range(0)) / kSpreadProps;
+    scene.kinds[1].classMask = 0;
+    for (int kind = 0; kind < kSpreadTypes; kind++)
+        scene.spread[kind].classMask = kind < types ? 6u : 0u;
+    for (auto _ : state)
+        shots.Frame();
+    for (BenchDescriptor& d : scene.spread)
+        d.classMask = 0;
+    scene.kinds[1].classMask = 6u;
+    state.counters["live"] = shots.Live();
+}
+BENCHMARK(BM_ProjectilePoolsFrameReceivers)->Arg(500)->Arg(2000)->Unit(benchmark::kMicrosecond);
 
 // The magnetic ray's shots: 16 spiral shots and 10 warp balls alive with their ribbons (each
 // strand near its 64-point ring), flying round the middle among the scene's props; each frame

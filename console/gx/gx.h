@@ -122,6 +122,20 @@ void GXTexCoord2u8(u8 s, u8 t);
 void GXTexCoord1x16(u16 index);
 void GXTexCoord1x8(u8 index);
 void GXMatrixIndex1x8(u8 index);
+// A vertex as the direct calls send it: position, normal, colour 0 (bytes) and texture
+// coordinate 0, all as floats but the colour.
+struct GXDirectVertex {
+    f32 pos[3];
+    f32 nrm[3];
+    u8 clr[4];
+    f32 tex[2];
+};
+// This library's addition for the HUD's many small quads. Sends `quads` triangle strips of four
+// vertices each, as GXBegin(GX_TRIANGLESTRIP, fmt, 4) and the vertices' GXPosition3f32,
+// GXNormal3f32, GXColor4u8 and GXTexCoord2f32 calls would, but without assembling each vertex call
+// by call. Under any other vertex descriptor, inside a primitive or while a display list is
+// recorded it makes those calls.
+void GXSubmitQuadStrips(GXVtxFmt fmt, const GXDirectVertex* v, int quads);
 
 // ---- Display lists (displaylist.cpp) ----
 void GXBeginDisplayList(void* list, u32 size);

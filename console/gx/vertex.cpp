@@ -66,6 +66,47 @@ void GX_SubmitPrimitive(u8 primitive, const GXVertex* v, int count) {
     GX_ToList(primitive, v, count, &kind, sBatch);
 }
 
+// Whether the descriptor is position, normal, colour 0 and texture coordinate 0, all direct.
+static bool DirectQuadDescriptor() {
+    for (int a = 0; a < GX_VA_MAX_ATTR; a++) {
+        const bool carried = a == GX_VA_POS || a == GX_VA_NRM || a == GX_VA_CLR0 || a == GX_VA_TEX0;
+        if (gGX.vcd[a] != (carried ? GX_DIRECT : GX_NONE)) return false;
+    }
+    return true;
+}
+
+void GXSubmitQuadStrips(GXVtxFmt fmt, const GXDirectVertex* v, int quads) {
+    if (sInPrim || GX_RecordingList() || !DirectQuadDescriptor()) {
+        for (int q = 0; q < quads; q++) {
+            GXBegin(GX_TRIANGLESTRIP, fmt, 4);
+            for (int k = 0; k < 4; k++) {
+                const GXDirectVertex& d = v[4 * q + k];
+                GXPosition3f32(d.pos[0], d.pos[1], d.pos[2]);
+                GXNormal3f32(d.nrm[0], d.nrm[1], d.nrm[2]);
+                GXColor4u8(d.clr[0], d.clr[1], d.clr[2], d.clr[3]);
+                GXTexCoord2f32(d.tex[0], d.tex[1]);
+            }
+            GXEnd();
+        }
+        return;
+    }
+    // What the calls would assemble: each vertex from the defaults, with its four attributes.
+    GXVertex strip[4];
+    for (int q = 0; q < quads; q++) {
+        for (int k = 0; k < 4; k++) {
+            const GXDirectVertex& d = v[4 * q + k];
+            GXVertex& out = strip[k];
+            out = sDefaultVertex;
+            memcpy(out.pos, d.pos, sizeof(out.pos));
+            memcpy(out.nrm, d.nrm, sizeof(out.nrm));
+            for (int c = 0; c < 4; c++)
+                out.clr[0][c] = kGXUnitByte[d.clr[c]];
+            memcpy(out.tex[0], d.tex, sizeof(out.tex[0]));
+        }
+        GX_SubmitPrimitive(GX_TRIANGLESTRIP, strip, 4);
+    }
+}
+
 void GXClearVtxDesc() {
     GXState& s = GX_Modify();
     memset(s.vcd, 0, sizeof(s.vcd));

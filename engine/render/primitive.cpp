@@ -78,3 +78,45 @@ void OrnSetPosition(const OrnVector3& p) {
 
 // The pipe draws a primitive when its last vertex arrives: there is nothing to end.
 void OrnEnd() {}
+
+void OrnDrawQuads(const OrnPrimVertex* vertices, int quads) {
+    if (quads <= 0) return;
+    currentVertex = vertices[4 * quads - 1];
+    if (currentPrim != kOrnPrimTriangleStrip) {
+        for (int q = 0; q < quads; q++) {
+            OrnBegin(4);
+            for (int k = 0; k < 4; k++) {
+                const OrnPrimVertex& v = vertices[4 * q + k];
+                GXPosition3f32(v.x, v.y, v.z);
+                GXNormal3f32(v.nx, v.ny, v.nz);
+                GXColor4u8(v.r, v.g, v.b, v.a);
+                GXTexCoord2f32(v.u, v.v);
+            }
+            OrnEnd();
+        }
+        return;
+    }
+    // Converted to the pipe's direct vertices a block at a time.
+    enum { kBlockQuads = 64 };
+    GXDirectVertex block[4 * kBlockQuads];
+    for (int first = 0; first < quads; first += kBlockQuads) {
+        const int n = quads - first < kBlockQuads ? quads - first : kBlockQuads;
+        for (int i = 0; i < 4 * n; i++) {
+            const OrnPrimVertex& v = vertices[4 * first + i];
+            GXDirectVertex& d = block[i];
+            d.pos[0] = v.x;
+            d.pos[1] = v.y;
+            d.pos[2] = v.z;
+            d.nrm[0] = v.nx;
+            d.nrm[1] = v.ny;
+            d.nrm[2] = v.nz;
+            d.clr[0] = v.r;
+            d.clr[1] = v.g;
+            d.clr[2] = v.b;
+            d.clr[3] = v.a;
+            d.tex[0] = v.u;
+            d.tex[1] = v.v;
+        }
+        GXSubmitQuadStrips(GX_VTXFMT1, block, n);
+    }
+}

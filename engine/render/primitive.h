@@ -35,5 +35,9 @@ void OrnSetNormal(const OrnVector3& n);
 void OrnSetPosition(float x, float y, float z);
 void OrnSetPosition(const OrnVector3& p);
 void OrnEnd();
+// Draws quads of four vertices each (in strip order) with the current primitive type, as
+// OrnBegin(4) and four OrnSetPosition calls per quad would with each vertex's attributes made
+// current first, but sent to the pipe in one go. The current vertex is then the last one.
+void OrnDrawQuads(const OrnPrimVertex* vertices, int quads);
 // The attributes the next vertex will carry (for tests).
 const OrnPrimVertex& OrnPrimitive_CurrentVertex();

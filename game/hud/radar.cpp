@@ -207,15 +207,21 @@ void MapQuad(Material* map, const MapDimensions& dims, const OrnVector3& p, cons
     Quad(map, At(centre), corners, uv, kWhite);
 }
 
+// The icons' vertices of one drawing, sent together.
+OrnPrimVertex blipVertices[4 * kRadarMaxBlips];
+
 void Blips(RadarDrawModes mode, const OrnVector3& p, const Matrix& turn, float range,
            float limitRange, float counter, float half, int maxType, const OrnVector3& centre) {
     // One material and one matrix (the radar's centre) for every icon; each icon's offset goes
-    // into its corners.
+    // into its corners, and the icons reach the pipe in one batch.
     UseMaterial(pMapIcons);
     const Matrix at = At(centre);
     OrnSetMatrix(at);
     float square[4][2];
     Square(half, square);
+    OrnPrimVertex corner = OrnPrimitive_CurrentVertex();
+    corner.z = 0.0f;
+    int quads = 0;
     for (int i = 0; i < numRadarBlips; i++) {
         const RadarBlip& b = radarBlips[i];
         if (b.type > maxType) continue;
@@ -225,15 +231,22 @@ void Blips(RadarDrawModes mode, const OrnVector3& p, const Matrix& turn, float r
         if (!FrontEnd_Radar_Icon(b.type, FrontEnd_Radar_Brightness(counter, b.phase), colour, cell))
             continue;
         const OrnVector3 off = FrontEnd_Radar_Offset(p, q, range, turn);
-        float corners[4][2];
-        for (int k = 0; k < 4; k++) {
-            corners[k][0] = square[k][0] + off.x;
-            corners[k][1] = square[k][1] + off.y;
-        }
+        corner.r = View_ColourByte(colour[0]);
+        corner.g = View_ColourByte(colour[1]);
+        corner.b = View_ColourByte(colour[2]);
+        corner.a = View_ColourByte(colour[3]);
         const float uv[4][2] = {
             {cell[0], cell[1]}, {cell[0], cell[3]}, {cell[2], cell[1]}, {cell[2], cell[3]}};
-        QuadVertices(corners, uv, colour);
+        OrnPrimVertex* out = blipVertices + 4 * quads++;
+        for (int k = 0; k < 4; k++) {
+            out[k] = corner;
+            out[k].x = square[k][0] + off.x;
+            out[k].y = square[k][1] + off.y;
+            out[k].u = uv[k][0];
+            out[k].v = uv[k][1];
+        }
     }
+    OrnDrawQuads(blipVertices, quads);
 }
 
 const float kArrowGreen[4] = {0.2f, 0.9f, 0.2f, 1.0f};

@@ -3,6 +3,7 @@
 #include "engine/core/math/matrix.h"
 #include "engine/render/blitter.h"
 #include "engine/render/material.h"
+#include "engine/render/primitive.h"
 #include "tests/game/linkfakes.h"
 
 namespace HudRecorder {
@@ -50,6 +51,7 @@ void __real__Z12OrnSetColourffff(float r, float g, float b, float a);
 void __real__Z15OrnSetTexCoord1ff(float u, float v);
 void __real__Z14OrnSetPositionfff(float x, float y, float z);
 void __real__Z6OrnEndv();
+void __real__Z12OrnDrawQuadsPK13OrnPrimVertexi(const OrnPrimVertex* vertices, int quads);
 void __real__ZN13Blitter_Image4DrawEif(Blitter_Image* self, int count, float scale);
 
 void __wrap__ZN8Material3UseEv(Material* self) {
@@ -111,6 +113,23 @@ void __wrap__Z6OrnEndv() {
         return;
     }
     __real__Z6OrnEndv();
+}
+// A batch of quads is recorded as the calls it stands for (its colours as bytes / 255).
+void __wrap__Z12OrnDrawQuadsPK13OrnPrimVertexi(const OrnPrimVertex* vertices, int count) {
+    if (on) {
+        for (int q = 0; q < count; q++) {
+            __wrap__Z8OrnBegini(4);
+            for (int k = 0; k < 4; k++) {
+                const OrnPrimVertex& v = vertices[4 * q + k];
+                __wrap__Z12OrnSetColourffff(v.r / 255.0f, v.g / 255.0f, v.b / 255.0f, v.a / 255.0f);
+                __wrap__Z15OrnSetTexCoord1ff(v.u, v.v);
+                __wrap__Z14OrnSetPositionfff(v.x, v.y, v.z);
+            }
+            __wrap__Z6OrnEndv();
+        }
+        return;
+    }
+    __real__Z12OrnDrawQuadsPK13OrnPrimVertexi(vertices, count);
 }
 void __wrap__ZN13Blitter_Image4DrawEif(Blitter_Image* self, int count, float scale) {
     if (on) {
