@@ -9,11 +9,16 @@ OrnCommandLine gCommandLine;
 static char sOn[] = "+";
 static char sOff[] = "-";
 
-void OrnCommandLine::InitFromString(char* line) {
+void OrnCommandLine::InitFromString(const char* source) {
     count = 0;
     for (auto& p : params)
         p = OrnCommandLineParam{nullptr, nullptr};
-    if (!line) return;
+    text[0] = '\0';
+    if (!source) return;
+    // Split a copy: the joined line is as long as main's buffer at most.
+    strncpy(text, source, kMaxLine - 1);
+    text[kMaxLine - 1] = '\0';
+    char* line = text;
     char* slash = strchr(line, '/');
     if (slash && slash[1] == '/') *slash = '\0';
     char* p = line;
@@ -59,7 +64,7 @@ const char* OrnCommandLine::GetParameter(const char* name, bool defaultOn) const
     return defaultOn ? sOn : nullptr;
 }
 
-void System_InitCommandLineArgs(char* line) {
+void System_InitCommandLineArgs(const char* line) {
     gCommandLine.InitFromString(line);
 }
 

@@ -6,22 +6,25 @@ struct OrnCommandLineParam {
     char* value;
 };
 
+// The parameters point into the instance's own copy of the line, so the caller's line is left
+// as it was and a line parsed twice gives the same parameters.
+
 class OrnCommandLine {
   public:
-    enum { kMaxParams = 16 };
-    void InitFromString(char* line);
+    enum { kMaxParams = 16, kMaxLine = 256 };
+    void InitFromString(const char* line);
     void ParseArgument(char* text);
     const char* GetParameter(const char* name, bool defaultOn) const;
 
     int count;
     OrnCommandLineParam params[kMaxParams];
+    char text[kMaxLine]; // the parsed copy, cut at kMaxLine - 1 characters
 };
 
 extern OrnCommandLine gCommandLine;
 
-// Parses the joined line into the global command line (the line is modified in place and
-// must outlive the queries).
-void System_InitCommandLineArgs(char* line);
+// Parses the joined line into the global command line (a copy of it: the line is not changed).
+void System_InitCommandLineArgs(const char* line);
 // A parameter's value: null for off, "+" for on, or its text; a parameter that is not
 // given answers "+" when defaultOn is set and null otherwise.
 const char* System_GetCommandLineParameter(const char* name, bool defaultOn);

@@ -5,7 +5,8 @@
 
 // Creates the demo materials on the first call after start or DemoScreen_Destroy.
 void DemoScreen_Update();
-// Releases the demo materials (the state that made them calls it when it is left).
+// Releases the demo materials (the state that made them calls it when it is left, before the
+// material module stops).
 void DemoScreen_Destroy();
 // Draws the screen through the current view; nothing before the first update.
 void DemoScreen_Draw();

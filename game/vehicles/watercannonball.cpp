@@ -135,7 +135,9 @@ void WaterCannonBall::Update() {
     NyxProp::Update();
     OrnVector3 at = Tools_Xyz(position);
     shadowHeight = kNoShadow;
-    if (OrnWater_GetHeight(at, &waterHeight, kWaterSearch, kWaterSearch, nullptr)) {
+    const bool waterBelow =
+        OrnWater_GetHeight(at, &waterHeight, kWaterSearch, kWaterSearch, nullptr);
+    if (waterBelow) {
         shadowHeight = waterHeight + kShadowOverWater;
         overWater = true;
     }
@@ -153,6 +155,15 @@ void WaterCannonBall::Update() {
         OrnCollisionResult hit;
         hit.Init();
         if (OrnCollision_RayCollide(at, at + move, &hit, ORN_COLLISION_ALL, 0)) {
+            // The bottom of a shallow pool, reached within the step that crossed the surface: the
+            // ball went into the water on its way there.
+            if (waterBelow && hit.point.y <= waterHeight && move.y < 0.0f) {
+                const float s = at.y > waterHeight ? (at.y - waterHeight) / -move.y : 0.0f;
+                const OrnVector3 in = at + move * s;
+                position = OrnVector4(in.x, in.y, in.z, position.w);
+                Die(true);
+                break;
+            }
             position = OrnVector4(hit.point.x, hit.point.y, hit.point.z, position.w);
             Die(false);
             break;
@@ -217,7 +228,8 @@ void WaterCannonBall::Die(bool inWater) {
     size = 1.0f;
     state = kBallBursting;
     OrnVector3 at = Tools_Xyz(position);
-    if (trace) OSReport("ball: %s\n", inWater ? "water" : "land");
+    if (trace)
+        OSReport("ball: %s at %.1f %.1f %.1f\n", inWater ? "water" : "land", at.x, at.y, at.z);
     if (OrnParticleSystem* splash = gb.waterSplashParticleSystem) {
         for (int i = 0; i < kSplashParticles; i++) {
             OrnParticle* p = splash->CreateParticle();

@@ -46,6 +46,7 @@ TEST(AI, ProducesExactCountsAndMixesTheStreamAtItsVolume) {
     Host_Settings().headless = true;
     Host_Settings().audioOut.clear();
     AI_SetManualPacing(TRUE);
+    AIReset(); // a fresh start whatever ran before
     AIInit(nullptr);
     AXInit();
     u64 before = AI_FramesProduced();
@@ -80,4 +81,5 @@ TEST(AI, ProducesExactCountsAndMixesTheStreamAtItsVolume) {
     EXPECT_EQ(out[0], 0);
     AI_SetStreamSource(nullptr);
     AISetStreamSampleRate(AI_SAMPLERATE_48KHZ);
+    AIReset();
 }

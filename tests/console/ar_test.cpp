@@ -10,9 +10,31 @@ static void OnDma() {
     sCallbacks++;
 }
 
-TEST(AR, DmaCompletesWhenPolledAndCallsTheCallbackCurrentThen) {
+// Each test starts the layer afresh and stops it again; auxiliary memory keeps its bytes
+// across a restart, as the console's does, so a test clears the bytes it reads first.
+static void Clear(u32 aram, u32 length) {
+    std::vector<u8> zeros(length, 0);
+    ARStartDMA(ARAM_DIR_MRAM_TO_ARAM, uintptr_t(zeros.data()), aram, length);
+    AR_Poll();
+}
+
+class AR : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ARQReset();
+        ARReset();
+    }
+    void TearDown() override {
+        ARQReset();
+        ARReset();
+    }
+};
+using ARQ = AR;
+
+TEST_F(AR, DmaCompletesWhenPolledAndCallsTheCallbackCurrentThen) {
     u32 base = ARInit(nullptr, 0);
     EXPECT_EQ(base, AR_RESERVED_SIZE);
+    Clear(base + 0x100, 64);
     std::vector<u8> src(64);
     for (int i = 0; i < 64; i++)
         src[i] = u8(i * 3);
@@ -33,8 +55,9 @@ TEST(AR, DmaCompletesWhenPolledAndCallsTheCallbackCurrentThen) {
     ARRegisterDMACallback(old);
 }
 
-TEST(AR, TransferLeavingTheMemoryIsCutAtItsEnd) {
+TEST_F(AR, TransferLeavingTheMemoryIsCutAtItsEnd) {
     ARInit(nullptr, 0);
+    Clear(AR_SIZE - 32, 32);
     std::vector<u8> src(64, 0x5A);
     std::vector<u8> guard(64, 0);
     ARStartDMA(ARAM_DIR_MRAM_TO_ARAM, uintptr_t(src.data()), AR_SIZE - 32, 64);
@@ -48,7 +71,7 @@ static void OnArq(uintptr_t) {
     sArqDone++;
 }
 
-TEST(ARQ, RequestsCompleteHighPriorityFirst) {
+TEST_F(ARQ, RequestsCompleteHighPriorityFirst) {
     ARInit(nullptr, 0);
     ARQInit();
     std::vector<u8> a(32, 1), b(32, 2);

@@ -12,9 +12,11 @@
 #   3500 Hz in the WAV);
 # - two shots at the static black ninja are both reflected (`reply 1`), the second while the
 #   first's sound still plays: one sound (410, 7050 Hz, one burst);
-# - walking east past the drum switches it off for good; in the route override the companion
-#   heads for the point along the ledge nearest the hero (`override: YardOverride enter wp W`)
-#   and follows him again once he leaves (`leave`).
+# - walking east past the drum switches it off for good: its play-once flag is played
+#   (`playonce: YardDrum flag F off for good, played 1`), and the Activate that the same trigger
+#   sends when he leaves it is ignored, the drum staying hidden (`message 51 ignored, shown 0`);
+#   in the route override the companion heads for the point along the ledge nearest the hero
+#   (`override: YardOverride enter wp W`) and follows him again once he leaves (`leave`).
 # Each screenshot matches its stored picture.
 file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT})
@@ -27,7 +29,7 @@ foreach(run 1 2)
   foreach(f ${shots})
     list(APPEND args --screenshot ${f}:${OUT}/yard${run}_f${f}.png)
   endforeach()
-  run_traced(yard${run} 1480 "hero|companion|light|hint|ninja|override" --input
+  run_traced(yard${run} 1480 "hero|companion|light|hint|ninja|override|playonce" --input
              ${INDIR}/props_w3b_placed.txt --audio-out ${OUT}/yard${run}.wav ${args}
              -- level=w3b pos=-4200,0,-3000 dev cutscene- trace)
   if(NOT run_out MATCHES "level w3b: 153 descriptors, 241 props")
@@ -49,6 +51,8 @@ trace_check(yard1 hero "
 /^hero: / && \$9 < -4150 && !through { through = 1 }
 /^hint: YardHint line / { hint = hint \" \" \$4 }
 /^ninja: YardNinja hit / { hits++; if (\$7 != 1) fail(\"a shot was not reflected: \" \$0); sounds += \$9 }
+/^playonce: YardDrum flag [0-9]+ off for good, played 1/ { gone++ }
+/^playonce: YardDrum / && \$7 == 51 && gone { if (\$10 != 0) fail(\"the played drum came back: \" \$0); kept++ }
 /^override: YardOverride enter/ { enter = 1 }
 /^override: YardOverride leave/ && enter { leave = 1 }
 /^companion: / && enter && !leave { cx = \$7; cz = \$9 }
@@ -59,6 +63,8 @@ END {
   if (!through) fail(\"the hero did not come through the curtain\")
   if (hint != \" 78 79\") fail(\"hint lines:\" hint)
   if (hits != 2 || sounds != 1) fail(\"ninja: \" hits \" hits, \" sounds \" sounds\")
+  if (gone != 1) fail(\"the drum went for good \" gone \" times, not once\")
+  if (!kept) fail(\"no Activate reached the played drum after he passed it\")
   if (!enter || !leave) fail(\"the route override: enter \" enter \", leave \" leave)
   wz = hin > -4420 ? -4340 : hin > -4580 ? -4500 : -4660
   if (!near(cx, -3520, 60) || !near(cz, wz, 60))

@@ -4,7 +4,8 @@
 #   by the stick (pictures at frames 60 and 100), and 4 s later it is left (state 0);
 # - walking north he wakes the pulse-laser turret (1), which fires (2): his health goes from 3
 #   to 2 and lower;
-# - balls fall on his way (one hits him) and on the ground by the pool;
+# - balls fall on his way (one hits him), into the pool (`ball: water at X Y Z`, at the pool's
+#   surface, 5 over its floor, within x -625 to -325, z 200 to 450) and on its bank;
 # - the WAV holds the launch, burst and pulse tones (258 at 6050 Hz, 264 at 6250 Hz, 506 at
 #   6450 Hz); the two runs print the same lines and statistics.
 file(REMOVE_RECURSE ${OUT})
@@ -30,6 +31,7 @@ trace_check(row1 hero "
 /^turret: PulseLaserTurret / { laser = laser \$4 }
 /^ball: hero/ { hit = 1 }
 /^ball: land/ { land = 1 }
+/^ball: water at / { if (\$4 < -625 || \$4 > -325 || \$6 < 200 || \$6 > 450 || !near(\$5, 5, 0.5)) fail(\"a ball burst in water off the pool: \" \$0); water++ }
 /^hero: / && \$5 == \"Driving\" { drove = 1 }
 /^hero: / && !h0 { h0 = \$11 }
 /^hero: / && hp != \"\" && \$11 + 0 < hp + 0 { drop = drop \" \" hp \">\" \$11 }
@@ -40,6 +42,7 @@ END {
   if (substr(laser, 1, 2) != \"12\") fail(\"the laser did not wake and fire: \" laser)
   if (h0 != 3 || substr(drop, 1, 4) != \" 3>2\") fail(\"his health did not go from 3 to 2: \" h0 drop)
   if (!hit || !land) fail(\"no ball on him or on the ground\")
+  if (!water) fail(\"no ball fell into the pool\")
 }")
 foreach(tone 6050 6250 6450)
   bursts(${OUT}/row1.wav ${tone} times)

@@ -226,6 +226,7 @@ class SignProp : public NyxProp {
 class PlayOnceProp : public NyxProp {
   public:
     PlayOnceController playOnce;
+    bool trace; // the "trace" switch: a line when it goes for good and for each message it ignores
 
     void Init() override;
     bool LoadLine(OrnIniLine* line) override;

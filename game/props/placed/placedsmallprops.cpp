@@ -116,6 +116,7 @@ void SignProp::Message(OrnMessage* message) {
 void PlayOnceProp::Init() {
     NyxProp::Init();
     playOnce.Init();
+    trace = System_GetCommandLineParameter("trace", false) != nullptr;
 }
 
 bool PlayOnceProp::LoadLine(OrnIniLine* line) {
@@ -129,13 +130,22 @@ void PlayOnceProp::LoadDone() {
 }
 
 void PlayOnceProp::Message(OrnMessage* message) {
+    const char* name = descriptor && descriptor->name ? descriptor->name : "?";
     // Once played, the prop is deaf to everything.
-    if (playOnce.HasPlayed()) return;
+    if (playOnce.HasPlayed()) {
+        if (trace && message && (message->id == kMsgActivate || message->id == kMsgDeactivate))
+            OSReport("playonce: %s flag %d played, message %d ignored, shown %d\n", name,
+                     playOnce.playOnceId, message->id, int(!(groupMask & kGroupDisabled)));
+        return;
+    }
     if (message && message->id == kMsgActivate) {
         Enable();
     } else if (message && message->id == kMsgDeactivate) {
         playOnce.Play();
         Disable();
+        if (trace)
+            OSReport("playonce: %s flag %d off for good, played %d\n", name, playOnce.playOnceId,
+                     int(playOnce.HasPlayed()));
     } else {
         NyxProp::Message(message);
     }

@@ -171,4 +171,48 @@ TEST_F(Items, ModelItemWorksInItsSubObjectsSpace) {
     cm->Deinit();
 }
 
+// A model item keeps its bounds and inverse while its sub-object stands still, and works them
+// out again at the first refresh after it moved: rays then hit where it is, not where it was.
+TEST_F(Items, ModelItemFollowsItsSubObjectWhenItMoves) {
+    MeshBuilder b;
+    b.Floor(-10, -10, 10, 10, 0);
+    OrnCollisionGridModel* cm = Load(b.Bytes());
+    ASSERT_NE(cm, nullptr);
+    static Matrix sAt;
+    sAt.SetIdentity();
+    sAt.SetTranslation(V(100, 50, 0));
+    OrnCollisionServices s{};
+    s.subObjectLocalToWorld = [](Model*, int, Matrix* out) { *out = sAt; };
+    OrnCollision_SetServices(s);
+    int tag = 0;
+    OrnCollisionInfo info{0, true, nullptr, nullptr};
+    OrnCollisionModelItem item{};
+    item.Init(cm, reinterpret_cast<Model*>(&tag), 0, ORN_COLLISION_DYNAMIC, &info, 0, 0x100);
+    const OrnCollisionRay overOld = Ray(V(100, 200, 0), V(100, -200, 0));
+    const OrnCollisionRay overNew = Ray(V(400, 200, 5), V(400, -200, 5));
+    struct Step {
+        OrnVector3 at;
+        float minX, minY;
+        bool hitsOld, hitsNew;
+    } steps[] = {
+        {V(100, 50, 0), 90.0f, 50.0f, true, false},  // refreshed where it stands
+        {V(400, 80, 0), 390.0f, 80.0f, false, true}, // moved east and up
+        {V(400, 80, 0), 390.0f, 80.0f, false, true}, // standing there
+        {V(100, 50, 0), 90.0f, 50.0f, true, false},  // back again
+    };
+    for (const Step& st : steps) {
+        sAt.SetTranslation(st.at);
+        item.Update();
+        EXPECT_FLOAT_EQ(item.bounds.min.x, st.minX) << st.at.x;
+        EXPECT_FLOAT_EQ(item.bounds.min.y, st.minY) << st.at.x;
+        OrnCollisionResult r = Fresh();
+        EXPECT_EQ(item.RayCollide(overOld, &r), st.hitsOld) << st.at.x;
+        r = Fresh();
+        EXPECT_EQ(item.RayCollide(overNew, &r), st.hitsNew) << st.at.x;
+        if (st.hitsNew) EXPECT_NEAR(r.point.y, st.minY, 1e-3f);
+    }
+    item.Deinit();
+    cm->Deinit();
+}
+
 } // namespace

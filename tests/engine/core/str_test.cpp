@@ -193,6 +193,19 @@ TEST(CommandLine, CommentCutsTheLineAndOnlyTheFirstSlashCounts) {
     EXPECT_EQ(cl.count, 3);
 }
 
+// The same buffer parsed twice gives the same switches, and the caller's text is untouched.
+TEST(CommandLine, ALineParsedTwiceGivesTheSameParameters) {
+    static char line[] = "Grass- level=w2a dev // x";
+    for (int pass = 0; pass < 2; pass++) {
+        System_InitCommandLineArgs(line);
+        EXPECT_EQ(System_GetCommandLineParameter("grass", true), nullptr) << pass;
+        EXPECT_STREQ(System_GetCommandLineParameter("level", false), "w2a") << pass;
+        EXPECT_STREQ(System_GetCommandLineParameter("dev", false), "+") << pass;
+        EXPECT_STREQ(line, "Grass- level=w2a dev // x") << pass;
+    }
+    System_InitCommandLineArgs("");
+}
+
 TEST(CommandLine, SeventeenthParameterIsDropped) {
     std::string text;
     for (int i = 0; i < 17; i++)

@@ -328,7 +328,7 @@ TEST_F(TrelliPlay, MemorySoundsStartAndStopAndTheSoundSwitch) {
     EXPECT_EQ(player.scriptBank, -1);
     EXPECT_EQ(Sound_GetID("bell"), -1);
 
-    static char line[] = "dorvin sound-"; // the command line keeps pointing into it
+    static char line[] = "dorvin sound-";
     System_InitCommandLineArgs(line);
     player.Init("cs");
     for (int i = 0; i < 5 && !player.IsReadyToPlay(); i++)

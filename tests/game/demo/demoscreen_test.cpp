@@ -5,7 +5,15 @@
 
 namespace {
 
-using DemoScreenRender = DiscPictureTest;
+// The screen's materials are released before the disc's material module goes, as the state
+// that shows the screen releases them when it is left.
+class DemoScreenRender : public DiscPictureTest {
+  protected:
+    void TearDown() override {
+        DemoScreen_Destroy();
+        DiscPictureTest::TearDown();
+    }
+};
 
 TEST_F(DemoScreenRender, DrawsTheDemoMaterials) {
     if (!RenderTest_OpenGL()) GTEST_SKIP() << "no OpenGL 3.3 context can be created";
