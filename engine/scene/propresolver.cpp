@@ -50,13 +50,16 @@ void OrnSceneManager::PropResolver_Add(OrnProp* prop, const char* name) {
         return;
     }
     const char* newName = name ? name : "";
-    if (const OrnPropMapping* used = FindId(pPropMapping, nmbrOfMappings, prop->id)) {
+    // Id 0 is no id (an "ID" line with 0 registers nothing): such props are found by name.
+    const OrnPropMapping* used =
+        prop->id != 0 ? FindId(pPropMapping, nmbrOfMappings, prop->id) : nullptr;
+    if (used) {
         OSReport("%s: prop id %d of \"%s\" is already used by \"%s\"; %s is not registered\n",
                  OrnPropSwapper::levelName, int(prop->id), newName, used->name, newName);
         return;
     }
     if (newName[0]) {
-        if (const OrnPropMapping* used = FindName(pPropMapping, nmbrOfMappings, newName)) {
+        if ((used = FindName(pPropMapping, nmbrOfMappings, newName))) {
             OSReport("%s: prop name \"%s\" of id %d is already used by id %d; id %d is not "
                      "registered\n",
                      OrnPropSwapper::levelName, newName, int(prop->id), int(used->id),

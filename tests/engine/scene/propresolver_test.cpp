@@ -22,6 +22,7 @@ const RepeatCase kRepeats[] = {
     {"one name in another case", 5, "lamp_a", 6, "LAMP_A",
      "w3b: prop name \"LAMP_A\" of id 6 is already used by id 5; id 6 is not registered\n"},
     {"neither repeated", 5, "lamp_a", 6, "lamp_b", ""},
+    {"id 0 is no id: both found by name", 0, "lamp_a", 0, "lamp_b", ""},
 };
 
 TEST_F(PropResolverTest, ARepeatedIdOrNameIsRefusedAndNamedOnce) {
@@ -38,7 +39,7 @@ TEST_F(PropResolverTest, ARepeatedIdOrNameIsRefusedAndNamedOnce) {
         EXPECT_EQ(testing::internal::GetCapturedStdout(), c.warning);
         const bool refused = c.warning[0] != '\0';
         EXPECT_EQ(OrnSceneManager::nmbrOfMappings, refused ? 1 : 2);
-        EXPECT_EQ(OrnSceneManager::PropResolver_Resolve(c.firstId), &first);
+        if (c.firstId != 0) EXPECT_EQ(OrnSceneManager::PropResolver_Resolve(c.firstId), &first);
         EXPECT_EQ(OrnSceneManager::PropResolver_Resolve(c.firstName), &first);
         if (c.secondId != c.firstId)
             EXPECT_EQ(OrnSceneManager::PropResolver_Resolve(c.secondId),
