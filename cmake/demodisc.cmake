@@ -61,6 +61,22 @@ foreach(name ${page_boxes})
        COMMAND ${CMAKE_COMMAND} -E copy ${demo_stage}/pagebox.mdg ${demo_stage}/${name}.mdg)
 endforeach()
 file(STRINGS ${page_dir}/pagefigure.list page_figures REGEX "^[^#]")
+# The stand-ins are copied in after the models are made: a listed name with a model source of
+# its own (the disc compares names without regard to case) would lose its model to the stand-in.
+set(model_sources)
+foreach(src ${demo_sources})
+  if(src MATCHES "/([^/]+)\\.mdl\\.txt$")
+    string(TOLOWER "${CMAKE_MATCH_1}" lower)
+    list(APPEND model_sources ${lower})
+  endif()
+endforeach()
+foreach(name ${page_boxes} ${page_figures})
+  string(TOLOWER "${name}" lower)
+  if(lower IN_LIST model_sources)
+    message(FATAL_ERROR "data/demo/pagemodels: ${name} has a model source of its own; remove it "
+                        "from the stand-ins' list")
+  endif()
+endforeach()
 foreach(name ${page_figures})
   foreach(ext mdl mdg anm ang)
     list(APPEND demo_collision

@@ -117,6 +117,9 @@ class OrnSceneManager {
     void ResolveSwappableProps();
 
     static void PropResolver_Init();
+    // Registers the prop under its id and name. An id or a name already registered is refused
+    // with a warning naming both props (after the level's name, OrnPropSwapper::levelName, as
+    // the level file's parse set it): the first keeps it.
     static void PropResolver_Add(OrnProp* prop, const char* name);
     static OrnProp* PropResolver_Resolve(int id);
     static OrnProp* PropResolver_Resolve(const char* name);

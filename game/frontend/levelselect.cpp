@@ -44,6 +44,15 @@ bool InRange(int level) {
     return level >= 0 && level < kLevelSelectLevels;
 }
 
+// The first level after `level` that this disc holds (the only ones a player can choose), or
+// -1 after the last.
+int NextOnDisc(int level) {
+    if (!InRange(level)) return -1;
+    for (int next = level + 1; InRange(next); next++)
+        if (Level::IsOnDisc(next)) return next;
+    return -1;
+}
+
 bool Widescreen() {
     return gb.gameStateData.GetScreenMode() != 0;
 }
@@ -429,9 +438,9 @@ void LevelSelectScreen::Update() {
     UIScreen::Update();
     GameStateData& data = gb.gameStateData;
     if (gb.autoLevelSwitch) {
-        const int level = data.GetCurrentLevel();
-        if (InRange(level) && level < kLevelSelectLevels - 1) {
-            data.SetCurrentLevel(level + 1);
+        const int next = NextOnDisc(data.GetCurrentLevel());
+        if (next >= 0) {
+            data.SetCurrentLevel(next);
             gGMState.SwitchState(kGameStateLoading, 0, 0);
         } else {
             data.SetCurrentLevel(kLevelW1a);

@@ -1,22 +1,54 @@
 # Plain runs of the shipped demo disc print no warning: the front end up to its main menu, and
-# each demo level from its start (with its cutscenes, as a player starts it) for a few
-# seconds. A warning is any line of the ini reader's warning operation ("OrnIni: ..."), a file
-# that is not found, a file that is unusable, an event that names no kind, or any line that
-# says "warning".
+# every level on the disc (the game's own level table, as disc_levels reads it) from its start
+# (with its cutscenes, as a player starts it) for a few seconds. A warning is any line of the
+# ini reader's warning operation ("OrnIni: ..."), a file that is not found, a file that is
+# unusable, an event that names no kind, a prop id or name used twice, or any line that says
+# "warning".
 file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT})
 
 include(${CMAKE_CURRENT_LIST_DIR}/common.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/disc_levels.cmake)
 
-# Adds the run's warning lines, under its name, to `noise`.
+# What the bosses still to come leave out, each forgiven once a run until it lands: their
+# animation scripts (their level's enemies page warns for each), and w6c's ride for the final
+# battle, "DorvinBot", whose absence the round controller and the boss report when the level
+# is resolved. Each entry is a pattern of the whole line it forgives.
+set(allowed
+    "OrnIni: pause: no animation script \"a_Tavik\"$"       # w2c's boss
+    "OrnIni: pause: no animation script \"a_Mirel\"$"       # w5c's boss
+    "OrnIni: pause: no animation script \"a_Gorbin\"$"      # w5c's second boss
+    "OrnIni: pause: no animation script \"a_VexoBot\"$"     # w6c's boss
+    "OrnIni: pause: no animation script \"a_ProfVexotus\"$" # w6c's villain
+    "Warning: W6C_Controller: 1 of DorvinBot missing, skipped$"
+    "Warning: Vexobot: no ride, the battle attacks have no target$"
+)
+
+# Adds the run's warning lines, under its name, to `noise`; each entry of `allowed` forgives
+# one line. (A line's semicolons read as commas here: they would split it as a list.)
 function(note_noise name)
-  string(REPLACE "\n" ";" run_lines "${run_out}")
+  string(REPLACE ";" "," text "${run_out}")
+  string(REPLACE "\n" ";" run_lines "${text}")
   set(found)
+  set(used)
   foreach(line IN LISTS run_lines)
     string(TOLOWER "${line}" lower)
     if(lower MATCHES "warning" OR line MATCHES "^OrnIni: " OR line MATCHES " not found"
-       OR line MATCHES " is unusable" OR line MATCHES "names no kind")
-      string(APPEND found "  ${line}\n")
+       OR line MATCHES " is unusable" OR line MATCHES "names no kind"
+       OR line MATCHES " is already used by ")
+      set(forgiven FALSE)
+      set(index 0)
+      foreach(pattern IN LISTS allowed)
+        list(FIND used ${index} at)
+        if(NOT forgiven AND at EQUAL -1 AND line MATCHES "^${pattern}")
+          list(APPEND used ${index})
+          set(forgiven TRUE)
+        endif()
+        math(EXPR index "${index} + 1")
+      endforeach()
+      if(NOT forgiven)
+        string(APPEND found "  ${line}\n")
+      endif()
     endif()
   endforeach()
   if(found)
@@ -34,10 +66,12 @@ if(NOT run_screens MATCHES "Scr_MainMenu")
 endif()
 note_noise(frontend)
 
-# ---- each demo level ----
-foreach(level w1a w2a w2b w3a w3b)
+# ---- every level on the disc ----
+disc_levels(levels)
+message(STATUS "levels on the disc: ${levels}")
+foreach(level ${levels})
   run_dorvin(${level} 400 -- level=${level})
-  if(NOT run_states MATCHES "InGame")
+  if(NOT run_states MATCHES "InGame" OR NOT out MATCHES "level ${level}: [0-9]+ descriptors")
     message(FATAL_ERROR "${level}: the level was not played: ${run_states}\n${run_out}")
   endif()
   note_noise(${level})

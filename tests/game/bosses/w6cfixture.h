@@ -184,6 +184,7 @@ struct W6CTest : bosstest::BossTest {
     template <class T> T* Add(const char* name) {
         T* p = new T();
         owned.emplace_back(p);
+        p->id = 0; // no level-file id: found by its name alone
         OrnSceneManager::PropResolver_Add(p, name);
         return p;
     }

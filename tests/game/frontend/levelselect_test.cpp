@@ -107,6 +107,20 @@ class LevelSelectTest : public ExtrasTest {
         Release();
     }
     const char* Text(UIText* t) { return t ? t->GetString() : nullptr; }
+    // The automatic switch from each case's level: the level it sets and the state it asks for.
+    struct AutoSwitch {
+        int current, next, state;
+    };
+    void ExpectAutomaticSwitch(std::initializer_list<AutoSwitch> cases) {
+        gb.autoLevelSwitch = true;
+        for (const AutoSwitch& c : cases) {
+            gb.gameStateData.SetCurrentLevel(c.current);
+            gGMState.nextState = -1;
+            screen->Update();
+            EXPECT_EQ(gb.gameStateData.GetCurrentLevel(), c.next) << c.current;
+            EXPECT_EQ(gGMState.nextState, c.state) << c.current;
+        }
+    }
     LevelSelectScreen* screen = nullptr;
 };
 
@@ -190,6 +204,13 @@ TEST_F(LevelSelectShortDiscTest, LevelsNotOnTheDiscAreRefused) {
     EXPECT_EQ(gGMState.nextState, -1);
     EXPECT_NE(out.find("level w6c is not on this disc"), std::string::npos) << out;
     gb.allLevels = false;
+}
+
+// The automatic switch passes over the levels the disc lacks, as the player's choice does:
+// from 1 on to 3, and from 11, the last level on this disc, back to the front end.
+TEST_F(LevelSelectShortDiscTest, TheAutomaticSwitchPassesOverMissingLevels) {
+    Open();
+    ExpectAutomaticSwitch({{1, 3, kGameStateLoading}, {11, 0, kGameStateFrontEnd}});
 }
 
 // B leaves only for a player who came from the front end; otherwise its prompt is hidden.
@@ -341,17 +362,7 @@ TEST_F(LevelSelectTest, StartingALevelSetsItAndTheBattery) {
 
 TEST_F(LevelSelectTest, TheAutomaticSwitchMovesOnByItself) {
     Open();
-    gb.autoLevelSwitch = true;
-    struct {
-        int current, next, state;
-    } cases[] = {{3, 4, kGameStateLoading}, {12, 0, kGameStateFrontEnd}};
-    for (const auto& c : cases) {
-        gb.gameStateData.SetCurrentLevel(c.current);
-        gGMState.nextState = -1;
-        screen->Update();
-        EXPECT_EQ(gb.gameStateData.GetCurrentLevel(), c.next);
-        EXPECT_EQ(gGMState.nextState, c.state);
-    }
+    ExpectAutomaticSwitch({{3, 4, kGameStateLoading}, {12, 0, kGameStateFrontEnd}});
 }
 
 // The information panel: X opens it with the level's counts, A or B close it.
