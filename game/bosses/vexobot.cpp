@@ -183,6 +183,7 @@ void Vexobot::Init() {
     mines = SpawnList{};
     for (int i = 0; i < 3; i++)
         idolPylons[i] = idols[i] = nullptr;
+    stage = nullptr;
     dorvinBot = controller = nullptr;
     gum = GumEffectTimed{};
     bWaitForAnim = 0;
@@ -298,6 +299,8 @@ void Vexobot::Resolve() {
         snprintf(name, sizeof(name), "idolpylon%d", i);
         idolPylons[i] = OrnSceneManager::PropResolver_Resolve(name);
     }
+    // Names are released once the level has loaded: the walkway is looked up now.
+    stage = OrnSceneManager::PropResolver_Resolve("STAGE");
     controller = scene ? scene->FindProp("W6C_CONTROLLER") : nullptr;
     dorvinBot = scene ? scene->FindProp("DorvinBot") : nullptr;
     if (!controller) OSReport("Warning: Vexobot: no round controller; its stage stays put\n");

@@ -192,6 +192,8 @@ class Vexobot : public Enemy {
     s32 poundPhase;
     OrnProp* idolPylons[3];
     OrnProp* idols[3];
+    // The arena's walkway ("STAGE"), found at Resolve: a punch into it is no miss.
+    OrnProp* stage;
     OrnProp* dorvinBot;
     OrnProp* controller;
     GumEffectTimed gum;

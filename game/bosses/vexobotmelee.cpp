@@ -119,7 +119,7 @@ int Vexobot::PunchTestCollide(bool up) {
     if (!TouchesOther(fist, kFist, OrnCollisionMode(ORN_COLLISION_STATIC | ORN_COLLISION_DYNAMIC),
                       this, &owner))
         return kPunchNothing;
-    if (owner && owner == OrnSceneManager::PropResolver_Resolve("STAGE")) return kPunchNothing;
+    if (owner && owner == stage) return kPunchNothing;
     return kPunchSolid;
 }
 

@@ -209,6 +209,7 @@ void Enemy::Init() {
     capsuleTop = OrnVector3(0.0f, 0.0f, 0.0f);
     gum = GumEffect{};
     hitFlashTimer = spinTimer = 0.0f;
+    takenHit = TakenHit{};
     fallFrames = 0;
     desiredVel = OrnVector3(0.0f, 0.0f, 0.0f);
     trace.Reset(false);

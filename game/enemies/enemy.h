@@ -180,6 +180,15 @@ class Enemy : public Character {
     LineOfSight lineOfSight;
     ImmediateFSM<Enemy> attackFsm;
     float hitFlashTimer;
+    // The projectile hit taken since the last update through a test (its shot, the result
+    // record it filled, its kind and reply): the same shot's other tests and the hit it follows
+    // a claimed test with get that reply, so one hit is handled once.
+    struct TakenHit {
+        const void* source;
+        const GameCollisionResult* record;
+        int kind;
+        int reply;
+    } takenHit;
     float spinTimer;
     u8 fallFrames;
     OrnVector3 desiredVel; // handed to the steered step as an acceleration (see above)

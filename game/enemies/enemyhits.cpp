@@ -46,10 +46,17 @@ const float kSpinSeconds = 4.0f;
 
 void Enemy::Message(OrnMessage* message) {
     switch (message->id) {
-    case kMsgProjectileCollision:
-        if (!IsDead())
-            HandleProjectileCollision(static_cast<Message_ProjectileCollision*>(message));
+    case kMsgProjectileCollision: {
+        Message_ProjectileCollision* hit = static_cast<Message_ProjectileCollision*>(message);
+        // The hit that follows a test this enemy claimed was handled with the test.
+        if (hit->result && hit->result == takenHit.record && hit->projectileKind == takenHit.kind) {
+            hit->handled = takenHit.reply;
+            takenHit.record = nullptr;
+            return;
+        }
+        if (!IsDead()) HandleProjectileCollision(hit);
         return;
+    }
     case kMsgProjectileCollisionTest:
         if (!IsDead())
             DoProjectileCollisionTest(static_cast<Message_ProjectileCollisionTest*>(message));
@@ -150,9 +157,16 @@ void Enemy::DoProjectileCollisionTest(Message_ProjectileCollisionTest* test) {
 }
 
 void Enemy::ProjectileCollisionTestHit(Message_ProjectileCollisionTest* test) {
+    // One shot's second test in a frame (the warp ball's sphere and its path) is the same hit.
+    if (test->source && test->source == takenHit.source && test->projectileKind == takenHit.kind) {
+        test->handled = takenHit.reply;
+        takenHit.record = test->result;
+        return;
+    }
     Message_ProjectileCollision hit = ProjectileHitFromTest(*test);
     HandleProjectileCollision(&hit);
     test->handled = hit.handled;
+    takenHit = TakenHit{test->source, test->result, test->projectileKind, hit.handled};
 }
 
 void Enemy::DoCharacterCollisionTest(Message_CharacterCollision* message) {

@@ -136,6 +136,8 @@ void Enemy::Push(const OrnVector3& vector) {
 
 void Enemy::Update() {
     EnemyDescriptor* d = Descriptor();
+    // A new frame: the next test is a new hit.
+    takenHit = TakenHit{};
     // 1. The hit flash fades even while updating is off.
     if (hitFlashTimer != 0.0f) {
         hitFlashTimer -= kFlashFall * gUpdateTimeDelta;

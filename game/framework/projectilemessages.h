@@ -59,6 +59,9 @@ struct Message_ProjectileCollisionTest : OrnMessage {
     GameCollisionResult* result = nullptr;
     float distance = -1.0f;
     int handled = kProjectileNotHandled; // answer
+    // The projectile that asks (null: a sender that names none), so that a receiver can tell
+    // one shot's several tests in a frame from several shots.
+    const void* source = nullptr;
 };
 
 // The hit a receiver hands its own hit handling when its shape claims a test: the test's kind,

@@ -170,6 +170,7 @@ int Projectile::SendCollisionTest(OrnVector3* start, OrnVector3* end, float radi
     m.result = result;
     m.distance = -1.0f;
     m.handled = kProjectileNotHandled;
+    m.source = this;
     OrnVector3 at = centre;
     if (gb.sceneManager) gb.sceneManager->SendMessage(&m, mask, false, &at, reach);
     return m.handled;

@@ -123,7 +123,7 @@ trace_check(edge1 hero "
 }
 /^enemy: hit kind 5 reply 3/ { blasts++ }
 END {
-  if (!blasts) fail(\"the blast did not reach the enemy\")
+  if (blasts != 1) fail(\"the blast reached the enemy as \" blasts \" hits, not one\")
   if (states !~ /5 6$/) fail(\"edge enemy states:\" states)
   if (dx <= 800) fail(\"died on the block at x \" dx)
   if (dy < 392 || dy > 395) fail(\"died at height \" dy \", not on the third frame of its fall\")

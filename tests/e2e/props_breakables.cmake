@@ -1,8 +1,8 @@
 # The breakables' yard in "w3b", in fixed-step runs with the "trace" switch, the development
 # switch (the hero cannot be hurt) and cutscenes off, each placed with `pos=`:
-# - the crates, one run each: the light gun's exploding shot breaks the light gun's crate and
-#   bounces off the other three, which then break under their own gadget (the magnetic ray's
-#   spiral, the gum, the wind); every breaking hit lights the signal post ("Activate", 51), and
+# - the crates, one run each: the light gun's beam, fired from 300 away, breaks the light gun's
+#   crate; the exploding shot bounces off the other three, which then break under their own
+#   gadget (the magnetic ray's spiral, the gum, the wind); every breaking hit lights the signal post ("Activate", 51), and
 #   the WAV holds the crate's hit tone (391 at 7450 Hz, 390 at 7350 Hz, 392 at 7550 Hz);
 # - the spawner: walking into its range, two figures come out; walking away, none is left;
 # - three beams break the spawner and, with it, its plain breakable;
@@ -41,7 +41,7 @@ set(args level=w3b dev cutscene- trace)
 yard_run(crate_light 70 breakables_crate_light.txt --screenshot 50:${OUT}/crate_light_f50.png
          -- pos=-5800,0,600 ${args})
 expect_lines(crate_light "signal: PropsSignalPost got 51" "shatter: t=" "PropsCrateLight state 2"
-             "crate: PropsCrateLight kind 1 reply 3")
+             "crate: PropsCrateLight kind 0 reply 3")
 expect_bursts(${OUT}/crate_light.wav 7450 1 times)
 compare(${OUT}/crate_light_f50.png e2e_props_breakables_crate_light_f50.png)
 

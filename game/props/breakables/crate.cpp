@@ -138,13 +138,20 @@ void Crate::HandleHit(Message_ProjectileCollision* hit) {
 
 void Crate::AnswerTest(Message_ProjectileCollisionTest* test) {
     if (!test->result || test->result->owner || !test->start) return;
-    // The shot's centre: where the segment ends, or the sphere's centre.
-    const OrnVector3 centre = test->end ? *test->end : *test->start;
     const OrnVector3 aim = AimPoint();
-    const OrnVector3 fromAim = centre - aim;
     const float reach = test->radius + CrateType()->aimHeight;
-    if (!(fromAim.MagnitudeSquared() < reach * reach)) return;
-    if (!(Dot(test->velocity, fromAim) > 0.0f)) return;
+    if (test->end) {
+        // The segment form (the light beam, from its head back to the gun): the segment
+        // crosses the sphere of the reach round the aim point.
+        GameCollisionResult crossing{};
+        if (!(reach > 0.0f) || !Tools_RayToSphere(*test->start, *test->end, aim, reach, &crossing))
+            return;
+    } else {
+        // The sphere form: within reach, and going on past the aim point.
+        const OrnVector3 fromAim = *test->start - aim;
+        if (!(fromAim.MagnitudeSquared() < reach * reach)) return;
+        if (!(Dot(test->velocity, fromAim) > 0.0f)) return;
+    }
     Message_ProjectileCollision hit = ProjectileHitFromTest(*test);
     HandleHit(&hit);
     test->handled = hit.handled;

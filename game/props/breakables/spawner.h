@@ -124,6 +124,9 @@ class SpawnerProp : public Shatterable {
     int spawnsLeft;   // spawns less its released props, refreshed each update
     float spawnTimer; // seconds to the next release
     SpawnList spawnedProps;
+    // Its released props the pool still has in play, those told to die among them until they
+    // are free again: what the trace counts.
+    SpawnList inPlay;
     ImmediateFSM<SpawnerProp> stateMachine;
     OrnProp* target;     // the prop of targetID, or none
     int targetID;        // "targetID": an instance that breaks with it; -1 none
@@ -168,6 +171,8 @@ class SpawnerProp : public Shatterable {
   private:
     void AnswerTest(Message_ProjectileCollisionTest* msg);
     void KillReleased();
+    // Drops the props the pool has free again from the list.
+    void RemoveFree(SpawnList* list);
     void PlaceShatterModel();
     void Trace();
 };

@@ -20,6 +20,12 @@
 
 const float kSpawnerExplosionReach = 25.0f;
 
+static bool Listed(const SpawnList& list, const OrnProp* prop) {
+    for (OrnProp** p = list.First(); *p; p++)
+        if (*p == prop) return true;
+    return false;
+}
+
 const ImmediateFSM<SpawnerProp>::State SpawnerPropStates[] = {
     {&SpawnerProp::State_IdleInit, nullptr, &SpawnerProp::State_IdleUpdate, nullptr},
     {&SpawnerProp::State_SpawnInit, &SpawnerProp::State_SpawnDeinit,
@@ -109,11 +115,15 @@ void SpawnerProp::LoadDone() {
     }
     PlaceShatterModel();
     spawnedProps.Init(spawns);
+    // Those told to die stay in play a while beside new ones: room for the whole pool.
+    const int pool = Descriptor()->spawnPoolCount;
+    inPlay.Init(pool > spawns ? pool : spawns);
 }
 
 void SpawnerProp::Deinit() {
     Shatterable::Deinit();
     spawnedProps.Deinit();
+    inPlay.Deinit();
     target = nullptr;
 }
 
@@ -141,6 +151,8 @@ void SpawnerProp::Reset() {
     while (*spawnedProps.First())
         spawnedProps.RemoveProp(*spawnedProps.First());
     spawnedProps.Reset();
+    while (*inPlay.First())
+        inPlay.RemoveProp(*inPlay.First());
     spawnTrace.Reset(trace);
 }
 
@@ -185,9 +197,18 @@ void SpawnerProp::Update() {
     spawnsLeft = spawns - spawnedProps.Count();
     UpdateState();
     stateMachine.Update(this);
+    // What it has just released (by any Spawn) is in play until the pool has it back.
+    for (OrnProp** p = spawnedProps.First(); *p; p++)
+        if (!Listed(inPlay, *p)) inPlay.AddProp(*p);
     if (!CharacterInRange()) KillReleased();
     // The props that died on their own are free again: they no longer count as its own.
-    for (OrnProp** p = spawnedProps.First(); *p;) {
+    RemoveFree(&spawnedProps);
+    RemoveFree(&inPlay);
+    Trace();
+}
+
+void SpawnerProp::RemoveFree(SpawnList* list) {
+    for (OrnProp** p = list->First(); *p;) {
         Message_IsSpawnAlive ask;
         (*p)->Message(&ask);
         if (ask.alive) {
@@ -195,13 +216,12 @@ void SpawnerProp::Update() {
             continue;
         }
         // The first entry moves into this one's place.
-        spawnedProps.RemoveProp(*p);
-        if (p < spawnedProps.First())
-            p = spawnedProps.First();
+        list->RemoveProp(*p);
+        if (p < list->First())
+            p = list->First();
         else
             p++;
     }
-    Trace();
 }
 
 void SpawnerProp::UpdateState() {
@@ -319,7 +339,7 @@ void SpawnerProp::Trace() {
     if (!spawnTrace.on) return;
     // One line whenever the state, its released props in play or the pool's props in play
     // change.
-    const int out = spawnedProps.Count();
+    const int out = inPlay.Count();
     const int pool = Descriptor()->spawnPool.GetSpawnedCount();
     const int key = stateMachine.GetState() + 4 * (out + 256 * pool);
     if (!spawnTrace.Due(gb.levelTime, key)) return;

@@ -138,7 +138,7 @@ bool LaserTurret::LoadLine(OrnIniLine* line) {
         std::snprintf(instanceName, sizeof instanceName, "%s", name ? name : "");
     }
     if (NyxProp::LoadLine(line)) return true;
-    if (line->LoadVector3("rot", &rotation)) return false;
+    if (line->LoadVector3("rot", &rotation)) return true;
     const OrnVector3 from = matrix ? matrix->GetTranslation() : loadInfo.pos;
     const char* field = line->GetFieldName();
     int n = 0;

@@ -183,7 +183,7 @@ void PlatformSharePath::UpdateMoving() {
     if (autoRotate) {
         const OrnVector3 v = path->GetMeasure(pathT, &NyxSpline_VelocityMixer, &inverse);
         movement.rot.y =
-            NyxMath_SmoothToAngle(movement.rot.y, std::atan2(v.x, v.z), 9.0f, gUpdateTimeDelta);
+            NyxMath_SmoothToAngle(movement.rot.y, NyxMath_GetYaw(v), 9.0f, gUpdateTimeDelta);
     }
     if (!matrix) return;
     Platform_SetMatrix(matrix, movement.rot, movement.pos);

@@ -190,7 +190,7 @@ void Platform::UpdateMoving() {
     if (createCircle) {
         float inverse;
         const OrnVector3 v = path->GetMeasure(pathT, &NyxSpline_VelocityMixer, &inverse);
-        const float target = std::atan2(v.x, v.z);
+        const float target = NyxMath_GetYaw(v);
         movement.rot.y = NyxMath_SmoothToAngle(movement.rot.y, target, 9.0f, gUpdateTimeDelta);
     }
     PlaceMatrix();

@@ -573,6 +573,20 @@ TEST_F(Vex, GroundPoundBouncesOffTheRide) {
 struct VexParts : Vex {
     Model rideBody{};
     Model pylonBodies[3]{};
+    // A solid ball the fist can meet, owned as the case says (off until placed).
+    OrnVector3 solidAt{0, 0, 0};
+    OrnCollisionInfo solidInfo{0, false, nullptr, nullptr};
+    bool solidMade = false;
+    void SolidAt(const OrnVector3& at, OrnProp* owner) {
+        solidAt = at;
+        solidInfo.owner = owner;
+        solidInfo.enabled = true;
+        if (!solidMade)
+            mgr.AddSphere(&solidAt, 30.0f, 0.0f, OrnVector4(1, 0, 0, 1), ORN_COLLISION_DYNAMIC,
+                          &solidInfo, 0);
+        solidMade = true;
+        OrnCollision_Update();
+    }
     void SetUp() override {
         Vex::SetUp();
         vexWithParts = true;
@@ -582,6 +596,7 @@ struct VexParts : Vex {
             m.placement.SetIdentity();
     }
     void TearDown() override {
+        solidInfo.enabled = false;
         ride.model = nullptr;
         for (w6ctest::RecPylon* p : idolPylons)
             if (p) p->model = nullptr;
@@ -610,9 +625,10 @@ struct VexParts : Vex {
 
 // The fist test: the target's body (50 above its feet); an intact idol pylon only on an upward
 // punch, before the target (shattered, sound 508, its idol started, ten flashes of the field); a
-// broken pylon is passed over; the floor is solid; the open air is nothing.
+// broken pylon is passed over; the floor and a wall are solid; the walkway ("STAGE", found
+// while the level's names exist) and the open air are nothing.
 TEST_F(VexParts, PunchTestCollideTable) {
-    enum Put { kAir, kTarget, kPylon, kPylonAndTarget, kBrokenPylon, kFloor };
+    enum Put { kAir, kTarget, kPylon, kPylonAndTarget, kBrokenPylon, kFloor, kWall, kWalkway };
     struct Case {
         const char* what;
         Put put;
@@ -626,6 +642,8 @@ TEST_F(VexParts, PunchTestCollideTable) {
         {"an intact pylon, down", kPylon, false, Vexobot::kPunchNothing},
         {"a broken pylon, up", kBrokenPylon, true, Vexobot::kPunchNothing},
         {"the floor", kFloor, false, Vexobot::kPunchSolid},
+        {"a wall", kWall, false, Vexobot::kPunchSolid},
+        {"the walkway", kWalkway, false, Vexobot::kPunchNothing},
         {"the air", kAir, true, Vexobot::kPunchNothing},
     };
     for (const Case& c : cases) {
@@ -639,6 +657,9 @@ TEST_F(VexParts, PunchTestCollideTable) {
         if (c.put == kPylon || c.put == kPylonAndTarget || c.put == kBrokenPylon)
             pylonBodies[1].placement.SetTranslation(fist - OrnVector3(100, 180, 0));
         if (c.put == kBrokenPylon) idolPylons[1]->shatterState = kShatterGone;
+        solidInfo.enabled = false;
+        if (c.put == kWall) SolidAt(fist, crates[0]);
+        if (c.put == kWalkway) SolidAt(fist, walkway);
         ClearAll();
         ProgressFakes::sounds().clear();
         vex->flashCount = 0;
@@ -659,7 +680,7 @@ TEST_F(VexParts, PunchTestCollideTable) {
 // what the fist met (the hurt clip after the floor, the shock after a pylon); the hero hurt
 // when the fist meets the target; then the next entry.
 TEST_F(VexParts, PunchChain) {
-    enum Put { kAir, kTarget, kPylon };
+    enum Put { kAir, kTarget, kPylon, kWall, kWalkway };
     struct Case {
         const char* what;
         float rideUp; // the ride's height over the boss
@@ -674,6 +695,8 @@ TEST_F(VexParts, PunchChain) {
         {"level, the floor", 0, kAir, -80, false, &VexobotAnims::punchDownHurt},
         {"up, a pylon", 100, kPylon, 0, true, &VexobotAnims::punchUpShock2},
         {"level, the target", 0, kTarget, 0, false, &VexobotAnims::punchDownGood},
+        {"level, a wall", 0, kWall, 0, false, &VexobotAnims::punchDownHurt},
+        {"level, the walkway", 0, kWalkway, 0, false, &VexobotAnims::punchDownGood},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -694,6 +717,9 @@ TEST_F(VexParts, PunchChain) {
         if (c.put == kTarget) RideAt(Fist() - OrnVector3(0, 50, 0));
         if (c.put == kPylon)
             pylonBodies[0].placement.SetTranslation(Fist() - OrnVector3(0, 180, 0));
+        solidInfo.enabled = false;
+        if (c.put == kWall) SolidAt(Fist(), crates[0]);
+        if (c.put == kWalkway) SolidAt(Fist(), walkway);
         Sub();
         ASSERT_TRUE(Plays(c.up ? A().punchUp : A().punchDown));
         vex->matrix->SetRotationToNone();

@@ -4,7 +4,8 @@
 // idol round's platforms and boxes, the health pickups, the companion override), each one
 // noting the messages it gets and its enabling, and answering the lever question as set; a
 // fake ride; the boss as a recording prop or the real one, made on a bare model from a script
-// with all of its clips. Names are registered with the scene's resolver as a level does.
+// with all of its clips. Names are registered with the scene's resolver as a level does, and
+// released once the controller (the last of them) has resolved, as the level does.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -125,6 +126,7 @@ struct W6CTest : bosstest::BossTest {
     RecProp* vexoCogs[5];
     RecProp* healths[7];
     RecProp* override_;
+    RecProp* walkway;        // "STAGE"
     RecProp* boss = nullptr; // the recording boss, unless the real one is made
     FakeRide ride;
     // Made (Init) only by MakeController; until then its fields hold whatever the memory did,
@@ -233,6 +235,7 @@ struct W6CTest : bosstest::BossTest {
         for (int i = 0; i < 7; i++)
             healths[i] = Named("Health%d", i);
         override_ = Named("RuskoOverride");
+        walkway = Named("STAGE");
         OrnSceneManager::PropResolver_Add(&ride, "DorvinBot");
         if (realBoss)
             MakeVexobot(Lists());
@@ -252,6 +255,8 @@ struct W6CTest : bosstest::BossTest {
         controller.LoadDone();
         controller.Resolve();
         if (vex) vex->controller = &controller;
+        // Every prop has resolved: the level lets the names go.
+        OrnSceneManager::PropResolver_Deinit();
     }
     void Frame(float dt = 1.0f / 60.0f) {
         gUpdateTimeDelta = dt;

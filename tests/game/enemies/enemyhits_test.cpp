@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "engine/scene/scenemanager.h"
@@ -339,6 +340,71 @@ TEST_F(EnemyTest, DeathLoopFollowsTheEntryAndRestartKeepsDeath) {
     EXPECT_EQ(enemy->deathTimer, -1.0f);
     EXPECT_EQ(enemy->GetState(), kEnemyDeath) << "until a state change is asked";
     EXPECT_TRUE(enemy->IsDead());
+}
+
+// One shot, one hit: the warp ball's two tests in a frame (its sphere, then its path) and the
+// gust's test with the hit that follows the claim reach the enemy as one hit, with one reaction
+// and one reply line, the later ones answered with the first reply. The next frame, or another
+// shot in the same frame, is a hit again.
+TEST_F(EnemyTest, OneShotsTestsAndHitInAFrameAreOneHit) {
+    OrnVector3 centre(0.0f, 50.0f, 0.0f), from(-200.0f, 50.0f, 0.0f), to(200.0f, 50.0f, 0.0f);
+    const char shots[2] = {}; // their addresses stand for two shots
+    const void* shotA = &shots[0];
+    const void* shotB = &shots[1];
+    const auto test = [&](int kind, const void* source, bool segment, GameCollisionResult* rec) {
+        Message_ProjectileCollisionTest m;
+        m.id = kMsgProjectileCollisionTest;
+        m.projectileKind = kind;
+        m.start = segment ? &from : &centre;
+        m.end = segment ? &to : nullptr;
+        m.radius = segment ? 0.0f : 60.0f;
+        m.velocity = OrnVector3(1000.0f, 0.0f, 0.0f);
+        m.result = rec;
+        m.source = source;
+        enemy->Message(&m);
+        EXPECT_EQ(rec->owner, enemy);
+        return m.handled;
+    };
+    const auto lines = [](const std::string& out, int kind) {
+        const std::string line = "enemy: hit kind " + std::to_string(kind) + " reply 3\n";
+        int n = 0;
+        for (size_t at = out.find(line); at != std::string::npos; at = out.find(line, at + 1))
+            n++;
+        return n;
+    };
+
+    // The gust: its sphere test, then the hit on the prop the test named.
+    Make(OrnVector3(0.0f, 0.0f, 0.0f));
+    enemy->trace.on = true;
+    testing::internal::CaptureStdout();
+    GameCollisionResult record{};
+    EXPECT_EQ(test(kProjectileWind, shotA, false, &record), kProjectileAbsorbed);
+    Message_ProjectileCollision hit;
+    hit.id = kMsgProjectileCollision;
+    hit.projectileKind = kProjectileWind;
+    hit.velocity = OrnVector3(1000.0f, 0.0f, 0.0f);
+    hit.result = &record;
+    enemy->Message(&hit);
+    EXPECT_EQ(hit.handled, kProjectileAbsorbed);
+    EXPECT_FLOAT_EQ(enemy->movement.vel.x, 25.0f) << "pushed once";
+    EXPECT_EQ(lines(testing::internal::GetCapturedStdout(), kProjectileWind), 1);
+
+    // The warp ball: its sphere, then its path, in one frame; another ball; the next frame.
+    Make(OrnVector3(0.0f, 0.0f, 0.0f));
+    enemy->trace.on = true;
+    testing::internal::CaptureStdout();
+    GameCollisionResult sphere{}, path{}, other{}, next{};
+    EXPECT_EQ(test(kProjectileWarpBall, shotA, false, &sphere), kProjectileAbsorbed);
+    EXPECT_EQ(test(kProjectileWarpBall, shotA, true, &path), kProjectileAbsorbed);
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(lines(out, kProjectileWarpBall), 1) << out;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(test(kProjectileWarpBall, shotB, true, &other), kProjectileAbsorbed);
+    enemy->Update();
+    centre = enemy->GetPosition() + OrnVector3(0.0f, 50.0f, 0.0f);
+    EXPECT_EQ(test(kProjectileWarpBall, shotA, false, &next), kProjectileAbsorbed);
+    out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(lines(out, kProjectileWarpBall), 2) << out;
 }
 
 // ---- the hero's contact test ----

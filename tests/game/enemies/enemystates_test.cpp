@@ -289,6 +289,21 @@ TEST_F(EnemyTransitions, StandDown) {
                  c.toTarget = c.homeToTarget = kNear;
                  c.next = kEnemyAlert;
              }),
+        // Attack and Alert wait for the animation's end; the walk home does not.
+        With("near and inside home, animation playing",
+             [](Case& c) { c.toTarget = c.homeToTarget = kNear; }),
+        With("near, not attackable, animation playing",
+             [](Case& c) {
+                 c.attackable = false;
+                 c.toTarget = c.homeToTarget = kNear;
+             }),
+        With("home reached, animation playing, target near",
+             [](Case& c) {
+                 c.attackable = false;
+                 c.toTarget = c.homeToTarget = kNear;
+                 c.toMoveTarget = 2499.0f;
+                 c.next = kEnemyIdle;
+             }),
         With("home reached",
              [](Case& c) {
                  c.toMoveTarget = 2499.0f;

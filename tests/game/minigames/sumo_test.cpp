@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 #include <string>
 #include <vector>
@@ -455,6 +456,42 @@ TEST_F(SumoTest, TheThrowAndWhatItGivesBack) {
     EXPECT_FLOAT_EQ(wrestler.movement.drag, 0.7f);
     EXPECT_EQ(wrestler.movement.motionFlags, u32(kMotionSmoothYaw | kMotionTurnToMotion));
     EXPECT_VECTOR_EQ(wrestler.movement.vel, OrnVector3(0, 0, 0));
+}
+
+// After the lost bout's cutscene (88) the hero stands at the bout's place facing the way he
+// faced, the camera restarted 500 behind him and 200 above the place; the fighter is back at
+// its start.
+TEST_F(SumoTest, AfterTheLossTheHeroStandsAtTheBoutsPlace) {
+    struct RestartingCamera : ListeningCamera {
+        std::vector<OrnVector3> restarts;
+        void Restart(const OrnVector3& at) override { restarts.push_back(at); }
+    } camera;
+    LoadRing();
+    gb.camera = &camera;
+    // What the warp reads of him: his states (it stands him idle), no special model, the
+    // camera fed by him.
+    wrestler.fsm.Init(dorvinStates, kDorvinNone, &wrestler);
+    wrestler.specialModel = false;
+    wrestler.controllingRusko = wrestler.duplicateActive = 0;
+    for (float yaw : {0.0f, 1.5707964f, -2.5f}) {
+        SCOPED_TRACE(yaw);
+        camera.restarts.clear();
+        wrestler.movement.pos = OrnVector3(50, 0, -40);
+        wrestler.movement.rot.y = yaw;
+        wrestler.own.SetRotationPYR(OrnVector3(0, yaw, 0));
+        fighter->movement.pos = OrnVector3(0, 0, 200);
+        OrnMessage ended{kMsgMiniGameLoseEnded};
+        bout->Message(&ended);
+        EXPECT_VECTOR_EQ(wrestler.movement.pos, OrnVector3(300, 0, 0));
+        EXPECT_FLOAT_EQ(wrestler.movement.rot.y, yaw);
+        ASSERT_EQ(camera.restarts.size(), 1u);
+        const OrnVector3 behind(-std::sin(yaw), 0.0f, std::cos(yaw));
+        EXPECT_NEAR(camera.restarts[0].x, 300.0f + 500.0f * behind.x, 1e-3f);
+        EXPECT_NEAR(camera.restarts[0].y, 200.0f, 1e-3f);
+        EXPECT_NEAR(camera.restarts[0].z, 500.0f * behind.z, 1e-3f);
+        EXPECT_VECTOR_EQ(fighter->movement.pos, OrnVector3(0, 0, -100));
+    }
+    gb.camera = nullptr;
 }
 
 // Set-up puts the hero 60 along world Z from the fighter, facing it; every clip with a hero

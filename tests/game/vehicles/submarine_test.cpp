@@ -289,6 +289,67 @@ TEST_F(SubmarineTest, ExplodeCountsDownAndRestarts) {
     }
 }
 
+// Message 8 while the invincibility switch is on does nothing: no explosion, no sound, no
+// countdown.
+TEST_F(SubmarineTest, MessageEightWhileInvincibleDoesNothing) {
+    ProgressFakes::Start();
+    ProgressFakes::scripted = true;
+    gb.gameStateData.SetDorvinCurrentLives(5);
+    Submarine* s = Driving();
+    gb.invincible = true;
+    Bare(s, kMsgSubKill);
+    gb.invincible = false;
+    EXPECT_FALSE(s->dead);
+    EXPECT_FALSE(s->exploding);
+    EXPECT_EQ(s->deathTimer, 0.0f);
+    for (const ProgressFakes::SoundCall& call : ProgressFakes::sounds())
+        EXPECT_NE(call.event, 293);
+    EXPECT_EQ(gb.gameStateData.GetDorvinCurrentLives(), 5);
+    Frames(s, 1);
+    EXPECT_EQ(s->fsm.GetState(), kSubDriving);
+}
+
+// The crush: the hull's own sphere inside the collision of a moving iceberg takes the hero's
+// health in the update; inside a rock of another type, or clear of it, it does not. Each case
+// stands 5000 along x from the last.
+TEST_F(SubmarineTest, AMovingIcebergOverTheHullCrushesIt) {
+    struct Case {
+        const char* what;
+        const char* type;
+        float apart; // the iceberg's distance from the hull's centre
+        int health;
+    } cases[] = {{"in another rock", "ROCK_ICEBERG", 0.0f, 3},
+                 {"clear of a moving iceberg", kSubmarineIcebergType, 1000.0f, 3},
+                 {"in a moving iceberg", kSubmarineIcebergType, 0.0f, 0}};
+    const int n = int(sizeof cases / sizeof cases[0]);
+    Submarine* s = Driving();
+    std::vector<IceBergCrusher*> bergs;
+    std::vector<OrnCollisionInfo> infos(n);
+    std::vector<OrnVector3> places(n);
+    for (int i = 0; i < n; i++) {
+        bergs.push_back(Boat<IceBergCrusher>("CLS_IceBergCrusher", "pos = 0, 0, 0\n"));
+        bergs[i]->descriptor->name = const_cast<char*>(cases[i].type);
+        infos[i] = OrnCollisionInfo{0, true, bergs[i], nullptr};
+        places[i] = OrnVector3(5000.0f * float(i) + cases[i].apart, 0, 0);
+        mgr.AddSphere(&places[i], 60.0f, 0, OrnVector4(1, 1, 1, 1), ORN_COLLISION_DYNAMIC,
+                      &infos[i], 0);
+    }
+    mgr.Update();
+    for (int i = 0; i < n; i++) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.what);
+        gb.gameStateData.SetDorvinCurrentHealth(3);
+        s->movement.pos = OrnVector3(5000.0f * float(i), 0, 0);
+        s->movement.vel = OrnVector3(0, 0, 0);
+        Frames(s, 1);
+        EXPECT_EQ(gb.gameStateData.GetDorvinCurrentHealth(), c.health);
+    }
+    for (int i = 0; i < n; i++) {
+        infos[i].enabled = false;
+        bergs[i]->descriptor->name = nullptr;
+    }
+}
+
 // Full stick: the yaw rate settles near 2 radians per second and the roll is a quarter of it;
 // full thrust settles near 1152 units per second and never passes 2000.
 TEST_F(SubmarineTest, StickAndThrustSettle) {

@@ -103,24 +103,32 @@ TEST_F(CrateTest, EachSubtypeBreaksOnlyForItsGadgetsAndBouncesTheRest) {
     }
 }
 
+// The sphere form claims within reach for a shot going on past the aim point; the segment form
+// (the light beam, from its head back to the gun) claims when the segment crosses the reach,
+// however far the gun is.
 TEST_F(CrateTest, TheCollisionTestClaimsOnceWithinReachForAShotGoingOnPastTheAimPoint) {
     // Shots of radius 10: the reach is 12.5 from the aim point (0, 2.5, 0).
+    const OrnVector3 none(0, 0, 0);
     const struct {
         const char* what;
         OrnVector3 centre;
-        bool segment; // the centre is the segment's end
+        bool segment; // from `from` to the centre
+        OrnVector3 from;
         OrnVector3 motion;
         int kind;
         bool claimed;
         int reply;
     } cases[] = {
-        {"past the aim point, going on", {5, 2.5f, 0}, false, {100, 0, 0}, 0, true, 3},
-        {"the segment's end counts", {5, 2.5f, 0}, true, {100, 0, 0}, 0, true, 3},
-        {"a shot it bounces", {0, 2.5f, 5}, false, {0, 0, 100}, kProjectileGum, true, 1},
-        {"still coming towards it", {5, 2.5f, 0}, false, {-100, 0, 0}, 0, false, 2},
-        {"across it", {5, 2.5f, 0}, false, {0, 0, 100}, 0, false, 2},
-        {"just within reach", {12.4f, 2.5f, 0}, false, {100, 0, 0}, 0, true, 3},
-        {"at the reach", {12.5f, 2.5f, 0}, false, {100, 0, 0}, 0, false, 2},
+        {"past the aim point, going on", {5, 2.5f, 0}, false, none, {100, 0, 0}, 0, true, 3},
+        {"a segment through it", {5, 2.5f, 0}, true, {-50, 2.5f, 0}, {100, 0, 0}, 0, true, 3},
+        {"a beam from afar", {-600, 2.5f, 0}, true, {40, 2.5f, 0}, {100, 0, 0}, 0, true, 3},
+        {"a beam beside it", {-600, 2.5f, 13}, true, {40, 2.5f, 13}, {100, 0, 0}, 0, false, 2},
+        {"a beam short of it", {-600, 2.5f, 0}, true, {-13, 2.5f, 0}, {100, 0, 0}, 0, false, 2},
+        {"a shot it bounces", {0, 2.5f, 5}, false, none, {0, 0, 100}, kProjectileGum, true, 1},
+        {"still coming towards it", {5, 2.5f, 0}, false, none, {-100, 0, 0}, 0, false, 2},
+        {"across it", {5, 2.5f, 0}, false, none, {0, 0, 100}, 0, false, 2},
+        {"just within reach", {12.4f, 2.5f, 0}, false, none, {100, 0, 0}, 0, true, 3},
+        {"at the reach", {12.5f, 2.5f, 0}, false, none, {100, 0, 0}, 0, false, 2},
     };
     std::string level = kPost;
     for (size_t i = 0; i < std::size(cases); i++)
@@ -132,7 +140,7 @@ TEST_F(CrateTest, TheCollisionTestClaimsOnceWithinReachForAShotGoingOnPastTheAim
         Crate* crate = PropAs<Crate>(int(i + 1));
         ASSERT_NE(crate, nullptr);
         Inbox().clear();
-        OrnVector3 start = c.segment ? OrnVector3(-50, 2.5f, 0) : c.centre;
+        OrnVector3 start = c.segment ? c.from : c.centre;
         OrnVector3 end = c.centre;
         GameCollisionResult result{};
         Message_ProjectileCollisionTest test;

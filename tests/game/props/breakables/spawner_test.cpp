@@ -214,11 +214,12 @@ namespace {
 class TestPooled : public OrnProp {
   public:
     bool inPlay;
+    bool lingers; // told to die, it stays in play until the test frees it (a fall)
     int released, killed;
     OrnProp* spawner;
     void Init() override {
         OrnProp::Init();
-        inPlay = false;
+        inPlay = lingers = false;
         released = killed = 0;
         spawner = nullptr;
     }
@@ -232,7 +233,7 @@ class TestPooled : public OrnProp {
             Enable();
         } else if (m->id == kMsgKillSpawn) {
             if (inPlay) killed++;
-            inPlay = false;
+            if (!lingers) inPlay = false;
         }
     }
 };
@@ -743,6 +744,31 @@ TEST_F(SpawnerTest, TheTraceLineFollowsStateAndCounts) {
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "spawner: Box state 0 out 0 pool 0\n"
                                                       "spawner: Box state 1 out 1 pool 1\n"
                                                       "spawner: Box state 1 out 2 pool 2\n"
+                                                      "spawner: Box state 0 out 0 pool 0\n");
+}
+
+// The trace counts its released props as the pool does: those told to die count until the
+// pool has them back (a figure falls over first).
+TEST_F(SpawnerTest, TheTraceCountsItsPropsUntilThePoolHasThemBack) {
+    StartSpawners();
+    Load("[Box]\n{\nID = 1\npos = 0, 0, 0\nhitpoints = 3\nspawns = 2\nspawnDelay = 0.5\n"
+         "alertRange = 500\n}\n");
+    SpawnerProp* s = PropAs<SpawnerProp>(1);
+    ASSERT_TRUE(s && walker);
+    for (TestPooled* p : Pool(s))
+        p->lingers = true;
+    s->spawnTrace.Reset(true);
+    testing::internal::CaptureStdout();
+    walker->MoveTo(100.0f);
+    Run({s}, 20);
+    walker->MoveTo(900.0f);
+    Run({s}, 3);
+    for (TestPooled* p : Pool(s))
+        p->inPlay = false;
+    Run({s}, 1);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "spawner: Box state 1 out 1 pool 1\n"
+                                                      "spawner: Box state 1 out 2 pool 2\n"
+                                                      "spawner: Box state 0 out 2 pool 2\n"
                                                       "spawner: Box state 0 out 0 pool 0\n");
 }
 

@@ -2,6 +2,10 @@
 // sweep and its hero test, the beams' colour, range and ground effects.
 #include "game/props/hazards/laserturret.h"
 
+#include <cstring>
+
+#include "engine/core/ini.h"
+
 #include "tests/game/props/laserfixture.h"
 
 namespace {
@@ -66,6 +70,29 @@ TEST_F(LaserTurretTest, PathsFromTheWaypointLists) {
     }
     EXPECT_NE(loadPrinted.find("\"waypoints5\" is not read"), std::string::npos) << loadPrinted;
     EXPECT_EQ(block->Descriptor()->classMask, 6u);
+}
+
+// A line it reads is answered as read, "rot" among them (the angles kept); another is left to
+// the caller.
+TEST_F(LaserTurretTest, TheLinesItReadsAreAnsweredRead) {
+    LaserTurret* head = Turret("Head", "pos = 0, 0, 0\n" + kSweep);
+    ASSERT_NE(head, nullptr);
+    const struct {
+        const char* line;
+        bool read;
+    } cases[] = {
+        {"rot = 0, 1.5, 0\n", true},
+        {"PathTimeToComplete = 2\n", true},
+        {"nonsense = 1\n", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        OrnIni ini{};
+        ini.ParseData(c.line, int(strlen(c.line)), 0);
+        EXPECT_EQ(head->LoadLine(ini.GetFirstLine()), c.read);
+        ini.Deinit();
+    }
+    EXPECT_FLOAT_EQ(head->rotation.y, 1.5f);
 }
 
 // Resolve starts in Move with a path, in Idle without, in Off when "LaserActive" is 0;

@@ -4,10 +4,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "engine/core/globals.h"
 #include "engine/core/heap.h"
+#include "engine/core/math/nyxmath.h"
+#include "engine/core/math/spline.h"
+#include "engine/fx/animscript.h"
+#include "engine/fx/fxmem.h"
 #include "engine/input/nyxinput.h"
 #include "engine/input/rumble.h"
 #include "engine/render/material.h"
@@ -255,7 +260,9 @@ const char* const kPlatformTypes =
     "[Float]\nalias = CLS_Platform\nType = global\nmaxTilt = 0\nsubtype = 1\n"
     "[Raft]\nalias = CLS_Platform\nType = global\nmaxTilt = 0\nsubtype = 2\n"
     "[Odd]\nalias = CLS_Platform\nType = global\nsubtype = 9\ntiltSpeed = 3\n"
-    "[Log]\nalias = CLS_PlatformSharePath\nType = global\n";
+    "[Log]\nalias = CLS_PlatformSharePath\nType = global\n"
+    "[Elevator]\nalias = CLS_Platform\nType = global\nmaxTilt = 0\n"
+    "StopWhenCollideWithDorvin = 1\n";
 
 class PlatformTest : public TriggerTest {
   protected:
@@ -297,6 +304,11 @@ class PlatformTest : public TriggerTest {
         gb.playerControlEnabled = true;
         gb.hero = &hero;
         armed = true;
+    }
+    // The hero stand-in at a point (his matrix, where the platforms read him).
+    void HeroAt(const OrnVector3& at) {
+        hero.movement.pos = at;
+        hero.own.SetTranslation(at);
     }
     void DisarmHero() {
         if (!armed) return;
@@ -661,6 +673,213 @@ TEST_F(PlatformTest, PausesStopsAndRiddenPlatformsOnTheWay) {
         ridden->Update();
     EXPECT_EQ(ridden->state, kPlatformIdle);
     EXPECT_NEAR(ridden->movement.pos.x, 0.0f, 6.0f) << "back at the start";
+}
+
+// A circling platform and a shared-path log face the way they travel: the forward of their
+// matrix (its -z) lies along the step they have just taken, all the way round.
+TEST_F(PlatformTest, CirclingAndSharedPathPlatformsFaceTheirTravel) {
+    Load("[Lift]\n{\nID = 1\npos = 0, 0, 0\ncreatecircle = 1\ncircleradius = 3\nspeed = 1\n"
+         "movingatstart = 1\n[-]\nID = 2\npos = 0, 0, 0\ncreatecircle = 1\ncircleradius = 3\n"
+         "speed = 1\nmovingatstart = 1\ncircleclockwise = 0\n}\n"
+         "[Log]\n{\nID = 3\npos = 0, 0, 0\nspeed = 30\nwaypoints\n{\n"
+         "waypoint = 1000, 0, 0\nwaypoint = 1000, 0, 1000\nwaypoint = 0, 0, 1000\n}\n}\n");
+    for (int id : {1, 2, 3}) {
+        SCOPED_TRACE(id);
+        OrnProp* p = PropAs<OrnProp>(id);
+        ASSERT_NE(p, nullptr);
+        // Two seconds to turn onto the path, then ten seconds along it.
+        for (int i = 0; i < 60; i++)
+            p->Update();
+        int checked = 0;
+        float worst = 1.0f;
+        for (int i = 0; i < 300; i++) {
+            const OrnVector3 before = At(p);
+            p->Update();
+            OrnVector3 step = At(p) - before;
+            step.y = 0.0f;
+            OrnVector3 forward = NyxMath_GetDirection(p->matrix);
+            forward.y = 0.0f;
+            if (step.MagnitudeSquared() < 1e-4f) continue;
+            const float along = Dot(step, forward) /
+                                std::sqrt(step.MagnitudeSquared() * forward.MagnitudeSquared());
+            worst = std::min(worst, along);
+            checked++;
+        }
+        EXPECT_EQ(checked, 300);
+        EXPECT_GT(worst, 0.98f) << "the cosine between heading and travel";
+    }
+}
+
+// The elevator stop: the platform holds while the hero is within 200 of it in x and in z and
+// no more than 200 below it (its own height counts), and moves on otherwise.
+TEST_F(PlatformTest, AnElevatorHoldsOnlyWhileTheHeroIsUnderIt) {
+    Load("[Elevator]\n{\nID = 1\npos = 0, 500, 0\nloop = 0\nspeed = 45\nwaypoints\n{\n"
+         "waypoint = 0, 500, 0\nwaypoint = 0, 1500, 0\n}\n}\n");
+    Platform* p = PropAs<Platform>(1);
+    ASSERT_NE(p, nullptr);
+    ArmHero(-1, 0.0f);
+    struct Case {
+        const char* what;
+        OrnVector3 hero; // from the platform
+        bool holds;
+    } cases[] = {
+        {"just under it", {0, -1, 0}, true},        {"200 below", {0, -200, 0}, true},
+        {"201 below", {0, -201, 0}, false},         {"level with it", {0, 0, 0}, true},
+        {"just above", {0, 1, 0}, false},           {"200 aside in x", {200, -100, 0}, true},
+        {"201 aside in x", {-201, -100, 0}, false}, {"200 aside in z", {0, -100, -200}, true},
+        {"201 aside in z", {0, -100, 201}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        p->Restart();
+        HeroAt(OrnVector3(5000, 0, 0));
+        Bare(p, kMsgPlatformStart);
+        for (int i = 0; i < 10; i++)
+            p->Update();
+        const OrnVector3 at = p->movement.pos;
+        ASSERT_GT(at.y, 500.0f) << "on its way up";
+        HeroAt(at + c.hero);
+        p->Update();
+        EXPECT_EQ(p->movement.pos.y == at.y, c.holds) << p->movement.pos.y - at.y;
+        EXPECT_EQ(p->state, kPlatformMoving);
+    }
+}
+
+// The lift's animation runs with the platform: its speed is a fifth of the path's speed, forward
+// on the way up, backward while the waypoint it heads for is the first listed one.
+TEST_F(PlatformTest, TheLiftAnimationRunsWithThePlatform) {
+    Load("[Lift]\n{\nID = 1\npos = 0, 0, 0\nloop = 0\nspeed = 45\n"
+         "MoveOnlyWhenRiderAttached = 1\nwaypoints\n{\nwaypoint = 0, 0, 0\n"
+         "waypoint = 0, 1000, 0\n}\n}\n");
+    Platform* p = PropAs<Platform>(1);
+    ASSERT_NE(p, nullptr);
+    const char* text = "anim forward\n0-10\ncycle loop\n";
+    int size = 0;
+    OrnAnimScriptTemplate tpl{};
+    tpl.data = OrnAnimScript_Parse(text, int(strlen(text)), "lift.bad", &size);
+    ASSERT_NE(tpl.data, nullptr);
+    tpl.refCount = 1 << 20;
+    OrnAnimScript script;
+    script.scriptTemplate = &tpl;
+    OrnAnim* forward = script.GetAnim("forward");
+    ASSERT_NE(forward, nullptr);
+    script.SetAnim(forward, 0.0f, 0.0f, 0);
+    p->animScript = &script;
+    p->Descriptor()->forward = forward;
+    // The path's speed in units per whole path (the step turns it into units per second).
+    const auto pathSpeed = [&](float moved) { return moved / (p->steps[0] * gUpdateTimeDelta); };
+    RecordingRider rider;
+    rider.answers = false;
+    Send(p, kMsgPlatformAttach, &rider);
+    int up = 0;
+    for (int i = 0; i < 30 * 5; i++) {
+        const float before = p->movement.pos.y;
+        p->Update();
+        const float moved = p->movement.pos.y - before;
+        if (p->movement.pos.y < 10.0f || moved < 1.0f) continue;
+        EXPECT_NEAR(script.speed, 0.2f * pathSpeed(moved), 0.004f * pathSpeed(moved))
+            << "at " << p->movement.pos.y;
+        up++;
+    }
+    EXPECT_GT(up, 100);
+    // Heading for the first listed waypoint: the same speed, backward.
+    p->waypoints.SetCurr(1);
+    const float before = p->movement.pos.y;
+    p->Update();
+    const float moved = p->movement.pos.y - before;
+    ASSERT_GT(moved, 1.0f);
+    EXPECT_NEAR(script.speed, -0.2f * pathSpeed(moved), 0.004f * pathSpeed(moved));
+    p->animScript = nullptr;
+    p->Descriptor()->forward = nullptr;
+    Fx_Free(tpl.data);
+}
+
+// Message 127 puts the platform at the lowest of 41 samples of its path and idles it; of
+// samples equally low the last wins.
+TEST_F(PlatformTest, TheLowestPointIsTheLowestSampleAndTheLastOfATie) {
+    Load("[Lift]\n{\nID = 1\npos = 0, 300, 0\nspeed = 45\nwaypoints\n{\n"
+         "waypoint = 300, 250, 0\nwaypoint = 600, 40, 300\nwaypoint = 300, 400, 600\n}\n"
+         "[-]\nID = 2\npos = 0, 0, 0\nspeed = 45\nwaypoints\n{\nwaypoint = 300, 0, 0\n"
+         "waypoint = 300, 0, 300\n}\n}\n");
+    for (int id : {1, 2}) {
+        SCOPED_TRACE(id);
+        Platform* p = PropAs<Platform>(id);
+        ASSERT_NE(p, nullptr);
+        Bare(p, kMsgPlatformStart);
+        for (int i = 0; i < 5; i++)
+            p->Update();
+        Bare(p, kMsgPlatformFindLowestPoint);
+        EXPECT_EQ(p->state, kPlatformIdle);
+        const float k = p->pathT / 0.025f;
+        EXPECT_NEAR(k, std::round(k), 1e-3f) << "a sample";
+        float inverse;
+        const OrnVector3 there =
+            p->paths[0].GetMeasure(p->pathT, &NyxSpline_PositionMixer, &inverse);
+        EXPECT_EQ(At(p).y, there.y);
+        EXPECT_EQ(p->movement.pos.y, there.y);
+        for (int i = 0; i <= 40; i++) {
+            const float t = 0.025f * float(i);
+            const float y = p->paths[0].GetMeasure(t, &NyxSpline_PositionMixer, &inverse).y;
+            if (t < p->pathT) {
+                EXPECT_GE(y, there.y) << t;
+            }
+            if (t > p->pathT) {
+                EXPECT_GT(y, there.y) << t;
+            }
+        }
+    }
+    EXPECT_FLOAT_EQ(PropAs<Platform>(2)->pathT, 1.0f) << "a flat path: the last sample";
+}
+
+// The cage ("DomeCollision"): solid while the moving platform carries a rider and the hero is no
+// more than 120 above it; open again on a pause or a stop; a pause ends only with the hero clear
+// of it, and leaves it open.
+TEST_F(PlatformTest, TheCageHoldsTheHeroWhileTheLiftCarriesHim) {
+    Load("[Lift]\n{\nID = 1\npos = 0, 0, 0\nloop = 0\nspeed = 12\nDomeCollision = 1\n"
+         "pauseAtWaypointTime = 0.5\nwaypoints\n{\nwaypoint = 0, 0, 0\n"
+         "waypoint = 0, 300, 0\nwaypoint = 0, 600, 0\n}\n}\n");
+    Platform* p = PropAs<Platform>(1);
+    ASSERT_NE(p, nullptr);
+    ASSERT_TRUE(p->domeCollision);
+    ArmHero(-1, 0.0f);
+    bool& cage = p->holderCollisionInfo.enabled;
+    Bare(p, kMsgPlatformStart);
+    // Clear of the first waypoints' pauses.
+    for (int i = 0; i < 30 * 5 && !(p->state == kPlatformMoving && p->movement.pos.y > 20.0f); i++)
+        p->Update();
+    ASSERT_EQ(p->state, kPlatformMoving);
+    cage = false;
+    HeroAt(p->movement.pos + OrnVector3(0, 50, 0));
+    p->Update();
+    EXPECT_FALSE(cage) << "no rider";
+    RecordingRider rider;
+    rider.answers = false;
+    Send(p, kMsgPlatformAttach, &rider);
+    struct Case {
+        float heroUp;
+        bool solid;
+    } cases[] = {{50, true}, {120, true}, {121, false}, {0, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.heroUp);
+        HeroAt(p->movement.pos + OrnVector3(0, c.heroUp, 0));
+        p->Update();
+        ASSERT_EQ(p->state, kPlatformMoving);
+        EXPECT_EQ(cage, c.solid);
+    }
+    // Carried on to the next waypoint's pause: the cage opens, and the pause ends with the hero
+    // clear, the cage open again.
+    for (int i = 0; i < 30 * 10 && p->state == kPlatformMoving; i++) {
+        HeroAt(p->movement.pos);
+        p->Update();
+    }
+    ASSERT_EQ(p->state, kPlatformPaused);
+    EXPECT_FALSE(cage);
+    for (int i = 0; i < 30 && p->state == kPlatformPaused; i++)
+        p->Update();
+    EXPECT_EQ(p->state, kPlatformMoving);
+    p->SetState(kPlatformIdle);
+    EXPECT_FALSE(cage);
+    Send(p, kMsgPlatformDetach, &rider);
 }
 
 // ---- the level-keyed rules ----
