@@ -58,10 +58,8 @@ struct Scene {
             for (int i = 0; i < kPerSystem; i++) {
                 OrnParticle* p = s.CreateParticle();
                 if (!p) break;
-                const float x = OrnRand_Float(-50, 50);
-                const float y = OrnRand_Float(-50, 50);
-                const float z = OrnRand_Float(20, 80);
-                p->position = OrnVector4(x, y, z, 1);
+                p->position = OrnVector4(OrnRand_Float(-50, 50), OrnRand_Float(-50, 50),
+                                         OrnRand_Float(20, 80), 1);
                 OrnParticleSystem::Data* d = OrnParticleSystem::DataOf(p);
                 d->velocity = OrnRand_Box(20.0f);
                 d->spin = OrnRand_Float(-3, 3);

@@ -116,11 +116,10 @@ struct Scene {
         wave.Update();
         bubbles.Update();
         Jet();
-        while (ripple.LiveCount() < kRipples) {
-            const float x = OrnRand_Float(&seed, -300, 300);
-            const float z = OrnRand_Float(&seed, -300, 300);
-            ripple.EmitRipple(OrnVector3(x, 5, z), 20.0f, 2.0f);
-        }
+        while (ripple.LiveCount() < kRipples)
+            ripple.EmitRipple(
+                OrnVector3(OrnRand_Float(&seed, -300, 300), 5, OrnRand_Float(&seed, -300, 300)),
+                20.0f, 2.0f);
         ripple.Update();
         for (int i = 0; i < kPulses; i++) {
             const float x = -500.0f + 10.0f * float(i);

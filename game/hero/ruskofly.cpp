@@ -131,9 +131,8 @@ void Rusko::EmitRocketFlames(const OrnVector3& p) {
         particle->position = OrnVector4(p.x, p.y, p.z, 1.0f);
         particle->angle = OrnRand_Float(-kPi, kPi);
         OrnParticleSystem::Data* data = OrnParticleSystem::DataOf(particle);
-        const float vx = OrnRand_Float(-10.0f, 10.0f);
-        const float vz = OrnRand_Float(-10.0f, 10.0f);
-        data->velocity = OrnVector3(vx, -40.0f, vz);
+        data->velocity =
+            OrnVector3(OrnRand_Float(-10.0f, 10.0f), -40.0f, OrnRand_Float(-10.0f, 10.0f));
         data->alphaScale = alpha < 1.0f ? alpha * 0.3f : alpha;
         data->spin = OrnRand_Float(-0.6283185f, 0.6283185f);
     }

@@ -555,10 +555,9 @@ void MiniGame3ARiverRace::Sparkle(int index, int count, const OrnVector3& colour
         p->size = size;
         if (OrnParticleSystem::Data* d = OrnParticleSystem::DataOf(p)) {
             d->sizeScale = size;
-            const float vx = OrnRand_Float(&viewSeed, 0.0f, 100.0f);
-            const float vy = OrnRand_Float(&viewSeed, 100.0f, 300.0f);
-            const float vz = OrnRand_Float(&viewSeed, 0.0f, 100.0f);
-            d->velocity = OrnVector3(vx, vy, vz);
+            d->velocity = OrnVector3(OrnRand_Float(&viewSeed, 0.0f, 100.0f),
+                                     OrnRand_Float(&viewSeed, 100.0f, 300.0f),
+                                     OrnRand_Float(&viewSeed, 0.0f, 100.0f));
             d->spin = 0.0f;
         }
     }

@@ -489,10 +489,10 @@ void GumGate::AfterStep(float) {
     LightParticleSystem* lights = gb.lightParticleSystem;
     OrnParticle* p = lights && matrix ? lights->CreateParticle() : nullptr;
     if (!p) return;
-    const float across = OrnRand_Float(&viewSeed, -kParticleAcross, kParticleAcross);
-    const float up = OrnRand_Float(&viewSeed, -kParticleUp, kParticleUp);
-    const OrnVector3 at = matrix->GetTranslation() + OrnVector3(0.0f, kParticleLift, 0.0f) +
-                          matrix->GetXAxis() * across + matrix->GetYAxis() * up;
+    const OrnVector3 at =
+        matrix->GetTranslation() + OrnVector3(0.0f, kParticleLift, 0.0f) +
+        matrix->GetXAxis() * OrnRand_Float(&viewSeed, -kParticleAcross, kParticleAcross) +
+        matrix->GetYAxis() * OrnRand_Float(&viewSeed, -kParticleUp, kParticleUp);
     p->position = OrnVector4(at.x, at.y, at.z, 1.0f);
     p->colour.x = OrnRand_Float(&viewSeed, 0.0f, 1.0f);
     p->colour.y = OrnRand_Float(&viewSeed, 0.0f, 1.0f);
