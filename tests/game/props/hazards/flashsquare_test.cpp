@@ -236,13 +236,19 @@ TEST_F(FlashSquareTest, NoTilesNothingDone) {
 TEST_F(FlashSquareTest, ALaserSwitchedOffBeforeItsOwnResolveStartsOff) {
     Start();
     PlaceHero(OrnVector3(0, 0, 0));
-    LoadLevel("[FlashSquareController]\n{\nID = 30, controller\nlaser1 = 40\n}\n"
-              "[LostHead]\n{\nID = 40, laser\npos = 0, 0, 0\n}\n",
+    LoadLevel("[LostHead]\n{\nID = 40, laser\npos = 0, 0, 0\n}\n"
+              "[FlashSquareController]\n{\nID = 30, controller\nlaser1 = 40\n}\n",
               std::string(kLaserTypes) +
                   "[LostHead]\nalias = CLS_LaserTurret\nModel = nosuchhead\nType = dynamic\n");
     LaserTurret* laser = PropAs<LaserTurret>(40);
     ASSERT_NE(laser, nullptr);
     EXPECT_EQ(laser->Descriptor()->ListKind(), kListGlobal);
+    // The controller resolves first: it stands before the laser in the global list.
+    const OrnPropList& global = OrnSceneManager::globalPropArray;
+    const OrnProp* first = global.head.listNext;
+    while (first != &global.head && first != laser && first != PropAs<FlashSquareController>(30))
+        first = first->listNext;
+    ASSERT_EQ(first, PropAs<FlashSquareController>(30));
     EXPECT_FALSE(laser->active);
     EXPECT_EQ(laser->stateMachine.GetState(), kLaserTurretOff);
     laser->Update();
