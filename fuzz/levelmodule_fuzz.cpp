@@ -1,6 +1,8 @@
-// The input is one of the level files the game's level module reads, chosen by its first byte
-// (the rest is the file), served in place of the disc's copy: 0 the demo level "w2a.lv3",
-// 1 "global.level", 2 "global.lv3", 3 "global.model". The level module then runs as the game
+// The input is one of the level files the game's level module reads, served in place of the
+// disc's copy, and the level it is read for; the first byte chooses both (the rest is the
+// file): byte % 4 the file (0 the level's own ".lv3", 1 "global.level", 2 "global.lv3",
+// 3 "global.model"), byte / 4 (modulo the level count) the level number, so that each level's
+// own classes meet their inputs. The level module then runs as the game
 // runs it: its start-up (the three global files), the level's creation in the loading
 // state's three steps ("global.level" parsed, resources, props), a few frames of its update
 // and draw steps with the level's camera, and its release as leaving play releases it (the
@@ -9,6 +11,7 @@
 // the demo level's models loaded. Afterwards the models, animations, sounds, audio memory and
 // heap must be as they were before the input, and no game global may point at a prop.
 #include <cstdint>
+#include <cstdio>
 
 #include "engine/fx/water.h"
 #include "engine/render/view.h"
@@ -21,15 +24,15 @@
 
 namespace {
 
-const char* const kFiles[] = {"w2a.lv3", "global.level", "global.lv3", "global.model"};
+const char* const kGlobalFiles[] = {"global.level", "global.lv3", "global.model"};
 
-void RunLevel() {
+void RunLevel(int level) {
     gb.sceneManager = ORN_NEW OrnSceneManager();
     if (!gb.sceneManager) return;
     OrnWater_SetSceneManager(gb.sceneManager);
     Game_RegisterClasses();
     Level::InitModule();
-    gLevel.Init(1);
+    gLevel.Init(level);
     gLevel.CreateNormalResources();
     gLevel.FinaliseResources();
     for (int frame = 0; frame < 3; frame++) {
@@ -64,11 +67,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         before = FuzzLevel_Count(heap);
     }
     if (size < 1 || size > (size_t(1) << 20)) return 0;
-    const char* file = kFiles[data[0] % 4];
+    const int level = (data[0] / 4) % kLevelCount;
+    char levelFile[16];
+    snprintf(levelFile, sizeof(levelFile), "%s.lv3", gLevelNames[level]);
+    const char* file = data[0] % 4 == 0 ? levelFile : kGlobalFiles[data[0] % 4 - 1];
     u8* top = heap->top;
     u8* mark = heap->Mark();
     Fuzz_ServeFile(file, data + 1, size - 1);
-    RunLevel();
+    RunLevel(level);
     Fuzz_ClearFiles(file);
     Fuzz_Require(FuzzLevel_Count(heap) == before, "a level left models, sounds or blocks behind");
     Fuzz_Require(!gb.hero && !gb.camera && !gb.companion && !gb.dropShadow,

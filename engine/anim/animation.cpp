@@ -306,7 +306,7 @@ void Animation::ReloadGuts() {
     int size = 0;
     u8* file = static_cast<u8*>(FileSys_Load(path, &size, nullptr, 0));
     if (!file) {
-        OSReport("Animation: %s not found\n", path);
+        FileSys_WarnMissing(path, "the animation has no key frames");
         return;
     }
     if (!d->CheckGuts(file, size, path)) {

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "console/os/os.h"
+
 NyxMCState NyxMemoryCard::state = NYXMC_IDLE;
 NyxMemoryCard* NyxMemoryCard::currentCard = nullptr;
 int NyxMemoryCard::numCardsPresent = 0;
@@ -235,6 +237,7 @@ void NyxMemoryCard::DeleteCorrupted_Init() {
 
 void NyxMemoryCard::DeleteCorrupted_Update(int status) {
     if (status == kOrnMemCardOk) {
+        OSReport("card: deleted the damaged save of slot %d on card %c\n", currentFile, 'A' + slot);
         files[currentFile].corrupt = 0;
         files[currentFile].exists = 0;
         return SetState(NYXMC_DELETE_CORRUPTED);

@@ -29,6 +29,12 @@ static ZfaTOC zfa[kFileSysMaxArchives];
 static int nmbrZfas = 0;
 static FileSysLoadInterceptHandler pLoadInterceptHandler = nullptr;
 static u16 fileOrderId = 1;
+
+// The missing files named since FileSys_ForgetMissing; past the table's end a name is
+// named again rather than lost.
+enum { kMissingNamesMax = 48, kMissingNameMax = 64 };
+static char missingNames[kMissingNamesMax][kMissingNameMax];
+static int missingCount = 0;
 static AsyncReg asyncReg;
 
 static int CompareEntry(const void* key, const void* element) {
@@ -78,6 +84,7 @@ void FileSys_InitModule() {
     nmbrZfas = 0;
     pLoadInterceptHandler = nullptr;
     fileOrderId = 1;
+    missingCount = 0;
     memset(&asyncReg, 0, sizeof(asyncReg));
     asyncReg.state = kIdle;
 }
@@ -417,6 +424,19 @@ bool FileSys_IsText(const void* data, int size) {
 
 void FileSys_WarnUnusable(const char* name, const char* what, const char* result) {
     OSReport("%s is unusable: %s; %s\n", name ? name : "(no name)", what, result);
+}
+
+void FileSys_WarnMissing(const char* name, const char* result) {
+    if (!name) name = "(no name)";
+    for (int i = 0; i < missingCount; i++)
+        if (Str_CompareIgnoreCase(missingNames[i], name) == 0) return;
+    if (missingCount < kMissingNamesMax)
+        snprintf(missingNames[missingCount++], kMissingNameMax, "%s", name);
+    FileSys_WarnUnusable(name, "it is missing", result);
+}
+
+void FileSys_ForgetMissing() {
+    missingCount = 0;
 }
 
 void FileSys_RefuseDisc() {

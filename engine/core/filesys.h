@@ -49,6 +49,10 @@ bool FileSys_IsText(const void* data, int size);
 // The one warning for a data file that gives the game nothing it can use:
 // "NAME is unusable: WHAT; RESULT". Not a failure: the reader goes on as without the file.
 void FileSys_WarnUnusable(const char* name, const char* what, const char* result);
+// The same warning for a file the disc lacks ("it is missing"), given once per name however
+// many readers ask for it, until FileSys_ForgetMissing (a level's release; the module's start).
+void FileSys_WarnMissing(const char* name, const char* result);
+void FileSys_ForgetMissing();
 // After such a warning for a file the game cannot go on without: the disc counts as a wrong
 // disc from now on, as a disc without the game's archives does (the disc-error message holds
 // the game, and the run ends with status 1).

@@ -4,7 +4,9 @@
 #include <cstring>
 
 #include "console/os/os.h"
+#include "console/dvd/dvd.h"
 #include "console/vi/vi.h"
+#include "engine/core/filesys.h"
 #include "engine/core/heap.h"
 #include "engine/core/math/matrix.h"
 #include "engine/render/material.h"
@@ -70,6 +72,16 @@ u32 Video_FirstFrameWaitRetraces() {
     return VI_RetraceRate();
 }
 
+// The open movie's disc path, and whether it has been named as unusable: once per movie.
+static char sPath[128];
+static bool sNamed;
+
+static void NameUnusable(const char* what, const char* result) {
+    if (sNamed) return;
+    sNamed = true;
+    FileSys_WarnUnusable(sPath, what, result);
+}
+
 Video* Video_CreateStreaming(const char* name, Material* target, bool, int audioTrack) {
     Video* video = &currentVideo;
     if (video->active) {
@@ -77,12 +89,18 @@ Video* Video_CreateStreaming(const char* name, Material* target, bool, int audio
         Video_Destroy(video);
     }
     Video_SwitchSoundState(kSoundStateMovie);
-    char path[128];
-    snprintf(path, sizeof(path), "video/%s.thp", name ? name : "");
+    char* path = sPath;
+    snprintf(path, sizeof(sPath), "video/%s.thp", name ? name : "");
+    sNamed = false;
     // A movie that does not open leaves the player in its error state: the first update
     // ends it.
     bool opened = THPPlayerOpen(path, FALSE) != FALSE;
-    if (!opened) OSReport("Video: cannot play %s\n", path);
+    if (!opened) {
+        DVDFileInfo probe;
+        const bool found = DVDOpen(path, &probe);
+        if (found) DVDClose(&probe);
+        NameUnusable(found ? "it is not a movie" : "it is missing", "the movie is skipped");
+    }
     u32 need = opened ? THPPlayerCalcNeedMemory() : 0;
     video->playerBuffer = nullptr;
     if (need > 0) {
@@ -112,7 +130,7 @@ Video* Video_CreateStreaming(const char* name, Material* target, bool, int audio
     u32 waited = 0;
     while (THPPlayerGetState() == THP_PLAYER_PREPARE) {
         if (waited++ >= Video_FirstFrameWaitRetraces()) {
-            OSReport("Video: %s shows no picture; stopped\n", path);
+            NameUnusable("it shows no picture", "the movie is stopped");
             THPPlayerStop();
             break;
         }
@@ -135,6 +153,8 @@ int Video_Update(Video* video) {
         THPPlayerSetVolume(GetVideoVolume() & 0xFF, 0);
         return 1;
     case THP_PLAYER_ERROR:
+        // A frame that could not be read or decoded ends the movie.
+        NameUnusable("a frame of it could not be read", "the movie is stopped");
         THPPlayerStop();
         THPPlayerClose();
         FreeBuffer(video);

@@ -164,8 +164,12 @@ Material* Material::Create(const char* matName) {
     m->referenceCount = 1;
     const char* t = m->InitFromMatDefs(matName);
     Texture_filterType = m->filter;
-    // Only ".tex" files are loaded, so only they count as a texture.
-    if (t && FileSys_Exists(Str_Printf("%s.tex", t), nullptr)) m->texture = Texture::Create(t);
+    // Only ".tex" files are loaded, so only they count as a texture. A texture the material's
+    // definition names ("alias") and the disc lacks is named.
+    if (t && FileSys_Exists(Str_Printf("%s.tex", t), nullptr))
+        m->texture = Texture::Create(t);
+    else if (t && Str_CompareIgnoreCase(t, m->name) != 0)
+        FileSys_WarnMissing(Str_Printf("%s.tex", t), "its materials draw without it");
     SetWrapFromFlags(m);
     return m;
 }

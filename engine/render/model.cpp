@@ -303,7 +303,7 @@ void Model::ReloadGuts() {
     int size = 0;
     u8* geometry = static_cast<u8*>(FileSys_Load(path, &size, nullptr, 0));
     if (!geometry) {
-        OSReport("Model: %s not found\n", path);
+        FileSys_WarnMissing(path, "the model draws nothing");
         return;
     }
     if (!Model_CheckGeometry(d, geometry, size, path)) {

@@ -196,10 +196,14 @@ static bool PatternName(const char* pattern, const char* typeName, bool removePr
     return true;
 }
 
+// Whether the type's file is on the disc; a missing one is named, with what its types lose.
 static bool FileWithExtensionExists(const char* name, const char* extension) {
     char path[kPatternMax + 8];
     snprintf(path, sizeof(path), "%s%s", name, extension);
-    return FileSys_Exists(path, nullptr);
+    if (FileSys_Exists(path, nullptr)) return true;
+    FileSys_WarnMissing(path, strcmp(extension, ".anm") == 0 ? "its types have no animation"
+                                                             : "its types have no model");
+    return false;
 }
 
 void OrnPropDescriptor::CreateGeometry() {

@@ -6,6 +6,7 @@
 
 #include "console/os/os.h"
 #include "engine/collision/colservices.h"
+#include "engine/core/filesys.h"
 #include "engine/core/heap.h"
 #include "engine/core/str.h"
 #include "engine/render/boundingvolume.h"
@@ -90,6 +91,8 @@ void OrnSceneManager::Deinit() {
         d = nextDescriptor;
     }
     descriptorList = nullptr;
+    // The next level names its missing files again.
+    FileSys_ForgetMissing();
     createPropInfo.lastDescriptor = nullptr;
     createPropInfo.lastRow = nullptr;
     staticPropTree.Deinit();

@@ -25,8 +25,10 @@ template <typename T> class ImmediateFSM {
     }
 
     // Leaves the current state and enters `state` at once. Without force, a switch to the
-    // current state does nothing; -1 only leaves the old state.
+    // current state does nothing; -1 only leaves the old state. Before Init (an owner messaged
+    // ahead of its own set-up) there is no table and it does nothing.
     void SetState(T* owner, int state, bool force = false) {
+        if (!stateTable) return;
         if (!force && state == currentState) return;
         if (currentState != -1) Run(owner, currentState, &State::deinit);
         previousState = currentState;

@@ -133,12 +133,12 @@ void SetFileMasks(const char* name) {
     Material::GetMaterialIni()->mask = name;
 }
 
-// The level's own prop file; a level without one has only the global props.
+// The level's own prop file; a level without one has only the global props (named where the
+// props are made).
 OrnIni* OpenLevelIni(const char* fileName) {
     OrnIni* ini = ORN_NEW OrnIni();
     if (!ini) return nullptr;
-    if (!ini->Init(fileName, kIniFlagNoEmptyLines))
-        OSReport("Level: %s not found; the level has only its global props\n", fileName);
+    ini->Init(fileName, kIniFlagNoEmptyLines);
     return ini;
 }
 
@@ -255,14 +255,20 @@ void Level::ParseGlobalLevel() {
         anySection = l->sectionId != kIniNoId;
     // (A file that was not found has been reported by its opening.)
     bool loaded = ini && ini->fileName[0] && strcmp(ini->fileName, "(NULL).") != 0;
-    if (loaded && (ini->binary || !anySection))
+    const char* const kLoses = "the level has no collision, water, overlays or lights of its own";
+    const bool unusable = loaded && (ini->binary || !anySection);
+    const bool hasSection = ini && ini->lines && ini->GotoLine(levelName, nullptr);
+    if (unusable)
         FileSys_WarnUnusable("global.level", ini->binary ? "it is not text" : "it has no section",
-                             "the level has no collision, water, overlays or lights of its own");
-    else if (ini && ini->lines && !ini->GotoLine(levelName, nullptr))
+                             kLoses);
+    else if (ini && ini->lines && !hasSection)
         OSReport("Level: global.level has no section %s\n", levelName);
-    ForEachSectionLine(ini, levelName, [this](OrnIniLine* line) {
+    // A section of which the level reads no line (damaged text) is named once below.
+    int linesRead = 0;
+    ForEachSectionLine(ini, levelName, [&](OrnIniLine* line) {
         const char* name = line->GetFieldName();
         if (!name) return;
+        linesRead++;
         if (line->IsField("ground")) {
             if (groundCount < kLevelGroundMax)
                 groundLines[groundCount++] = line;
@@ -307,12 +313,24 @@ void Level::ParseGlobalLevel() {
         } else {
             static const char* const kDir[3] = {"lightdir_0", "lightdir_1", "lightdir_2"};
             static const char* const kCol[3] = {"lightcol_0", "lightcol_1", "lightcol_2"};
+            bool light = false;
             for (int i = 0; i < 3; i++) {
-                if (line->IsField(kDir[i])) line->AsVector3(0, &lightDir[i]);
-                if (line->IsField(kCol[i])) line->AsVector4(0, &lightCol[i]);
+                if (line->IsField(kDir[i])) {
+                    line->AsVector3(0, &lightDir[i]);
+                    light = true;
+                }
+                if (line->IsField(kCol[i])) {
+                    line->AsVector4(0, &lightCol[i]);
+                    light = true;
+                }
             }
+            if (!light) linesRead--;
         }
     });
+    if (!unusable && hasSection && linesRead == 0)
+        FileSys_WarnUnusable("global.level",
+                             Str_Printf("its section %s holds no line the level reads", levelName),
+                             kLoses);
 }
 
 void Level::Init(int level) {
@@ -432,7 +450,7 @@ void Level::CreateNormalResources() {
     CreateDescriptors(levelIni, 2);
     // A prop file cut off inside a block gives the props before the cut: it is named, with
     // how many instances it gave. One on the disc that gives no instance at all (random bytes,
-    // an empty file, text without an instance) is named too.
+    // an empty file, text without an instance) is named too, and so is one the disc lacks.
     OrnIni* propFiles[2] = {pGlobalLv2Ini, levelIni};
     const char* propFileNames[2] = {"global.lv3", fileName};
     const char* withoutFile[2] = {"the level has only its own props",
@@ -444,8 +462,9 @@ void Level::CreateNormalResources() {
         if (propFiles[i] && propFiles[i]->unclosed) {
             const char* result = Str_Printf("%d instances read before the cut", made);
             FileSys_WarnUnusable(propFileNames[i], "it ends inside a block (cut off)", result);
-        } else if (scene && propFiles[i] && made == 0 &&
-                   FileSys_Exists(propFileNames[i], nullptr)) {
+        } else if (scene && made == 0 && !FileSys_Exists(propFileNames[i], nullptr)) {
+            FileSys_WarnMissing(propFileNames[i], withoutFile[i]);
+        } else if (scene && propFiles[i] && made == 0) {
             FileSys_WarnUnusable(propFileNames[i],
                                  propFiles[i]->binary ? "it is not text" : "it has no instance",
                                  withoutFile[i]);

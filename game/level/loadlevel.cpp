@@ -38,11 +38,16 @@ int PackageSize(const char* name) {
     return OrnPackage_GetInfo(name, &bytes, &files) ? bytes : 0;
 }
 
+// The size of the level's sound bank; a missing or empty bank is named.
 int SoundBankSize(const char* level) {
     char name[48];
     snprintf(name, sizeof(name), "SFX_%s%s", level, ".gsb");
     int size = 0;
-    return FileSys_Exists(name, &size) ? size : 0;
+    const bool found = FileSys_Exists(name, &size);
+    if (!found || size <= 0)
+        FileSys_WarnUnusable(name, found ? "it is empty" : "it is missing",
+                             "the level has no sounds of its own");
+    return found ? size : 0;
 }
 } // namespace
 
@@ -110,7 +115,6 @@ void LoadingScreen::OnEnter() {
     int packageSize = PackageSize(name);
     int soundSize = SoundBankSize(name);
     if (packageSize <= 0) OSReport("LoadingScreen: level %s has no package\n", name);
-    if (soundSize <= 0) OSReport("LoadingScreen: level %s has no sound bank\n", name);
     SetWeights(packageSize, soundSize);
 }
 

@@ -50,12 +50,17 @@ void EmitHitSpark(float x, float y) {
     OrnParticle* p = system ? system->CreateParticle() : nullptr;
     if (!p) return;
     p->position = OrnVector4(x, y, 0.0f, 1.0f);
-    p->colour = OrnVector4(OrnRand_Float(0.0f, 0.3f), OrnRand_Float(0.0f, 0.3f),
-                           OrnRand_Float(0.0f, 0.3f), 1.0f);
+    // One draw a statement, not several in one call's arguments (whose order is the
+    // compiler's): the last component is drawn first, as the stored runs were made.
+    const float blue = OrnRand_Float(0.0f, 0.3f);
+    const float green = OrnRand_Float(0.0f, 0.3f);
+    const float red = OrnRand_Float(0.0f, 0.3f);
+    p->colour = OrnVector4(red, green, blue, 1.0f);
     p->angle = OrnRand_Float(&viewSeed, -kPi, kPi);
     if (OrnParticleSystem::Data* d = OrnParticleSystem::DataOf(p)) {
-        d->velocity = OrnVector3(OrnRand_Float(&viewSeed, -100.0f, 100.0f),
-                                 OrnRand_Float(&viewSeed, -100.0f, 100.0f), 0.0f);
+        const float vy = OrnRand_Float(&viewSeed, -100.0f, 100.0f);
+        const float vx = OrnRand_Float(&viewSeed, -100.0f, 100.0f);
+        d->velocity = OrnVector3(vx, vy, 0.0f);
         d->spin = OrnRand_Float(&viewSeed, -2.0f * kPi, 2.0f * kPi);
         d->sizeScale = OrnRand_Float(&viewSeed, 2.0f, 3.0f);
     }

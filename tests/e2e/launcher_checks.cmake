@@ -251,6 +251,7 @@ set(junk_cases
   "water_types.ini|water_types.ini is unusable: it is not text|junk|30"
   "water_types.ini|water_types.ini is unusable: it has no section|nosection|30"
   "demo01.qsm|demo01.qsm is unusable: |junk|30"
+  "cardscreens.ui|cardscreens.ui is unusable: it is not text#the layout goes on without it|junk|30"
 )
 foreach(case IN LISTS junk_cases)
   string(REPLACE "|" ";" fields "${case}")

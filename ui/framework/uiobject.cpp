@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "console/os/os.h"
+#include "engine/core/filesys.h"
 #include "engine/core/heap.h"
 #include "engine/core/ini.h"
 #include "engine/core/str.h"
@@ -349,7 +350,16 @@ bool UIObject::Load(const char* file, const char* mask) {
     OrnHeap::ActivateTempMemOverride();
     bool ok = ini.Init(file, kIniFlagNoEmptyLines, mask);
     OrnHeap::DeactivateTempMemOverride();
-    if (!ok) {
+    // An included file that gives nothing is named here (the layout's own file is named by
+    // the layout's loader, which knows what its screens lose).
+    const bool included = gLoadChainDepth > 0;
+    if (!ok || (included && ini.binary)) {
+        if (included)
+            FileSys_WarnUnusable(file,
+                                 ok                              ? "it is not text"
+                                 : FileSys_Exists(file, nullptr) ? "it could not be read"
+                                                                 : "it is missing",
+                                 "the layout goes on without it");
         ini.Deinit();
         return false;
     }

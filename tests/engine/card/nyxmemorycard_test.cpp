@@ -202,9 +202,14 @@ TEST_F(NyxCardTest, DamagedFilesAreDeletedOneByOne) {
     card->LoadData(1, buffer.data(), 1712);
     Wait();
     ASSERT_EQ(card->currentFile, -1);
+    testing::internal::CaptureStdout();
     card->SetState(NYXMC_DELETE_CORRUPTED);
     EXPECT_EQ(card->currentFile, 0);
     Wait();
+    // Each deletion is logged, as the other card operations are.
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "card: deleted the damaged save of slot 0 on card A\n"
+              "card: deleted the damaged save of slot 2 on card A\n");
     EXPECT_EQ(NyxMemoryCard::state, NYXMC_IDLE);
     EXPECT_EQ(card->currentFile, -1);
     EXPECT_FALSE(std::filesystem::exists(CardFile(0)));

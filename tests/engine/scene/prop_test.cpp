@@ -173,15 +173,21 @@ TEST_F(PropTest, GeometryFromNamePatterns) {
     EXPECT_EQ(rock->boundingVolume, &AsFake(rock->model)->whole);
     EXPECT_EQ(rock->ListKind(), kListStatic);
     EXPECT_FALSE(rock->flags & kPropCapture);
-    // A missing model file makes the type global with no box.
+    // A missing model file makes the type global with no box, and is named.
+    testing::internal::CaptureStdout();
     OrnPropDescriptor* bush =
         Descriptor("[Bush]\nalias = CLS_Bare\nModel = %s\nType = static\n", "Bush");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "Bush.mdl is unusable: it is missing; its types have no model\n");
     EXPECT_EQ(bush->model, nullptr);
     EXPECT_EQ(bush->boundingVolume, nullptr);
     EXPECT_EQ(bush->ListKind(), kListGlobal);
     // A missing ".bad" keeps the list kind.
+    testing::internal::CaptureStdout();
     OrnPropDescriptor* bad =
         Descriptor("[Guard]\nalias = CLS_Bare\nBadFile = %s\nType = dynamic\n", "Guard");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "Guard.bad is unusable: it is missing; its types have no model\n");
     EXPECT_EQ(bad->model, nullptr);
     EXPECT_EQ(bad->ListKind(), kListDynamic);
     // Animation alone: found, and missing.
@@ -194,7 +200,10 @@ TEST_F(PropTest, GeometryFromNamePatterns) {
     EXPECT_EQ(walk->animation, reinterpret_cast<Animation*>(&animation));
     EXPECT_EQ(walk->ListKind(), kListStatic);
     walk->animation = nullptr;
+    testing::internal::CaptureStdout();
     OrnPropDescriptor* run = Descriptor("[Runner]\nalias = CLS_Bare\nAnimation = run\n", "Runner");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "run.anm is unusable: it is missing; its types have no animation\n");
     EXPECT_EQ(run->animation, nullptr);
     EXPECT_EQ(run->ListKind(), kListGlobal);
 }

@@ -139,4 +139,20 @@ TEST(ImmediateFSM, DeinitLeavesNoStateAndKeepsThePrevious) {
     EXPECT_EQ(o.fsm.previousState, Owner::kIdle);
 }
 
+// An owner messaged before its own set-up asks for a state before the machine has a table:
+// nothing runs and nothing is kept, and Init afterwards starts as usual.
+TEST(ImmediateFSM, BeforeInitEveryCallDoesNothing) {
+    Owner o;
+    o.fsm.SetState(&o, Owner::kWalk);
+    o.fsm.SetState(&o, Owner::kIdle, true);
+    o.fsm.Update(&o);
+    o.fsm.Deinit(&o);
+    EXPECT_EQ(o.log, "");
+    EXPECT_EQ(o.fsm.GetState(), -1);
+    EXPECT_EQ(o.fsm.previousState, -1);
+    o.fsm.Init(Owner::states, Owner::kIdle, &o);
+    EXPECT_EQ(o.log, "I0 ");
+    EXPECT_EQ(o.fsm.GetState(), Owner::kIdle);
+}
+
 } // namespace

@@ -188,6 +188,31 @@ TEST_F(LevelTest, GlobalAndLevelSectionsWithTheirPrecedence) {
     EXPECT_STREQ(level.waterLine->GetString(0), "pond");
 }
 
+// The level's own section damaged so that the level reads none of its lines names the file
+// once; a section with one line read, or another level's damage, is quiet.
+TEST_F(LevelTest, ASectionWithNoLineReadIsNamed) {
+    const std::string named = "global.level is unusable: its section w2a holds no line the level "
+                              "reads; the level has no collision, water, overlays or lights of "
+                              "its own\n";
+    struct Case {
+        const char* what;
+        const char* text;
+        bool warned;
+    } cases[] = {
+        {"garbage lines", "[w2a]\n#~q1 = \x01\x7f\nzz9 = 3\n", true},
+        {"an empty section", "[w2a]\n[w2b]\nground = b\n", true},
+        {"one light line", "[w2a]\nq = 1\nlightdir_0 = 1, 0, 0\n", false},
+        {"one ground line", "[w2a]\nground = zone\n", false},
+        {"another level's garbage", "[w2a]\nground = zone\n[w2b]\nzz9 = 3\n", false},
+    };
+    for (const Case& c : cases) {
+        testing::internal::CaptureStdout();
+        Parse(c.text, 1);
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(out, c.warned ? named : "") << c.what;
+    }
+}
+
 TEST_F(LevelTest, OverlayNamesAndTheLimitsOfGroundAndOverlayLines) {
     std::string text = "[w1a]\noverlay = a.mdl, 1\nOVERLAY_x = b\noverlay_reflection = r\n"
                        "overlayx = no\noverlay_reflections = c\n";

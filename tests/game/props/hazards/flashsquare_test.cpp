@@ -230,4 +230,30 @@ TEST_F(FlashSquareTest, NoTilesNothingDone) {
     }
 }
 
+// A laser kept global (its type's model missing) sits behind the controller in the global
+// list: the controller's Resolve switches it off before the laser's own Resolve has set up its
+// state machine. The message does nothing it cannot yet do, and the laser starts switched off.
+TEST_F(FlashSquareTest, ALaserSwitchedOffBeforeItsOwnResolveStartsOff) {
+    Start();
+    PlaceHero(OrnVector3(0, 0, 0));
+    LoadLevel("[LostHead]\n{\nID = 40, laser\npos = 0, 0, 0\n}\n"
+              "[FlashSquareController]\n{\nID = 30, controller\nlaser1 = 40\n}\n",
+              std::string(kLaserTypes) +
+                  "[LostHead]\nalias = CLS_LaserTurret\nModel = nosuchhead\nType = dynamic\n");
+    LaserTurret* laser = PropAs<LaserTurret>(40);
+    ASSERT_NE(laser, nullptr);
+    EXPECT_EQ(laser->Descriptor()->ListKind(), kListGlobal);
+    // The controller resolves first: it stands before the laser in the global list.
+    const OrnPropList& global = OrnSceneManager::globalPropArray;
+    const OrnProp* first = global.head.listNext;
+    while (first != &global.head && first != laser && first != PropAs<FlashSquareController>(30))
+        first = first->listNext;
+    ASSERT_EQ(first, PropAs<FlashSquareController>(30));
+    EXPECT_FALSE(laser->active);
+    EXPECT_EQ(laser->stateMachine.GetState(), kLaserTurretOff);
+    laser->Update();
+    Bare(PropAs<FlashSquareController>(30), kMsgActivate);
+    EXPECT_EQ(laser->stateMachine.GetState(), kLaserTurretOff);
+}
+
 } // namespace
