@@ -124,6 +124,8 @@ void System_InitModule(void* unused, char* commandLine) {
     // Development switches from the command line, then the game's engine defaults, which
     // size the heaps and pools below.
     if (commandLine) System_InitCommandLineArgs(commandLine);
+    // The memory sizes are a development line: a plain run keeps quiet about them.
+    if (System_GetCommandLineParameter("trace", false)) GP_ReportMemorySizes();
     CallGame(Orn_Game().initSystem);
     OrnPropSwapper::InitModule();
     // The main heap takes the OS heap's free memory less what the OS keeps for itself.

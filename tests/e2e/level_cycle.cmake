@@ -1,7 +1,8 @@
 # Leaving levels cleanly: one sanitized fixed-step run goes through the demo disc's levels in
 # one process (level_cycle.txt): w1a finished along its route into w2a, w2a left through the
 # pause menu and the level select into w2b, w2b left for the front end, whose new game loads
-# w1a; the reset button boots the game again with its level=w1a, and w1a and w2a are left once
+# w1a; the reset button boots the game again with its level=w1a (each boot prints the memory
+# sizes under the "trace" switch), and w1a and w2a are left once
 # more. Each level left prints what the heaps still hold once its marks are released; every
 # such line must show the same figures (the heaps back at their marks), and the run must end
 # without a sanitizer report.
@@ -10,7 +11,7 @@ file(MAKE_DIRECTORY ${OUT})
 
 include(${CMAKE_CURRENT_LIST_DIR}/common.cmake)
 
-run_dorvin(cycle 1530 --input ${INPUT} -- level=w1a tutorial-)
+run_dorvin(cycle 1530 --input ${INPUT} -- level=w1a tutorial- trace)
 if(err MATCHES "Sanitizer|runtime error")
   message(FATAL_ERROR "cycle: a sanitizer report:\n${err}")
 endif()
