@@ -164,6 +164,8 @@ static void StartModule(SystemModule module) {
         break;
     case kSystemInput:
         Input_InitModule();
+        // Prompts show the keys while the keyboard is in use.
+        Font_SetGlyphNames(Controls_GlyphKeyName);
         break;
     case kSystemTextures:
         Texture::InitModule();
@@ -290,6 +292,7 @@ static void StopModule(SystemModule module) {
         OmniLight_DeinitModule();
         break;
     case kSystemInput:
+        Font_SetGlyphNames(nullptr);
         Input_DeinitModule();
         Controls_DeinitInputs();
         break;

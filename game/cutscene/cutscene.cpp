@@ -661,7 +661,7 @@ void Cutscene::DrawText() {
         pDrawString(font, Str_Printf("Cutscene %s", cutsceneName), 320, 240, 640, 512, 1.0f, 5,
                     0x80800080u);
         // The stop button under the name the controls use for it.
-        pDrawString(font, "Press Y", 320, 280, 640, 512, 1.0f, 5, 0x80808080u);
+        pDrawString(font, "Press \x85", 320, 280, 640, 512, 1.0f, 5, 0x80808080u);
         return;
     }
     if (!FullScreenScriptPlaying() || !SubtitlesOn() || pTrelli->GetSubTitleCount() < 1) return;
