@@ -30,33 +30,37 @@ int sKeyStick[2][4]; // [main, C] x [left, right, down, up]
 struct KeyBinding {
     SDL_Keycode key;
     uint16_t button;
-    int stick; // -1 none, 0 main, 1 C-stick
-    int dir;   // 0 left, 1 right, 2 down, 3 up
+    int stick;        // -1 none, 0 main, 1 C-stick
+    int dir;          // 0 left, 1 right, 2 down, 3 up
+    const char* name; // as prompts show it
 };
 
 const KeyBinding kKeys[] = {
-    {SDLK_SPACE, kHostPadA, -1, 0},
-    {SDLK_LSHIFT, kHostPadB, -1, 0},
-    {SDLK_f, kHostPadX, -1, 0},
-    {SDLK_r, kHostPadY, -1, 0},
-    {SDLK_c, kHostPadZ, -1, 0},
-    {SDLK_q, kHostPadL, -1, 0},
-    {SDLK_e, kHostPadR, -1, 0},
-    {SDLK_RETURN, kHostPadStart, -1, 0},
-    {SDLK_i, kHostPadUp, -1, 0},
-    {SDLK_k, kHostPadDown, -1, 0},
-    {SDLK_j, kHostPadLeft, -1, 0},
-    {SDLK_l, kHostPadRight, -1, 0},
-    {SDLK_a, 0, 0, 0},
-    {SDLK_d, 0, 0, 1},
-    {SDLK_s, 0, 0, 2},
-    {SDLK_w, 0, 0, 3},
-    {SDLK_LEFT, 0, 1, 0},
-    {SDLK_RIGHT, 0, 1, 1},
-    {SDLK_DOWN, 0, 1, 2},
-    {SDLK_UP, 0, 1, 3},
+    {SDLK_SPACE, kHostPadA, -1, 0, "Space"},
+    {SDLK_LSHIFT, kHostPadB, -1, 0, "Left Shift"},
+    {SDLK_f, kHostPadX, -1, 0, "F"},
+    {SDLK_r, kHostPadY, -1, 0, "R"},
+    {SDLK_c, kHostPadZ, -1, 0, "C"},
+    {SDLK_q, kHostPadL, -1, 0, "Q"},
+    {SDLK_e, kHostPadR, -1, 0, "E"},
+    {SDLK_RETURN, kHostPadStart, -1, 0, "Enter"},
+    {SDLK_i, kHostPadUp, -1, 0, "I"},
+    {SDLK_k, kHostPadDown, -1, 0, "K"},
+    {SDLK_j, kHostPadLeft, -1, 0, "J"},
+    {SDLK_l, kHostPadRight, -1, 0, "L"},
+    {SDLK_a, 0, 0, 0, "A"},
+    {SDLK_d, 0, 0, 1, "D"},
+    {SDLK_s, 0, 0, 2, "S"},
+    {SDLK_w, 0, 0, 3, "W"},
+    {SDLK_LEFT, 0, 1, 0, "Left"},
+    {SDLK_RIGHT, 0, 1, 1, "Right"},
+    {SDLK_DOWN, 0, 1, 2, "Down"},
+    {SDLK_UP, 0, 1, 3, "Up"},
 };
 const SDL_Keycode kResetKey = SDLK_F5;
+
+// The keyboard was used on port 0 after its controller was (prompts then show keys).
+bool sKeyboardLast = true;
 
 // SDL's limit for one rumble request; a running motor is renewed well before it ends.
 const uint32_t kRumbleMs = 60000;
@@ -102,6 +106,7 @@ void OnKey(SDL_Keycode key, bool down) {
     }
     for (const KeyBinding& k : kKeys) {
         if (k.key != key) continue;
+        if (down) sKeyboardLast = true;
         if (k.stick >= 0)
             sKeyStick[k.stick][k.dir] = down ? 1 : 0;
         else if (down)
@@ -119,6 +124,13 @@ bool OnEvent(const SDL_Event& e) {
     case SDL_CONTROLLERDEVICEREMOVED:
         CloseController(e.cdevice.which);
         return true;
+    case SDL_CONTROLLERBUTTONDOWN:
+        sKeyboardLast = false;
+        return false;
+    case SDL_CONTROLLERAXISMOTION:
+        // A stick or trigger pushed well past its rest is the controller in use.
+        if (e.caxis.value > 16000 || e.caxis.value < -16000) sKeyboardLast = false;
+        return false;
     case SDL_KEYDOWN:
     case SDL_KEYUP:
         if (e.key.repeat) return false;
@@ -236,6 +248,7 @@ void Host_InputRead(uint32_t frame, HostPadState pads[kHostPadPorts]) {
     }
     if (sKeyboard) {
         HostPadState& p = pads[0];
+        p.keyboard = sKeyboardLast || !sPorts[0].controller;
         p.connected = true;
         p.buttons |= sKeyButtons;
         p.stickX = Merge(p.stickX, KeyAxis(0, 0, 1));
@@ -268,4 +281,14 @@ bool Host_InputMotorOn(int port) {
 
 uint32_t Host_InputMotorCommands(int port) {
     return port >= 0 && port < kHostPadPorts ? sMotorCommands[port] : 0;
+}
+
+const char* Host_InputKeyName(uint16_t button) {
+    for (const KeyBinding& k : kKeys)
+        if (button && k.button == button) return k.name;
+    return nullptr;
+}
+
+const char* Host_InputStickKeys(int stick) {
+    return stick == 0 ? "W A S D" : stick == 1 ? "Arrow keys" : nullptr;
 }

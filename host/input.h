@@ -35,6 +35,7 @@ struct HostPadState {
     int8_t stickX = 0, stickY = 0; // y positive up
     int8_t substickX = 0, substickY = 0;
     uint8_t triggerL = 0, triggerR = 0;
+    bool keyboard = false; // the last input on the port came from the keyboard
 };
 
 enum { kHostPadPorts = 4 };
@@ -52,6 +53,11 @@ void Host_InputRumble(int port, bool on);
 // (scripted and headless runs have no motor to feel).
 bool Host_InputMotorOn(int port);
 uint32_t Host_InputMotorCommands(int port);
+
+// The key the keyboard gives for one console pad button bit ("Space"), or null for none; and the
+// keys of a stick (0 the main stick, 1 the C-stick).
+const char* Host_InputKeyName(uint16_t button);
+const char* Host_InputStickKeys(int stick);
 
 // Maps an SDL axis value (-32768..32767) onto a raw console stick value of the given range,
 // and a trigger axis (0..32767) onto the console's 0..255.

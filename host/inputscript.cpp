@@ -60,6 +60,10 @@ std::string ParseItems(std::istringstream& in, int* port, HostScriptLine& line) 
                 line.reset = true;
                 continue;
             }
+            if (strcasecmp(item.c_str(), "keyboard") == 0) {
+                pad.keyboard = true;
+                continue;
+            }
             if (strcasecmp(item.c_str(), "unplugged") == 0) {
                 unplugged = true;
                 continue;

@@ -8,7 +8,8 @@
 // loop), increasing from line to line of the same port. Items: button names (a, b, x, y, z,
 // l, r, start, up, down, left, right, and reset for the console's reset button), stick=X,Y
 // and cstick=X,Y (raw console values -128..127, y positive up), lt=N and rt=N (analog
-// triggers 0..255). Naming l or r without a value pulls that trigger fully. A port reads as
+// triggers 0..255), and keyboard (the line's input was typed on the keyboard: prompts show
+// keys). Naming l or r without a value pulls that trigger fully. A port reads as
 // unplugged before its first line and while its line says so; ports 1 to 3 are unplugged
 // unless a line names them.
 #pragma once

@@ -15,6 +15,7 @@ namespace {
 enum PortState { kEmpty, kWaitReset, kResetting, kReady };
 
 PortState sState[PAD_MAX_CONTROLLERS];
+bool sKeyboard[PAD_MAX_CONTROLLERS]; // the port's last read came from the keyboard
 bool sInitialised = false;
 
 u32 ChannelBit(int port) {
@@ -30,6 +31,7 @@ BOOL PADInit() {
     Host_InputRead(VI_FrameCount(), pads);
     for (int p = 0; p < PAD_MAX_CONTROLLERS; p++) {
         sState[p] = pads[p].connected ? kReady : kEmpty;
+        sKeyboard[p] = pads[p].keyboard;
         Host_InputRumble(p, false);
     }
     sInitialised = true;
@@ -71,6 +73,7 @@ u32 PADRead(PADStatus* status) {
         s.triggerL = pad.triggerL;
         s.triggerR = pad.triggerR;
         s.err = PAD_ERR_NONE;
+        sKeyboard[p] = pad.keyboard;
         ok |= ChannelBit(p);
     }
     return ok;
@@ -85,4 +88,16 @@ BOOL PADReset(u32 mask) {
 void PADControlMotor(s32 chan, u32 command) {
     if (chan < 0 || chan >= PAD_MAX_CONTROLLERS) return;
     Host_InputRumble(chan, command == PAD_MOTOR_RUMBLE);
+}
+
+BOOL PADIsKeyboard(s32 chan) {
+    return chan >= 0 && chan < PAD_MAX_CONTROLLERS && sKeyboard[chan];
+}
+
+const char* PADKeyName(u16 button) {
+    return Host_InputKeyName(button);
+}
+
+const char* PADStickKeys(s32 stick) {
+    return Host_InputStickKeys(stick);
 }

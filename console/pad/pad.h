@@ -58,3 +58,9 @@ u32 PADRead(PADStatus* status);
 // empty reads as missing until its port is reset; a reset port reads as not ready once.
 BOOL PADReset(u32 mask);
 void PADControlMotor(s32 chan, u32 command);
+
+// PC additions: whether the port's last read came from the keyboard, the key the keyboard gives
+// for a button bit (null for none), and the keys of a stick (0 main, 1 C-stick).
+BOOL PADIsKeyboard(s32 chan);
+const char* PADKeyName(u16 button);
+const char* PADStickKeys(s32 stick);

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "console/os/os.h"
 #include "engine/core/str.h"
 
 OrnCommandLine gCommandLine;
@@ -62,6 +63,43 @@ const char* OrnCommandLine::GetParameter(const char* name, bool defaultOn) const
         return p.value;
     }
     return defaultOn ? sOn : nullptr;
+}
+
+static bool InList(const char* name, const char* const* list) {
+    for (; list && *list; list++)
+        if (Str_CompareIgnoreCase(*list, name) == 0) return true;
+    return false;
+}
+
+const char* OrnCommandLine::NextUnknown(const char* const* known, const char* const* known2,
+                                        int* from) const {
+    for (; *from < kMaxParams; (*from)++) {
+        const char* name = params[*from].name;
+        if (name && *name && !InList(name, known) && !InList(name, known2))
+            return params[(*from)++].name;
+    }
+    return nullptr;
+}
+
+// The engine's own development switches.
+static const char* const kEngineSwitches[] = {
+    "Water", "Grass", "disablePackages", "outputOrder", "outputPackages", "languageOrder", nullptr};
+
+static void ReportList(const char* const* list) {
+    for (; *list; list++)
+        OSReport(" %s", *list);
+}
+
+int System_ReportUnknownParameters(const char* const* known) {
+    int from = 0, count = 0;
+    while (const char* name = gCommandLine.NextUnknown(known, kEngineSwitches, &from)) {
+        OSReport("unknown switch \"%s\" ignored; the known ones:", name);
+        ReportList(known);
+        ReportList(kEngineSwitches);
+        OSReport("\n");
+        count++;
+    }
+    return count;
 }
 
 void System_InitCommandLineArgs(const char* line) {

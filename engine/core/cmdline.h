@@ -15,6 +15,9 @@ class OrnCommandLine {
     void InitFromString(const char* line);
     void ParseArgument(char* text);
     const char* GetParameter(const char* name, bool defaultOn) const;
+    // The first parameter from index *from on with a name that is in neither list (both end with a
+    // null), or null; *from is left just past it.
+    const char* NextUnknown(const char* const* known, const char* const* known2, int* from) const;
 
     int count;
     OrnCommandLineParam params[kMaxParams];
@@ -28,3 +31,6 @@ void System_InitCommandLineArgs(const char* line);
 // A parameter's value: null for off, "+" for on, or its text; a parameter that is not
 // given answers "+" when defaultOn is set and null otherwise.
 const char* System_GetCommandLineParameter(const char* name, bool defaultOn);
+// Says, in one line for each, which parameters are switches neither the engine nor the caller's
+// list (ending with a null) knows, naming the known ones; the run goes on. Returns how many.
+int System_ReportUnknownParameters(const char* const* known);

@@ -1,5 +1,7 @@
 #include "engine/input/controls.h"
 
+#include "console/pad/pad.h"
+
 NyxInput currentControl;
 NyxInput nullControl;
 
@@ -55,4 +57,30 @@ void Controls_SetDefaultMapping() {
 
 NyxInputMapping* Controls_GetMapping(int n) {
     return &inputMapping[Controls_ValidScheme(n)];
+}
+
+const char* Controls_GlyphKeyName(unsigned char glyph) {
+    struct GlyphButton {
+        unsigned char glyph;
+        u16 button;
+    };
+    static const GlyphButton kGlyphs[] = {
+        {0x7F, PAD_TRIGGER_L},   {0x81, PAD_BUTTON_UP},   {0x82, PAD_BUTTON_RIGHT},
+        {0x83, PAD_BUTTON_DOWN}, {0x84, PAD_BUTTON_LEFT}, {0x85, PAD_BUTTON_Y},
+        {0x86, PAD_BUTTON_X},    {0x87, PAD_BUTTON_A},    {0x88, PAD_BUTTON_B},
+        {0x89, PAD_TRIGGER_R},   {0x8A, PAD_TRIGGER_Z},   {0x8D, PAD_BUTTON_START},
+    };
+    if (!PADIsKeyboard(currentControl.device)) return nullptr;
+    for (const GlyphButton& g : kGlyphs)
+        if (g.glyph == glyph) return PADKeyName(g.button);
+    return nullptr;
+}
+
+const char* Controls_ButtonKeyName(int engineButton) {
+    if (engineButton < 0 || engineButton >= kInputButtonCount) return nullptr;
+    return PADKeyName(ButtonMasks[engineButton]);
+}
+
+const char* Controls_StickKeyNames(int stick) {
+    return PADStickKeys(stick);
 }

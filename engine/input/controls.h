@@ -28,3 +28,11 @@ int Controls_ValidScheme(int n);
 void Controls_SetDefaultMapping();
 // Scheme n (scheme 0 for a number outside 0..3).
 NyxInputMapping* Controls_GetMapping(int n);
+// While the keyboard is the last device used on the game's port, the key it gives for a
+// pad-button glyph of the game's fonts ("Space" for A); otherwise, and for a glyph without a
+// button, null (the glyph is drawn).
+const char* Controls_GlyphKeyName(unsigned char glyph);
+// The key the keyboard gives for an engine button ("Space" for A; null for none), and the keys
+// of a stick (0 main, 1 C-stick), whichever device is in use: the controls page shows both.
+const char* Controls_ButtonKeyName(int engineButton);
+const char* Controls_StickKeyNames(int stick);

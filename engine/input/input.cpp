@@ -4,8 +4,6 @@
 
 #include "console/pad/pad.h"
 
-namespace {
-
 // Engine button -> bit of the pad's button word (0: none).
 const u16 ButtonMasks[kInputButtonCount] = {
     0,
@@ -29,6 +27,8 @@ const u16 ButtonMasks[kInputButtonCount] = {
     0,
     0,
 };
+
+namespace {
 
 struct JoyPad {
     PADStatus* status;

@@ -40,6 +40,9 @@ enum InputDeviceStatus {
     kInputStatusNotReady = 1, // not ready yet
     kInputStatusMissing = 2,  // missing, failing or an invalid device
 };
+// Engine button -> the pad button bit that feeds it (0 for none).
+extern const u16 ButtonMasks[kInputButtonCount];
+
 int Input_GetDeviceStatus(InputDevices device);
 int Input_GetButtonState(InputDevices device, int button, InputDevices* which);
 bool Input_WasButtonPressed(InputDevices device, int button, InputDevices* which);

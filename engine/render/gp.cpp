@@ -83,6 +83,12 @@ void GP_DrawLogo(const u8* bmp, u32 size) {
     }
 }
 
+void GP_ReportMemorySizes() {
+    OSReport("Simulated Memory Size = %dMB\nPhysical Memory Size = %dMB\n",
+             int(OSGetConsoleSimulatedMemSize() / (1024 * 1024)),
+             int(OSGetPhysicalMemSize() / (1024 * 1024)));
+}
+
 void GPInit(GXRenderModeObj* mode) {
     // The OS first, then the locked cache, the disc and video.
     OSInit();
@@ -96,9 +102,6 @@ void GPInit(GXRenderModeObj* mode) {
     else if (!GP_DefaultRenderMode(tv, &sRenderMode))
         OSPanic("GPInit", 210, "GPInit: invalid TV format\n");
     // The OS heap takes the whole arena, 32-byte aligned; the frame buffer starts black.
-    OSReport("Simulated Memory Size = %dMB\nPhysical Memory Size = %dMB\n",
-             int(OSGetConsoleSimulatedMemSize() / (1024 * 1024)),
-             int(OSGetPhysicalMemSize() / (1024 * 1024)));
     Orn_CreateOSHeapOverArena();
     ClearFrameBuffer();
     VIConfigure(rmode);

@@ -29,6 +29,8 @@ enum { kGPFifoSize = 0xC0000 };
 enum { kGPLogoImageSize = 54 + 1024 + 128 * 128 };
 
 void GPInit(GXRenderModeObj* mode);
+// One development line with the arena's simulated and physical sizes.
+void GP_ReportMemorySizes();
 void GPDoneRender();
 GXRenderModeObj* GPGetRenderModeObj();
 void* GPGetCurrentBuffer();

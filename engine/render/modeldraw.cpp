@@ -107,8 +107,8 @@ void Model_DrawSkinned(Model* model, int sub, int entry, const Matrix* nodes) {
     if (!strip || !nodes) return;
     // The blended matrix of the last weight and node pair: neighbouring vertices mostly share
     // theirs (every vertex of a part on one node does), and it is blended once for them.
-    int blended = -1; // weight << 16 | node1 << 8 | node2
-    float m[4][3];
+    int blended = -1;   // weight << 16 | node1 << 8 | node2
+    float m[4][3] = {}; // set by the first vertex (no key is -1)
     for (u32 s = 0; s < e.stripCount; s++) {
         u16 count = ReadBE16(strip + 2);
         const u8* v = strip + kMdgStripHeaderBytes;

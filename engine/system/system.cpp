@@ -124,6 +124,8 @@ void System_InitModule(void* unused, char* commandLine) {
     // Development switches from the command line, then the game's engine defaults, which
     // size the heaps and pools below.
     if (commandLine) System_InitCommandLineArgs(commandLine);
+    // The memory sizes are a development line: a plain run keeps quiet about them.
+    if (System_GetCommandLineParameter("trace", false)) GP_ReportMemorySizes();
     CallGame(Orn_Game().initSystem);
     OrnPropSwapper::InitModule();
     // The main heap takes the OS heap's free memory less what the OS keeps for itself.
@@ -162,6 +164,8 @@ static void StartModule(SystemModule module) {
         break;
     case kSystemInput:
         Input_InitModule();
+        // Prompts show the keys while the keyboard is in use.
+        Font_SetGlyphNames(Controls_GlyphKeyName);
         break;
     case kSystemTextures:
         Texture::InitModule();
@@ -288,6 +292,7 @@ static void StopModule(SystemModule module) {
         OmniLight_DeinitModule();
         break;
     case kSystemInput:
+        Font_SetGlyphNames(nullptr);
         Input_DeinitModule();
         Controls_DeinitInputs();
         break;

@@ -5,6 +5,7 @@
 // (<FONT=name:page>..</FONT>), and drawn as textured quads, one batch per font page.
 // Drawing shares the module's buffers: it is not re-entrant.
 #pragma once
+#include <cstddef>
 #include "console/types.h"
 #include "engine/core/math/matrix.h"
 #include "engine/core/math/vector.h"
@@ -130,8 +131,17 @@ class Font {
     static bool bInitialised;
 };
 
-// Collapses "\n" into a line break and "\\" into one backslash, in place.
+// Collapses "\n" into a line break, "\\" into one backslash and "\xHH" (two hex digits) into
+// that byte (a text source's way to write a pad-button glyph), in place.
 void Font_CollapseEscapes(char* text);
+
+// Names shown for the fonts' pad-button glyphs: a glyph whose name is not null is drawn as the
+// name in brackets ("[Space]" while the keyboard is in use). Null: every glyph as itself.
+typedef const char* (*FontGlyphNameFn)(unsigned char glyph);
+void Font_SetGlyphNames(FontGlyphNameFn names);
+// Replaces, in place, each named glyph of the text by "[name]", cut to the capacity (which
+// counts the terminating zero) at a whole character or name.
+void Font_ExpandGlyphNames(char* text, size_t capacity);
 
 // The page materials (kept apart so that the text layout does not depend on how materials
 // are made): created with the module's filter, clamped, alpha reference 0.5.

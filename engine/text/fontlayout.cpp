@@ -7,10 +7,22 @@
 #include "engine/core/str.h"
 #include "engine/text/font.h"
 
+static int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
 void Font_CollapseEscapes(char* text) {
     char* out = text;
     for (const char* in = text; *in; in++) {
-        if (in[0] == '\\' && in[1] == 'n') {
+        const int hi = in[0] == '\\' && in[1] == 'x' ? HexDigit(in[2]) : -1;
+        const int lo = hi >= 0 ? HexDigit(in[3]) : -1;
+        if (lo >= 0 && (hi | lo) != 0) {
+            *out++ = char(hi << 4 | lo);
+            in += 3;
+        } else if (in[0] == '\\' && in[1] == 'n') {
             *out++ = '\n';
             in++;
         } else if (in[0] == '\\' && in[1] == '\\') {
@@ -21,6 +33,48 @@ void Font_CollapseEscapes(char* text) {
         }
     }
     *out = 0;
+}
+
+static FontGlyphNameFn sGlyphNames = nullptr;
+
+void Font_SetGlyphNames(FontGlyphNameFn names) {
+    sGlyphNames = names;
+}
+
+// The name a glyph is shown as, or null.
+static const char* GlyphName(unsigned char c) {
+    return sGlyphNames && c >= 0x7F ? sGlyphNames(c) : nullptr;
+}
+
+void Font_ExpandGlyphNames(char* text, size_t capacity) {
+    if (!sGlyphNames || capacity == 0) return;
+    // The length after expanding, and where the text is cut when it does not fit.
+    size_t length = 0, kept = 0;
+    bool any = false;
+    for (; text[kept]; kept++) {
+        const char* name = GlyphName(static_cast<unsigned char>(text[kept]));
+        const size_t add = name ? strlen(name) + 2 : 1;
+        if (length + add > capacity - 1) break;
+        length += add;
+        any = any || name;
+    }
+    text[kept] = 0;
+    if (!any) return;
+    // From the end, so that nothing is overwritten before it is read.
+    text[length] = 0;
+    size_t out = length;
+    for (size_t i = kept; i-- > 0;) {
+        const char* name = GlyphName(static_cast<unsigned char>(text[i]));
+        if (!name) {
+            text[--out] = text[i];
+            continue;
+        }
+        const size_t n = strlen(name);
+        text[--out] = ']';
+        out -= n;
+        memcpy(text + out, name, n);
+        text[--out] = '[';
+    }
 }
 
 bool Font::IsToken(const char* text, unsigned int index) {
@@ -224,6 +278,15 @@ float Font::GetWidthOfCharacter(char c, CharInfo* glyph, FontPage* page) {
 
 float Font::CalcLength(const char* text) {
     if (!text) return 0.0f;
+    // Measured as drawn: escapes collapsed, glyphs under their names (a text too long for the
+    // copy is measured as it is).
+    char shown[512];
+    if (strlen(text) < sizeof(shown)) {
+        memcpy(shown, text, strlen(text) + 1);
+        Font_CollapseEscapes(shown);
+        Font_ExpandGlyphNames(shown, sizeof(shown));
+        text = shown;
+    }
     ResetFontStack(this, 0);
     FontPage* first = &currentFontStack[0];
     float length = 0.0f;
@@ -246,6 +309,7 @@ char* Font::PrepareText(const char* text) {
     memcpy(pWorkingText, text, length);
     pWorkingText[length] = 0;
     Font_CollapseEscapes(pWorkingText);
+    Font_ExpandGlyphNames(pWorkingText, size_t(workingSize));
     ParseFontColours(pWorkingText);
     BuildMaterialList(pWorkingText);
     return pWorkingText;

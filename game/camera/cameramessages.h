@@ -165,3 +165,13 @@ struct Message_BossCamEnter : OrnMessage {
     OrnProp* pHero;
     OrnProp* pBoss;
 };
+
+// A message that carries only its id, with room for the largest camera message behind it:
+// handlers cast a message by its id, so a bare one is never read past its end, whatever its id.
+struct CameraBareMessage : OrnMessage {
+    explicit CameraBareMessage(int messageId) : OrnMessage{messageId}, room{} {}
+    u8 room[sizeof(Message_UpdateOverrideData) - sizeof(OrnMessage)];
+};
+static_assert(sizeof(CameraBareMessage) >= sizeof(HeroDataMessage) &&
+                  sizeof(CameraBareMessage) >= sizeof(GamePointsMessage),
+              "a bare camera message has room for any camera message");

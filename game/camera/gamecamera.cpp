@@ -230,7 +230,7 @@ void GameCamera::ResetCamera() {
 
 void GameCamera::SendActiveCamera(int id) {
     if (!gb.camera) return;
-    OrnMessage bare{id};
+    CameraBareMessage bare(id);
     gb.camera->Message(&bare);
 }
 

@@ -380,7 +380,7 @@ void NyxCamera::ResetCamera() {
                            add ? pCollisionManager : nullptr);
     if (pCollisionObject->Teleport(pSource->pos, 10.0f, 10, nullptr)) CameraWasTeleported();
     pStateStack->Reset();
-    OrnMessage chase{kMsgCameraPushChase};
+    CameraBareMessage chase(kMsgCameraPushChase);
     Message(&chase);
     ProcessQueuedRequests();
 }
@@ -650,6 +650,6 @@ void NyxCamera::GamePointsExit() {
 }
 
 void NyxCamera::DebugCameraUpdate() {
-    OrnMessage drop{kMsgCameraDropCustomMatrix};
+    CameraBareMessage drop(kMsgCameraDropCustomMatrix);
     Message(&drop);
 }

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "console/os/os.h"
+#include "engine/core/cmdline.h"
 #include "engine/core/filesys.h"
 #include "engine/core/globals.h"
 #include "engine/core/ini.h"
@@ -408,6 +409,8 @@ void Cutscene::PlayInternal(int playId, const char* name, int flags) {
     const char* unusable = fits && FileSys_Exists(name, nullptr) ? ScriptUnusable(name) : nullptr;
     if (unusable) FileSys_WarnUnusable(name, unusable, "the placeholder plays instead");
     if (!fits || !FileSys_Exists(name, nullptr) || unusable) {
+        // A missing script is named (an unusable one was, above).
+        if (!unusable) OSReport("%s not found; the cutscene's placeholder plays instead\n", name);
         bIsValid = false;
         bWindowed = false;
         bLevelDraw = true;
@@ -417,6 +420,7 @@ void Cutscene::PlayInternal(int playId, const char* name, int flags) {
         ReleaseArenaMark();
         return;
     }
+    if (System_GetCommandLineParameter("trace", false)) OSReport("cutscene: %s\n", name);
     if (!bWindowed) {
         TellHeroAndCompanion(78, true);
         OrnRumble_Stop(kPadDevice);
@@ -657,7 +661,7 @@ void Cutscene::DrawText() {
         pDrawString(font, Str_Printf("Cutscene %s", cutsceneName), 320, 240, 640, 512, 1.0f, 5,
                     0x80800080u);
         // The stop button under the name the controls use for it.
-        pDrawString(font, "Press Y", 320, 280, 640, 512, 1.0f, 5, 0x80808080u);
+        pDrawString(font, "Press \x85", 320, 280, 640, 512, 1.0f, 5, 0x80808080u);
         return;
     }
     if (!FullScreenScriptPlaying() || !SubtitlesOn() || pTrelli->GetSubTitleCount() < 1) return;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "console/os/os.h"
+#include "engine/core/cmdline.h"
 #include "engine/fx/water.h"
 #include "engine/scene/linemanager.h"
 #include "game/demo/demoeffects.h"
@@ -44,7 +45,9 @@ void DemoExtras_Create() {
         OrnWater_GetHeight(kPoolPiece, &h, 0.0f, 0.0f, nullptr);
         OSReport("demo level: water at %.2f\n", double(h));
     }
-    if (gb.lineManager && gb.lineManager->setHead.next) {
+    // The line count is a development line, under the "trace" switch.
+    if (gb.lineManager && gb.lineManager->setHead.next &&
+        System_GetCommandLineParameter("trace", false)) {
         int sets = 0, lines = 0;
         for (NyxLineSet* s = gb.lineManager->setHead.next; s != &gb.lineManager->setHead;
              s = s->next) {

@@ -1,5 +1,7 @@
 #include "game/frontend/optionsscreens.h"
 
+#include <cstdio>
+
 #include "engine/core/globals.h"
 #include "engine/core/ini.h"
 #include "engine/core/str.h"
@@ -264,7 +266,7 @@ void ControlOptionsScreen::OnExit() {
 void ControlConfigScreen::Init() {
     UIScreen::Init();
     schemes = nullptr;
-    config = nullptr;
+    config = keys = nullptr;
     dpadLeftIcon = dpadRightIcon = dpadIcon = lButtonIcon = nullptr;
     accepted = 0;
 }
@@ -274,6 +276,8 @@ void ControlConfigScreen::Resolve() {
     schemes = ui_cast<UIButtonGroup>(Find("Buttons"));
     UIObject* c = Find("ConfigContainer");
     config = c && c->IsContainer() ? static_cast<UIContainer*>(c) : nullptr;
+    UIObject* k = Find("ConfigKeys");
+    keys = k && k->IsContainer() ? static_cast<UIContainer*>(k) : nullptr;
     dpadLeftIcon = Find("Txt_DPadLeftIcon");
     dpadRightIcon = Find("Txt_DPadRightIcon");
     dpadIcon = Find("Txt_DPadIcon");
@@ -350,5 +354,30 @@ void ControlConfigScreen::UpdateConfig(int scheme) {
             text->stringId = mapped;
             break;
         }
+    }
+    UpdateKeys();
+}
+
+// The pad's name for each engine button's row (the two sticks on rows 1 and 2).
+static const char* const kPadButtonNames[kNyxInputMappedButtons] = {
+    nullptr, "Stick", "C-stick", "Start", "D-pad up", "D-pad right", "D-pad down", "D-pad left",
+    nullptr, "Z",     "L",       "R",     "Y",        "X",           "A",          "B",
+};
+
+void ControlConfigScreen::UpdateKeys() {
+    if (!config || !keys) return;
+    for (int i = 0; i < kNyxInputMappedButtons; i++) {
+        UIText* row = ui_cast<UIText>(config->GetChildItem(i));
+        UIText* shown = ui_cast<UIText>(keys->GetChildItem(i));
+        if (!row || !shown) continue;
+        const char* key =
+            i == 1 || i == 2 ? Controls_StickKeyNames(i - 1) : Controls_ButtonKeyName(i);
+        const bool action = row->stringId >= 0 && row->bVisible;
+        char line[64] = "";
+        if (action && kPadButtonNames[i] && key)
+            snprintf(line, sizeof(line), "%s  /  %s", kPadButtonNames[i], key);
+        if (shown->text) menuStrings.Remove(shown->text);
+        shown->text = line[0] ? menuStrings.Add(line) : nullptr;
+        shown->stringId = -1;
     }
 }

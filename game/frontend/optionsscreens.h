@@ -62,6 +62,7 @@ class ControlConfigScreen : public UIScreen {
   public:
     UIButtonGroup* schemes;
     UIContainer* config;
+    UIContainer* keys; // beside each action: its pad button and key (optional)
     UIObject* dpadLeftIcon;
     UIObject* dpadRightIcon;
     UIObject* dpadIcon;
@@ -76,4 +77,6 @@ class ControlConfigScreen : public UIScreen {
     void OnExit() override;
     // Fills the button texts for a scheme.
     void UpdateConfig(int scheme);
+    // Beside each row with an action, its pad button and the key the keyboard gives for it.
+    void UpdateKeys();
 };

@@ -132,7 +132,18 @@ static bool Switch(const char* name, bool defaultOn) {
 
 static bool sAllWeapons = false;
 
+// Every switch the game reads, here or where it is used; a name not among them (nor the
+// engine's) is said, so that a mistyped one is not silently a plain run.
+static const char* const kGameSwitches[] = {
+    "level",       "pos",      "w6cround", "trace",     "autolevelswitch",
+    "cheats",      "mainmenu", "frontend", "weapons",   "invincible",
+    "alllevels",   "tutorial", "cutscene", "voiceover", "makeall",
+    "allweapons",  "dev",      "sound",    "hudtour",   "endofgame",
+    "cameraDebug", nullptr,
+};
+
 void Game_ReadSwitches() {
+    System_ReportUnknownParameters(kGameSwitches);
     gb.startLevel = -1;
     if (const char* level = System_GetCommandLineParameter("level", false)) {
         // A level the game does not know, or whose file this disc does not hold, is said and

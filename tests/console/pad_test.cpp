@@ -39,6 +39,31 @@ TEST_F(PadTest, ReadCopiesThePadsAndReportsEmptyPorts) {
 }
 
 // A pad plugged in later is used only after its port is reset, and then is not ready once.
+// A line typed on the keyboard marks its port's reads as the keyboard's until a line from the
+// pad; the keys the keyboard gives for the buttons and the sticks are named.
+TEST_F(PadTest, TheKeyboardIsKnownAsTheLastDeviceAndItsKeysAreNamed) {
+    Script("0 A\n2 keyboard a\n4 a");
+    PADInit();
+    for (bool keyboard : {false, false, true, true, false}) {
+        PADRead(status);
+        EXPECT_EQ(status[0].button, PAD_BUTTON_A);
+        EXPECT_EQ(PADIsKeyboard(0), keyboard ? TRUE : FALSE);
+        NextFrame();
+    }
+    EXPECT_FALSE(PADIsKeyboard(-1));
+    EXPECT_FALSE(PADIsKeyboard(PAD_MAX_CONTROLLERS));
+    struct Key {
+        u16 button;
+        const char* name;
+    } keys[] = {{PAD_BUTTON_A, "Space"},     {PAD_BUTTON_B, "Left Shift"}, {PAD_BUTTON_Y, "R"},
+                {PAD_BUTTON_START, "Enter"}, {PAD_TRIGGER_Z, "C"},         {PAD_BUTTON_UP, "I"}};
+    for (const Key& k : keys)
+        EXPECT_STREQ(PADKeyName(k.button), k.name) << k.button;
+    EXPECT_EQ(PADKeyName(0), nullptr);
+    EXPECT_STREQ(PADStickKeys(0), "W A S D");
+    EXPECT_STREQ(PADStickKeys(1), "Arrow keys");
+}
+
 TEST_F(PadTest, PluggedInPadNeedsAPortReset) {
     Script("0 unplugged\n1 A");
     PADInit();

@@ -1,10 +1,11 @@
 # Runs the launcher headless on the demo disc twice with a fixed step, straight into the
-# level "w2a", and checks that it leaves after the asked number of frames with the same level
-# line and statistics each time.
+# level "w2a" with the "trace" switch (for the demo level's development lines), and checks
+# that it leaves after the asked number of frames with the same level line and statistics
+# each time.
 file(MAKE_DIRECTORY ${OUT})
 foreach(run 1 2)
   execute_process(COMMAND ${DORVIN} --disc ${DISC} --card ${OUT}/card --host-dir ${OUT}/host
-                          --headless --fixed-step --draw-shots-only --frames 300 -- level=w2a
+                          --headless --fixed-step --draw-shots-only --frames 300 -- level=w2a trace
                   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 300)
   if(NOT rc EQUAL 0)
     message(FATAL_ERROR "dorvin exited with ${rc}\n${out}\n${err}")

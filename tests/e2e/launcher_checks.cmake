@@ -136,7 +136,7 @@ file(MAKE_DIRECTORY ${OUT}/limited)
 set(limit sh -c "trap '' XFSZ\nulimit -f 8 && exec \"$0\" \"$@\"")
 set(run_args --disc ${DISC} --card ${OUT}/limited/card --host-dir ${OUT}/limited/host --headless)
 foreach(case "frames|${OUT}/limited/frames.wav|--fixed-step --frames 30 --audio-out ${OUT}/limited/frames.wav -- level=w2a"
-             "reset|${OUT}/limited/shot.png|--fixed-step --frames 40 --screenshot 5:${OUT}/limited/shot.png --input ${OUT}/limited/reset.txt -- level=w2a")
+             "reset|${OUT}/limited/shot.png|--fixed-step --frames 40 --screenshot 5:${OUT}/limited/shot.png --input ${OUT}/limited/reset.txt -- level=w2a trace")
   string(REPLACE "|" ";" fields "${case}")
   list(GET fields 0 name)
   list(GET fields 1 file)

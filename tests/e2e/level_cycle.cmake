@@ -1,20 +1,21 @@
 # Leaving levels cleanly. One sanitized fixed-step run goes through the demo disc's levels in
 # one process (level_cycle.txt): w1a finished along its route into w2a, w2a left through the
 # pause menu and the level select into w2b, w2b left for the front end, whose new game loads
-# w1a; the reset button boots the game again with its level=w1a, and w1a and w2a are left once
-# more. A second run visits every level on the disc (disc_levels) in the game's order: started
-# in w1a with the automatic level switch, each level is left after a few seconds through the
-# pause menu's Exit and Yes, and the level select moves on to the next; after the last the game
-# returns to the front end. Each level left prints what the heaps still hold once its marks
-# are released; every such line of both runs must show the same figures (the heaps back at
-# their marks), and neither run may end with a sanitizer report.
+# w1a; the reset button boots the game again with its level=w1a (each boot prints the memory
+# sizes under the "trace" switch), and w1a and w2a are left once more. A second run visits every
+# level on the disc (disc_levels) in the game's order: started in w1a with the automatic level
+# switch, each level is left after a few seconds through the pause menu's Exit and Yes, and the
+# level select moves on to the next; after the last the game returns to the front end. Each
+# level left prints what the heaps still hold once its marks are released; every such line of
+# both runs must show the same figures (the heaps back at their marks), and neither run may end
+# with a sanitizer report.
 file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT})
 
 include(${CMAKE_CURRENT_LIST_DIR}/common.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/disc_levels.cmake)
 
-run_dorvin(cycle 1530 --input ${INPUT} -- level=w1a tutorial-)
+run_dorvin(cycle 1530 --input ${INPUT} -- level=w1a tutorial- trace)
 if(err MATCHES "Sanitizer|runtime error")
   message(FATAL_ERROR "cycle: a sanitizer report:\n${err}")
 endif()

@@ -1,14 +1,15 @@
 # The reset button (scripted: held from frame 10, released at frame 14) restarts the game from
 # the beginning: the program boots a second time and its frame numbers go on, so the run
 # still ends after --frames 40, and the --audio-out file goes on too: it holds the sound of
-# all 40 frames (80 retraces, 1.33 s), not only of those after the reset.
+# all 40 frames (80 retraces, 1.33 s), not only of those after the reset. Each boot prints the
+# memory sizes under the "trace" switch.
 file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT})
 file(WRITE ${OUT}/reset.txt "0 a\n10 reset\n14\n")
 execute_process(COMMAND ${DORVIN} --disc ${DISC} --card ${OUT}/card --host-dir ${OUT}/host
                         --headless --fixed-step --draw-shots-only
                         --frames 40 --input ${OUT}/reset.txt
-                        --audio-out ${OUT}/reset.wav -- level=w2a
+                        --audio-out ${OUT}/reset.wav -- level=w2a trace
                 RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 300)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "dorvin exited with ${rc}\n${out}\n${err}")

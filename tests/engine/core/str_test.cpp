@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -228,6 +229,40 @@ TEST(CommandLine, TwoSpacesGiveAnEmptyParameter) {
 }
 
 // ---- calendar time ----
+
+// A switch neither the caller nor the engine knows gets one line naming it and the known ones;
+// known ones, in any case and with any value, say nothing.
+TEST(CommandLine, UnknownSwitchesAreNamedOneLineEach) {
+    const char* const known[] = {"level", "trace", nullptr};
+    struct UnknownCase {
+        const char* line;
+        int unknown;
+        const char* said; // the output, or "" for none
+    };
+    const UnknownCase cases[] = {
+        {"level=w2a trace", 0, ""},
+        {"LEVEL=w2a Trace- Grass-", 0, ""},
+        {"levl=w2a trace", 1,
+         "unknown switch \"levl\" ignored; the known ones: level trace Water Grass "
+         "disablePackages outputOrder outputPackages languageOrder\n"},
+        {"tarce levl=w2a", 2, "unknown switch \"tarce\""},
+        {"", 0, ""},
+    };
+    for (const UnknownCase& c : cases) {
+        std::vector<char> line(c.line, c.line + strlen(c.line) + 1);
+        System_InitCommandLineArgs(line.data());
+        testing::internal::CaptureStdout();
+        const int n = System_ReportUnknownParameters(known);
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(n, c.unknown) << c.line;
+        if (*c.said)
+            EXPECT_EQ(out.rfind(c.said, 0), 0u) << c.line << "\n" << out;
+        else
+            EXPECT_EQ(out, "") << c.line;
+        EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), c.unknown) << c.line;
+    }
+    System_InitCommandLineArgs(nullptr);
+}
 
 TEST(Timer, SecondsSplitIntoDaysHoursMinutes) {
     TimerInfo t = {};

@@ -376,12 +376,12 @@ TEST_F(AnimScriptFiles, SharesByNameAndCountsReferences) {
 
 TEST_F(AnimScriptFiles, MoreThan256ScriptsInUseFail) {
     for (int i = 0; i <= kAnimScriptTemplates; i++)
-        Add("s" + std::to_string(i) + ".bad", "anim a\n0-1\n");
+        Add(std::string("s").append(std::to_string(i)).append(".bad"), "anim a\n0-1\n");
     Start();
     OrnAnimScript_InitModule();
     static OrnAnimScript players[kAnimScriptTemplates + 1];
     for (int i = 0; i < kAnimScriptTemplates; i++)
-        ASSERT_TRUE(players[i].Init(("s" + std::to_string(i)).c_str()));
+        ASSERT_TRUE(players[i].Init(std::string("s").append(std::to_string(i)).c_str()));
     EXPECT_FALSE(players[kAnimScriptTemplates].Init("s256"));
     for (int i = 0; i < kAnimScriptTemplates; i++)
         players[i].Deinit();

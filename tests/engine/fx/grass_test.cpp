@@ -50,7 +50,7 @@ TEST_F(GrassTest, MixTableLinesFillSixtyFourEntriesKeptExactly) {
         text += "MixTable" + std::to_string(line);
         for (int i = 0; i < 40; i++) {
             int n = line * 40 + i;
-            text += " " + std::to_string(n) + " 0.5 2";
+            text.append(" ").append(std::to_string(n)).append(" 0.5 2");
         }
         text += "\n";
     }

@@ -54,7 +54,10 @@ TEST_F(FxRenderTest, GrassPatchPartedByASphere) {
         patch += "strip";
         // Far, then near, along the row: the front faces up.
         for (int k = 0; k <= 6; k++)
-            patch += " " + std::to_string(first + 2 * k + 1) + " " + std::to_string(first + 2 * k);
+            patch.append(" ")
+                .append(std::to_string(first + 2 * k + 1))
+                .append(" ")
+                .append(std::to_string(first + 2 * k));
         patch += "\n";
     }
     AddModel("patch", patch);

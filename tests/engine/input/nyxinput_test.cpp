@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
+#include "engine/input/controls.h"
 #include "engine/input/nyxinput.h"
 #include "support/padscript.h"
 
@@ -238,6 +240,35 @@ TEST_F(NyxInputTest, MissingPadOrDisabledReadsAsUntouched) {
     Step("a stick=127,0");
     OnlyHeld({});
     EXPECT_EQ(input.stickX, 0.0f);
+}
+
+// While the keyboard was the last device used, a button glyph is named by its key; while a pad
+// was, by nothing (the glyph is drawn). The controls page's key names come whatever the device.
+TEST_F(NyxInputTest, GlyphsAreNamedByTheirKeysWhileTheKeyboardIsUsed) {
+    Controls_InitInputs();
+    struct Case {
+        unsigned char glyph;
+        const char* key;
+    } cases[] = {{0x87, "Space"}, {0x88, "Left Shift"}, {0x85, "R"},     {0x86, "F"},
+                 {0x7F, "Q"},     {0x89, "E"},          {0x8A, "C"},     {0x8D, "Enter"},
+                 {0x81, "I"},     {0x84, "J"},          {0x80, nullptr}, {'A', nullptr}};
+    for (const char* device : {"a", "keyboard a", "a"}) {
+        Step(device);
+        const bool keyboard = std::string(device) != "a";
+        for (const Case& c : cases) {
+            const char* got = Controls_GlyphKeyName(c.glyph);
+            if (keyboard && c.key)
+                EXPECT_STREQ(got, c.key) << int(c.glyph);
+            else
+                EXPECT_EQ(got, nullptr) << device << " " << int(c.glyph);
+        }
+        EXPECT_STREQ(Controls_ButtonKeyName(kInputButtonA), "Space");
+        EXPECT_STREQ(Controls_ButtonKeyName(kInputButtonStart), "Enter");
+        EXPECT_EQ(Controls_ButtonKeyName(0), nullptr);
+        EXPECT_EQ(Controls_ButtonKeyName(kInputButtonCount), nullptr);
+        EXPECT_STREQ(Controls_StickKeyNames(1), "Arrow keys");
+    }
+    Controls_DeinitInputs();
 }
 
 TEST(NyxInputText, PlaceholdersBecomeGlyphsOfTheActiveMap) {

@@ -43,7 +43,7 @@ TEST_F(TextureTest, ATextureNotMadeSaysWhy) {
     const int free = kTextureMax - LiveTextures();
     std::vector<Texture*> made;
     for (int i = 0; i < free; i++) {
-        const std::string name = "t" + std::to_string(i);
+        const std::string name = std::string("t").append(std::to_string(i));
         made.push_back(Texture::CreateMpegTarget(name.c_str(), nullptr, 8, 8));
         ASSERT_NE(made.back(), nullptr) << i;
     }

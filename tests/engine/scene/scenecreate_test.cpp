@@ -208,7 +208,8 @@ TEST_F(SceneCreateTest, ResolverLimits) {
     for (int i = 0; i < kSceneResolverMax + 5; i++) {
         props.push_back(std::make_unique<RecordingProp>());
         props.back()->id = i + 1;
-        OrnSceneManager::PropResolver_Add(props.back().get(), ("p" + std::to_string(i)).c_str());
+        OrnSceneManager::PropResolver_Add(props.back().get(),
+                                          std::string("p").append(std::to_string(i)).c_str());
     }
     EXPECT_EQ(OrnSceneManager::nmbrOfMappings, kSceneResolverMax);
     EXPECT_EQ(OrnSceneManager::PropResolver_Resolve("P1023"), props[1023].get());

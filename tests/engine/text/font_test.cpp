@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -142,6 +143,40 @@ TEST_F(FontTest, EscapesAndDoubledBrackets) {
     EXPECT_FLOAT_EQ(Draw("", 100, 100), 0.0f);
     EXPECT_TRUE(gDrawn.empty());
     EXPECT_FLOAT_EQ(font->CalcLength("a<COLOUR=1,0,0,1>b</COLOUR> c"), 3 * 10.0f + 5.0f);
+}
+
+// A glyph given a name is laid out as the name in brackets, as drawn and as measured; the
+// escape \xHH writes a glyph into a text source. Without names the glyph is itself (here a
+// code without a picture: a blank's width, nothing drawn).
+TEST_F(FontTest, NamedGlyphsAreDrawnAsTheirNames) {
+    Font_SetGlyphNames([](unsigned char c) -> const char* { return c == 0x87 ? "Go" : nullptr; });
+    struct Case {
+        const char* text;
+        size_t capacity; // with the terminating zero
+        const char* shown;
+    } cases[] = {
+        {"Press \x87 now", 64, "Press [Go] now"},
+        {"\x87\x88", 64, "[Go]\x88"},
+        {"ab", 64, "ab"},
+        {"a\x87", 5, "a"}, // cut before a name that does not fit whole
+        {"a\x87"
+         "b",
+         6, "a[Go]"},
+        {"\x87", 1, ""},
+    };
+    for (const Case& c : cases) {
+        char text[64];
+        snprintf(text, sizeof(text), "%s", c.text);
+        Font_ExpandGlyphNames(text, c.capacity);
+        EXPECT_STREQ(text, c.shown) << c.text;
+    }
+    EXPECT_FLOAT_EQ(font->CalcLength("a\\x87"), 5 * 10.0f);
+    Draw("a\\x87", 0, 0);
+    EXPECT_EQ(Drawn(), "a[Go]");
+    Font_SetGlyphNames(nullptr);
+    Draw("a\\x87", 0, 0);
+    EXPECT_EQ(Drawn(), "a");
+    EXPECT_FLOAT_EQ(font->CalcLength("a\\x87"), 10.0f + 5.0f);
 }
 
 TEST_F(FontTest, ColourMarkup) {

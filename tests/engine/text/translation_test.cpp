@@ -92,7 +92,11 @@ TEST(TranslationParse, EntriesPastTheTableAreDropped) {
     EXPECT_EQ(gpTranslation_StringArray[kTranslationMaxStrings - 1], gNullStr);
     std::string many;
     for (int i = 0; i < 1100; i++)
-        many += "T" + std::to_string(i) + " s" + std::to_string(i) + "\n";
+        many.append("T")
+            .append(std::to_string(i))
+            .append(" s")
+            .append(std::to_string(i))
+            .append("\n");
     EXPECT_EQ(Parse(many), kTranslationMaxStrings);
     EXPECT_EQ(S(1024), "s1024");
 }

@@ -184,7 +184,7 @@ TEST_F(CutsceneManager, MissingScriptShowsThePlaceholderUntilStop) {
     Frame(100);
     EXPECT_TRUE(Cutscene::IsActive(-1));
     Cutscene::DrawText();
-    EXPECT_EQ(gDrawn, (std::vector<std::string>{"Cutscene CS2a_01FR.tq2", "Press Y"}));
+    EXPECT_EQ(gDrawn, (std::vector<std::string>{"Cutscene CS2a_01FR.tq2", "Press \x85"}));
     Press(kCutsceneStopButton);
     Frame();
     EXPECT_FALSE(Cutscene::IsActive(-1));

@@ -29,7 +29,7 @@ class MagneticTurnerTest : public GadgetTest {
         Build(wallX, wall);
         spirals = Manager<MagneticTurner_ProjMgr_01>(4);
         types.back()->projectileKind = kProjectileSpiral;
-        named.push_back({"MagneticTurner_ProjMgr_01", spirals});
+        named.emplace_back("MagneticTurner_ProjMgr_01", spirals);
         gadget = MagneticTurner::Create();
         ASSERT_NE(gadget, nullptr);
         ASSERT_NE(gadget->model, nullptr);

@@ -68,11 +68,21 @@ class NotingProp : public ReceiverProp {
     }
 };
 
-// The hero stand-in, with states that do nothing so that he can be placed and restarted; made
-// over a zeroed block, so that the fields the placing reads and no stand-in sets are clear.
+// The hero stand-in, with states that do nothing so that he can be placed and restarted. The
+// fields the placing and the restart read are cleared here: the block he is made over holds
+// nothing the compiler must keep once his lifetime starts (a zeroing before is a dead store).
 class NotingHero : public CheckpointHero {
   public:
-    NotingHero() { fsm.stateTable = kNoStates; }
+    NotingHero() {
+        fsm.stateTable = kNoStates;
+        specialModel = false;
+        model = nullptr;
+        controllingRusko = 0;
+        duplicateActive = 0;
+        duplicate = nullptr;
+        bubble.model = nullptr;
+        restartPos = restartDir = OrnVector4(0.0f, 0.0f, 0.0f, 0.0f);
+    }
     OrnProp* mountedOn = nullptr;
     void Message(OrnMessage* m) override {
         Note("hero", m->id);

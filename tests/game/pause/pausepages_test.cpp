@@ -376,7 +376,7 @@ TEST_F(PausePagesTest, TheLabelsFollowTheLevelsGadgetAndInvention) {
 }
 
 TEST_F(PausePagesTest, TheBarrelIsRolledOnlyInTheSunkenLevel) {
-    Matrix plain, rolled;
+    Matrix plain = Matrix::identity, rolled = Matrix::identity;
     for (int level : {7, 8}) {
         OpenPage(level, "Scr_LevelInfo");
         drawn.clear();

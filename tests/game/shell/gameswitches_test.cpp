@@ -156,6 +156,35 @@ TEST_F(GameSwitchesTest, FinalLevelRoundTakesZeroToNineOnly) {
     Run("");
 }
 
+// Every switch the game reads goes by without a word; a mistyped one is named on one line, and
+// the switches around it still count.
+TEST_F(GameSwitchesTest, AMistypedSwitchIsNamedAndTheRunGoesOn) {
+    struct Case {
+        const char* line;
+        const char* said; // the start of the output, or "" for none
+        int startLevel;
+    } cases[] = {
+        {"level=w2a pos=1,2,3 w6cround=0 trace autolevelswitch cheats mainmenu frontend- weapons",
+         "", 1},
+        {"invincible alllevels tutorial- cutscene- voiceover- makeall allweapons dev sound-", "",
+         -1},
+        {"hudtour endofgame cameraDebug Water- Grass- disablePackages", "", -1},
+        {"levl=w2a", "unknown switch \"levl\" ignored; the known ones: level pos ", -1},
+        {"level=w2a tarce", "unknown switch \"tarce\" ignored;", 1},
+    };
+    for (const Case& c : cases) {
+        testing::internal::CaptureStdout();
+        Run(c.line);
+        const std::string out = testing::internal::GetCapturedStdout();
+        if (*c.said)
+            EXPECT_EQ(out.rfind(c.said, 0), 0u) << c.line << "\n" << out;
+        else
+            EXPECT_EQ(out.find("unknown switch"), std::string::npos) << c.line << "\n" << out;
+        EXPECT_EQ(gb.startLevel, c.startLevel) << c.line;
+    }
+    Run("");
+}
+
 TEST_F(GameSwitchesTest, WeaponSwitchesGrantGadgets) {
     struct Case {
         const char* line;
