@@ -85,7 +85,7 @@ TEST(OsTime, FixedStepRetraceMovesTheTickByOneRetrace) {
 
 // The idle function runs at waits; a main thread suspended by it stays in the wait, which
 // keeps running the idle function until the idle function resumes it.
-static int sIdleCalls = 0;
+static int sOsIdleCalls = 0;
 static int sResumeAt = 0;
 struct IdleState {
     OSThread* main = nullptr;
@@ -93,10 +93,10 @@ struct IdleState {
 static IdleState sIdle;
 
 static void SuspendingIdle(void*) {
-    sIdleCalls++;
-    if (sIdleCalls == 1)
+    sOsIdleCalls++;
+    if (sOsIdleCalls == 1)
         OSSuspendThread(sIdle.main);
-    else if (sIdleCalls == sResumeAt)
+    else if (sOsIdleCalls == sResumeAt)
         OSResumeThread(sIdle.main);
 }
 
@@ -104,12 +104,12 @@ TEST(OsThreads, SuspendedMainThreadWaitsInsideTheIdleLoop) {
     Host_Settings().fixedStep = true;
     VIInit();
     sIdle.main = OSGetCurrentThread();
-    sIdleCalls = 0;
+    sOsIdleCalls = 0;
     sResumeAt = 5;
     OSSetIdleFunction(SuspendingIdle, nullptr, nullptr, 0);
     u32 retraces = VIGetRetraceCount();
     VIWaitForRetrace();
-    EXPECT_EQ(sIdleCalls, 5);
+    EXPECT_EQ(sOsIdleCalls, 5);
     EXPECT_FALSE(OSIsThreadSuspended(sIdle.main));
     // Four retraces passed inside the suspension, one for the wait itself.
     EXPECT_EQ(VIGetRetraceCount() - retraces, 5u);

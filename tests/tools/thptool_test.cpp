@@ -12,10 +12,10 @@
 
 namespace {
 
-const std::string kTool = std::string(DORVIN_BINARY_DIR) + "/tools/disctool";
+const std::string kDiscTool = std::string(DORVIN_BINARY_DIR) + "/tools/disctool";
 
 int RunTool(const std::string& args) {
-    std::string cmd = kTool + " " + args + " >/dev/null 2>&1";
+    std::string cmd = kDiscTool + " " + args + " >/dev/null 2>&1";
     int status = system(cmd.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
@@ -51,7 +51,7 @@ class ThpToolTest : public DiscTest {
   protected:
     void SetUp() override {
         DiscTest::SetUp();
-        FILE* f = fopen(kTool.c_str(), "rb");
+        FILE* f = fopen(kDiscTool.c_str(), "rb");
         if (!f) GTEST_SKIP() << "disctool not built";
         fclose(f);
         mkdir((root + "/frames").c_str(), 0755);

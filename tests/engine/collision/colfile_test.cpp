@@ -9,7 +9,6 @@
 namespace {
 
 using coltest::MeshBuilder;
-using coltest::V;
 
 class CollisionDisc : public DiscTest {
   protected:

@@ -16,6 +16,7 @@
 #include "engine/core/str.h"
 #include "tests/support/heapfixture.h"
 #include "tools/cgr/cgrwriter.h"
+#include "tests/support/vectors.h"
 
 namespace coltest {
 
@@ -65,10 +66,6 @@ struct CollisionTest : HeapTest {
         HeapTest::TearDown();
     }
 };
-
-inline OrnVector3 V(float x, float y, float z) {
-    return OrnVector3(x, y, z);
-}
 
 // A mesh under construction for the writer.
 struct MeshBuilder {

@@ -7,7 +7,7 @@ using namespace coltest;
 
 namespace {
 
-OrnCollisionRay Ray(OrnVector3 s, OrnVector3 e, float r = 0.0f) {
+OrnCollisionRay ItemRay(OrnVector3 s, OrnVector3 e, float r = 0.0f) {
     OrnCollisionRay ray;
     ray.Init(s, e, r, 0);
     return ray;
@@ -21,7 +21,7 @@ TEST_F(Items, SphereWithHeightOffset) {
     item.Init(&pos, 50, 30, OrnVector4(0.2f, 0.4f, 0.6f, 1), ORN_COLLISION_STATIC, nullptr, 0, 9);
     EXPECT_EQ(item.centre.y, 30.0f);
     OrnCollisionResult r = Fresh();
-    ASSERT_TRUE(item.RayCollide(Ray(V(0, 200, 0), V(0, -200, 0)), &r));
+    ASSERT_TRUE(item.RayCollide(ItemRay(V(0, 200, 0), V(0, -200, 0)), &r));
     EXPECT_NEAR(r.t, 0.3f, 1e-6f);
     EXPECT_EQ(r.flags, 9u);
     EXPECT_EQ(r.colour.y, 0.4f);
@@ -32,15 +32,15 @@ TEST_F(Items, SphereContactDepthAndNormal) {
     OrnVector3 pos = V(0, 0, 0);
     item.Init(&pos, 50, 0, OrnVector4(1, 1, 1, 1), ORN_COLLISION_STATIC, nullptr, 0, 0);
     OrnCollisionResult r = Fresh();
-    ASSERT_EQ(item.SphereCollide(Ray(V(55, 0, 0), V(55, 0, 0), 10), &r, 1), 1);
+    ASSERT_EQ(item.SphereCollide(ItemRay(V(55, 0, 0), V(55, 0, 0), 10), &r, 1), 1);
     EXPECT_FLOAT_EQ(r.t, 5.0f);
     EXPECT_FLOAT_EQ(r.point.x, 50.0f);
     EXPECT_FLOAT_EQ(r.normal.x, 1.0f);
     r = Fresh();
-    ASSERT_EQ(item.SphereCollide(Ray(V(0, 0, 0), V(0, 0, 0), 10), &r, 1), 1);
+    ASSERT_EQ(item.SphereCollide(ItemRay(V(0, 0, 0), V(0, 0, 0), 10), &r, 1), 1);
     EXPECT_FLOAT_EQ(r.t, 60.0f);
     EXPECT_EQ(Dot(r.normal, r.normal), 0.0f);
-    EXPECT_EQ(item.SphereCollide(Ray(V(61, 0, 0), V(61, 0, 0), 10), &r, 1), 0);
+    EXPECT_EQ(item.SphereCollide(ItemRay(V(61, 0, 0), V(61, 0, 0), 10), &r, 1), 0);
 }
 
 TEST_F(Items, CapsuleColourFollowsTheAxis) {
@@ -49,17 +49,17 @@ TEST_F(Items, CapsuleColourFollowsTheAxis) {
     item.Init(&a, &b, 10, OrnVector4(1, 0, 0, 1), OrnVector4(0, 0, 1, 1), ORN_COLLISION_STATIC,
               nullptr, 0, 0);
     OrnCollisionResult r = Fresh();
-    ASSERT_TRUE(item.RayCollide(Ray(V(25, 100, 0), V(25, -100, 0)), &r));
+    ASSERT_TRUE(item.RayCollide(ItemRay(V(25, 100, 0), V(25, -100, 0)), &r));
     EXPECT_NEAR(r.colour.x, 0.75f, 1e-4f);
     EXPECT_NEAR(r.colour.z, 0.25f, 1e-4f);
     EXPECT_NEAR(r.point.y, 10.0f, 1e-3f); // on the surface
     r = Fresh();
-    ASSERT_TRUE(item.RayCollide(Ray(V(300, 0, 0), V(0, 0, 0)), &r)); // into the second cap
+    ASSERT_TRUE(item.RayCollide(ItemRay(V(300, 0, 0), V(0, 0, 0)), &r)); // into the second cap
     EXPECT_EQ(r.colour.x, 0.0f);
     EXPECT_EQ(r.colour.z, 1.0f);
     EXPECT_NEAR(r.point.x, 110.0f, 1e-3f);
     OrnCollisionResult c = Fresh();
-    ASSERT_EQ(item.SphereCollide(Ray(V(50, 12, 0), V(50, 12, 0), 5), &c, 1), 1);
+    ASSERT_EQ(item.SphereCollide(ItemRay(V(50, 12, 0), V(50, 12, 0), 5), &c, 1), 1);
     EXPECT_NEAR(c.t, 3.0f, 1e-4f);
     EXPECT_NEAR(c.colour.x, 0.5f, 1e-4f);
 }
@@ -75,12 +75,12 @@ TEST_F(Items, BoxReportsTheFaceNearerTheStart) {
     } cases[] = {{V(-50, 1, 2), V(50, 1, 2), -10, -1}, {V(50, 1, 2), V(-50, 1, 2), 10, 1}};
     for (const Case& c : cases) {
         OrnCollisionResult r = Fresh();
-        ASSERT_TRUE(item.RayCollide(Ray(c.s, c.e), &r));
+        ASSERT_TRUE(item.RayCollide(ItemRay(c.s, c.e), &r));
         EXPECT_FLOAT_EQ(r.point.x, c.x);
         EXPECT_FLOAT_EQ(r.normal.x, c.nx);
     }
     OrnCollisionResult r = Fresh();
-    EXPECT_FALSE(item.RayCollide(Ray(V(-50, 30, 2), V(50, 30, 2)), &r));
+    EXPECT_FALSE(item.RayCollide(ItemRay(V(-50, 30, 2), V(50, 30, 2)), &r));
 }
 
 TEST_F(Items, StaticBoxIgnoresRotationAndDynamicBoxFollowsIt) {
@@ -111,7 +111,7 @@ TEST_F(Items, SweptSphereStopsOnTheMiddleOfABoxFace) {
     };
     for (const Case& c : cases) {
         OrnCollisionResult r = Fresh();
-        ASSERT_TRUE(item.SweepSphereCollide(Ray(c.s, c.e, 10), &r));
+        ASSERT_TRUE(item.SweepSphereCollide(ItemRay(c.s, c.e, 10), &r));
         EXPECT_NEAR(r.t, c.t, 1e-5f);
         OrnVector3 n = Normalise(r.normal);
         EXPECT_NEAR(n.x, c.n.x, 1e-5f);
@@ -120,7 +120,7 @@ TEST_F(Items, SweptSphereStopsOnTheMiddleOfABoxFace) {
     }
     // At rest against a face: a contact with the squared distance.
     OrnCollisionResult r = Fresh();
-    ASSERT_EQ(item.SphereCollide(Ray(V(105, 0, 0), V(105, 0, 0), 10), &r, 1), 1);
+    ASSERT_EQ(item.SphereCollide(ItemRay(V(105, 0, 0), V(105, 0, 0), 10), &r, 1), 1);
     EXPECT_NEAR(r.t, 25.0f, 1e-3f);
 }
 
@@ -149,12 +149,12 @@ TEST_F(Items, ModelItemWorksInItsSubObjectsSpace) {
     EXPECT_FLOAT_EQ(item.inverseSmallestScale, 0.5f);
     EXPECT_FLOAT_EQ(item.bounds.min.x, 80.0f);
     EXPECT_FLOAT_EQ(item.bounds.max.y, 60.0f);
-    OrnCollisionRay world = Ray(V(103, 200, 7), V(103, -200, 7), 4);
+    OrnCollisionRay world = ItemRay(V(103, 200, 7), V(103, -200, 7), 4);
     OrnCollisionRay local = item.LocaliseRay(world);
     EXPECT_FLOAT_EQ(local.radius, 2.0f);
     EXPECT_NEAR(local.start.x, 1.5f, 1e-5f);
     OrnCollisionResult r = Fresh();
-    ASSERT_TRUE(item.RayCollide(Ray(V(103, 200, 7), V(103, -200, 7)), &r));
+    ASSERT_TRUE(item.RayCollide(ItemRay(V(103, 200, 7), V(103, -200, 7)), &r));
     EXPECT_NEAR(r.point.y, 50.0f, 1e-3f); // world space
     EXPECT_EQ(r.info, &info);
     EXPECT_EQ(r.flags, 0x100u);
@@ -188,8 +188,8 @@ TEST_F(Items, ModelItemFollowsItsSubObjectWhenItMoves) {
     OrnCollisionInfo info{0, true, nullptr, nullptr};
     OrnCollisionModelItem item{};
     item.Init(cm, reinterpret_cast<Model*>(&tag), 0, ORN_COLLISION_DYNAMIC, &info, 0, 0x100);
-    const OrnCollisionRay overOld = Ray(V(100, 200, 0), V(100, -200, 0));
-    const OrnCollisionRay overNew = Ray(V(400, 200, 5), V(400, -200, 5));
+    const OrnCollisionRay overOld = ItemRay(V(100, 200, 0), V(100, -200, 0));
+    const OrnCollisionRay overNew = ItemRay(V(400, 200, 5), V(400, -200, 5));
     struct Step {
         OrnVector3 at;
         float minX, minY;
@@ -209,7 +209,9 @@ TEST_F(Items, ModelItemFollowsItsSubObjectWhenItMoves) {
         EXPECT_EQ(item.RayCollide(overOld, &r), st.hitsOld) << st.at.x;
         r = Fresh();
         EXPECT_EQ(item.RayCollide(overNew, &r), st.hitsNew) << st.at.x;
-        if (st.hitsNew) EXPECT_NEAR(r.point.y, st.minY, 1e-3f);
+        if (st.hitsNew) {
+            EXPECT_NEAR(r.point.y, st.minY, 1e-3f);
+        }
     }
     item.Deinit();
     cm->Deinit();

@@ -7,15 +7,15 @@ using namespace coltest;
 
 namespace {
 
-struct FakeModel {
+struct QueryModel {
     const char* name;
     Matrix placement;
 };
-const char* FakeName(Model* m) {
-    return reinterpret_cast<FakeModel*>(m)->name;
+const char* QueryName(Model* m) {
+    return reinterpret_cast<QueryModel*>(m)->name;
 }
-void FakePlacement(Model* m, int, Matrix* out) {
-    *out = reinterpret_cast<FakeModel*>(m)->placement;
+void QueryPlacement(Model* m, int, Matrix* out) {
+    *out = reinterpret_cast<QueryModel*>(m)->placement;
 }
 bool gInPlay = true;
 bool InPlay(OrnSceneManager*, OrnProp*) {
@@ -30,8 +30,8 @@ struct Query : CollisionTest {
     void SetUp() override {
         CollisionTest::SetUp();
         OrnCollisionServices s{};
-        s.modelName = FakeName;
-        s.subObjectLocalToWorld = FakePlacement;
+        s.modelName = QueryName;
+        s.subObjectLocalToWorld = QueryPlacement;
         s.propInPlay = InPlay;
         OrnCollision_SetServices(s);
         gInPlay = true;
@@ -217,7 +217,7 @@ TEST_F(Query, ListPositionsBeyond255DesignateTheRightItem) {
     pad.Floor(0, 0, 2, 2, 1);
     pad.Save("pad_00b");
     const int count = 300;
-    std::vector<FakeModel> models(count, FakeModel{"pad", {}});
+    std::vector<QueryModel> models(count, QueryModel{"pad", {}});
     std::vector<OrnCollisionInfo> infos(count, OrnCollisionInfo{0, true, nullptr, nullptr});
     for (int i = 0; i < count; i++) {
         models[i].placement.SetIdentity();

@@ -9,7 +9,7 @@
 
 namespace {
 
-alignas(32) u8 gFifo[4096];
+alignas(32) u8 gWaterFifo[4096];
 
 class WaterRenderTest : public WaterTest {
   protected:
@@ -39,7 +39,7 @@ class WaterRenderTest : public WaterTest {
 TEST_F(WaterRenderTest, PoolWithReflectionAndScreenWarp) {
     if (!RenderTest_OpenGL()) GTEST_SKIP() << "no OpenGL 3.3 context can be created";
     GX_SetBackend(nullptr);
-    GXInit(gFifo, sizeof(gFifo));
+    GXInit(gWaterFifo, sizeof(gWaterFifo));
     GXSetPixelFmt(GX_PF_RGBA6_Z24, GX_ZC_LINEAR);
     GXSetCopyClear(GXColor{0, 0, 0, 0}, GX_MAX_Z24);
     RenderTest_Capture();

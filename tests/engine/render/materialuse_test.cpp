@@ -10,7 +10,7 @@
 
 namespace {
 
-const char kMad[] = R"(
+const char kUseMad[] = R"(
 [opaque]
 blend opaque
 alias rock
@@ -52,7 +52,8 @@ class MaterialUseTest : public MaterialTest {
   protected:
     void SetUp() override {
         MaterialTest::SetUp();
-        StartModules({{"global.mad", kMad}, {"rock.tex", TexFile(8, 8, TexFormat::RGB5A3, 200)}});
+        StartModules(
+            {{"global.mad", kUseMad}, {"rock.tex", TexFile(8, 8, TexFormat::RGB5A3, 200)}});
         EngineFixture_SetUpDisplay();
         System_SetOrthoSize(640, 512);
         view.Init();
@@ -291,7 +292,7 @@ TEST_F(CaptureRender, ALaterTargetOfAnotherSizeStaysInItsOwnPixels) {
 class DrawnMaterialRender : public OpenGLMaterialTest {
   protected:
     std::vector<ZfaTestFile> Files() override {
-        return {{"global.mad", kMad}, {"rock.tex", TexFile(8, 8, TexFormat::RGB5A3)}};
+        return {{"global.mad", kUseMad}, {"rock.tex", TexFile(8, 8, TexFormat::RGB5A3)}};
     }
 };
 

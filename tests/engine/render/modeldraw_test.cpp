@@ -7,14 +7,14 @@
 
 namespace {
 
-const char kMad[] = "[ghost]\ninvisible true\n[glow]\nblend additive\n[shiny]\ntype envmap\n"
-                    "[plain]\ntype decal\n";
+const char kDrawMad[] = "[ghost]\ninvisible true\n[glow]\nblend additive\n[shiny]\ntype envmap\n"
+                        "[plain]\ntype decal\n";
 
 class ModelDrawTest : public ModelTest {
   protected:
     void SetUp() override {
         ModelTest::SetUp();
-        Add("global.mad", kMad);
+        Add("global.mad", kDrawMad);
     }
     // Draws and returns every recorded draw.
     std::vector<GXRecordedDraw> Drawn(Model* m, const unsigned short* list = nullptr) {

@@ -11,12 +11,12 @@
 
 namespace {
 
-alignas(32) u8 gFifo[4096];
+alignas(32) u8 gRenderFifo[4096];
 
 TEST(EngineRender, PrimitivesAndBlitterImages) {
     if (!RenderTest_OpenGL()) GTEST_SKIP() << "no OpenGL 3.3 context can be created";
     GX_SetBackend(nullptr);
-    GXInit(gFifo, sizeof(gFifo));
+    GXInit(gRenderFifo, sizeof(gRenderFifo));
     GXSetPixelFmt(GX_PF_RGBA6_Z24, GX_ZC_LINEAR);
     GXSetCopyClear(GXColor{0, 0, 0, 0}, GX_MAX_Z24);
     RenderTest_Capture();

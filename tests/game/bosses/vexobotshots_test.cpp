@@ -15,7 +15,7 @@
 
 namespace {
 
-const float kDt = 1.0f / 60.0f;
+const float kShotDt = 1.0f / 60.0f;
 
 bool IsBlue(const OrnParticle& p) {
     return p.colour.x == 0.0f && p.colour.y == 0.4f && p.colour.z == 1.0f;
@@ -66,7 +66,7 @@ struct Shots : w6ctest::W6CTest {
     void SetUp() override {
         W6CTest::SetUp();
         MakeLights();
-        gUpdateTimeDelta = kDt;
+        gUpdateTimeDelta = kShotDt;
     }
     void TearDown() override {
         if (ballsMade) balls.Deinit();

@@ -25,7 +25,7 @@ using w6ctest::RecProp;
 using w6ctest::RecPylon;
 using Controller = w6ctest::W6CTest;
 
-const float kDt = 1.0f / 60.0f;
+const float kControllerDt = 1.0f / 60.0f;
 
 std::vector<std::string> PlayLines() {
     return ProgressFakes::Lines("play");
@@ -767,7 +767,7 @@ TEST_F(Controller, BossOffersItselfToTheAimWhileAliveAndActive) {
         vex->hitPoints = c.hitPoints;
         vex->active = c.active;
         vex->movement.vel = OrnVector3(60.0f, 0.0f, 0.0f);
-        gUpdateTimeDelta = kDt;
+        gUpdateTimeDelta = kControllerDt;
         const OrnVector3 from = vex->GetPosition() + OrnVector3(0.0f, 100.0f, 400.0f);
         Message_AquireWeaponTarget m;
         m.id = kMsgAquireWeaponTarget;

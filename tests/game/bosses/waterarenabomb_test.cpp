@@ -10,7 +10,7 @@ using arenatest::Listener;
 using arenatest::Script;
 using arenatest::WaterArenaTest;
 
-bool Finite(const OrnVector3& v) {
+bool FinitePoint(const OrnVector3& v) {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
 
@@ -126,7 +126,7 @@ TEST_F(BombTest, AThrowAtItsOwnPlaceStaysFinite) {
     EXPECT_TRUE(std::isfinite(bomb.flightRate));
     for (int i = 0; i < 30; i++) {
         Frame(&bomb);
-        ASSERT_TRUE(Finite(bomb.position)) << i;
+        ASSERT_TRUE(FinitePoint(bomb.position)) << i;
     }
 }
 

@@ -11,7 +11,7 @@ namespace {
 using arenatest::Listener;
 using arenatest::WaterArenaTest;
 
-constexpr float kDt = 1.0f / 60.0f;
+constexpr float kValveDt = 1.0f / 60.0f;
 
 struct ValveTest : WaterArenaTest {
     WaterValve* valve = nullptr;
@@ -41,7 +41,7 @@ struct ValveTest : WaterArenaTest {
     }
     void Step() {
         const size_t before = target.heard.size();
-        Frame(valve, kDt);
+        Frame(valve, kValveDt);
         frame++;
         for (size_t i = before; i < target.heard.size(); i++)
             events.push_back({frame, target.heard[i]});

@@ -21,7 +21,7 @@ namespace {
 using bosstest::BossTest;
 using ZorVanTest = BossTest;
 
-const OrnVector3 kAt(0.0f, 0.0f, 0.0f);
+const OrnVector3 kZorVanAt(0.0f, 0.0f, 0.0f);
 
 // The type's tuning over the enemy base's, and the movement words by their names.
 TEST_F(ZorVanTest, TypeTuning) {
@@ -64,7 +64,7 @@ TEST_F(ZorVanTest, WakeAndDieMessages) {
         {"8 spares a breaking one", kZorVanShatter, kMsgZorVanDie, 0, kEnemyAttack, kZorVanShatter},
     };
     for (const Case& c : cases) {
-        ZorVan* f = c.sub < 0 ? MakeFigure(kAt) : FigureIn(kAt, c.sub);
+        ZorVan* f = c.sub < 0 ? MakeFigure(kZorVanAt) : FigureIn(kZorVanAt, c.sub);
         if (c.id == kMsgZorVanAttack) {
             Message_ZorVanAttack m;
             m.position = OrnVector4(10.0f, 0.0f, 20.0f, 1.0f);
@@ -86,7 +86,7 @@ TEST_F(ZorVanTest, WakeAndDieMessages) {
 // 24: 60 along the angle, facing the angle plus a quarter turn, its home 200 from the point,
 // held in Spawn until its clip ends, then running with its collisions back.
 TEST_F(ZorVanTest, SpawnPlacementAndRun) {
-    ZorVan* f = MakeFigure(kAt);
+    ZorVan* f = MakeFigure(kZorVanAt);
     Message_ZorvanSpawn m;
     m.position = OrnVector4(100.0f, 0.0f, 100.0f, 1.0f);
     m.angle = 0.5f;
@@ -118,7 +118,7 @@ TEST_F(ZorVanTest, SpawnPlacementAndRun) {
 // 4: a pooled figure is placed by its spawner and waits disabled in Idle; its owner hears of
 // its death.
 TEST_F(ZorVanTest, SpawnPropOwnerAndDeath) {
-    ZorVan* f = MakeFigure(kAt);
+    ZorVan* f = MakeFigure(kZorVanAt);
     Message_SpawnProp m;
     m.matrix.SetIdentity();
     m.matrix.SetTranslation(OrnVector3(50.0f, 0.0f, -50.0f));
@@ -137,7 +137,7 @@ TEST_F(ZorVanTest, SpawnPropOwnerAndDeath) {
 // 29: with the leap flag it tumbles along the throw, without it flies straight.
 TEST_F(ZorVanTest, PropelLeapAndStraight) {
     for (u8 leap : {u8(1), u8(0)}) {
-        ZorVan* f = FigureIn(kAt, kZorVanAttackIdle);
+        ZorVan* f = FigureIn(kZorVanAt, kZorVanAttackIdle);
         Message_Propel m;
         m.origin = OrnVector4(5.0f, 0.0f, 5.0f, 1.0f);
         m.direction = OrnVector4(1.0f, 0.5f, 0.0f, 0.0f);
@@ -180,7 +180,7 @@ TEST_F(ZorVanTest, ProjectileHitsByKindAndState) {
         {kProjectileBlast, kZorVanRun, kProjectileAbsorbed, kEnemyFlinch, false},
     };
     for (const Case& c : cases) {
-        ZorVan* f = FigureIn(kAt, c.sub);
+        ZorVan* f = FigureIn(kZorVanAt, c.sub);
         const int hp = f->hitPoints;
         Message_ProjectileCollision hit;
         hit.id = kMsgProjectileCollision;
@@ -197,7 +197,7 @@ TEST_F(ZorVanTest, ProjectileHitsByKindAndState) {
 // slot cleared and does nothing else.
 TEST_F(ZorVanTest, IgnoreSlotNamingAClingingFigure) {
     for (bool attached : {true, false}) {
-        ZorVan* f = FigureIn(kAt, kZorVanRun);
+        ZorVan* f = FigureIn(kZorVanAt, kZorVanRun);
         if (attached) cling.reserved[0] = cling.clinging[0] = f;
         OrnCollisionInfo* slot = &f->collisionInfo;
         Message_ProjectileCollision hit;
@@ -226,7 +226,7 @@ TEST_F(ZorVanTest, RepelTowardTheOwnerOrAway) {
         {false, OrnVector3(0.0f, 0.0f, 0.0f), OrnVector3(1.0f, 0.0f, 0.0f), false},
     };
     for (const Case& c : cases) {
-        ZorVan* f = FigureIn(kAt, kZorVanRun);
+        ZorVan* f = FigureIn(kZorVanAt, kZorVanRun);
         boss.At(c.ownerAt);
         f->owner = c.owned ? &boss : nullptr;
         Message_ProjectileCollision hit;
@@ -251,7 +251,7 @@ TEST_F(ZorVanTest, RepelTowardTheOwnerOrAway) {
 // Breaking: pieces (or none: the type has no shatter model here, so it is gone at once),
 // sound 118, the owner told.
 TEST_F(ZorVanTest, ShatterWithoutPiecesEndsAtOnce) {
-    ZorVan* f = FigureIn(kAt, kZorVanRun);
+    ZorVan* f = FigureIn(kZorVanAt, kZorVanRun);
     f->owner = &boss;
     f->SetSubState(kZorVanShatter, true);
     EXPECT_EQ(boss.Count(kMsgZorVanKilled), 1);
@@ -264,7 +264,7 @@ TEST_F(ZorVanTest, ShatterWithoutPiecesEndsAtOnce) {
 
 // A tumbling figure bouncing twice within 0.3 s stops; at the end of its clip it dies.
 TEST_F(ZorVanTest, TumbleStopsOnTwoQuickBounces) {
-    ZorVan* f = FigureIn(kAt, kZorVanAttackIdle);
+    ZorVan* f = FigureIn(kZorVanAt, kZorVanAttackIdle);
     f->throwDirection = OrnVector4(1.0f, 0.0f, 0.0f, 0.0f);
     f->throwSpeed = 500.0f;
     f->targetDir = OrnVector3(1.0f, 0.0f, 0.0f);
@@ -289,7 +289,7 @@ TEST_F(ZorVanTest, TumbleStopsOnTwoQuickBounces) {
 TEST_F(ZorVanTest, ThrownFigureStrikesTheHero) {
     HeroAt(OrnVector3(0.0f, 0.0f, 10.0f));
     for (int sub : {kZorVanPropelAttack, kZorVanRun}) {
-        ZorVan* f = FigureIn(kAt, sub);
+        ZorVan* f = FigureIn(kZorVanAt, sub);
         f->owner = &boss;
         boss.heard.clear();
         ProgressFakes::log().clear();
@@ -317,7 +317,7 @@ TEST_F(ZorVanTest, ClingLeapSpeedsArrivalAndShortLandings) {
     const float across[] = {700.0f, 800.0f, 800.0f};
     const float up[] = {600.0f, 450.0f, 350.0f};
     for (int spot = 0; spot < kZorVanSpots; spot++) {
-        ZorVan* f = FigureIn(kAt, kZorVanAttackIdle);
+        ZorVan* f = FigureIn(kZorVanAt, kZorVanAttackIdle);
         cling.Reset();
         cling.reserved[spot] = f;
         f->SetSubState(kZorVanCling, true);
@@ -360,7 +360,7 @@ TEST_F(ZorVanTest, ClingLeapSpeedsArrivalAndShortLandings) {
 TEST_F(ZorVanTest, LeapsAndShovesDropTheRunsPush) {
     HeroAt(OrnVector3(0.0f, 0.0f, -150.0f));
     for (int sub : {int(kZorVanCling), int(kZorVanJumpAttack), int(kZorVanPropel)}) {
-        ZorVan* f = FigureIn(kAt, kZorVanRun);
+        ZorVan* f = FigureIn(kZorVanAt, kZorVanRun);
         cling.Reset();
         cling.reserved[1] = f;
         f->desiredVel = OrnVector3(0.0f, 0.0f, -7500.0f);
@@ -384,13 +384,13 @@ TEST_F(ZorVanTest, FourthFigureJumpsInstead) {
         others[i] = FigureIn(OrnVector3(500.0f, 0.0f, 100.0f * i), kZorVanAttackIdle);
         cling.reserved[i] = cling.clinging[i] = others[i];
     }
-    ZorVan* f = FigureIn(kAt, kZorVanAttackIdle);
+    ZorVan* f = FigureIn(kZorVanAt, kZorVanAttackIdle);
     f->targetDir = OrnVector3(0.0f, 0.0f, -1.0f);
     f->distanceSqToTarget = 100.0f * 100.0f;
     EXPECT_TRUE(f->TryAndCling());
     EXPECT_EQ(f->SubState(), kZorVanJumpAttack);
     // Facing away, it tries nothing.
-    ZorVan* g = FigureIn(kAt, kZorVanAttackIdle);
+    ZorVan* g = FigureIn(kZorVanAt, kZorVanAttackIdle);
     g->targetDir = OrnVector3(0.0f, 0.0f, 1.0f);
     g->distanceSqToTarget = 100.0f * 100.0f;
     EXPECT_FALSE(g->TryAndCling());
@@ -412,7 +412,7 @@ TEST_F(ZorVanTest, AutoAimLeavesOutTheUntouchableSubStates) {
         {kZorVanSummon, 2, false}, {kZorVanRun, 0, false},
     };
     for (const Case& c : cases) {
-        ZorVan* f = FigureIn(kAt, kZorVanRun);
+        ZorVan* f = FigureIn(kZorVanAt, kZorVanRun);
         f->attackFsm.currentState = c.sub; // as the sub-state left it, without its Init
         f->hitPoints = c.hitPoints;
         Message_AquireWeaponTarget m;
@@ -426,7 +426,7 @@ TEST_F(ZorVanTest, AutoAimLeavesOutTheUntouchableSubStates) {
 // Message 113: a clinging figure stops and sits on its spot's node (here the hero's position).
 TEST_F(ZorVanTest, PlacementOnTheSpotNode) {
     HeroAt(OrnVector3(40.0f, 0.0f, -60.0f));
-    ZorVan* f = FigureIn(kAt, kZorVanAttackIdle);
+    ZorVan* f = FigureIn(kZorVanAt, kZorVanAttackIdle);
     f->movement.vel = OrnVector3(5.0f, 5.0f, 5.0f);
     cling.reserved[1] = cling.clinging[1] = f;
     cling.UpdateZorVans();
@@ -440,7 +440,7 @@ TEST_F(ZorVanTest, PlacementOnTheSpotNode) {
 // they are the figure's own fields, kept on the figure and on the hero as they move.
 TEST_F(ZorVanTest, SightTestEndsAreTheFiguresOwn) {
     HeroAt(OrnVector3(0.0f, 0.0f, -400.0f));
-    ZorVan* f = MakeFigure(kAt);
+    ZorVan* f = MakeFigure(kZorVanAt);
     f->SetTargetChar(&hero);
     f->SetState(kEnemyAttack, true);
     EXPECT_EQ(f->lineOfSight.from, &f->sightFrom);
@@ -459,7 +459,7 @@ TEST_F(ZorVanTest, SightTestEndsAreTheFiguresOwn) {
     // Taken as the frame's update began, before the figure moved.
     EXPECT_EQ(f->sightFrom.x, before.x);
     EXPECT_EQ(f->sightFrom.z, before.z);
-    EXPECT_NE(f->GetPosition().z, kAt.z) << "the figure ran";
+    EXPECT_NE(f->GetPosition().z, kZorVanAt.z) << "the figure ran";
 }
 
 } // namespace

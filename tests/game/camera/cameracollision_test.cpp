@@ -3,7 +3,6 @@
 #include "tests/game/camera/camerafixture.h"
 
 using namespace camtest;
-using coltest::V;
 
 namespace {
 

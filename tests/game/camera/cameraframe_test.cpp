@@ -429,10 +429,8 @@ TEST_F(CameraTest, TheEyeStopsTheCollisionRadiusShortOfAWall) {
     // A wall across z = -400 from the floor up.
     coltest::MeshBuilder b;
     b.Floor(-2000, -2000, 2000, 2000, -500);
-    b.Tri(coltest::V(-2000, -500, -400), coltest::V(2000, -500, -400),
-          coltest::V(2000, 2000, -400));
-    b.Tri(coltest::V(-2000, -500, -400), coltest::V(2000, 2000, -400),
-          coltest::V(-2000, 2000, -400));
+    b.Tri(V(-2000, -500, -400), V(2000, -500, -400), V(2000, 2000, -400));
+    b.Tri(V(-2000, -500, -400), V(2000, 2000, -400), V(-2000, 2000, -400));
     b.Save("world_allb");
     OrnCollisionManager manager;
     char* names[] = {const_cast<char*>("world")};

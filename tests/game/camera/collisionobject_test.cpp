@@ -8,8 +8,6 @@
 
 namespace {
 
-using coltest::V;
-
 struct SphereTest : coltest::CollisionTest {
     OrnCollisionManager manager;
     bool managerUp = false;

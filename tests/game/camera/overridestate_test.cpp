@@ -5,7 +5,6 @@
 #include "tests/game/camera/gamecamerafixture.h"
 
 using namespace camtest;
-using coltest::V;
 
 namespace {
 

@@ -6,11 +6,10 @@
 #include "tests/game/camera/camerafixture.h"
 
 using namespace camtest;
-using coltest::V;
 
 namespace {
 
-struct FadingProp : OrnProp {
+struct FadingTarget : OrnProp {
     int fades = 0;
     void Message(OrnMessage* m) override { fades += m->id == kMsgCameraInTheWay; }
 };
@@ -132,7 +131,7 @@ TEST_F(VisibleTest, PlayerControlAndTheStateFlagStopTheTurn) {
 // on again afterwards, and the answer says whether something the camera does not ignore
 // remains in the way.
 struct FadeTest : VisibleTest {
-    FadingProp props[10];
+    FadingTarget props[10];
     OrnCollisionInfo infos[10];
     OrnVector3 at[10];
 
@@ -164,7 +163,7 @@ TEST_F(FadeTest, FadingPropsAreToldAndPassedThrough) {
     // fading prop behind that.
     World(0.0f, 0.0f, 0.0f);
     Props(4, flags);
-    for (FadingProp& p : props)
+    for (FadingTarget& p : props)
         p.fades = 0;
     EXPECT_TRUE(Walk());
     const int expected[] = {1, 1, 0, 1};
@@ -173,7 +172,7 @@ TEST_F(FadeTest, FadingPropsAreToldAndPassedThrough) {
         EXPECT_TRUE(infos[i].enabled) << i;
     }
     // Without the state's flag: nothing is told and the view is clear.
-    for (FadingProp& p : props)
+    for (FadingTarget& p : props)
         p.fades = 0;
     camera->userStateFlags &= ~unsigned(NyxCamera::FadeOutProps);
     EXPECT_FALSE(Walk());
@@ -199,7 +198,7 @@ TEST_F(FadeTest, TheWalkStopsAtLevelGeometryAndAfterEightSurfaces) {
     // No panel: the first eight are reached and the ninth is not.
     World(0.0f, 0.0f, 0.0f);
     Props(9, flags);
-    for (FadingProp& p : props)
+    for (FadingTarget& p : props)
         p.fades = 0;
     EXPECT_FALSE(Walk());
     for (int i = 0; i < 9; i++) {

@@ -7,7 +7,6 @@
 #include "tests/game/camera/camerafixture.h"
 
 using namespace camtest;
-using coltest::V;
 
 namespace {
 

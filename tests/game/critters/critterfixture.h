@@ -21,7 +21,6 @@
 namespace crittertest {
 
 using querytest::MeshBuilder;
-using querytest::V;
 
 inline bool Near(const OrnVector3& a, const OrnVector3& b, float eps = 1e-3f) {
     return fabsf(a.x - b.x) < eps && fabsf(a.y - b.y) < eps && fabsf(a.z - b.z) < eps;

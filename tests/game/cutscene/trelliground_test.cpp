@@ -48,7 +48,7 @@ class TrelliGround : public TrelliTest {
     OrnCollisionManager manager;
 };
 
-std::string Script() {
+std::string TrellisScript() {
     const char* paths = "Paths\n{\nOnTint\n{\npos = 0, 10, 0\n}\nOnPlain\n{\npos = 200, 10, 0\n}\n"
                         "OnBox\n{\npos = -400, 10, -400\n}\n}\n";
     return std::string("[ACTOR_DATA]\nh\n") + "a = Lit, puppet\n{\nLitFromGround = 1\n" + paths +
@@ -71,7 +71,7 @@ TEST_F(TrelliGround, TintFromTheGround) {
     manager.AddBox(&boxPos, &boxRot, OrnVector3(40, 10, 40), OrnVector4(1.0f, 0.8f, 0.5f, 1.0f),
                    ORN_COLLISION_STATIC, &info, 1);
 
-    Load(Script());
+    Load(TrellisScript());
     Model* lit = player.actors[0].animScript->model;
     Model* unlit = player.actors[1].animScript->model;
     lit->colour.Set(0.1f, 0.1f, 0.1f, 0.3f);

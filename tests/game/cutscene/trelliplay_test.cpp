@@ -64,7 +64,7 @@ std::string VoiceBars(const std::string& bars) {
            "}\n}\nP_Body\n{\nBars\n{\nwalk = s\n{\nstart = 0\nlength = 300\n}\n}\n}\n}\n";
 }
 
-std::string Bar(const std::string& line, int start, int length, bool breaker = false) {
+std::string PlayBar(const std::string& line, int start, int length, bool breaker = false) {
     return line + " = s\n{\nstart = " + std::to_string(start) +
            "\nlength = " + std::to_string(length) + (breaker ? "\nbreaker = 1" : "") + "\n}\n";
 }
@@ -204,8 +204,8 @@ TEST_F(TrelliPlay, PauseFreezesTheFrameButKeepsEvaluating) {
 }
 
 TEST_F(TrelliPlay, FourOverlappingVoiceBarsShareThreeSlots) {
-    Ready(VoiceBars(Bar("one", 0, 50) + Bar("two", 1, 50) + Bar("three", 2, 50) +
-                    Bar("four", 3, 10)));
+    Ready(VoiceBars(PlayBar("one", 0, 50) + PlayBar("two", 1, 50) + PlayBar("three", 2, 50) +
+                    PlayBar("four", 3, 10)));
     for (int i = 0; i < 3; i++)
         player.Update();
     EXPECT_EQ(player.frame, 3);
@@ -252,8 +252,8 @@ TEST_F(TrelliPlay, EventsPlainEveryFrameBreakersOnceAndAtMostTen) {
 }
 
 TEST_F(TrelliPlay, NextChunkJumpsToBreakerVoiceBarsThenTheEnd) {
-    Ready(VoiceBars(Bar("a", 40, 20) + Bar("b", 100, 20, true) + Bar("c", 200, 20, true) +
-                    Bar("d", 250, 50)));
+    Ready(VoiceBars(PlayBar("a", 40, 20) + PlayBar("b", 100, 20, true) + PlayBar("c", 200, 20, true) +
+                    PlayBar("d", 250, 50)));
     Seek(50);
     EXPECT_EQ(player.frame, 50);
     EXPECT_EQ(player.GetSubTitleCount(), 1);

@@ -11,12 +11,9 @@
 #include "game/demo/demotarget.h"
 #include "game/framework/projectilemessages.h"
 #include "tests/support/heapfixture.h"
+#include "tests/support/vectors.h"
 
 namespace {
-
-OrnVector3 V(float x, float y, float z) {
-    return OrnVector3(x, y, z);
-}
 
 // A target at (100, 0, 200) loaded from `lines` as the scene manager does: Init, every line,
 // LoadDone, then a reset. The type's mask starts at 0x10, a group of its own.

@@ -11,12 +11,9 @@
 #include "game/framework/gameglobals.h"
 #include "game/hero/dorvin.h"
 #include "tests/game/effects/particlefixture.h"
+#include "tests/support/vectors.h"
 
 namespace {
-
-OrnVector3 V(float x, float y, float z) {
-    return OrnVector3(x, y, z);
-}
 
 bool Near(const OrnVector3& a, const OrnVector3& b, float eps = 1e-3f) {
     return fabsf(a.x - b.x) < eps && fabsf(a.y - b.y) < eps && fabsf(a.z - b.z) < eps;

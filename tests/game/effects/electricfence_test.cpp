@@ -15,12 +15,9 @@
 #include "game/framework/gameglobals.h"
 #include "tests/game/effects/particlefixture.h"
 #include "tests/support/enginefixture.h"
+#include "tests/support/vectors.h"
 
 namespace {
-
-OrnVector3 V(float x, float y, float z) {
-    return OrnVector3(x, y, z);
-}
 
 // One vertex as the strip set it: position, texture coordinates, colour (0..255).
 struct Vert {

@@ -14,6 +14,7 @@
 #include "game/framework/gameglobals.h"
 #include "game/level/classtable.h"
 #include "tests/engine/render/modelfixture.h"
+#include "tests/support/vectors.h"
 
 namespace {
 
@@ -26,11 +27,7 @@ const char kSkeleton[] = "node root - 0 0 0\n"
                          "keyaa arm_L 0 0 0 0 0 1 0 90\n";
 const char kBody[] = "o body\nusemtl red\nv 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n";
 
-OrnVector3 V(float x, float y, float z) {
-    return OrnVector3(x, y, z);
-}
-
-bool Near(const OrnVector3& a, const OrnVector3& b, float eps = 1e-3f) {
+bool NearBlob(const OrnVector3& a, const OrnVector3& b, float eps = 1e-3f) {
     return fabsf(a.x - b.x) < eps && fabsf(a.y - b.y) < eps && fabsf(a.z - b.z) < eps;
 }
 
@@ -172,7 +169,7 @@ TEST_F(GumTest, CornersFollowTheNodeMatricesAndOffsetsAndDrawAsStrips) {
     };
     for (const Case& c : cases) {
         OrnVector3 at = gum.Corner(c.row, c.k);
-        EXPECT_TRUE(Near(at, c.at))
+        EXPECT_TRUE(NearBlob(at, c.at))
             << c.row << "/" << c.k << ": " << at.x << " " << at.y << " " << at.z;
     }
     GX_RecordedDraws().clear();
@@ -232,12 +229,12 @@ TEST_F(GumTest, BurstGivesFourGoopParticlesPerBlobOnlyWithinASecondOfTheEnd) {
             EXPECT_TRUE(m->surface);
             EXPECT_GE(m->velocity.y, 0.0f);
             EXPECT_LT(fabsf(m->velocity.x), 400.0f);
-            EXPECT_TRUE(Near(m->position, V(p->position.x, p->position.y, p->position.z)));
+            EXPECT_TRUE(NearBlob(m->position, V(p->position.x, p->position.y, p->position.z)));
         }
         // The unknown name and the second row's root both pin a corner to the root.
         int atRoot = 0;
         for (OrnParticle* p : ps)
-            atRoot += Near(SparkParticleSystem::MotionOf(p)->position, V(1000, 0, 0));
+            atRoot += NearBlob(SparkParticleSystem::MotionOf(p)->position, V(1000, 0, 0));
         EXPECT_EQ(atRoot, ps.empty() ? 0 : 2);
         goop->DestroyAllParticles();
     }

@@ -67,7 +67,7 @@ class DrawnParticles : public ParticleSystemsTest {
     Texture texture;
 };
 
-bool Near(const OrnVector3& a, const OrnVector3& b, float eps = 1e-3f) {
+bool NearRelative(const OrnVector3& a, const OrnVector3& b, float eps = 1e-3f) {
     return fabsf(a.x - b.x) < eps && fabsf(a.y - b.y) < eps && fabsf(a.z - b.z) < eps;
 }
 
@@ -91,8 +91,8 @@ TEST_F(DrawnParticles, ExhaustParticlesRideTheBodyTheyFollow) {
     ASSERT_EQ(centres.size(), 2u);
     OrnVector3 still = body.TransformPoint(OrnVector3(0, 0, -30));
     OrnVector3 moved = body.TransformPoint(OrnVector3(35, 0, 0));
-    EXPECT_TRUE((Near(centres[0], still) && Near(centres[1], moved)) ||
-                (Near(centres[1], still) && Near(centres[0], moved)))
+    EXPECT_TRUE((NearRelative(centres[0], still) && NearRelative(centres[1], moved)) ||
+                (NearRelative(centres[1], still) && NearRelative(centres[0], moved)))
         << centres[0].x << "," << centres[0].z << " " << centres[1].x << "," << centres[1].z;
 }
 

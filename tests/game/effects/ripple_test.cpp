@@ -19,12 +19,9 @@
 #include "game/framework/gameglobals.h"
 #include "tests/game/effects/particlefixture.h"
 #include "tests/support/enginefixture.h"
+#include "tests/support/vectors.h"
 
 namespace {
-
-OrnVector3 V(float x, float y, float z) {
-    return OrnVector3(x, y, z);
-}
 
 OrnVector3 Corner(const Ripple::Record& r, int i) {
     return V(r.corners[i].position[0], r.corners[i].position[1], r.corners[i].position[2]);

@@ -5,13 +5,11 @@
 #include <cmath>
 
 #include "tests/game/effects/trailfixture.h"
+#include "tests/support/vectors.h"
 
 namespace {
 
-OrnVector3 V(float x, float y, float z) {
-    return OrnVector3(x, y, z);
-}
-bool Near(const OrnVector3& a, const OrnVector3& b, float eps = 1e-4f) {
+bool NearSmoke(const OrnVector3& a, const OrnVector3& b, float eps = 1e-4f) {
     return fabsf(a.x - b.x) < eps && fabsf(a.y - b.y) < eps && fabsf(a.z - b.z) < eps;
 }
 const OrnVector3 kUp(0, 1, 0);
@@ -72,21 +70,21 @@ TEST_F(SmokeTrailTest, TheHeadStretchesUntilTheEmitterMovesTheSpacing) {
     trail.Update(V(12, 0, 0), kUp, red);
     ASSERT_EQ(trail.count, 1) << "12 < 20: no point laid";
     SmokeTrailPoint& head = trail.Live(0);
-    EXPECT_TRUE(Near(head.position, V(0, 0, 0)));
+    EXPECT_TRUE(NearSmoke(head.position, V(0, 0, 0)));
     // The edges lie round the emitter, across the motion and along the direction vector.
-    EXPECT_TRUE(Near((head.sideA + head.sideB) * 0.5f, V(12, 0, 0)));
+    EXPECT_TRUE(NearSmoke((head.sideA + head.sideB) * 0.5f, V(12, 0, 0)));
     EXPECT_NEAR((head.sideB - head.sideA).Magnitude(), 30.0f, 1e-4f);
     EXPECT_NEAR(head.sideB.x - head.sideA.x, 0.0f, 1e-4f);
-    EXPECT_TRUE(Near(head.upperA, V(12, -15, 0)));
-    EXPECT_TRUE(Near(head.upperB, V(12, 15, 0)));
+    EXPECT_TRUE(NearSmoke(head.upperA, V(12, -15, 0)));
+    EXPECT_TRUE(NearSmoke(head.upperB, V(12, 15, 0)));
     EXPECT_EQ(head.colour.x, 1.0f);
     trail.Update(V(19.9f, 0, 0), kUp, red);
     EXPECT_EQ(trail.count, 1);
     trail.Update(V(20, 0, 0), kUp, kGrey);
     ASSERT_EQ(trail.count, 2) << "exactly the spacing lays a point";
     // The first point is completed round its own position.
-    EXPECT_TRUE(Near((trail.Live(0).sideA + trail.Live(0).sideB) * 0.5f, V(0, 0, 0)));
-    EXPECT_TRUE(Near(trail.Live(1).position, V(20, 0, 0)));
+    EXPECT_TRUE(NearSmoke((trail.Live(0).sideA + trail.Live(0).sideB) * 0.5f, V(0, 0, 0)));
+    EXPECT_TRUE(NearSmoke(trail.Live(1).position, V(20, 0, 0)));
     EXPECT_EQ(trail.Live(0).colour.w, 0.8f);
 }
 
@@ -96,7 +94,7 @@ TEST_F(SmokeTrailTest, AFullTrailDropsItsOldestAndVKeepsAlternating) {
     ASSERT_EQ(trail.count, 4);
     for (int i = 0; i < 4; i++) {
         // The live points are the last four laid: the 4th to the 7th, v 1, 0, 1, 0.
-        EXPECT_TRUE(Near(trail.Live(i).position, V(25.0f * float(3 + i), 0, 0))) << i;
+        EXPECT_TRUE(NearSmoke(trail.Live(i).position, V(25.0f * float(3 + i), 0, 0))) << i;
         EXPECT_EQ(trail.Live(i).v, float((3 + i) % 2)) << i;
     }
     trail.Reset();
@@ -114,8 +112,8 @@ TEST_F(SmokeTrailTest, ZeroSpacingGivesZeroSideWidthAndFullUpperWidth) {
     trail.Update(V(5, 0, 0), kUp, kGrey);
     ASSERT_EQ(trail.count, 2);
     const SmokeTrailPoint& p = trail.Live(1);
-    EXPECT_TRUE(Near(p.sideA, p.sideB));
-    EXPECT_TRUE(Near(p.sideA, V(5, 0, 0)));
+    EXPECT_TRUE(NearSmoke(p.sideA, p.sideB));
+    EXPECT_TRUE(NearSmoke(p.sideA, V(5, 0, 0)));
     EXPECT_NEAR((p.upperB - p.upperA).Magnitude(), 30.0f, 1e-4f);
 }
 
@@ -154,7 +152,7 @@ TEST_F(SmokeTrailTest, TwoStripsRaisedAndFadedAlongTheChain) {
                 e.y += t;
                 bool found = false;
                 for (const GXVertex& x : all)
-                    if (Near(V(x.pos[0], x.pos[1], x.pos[2]), e) &&
+                    if (NearSmoke(V(x.pos[0], x.pos[1], x.pos[2]), e) &&
                         fabsf(x.clr[0][3] - 0.8f * t) < 3e-3f && x.tex[0][0] == float(side) &&
                         x.tex[0][1] == p.v)
                         found = true;

@@ -22,15 +22,12 @@
 #include "game/framework/gameglobals.h"
 #include "tests/game/effects/particlefixture.h"
 #include "tests/support/enginefixture.h"
+#include "tests/support/vectors.h"
 
 namespace {
 
-OrnVector3 V(float x, float y, float z) {
-    return OrnVector3(x, y, z);
-}
-
 // One strip vertex as drawn.
-struct Vert {
+struct WarpVert {
     float x, y, z, u, v, a;
 };
 
@@ -79,19 +76,19 @@ class SpaceWarpTest : public ParticleSystemsTest {
         warp->Activate(type, V(0, 0, 0), scale, duration, grid, facing);
     }
     // The strips drawn, each rebuilt from its triangles (2 n - 2 of them per strip).
-    std::vector<std::vector<Vert>> Strips(int n) {
+    std::vector<std::vector<WarpVert>> Strips(int n) {
         GX_FlushBatch();
         std::vector<GXVertex> all;
         for (const GXRecordedDraw& d : GX_RecordedDraws())
             all.insert(all.end(), d.vertices.begin(), d.vertices.end());
         GX_RecordedDraws().clear();
-        std::vector<std::vector<Vert>> out;
+        std::vector<std::vector<WarpVert>> out;
         const size_t perStrip = size_t(2 * n - 2) * 3;
         auto vert = [](const GXVertex& g) {
-            return Vert{g.pos[0], g.pos[1], g.pos[2], g.tex[0][0], g.tex[0][1], g.clr[0][3]};
+            return WarpVert{g.pos[0], g.pos[1], g.pos[2], g.tex[0][0], g.tex[0][1], g.clr[0][3]};
         };
         for (size_t at = 0; at + perStrip <= all.size(); at += perStrip) {
-            std::vector<Vert> s = {vert(all[at]), vert(all[at + 1])};
+            std::vector<WarpVert> s = {vert(all[at]), vert(all[at + 1])};
             for (size_t t = 0; t < perStrip; t += 3)
                 s.push_back(vert(all[at + t + 2]));
             out.push_back(s);
@@ -193,14 +190,14 @@ TEST_F(SpaceWarpTest, GridFiveDrawsFourStripsOfTenFromMinusFiftyToThirtyTimesThe
     LookAlongZ();
     Activate(0, V(2, 3, 1), 2.5f, 5, true);
     warp->Draw();
-    std::vector<std::vector<Vert>> strips = Strips(5);
+    std::vector<std::vector<WarpVert>> strips = Strips(5);
     ASSERT_EQ(strips.size(), 4u);
     const float steps[] = {-50, -30, -10, 10, 30};
     for (int j = 0; j < 4; j++) {
         ASSERT_EQ(strips[j].size(), 10u);
         for (int i = 0; i < 5; i++)
             for (int second = 0; second < 2; second++) {
-                const Vert& v = strips[j][size_t(2 * i + second)];
+                const WarpVert& v = strips[j][size_t(2 * i + second)];
                 EXPECT_FLOAT_EQ(v.x, 2 * steps[i]) << j << i;
                 EXPECT_FLOAT_EQ(v.y, 3 * steps[j + second]) << j << i;
                 EXPECT_EQ(v.z, 0.0f);
@@ -212,7 +209,7 @@ TEST_F(SpaceWarpTest, GridFiveDrawsFourStripsOfTenFromMinusFiftyToThirtyTimesThe
     const float v0 = ScreenV(Facing(V(-100, -150, 0))), v1 = ScreenV(Facing(V(100, 150, 0)));
     for (int j = 0; j < 4; j++)
         for (int i = 0; i < 5; i++) {
-            const Vert& v = strips[j][size_t(2 * i)];
+            const WarpVert& v = strips[j][size_t(2 * i)];
             EXPECT_NEAR(v.u, u0 + (u1 - u0) * 0.2f * float(i), 1e-4f);
             EXPECT_NEAR(v.v, v0 + (v1 - v0) * 0.2f * float(j), 1e-4f);
         }
@@ -234,13 +231,13 @@ TEST_F(SpaceWarpTest, EachBendingBitMovesCoordinatesPositionsAndAlphaItsWay) {
         Activate(type, V(1, 1, 1), 2.5f, 5, true);
         warp->phase = phase;
         warp->Draw();
-        std::vector<std::vector<Vert>> strips = Strips(5);
+        std::vector<std::vector<WarpVert>> strips = Strips(5);
         ASSERT_EQ(strips.size(), 4u);
         for (int j = 0; j < 4; j++)
             for (int i = 0; i < 5; i++)
                 for (int second = 0; second < 2; second++) {
                     const int row = j + second;
-                    const Vert& v = strips[j][size_t(2 * i + second)];
+                    const WarpVert& v = strips[j][size_t(2 * i + second)];
                     const OrnVector3 p(100.0f * (0.2f * float(i) - 0.5f),
                                        100.0f * (0.2f * float(row) - 0.5f), 0.0f);
                     const float d = p.Magnitude();
@@ -280,7 +277,7 @@ TEST_F(SpaceWarpTest, TheFadeTakesTheLastThirtyPercent) {
         Activate(1, V(1, 1, 1), 2.5f, 5, true);
         warp->timeLeft = r.timeLeft;
         warp->Draw();
-        std::vector<std::vector<Vert>> strips = Strips(5);
+        std::vector<std::vector<WarpVert>> strips = Strips(5);
         ASSERT_EQ(strips.size(), 4u);
         // Vertex (2, 2) is the first of strip 2's third column.
         EXPECT_NEAR(strips[2][4].a, 0.8f * r.fade, 1.5f / 255.0f) << r.timeLeft;
@@ -291,12 +288,12 @@ TEST_F(SpaceWarpTest, JitterCarriesEachColumnsLowerEdgeIntoTheNextStrip) {
     LookAlongZ();
     Activate(8, V(1, 1, 1), 10.5f, 5, true);
     warp->Draw();
-    std::vector<std::vector<Vert>> strips = Strips(5);
+    std::vector<std::vector<WarpVert>> strips = Strips(5);
     ASSERT_EQ(strips.size(), 4u);
     for (int j = 1; j < 4; j++)
         for (int i = 0; i < 5; i++) {
-            const Vert& top = strips[j - 1][size_t(2 * i + 1)];
-            const Vert& next = strips[j][size_t(2 * i)];
+            const WarpVert& top = strips[j - 1][size_t(2 * i + 1)];
+            const WarpVert& next = strips[j][size_t(2 * i)];
             EXPECT_EQ(next.u, top.u) << j << i;
             EXPECT_EQ(next.v, top.v) << j << i;
             EXPECT_EQ(next.a, top.a) << j << i;
@@ -307,7 +304,7 @@ TEST_F(SpaceWarpTest, JitterCarriesEachColumnsLowerEdgeIntoTheNextStrip) {
     for (int j = 0; j < 4; j++)
         for (int i = 0; i < 5; i++)
             for (int second = 0; second < 2; second++) {
-                const Vert& v = strips[j][size_t(2 * i + second)];
+                const WarpVert& v = strips[j][size_t(2 * i + second)];
                 EXPECT_LE(fabsf(v.u - (u0 + (u1 - u0) * 0.2f * float(i))), 0.0101f) << j << i;
                 EXPECT_LE(fabsf(v.v - (v0 + (v1 - v0) * 0.2f * float(j + second))), 0.0101f);
             }
@@ -323,10 +320,10 @@ TEST_F(SpaceWarpTest, PlacedByItsMatrixTheCoordinatesAreEachVertexsOwnScreenPlac
     warp->placement.SetRotationPYR(V(0.3f, 0.4f, 0.0f));
     warp->placement.SetTranslation(V(20, 10, 30));
     warp->Draw();
-    std::vector<std::vector<Vert>> strips = Strips(3);
+    std::vector<std::vector<WarpVert>> strips = Strips(3);
     ASSERT_EQ(strips.size(), 2u);
-    for (const std::vector<Vert>& s : strips)
-        for (const Vert& v : s) {
+    for (const std::vector<WarpVert>& s : strips)
+        for (const WarpVert& v : s) {
             const OrnVector3 world = warp->placement.TransformPoint(V(v.x, v.y, v.z));
             EXPECT_NEAR(v.u, ScreenU(world), 1e-5f);
             EXPECT_NEAR(v.v, ScreenV(world), 1e-5f);

@@ -25,9 +25,8 @@
 namespace {
 
 using coltest::MeshBuilder;
-using coltest::V;
 
-bool Near(const OrnVector3& a, const OrnVector3& b, float eps = 1e-3f) {
+bool NearSpark(const OrnVector3& a, const OrnVector3& b, float eps = 1e-3f) {
     return fabsf(a.x - b.x) < eps && fabsf(a.y - b.y) < eps && fabsf(a.z - b.z) < eps;
 }
 
@@ -158,11 +157,11 @@ TEST_F(SparkTest, EmitDrawsOneSizeAndDiesAtTwoSeconds) {
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(nRndSeed, after) << "one draw from the global stream";
     EXPECT_EQ(p->size, size);
-    EXPECT_TRUE(Near(OrnVector3(p->position.x, p->position.y, p->position.z), V(1, 2, 3)));
+    EXPECT_TRUE(NearSpark(OrnVector3(p->position.x, p->position.y, p->position.z), V(1, 2, 3)));
     EXPECT_EQ(p->colour.y, 0.5f);
     SparkParticleSystem::Motion* m = SparkParticleSystem::MotionOf(p);
-    EXPECT_TRUE(Near(m->position, V(1, 2, 3)));
-    EXPECT_TRUE(Near(m->velocity, V(4, 5, 6)));
+    EXPECT_TRUE(NearSpark(m->position, V(1, 2, 3)));
+    EXPECT_TRUE(NearSpark(m->velocity, V(4, 5, 6)));
     EXPECT_EQ(m->age, 0.0f);
     EXPECT_EQ(m->baseSize, 1.0f);
     EXPECT_EQ(m->sizeJitter, 1.0f);
@@ -198,8 +197,8 @@ TEST_F(SparkTest, MotionStepFallsDragsFlickersAndFades) {
         float jitter = OrnRand_Float(&viewSeed, -1.0f, 1.0f);
         viewSeed = 99;
         s->Update();
-        EXPECT_TRUE(Near(m->velocity, c.expected)) << c.vel.y << " -> " << m->velocity.y;
-        EXPECT_TRUE(Near(m->position, V(0, 50, 0) + c.expected * 0.1f));
+        EXPECT_TRUE(NearSpark(m->velocity, c.expected)) << c.vel.y << " -> " << m->velocity.y;
+        EXPECT_TRUE(NearSpark(m->position, V(0, 50, 0) + c.expected * 0.1f));
         EXPECT_FLOAT_EQ(p->position.y, m->position.y);
         EXPECT_FLOAT_EQ(p->size, 2.0f + 0.5f * jitter);
         EXPECT_FLOAT_EQ(p->colour.w, 1.0f - 0.5f * 0.7f);
@@ -258,9 +257,9 @@ TEST_F(SparkTest, SurfaceSparksGlanceOffOthersPassThrough) {
         OrnParticle* p = Spark(s, c.pos, c.vel, c.surface);
         auto* m = SparkParticleSystem::MotionOf(p);
         s->Update();
-        EXPECT_TRUE(Near(m->velocity, c.expected, 0.02f))
+        EXPECT_TRUE(NearSpark(m->velocity, c.expected, 0.02f))
             << c.what << ": " << m->velocity.x << "," << m->velocity.y << "," << m->velocity.z;
-        EXPECT_TRUE(Near(m->position, c.pos)) << c.what << ": the position is not changed";
+        EXPECT_TRUE(NearSpark(m->position, c.pos)) << c.what << ": the position is not changed";
         s->DestroyAllParticles();
     }
     // The spark passing through: it goes on to the far side of the wall.
@@ -278,15 +277,15 @@ TEST_F(SparkTest, SplatsNeedATriangleOfMoreThanTwentyFiveSquareUnits) {
     s->Update();
     EXPECT_EQ(LiveSplats(s), 0);
     EXPECT_LT(SparkParticleSystem::MotionOf(small)->age, 2.0f) << "24.5: flies on";
-    EXPECT_TRUE(Near(SparkParticleSystem::MotionOf(small)->velocity, V(0, -100, 0)));
+    EXPECT_TRUE(NearSpark(SparkParticleSystem::MotionOf(small)->velocity, V(0, -100, 0)));
     s->DestroyAllParticles();
 
     OrnParticle* big = Spark(s, V(-598, 110, 2), V(0, -100, 0));
     s->Update();
     ASSERT_EQ(LiveSplats(s), 1) << "25.2: a splat";
     const SplatEmitter& e = s->splatPool[0];
-    EXPECT_TRUE(Near(e.position, V(-598, 105, 2))) << "5 units off the surface";
-    EXPECT_TRUE(Near(e.normal, V(0, 1, 0)));
+    EXPECT_TRUE(NearSpark(e.position, V(-598, 105, 2))) << "5 units off the surface";
+    EXPECT_TRUE(NearSpark(e.normal, V(0, 1, 0)));
     EXPECT_EQ(e.width, 0.5f);
     EXPECT_EQ(e.colour.y, 0.5f);
     EXPECT_EQ(SparkParticleSystem::MotionOf(big)->age, 2.0f);
@@ -341,14 +340,14 @@ TEST_F(SparkTest, SplatInitRollsDripsShiftsAndSetsAxes) {
         EXPECT_EQ(e.height, s) << c.what;
         EXPECT_EQ(e.drip, c.drip) << c.what;
         EXPECT_EQ(e.roll, c.rolled ? roll : 0.0f) << c.what;
-        EXPECT_TRUE(Near(e.normal, c.normalAfter)) << c.what;
-        EXPECT_TRUE(Near(e.axisU, c.u))
+        EXPECT_TRUE(NearSpark(e.normal, c.normalAfter)) << c.what;
+        EXPECT_TRUE(NearSpark(e.axisU, c.u))
             << c.what << " U " << e.axisU.x << "," << e.axisU.y << "," << e.axisU.z;
-        EXPECT_TRUE(Near(e.axisV, c.v))
+        EXPECT_TRUE(NearSpark(e.axisV, c.v))
             << c.what << " V " << e.axisV.x << "," << e.axisV.y << "," << e.axisV.z;
         // Below a surface facing down the decal sits 20 units behind it.
         OrnVector3 shift = c.normal.y < 0 ? c.normal * -20.0f : V(0, 0, 0);
-        EXPECT_TRUE(Near(e.position, c.pos + shift)) << c.what;
+        EXPECT_TRUE(NearSpark(e.position, c.pos + shift)) << c.what;
     }
 }
 

@@ -5,16 +5,14 @@
 #include <cmath>
 
 #include "tests/game/effects/trailfixture.h"
+#include "tests/support/vectors.h"
 
 namespace {
 
-OrnVector3 V(float x, float y, float z) {
-    return OrnVector3(x, y, z);
-}
-bool Near(const OrnVector3& a, const OrnVector3& b, float eps = 1e-4f) {
+bool NearSurface(const OrnVector3& a, const OrnVector3& b, float eps = 1e-4f) {
     return fabsf(a.x - b.x) < eps && fabsf(a.y - b.y) < eps && fabsf(a.z - b.z) < eps;
 }
-const OrnVector3 kUp(0, 1, 0);
+const OrnVector3 kSurfaceUp(0, 1, 0);
 
 class SurfaceTrailTest : public RecordedEffectTest {
   protected:
@@ -24,7 +22,7 @@ class SurfaceTrailTest : public RecordedEffectTest {
     }
     void Lay(int n, float x0 = 0.0f, float step = 25.0f) {
         for (int i = 0; i < n; i++)
-            trail.Update(V(x0 + step * float(i), 0, 0), kUp, colour);
+            trail.Update(V(x0 + step * float(i), 0, 0), kSurfaceUp, colour);
     }
     SurfaceTrail trail{};
     OrnVector4 colour{1, 1, 1, 1};
@@ -52,7 +50,7 @@ TEST_F(SurfaceTrailTest, FalloffCurvesAtTheMiddleOfFortyPoints) {
         const SurfaceTrailPoint& p = trail.Live(20);
         bool found = false;
         for (const GXVertex& x : all)
-            if (Near(V(x.pos[0], x.pos[1], x.pos[2]), p.edgeA + V(0, c.factor, 0)) &&
+            if (NearSurface(V(x.pos[0], x.pos[1], x.pos[2]), p.edgeA + V(0, c.factor, 0)) &&
                 fabsf(x.clr[0][3] - c.factor) < 3e-3f && x.tex[0][0] == 0.0f)
                 found = true;
         EXPECT_TRUE(found) << c.falloff;
@@ -82,17 +80,17 @@ TEST_F(SurfaceTrailTest, SizesEmptyTrailsAndTheShortDraw) {
 TEST_F(SurfaceTrailTest, FrontFollowsTheOwnerAndAFullTrailDropsItsOldest) {
     trail.InitPoints("fx_SurfaceTrail", 20, 10, 3, SurfaceTrail::Sine, 0);
     Lay(1);
-    trail.Update(V(6, 0, 0), kUp, colour);
+    trail.Update(V(6, 0, 0), kSurfaceUp, colour);
     ASSERT_EQ(trail.count, 1);
     const SurfaceTrailPoint& front = trail.Live(0);
-    EXPECT_TRUE(Near((front.edgeA + front.edgeB) * 0.5f, V(6, 0, 0)));
+    EXPECT_TRUE(NearSurface((front.edgeA + front.edgeB) * 0.5f, V(6, 0, 0)));
     EXPECT_NEAR((front.edgeB - front.edgeA).Magnitude(), 20.0f, 1e-4f);
     EXPECT_NEAR(front.side.Magnitude(), 1.0f, 1e-5f);
     EXPECT_NEAR(Dot(front.side, V(1, 0, 0)), 0.0f, 1e-5f);
     Lay(5, 25.0f); // laid at 25 .. 125
     ASSERT_EQ(trail.count, 3);
-    EXPECT_TRUE(Near(trail.Live(0).position, V(75, 0, 0)));
-    EXPECT_TRUE(Near(trail.Live(2).position, V(125, 0, 0)));
+    EXPECT_TRUE(NearSurface(trail.Live(0).position, V(75, 0, 0)));
+    EXPECT_TRUE(NearSurface(trail.Live(2).position, V(125, 0, 0)));
     // v alternates from the first point; Reset starts it again at 0.
     EXPECT_NE(trail.Live(0).v, trail.Live(1).v);
     EXPECT_NE(trail.Live(1).v, trail.Live(2).v);
@@ -111,7 +109,7 @@ TEST_F(SurfaceTrailTest, SpreadRateWidensTheEdgesOverTime) {
         float before = (trail.Live(0).edgeB - trail.Live(0).edgeA).Magnitude();
         // A second of updates that lay nothing.
         for (int i = 0; i < 10; i++)
-            trail.Update(V(10, 0, 0), kUp, colour);
+            trail.Update(V(10, 0, 0), kSurfaceUp, colour);
         float after = (trail.Live(0).edgeB - trail.Live(0).edgeA).Magnitude();
         EXPECT_NEAR(after - before, 2.0f * rate, 1e-3f) << rate;
         trail.Deinit();

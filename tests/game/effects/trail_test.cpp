@@ -5,12 +5,10 @@
 #include <cmath>
 
 #include "tests/game/effects/trailfixture.h"
+#include "tests/support/vectors.h"
 
 namespace {
 
-OrnVector3 V(float x, float y, float z) {
-    return OrnVector3(x, y, z);
-}
 const OrnVector4 kRed(1, 0, 0, 1);
 
 class TrailTest : public RecordedEffectTest {

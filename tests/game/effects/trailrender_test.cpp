@@ -19,12 +19,9 @@
 #include "game/framework/gameglobals.h"
 #include "game/level/classtable.h"
 #include "tests/game/renderfixture.h"
+#include "tests/support/vectors.h"
 
 namespace {
-
-OrnVector3 V(float x, float y, float z) {
-    return OrnVector3(x, y, z);
-}
 
 class TrailRender : public DiscPictureTest {
   protected:

@@ -51,7 +51,6 @@ void Record(OrnMessage* m, unsigned mask, OrnVector3* point, float radius) {
 }
 
 using querytest::MeshBuilder;
-using querytest::V;
 
 class WaterStreamTest : public querytest::WorldTest {
   protected:

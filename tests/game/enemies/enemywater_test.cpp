@@ -14,7 +14,6 @@
 namespace {
 
 using querytest::MeshBuilder;
-using querytest::V;
 
 struct EnemyWater : querytest::WorldTest {
     OrnPropDescriptor waterDesc{};

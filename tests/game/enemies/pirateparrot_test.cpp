@@ -17,7 +17,7 @@ using piratetest::PirateTest;
 
 using ParrotTest = PirateTest;
 
-bool Playing(PirateParrot* p, const char* name) {
+bool ParrotPlaying(PirateParrot* p, const char* name) {
     return p->animScript.current.anim && p->animScript.current.anim == p->animScript.GetAnim(name);
 }
 
@@ -38,7 +38,7 @@ TEST_F(ParrotTest, TypeAndLoad) {
     EXPECT_FALSE(p->flying);
     EXPECT_FALSE(p->parrotCollision.enabled) << "its sphere is off on the shoulder";
     EXPECT_EQ(p->GetState(), kParrotIdle);
-    EXPECT_TRUE(Playing(p, "BirdIdle01"));
+    EXPECT_TRUE(ParrotPlaying(p, "BirdIdle01"));
 }
 
 // The next state by flying, hits left and the distance to the target.

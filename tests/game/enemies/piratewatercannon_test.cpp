@@ -19,7 +19,7 @@ using piratetest::PirateTest;
 
 using CannoneerTest = PirateTest;
 
-bool Playing(Enemy* e, const char* name) {
+bool CannonPlaying(Enemy* e, const char* name) {
     return e->animScript.current.anim && e->animScript.current.anim == e->animScript.GetAnim(name);
 }
 
@@ -115,7 +115,7 @@ TEST_F(CannoneerTest, RangedRuvAndEvents) {
     p->lineOfSight.hasRangedLOS = true;
     p->distanceSqToTarget = 600.0f * 600.0f;
     p->attackFsm.SetState(p, kCannoneerRanged, true);
-    EXPECT_TRUE(Playing(p, "RangedEntry01"));
+    EXPECT_TRUE(CannonPlaying(p, "RangedEntry01"));
     EXPECT_EQ(p->rangedTimer, 2.0f);
     EXPECT_EQ(p->waterRuv.speed, 4.0f);
     EXPECT_NEAR(p->ruvAim.z, -600.0f, 0.01f);

@@ -20,7 +20,6 @@
 namespace {
 
 using querytest::MeshBuilder;
-using querytest::V;
 
 void ExpectRow(const Matrix& m, int row, OrnVector3 v, float w, const char* what) {
     EXPECT_NEAR(m.m[row][0], v.x, 1e-3f) << what << " row " << row;

@@ -17,7 +17,6 @@
 namespace {
 
 using herotest::MeshBuilder;
-using herotest::V;
 
 // A prop that notes the rider messages it hears, with the rider.
 struct Platform : OrnProp {

@@ -32,8 +32,6 @@
 
 namespace gadgettest {
 
-using querytest::V;
-
 template <typename Base> using Recorder = ParticleRecorder<Base>;
 
 // A receiver of the projectile messages: it claims a test whose segment or sphere passes

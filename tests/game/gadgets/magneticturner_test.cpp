@@ -16,7 +16,7 @@
 namespace gadgettest {
 namespace {
 
-const OrnVector3 kAim(-1.0f, 0.0f, 0.0f);
+const OrnVector3 kTurnerAim(-1.0f, 0.0f, 0.0f);
 const OrnVector3 kMuzzle(0.0f, 100.0f, 0.0f);
 
 bool IsBurst(const OrnParticle& p) {
@@ -118,7 +118,7 @@ TEST_F(MagneticTurnerTest, MuzzleRay) {
         if (c.mask >= 0) Obstacle(V(-15, 100, 0), 10.0f, AddReceiver(V(-15, 100, 0), c.mask));
         sounds.clear();
         lights.made.clear();
-        EXPECT_TRUE(gadget->Fire(0, kAim));
+        EXPECT_TRUE(gadget->Fire(0, kTurnerAim));
         EXPECT_EQ(gadget->state, Weapon::kFiring0);
         EXPECT_EQ(SoundIndexes(), std::vector<int>({69}));
         EXPECT_EQ(spirals->LiveCount(), c.shot ? 1 : 0);
@@ -157,14 +157,14 @@ TEST_F(MagneticTurnerTest, RearmAndExhaustedPool) {
     for (int i = 0; i < 4; i++)
         Spiral(V(0, 500, 0), V(0, 0, 1));
     EXPECT_EQ(spirals->freeHead, nullptr);
-    EXPECT_TRUE(gadget->Fire(0, kAim)) << "no shot left, still a fire";
+    EXPECT_TRUE(gadget->Fire(0, kTurnerAim)) << "no shot left, still a fire";
     gUpdateTimeDelta = 0.1f;
     for (int i = 0; i < 4; i++)
         gadget->Update();
-    EXPECT_FALSE(gadget->Fire(1, kAim)) << "0.4 s after mode 0";
+    EXPECT_FALSE(gadget->Fire(1, kTurnerAim)) << "0.4 s after mode 0";
     gadget->Update();
     gadget->Update();
-    EXPECT_TRUE(gadget->Fire(1, kAim));
+    EXPECT_TRUE(gadget->Fire(1, kTurnerAim));
     EXPECT_EQ(gadget->state, Weapon::kFiring1);
     EXPECT_FLOAT_EQ(gadget->rearmTimer[1], 2.0f);
 }

@@ -12,7 +12,7 @@
 namespace gadgettest {
 namespace {
 
-bool IsBurst(const OrnParticle& p) {
+bool IsWarpBurst(const OrnParticle& p) {
     return p.colour.x == 0.2f && p.colour.y == 1.0f && p.colour.z == 0.6f;
 }
 
@@ -64,7 +64,7 @@ class WarpBallTest : public GadgetTest {
     size_t Bursts() const {
         size_t n = 0;
         for (const auto& m : lights.made)
-            n += IsBurst(m->p) ? 1 : 0;
+            n += IsWarpBurst(m->p) ? 1 : 0;
         return n;
     }
 

@@ -19,7 +19,7 @@
 namespace gadgettest {
 namespace {
 
-const OrnVector3 kAim(-1.0f, 0.0f, 0.0f);
+const OrnVector3 kWeaponAim(-1.0f, 0.0f, 0.0f);
 
 class WeaponTest : public GadgetTest {
   protected:
@@ -101,7 +101,7 @@ TEST_F(WeaponTest, MissingScriptOrNodeIsSafe) {
     EXPECT_EQ(gun->model, nullptr);
     EXPECT_EQ(gun->fireModes[0].fireNode, 0);
     gun->TakeOut(false);
-    EXPECT_FALSE(gun->Fire(0, kAim));
+    EXPECT_FALSE(gun->Fire(0, kWeaponAim));
     lights.made.clear();
     gun->Update();
     gun->Draw();
@@ -123,7 +123,7 @@ TEST_F(WeaponTest, StateTable) {
         int state;
         bool answer;
     };
-    auto fire = [gun](int mode) { return [gun, mode] { return gun->Fire(mode, kAim); }; };
+    auto fire = [gun](int mode) { return [gun, mode] { return gun->Fire(mode, kWeaponAim); }; };
     auto act = [](std::function<void()> f) {
         return [f] {
             f();
@@ -161,13 +161,13 @@ TEST_F(WeaponTest, FireInStateFourRestartsTheAnimation) {
     gun->Resolve();
     gun->TakeOut(false);
     gun->fireModes[0].rearmTime = 0.0f;
-    ASSERT_TRUE(gun->Fire(0, kAim));
+    ASSERT_TRUE(gun->Fire(0, kWeaponAim));
     for (int i = 0; i < 5; i++)
         gun->Update();
     ASSERT_EQ(gun->state, Weapon::kFiring0);
     const float pos = gun->animScript->current.pos;
     EXPECT_GT(pos, 0.0f);
-    EXPECT_TRUE(gun->Fire(0, kAim));
+    EXPECT_TRUE(gun->Fire(0, kWeaponAim));
     EXPECT_EQ(gun->animScript->current.pos, 0.0f);
 }
 
@@ -177,9 +177,9 @@ TEST_F(WeaponTest, RearmTimers) {
     LightGun* gun = Make<LightGun>();
     gun->Resolve();
     gun->TakeOut(false);
-    ASSERT_TRUE(gun->Fire(1, kAim));
+    ASSERT_TRUE(gun->Fire(1, kWeaponAim));
     int refused = 0;
-    while (!gun->Fire(0, kAim) && refused < 1000) {
+    while (!gun->Fire(0, kWeaponAim) && refused < 1000) {
         gun->Update();
         refused++;
     }
@@ -197,12 +197,12 @@ TEST_F(WeaponTest, RearmTimers) {
     };
     for (const Case& c : cases) {
         gun->TakeOut(false);
-        ASSERT_TRUE(gun->Fire(1, kAim)) << c.what;
+        ASSERT_TRUE(gun->Fire(1, kWeaponAim)) << c.what;
         c.after();
         EXPECT_EQ(gun->rearmTimer[1] == 0.0f, c.cleared) << c.what;
     }
     gun->TakeOut(false);
-    ASSERT_TRUE(gun->Fire(1, kAim));
+    ASSERT_TRUE(gun->Fire(1, kWeaponAim));
     gun->PutAway(false);
     gun->Update();
     EXPECT_NEAR(gun->rearmTimer[1], 2.0f - 1.0f / 60.0f, 1e-5f);
@@ -230,7 +230,7 @@ TEST_F(WeaponTest, BatteryTest) {
     EXPECT_TRUE(gun->EnoughBatteryPowerToFire(1)) << "the light gun's mode 1 costs 0.5";
     gb.gameStateData.SetBatteryPower(73);
     gun->TakeOut(false);
-    ASSERT_TRUE(gun->Fire(1, kAim));
+    ASSERT_TRUE(gun->Fire(1, kWeaponAim));
     EXPECT_EQ(gb.gameStateData.GetBatteryPower(), 73);
 }
 
@@ -243,7 +243,7 @@ TEST_F(WeaponTest, LoopingSounds) {
     gun->loopingSound[0] = gun->loopingSound[1] = 5;
     int resets = 0;
     gun->loopingFader[1].voice = 77;
-    ASSERT_TRUE(gun->Fire(1, kAim));
+    ASSERT_TRUE(gun->Fire(1, kWeaponAim));
     EXPECT_EQ(gun->loopingFader[1].voice, 0) << "the fire reset the mode-1 voice";
     resets++;
     EXPECT_TRUE(gun->loopingRequest[1]);
@@ -251,14 +251,14 @@ TEST_F(WeaponTest, LoopingSounds) {
     gun->Update();
     EXPECT_FALSE(gun->loopingRequest[1]) << "cleared at the end of every update";
     gun->loopingFader[1].voice = 78;
-    ASSERT_TRUE(gun->Fire(1, kAim));
+    ASSERT_TRUE(gun->Fire(1, kWeaponAim));
     EXPECT_EQ(gun->loopingFader[1].voice, 0);
     gun->loopingFader[0].voice = 79;
-    ASSERT_TRUE(gun->Fire(0, kAim));
+    ASSERT_TRUE(gun->Fire(0, kWeaponAim));
     EXPECT_EQ(gun->loopingFader[0].voice, 79) << "a mode-0 fire keeps its voice";
     EXPECT_TRUE(gun->loopingRequest[0]);
     EXPECT_FALSE(gun->loopingRequest[1]) << "and withdraws the mode-1 request";
-    ASSERT_TRUE(gun->Fire(0, kAim));
+    ASSERT_TRUE(gun->Fire(0, kWeaponAim));
     EXPECT_EQ(gun->loopingFader[0].voice, 79);
     (void)resets;
     // Putting away stops both at once.

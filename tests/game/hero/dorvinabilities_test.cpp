@@ -20,7 +20,6 @@ namespace {
 
 using herotest::GadgetTest;
 using herotest::MeshBuilder;
-using herotest::V;
 
 const int kShield = 11;
 const float kDt = 1.0f / 60.0f;

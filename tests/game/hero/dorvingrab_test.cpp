@@ -14,7 +14,6 @@ namespace {
 using herotest::GrabTest;
 using herotest::LineOwner;
 using herotest::MeshBuilder;
-using herotest::V;
 
 const OrnVector3 kOut(0, 0, 1); // the faces look at the hero, who faces -z from the origin
 

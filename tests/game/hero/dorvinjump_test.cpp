@@ -19,7 +19,6 @@ namespace {
 using herotest::HeroTest;
 using herotest::Listener;
 using herotest::MeshBuilder;
-using herotest::V;
 
 // A jump needs ground or grace frames, a fresh press, no other body steered, no slippery
 // ground and no slip lock; it sets the upward speed 560 and (re)starts Jumping.

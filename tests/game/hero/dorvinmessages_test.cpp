@@ -17,9 +17,8 @@
 namespace {
 
 using herotest::GrabTest;
-using herotest::V;
 
-void ExpectNear(const OrnVector3& a, const OrnVector3& b, const std::string& what) {
+void ExpectAt(const OrnVector3& a, const OrnVector3& b, const std::string& what) {
     EXPECT_NEAR(a.x, b.x, 0.01f) << what;
     EXPECT_NEAR(a.y, b.y, 0.01f) << what;
     EXPECT_NEAR(a.z, b.z, 0.01f) << what;
@@ -60,8 +59,8 @@ TEST_F(GrabTest, MessageTable) {
              m.velocity = &speed;
              h.Message(&m);
              EXPECT_TRUE(m.found);
-             ExpectNear(where, V(10, 0, 20), "10 position");
-             ExpectNear(speed, V(5, 6, 7), "10 velocity");
+             ExpectAt(where, V(10, 0, 20), "10 position");
+             ExpectAt(speed, V(5, 6, 7), "10 velocity");
              // Without answer slots it still says found.
              Message_AquireTarget bare;
              bare.id = kMsgAquireTarget;
@@ -244,8 +243,8 @@ TEST_F(GrabTest, MessageTable) {
          },
          kDorvinIdle,
          [](Dorvin& h) {
-             ExpectNear(h.movement.pos, V(11, 2, 21), "116 position");
-             ExpectNear(h.movement.vel, V(1, 2, 1), "116 velocity");
+             ExpectAt(h.movement.pos, V(11, 2, 21), "116 position");
+             ExpectAt(h.movement.vel, V(1, 2, 1), "116 velocity");
              EXPECT_NEAR(h.movement.targetYaw, 0.75f, 1e-6f);
          }},
         {"116 while climbing", kDorvinClimbing, nullptr,
@@ -256,7 +255,7 @@ TEST_F(GrabTest, MessageTable) {
              m.newPosition = &to;
              h.Message(&m);
          },
-         kDorvinClimbing, [](Dorvin& h) { ExpectNear(h.movement.pos, V(10, 0, 20), "116"); }},
+         kDorvinClimbing, [](Dorvin& h) { ExpectAt(h.movement.pos, V(10, 0, 20), "116"); }},
         {"132 answers", kDorvinBubbleRoll, nullptr,
          [](Dorvin& h) {
              Message_GetPos m;
@@ -371,19 +370,19 @@ TEST_F(GrabTest, TeleportAndSetPosition) {
     t.yaw = 1.0f;
     hero.Message(&t);
     EXPECT_EQ(hero.GetState(), kDorvinIdle);
-    ExpectNear(hero.GetPosition(), V(300, 10, -40), "teleport");
-    ExpectNear(hero.movement.vel, V(0, 0, 0), "teleport velocity");
+    ExpectAt(hero.GetPosition(), V(300, 10, -40), "teleport");
+    ExpectAt(hero.movement.vel, V(0, 0, 0), "teleport velocity");
     EXPECT_EQ(hero.movement.targetYaw, 1.0f);
     ASSERT_EQ(rec.restarts.size(), 1u);
-    ExpectNear(rec.restarts[0], V(320, 200, 0), "teleport camera");
+    ExpectAt(rec.restarts[0], V(320, 200, 0), "teleport camera");
 
     Matrix m = Matrix::identity;
     hero.matrix = &m;
     hero.SetPosition(V(0, 0, 0), 0.0f, nullptr); // yaw 0: Z axis (0, 0, 1)
     ASSERT_EQ(rec.restarts.size(), 2u);
-    ExpectNear(rec.restarts[1], V(0, 100, 100), "placed camera");
+    ExpectAt(rec.restarts[1], V(0, 100, 100), "placed camera");
     hero.SetPosition(V(50, 0, 0), ORN_PI / 2, nullptr); // Z axis (-1, 0, 0)
-    ExpectNear(rec.restarts[2], V(-50, 100, 0), "placed camera, turned");
+    ExpectAt(rec.restarts[2], V(-50, 100, 0), "placed camera, turned");
     hero.matrix = nullptr;
 }
 
@@ -513,8 +512,8 @@ TEST_F(GrabTest, HitWhileProtectedStillEndsBubbleCompanionAndDuplicate) {
     EXPECT_EQ(rec.pBossHero, &a);
     EXPECT_EQ(rec.pBoss, &b);
     ASSERT_EQ(rec.pops.size(), 2u);
-    ExpectNear(rec.pops[0], V(10, 100, 200), "pop source");
-    ExpectNear(rec.pops[1], V(10, 50, 0), "pop target");
+    ExpectAt(rec.pops[0], V(10, 100, 200), "pop source");
+    ExpectAt(rec.pops[1], V(10, 50, 0), "pop target");
 }
 
 // The three deaths: a health death plays 1.5 s of Die, then 1.5 s of DieWait; a fall death
@@ -575,10 +574,10 @@ TEST_F(GrabTest, DeathsAndRestart) {
         EXPECT_EQ(Hud_PowerLevel(), 50) << c.what;
         EXPECT_TRUE(SlidOn(HUD_LIVES, false)) << c.what;
         EXPECT_TRUE(SlidOn(HUD_BATTERY, false)) << c.what;
-        ExpectNear(hero.movement.pos, V(100, 0, -50), c.what);
+        ExpectAt(hero.movement.pos, V(100, 0, -50), c.what);
         // No camera point stored: 200 behind, 120.00001 beside, 200 up.
         ASSERT_FALSE(rec.restarts.empty()) << c.what;
-        ExpectNear(rec.restarts.back(), V(100 + 120.00001f, 200, -50 - 200), c.what);
+        ExpectAt(rec.restarts.back(), V(100 + 120.00001f, 200, -50 - 200), c.what);
     }
 }
 

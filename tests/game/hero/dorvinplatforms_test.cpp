@@ -17,7 +17,6 @@
 namespace {
 
 using herotest::HeroTest;
-using herotest::V;
 
 // A deck 200 across and 20 thick, its top at its position's height: a dynamic box of the test's
 // world owned by a prop that keeps the rider bookkeeping of the real platforms.

@@ -19,21 +19,17 @@
 #include "tests/engine/render/modelfixture.h"
 #include "tests/game/hero/gadgetheldfixture.h"
 #include "tests/game/linkfakes.h"
+#include "tests/support/vectors.h"
 
 namespace {
 
 using herotest::GadgetTest;
 using herotest::RecordingGadget;
-using herotest::V;
 
-void ExpectNear(const OrnVector3& a, const OrnVector3& b, const char* what, float tol = 1e-4f) {
+void ExpectClose(const OrnVector3& a, const OrnVector3& b, const char* what, float tol = 1e-4f) {
     EXPECT_NEAR(a.x, b.x, tol) << what;
     EXPECT_NEAR(a.y, b.y, tol) << what;
     EXPECT_NEAR(a.z, b.z, tol) << what;
-}
-
-OrnVector3 Xyz(const OrnVector4& v) {
-    return OrnVector3(v.x, v.y, v.z);
 }
 
 // A prop standing at a point that offers it through the standard test; its type's message mask
@@ -68,44 +64,44 @@ TEST(LookAtFrames, LimitsSmoothingAndFrames) {
         {OrnVector3(0, 0.71f, 0.70f), false},
     };
     for (const Case& c : cases)
-        ExpectNear(Dorvin_HeadLook(c.h), c.kept ? c.h : OrnVector3(0, 0, 1), "head limits");
-    ExpectNear(Dorvin_SmoothLook(OrnVector3(0, 0, 1), OrnVector3(1, 0, 0)),
-               Normalise(OrnVector3(0.2f, 0, 0.8f)), "0.8/0.2 smoothing");
+        ExpectClose(Dorvin_HeadLook(c.h), c.kept ? c.h : OrnVector3(0, 0, 1), "head limits");
+    ExpectClose(Dorvin_SmoothLook(OrnVector3(0, 0, 1), OrnVector3(1, 0, 0)),
+                Normalise(OrnVector3(0.2f, 0, 0.8f)), "0.8/0.2 smoothing");
 
     Matrix m;
     Dorvin_ArmFrame(OrnVector3(0, 0, 1), &m);
-    ExpectNear(m.GetXAxis(), OrnVector3(1, 0, 0), "arm ahead X");
-    ExpectNear(m.GetYAxis(), OrnVector3(0, 1, 0), "arm ahead Y");
-    ExpectNear(m.GetZAxis(), OrnVector3(0, 0, 1), "arm ahead Z");
+    ExpectClose(m.GetXAxis(), OrnVector3(1, 0, 0), "arm ahead X");
+    ExpectClose(m.GetYAxis(), OrnVector3(0, 1, 0), "arm ahead Y");
+    ExpectClose(m.GetZAxis(), OrnVector3(0, 0, 1), "arm ahead Z");
     // a = (l.z, l.y, -l.x).
     Dorvin_ArmFrame(OrnVector3(-1, 0, 0), &m);
-    ExpectNear(m.GetXAxis(), OrnVector3(0, 0, 1), "arm side X");
-    ExpectNear(m.GetZAxis(), OrnVector3(-1, 0, 0), "arm side Z");
+    ExpectClose(m.GetXAxis(), OrnVector3(0, 0, 1), "arm side X");
+    ExpectClose(m.GetZAxis(), OrnVector3(-1, 0, 0), "arm side Z");
     // Nearly straight up: Y = unit((1, 0, 0) x a), Z = unit(a x Y).
     Dorvin_ArmFrame(OrnVector3(0, 1, 0), &m);
-    ExpectNear(m.GetXAxis(), OrnVector3(0, 1, 0), "arm up X");
-    ExpectNear(m.GetYAxis(), OrnVector3(0, 0, 1), "arm up Y");
-    ExpectNear(m.GetZAxis(), OrnVector3(1, 0, 0), "arm up Z");
-    ExpectNear(m.GetTranslation(), OrnVector3(0, 0, 0), "no translation");
+    ExpectClose(m.GetXAxis(), OrnVector3(0, 1, 0), "arm up X");
+    ExpectClose(m.GetYAxis(), OrnVector3(0, 0, 1), "arm up Y");
+    ExpectClose(m.GetZAxis(), OrnVector3(1, 0, 0), "arm up Z");
+    ExpectClose(m.GetTranslation(), OrnVector3(0, 0, 0), "no translation");
     Dorvin_HeadFrame(Normalise(OrnVector3(1, 0, 1)), &m);
-    ExpectNear(m.GetXAxis(), Normalise(OrnVector3(1, 0, -1)), "head X");
-    ExpectNear(m.GetYAxis(), OrnVector3(0, 1, 0), "head Y");
+    ExpectClose(m.GetXAxis(), Normalise(OrnVector3(1, 0, -1)), "head X");
+    ExpectClose(m.GetYAxis(), OrnVector3(0, 1, 0), "head Y");
 }
 
 // The hero's skeleton: the gadget arm at (20, 60, 0), the head at (0, 100, 0).
-const char* const kHeroModel = "node Z_DX1_root 0 0 0\n"
-                               "node Z_DX1_weapon 20 60 0\n"
-                               "node Z_DX1_head 0 100 0\n"
-                               "node Z_DX1_Bicep_R 20 80 0\n"
-                               "o body\nusemtl red\n"
-                               "v 0 0 0\nvw Z_DX1_root\nv 10 0 0\nvw Z_DX1_root\n"
-                               "v 0 100 0\nvw Z_DX1_head\nf 1 2 3\n";
-const char* const kHeroAnim = "node Z_DX1_root - 0 0 0\n"
-                              "node Z_DX1_weapon Z_DX1_root 20 60 0\n"
-                              "node Z_DX1_head Z_DX1_root 0 100 0\n"
-                              "node Z_DX1_Bicep_R Z_DX1_root 20 80 0\n"
-                              "key Z_DX1_root 0 0 0 0 0 0 0 1\n"
-                              "key Z_DX1_root 10 0 0 0 0 0 0 1\n";
+const char* const kTargetHeroModel = "node Z_DX1_root 0 0 0\n"
+                                     "node Z_DX1_weapon 20 60 0\n"
+                                     "node Z_DX1_head 0 100 0\n"
+                                     "node Z_DX1_Bicep_R 20 80 0\n"
+                                     "o body\nusemtl red\n"
+                                     "v 0 0 0\nvw Z_DX1_root\nv 10 0 0\nvw Z_DX1_root\n"
+                                     "v 0 100 0\nvw Z_DX1_head\nf 1 2 3\n";
+const char* const kTargetHeroAnim = "node Z_DX1_root - 0 0 0\n"
+                                    "node Z_DX1_weapon Z_DX1_root 20 60 0\n"
+                                    "node Z_DX1_head Z_DX1_root 0 100 0\n"
+                                    "node Z_DX1_Bicep_R Z_DX1_root 20 80 0\n"
+                                    "key Z_DX1_root 0 0 0 0 0 0 0 1\n"
+                                    "key Z_DX1_root 10 0 0 0 0 0 0 1\n";
 
 // The hero made from the small skeleton at the origin facing -z, a gadget of the test's in
 // hand, and the query's area message noted and handed to the targets.
@@ -113,8 +109,8 @@ class LookAtTest : public ModelTest {
   protected:
     void SetUp() override {
         ModelTest::SetUp();
-        AddModel("hero", kHeroModel);
-        AddAnim("hero", kHeroAnim);
+        AddModel("hero", kTargetHeroModel);
+        AddAnim("hero", kTargetHeroAnim);
         Start();
         System_StartModules({kSystemAnimScripts});
         gb.gameStateData.Init();
@@ -190,9 +186,9 @@ TEST_F(LookAtTest, QueryAsSentAndNoTarget) {
     ASSERT_EQ(masks.size(), 1u);
     EXPECT_EQ(masks[0], 4u);
     EXPECT_EQ(radii[0], 1300.0f);
-    ExpectNear(centres[0], OrnVector3(0, 0, 0), "sent round the hero");
+    ExpectClose(centres[0], OrnVector3(0, 0, 0), "sent round the hero");
     EXPECT_EQ(sentQuery.bestDistanceSq, FLT_MAX);
-    ExpectNear(Xyz(sentQuery.aimDirection), OrnVector3(0, 0, -1), "forward");
+    ExpectClose(Xyz(sentQuery.aimDirection), OrnVector3(0, 0, -1), "forward");
     EXPECT_EQ(sentQuery.cone, 0.6f);
     EXPECT_EQ(sentQuery.nearCone, 0.6f);
     EXPECT_EQ(sentQuery.farCone, 0.94f);
@@ -200,7 +196,7 @@ TEST_F(LookAtTest, QueryAsSentAndNoTarget) {
     EXPECT_EQ(sentQuery.farDistance, 600.0f);
     EXPECT_EQ(sentQuery.heightLow, -0.4f);
     EXPECT_EQ(sentQuery.heightHigh, 0.4f);
-    ExpectNear(Xyz(hero.aimDir), OrnVector3(0, 0, -1), "aim forward");
+    ExpectClose(Xyz(hero.aimDir), OrnVector3(0, 0, -1), "aim forward");
     EXPECT_FALSE(NodeTurned(hero.weaponNode));
     EXPECT_FALSE(NodeTurned(hero.headNode));
 }
@@ -237,14 +233,14 @@ TEST_F(LookAtTest, ArmAndHeadFollowTheTarget) {
         hero.model->animation->SetNodeMatrix(hero.weaponNode, nullptr, false);
         hero.LookAtTargets();
         // The gadget has no model: it fires from the origin.
-        ExpectNear(Xyz(hero.aimDir), c.aim, c.what);
-        ExpectNear(Xyz(hero.lookDir), c.look, c.what);
+        ExpectClose(Xyz(hero.aimDir), c.aim, c.what);
+        ExpectClose(Xyz(hero.lookDir), c.look, c.what);
         EXPECT_EQ(NodeTurned(hero.weaponNode), c.armSet) << c.what;
         EXPECT_TRUE(NodeTurned(hero.headNode)) << c.what;
         // The head's direction from the target, one smoothing step from straight ahead.
         const OrnVector3 fromTarget = Normalise(OrnVector3(0, 100, 0) - c.at);
-        ExpectNear(Xyz(hero.lookTargetDir),
-                   Normalise(OrnVector3(0, 0, 0.8f) + Dorvin_HeadLook(fromTarget) * 0.2f), c.what);
+        ExpectClose(Xyz(hero.lookTargetDir),
+                    Normalise(OrnVector3(0, 0, 0.8f) + Dorvin_HeadLook(fromTarget) * 0.2f), c.what);
     }
     targets.clear();
     hero.LookAtTargets();
@@ -261,7 +257,7 @@ TEST_F(LookAtTest, BlockedFaceKeepsTheHead) {
     hero.LookAtTargets();
     EXPECT_TRUE(NodeTurned(hero.weaponNode));
     EXPECT_FALSE(NodeTurned(hero.headNode));
-    ExpectNear(Xyz(hero.lookTargetDir), OrnVector3(0, 0, 1), "unchanged");
+    ExpectClose(Xyz(hero.lookTargetDir), OrnVector3(0, 0, 1), "unchanged");
 }
 
 // Whom to attack: the hero while the duplicate is absent or disabled, the steered duplicate,

@@ -16,7 +16,6 @@ namespace {
 using herotest::HeroTest;
 using herotest::Listener;
 using herotest::MeshBuilder;
-using herotest::V;
 
 // The gait table: below 0.3 of full speed the slow gait while the stick asks for speed (with
 // figures clinging the heavier one), the walk below 0.7, the run above; a coasting hero walks.

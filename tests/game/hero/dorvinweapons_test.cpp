@@ -10,7 +10,6 @@
 namespace {
 
 using herotest::GadgetTest;
-using herotest::V;
 
 const int kFire0 = 6, kFire1 = 7, kPrevious = 8, kNext = 9;
 

@@ -17,7 +17,6 @@
 namespace herotest {
 
 using coltest::MeshBuilder;
-using coltest::V;
 
 // Keeps the ids and the move vectors of the messages it hears; answers the bounce question
 // with its own values when `bounce` is set.

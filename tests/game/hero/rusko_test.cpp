@@ -17,7 +17,6 @@ namespace {
 
 using herotest::HeroTest;
 using herotest::MeshBuilder;
-using herotest::V;
 
 // A vertical wall across x = x0 (facing -x), from z0 to z1 and y0 to y1.
 void WallX(MeshBuilder& b, float x0, float z0, float z1, float y0, float y1) {

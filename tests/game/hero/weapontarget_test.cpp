@@ -8,12 +8,9 @@
 #include <vector>
 
 #include "engine/scene/propdescriptor.h"
+#include "tests/support/vectors.h"
 
 namespace {
-
-OrnVector3 V(float x, float y, float z) {
-    return OrnVector3(x, y, z);
-}
 
 // Props by their types' message-group masks: plain level props 4, enemies 6, hazards 2.
 enum { kPlain, kPlain2, kEnemy, kEnemy2, kHazard, kNone = -1 };

@@ -18,7 +18,7 @@
 
 namespace {
 
-std::vector<std::string>& Log() {
+std::vector<std::string>& LoadLog() {
     static std::vector<std::string> log;
     return log;
 }
@@ -29,27 +29,33 @@ int gBankPolls = 0, gPackagePolls = 0;
 // package at the second poll (a quarter done at the first).
 void FakeCalls() {
     LinkFakes::Hooks& h = LinkFakes::hooks;
-    h.loadLevelBanks = [](const char* level) { Log().push_back(std::string("banks ") + level); };
+    h.loadLevelBanks = [](const char* level) {
+        LoadLog().push_back(std::string("banks ") + level);
+    };
     h.areLevelBanksLoaded = [](float* progress) {
-        Log().push_back("banks?");
+        LoadLog().push_back("banks?");
         *progress = ++gBankPolls >= 2 ? 1.0f : 0.5f;
         return gBankPolls >= 2;
     };
-    h.prepareForLevelLoad = [] { Log().push_back("playOnce"); };
-    gLoadingCalls.radarInit = [] { Log().push_back("radar"); };
-    h.levelInit = [](Level*, int level) { Log().push_back("levelInit " + std::to_string(level)); };
-    h.packageLoad = [](const char* name, bool) { Log().push_back(std::string("package ") + name); };
+    h.prepareForLevelLoad = [] { LoadLog().push_back("playOnce"); };
+    gLoadingCalls.radarInit = [] { LoadLog().push_back("radar"); };
+    h.levelInit = [](Level*, int level) {
+        LoadLog().push_back("levelInit " + std::to_string(level));
+    };
+    h.packageLoad = [](const char* name, bool) {
+        LoadLog().push_back(std::string("package ") + name);
+    };
     h.packageIsLoaded = [](float* progress, int*) {
-        Log().push_back("package?");
+        LoadLog().push_back("package?");
         *progress = ++gPackagePolls >= 2 ? 1.0f : 0.25f;
         return gPackagePolls >= 2;
     };
-    h.createNormalResources = [](Level*) { Log().push_back("create"); };
+    h.createNormalResources = [](Level*) { LoadLog().push_back("create"); };
     h.packageFree = [] {
-        Log().push_back("free");
+        LoadLog().push_back("free");
         return true;
     };
-    h.finaliseResources = [](Level*) { Log().push_back("finalise"); };
+    h.finaliseResources = [](Level*) { LoadLog().push_back("finalise"); };
 }
 
 // The sizes that weigh the bar: a package of 300 bytes and a sound bank of 100.
@@ -82,7 +88,7 @@ class LoadLevelTest : public DiscTest {
         gGMState.nextState = -1;
         gGMState.stateCount = 6;
         LinkFakes::Reset();
-        Log().clear();
+        LoadLog().clear();
         gBankPolls = gPackagePolls = 0;
         gb.gameStateData.Init();
         gb.gameStateData.SetCurrentLevel(1);
@@ -131,11 +137,11 @@ TEST_F(LoadLevelTest, OneStepAFrameWithTheWaitsAndTheBar) {
         {{}, 0, 1.0f},
     };
     for (const Frame& f : frames) {
-        Log().clear();
+        LoadLog().clear();
         gGMState.nextState = -1;
         screen.Update();
-        if (gGMState.nextState == kGameStateInGame) Log().push_back("InGame");
-        EXPECT_EQ(Log(), f.calls) << "phase " << f.phase;
+        if (gGMState.nextState == kGameStateInGame) LoadLog().push_back("InGame");
+        EXPECT_EQ(LoadLog(), f.calls) << "phase " << f.phase;
         EXPECT_EQ(screen.phase, f.phase);
         EXPECT_FLOAT_EQ(screen.progress, f.progress) << "phase " << f.phase;
         EXPECT_FLOAT_EQ(bar.fraction, f.progress);

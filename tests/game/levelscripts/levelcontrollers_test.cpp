@@ -96,7 +96,8 @@ const char* const kControllerTypes =
     "[Mirror]\nalias = CLS_Mirror2BProp\nType = global\n"
     "[MirrorObjective]\nalias = CLS_Mirror2BObjective\nType = global\n";
 
-std::string Instance(const char* type, int id, const char* name, const std::string& body = "") {
+std::string LevelInstance(const char* type, int id, const char* name,
+                          const std::string& body = "") {
     return std::string("[") + type + "]\n{\nID = " + std::to_string(id) + ", " + name +
            "\npos = " + std::to_string(id * 10) + ", 0, 0\n" + body + "}\n";
 }
@@ -184,21 +185,21 @@ const int kTutorialId = 1, kDoor = 20, kTool = 30, kLadder = 31, kShimmyBar = 32
           kGlorb = 34, kGlorbTrigger = 35, kCutsceneTrigger = 36, kFirstBattery = 41;
 
 std::string Gym() {
-    std::string s = Instance("Tutorial", kTutorialId, "tutorial");
+    std::string s = LevelInstance("Tutorial", kTutorialId, "tutorial");
     for (int i = 1; i <= 3; i++)
-        s += Instance("Receiver", 10 + i, ("TUT_" + std::to_string(i)).c_str());
-    s += Instance("Receiver", kDoor, "GymDoor1");
-    s += Instance("LIGHTGUN_LIGHTFITTING", kTool, "tool");
-    s += Instance("LADDER", kLadder, "ladder");
-    s += Instance("GYMSHIMMY", kShimmyBar, "bar");
-    s += Instance("Receiver", kCrate, "Tut_Crate");
-    s += Instance("Receiver", kGlorb, "Glorb1");
-    s += Instance("Receiver", kGlorbTrigger, "Glorb1Trigger");
-    s += Instance("Receiver", kCutsceneTrigger, "CS1A_05Trigger");
+        s += LevelInstance("Receiver", 10 + i, ("TUT_" + std::to_string(i)).c_str());
+    s += LevelInstance("Receiver", kDoor, "GymDoor1");
+    s += LevelInstance("LIGHTGUN_LIGHTFITTING", kTool, "tool");
+    s += LevelInstance("LADDER", kLadder, "ladder");
+    s += LevelInstance("GYMSHIMMY", kShimmyBar, "bar");
+    s += LevelInstance("Receiver", kCrate, "Tut_Crate");
+    s += LevelInstance("Receiver", kGlorb, "Glorb1");
+    s += LevelInstance("Receiver", kGlorbTrigger, "Glorb1Trigger");
+    s += LevelInstance("Receiver", kCutsceneTrigger, "CS1A_05Trigger");
     for (int i = 1; i <= 10; i++) {
         char name[24];
         snprintf(name, sizeof name, "TutBatt_%02d", i);
-        s += Instance("Receiver", kFirstBattery + i - 1, name);
+        s += LevelInstance("Receiver", kFirstBattery + i - 1, name);
     }
     return s;
 }
@@ -482,9 +483,9 @@ TEST_F(TutorialTest, TheGlowPulsesTheBlipFollowsItAndTheHeroIsToldTheTarget) {
 
 // A gym without its props: their steps are skipped.
 TEST_F(TutorialTest, AGymWithoutItsPropsRunsWithoutThem) {
-    Load(Instance("Tutorial", kTutorialId, "tutorial") +
+    Load(LevelInstance("Tutorial", kTutorialId, "tutorial") +
          // The tool's type made by another row is no tool.
-         Instance("Receiver", kTool, "LIGHTGUN_LIGHTFITTING"));
+         LevelInstance("Receiver", kTool, "LIGHTGUN_LIGHTFITTING"));
     Tutorial1AProp* t = PropAs<Tutorial1AProp>(kTutorialId);
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(t->weaponPart, nullptr);
@@ -507,12 +508,12 @@ TEST_F(TutorialTest, AGymWithoutItsPropsRunsWithoutThem) {
 const int kPondId = 1, kFirstRaft = 11, kFirstPad = 21;
 
 std::string Pond(const char* pad2Type = "PAD") {
-    std::string s = Instance("Pond", kPondId, "pond", OnComplete(kCompleteReceiver));
-    s += Instance("Receiver", kCompleteReceiver, "done");
+    std::string s = LevelInstance("Pond", kPondId, "pond", OnComplete(kCompleteReceiver));
+    s += LevelInstance("Receiver", kCompleteReceiver, "done");
     for (int i = 0; i < 3; i++) {
-        s += Instance("RAFT", kFirstRaft + i, ("pool_raft_" + std::to_string(i + 1)).c_str());
-        s += Instance(i == 1 ? pad2Type : "PAD", kFirstPad + i,
-                      ("pressurepad" + std::to_string(i + 1)).c_str());
+        s += LevelInstance("RAFT", kFirstRaft + i, ("pool_raft_" + std::to_string(i + 1)).c_str());
+        s += LevelInstance(i == 1 ? pad2Type : "PAD", kFirstPad + i,
+                           ("pressurepad" + std::to_string(i + 1)).c_str());
     }
     return s;
 }
@@ -616,13 +617,13 @@ const int kBambooId = 1, kFirstLantern = 11, kFirstFence = 21;
 class BambooTest : public LevelControllerTest {
   protected:
     BambooCentre* LoadBamboo() {
-        std::string s = Instance("Bamboo", kBambooId, "fencecenter");
+        std::string s = LevelInstance("Bamboo", kBambooId, "fencecenter");
         for (int i = 1; i <= 4; i++) {
             char name[24];
             snprintf(name, sizeof name, "lantern_%02d", i);
-            s += Instance("Receiver", kFirstLantern + i - 1, name);
+            s += LevelInstance("Receiver", kFirstLantern + i - 1, name);
             snprintf(name, sizeof name, "fence_%02d", i);
-            s += Instance("Receiver", kFirstFence + i - 1, name);
+            s += LevelInstance("Receiver", kFirstFence + i - 1, name);
         }
         Load(s);
         return PropAs<BambooCentre>(kBambooId);
@@ -689,9 +690,10 @@ const int kMachineId = 1, kCellId = 2;
 class FigureMachineTest : public LevelControllerTest {
   protected:
     ZorvanMachine2B* LoadMachine(bool withCell, const char* cellType = "CELL") {
-        std::string s = Instance("Machine", kMachineId, "machine",
-                                 "rot = 0, 1.0, 0\nhitpoints = 3\nspawns = 2\nalertRange = 500\n");
-        if (withCell) s += Instance(cellType, kCellId, "ZERERIVEV_CELL");
+        std::string s =
+            LevelInstance("Machine", kMachineId, "machine",
+                          "rot = 0, 1.0, 0\nhitpoints = 3\nspawns = 2\nalertRange = 500\n");
+        if (withCell) s += LevelInstance(cellType, kCellId, "ZERERIVEV_CELL");
         Load(s);
         ZorvanMachine2B* m = PropAs<ZorvanMachine2B>(kMachineId);
         // A machine without a model has no matrix of its own: it stands here, turned by 1.
@@ -802,12 +804,13 @@ const int kObjectiveId = 1, kFirstMirror = 10;
 std::string Mirrors(bool objective = true, int missing = -1) {
     std::string s;
     if (objective)
-        s += Instance("MirrorObjective", kObjectiveId, "OBJECTIVE2BMIRROR",
-                      OnComplete(kCompleteReceiver));
-    s += Instance("Receiver", kCompleteReceiver, "done");
+        s += LevelInstance("MirrorObjective", kObjectiveId, "OBJECTIVE2BMIRROR",
+                           OnComplete(kCompleteReceiver));
+    s += LevelInstance("Receiver", kCompleteReceiver, "done");
     for (int i = 0; i < kMirrors; i++)
         if (i != missing)
-            s += Instance("Mirror", kFirstMirror + i, ("Mirror_0" + std::to_string(i)).c_str());
+            s +=
+                LevelInstance("Mirror", kFirstMirror + i, ("Mirror_0" + std::to_string(i)).c_str());
     return s;
 }
 
@@ -1028,12 +1031,12 @@ class MirrorBeamTest : public MirrorTest {
         coltest::MeshBuilder b;
         b.Floor(-3000, -3000, 3000, 3000, 0);
         for (float x : {-1500.0f, 1500.0f}) {
-            b.Tri(coltest::V(x, 0, -3000), coltest::V(x, 0, 3000), coltest::V(x, 1000, 3000));
-            b.Tri(coltest::V(x, 0, -3000), coltest::V(x, 1000, 3000), coltest::V(x, 1000, -3000));
+            b.Tri(V(x, 0, -3000), V(x, 0, 3000), V(x, 1000, 3000));
+            b.Tri(V(x, 0, -3000), V(x, 1000, 3000), V(x, 1000, -3000));
         }
         for (float z : {-2500.0f, 2500.0f}) {
-            b.Tri(coltest::V(-3000, 0, z), coltest::V(3000, 0, z), coltest::V(3000, 1000, z));
-            b.Tri(coltest::V(-3000, 0, z), coltest::V(3000, 1000, z), coltest::V(-3000, 1000, z));
+            b.Tri(V(-3000, 0, z), V(3000, 0, z), V(3000, 1000, z));
+            b.Tri(V(-3000, 0, z), V(3000, 1000, z), V(-3000, 1000, z));
         }
         b.Save("beam_allb");
         FileSys_SetLoadInterceptHandler(coltest::ServeFile);

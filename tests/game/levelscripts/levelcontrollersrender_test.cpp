@@ -12,7 +12,6 @@
 namespace {
 
 using coltest::MeshBuilder;
-using coltest::V;
 
 class MirrorBeamRender : public DiscPictureTest {
   protected:

@@ -14,7 +14,6 @@
 namespace {
 
 using querytest::MeshBuilder;
-using querytest::V;
 
 TEST(GameCollisionResult, InitCopiesAHitWithItsOwnerAndClearsForNull) {
     OrnProp prop{};

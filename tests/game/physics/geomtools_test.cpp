@@ -10,12 +10,9 @@
 #include "game/physics/gametools.h"
 #include "game/physics/waypoints.h"
 #include "tests/engine/core/discfixture.h"
+#include "tests/support/vectors.h"
 
 namespace {
-
-OrnVector3 V(float x, float y, float z) {
-    return OrnVector3(x, y, z);
-}
 
 struct SplineTools : DiscTest {
     WaypointInfo list;

@@ -12,7 +12,6 @@
 namespace {
 
 using querytest::MeshBuilder;
-using querytest::V;
 
 struct Los : querytest::WorldTest {
     LineOfSightDescriptor desc{};

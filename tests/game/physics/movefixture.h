@@ -11,7 +11,6 @@
 namespace movetest {
 
 using coltest::MeshBuilder;
-using coltest::V;
 
 // A prop that keeps the messages sent to it; as a trap it catches bouncing objects.
 struct Recorder : OrnProp {

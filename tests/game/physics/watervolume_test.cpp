@@ -11,7 +11,6 @@
 namespace {
 
 using querytest::MeshBuilder;
-using querytest::V;
 
 // Loads a volume as the scene manager does: placement lines into the shared load record,
 // then LoadDone.

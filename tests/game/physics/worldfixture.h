@@ -11,7 +11,6 @@
 namespace querytest {
 
 using coltest::MeshBuilder;
-using coltest::V;
 
 struct WorldTest : WaterTest {
     OrnCollisionManager mgr;

@@ -17,6 +17,7 @@
 #include "game/props/hazards/laserlight.h"
 #include "game/props/hazards/laserturret.h"
 #include "tests/game/props/shatterfixture.h"
+#include "tests/support/vectors.h"
 
 namespace lasertest {
 
@@ -50,10 +51,6 @@ const char* const kLaserTypes = "[Head]\nalias = CLS_LaserTurret\nModel = laserh
                                 "[FlashSquare]\nalias = CLS_FlashSquare\nType = global\n"
                                 "[FlashSquareController]\nalias = CLS_FlashSquareController\n"
                                 "Type = global\n";
-
-inline OrnVector3 Xyz(const OrnVector4& v) {
-    return OrnVector3(v.x, v.y, v.z);
-}
 
 inline float Length(const LaserBeam& b) {
     return std::sqrt((Xyz(b.end) - Xyz(b.start)).MagnitudeSquared());

@@ -17,6 +17,7 @@
 #include "game/hero/rusko.h"
 #include "game/props/placed/placedprops.h"
 #include "tests/game/props/laserfixture.h"
+#include "tests/support/vectors.h"
 
 namespace placedtest {
 
@@ -51,10 +52,6 @@ inline std::vector<OrnParticle*> Particles(OrnBaseParticleSystem* system) {
     for (OrnParticle* p = system->GetFirstParticle(&it); p; p = system->GetNextParticle(&it))
         out.push_back(p);
     return out;
-}
-
-inline OrnVector3 Xyz(const OrnVector4& v) {
-    return OrnVector3(v.x, v.y, v.z);
 }
 
 // Vectors equal within a tolerance, printed when they are not.

@@ -14,7 +14,6 @@ namespace {
 using boattest::BoatWorld;
 using boattest::ExpectNear;
 using boattest::MeshBuilder;
-using boattest::Xyz;
 
 const float kDt = 1.0f / 60.0f;
 

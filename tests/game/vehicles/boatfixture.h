@@ -28,15 +28,11 @@
 #include "tests/game/props/laserfixture.h"
 #include "tests/game/props/progressfakes.h"
 #include "tests/support/madeprops.h"
+#include "tests/support/vectors.h"
 
 namespace boattest {
 
 using querytest::MeshBuilder;
-using querytest::V;
-
-inline OrnVector3 Xyz(const OrnVector4& v) {
-    return OrnVector3(v.x, v.y, v.z);
-}
 
 inline void ExpectNear(const OrnVector3& a, const OrnVector3& b, float tol,
                        const std::string& what) {

@@ -14,7 +14,6 @@ namespace {
 
 using vehicletest::ExpectNear;
 using vehicletest::VehicleTest;
-using vehicletest::Xyz;
 
 const char* const kLaserTypes = "[Laser]\nalias = CLS_PulseLaserTurret\nModel = gun\n"
                                 "Animation = gun\nType = dynamic\n"

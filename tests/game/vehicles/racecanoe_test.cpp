@@ -13,7 +13,7 @@ namespace {
 using boattest::BoatWorld;
 using boattest::ExpectNear;
 
-const float kDt = 1.0f / 60.0f;
+const float kCanoeDt = 1.0f / 60.0f;
 
 // A square course 4000 across round the origin, and the canoe at its first corner.
 const char* const kCourse = "pos = -2000, 0, -2000\n"
@@ -107,7 +107,7 @@ TEST_F(CanoeTest, WrapsPastTheEndWithoutAJump) {
         EXPECT_LE(c->trackPosition, 1.0f);
         wraps += c->trackPosition < last;
         last = c->trackPosition;
-        EXPECT_LT((c->movement.pos - at).Magnitude(), 1150.0f * 1.4f * kDt + 5.0f) << i;
+        EXPECT_LT((c->movement.pos - at).Magnitude(), 1150.0f * 1.4f * kCanoeDt + 5.0f) << i;
         at = c->movement.pos;
     }
     EXPECT_EQ(wraps, 1);
@@ -131,7 +131,7 @@ TEST_F(CanoeTest, RubberBandLimitsAndNormalising) {
     c->SlowDown();
     EXPECT_FLOAT_EQ(c->speedScale, 0.5f);
     c->NormaliseSpeed();
-    EXPECT_NEAR(c->speedScale, 0.5f + 0.1f * kDt, 1e-6f);
+    EXPECT_NEAR(c->speedScale, 0.5f + 0.1f * kCanoeDt, 1e-6f);
 }
 
 // A frame time of 0 keeps the turn rate and the velocity (nothing is divided by it), and the
@@ -147,7 +147,7 @@ TEST_F(CanoeTest, AZeroFrameTimeKeepsTurnRateAndVelocity) {
     EXPECT_TRUE(std::isfinite(c->movement.vel.x) && std::isfinite(c->movement.vel.z));
     EXPECT_EQ(c->movement.angVel.y, yawRate);
     EXPECT_EQ(c->trackPosition, place);
-    gUpdateTimeDelta = kDt;
+    gUpdateTimeDelta = kCanoeDt;
 }
 
 // A course of one point has no length: the canoe makes no progress along it.

@@ -15,7 +15,7 @@ namespace {
 using boattest::BoatWorld;
 using boattest::ExpectNear;
 
-const float kDt = 1.0f / 60.0f;
+const float kRaftDt = 1.0f / 60.0f;
 
 class RaftTest : public BoatWorld {
   protected:
@@ -72,7 +72,7 @@ TEST_F(RaftTest, ThrustReverseAndThePropeller) {
         Frames(r, 1);
         EXPECT_FALSE(r->thrusting);
         ExpectNear(r->movement.accel, OrnVector3(0, 0, 0), 0.0f, "no thrust");
-        EXPECT_NEAR(r->propellerSpeed, 80.0f * c.direction * (1.0f - kPi * kDt), 1e-3f);
+        EXPECT_NEAR(r->propellerSpeed, 80.0f * c.direction * (1.0f - kPi * kRaftDt), 1e-3f);
     }
 }
 
@@ -83,7 +83,7 @@ TEST_F(RaftTest, FullStickTurnsAtAbout4RadiansASecond) {
     Bare(r, kMsgMountStart);
     pad.stickX = 1.0f;
     Frames(r, 180);
-    EXPECT_NEAR(r->movement.angVel.y, 4.0f * (1.0f - kPi * kDt), 1e-3f);
+    EXPECT_NEAR(r->movement.angVel.y, 4.0f * (1.0f - kPi * kRaftDt), 1e-3f);
     pad.stickX = 0.0f;
     Frames(r, 1);
     const OrnVector3 facing = r->frame.GetZAxis() * -1.0f;

@@ -42,7 +42,7 @@ using boattest::BoatWorld;
 using boattest::ExpectNear;
 using boattest::MeshBuilder;
 
-const float kDt = 1.0f / 60.0f;
+const float kSubDt = 1.0f / 60.0f;
 
 // The kept camera that also records the pops and restarts the submarine asks of it.
 class PoppingCamera : public boattest::KeepingCamera {
@@ -141,7 +141,7 @@ TEST_F(SubmarineTest, WaterResistancePushesAndPlacing) {
     ExpectNear(s->movement.vel, push * 2.0f, 1e-3f, "pushes add up");
     const OrnVector3 before = s->movement.vel;
     Frames(s, 1);
-    ExpectNear(s->movement.vel, before * (1.0f - 0.5f * kDt), 0.01f,
+    ExpectNear(s->movement.vel, before * (1.0f - 0.5f * kSubDt), 0.01f,
                "the water slows every axis and nothing pulls it down");
     Message_PopMountable pop;
     pop.id = kMsgPopMountable;
@@ -169,7 +169,7 @@ TEST_F(SubmarineTest, PitchStopsAt75Degrees) {
         SCOPED_TRACE(c.pitch);
         s->movement.rot.x = c.pitch;
         s->movement.angVel.x = 0.5f;
-        s->WaterAndPitch(kDt);
+        s->WaterAndPitch(kSubDt);
         EXPECT_FLOAT_EQ(s->movement.rot.x, c.expected);
         EXPECT_EQ(s->movement.angVel.x == 0.0f, c.rateZeroed);
     }
@@ -357,7 +357,7 @@ TEST_F(SubmarineTest, StickAndThrustSettle) {
     pad.stickX = -1.0f;
     Frames(s, 600);
     // pi dt added, a share pi / 2 dt braked an update: 2 (1 - pi / 2 dt) after the brake.
-    EXPECT_NEAR(s->movement.angVel.y, 2.0f * (1.0f - 0.5f * kPi * kDt), 1e-3f);
+    EXPECT_NEAR(s->movement.angVel.y, 2.0f * (1.0f - 0.5f * kPi * kSubDt), 1e-3f);
     // The roll is a quarter of the rate the stick left, before the step's brake.
     EXPECT_NEAR(s->movement.rot.z, 0.25f * 2.0f, 1e-3f);
     pad.stickX = 0.0f;
@@ -528,14 +528,14 @@ TEST_F(SubmarineTest, MarkerPulsesOnALock) {
     s->targetProp = &target;
     const int quarter = int(0.375f * 60.0f + 0.5f); // 22.5 updates: 23
     for (int i = 0; i < quarter; i++)
-        s->DrawMarker(kDt);
+        s->DrawMarker(kSubDt);
     EXPECT_FLOAT_EQ(s->markerSize, 160.0f);
     EXPECT_FALSE(s->markerGrow);
     for (int i = 0; i < quarter; i++)
-        s->DrawMarker(kDt);
+        s->DrawMarker(kSubDt);
     EXPECT_FLOAT_EQ(s->markerSize, 100.0f) << "back while the lock holds";
     s->targetProp = nullptr;
-    s->DrawMarker(kDt);
+    s->DrawMarker(kSubDt);
     EXPECT_TRUE(s->markerGrow);
     EXPECT_FLOAT_EQ(s->markerSize, 100.0f);
 }

@@ -48,8 +48,6 @@ const char* const kVehicleTypes = "[Gun]\nalias = CLS_Turret\nModel = gun\nAnima
                                   "Type = dynamic\n"
                                   "[BareGun]\nalias = CLS_Turret\nModel = clamp\nType = dynamic\n";
 
-using lasertest::Xyz;
-
 inline void ExpectNear(const OrnVector3& a, const OrnVector3& b, const std::string& what,
                        float tol = 1e-3f) {
     EXPECT_NEAR(a.x, b.x, tol) << what;

@@ -15,7 +15,7 @@ class SplineTest : public HeapTest {
     SplineTest() : HeapTest(1 << 20, 16, "Splines") {}
 };
 
-void ExpectVec(const OrnVector3& v, float x, float y, float z, float tol = kTol) {
+void ExpectPoint(const OrnVector3& v, float x, float y, float z, float tol = kTol) {
     EXPECT_NEAR(v.x, x, tol);
     EXPECT_NEAR(v.y, y, tol);
     EXPECT_NEAR(v.z, z, tol);
@@ -46,15 +46,15 @@ TEST_F(NyxUniformSplineTest, StraightPathLengthsTangentsAndMeasures) {
     EXPECT_FLOAT_EQ(u.s.nodes[1].length, 10.0f);
     EXPECT_FLOAT_EQ(u.s.length, 20.0f);
     for (int i = 0; i < 3; i++)
-        ExpectVec(u.s.nodes[i].tangent, 1, 0, 0);
+        ExpectPoint(u.s.nodes[i].tangent, 1, 0, 0);
 
     float inv = 0.0f;
-    ExpectVec(u.s.GetMeasure(0.25f, &NyxSpline_PositionMixer, &inv), 5, 0, 0);
+    ExpectPoint(u.s.GetMeasure(0.25f, &NyxSpline_PositionMixer, &inv), 5, 0, 0);
     EXPECT_NEAR(inv, 0.1f, kTol);
     OrnVector3 vel = u.s.GetMeasure(0.25f, &NyxSpline_VelocityMixer, &inv);
-    ExpectVec(vel, 10, 0, 0, 1e-5f);
-    ExpectVec(vel * inv, 1, 0, 0);
-    ExpectVec(u.s.GetMeasure(1.0f, &NyxSpline_PositionMixer, &inv), 20, 0, 0, 1e-5f);
+    ExpectPoint(vel, 10, 0, 0, 1e-5f);
+    ExpectPoint(vel * inv, 1, 0, 0);
+    ExpectPoint(u.s.GetMeasure(1.0f, &NyxSpline_PositionMixer, &inv), 20, 0, 0, 1e-5f);
 }
 
 TEST_F(NyxUniformSplineTest, TangentsAtACornerWithAndWithoutNormalising) {
@@ -70,18 +70,18 @@ TEST_F(NyxUniformSplineTest, TangentsAtACornerWithAndWithoutNormalising) {
         SCOPED_TRACE(c.normalise);
         Uniform u(kCorner, c.normalise);
         for (int i = 0; i < 3; i++)
-            ExpectVec(u.s.nodes[i].tangent, c.t[i][0], c.t[i][1], c.t[i][2]);
+            ExpectPoint(u.s.nodes[i].tangent, c.t[i][0], c.t[i][1], c.t[i][2]);
     }
 }
 
 TEST_F(NyxUniformSplineTest, PastTheEndContinuesTheLastCubicAndALoneNodeStaysPut) {
     Uniform line({{0, 0, 0}, {10, 0, 0}, {20, 0, 0}, {30, 0, 0}}, false);
     float inv = 0.0f;
-    ExpectVec(line.s.GetMeasure(1.5f, &NyxSpline_PositionMixer, &inv), 45, 0, 0, 1e-5f);
+    ExpectPoint(line.s.GetMeasure(1.5f, &NyxSpline_PositionMixer, &inv), 45, 0, 0, 1e-5f);
 
     Uniform lone({{3, 4, 5}}, false);
     for (float t : {-1.0f, 0.0f, 0.5f, 1.0f, 2.0f}) {
-        ExpectVec(lone.s.GetMeasure(t, &NyxSpline_PositionMixer, &inv), 3, 4, 5);
+        ExpectPoint(lone.s.GetMeasure(t, &NyxSpline_PositionMixer, &inv), 3, 4, 5);
         EXPECT_FLOAT_EQ(inv, 1.0f);
     }
 }
@@ -90,7 +90,7 @@ TEST_F(NyxUniformSplineTest, EmptyAndFullSplines) {
     // No nodes: a neutral answer instead of reading nodes that do not exist.
     Uniform none({}, false);
     float inv = 0.0f;
-    ExpectVec(none.s.GetMeasure(0.5f, &NyxSpline_PositionMixer, &inv), 0, 0, 0);
+    ExpectPoint(none.s.GetMeasure(0.5f, &NyxSpline_PositionMixer, &inv), 0, 0, 0);
     EXPECT_FLOAT_EQ(inv, 1.0f);
     none.s.Smooth();
     none.s.RegulateSpeed();
@@ -112,13 +112,13 @@ TEST_F(NyxUniformSplineTest, EmptyAndFullSplines) {
 TEST_F(NyxUniformSplineTest, MergeEndsClosesOnlyALoop) {
     Uniform square(kSquare, false);
     EXPECT_TRUE(square.s.MergeEnds());
-    ExpectVec(square.s.nodes[0].tangent, 0.5f, 0, -0.5f);
-    ExpectVec(square.s.nodes[4].tangent, 0.5f, 0, -0.5f);
+    ExpectPoint(square.s.nodes[0].tangent, 0.5f, 0, -0.5f);
+    ExpectPoint(square.s.nodes[4].tangent, 0.5f, 0, -0.5f);
 
     Uniform open(kCorner, false);
     EXPECT_FALSE(open.s.MergeEnds());
-    ExpectVec(open.s.nodes[0].tangent, 1.25f, 0, -0.25f);
-    ExpectVec(open.s.nodes[2].tangent, -0.25f, 0, 1.25f);
+    ExpectPoint(open.s.nodes[0].tangent, 1.25f, 0, -0.25f);
+    ExpectPoint(open.s.nodes[2].tangent, -0.25f, 0, 1.25f);
 }
 
 TEST_F(NyxUniformSplineTest, SmoothOpenAndClosedPaths) {
@@ -127,9 +127,9 @@ TEST_F(NyxUniformSplineTest, SmoothOpenAndClosedPaths) {
     // the ends keep their natural-end values.
     Uniform open({{0, 0, 0}, {10, 0, 0}, {10, 0, 20}}, false);
     open.s.Smooth();
-    ExpectVec(open.s.nodes[0].tangent, 1.25f, 0, -0.25f);
-    ExpectVec(open.s.nodes[1].tangent, 0.625f, 0, 0.375f);
-    ExpectVec(open.s.nodes[2].tangent, -0.25f, 0, 1.25f);
+    ExpectPoint(open.s.nodes[0].tangent, 1.25f, 0, -0.25f);
+    ExpectPoint(open.s.nodes[1].tangent, 0.625f, 0, 0.375f);
+    ExpectPoint(open.s.nodes[2].tangent, -0.25f, 0, 1.25f);
 
     // The closed square: each corner's tangent from its old neighbours, e.g. node 1 from
     // T0 = (0.5, 0, -0.5) and T2 = (-0.5, 0, 0.5): ((0, 0, 3) - T2 - (-3, 0, 0) - T0) / 4.
@@ -143,13 +143,13 @@ TEST_F(NyxUniformSplineTest, SmoothOpenAndClosedPaths) {
                                 {0.75f, 0, -0.75f}};
     for (int i = 0; i < 5; i++) {
         SCOPED_TRACE(i);
-        ExpectVec(square.s.nodes[i].tangent, expect[i][0], expect[i][1], expect[i][2]);
+        ExpectPoint(square.s.nodes[i].tangent, expect[i][0], expect[i][1], expect[i][2]);
     }
 
     // A single node and two nodes: nothing to smooth, nothing read out of range.
     Uniform lone({{1, 1, 1}}, false);
     lone.s.Smooth();
-    ExpectVec(lone.s.nodes[0].tangent, 0, 0, 0);
+    ExpectPoint(lone.s.nodes[0].tangent, 0, 0, 0);
 }
 
 TEST_F(NyxUniformSplineTest, RegulateSpeedKeepsAnEvenStraightPath) {
@@ -167,18 +167,18 @@ TEST_F(NyxSplineTest, TangentsAndMeasures) {
     ASSERT_TRUE(s.AddNode(OrnVector3(1, 0, 0)));
     ASSERT_TRUE(s.AddNode(OrnVector3(3, 0, 0)));
     EXPECT_FALSE(s.AddNode(OrnVector3(4, 0, 0)));
-    ExpectVec(s.nodes[0].tangent, 0.75f, 0, 0);
-    ExpectVec(s.nodes[1].tangent, 1.5f, 0, 0);
-    ExpectVec(s.nodes[2].tangent, 2.25f, 0, 0);
-    ExpectVec(s.GetMeasure(0.5f, &NyxSpline_PositionMixer), 1, 0, 0);
-    ExpectVec(s.GetMeasure(0.25f, &NyxSpline_PositionMixer), 0.40625f, 0, 0);
+    ExpectPoint(s.nodes[0].tangent, 0.75f, 0, 0);
+    ExpectPoint(s.nodes[1].tangent, 1.5f, 0, 0);
+    ExpectPoint(s.nodes[2].tangent, 2.25f, 0, 0);
+    ExpectPoint(s.GetMeasure(0.5f, &NyxSpline_PositionMixer), 1, 0, 0);
+    ExpectPoint(s.GetMeasure(0.25f, &NyxSpline_PositionMixer), 0.40625f, 0, 0);
     s.Deinit();
 }
 
 TEST_F(NyxSplineTest, EmptySplinesAndParametersFarBeforeTheStart) {
     NyxSpline none;
     none.Init(4, false);
-    ExpectVec(none.GetMeasure(0.5f, &NyxSpline_PositionMixer), 0, 0, 0);
+    ExpectPoint(none.GetMeasure(0.5f, &NyxSpline_PositionMixer), 0, 0, 0);
     none.Deinit();
 
     NyxSpline negative;
@@ -193,6 +193,6 @@ TEST_F(NyxSplineTest, EmptySplinesAndParametersFarBeforeTheStart) {
     s.AddNode(OrnVector3(0, 0, 0));
     s.AddNode(OrnVector3(1, 0, 0));
     s.AddNode(OrnVector3(2, 0, 0));
-    ExpectVec(s.GetMeasure(-1.5f, &NyxSpline_PositionMixer), -3, 0, 0, 1e-5f);
+    ExpectPoint(s.GetMeasure(-1.5f, &NyxSpline_PositionMixer), -3, 0, 0, 1e-5f);
     s.Deinit();
 }

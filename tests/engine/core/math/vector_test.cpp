@@ -11,7 +11,7 @@
 
 namespace {
 
-void ExpectVec(const OrnVector3& v, float x, float y, float z, float tol = 1e-6f) {
+void ExpectVector(const OrnVector3& v, float x, float y, float z, float tol = 1e-6f) {
     EXPECT_NEAR(v.x, x, tol);
     EXPECT_NEAR(v.y, y, tol);
     EXPECT_NEAR(v.z, z, tol);
@@ -28,9 +28,9 @@ TEST(MathVector, CopyCarriesTheFourthFloat) {
 }
 
 TEST(MathVector, Constants) {
-    ExpectVec(OrnVector3::zero, 0, 0, 0, 0);
-    ExpectVec(OrnVector3::one, 1, 1, 1, 0);
-    ExpectVec(OrnVector3::up, 0, 1, 0, 0);
+    ExpectVector(OrnVector3::zero, 0, 0, 0, 0);
+    ExpectVector(OrnVector3::one, 1, 1, 1, 0);
+    ExpectVector(OrnVector3::up, 0, 1, 0, 0);
     EXPECT_EQ(OrnVector4::one.w, 1.0f);
     EXPECT_EQ(OrnVector4::zero.w, 0.0f);
 }
@@ -49,29 +49,29 @@ TEST(MathVector, NormaliseInPlace) {
     for (const Case& c : cases) {
         OrnVector3 v = c.in;
         EXPECT_FLOAT_EQ(v.Normalise(), c.length);
-        ExpectVec(v, c.out.x, c.out.y, c.out.z);
+        ExpectVector(v, c.out.x, c.out.y, c.out.z);
     }
 }
 
 TEST(MathVector, NormaliseFreeFunction) {
-    ExpectVec(Normalise(OrnVector3(0.0005f, 0, 0)), 0, 0, 0, 0);
-    ExpectVec(Normalise(OrnVector3(0, 0, 0)), 0, 0, 0, 0);
-    ExpectVec(Normalise(OrnVector3(0, 0, -9)), 0, 0, -1);
+    ExpectVector(Normalise(OrnVector3(0.0005f, 0, 0)), 0, 0, 0, 0);
+    ExpectVector(Normalise(OrnVector3(0, 0, 0)), 0, 0, 0, 0);
+    ExpectVector(Normalise(OrnVector3(0, 0, -9)), 0, 0, -1);
     // Just above the threshold (length 0.0011) still normalises.
-    ExpectVec(Normalise(OrnVector3(0.0011f, 0, 0)), 1, 0, 0);
+    ExpectVector(Normalise(OrnVector3(0.0011f, 0, 0)), 1, 0, 0);
 }
 
 TEST(MathVector, CrossIsTheNegatedTextbookProduct) {
-    ExpectVec(Cross(OrnVector3(1, 0, 0), OrnVector3(0, 1, 0)), 0, 0, -1, 0);
-    ExpectVec(Cross(OrnVector3(0, 1, 0), OrnVector3(0, 0, 1)), -1, 0, 0, 0);
-    ExpectVec(Cross(OrnVector3(0, 0, 1), OrnVector3(1, 0, 0)), 0, -1, 0, 0);
-    ExpectVec(Cross(OrnVector3(1, 2, 3), OrnVector3(4, 5, 6)), 3, -6, 3, 0);
+    ExpectVector(Cross(OrnVector3(1, 0, 0), OrnVector3(0, 1, 0)), 0, 0, -1, 0);
+    ExpectVector(Cross(OrnVector3(0, 1, 0), OrnVector3(0, 0, 1)), -1, 0, 0, 0);
+    ExpectVector(Cross(OrnVector3(0, 0, 1), OrnVector3(1, 0, 0)), 0, -1, 0, 0);
+    ExpectVector(Cross(OrnVector3(1, 2, 3), OrnVector3(4, 5, 6)), 3, -6, 3, 0);
 }
 
 TEST(MathVector, ProjectionMinMax) {
-    ExpectVec(NProjection(OrnVector3(2, 3, 4), OrnVector3(0, 1, 0)), 0, 3, 0, 0);
-    ExpectVec(Min(OrnVector3(1, 5, -2), OrnVector3(3, 4, -1)), 1, 4, -2, 0);
-    ExpectVec(Max(OrnVector3(1, 5, -2), OrnVector3(3, 4, -1)), 3, 5, -1, 0);
+    ExpectVector(NProjection(OrnVector3(2, 3, 4), OrnVector3(0, 1, 0)), 0, 3, 0, 0);
+    ExpectVector(Min(OrnVector3(1, 5, -2), OrnVector3(3, 4, -1)), 1, 4, -2, 0);
+    ExpectVector(Max(OrnVector3(1, 5, -2), OrnVector3(3, 4, -1)), 3, 5, -1, 0);
     // A comparison with a NaN keeps the first operand's component.
     float nan = std::numeric_limits<float>::quiet_NaN();
     EXPECT_EQ(Min(OrnVector3(1, 0, 0), OrnVector3(nan, 0, 0)).x, 1.0f);

@@ -92,7 +92,6 @@ template <class System> struct Recording : System {
 };
 
 using placedtest::Near;
-using placedtest::Xyz;
 
 // A projectile manager made by the test, with a pool of `size`, recording what it hands out.
 struct RecordingManager {

@@ -12,12 +12,9 @@
 #include "engine/render/gp.h"
 #include "engine/render/view.h"
 #include "tests/support/heapfixture.h"
+#include "tests/support/vectors.h"
 
 namespace {
-
-OrnVector3 V(float x, float y, float z) {
-    return OrnVector3(x, y, z);
-}
 
 void ExpectAt(const GXVertex& v, const OrnVector3& p, const char* what) {
     EXPECT_NEAR(v.pos[0], p.x, 1e-3f) << what;

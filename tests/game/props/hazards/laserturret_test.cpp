@@ -7,14 +7,11 @@
 #include "engine/core/ini.h"
 
 #include "tests/game/props/laserfixture.h"
+#include "tests/support/vectors.h"
 
 namespace {
 
 using namespace lasertest;
-
-OrnVector3 V(float x, float y, float z) {
-    return OrnVector3(x, y, z);
-}
 
 // A list block of waypoints.
 std::string List(const char* field, std::initializer_list<OrnVector3> points) {
