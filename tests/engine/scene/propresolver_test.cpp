@@ -39,14 +39,18 @@ TEST_F(PropResolverTest, ARepeatedIdOrNameIsRefusedAndNamedOnce) {
         EXPECT_EQ(testing::internal::GetCapturedStdout(), c.warning);
         const bool refused = c.warning[0] != '\0';
         EXPECT_EQ(OrnSceneManager::nmbrOfMappings, refused ? 1 : 2);
-        if (c.firstId != 0) EXPECT_EQ(OrnSceneManager::PropResolver_Resolve(c.firstId), &first);
+        if (c.firstId != 0) {
+            EXPECT_EQ(OrnSceneManager::PropResolver_Resolve(c.firstId), &first);
+        }
         EXPECT_EQ(OrnSceneManager::PropResolver_Resolve(c.firstName), &first);
-        if (c.secondId != c.firstId)
+        if (c.secondId != c.firstId) {
             EXPECT_EQ(OrnSceneManager::PropResolver_Resolve(c.secondId),
                       refused ? nullptr : &second);
-        if (Str_CompareIgnoreCase(c.secondName, c.firstName) != 0)
+        }
+        if (Str_CompareIgnoreCase(c.secondName, c.firstName) != 0) {
             EXPECT_EQ(OrnSceneManager::PropResolver_Resolve(c.secondName),
                       refused ? nullptr : &second);
+        }
         OrnSceneManager::PropResolver_Deinit();
     }
     EXPECT_EQ(heap.tempUsed, 0);
