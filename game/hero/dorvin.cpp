@@ -730,6 +730,7 @@ void Dorvin::Update() {
         if (level == kLevelW6b || level == kLevelW5b || level == kLevelW6c) ride.mount->Explode();
     }
     // 20. Death checks.
+    CheckFellOutOfLevel();
     if (!ride.mount && !inMineCart && !gb.invincible && !IsInDieState() &&
         GetState() != kDorvinVenusTrapGrab && GetState() != kDorvinMiniGame3BBoulder) {
         const bool drowned = inWater && surfaceY - pos.y > kDrownDepth;
