@@ -6,8 +6,8 @@
 #   he stands on the lid or on the floor at the end, never left hanging with his feet in the
 #   floor;
 # - the edge: forward held off the props zone's east edge (x 6000, edges_walk_off.txt): he falls
-#   into the fall-death volume under the floor, dies (one life less) and restarts at the
-#   level's start;
+#   until 1000 below the zone's lowest floor (the pool's bed, 150 down), dies (one life less)
+#   and restarts at the level's start;
 # - out of the level: put down far beyond every floor of "w6a", where no volume lies, he falls
 #   until 1000 below the zones' lowest floor, dies and restarts at the level's start;
 # - the submarine ("w5b", edges_sub.txt): driven nose up towards the surface and on, it and its
@@ -37,12 +37,12 @@ run_traced(edge 120 "hero" --input ${INDIR}/edges_walk_off.txt
            -- level=w3b cutscene- trace pos=5700,0,-2500,1.5708)
 trace_check(edge hero [=[
 /^hero: / && $5 == "Falling" && $7 > 6000 { off = 1 }
-/^hero: / && $5 == "DieWait" { died = 1; if ($8 > -400) fail("died above the volume") }
+/^hero: / && $5 == "DieWait" { died = 1; if ($8 > -1150) fail("died less than 1000 below the pool's bed") }
 /^hero: / && died && $5 == "Idle" && !back { back = 1; x = $7; z = $9; lives = $13 }
 END {
   if (bad) exit 1
-  if (!off || !died) fail("no fall off the edge into the volume")
-  if (seq !~ /Walking Falling DieWait Idle/) fail("states out of order:" seq)
+  if (!off || !died) fail("no fall off the edge that ended")
+  if (seq !~ /Walking Falling (Die )?DieWait Idle/) fail("states out of order:" seq)
   if (!back || !near(x, 0, 1) || !near(z, 800, 1) || lives != 4) fail("no restart at the start")
 }]=])
 
