@@ -109,6 +109,9 @@ struct GameGlobals {
     bool autoLevelSwitch; // the level select moves on to the next level by itself
     bool miscCheats;
     bool dropShadowsOn;
+    // The hero's heading at "pos"'s place, its optional fourth number (radians).
+    bool startYawGiven = false;
+    float startYaw = 0.0f;
     GameStateData gameStateData;
     bool paused;               // the pause menu or the restart screen is open
     bool tutorialActive;       // the tutorial prop's tutorial runs

@@ -368,11 +368,15 @@ void Dorvin::Reset() {
     const bool placedBySwitch =
         gb.startPos.x != 0.0f || gb.startPos.y != 0.0f || gb.startPos.z != 0.0f;
     // His model stands there too from now on, so the camera's reset below looks at him there.
+    const float yaw = placedBySwitch && gb.startYawGiven ? gb.startYaw : movement.startYaw;
     if (placedBySwitch) {
         movement.pos = gb.startPos;
-        if (matrix) matrix->SetTranslation(movement.pos);
+        if (matrix) {
+            if (gb.startYawGiven) matrix->SetRotationPYR(OrnVector3(0.0f, yaw, 0.0f));
+            matrix->SetTranslation(movement.pos);
+        }
     }
-    movement.rot.y = movement.targetYaw = movement.startYaw;
+    movement.rot.y = movement.targetYaw = yaw;
     fsm.Init(dorvinStates, kDorvinIdle, this);
     ride.mount = nullptr;
     duplicateActive = 0;
@@ -730,6 +734,7 @@ void Dorvin::Update() {
         if (level == kLevelW6b || level == kLevelW5b || level == kLevelW6c) ride.mount->Explode();
     }
     // 20. Death checks.
+    CheckFellOutOfLevel();
     if (!ride.mount && !inMineCart && !gb.invincible && !IsInDieState() &&
         GetState() != kDorvinVenusTrapGrab && GetState() != kDorvinMiniGame3BBoulder) {
         const bool drowned = inWater && surfaceY - pos.y > kDrownDepth;

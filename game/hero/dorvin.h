@@ -525,6 +525,9 @@ class Dorvin : public Character {
     // Fall damage, the landing notice, bounce pads, the landing itself and its rumble;
     // landingVelocity is the velocity before this frame's physics step.
     void HandleLanding(const OrnVector3& landingVelocity);
+    // A hero who has dropped far below the lowest floor of the level's zones (off an edge
+    // with no wall and no fall volume under it) dies as in a fall-death volume and restarts.
+    void CheckFellOutOfLevel();
 };
 
 // The hand-to-root grip offsets, one per grab kind: probe, walk-to-climb, climb, ledge hang,

@@ -13,6 +13,7 @@
 #include "game/framework/gameglobals.h"
 #include "game/hero/dorvin.h"
 #include "game/physics/watervolume.h"
+#include "game/triggers/eventmessage.h"
 
 namespace {
 
@@ -38,6 +39,8 @@ const float kLandSoundSpeed = 500.0f;
 const u32 kBounceSurfaceBit = 0x04000000u;
 const int kSoundLand = 12;
 const int kSoundBounce = 22;
+// How far below the lowest floor of the zones a drop counts as falling out of the level.
+const float kFallOutDepth = 1000.0f;
 const int kLandCount = 6;
 const float kLandSize = 1.0f;
 const int kTakeOffCount = 3;
@@ -256,4 +259,11 @@ void Dorvin::HandleLanding(const OrnVector3& landingVelocity) {
     if (GetPosition().y - jump.jumpStartY < kRumbleDrop)
         OrnRumble_Play(0, kRumbleLevel, kRumbleLevel, kRumbleFrames * gUpdateTimeDelta,
                        kRumblePattern, kRumbleCycles);
+}
+
+void Dorvin::CheckFellOutOfLevel() {
+    if (!gb.collisionManager || IsInDieState()) return;
+    if (GetPosition().y >= gb.collisionManager->GetBounds().min.y - kFallOutDepth) return;
+    OrnMessage fell{kMsgFallDieEnter};
+    Message(&fell);
 }

@@ -159,11 +159,16 @@ void Game_ReadSwitches() {
     if (Switch("autolevelswitch", false)) gb.autoLevelSwitch = true;
     if (Switch("cheats", false)) gb.miscCheats = true;
     gb.startPos = OrnVector3(0.0f, 0.0f, 0.0f);
+    gb.startYaw = 0.0f;
+    gb.startYawGiven = false;
     if (const char* pos = System_GetCommandLineParameter("pos", false)) {
-        // Numbers that are missing stay 0.
-        float v[3] = {0.0f, 0.0f, 0.0f};
-        sscanf(pos, "%f%*c%f%*c%f", &v[0], &v[1], &v[2]);
+        // Numbers that are missing stay 0; a fourth is the hero's heading (radians, as a
+        // level file's "rot").
+        float v[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+        const int n = sscanf(pos, "%f%*c%f%*c%f%*c%f", &v[0], &v[1], &v[2], &v[3]);
         gb.startPos = OrnVector3(v[0], v[1], v[2]);
+        gb.startYaw = v[3];
+        gb.startYawGiven = n == 4;
     }
     gb.w6cRound = -1;
     if (const char* round = System_GetCommandLineParameter("w6cround", false)) {

@@ -335,6 +335,28 @@ TEST_F(HeroTest, NoLandingOnTheNoLandingBit) {
     EXPECT_EQ(hero.invulnerableTime, 0.0f);
 }
 
+// A fall that passes 1000 below the lowest floor of the zones (the world's floor at -1500)
+// ends as a fall into a fall-death volume does: Die with the fall flag, no health, the
+// camera locked. Above that depth, or in a world without a collision manager, he falls on.
+TEST_F(HeroTest, FallOutOfTheLevelEndsInAFallDeath) {
+    FlatWorld();
+    struct Case {
+        float y;
+        bool manager;
+        bool dies;
+    } cases[] = {{-2450.0f, true, false}, {-2550.0f, true, true}, {-90000.0f, false, false}};
+    for (const Case& c : cases) {
+        gb.collisionManager = c.manager ? &mgr : nullptr;
+        gb.gameStateData.SetDorvinCurrentHealth(3);
+        Start(V(300, c.y, 300), kDorvinFalling);
+        Frame();
+        EXPECT_EQ(hero.GetState(), c.dies ? kDorvinDie : kDorvinFalling) << c.y;
+        EXPECT_EQ(hero.fallDeath, c.dies ? 1 : 0) << c.y;
+        EXPECT_EQ(gb.gameStateData.GetDorvinCurrentHealth(), c.dies ? 0 : 3) << c.y;
+    }
+    gb.collisionManager = nullptr;
+}
+
 // The moveable prop answers a bounce with its type's four speeds ("bounceSettings", or -50,
 // 300, 400, 1080), and a short line is skipped.
 using MoveablePropBounce = HeapTest;

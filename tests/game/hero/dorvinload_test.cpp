@@ -175,17 +175,22 @@ TEST_F(DorvinLoadDone, SlotMaskShadowsGadgetsLightAndNodesByLevel) {
 // A reset keeps the file's position unless the "pos" switch gives one that is not the
 // origin; his restart point is the file's start either way. It keeps the "CameraPos" block's
 // point, and without one stores none (the restart then works its point out from where the
-// hero stands and faces).
+// hero stands and faces). The switch's heading, when given, turns him only where the switch
+// placed him.
 TEST_F(DorvinLoadDone, ResetPlacesHimAndHisRestartPoint) {
     struct Case {
         OrnVector3 startPos;
         bool cameraPos;
         OrnVector3 pos, camera;
+        bool yawGiven = false;
+        float yaw = 0.0f;
     } cases[] = {
         {{0, 0, 0}, false, {10, 0, -450}, {0, 0, 0}},
         {{30, 40, 50}, false, {30, 40, 50}, {0, 0, 0}},
         {{30, 40, 50}, true, {30, 40, 50}, {1, 2, 3}},
         {{0, 0, 0}, true, {10, 0, -450}, {1, 2, 3}},
+        {{30, 40, 50}, false, {30, 40, 50}, {0, 0, 0}, true, 1.25f},
+        {{0, 0, 0}, false, {10, 0, -450}, {0, 0, 0}, true, 1.25f},
     };
     Mountable board{};
     for (const Case& c : cases) {
@@ -193,6 +198,9 @@ TEST_F(DorvinLoadDone, ResetPlacesHimAndHisRestartPoint) {
         if (c.cameraPos) hero.restartCameraPos = OrnVector4(1.0f, 2.0f, 3.0f, 0.0f);
         hero.matrix = nullptr; // the position is the movement object's
         gb.startPos = c.startPos;
+        gb.startYawGiven = c.yawGiven;
+        gb.startYaw = c.yaw;
+        hero.movement.startYaw = 0.5f;
         hero.shield.radius = 0.0f;
         hero.ruskoControlTime = 0.0f;
         hero.ride.mount = &board;
@@ -211,7 +219,12 @@ TEST_F(DorvinLoadDone, ResetPlacesHimAndHisRestartPoint) {
         EXPECT_FLOAT_EQ(hero.restartCameraPos.x, c.camera.x);
         EXPECT_FLOAT_EQ(hero.restartCameraPos.y, c.camera.y);
         EXPECT_FLOAT_EQ(hero.restartCameraPos.z, c.camera.z);
+        const bool turned = c.yawGiven && c.startPos.x != 0.0f;
+        EXPECT_EQ(hero.movement.rot.y, turned ? c.yaw : 0.5f);
+        EXPECT_EQ(hero.movement.targetYaw, turned ? c.yaw : 0.5f);
         gb.startPos = OrnVector3(0.0f, 0.0f, 0.0f);
+        gb.startYawGiven = false;
+        gb.startYaw = 0.0f;
         Unmake();
     }
 }
