@@ -252,8 +252,8 @@ TEST_F(TrelliPlay, EventsPlainEveryFrameBreakersOnceAndAtMostTen) {
 }
 
 TEST_F(TrelliPlay, NextChunkJumpsToBreakerVoiceBarsThenTheEnd) {
-    Ready(VoiceBars(PlayBar("a", 40, 20) + PlayBar("b", 100, 20, true) + PlayBar("c", 200, 20, true) +
-                    PlayBar("d", 250, 50)));
+    Ready(VoiceBars(PlayBar("a", 40, 20) + PlayBar("b", 100, 20, true) +
+                    PlayBar("c", 200, 20, true) + PlayBar("d", 250, 50)));
     Seek(50);
     EXPECT_EQ(player.frame, 50);
     EXPECT_EQ(player.GetSubTitleCount(), 1);
