@@ -396,7 +396,9 @@ void MGOctopus::HoldDeadArms() {
             arm.SetAnim(d->armDeaths[k], 0.0f, 0.0f, 0);
             arm.JumpToPos(1.0f);
         }
-        if (armBaseNodes[k] >= 0) arm.Animate(animation, armBaseNodes[k]);
+        // Without its base node the clip still runs (the flinch waits for its end); only the
+        // pose is skipped.
+        arm.Animate(armBaseNodes[k] >= 0 ? animation : nullptr, armBaseNodes[k]);
     }
 }
 

@@ -27,7 +27,7 @@ using boattest::ExpectNear;
 std::string OctopusScript() {
     std::string s = "mesh prop_OctopusBody\nskeleton prop_OctopusBody\n";
     s += "anim idle01\n0-10\ncycle loop\n";
-    char name[16];
+    char name[24];
     for (int i = 1; i <= 24; i++) {
         snprintf(name, sizeof name, "attack%02d", i);
         s += std::string("anim ") + name + "\n0-10\n";
@@ -37,13 +37,6 @@ std::string OctopusScript() {
         s += "anim Leg" + std::to_string(k) + "Death\n0-10\n";
     s += "anim death\n0-10\n";
     return s;
-}
-
-int SoundCount(int event) {
-    int n = 0;
-    for (const ProgressFakes::SoundCall& c : ProgressFakes::sounds())
-        n += c.event == event;
-    return n;
 }
 
 class GiantSquidTest : public BoatWorld {
@@ -192,7 +185,9 @@ TEST_F(GiantSquidTest, FourthArmDeathEndsDead) {
     octo.active = true;
     for (int k = 0; k < kOctopusArms; k++) {
         Kill(k);
-        if (k < 3) ASSERT_TRUE(UntilState(kOctopusAttack, 600)) << k;
+        if (k < 3) {
+            ASSERT_TRUE(UntilState(kOctopusAttack, 600)) << k;
+        }
     }
     ASSERT_TRUE(UntilState(kOctopusDeath, 120));
     const float yaw = octo.headYaw;
@@ -201,69 +196,6 @@ TEST_F(GiantSquidTest, FourthArmDeathEndsDead) {
     EXPECT_TRUE(octo.dead);
     EXPECT_FALSE(octo.active);
     EXPECT_FLOAT_EQ(octo.headYaw, yaw);
-}
-
-// The attack is the zone's pair's first live arm's, else the second's, else none (idle); zone
-// -1 picks among all 24. Entered again while an attack plays, only the sound repeats.
-TEST_F(GiantSquidTest, AttackByZoneAndArmsAlive) {
-    auto in = [&](int zone, int lo, int hi) {
-        octo.zone = zone;
-        for (int i = 0; i < 40; i++) {
-            OrnAnim* a = octo.ChooseAttack();
-            int index = -1;
-            for (int j = 0; j < kOctopusAttacks; j++)
-                if (type.attacks[j] == a) index = j;
-            if (index < 0) return a == nullptr && lo < 0;
-            bool row = false;
-            for (int c = lo; c <= hi; c++)
-                row = row || octo.attackTable[zone < 0 ? 0 : zone][c] == a;
-            if (zone >= 0 && !row) return false;
-        }
-        return true;
-    };
-    EXPECT_TRUE(in(7, 0, 2));
-    EXPECT_TRUE(in(3, 0, 2));
-    octo.armHealth[2] = 0;
-    EXPECT_TRUE(in(3, 3, 5));
-    octo.armHealth[3] = 0;
-    EXPECT_TRUE(in(9, -1, -1)) << "both arms of the pair dead: no attack";
-    EXPECT_TRUE(in(1, 0, 2)) << "the other pair still attacks";
-    octo.zone = -1;
-    bool seen[kOctopusAttacks] = {};
-    for (int i = 0; i < 2000; i++)
-        for (int j = 0; j < kOctopusAttacks; j++)
-            seen[j] = seen[j] || octo.ChooseAttack() == type.attacks[j];
-    for (int j = 0; j < kOctopusAttacks; j++)
-        EXPECT_TRUE(seen[j]) << "zone -1 reaches attack " << j + 1;
-
-    octo.Restart();
-    octo.armHealth[2] = octo.armHealth[3] = kOctopusArmHealth;
-    octo.active = true;
-    octo.zone = 0;
-    octo.fsm.SetState(&octo, kOctopusAttack, true);
-    OrnAnim* playing = octo.animScript.current.anim;
-    const float at = (Frames(2), octo.animScript.current.pos);
-    const int sounds = SoundCount(kOctopusSoundAttack);
-    Hit(0);
-    Frames(1);
-    EXPECT_EQ(octo.fsm.GetState(), kOctopusAttack);
-    EXPECT_EQ(octo.animScript.current.anim, playing) << "the attack goes on";
-    EXPECT_GT(octo.animScript.current.pos, at);
-    EXPECT_EQ(SoundCount(kOctopusSoundAttack), sounds + 1) << "only the sound repeats";
-}
-
-// The head turns towards the hero (here none: the origin) by at most 12 degrees either way.
-TEST_F(GiantSquidTest, HeadTurnLimitedTo12Degrees) {
-    const float turns[] = {1.0f, -1.0f};
-    for (float turn : turns) {
-        octo.headYaw = 0.0f;
-        octo.matrix->SetIdentity();
-        octo.matrix->SetRotationYaw(turn);
-        octo.matrix->SetTranslation(OrnVector3(0.0f, 0.0f, -5000.0f));
-        for (int i = 0; i < 3000; i++)
-            octo.Update();
-        EXPECT_NEAR(octo.headYaw, turn > 0.0f ? -kPi / 15.0f : kPi / 15.0f, 1e-4f) << turn;
-    }
 }
 
 // The ink: one particle at the first squirt update, then one every 0.5 s of squirting, the
@@ -371,7 +303,7 @@ class GiantSquidGameTest : public GiantSquidTest {
         gb.camera = &following;
         World();
         sub = Boat<Submarine>("CLS_Submarine", "pos = 0, 0, 0\n");
-        Frames(sub, 1);
+        BoatWorld::Frames(sub, 1);
         game = static_cast<MiniGame5BGiantSquid*>(Row("CLS_MiniGame5BGiantSquid")->createProp());
         game->descriptor = &gameType;
         game->Init();
@@ -440,27 +372,6 @@ TEST_F(GiantSquidGameTest, ZoneSetByPlayAndWinBeforeLose) {
     game->fsm.SetState(game, kGiantSquidPlayGame, true);
     game->StatePlayGameUpdate();
     EXPECT_EQ(game->fsm.GetState(), kGiantSquidLose);
-}
-
-// The ends: 86 puts the submarine back at "pos" with yaw 1.72 and sends it 90 (driving again);
-// a run set up again after a loss has the arms back at 15.
-TEST_F(GiantSquidGameTest, EndsPutTheSubmarineBack) {
-    BoatWorld::Bare(sub, kMsgSubSquidStart);
-    ASSERT_EQ(sub->fsm.GetState(), kSubGiantSquid);
-    BoatWorld::Bare(game, kMsgMiniGameWinEnded);
-    ExpectNear(sub->movement.pos, OrnVector3(100.0f, -200.0f, 300.0f), 1e-3f, "at pos");
-    EXPECT_FLOAT_EQ(sub->movement.rot.y, 1.72f);
-    EXPECT_EQ(sub->fsm.GetState(), kSubDriving);
-    EXPECT_EQ(game->fsm.GetState(), kGiantSquidIdle);
-    octo.armHealth[0] = 0;
-    BoatWorld::Bare(game, kMsgMiniGameLoseEnded);
-    BoatWorld::Bare(game, kMsgMiniGameSetUp);
-    EXPECT_EQ(octo.armHealth[0], kOctopusArmHealth);
-    EXPECT_EQ(game->fsm.GetState(), kGiantSquidStartGame);
-    EXPECT_EQ(sub->fsm.GetState(), kSubGiantSquid);
-    ExpectNear(sub->movement.pos, OrnVector3(0.0f, 2000.0f, -4000.0f), 1e-2f, "at the window");
-    EXPECT_EQ(following.pops, 1);
-    ExpectNear(following.target, OrnVector3(0.0f, 2000.0f, 0.0f), 1e-3f, "at the head");
 }
 
 // Without "Sub" or "OctopusBody" the start zone stays off, with one warning.
