@@ -64,16 +64,6 @@ bool EndedOrWrapped(const OrnAnimScript& s) {
     return (s.current.state & (kAnimStateEnded | kAnimStateWrapped)) != 0;
 }
 
-// A copy sharing the source's template: by name through the pool, else (a template the pool
-// does not hold) the same template shared directly.
-void CopyScript(OrnAnimScript* to, OrnAnimScript* from) {
-    if (to->Init(from)) return;
-    *to = OrnAnimScript{};
-    if (!from || !from->scriptTemplate) return;
-    to->scriptTemplate = from->scriptTemplate;
-    from->scriptTemplate->refCount++;
-}
-
 void Play(OrnAnimScript* s, OrnAnim* anim, float speed, float blend) {
     if (anim) s->SetAnim(anim, speed, blend, 0);
 }
@@ -150,7 +140,10 @@ void MGOctopus::LoadDone() {
     model = source ? source->model : nullptr;
     OrnProp::LoadDone();
     if (model) matrix = &model->placement;
-    CopyScript(&animScript, source);
+    // A copy sharing the type's template through the pool; without one the octopus stays still.
+    if (source && !animScript.Init(source))
+        OSReport("%s: its animation script could not be shared; the octopus stays still\n",
+                 TypeName(descriptor));
     Animation* animation = model ? model->animation : nullptr;
     animScript.SetAnimation(animation);
     if (animation) animation->EnableCustomMatrices(true);
@@ -190,7 +183,7 @@ void MGOctopus::LoadDone() {
     for (int k = 0; k < kOctopusArms; k++) {
         snprintf(name, sizeof name, "tenticle0%d", k + 1);
         tentacleMaterials[k] = Material::Create(name);
-        CopyScript(&armAnimScripts[k], &animScript);
+        if (animScript.scriptTemplate) armAnimScripts[k].Init(&animScript);
         armAnimScripts[k].SetAnimation(animation);
         snprintf(name, sizeof name, kArmNodeFormat, k + 1);
         armBaseNodes[k] = animation ? animation->GetNodeIndex(name) : -1;

@@ -1,13 +1,14 @@
 // The giant squid fight: the octopus built in the test over a model with its collision slots,
-// nodes and reference point, its clips parsed from text (short stop clips, a looping idle), a
-// recording ink system, the recording sounds and a fixed frame time: hits by slot and state,
-// arm deaths, the squirt's ink rhythm, the attack choice by zone, the head's limit, the arm
-// colours and the materials' reset; and the minigame with the real submarine on a test world:
-// the zone table, the walls and the depth spring, the ends and the submarine put back.
+// nodes and reference point, its script read from the disc through the template pool (short stop
+// clips, a looping idle), a recording ink system, the recording sounds and a fixed frame time: hits
+// by slot and state, arm deaths, the squirt's ink rhythm, the attack choice by zone, the head's
+// limit, the arm colours and the materials' reset; and the minigame with the real submarine on a
+// test world: the zone table, the walls and the depth spring, the ends and the submarine put back.
 #include <cmath>
 #include <memory>
 #include <string>
 
+#include "engine/core/math/nyxmath.h"
 #include "engine/render/material.h"
 #include "game/effects/squidink.h"
 #include "game/framework/projectilemessages.h"
@@ -15,6 +16,7 @@
 #include "game/physics/gametools.h"
 #include "game/vehicles/submarine.h"
 #include "tests/game/effects/particlerecorder.h"
+#include "tests/game/linkfakes.h"
 #include "tests/game/props/progressfakes.h"
 #include "tests/game/vehicles/boatfixture.h"
 #include "tests/support/handmodel.h"
@@ -44,11 +46,17 @@ class GiantSquidTest : public BoatWorld {
     void SetUp() override {
         BoatWorld::SetUp();
         gb.squidInkParticleSystem = &ink;
-        const std::string text = OctopusScript();
-        int size = 0;
-        tpl.data = OrnAnimScript_Parse(text.c_str(), int(text.size()), "octopus.bad", &size);
-        tpl.refCount = 1 << 20;
-        script.scriptTemplate = &tpl;
+        LinkFakes::hooks.soundPlay = [this](int index, unsigned, int) {
+            sounds.push_back(index);
+            return -1;
+        };
+        // The type's script comes from the disc through the template pool, as a level's does.
+        Add("prop_OctopusBody.bad", OctopusScript());
+        boattest::MeshBuilder b;
+        b.Floor(-20000.0f, -20000.0f, 20000.0f, 20000.0f, -9000.0f);
+        Begin(b);
+        OrnAnimScript_InitModule();
+        ASSERT_TRUE(script.Init("prop_OctopusBody"));
         hand = std::make_unique<HandModel>(
             std::vector<std::string>{"c_OCT_Arm01", "c_OCT_Arm02", "c_OCT_Arm03", "c_OCT_Arm04",
                                      "c_OCT_Arm05", "c_OCT_Arm06", "c_OCT_Arm07", "c_OCT_Arm08",
@@ -72,7 +80,8 @@ class GiantSquidTest : public BoatWorld {
     }
     void TearDown() override {
         octo.Deinit();
-        Fx_Free(tpl.data);
+        script.Deinit();
+        LinkFakes::hooks.soundPlay = nullptr;
         BoatWorld::TearDown();
     }
     // A pulse's hit on collision slot `slot`.
@@ -102,8 +111,8 @@ class GiantSquidTest : public BoatWorld {
         }
     }
 
+    std::vector<int> sounds; // the plain sounds started
     ParticleRecorder<SquidInkParticleSystem> ink;
-    OrnAnimScriptTemplate tpl{};
     OrnAnimScript script{};
     MGOctopusDescriptor type{};
     std::unique_ptr<HandModel> hand;
@@ -130,6 +139,38 @@ TEST_F(GiantSquidTest, CollisionSlotsAtLoadAndRestart) {
     EXPECT_FALSE(hand->Shown("c_body"));
     EXPECT_TRUE(hand->Shown("m_body"));
     EXPECT_EQ(octo.fsm.GetState(), kOctopusIdle);
+}
+
+// A type's script the pool cannot share (here one never loaded through it): one warning, and
+// the octopus's scripts stay empty.
+TEST_F(GiantSquidTest, ScriptNotInThePoolWarnsOnce) {
+    OrnAnimScriptTemplate loose{};
+    snprintf(loose.name, sizeof loose.name, "%s", "loose_octopus");
+    loose.refCount = 1;
+    OrnAnimScript looseScript{};
+    looseScript.scriptTemplate = &loose;
+    looseScript.model = &hand->model;
+    MGOctopusDescriptor looseType{};
+    looseType.Init();
+    looseType.name = const_cast<char*>("OctopusBody");
+    looseType.animScript = &looseScript;
+    MGOctopus other{};
+    other.descriptor = &looseType;
+    other.Init();
+    testing::internal::CaptureStdout();
+    other.LoadDone();
+    const std::string out = testing::internal::GetCapturedStdout();
+    size_t warnings = 0;
+    for (size_t at = out.find("could not be shared"); at != std::string::npos;
+         at = out.find("could not be shared", at + 1))
+        warnings++;
+    EXPECT_EQ(warnings, 1u) << out;
+    EXPECT_EQ(other.animScript.scriptTemplate, nullptr);
+    for (const OrnAnimScript& arm : other.armAnimScripts)
+        EXPECT_EQ(arm.scriptTemplate, nullptr);
+    EXPECT_EQ(loose.refCount, 1) << "the loose template is not taken";
+    other.Update(); // plays nothing, safely
+    other.Deinit();
 }
 
 // Each arm dies at its 15th counted hit; a hit while flinching is not counted; slots 4 to 7
@@ -196,6 +237,79 @@ TEST_F(GiantSquidTest, FourthArmDeathEndsDead) {
     EXPECT_TRUE(octo.dead);
     EXPECT_FALSE(octo.active);
     EXPECT_FLOAT_EQ(octo.headYaw, yaw);
+}
+
+// The attack: for zones 0-2 and 6-8 arms 0 and 1, for 3-5 and 9-11 arms 2 and 3; one of the
+// row's first three while the pair's first arm lives, else one of its last three, else none.
+TEST_F(GiantSquidTest, AttackByZoneAndArmsAlive) {
+    enum Half { kFirst, kSecond, kNone };
+    struct Case {
+        int zone;
+        int deadA, deadB; // -1 none
+        Half half;
+    } cases[] = {
+        {0, -1, -1, kFirst}, {7, -1, -1, kFirst}, {3, -1, -1, kFirst},  {11, -1, -1, kFirst},
+        {8, 0, -1, kSecond}, {3, 2, -1, kSecond}, {10, 2, -1, kSecond}, {2, 1, -1, kFirst},
+        {9, 2, 3, kNone},    {1, 2, 3, kFirst},   {6, 0, 1, kNone},     {5, 0, 1, kFirst},
+    };
+    for (const Case& c : cases) {
+        for (int k = 0; k < kOctopusArms; k++)
+            octo.armHealth[k] = k == c.deadA || k == c.deadB ? 0 : kOctopusArmHealth;
+        octo.zone = c.zone;
+        for (int i = 0; i < 40; i++) {
+            OrnAnim* a = octo.ChooseAttack();
+            if (c.half == kNone) {
+                EXPECT_EQ(a, nullptr) << "zone " << c.zone;
+                continue;
+            }
+            bool inHalf = false;
+            for (int j = 0; j < 3; j++)
+                inHalf = inHalf || octo.attackTable[c.zone][(c.half == kSecond ? 3 : 0) + j] == a;
+            EXPECT_TRUE(a && inHalf) << "zone " << c.zone << " dead " << c.deadA << c.deadB;
+        }
+    }
+    // Both arms of the pair dead: Attack plays the idle clip (no strike).
+    octo.zone = 9;
+    octo.armHealth[2] = octo.armHealth[3] = 0;
+    octo.fsm.SetState(&octo, kOctopusAttack, true);
+    EXPECT_EQ(octo.animScript.current.anim, type.idle);
+
+    // Zone -1 (before play) reaches every one of the 24, whatever arms are dead.
+    octo.zone = -1;
+    bool seen[kOctopusAttacks] = {};
+    for (int i = 0; i < 2000; i++) {
+        OrnAnim* a = octo.ChooseAttack();
+        for (int j = 0; j < kOctopusAttacks; j++)
+            seen[j] = seen[j] || a == type.attacks[j];
+    }
+    for (int j = 0; j < kOctopusAttacks; j++)
+        EXPECT_TRUE(seen[j]) << "zone -1 reaches attack " << j + 1;
+}
+
+// A flinch that interrupts an attack returns to it: the clip goes on, only the sound repeats.
+TEST_F(GiantSquidTest, AttackResumedAfterFlinchRepeatsOnlyTheSound) {
+    auto attackSounds = [&] {
+        int n = 0;
+        for (int event : sounds)
+            n += event == kOctopusSoundAttack;
+        return n;
+    };
+    octo.Restart();
+    octo.active = true;
+    octo.zone = 0;
+    octo.fsm.SetState(&octo, kOctopusAttack, true);
+    OrnAnim* playing = octo.animScript.current.anim;
+    ASSERT_NE(playing, nullptr);
+    Frames(2);
+    const float at = octo.animScript.current.pos;
+    const int sounds = attackSounds();
+    Hit(0);
+    ASSERT_EQ(octo.fsm.GetState(), kOctopusFlinch);
+    Frames(1);
+    EXPECT_EQ(octo.fsm.GetState(), kOctopusAttack);
+    EXPECT_EQ(octo.animScript.current.anim, playing) << "the attack goes on";
+    EXPECT_GT(octo.animScript.current.pos, at);
+    EXPECT_EQ(attackSounds(), sounds + 1) << "only the sound repeats";
 }
 
 // The ink: one particle at the first squirt update, then one every 0.5 s of squirting, the
@@ -301,7 +415,6 @@ class GiantSquidGameTest : public GiantSquidTest {
         GiantSquidTest::SetUp();
         following.descriptor = &cameraType;
         gb.camera = &following;
-        World();
         sub = Boat<Submarine>("CLS_Submarine", "pos = 0, 0, 0\n");
         BoatWorld::Frames(sub, 1);
         game = static_cast<MiniGame5BGiantSquid*>(Row("CLS_MiniGame5BGiantSquid")->createProp());
@@ -316,11 +429,6 @@ class GiantSquidGameTest : public GiantSquidTest {
         Orn_Delete(game);
         following.descriptor = nullptr;
         GiantSquidTest::TearDown();
-    }
-    void World() {
-        boattest::MeshBuilder b;
-        b.Floor(-20000.0f, -20000.0f, 20000.0f, 20000.0f, -9000.0f);
-        Begin(b);
     }
     // The play frame's acceleration with the submarine at the window point (h, v) and depth d.
     OrnVector3 AccelAt(const OrnVector3& at) {
@@ -372,6 +480,46 @@ TEST_F(GiantSquidGameTest, ZoneSetByPlayAndWinBeforeLose) {
     game->fsm.SetState(game, kGiantSquidPlayGame, true);
     game->StatePlayGameUpdate();
     EXPECT_EQ(game->fsm.GetState(), kGiantSquidLose);
+}
+
+// Set-up places the camera once and the submarine at the window; 86 puts the submarine back at
+// "pos" with yaw 1.72 and sends it 90 (driving again); a run set up again after a loss has
+// the arms back at 15.
+TEST_F(GiantSquidGameTest, EndsPutTheSubmarineBack) {
+    const int popsBefore = following.pops; // the submarine's own first frame places it too
+    BoatWorld::Bare(game, kMsgMiniGameSetUp);
+    EXPECT_EQ(following.pops, popsBefore + 1) << "the arena set-up places the camera once";
+    ExpectNear(following.target, OrnVector3(0.0f, 2000.0f, 0.0f), 1e-3f, "at the head");
+    ASSERT_EQ(sub->fsm.GetState(), kSubGiantSquid);
+    EXPECT_EQ(game->fsm.GetState(), kGiantSquidStartGame);
+    ExpectNear(sub->movement.pos, OrnVector3(0.0f, 2000.0f, -4000.0f), 1e-2f, "at the window");
+
+    struct End {
+        int message, state;
+    } ends[] = {{kMsgMiniGameWinEnded, kGiantSquidIdle},
+                {kMsgMiniGameLoseEnded, kGiantSquidIdle},
+                {kMsgMiniGameQuitEnded, kGiantSquidIdle}};
+    for (const End& e : ends) {
+        BoatWorld::Bare(game, kMsgMiniGameSetUp);
+        octo.armHealth[0] = 0;
+        octo.dead = true;
+        sub->movement.vel = OrnVector3(5.0f, 5.0f, 5.0f);
+        BoatWorld::Bare(game, e.message);
+        ExpectNear(sub->movement.pos, OrnVector3(100.0f, -200.0f, 300.0f), 1e-3f, "at pos");
+        ExpectNear(sub->movement.rot, OrnVector3(0.0f, 1.72f, 0.0f), 1e-6f, "yaw 1.72");
+        ExpectNear(sub->movement.vel, OrnVector3(0, 0, 0), 0.0f, "still");
+        ExpectNear(sub->matrix->GetTranslation(), OrnVector3(100.0f, -200.0f, 300.0f), 1e-3f,
+                   "the matrix at pos");
+        EXPECT_EQ(sub->fsm.GetState(), kSubDriving) << "90: driving again, " << e.message;
+        EXPECT_EQ(game->fsm.GetState(), e.state) << e.message;
+        if (e.message == kMsgMiniGameWinEnded) {
+            EXPECT_FALSE(octo.dead);
+        }
+        BoatWorld::Bare(game, kMsgMiniGameSetUp);
+        EXPECT_EQ(octo.armHealth[0], kOctopusArmHealth) << "set up again after " << e.message;
+        EXPECT_FALSE(octo.dead);
+        EXPECT_EQ(sub->fsm.GetState(), kSubGiantSquid);
+    }
 }
 
 // Without "Sub" or "OctopusBody" the start zone stays off, with one warning.
