@@ -366,7 +366,10 @@ void MGOctopus::TurnHead(float dt) {
     if (!matrix) return;
     const OrnVector3 to = HeroPosition() - matrix->GetTranslation();
     float a = NyxMath_GetYaw(to) - NyxMath_GetYaw(matrix);
+    // Both yaws lie in (-pi, pi]: their difference is brought into [-pi, pi) from either side,
+    // so an octopus facing along the seam (yaw near pi) turns towards the hero, not away.
     if (a >= kPi) a -= 2.0f * kPi;
+    if (a < -kPi) a += 2.0f * kPi;
     a = a < -kHeadLimit ? -kHeadLimit : (a > kHeadLimit ? kHeadLimit : a);
     const float k = std::fmin(kHeadRate * dt, 1.0f);
     headYaw += k * (a - headYaw);

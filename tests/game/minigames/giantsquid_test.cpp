@@ -312,6 +312,29 @@ TEST_F(GiantSquidTest, AttackResumedAfterFlinchRepeatsOnlyTheSound) {
     EXPECT_EQ(attackSounds(), sounds + 1) << "only the sound repeats";
 }
 
+// The head turns towards the hero (none here: the origin) by the yaw from the octopus's
+// facing to him, at most 12 degrees either way, across the +-pi seam too.
+TEST_F(GiantSquidTest, HeadTurnLimitedTo12Degrees) {
+    const float limit = kPi / 15.0f;
+    struct Case {
+        float facing, off, turn;
+    } cases[] = {
+        {0.0f, 0.08f, 0.08f},  {0.0f, -0.08f, -0.08f}, {0.0f, 0.5f, limit},
+        {0.0f, -0.5f, -limit}, {1.2f, 0.1f, 0.1f},     {3.1f, 0.1f, 0.1f},
+        {-3.1f, -0.1f, -0.1f}, {3.1f, 0.5f, limit},    {-3.1f, -0.5f, -limit},
+    };
+    for (const Case& c : cases) {
+        octo.headYaw = 0.0f;
+        octo.matrix->SetIdentity();
+        octo.matrix->SetRotationYaw(c.facing);
+        // Placed so that the hero lies at yaw facing + off from it, 5000 away.
+        octo.matrix->SetTranslation(NyxMath_GetDirection(c.facing + c.off) * -5000.0f);
+        for (int i = 0; i < 3000; i++)
+            octo.Update();
+        EXPECT_NEAR(octo.headYaw, c.turn, 1e-3f) << c.facing << " " << c.off;
+    }
+}
+
 // The ink: one particle at the first squirt update, then one every 0.5 s of squirting, the
 // clock never reset between squirts; each thrown at 3000 towards the hero from "r_squirt".
 TEST_F(GiantSquidTest, InkRhythmRunsOverAllSquirts) {
