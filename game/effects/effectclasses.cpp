@@ -9,6 +9,7 @@
 #include "game/effects/shockwave.h"
 #include "game/effects/spacewarp.h"
 #include "game/effects/sparkparticles.h"
+#include "game/effects/squidink.h"
 
 namespace {
 const OrnPropCreationTable kRows[] = {
@@ -76,6 +77,8 @@ const OrnPropCreationTable kRows[] = {
      OrnPropCreation_NewProp<RocketParticleSystemRelative>},
     {"CLS_SparkParticleSystem", OrnPropCreation_NewDescriptor<SparkParticleSystemDescriptor>,
      OrnPropCreation_NewProp<SparkParticleSystem>},
+    {"CLS_SquidInkParticleSystem", OrnPropCreation_NewDescriptor<OrnBaseParticleSystemDescriptor>,
+     OrnPropCreation_NewProp<SquidInkParticleSystem>},
     {"CLS_BubbleParticleSystem", OrnPropCreation_NewDescriptor<OrnBaseParticleSystemDescriptor>,
      OrnPropCreation_NewProp<BubbleParticleSystem>},
     {"CLS_BubbleSpawnerProp", OrnPropCreation_NewDescriptor<BubbleSpawnerPropDescriptor>,

@@ -10,6 +10,7 @@
 #include "game/camera/cameramessages.h"
 #include "game/camera/gamecamera.h"
 #include "game/effects/gameparticles.h"
+#include "game/effects/squidink.h"
 #include "game/framework/gamecodes.h"
 #include "game/framework/gameglobals.h"
 #include "game/hero/dorvin.h"
@@ -185,11 +186,10 @@ void Dorvin::Message(OrnMessage* msg) {
         OrnBaseParticleSystem* systems[] = {
             gb.lightParticleSystem,       gb.footDustParticleSystem,  gb.footGrassParticleSystem,
             gb.footGravelParticleSystem,  gb.footWaterParticleSystem, gb.footRippleParticleSystem,
-            gb.ruskoShieldParticleSystem,
+            gb.ruskoShieldParticleSystem, gb.squidInkParticleSystem,
         };
         for (OrnBaseParticleSystem* p : systems)
             if (p) p->DestroyAllParticles();
-        // The squid ink's class is not built yet: a level has none to empty.
         return;
     }
     case kMsgMiniGameStarted: {

@@ -45,6 +45,7 @@
 #include "game/effects/gameparticles.h"
 #include "game/effects/screeneffect.h"
 #include "game/effects/sparkparticles.h"
+#include "game/effects/squidink.h"
 #include "game/camera/gamecamera.h"
 #include "game/framework/gamecodes.h"
 #include "game/hero/rusko.h"
@@ -743,7 +744,7 @@ void Level::ResolveGameSpecificProps() {
     StoreBuiltProp(gb.waterSprayLongParticleSystem, FindProp("WaterSprayLongParticleSystem"));
     StoreBuiltProp(gb.waterSplashParticleSystem, FindProp("WaterSplashParticleSystem"));
     StoreBuiltProp(gb.smokePuffParticleSystem, FindProp("SmokePuffParticleSystem"));
-    StoreProp(gb.squidInkParticleSystem, FindProp("SquidInkParticleSystem"));
+    StoreBuiltProp(gb.squidInkParticleSystem, FindProp("SquidInkParticleSystem"));
     StoreBuiltProp(gb.bubbleParticleSystem, FindProp("BubbleParticleSystem"));
     StoreBuiltProp(gb.rocketSmokeParticleSystem, FindProp("RocketSmokeParticleSystem"));
     StoreBuiltProp(gb.sparkParticleSystem, FindProp("SparkParticleSystem"));

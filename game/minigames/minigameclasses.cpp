@@ -1,6 +1,7 @@
 #include "game/minigames/minigameclasses.h"
 
 #include "engine/scene/creationregistry.h"
+#include "game/minigames/giantsquid.h"
 #include "game/minigames/riverrace.h"
 #include "game/minigames/sumo.h"
 
@@ -13,6 +14,11 @@ const OrnPropCreationTable kRows[] = {
     // The river race.
     {"CLS_MiniGame3ARiverRace", OrnPropCreation_NewDescriptor<MiniGamePropDescriptor>,
      OrnPropCreation_NewProp<MiniGame3ARiverRace>},
+    // The giant squid fight and its octopus.
+    {"CLS_MiniGame5BGiantSquid", OrnPropCreation_NewDescriptor<MiniGame5BGiantSquidDescriptor>,
+     OrnPropCreation_NewProp<MiniGame5BGiantSquid>},
+    {"CLS_MGOctopus", OrnPropCreation_NewDescriptor<MGOctopusDescriptor>,
+     OrnPropCreation_NewProp<MGOctopus>},
     {nullptr, nullptr, nullptr},
 };
 } // namespace

@@ -99,6 +99,7 @@
 #include "game/effects/ripple.h"
 #include "game/effects/shockwave.h"
 #include "game/effects/sparkparticles.h"
+#include "game/effects/squidink.h"
 #include "game/gadgets/bubblegumgun.h"
 #include "game/gadgets/gustbuster.h"
 #include "game/gadgets/lightgun.h"
@@ -109,6 +110,7 @@
 #include "game/enemies/pirateparrot.h"
 #include "game/enemies/piratewatercannon.h"
 #include "game/enemies/staticfigures.h"
+#include "game/minigames/giantsquid.h"
 #include "game/minigames/riverrace.h"
 #include "game/minigames/sumo.h"
 
@@ -589,6 +591,9 @@ const PropSize kPropSizeTable[] = {
     {"CLS_DemoEnergyBallLauncher", sizeof(DemoEnergyBallLauncher)},
     {"CLS_Vexobot_ProjMgr_01", sizeof(Vexobot_ProjMgr_01)},
     {"CLS_Vexobot_ProjMgr_02", sizeof(Vexobot_ProjMgr_02)},
+    {"CLS_MiniGame5BGiantSquid", sizeof(MiniGame5BGiantSquid)},
+    {"CLS_MGOctopus", sizeof(MGOctopus)},
+    {"CLS_SquidInkParticleSystem", sizeof(SquidInkParticleSystem)},
 };
 
 size_t PropSizeOf(const char* key) {
@@ -767,6 +772,8 @@ const char* const kRowsWithBuiltMembers[] = {"CLS_ScriptProp",
                                              "CLS_RuskoRaft",
                                              "CLS_RaceCanoe",
                                              "CLS_MiniGame3ARiverRace",
+                                             "CLS_MiniGame5BGiantSquid",
+                                             "CLS_MGOctopus",
                                              "CLS_Submarine",
                                              "CLS_Gate",
                                              "CLS_WaterGrate",
