@@ -389,7 +389,7 @@ TEST_F(GiantSquidTest, ArmColoursAndMaterialsResetAfterDraw) {
     octo.armHealth[1] = 3;
     octo.armHealth[2] = 0;
     octo.Draw();
-    ExpectNear(boattest::Xyz(octo.armColours[0]), OrnVector3(0, 1, 0), 1e-6f, "flash");
+    ExpectNear(Xyz(octo.armColours[0]), OrnVector3(0, 1, 0), 1e-6f, "flash");
     EXPECT_FALSE(octo.armHit[0]);
     for (int i = 0; i < 600; i++)
         octo.Draw();
@@ -397,8 +397,8 @@ TEST_F(GiantSquidTest, ArmColoursAndMaterialsResetAfterDraw) {
     EXPECT_NEAR(octo.armColours[2].y, 0.2f, 1e-3f) << "dead: dark";
     EXPECT_NEAR(octo.armColours[3].y, 0.2f, 1e-3f) << "healthy: dark grey";
     for (const Material& t : mats)
-        ExpectNear(boattest::Xyz(t.colour), OrnVector3(1, 1, 1), 0.0f, "tentacle reset");
-    ExpectNear(boattest::Xyz(body.colour), OrnVector3(1, 1, 1), 0.0f, "body reset");
+        ExpectNear(Xyz(t.colour), OrnVector3(1, 1, 1), 0.0f, "tentacle reset");
+    ExpectNear(Xyz(body.colour), OrnVector3(1, 1, 1), 0.0f, "body reset");
     octo.model = m;
 }
 
