@@ -101,7 +101,8 @@ const VoiceOverRow voTable[kVoiceOverRows] = {
 int VoiceOver::iVoiceOver = -1;
 int VoiceOver::voice = -1;
 int VoiceOver::currentBankNr = -1;
-OrnVector3* VoiceOver::pPos = nullptr;
+bool VoiceOver::bPlaced = false;
+OrnVector3 VoiceOver::pos(0.0f, 0.0f, 0.0f);
 bool VoiceOver::bStopRequested = false;
 RingQueue<VoiceOverQueueEntry> VoiceOver::queue = {0, 0, 0, nullptr};
 
@@ -136,7 +137,7 @@ void VoiceOver::Init() {
     iVoiceOver = -1;
     voice = -1;
     currentBankNr = -1;
-    pPos = nullptr;
+    bPlaced = false;
     bStopRequested = false;
     queue.Init(kVoiceOverQueueSize);
 }
@@ -162,7 +163,8 @@ void VoiceOver::PlayQueue(int id, OrnVector3* position) {
     if (!Cutscene::IsActive(-1) && !IsActive())
         PlayInternal(id, position);
     else
-        queue.Push(VoiceOverQueueEntry{id, position});
+        queue.Push(VoiceOverQueueEntry{id, position != nullptr,
+                                       position ? *position : OrnVector3(0.0f, 0.0f, 0.0f)});
 }
 
 void VoiceOver::PlayRndRange(int first, int last, OrnVector3* position, int* lastId,
@@ -170,12 +172,13 @@ void VoiceOver::PlayRndRange(int first, int last, OrnVector3* position, int* las
     Play(GetRandRoundRobinVON(first, last, usedMask, lastId), position);
 }
 
-void VoiceOver::PlayInternal(int id, OrnVector3* position) {
+void VoiceOver::PlayInternal(int id, const OrnVector3* position) {
     if (id < 0 || id >= kVoiceOverRows) return;
     char file[kVoiceNameMax];
     snprintf(file, sizeof(file), "%s", GetNameFromId(id, true));
     if (!FileSys_Exists(file, nullptr)) return;
-    pPos = position;
+    bPlaced = position != nullptr;
+    if (position) pos = *position;
     iVoiceOver = id;
     OrnHeap::ActivateTempMemOverride();
     OrnPackage_LoadDynamic(file, true, nullptr);
@@ -184,13 +187,13 @@ void VoiceOver::PlayInternal(int id, OrnVector3* position) {
 
 void VoiceOver::StopInternal() {
     if (voice != -1) {
-        if (pPos)
+        if (bPlaced)
             Sound_Stop3d(voice);
         else
             Sound_Stop(voice);
     }
     voice = -1;
-    pPos = nullptr;
+    bPlaced = false;
     if (currentBankNr != -1) Sound_UnloadBank(currentBankNr);
     currentBankNr = -1;
     iVoiceOver = -1;
@@ -221,9 +224,9 @@ void VoiceOver::Update() {
             bStopRequested = false;
         } else {
             // The position outlives the previous line's stop: it belongs to this line.
-            OrnVector3* position = pPos;
+            bool placed = bPlaced;
             StopInternal();
-            pPos = position;
+            bPlaced = placed;
             int size = 0;
             void* bank = FileSys_Load(Str_Printf("%s.gsb", name), &size, nullptr, 0);
             if (bank) {
@@ -234,9 +237,9 @@ void VoiceOver::Update() {
             OrnPackage_Free();
             int id = currentBankNr != -1 ? Sound_GetID(name) : -1;
             if (id > 0) {
-                if (pPos) {
+                if (bPlaced) {
                     // The sound layer reads four floats of a position.
-                    float at[4] = {pPos->x, pPos->y, pPos->z, 1.0f};
+                    float at[4] = {pos.x, pos.y, pos.z, 1.0f};
                     voice = Sound_Play3d(id, 255, at, 3000.0f);
                 } else
                     voice = Sound_Play(id);
@@ -246,7 +249,7 @@ void VoiceOver::Update() {
     if (!queue.Empty() && !Cutscene::IsActive(-1) && !IsActive()) {
         VoiceOverQueueEntry e = *queue.Front();
         queue.Pop();
-        PlayInternal(e.id, e.pos);
+        PlayInternal(e.id, e.placed ? &e.pos : nullptr);
     }
 }
 

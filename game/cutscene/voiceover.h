@@ -18,9 +18,12 @@ struct VoiceOverRow {
 enum { kVoiceOverRows = 81, kVoiceOverQueueSize = 5 };
 extern const VoiceOverRow voTable[kVoiceOverRows];
 
+// A position is copied when the line is asked for: callers pass vectors of their own stack
+// frames, gone by the time the line's file has loaded.
 struct VoiceOverQueueEntry {
     int id;
-    OrnVector3* pos;
+    bool placed; // pos holds the line's position; otherwise the line plays plain
+    OrnVector3 pos;
 };
 
 class VoiceOver {
@@ -28,7 +31,8 @@ class VoiceOver {
     static int iVoiceOver;    // the line whose file is loading, -1 none
     static int voice;         // the speaking line's voice, -1 none
     static int currentBankNr; // the current line's bank, -1 none
-    static OrnVector3* pPos;  // a 3D line's position (the caller's vector), null: plain
+    static bool bPlaced;      // the line plays in 3D, at pos
+    static OrnVector3 pos;    // a 3D line's position, copied from the caller's
     static bool bStopRequested;
     static RingQueue<VoiceOverQueueEntry> queue;
 
@@ -45,7 +49,7 @@ class VoiceOver {
     static const char* GetNameFromId(int id, bool withExtension);
 
   private:
-    static void PlayInternal(int id, OrnVector3* position);
+    static void PlayInternal(int id, const OrnVector3* position);
     static void StopInternal();
 };
 

@@ -4,6 +4,8 @@
 #include <string>
 
 #include "engine/core/math/random.h"
+#include "engine/sound/soundinternal.h"
+#include "engine/sound/soundtables.h"
 #include "tests/game/cutscene/cutscenefixture.h"
 
 namespace {
@@ -56,16 +58,41 @@ TEST_F(VoiceOverTest, ALineSpeaksAndItsBankGoesWhenItEnds) {
     EXPECT_EQ(Sound_GetID("CS2a_07_P01RQEN"), -1);
 }
 
-TEST_F(VoiceOverTest, APositionedLineSpeaksIn3D) {
+// The position the line was asked at, whatever becomes of the caller's vector (callers pass
+// their own locals) while the file loads or the line waits in the queue.
+TEST_F(VoiceOverTest, APositionedLineSpeaksIn3DWhereItWasAsked) {
+    struct Case {
+        const char* name;
+        bool queued; // asked with PlayQueue while a plain line speaks
+        int delay;   // frames the package takes to load
+    };
+    const Case cases[] = {
+        {"played", false, 0}, {"played, slow load", false, 2}, {"queued", true, 0}};
     AddLine("CS2a_07_P01RQEN");
     Begin();
-    OrnVector3 at(100.0f, 0.0f, 0.0f);
-    VoiceOver::Play(27, &at);
-    Frame();
-    EXPECT_EQ(VoiceOver::pPos, &at); // kept for the line, not lost with the previous bank
-    EXPECT_GT(VoiceOver::voice, 0);
-    VoiceOver::Stop();
-    EXPECT_FALSE(VoiceOver::IsActive());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakePackage::delay = c.delay;
+        if (c.queued) {
+            VoiceOver::Play(27, nullptr);
+            Frame(c.delay + 1);
+            ASSERT_GT(VoiceOver::voice, 0);
+        }
+        OrnVector3 at(100.0f, 20.0f, -30.0f);
+        (c.queued ? VoiceOver::PlayQueue : VoiceOver::Play)(27, &at);
+        at = OrnVector3(-7.0e9f, 5.0e9f, 3.0e9f); // the caller's vector reused
+        if (c.queued) VoiceOver::Stop();          // the plain line ends; the queued one starts
+        for (int i = 0; i < c.delay + 2 && VoiceOver::voice <= 0; i++)
+            Frame();
+        ASSERT_GT(VoiceOver::voice, 0);
+        const SoundVoice& s = voiceList[Sound_HandleSlot(VoiceOver::voice)];
+        EXPECT_TRUE(s.is3d);
+        EXPECT_FLOAT_EQ(s.position[0], 100.0f);
+        EXPECT_FLOAT_EQ(s.position[1], 20.0f);
+        EXPECT_FLOAT_EQ(s.position[2], -30.0f);
+        VoiceOver::Stop();
+        EXPECT_FALSE(VoiceOver::IsActive());
+    }
 }
 
 TEST_F(VoiceOverTest, StopWhileLoadingIsSilentAndFreesThePackage) {
