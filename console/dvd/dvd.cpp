@@ -4,10 +4,12 @@
 #include <strings.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "console/os/os.h"
@@ -30,6 +32,7 @@ std::vector<OpenFile> sFiles;
 std::vector<DVDCommandBlock*> sQueue; // in priority, then sequence order
 std::set<std::string> sReadErrors;    // host paths
 u32 sSequence = 0;
+int sReadDelayMs = 0;
 
 // The fault the drive is in: an injected one, else a wrong disc for a disc folder that holds
 // none of the game's data (noted by the launcher, or by the game on a file it cannot go on
@@ -104,6 +107,7 @@ s32 Execute(DVDFileInfo* fileInfo) {
         block->state = DVD_STATE_END;
         return DVD_RESULT_GOOD;
     }
+    if (sReadDelayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(sReadDelayMs));
     OpenFile& f = sFiles[slot];
     s64 length = fileInfo->length;
     bool bad = block->offset < 0 || block->length < 0 || block->offset > length ||
@@ -368,4 +372,8 @@ void DVD_SetReadError(const char* fileName, BOOL fail) {
 
 void DVD_ClearReadErrors() {
     sReadErrors.clear();
+}
+
+void DVD_SetReadDelay(int milliseconds) {
+    sReadDelayMs = milliseconds > 0 ? milliseconds : 0;
 }

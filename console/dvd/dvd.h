@@ -105,6 +105,10 @@ void DVD_RefuseDisc();
 // Every read of the named disc file fails while set (the name as given to DVDOpen).
 void DVD_SetReadError(const char* fileName, BOOL fail);
 void DVD_ClearReadErrors();
+// Every read takes at least this many host milliseconds more (0 for none): a slow drive or a
+// loaded machine, for tests that a load completes at the same wait point however long the
+// reads take.
+void DVD_SetReadDelay(int milliseconds);
 
 // Maps a disc path onto the host: '\' becomes '/', "." and empty components are dropped,
 // letter case is matched against what exists. Returns false for a path with a ".."

@@ -105,6 +105,7 @@ class DiscTest : public ::testing::Test {
         gGX = GXState{};
         DVD_SetFault(DVD_FAULT_NONE);
         DVD_ClearReadErrors();
+        DVD_SetReadDelay(0);
         OrnHeap::InitModule();
         OrnHeap::SetTempMemOverrideStatus(false);
         heap.Init(24 * 1024 * 1024, 64, "Main", nullptr);

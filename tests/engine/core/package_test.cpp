@@ -122,6 +122,39 @@ TEST_F(PackageTest, PackageFilesWithTheirArchiveLoadAsynchronously) {
     EXPECT_EQ(count, 0);
 }
 
+// A voice line is a dynamic package read while the game goes on. Under the fixed step the wait
+// point at which it completes follows from the files alone: a drive four times slower than the
+// frame, or a loaded machine, gives the same count, so two runs give the same frames and sound.
+TEST_F(PackageTest, AnAsynchronousLoadEndsAtTheSameWaitPointOnASlowDrive) {
+    std::string far(300 * 1024, 'x'); // far apart: read in steps of their own
+    WriteArchive("Data_GC.zfa", {{"CS2a_07_P01RQEN.gsb", "GSB1" + far},
+                                 {"CS2a_07_P02RQEN.gsb", "GSB2" + far},
+                                 {"CS2a_07_P03RQEN.gsb", "GSB3"}});
+    ASSERT_TRUE(FileSys_RegisterArchive("Data_GC.zfa", false));
+    const bool fixedStep = Host_Settings().fixedStep;
+    Host_Settings().fixedStep = true;
+    int waits[2] = {-1, -1};
+    for (int slow = 0; slow < 2; slow++) {
+        DVD_SetReadDelay(slow ? 70 : 0);
+        OrnPackage_LoadDynamic("CS2a_07_P01RQEN.gsb\r\nCS2a_07_P02RQEN.gsb\r\n"
+                               "CS2a_07_P03RQEN.gsb\r\n",
+                               true, nullptr);
+        int n = 0;
+        while (n < 1000 && !OrnPackage_IsLoaded(nullptr, nullptr)) {
+            OS_WaitPoint();
+            n++;
+        }
+        waits[slow] = n;
+        EXPECT_EQ(OrnPackage_GetEntryCount(), 3);
+        OrnPackage_Free();
+    }
+    DVD_SetReadDelay(0);
+    Host_Settings().fixedStep = fixedStep;
+    EXPECT_GT(waits[0], 0); // really asynchronous
+    EXPECT_LT(waits[0], 1000);
+    EXPECT_EQ(waits[1], waits[0]);
+}
+
 TEST_F(PackageTest, EmptyAndMissingPackagesAreLoadedAtOnce) {
     WriteArchive("Data_GC.zfa", {{"a.txt", "A"}});
     ASSERT_TRUE(FileSys_RegisterArchive("Data_GC.zfa", false));
