@@ -184,7 +184,7 @@ static AnimationTemplate* LoadTemplate(const char* base) {
     u8* file = static_cast<u8*>(FileSys_Load(path, &size, nullptr, 0));
     OrnHeap::DeactivateTempMemOverride();
     if (!file) {
-        OSReport("Animation: %s not found\n", path);
+        FileSys_WarnMissing(path, "what uses it has no animation");
         return nullptr;
     }
     AnimationData* data = AnimationData::UnpackTemplate(file, size, path);

@@ -79,7 +79,7 @@ static ModelTemplate* LoadTemplate(const char* base) {
     u8* file = static_cast<u8*>(FileSys_Load(path, &size, nullptr, 0));
     OrnHeap::DeactivateTempMemOverride();
     if (!file) {
-        OSReport("Model: %s not found\n", path);
+        FileSys_WarnMissing(path, "what uses it draws nothing");
         return nullptr;
     }
     ModelData* data = Model_ParseMdl(file, size, path);

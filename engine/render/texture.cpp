@@ -192,7 +192,7 @@ void Texture::ReloadGuts() {
     int size = 0;
     u8* file = static_cast<u8*>(FileSys_Load(Str_Printf("%s.tex", name), &size, nullptr, 0));
     if (!file) {
-        OSReport("Texture: %s.tex not found\n", name);
+        FileSys_WarnMissing(Str_Printf("%s.tex", name), "its materials draw without it");
         return;
     }
     float maxLod = 0.0f;

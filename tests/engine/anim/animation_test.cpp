@@ -45,7 +45,11 @@ TEST_F(AnimationTest, SharesTemplatesByBaseName) {
     b->Destroy();
     EXPECT_EQ(Animation::TemplateCount(), 0);
     EXPECT_EQ(Animation::InstanceCount(), 0);
+    FileSys_ForgetMissing();
+    testing::internal::CaptureStdout();
     EXPECT_EQ(Animation::Create("missing", nullptr), nullptr);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "missing.anm is unusable: it is missing; what uses it has no animation\n");
 }
 
 TEST_F(AnimationTest, RootAndWorldNodesNeedEachOther) {

@@ -280,7 +280,13 @@ TEST_F(ModelTest, RefusesBadFiles) {
         std::string name = "bad" + std::to_string(i++);
         EXPECT_EQ(Model::Create(name.c_str(), nullptr), nullptr) << c.what;
     }
+    // A missing file is named once, however often it is asked for.
+    FileSys_ForgetMissing();
+    testing::internal::CaptureStdout();
     EXPECT_EQ(Model::Create("missing", nullptr), nullptr);
+    EXPECT_EQ(Model::Create("missing", nullptr), nullptr);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "missing.mdl is unusable: it is missing; what uses it draws nothing\n");
     EXPECT_EQ(Model::InstanceCount(), 0);
     EXPECT_EQ(Model::TemplateCount(), 0);
     EXPECT_EQ(Material::Find("red"), nullptr);

@@ -149,6 +149,8 @@ TEST_F(TextureTest, BadFilesAreRejectedAndBindNothing) {
                   {"tiny.tex", TexHeader(2, 4, 4, 32)},
                   {"data.tex", TexHeader(1, 3, 5, 7)}});
     const char* bad[] = {"short", "cmprshort", "header", "type7", "zero", "huge", "tiny", "none"};
+    FileSys_ForgetMissing();
+    testing::internal::CaptureStdout();
     for (const char* name : bad) {
         Texture* t = Texture::Create(name);
         ASSERT_NE(t, nullptr) << name;
@@ -158,6 +160,10 @@ TEST_F(TextureTest, BadFilesAreRejectedAndBindNothing) {
         t->Use();
         EXPECT_EQ(memcmp(&before, &gGX.texMaps[0], sizeof(before)), 0) << name;
     }
+    // The missing one is named as such.
+    EXPECT_NE(testing::internal::GetCapturedStdout().find(
+                  "none.tex is unusable: it is missing; its materials draw without it\n"),
+              std::string::npos);
     // Data for the processor only: loaded, but no texture object.
     Texture* d = Texture::Create("data");
     EXPECT_NE(d->pixels, nullptr);
