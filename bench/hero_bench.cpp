@@ -83,8 +83,9 @@ struct BenchHero {
     }
 };
 
-// Frames of the hero and the camera; while walking, the stick turns slowly round so that he
-// walks circles over the floor and never stands against a wall.
+// Frames of the hero and the camera; while walking, the stick turns round so that he walks
+// circles of some 470 across over the plain floor east of his start (x 0 to 470, z -700 to
+// -230), clear of the walls and of the hurting and lava patches further east.
 void HeroFrames(benchmark::State& state, bool walking) {
     if (!TheDemoWorld().ok) {
         state.SkipWithError("no demo zone");
@@ -96,22 +97,34 @@ void HeroFrames(benchmark::State& state, bool walking) {
     View* saved = View::pCurrentView;
     View::pCurrentView = &view;
     float angle = 0.0f;
+    bool walked = false;
+    int stopped = 0; // frames out of the walk after its start
     for (auto _ : state) {
         gb.levelTime += gUpdateTimeDelta;
         if (walking) {
-            angle += 0.02f;
+            angle += 0.04f;
             bench.pad.stickX = std::sin(angle);
             bench.pad.stickY = std::cos(angle);
         }
         bench.hero->Update();
+        // Once walking he walks on: a death on a hazard floor would time his respawns.
+        if (walking) {
+            const bool now = bench.hero->GetState() == kDorvinWalking;
+            walked |= now;
+            stopped += walked && !now;
+        }
         bench.hero->Draw();
         bench.hero->DrawActionIcon();
         bench.camera->UpdateCamera();
         bench.camera->Use();
         benchmark::DoNotOptimize(view.cameraMatrix);
     }
-    if (walking && bench.hero->GetState() != kDorvinWalking)
+    if (walking && (!walked || stopped)) {
+        fprintf(stderr, "hero bench: %d frames out of the walk, state %d at %g %g %g\n", stopped,
+                int(bench.hero->GetState()), double(bench.hero->movement.pos.x),
+                double(bench.hero->movement.pos.y), double(bench.hero->movement.pos.z));
         state.SkipWithError("the hero is not walking");
+    }
     View::pCurrentView = saved;
 }
 

@@ -100,7 +100,7 @@ void LoadLevels(benchmark::State& state, bool generated) {
         gLevel.FinaliseResources();
         state.PauseTiming();
         props = Level::CountProps();
-        gLevel.Deinit();
+        gLevel.Leave(); // as leaving the game does: the cutscenes and voice lines too
         for (int i = 0; i < 3; i++)
             Model::Purge();
         gHeap.Release(mark);

@@ -109,6 +109,7 @@ bool StartJets() {
 }
 
 void RestartJets() {
+    EmptyParticleSystems();
     OrnRand_SetSeed(5151);
     viewSeed = 77;
     gb.levelTime = 0.0f;

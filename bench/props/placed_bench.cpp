@@ -147,6 +147,7 @@ bool StartPlaced() {
 }
 
 void RestartPlaced() {
+    EmptyParticleSystems();
     OrnRand_SetSeed(4242);
     viewSeed = 99;
     gb.levelTime = 0.0f;

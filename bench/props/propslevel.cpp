@@ -102,4 +102,11 @@ OrnBaseParticleSystem* SharedSystem(const char* type) {
     return dynamic_cast<OrnBaseParticleSystem*>(found);
 }
 
+void EmptyParticleSystems() {
+    for (OrnPropList* list : {&OrnSceneManager::staticPropArray, &OrnSceneManager::dynamicPropArray,
+                              &OrnSceneManager::globalPropArray})
+        for (OrnProp* p = list->head.listNext; p != &list->head; p = p->listNext)
+            if (auto* s = dynamic_cast<OrnBaseParticleSystem*>(p)) s->DestroyAllParticles();
+}
+
 } // namespace propsbench

@@ -61,6 +61,10 @@ void CreateProps(OrnIni* typeFile, OrnIni* levelFile, const std::string& types,
 // The level's system of a type, made when the level has none.
 OrnBaseParticleSystem* SharedSystem(const char* type);
 
+// Returns every particle of the level to the pool. The benchmarks share one level and its
+// pool: one that starts by emptying it finds it as a level does, whatever ran before.
+void EmptyParticleSystems();
+
 // Calls fn on every prop of the benchmark's own types (their names begin with "Bench").
 template <typename Fn> void ForEachBenchProp(Fn fn) {
     for (OrnPropList* list : {&OrnSceneManager::staticPropArray, &OrnSceneManager::dynamicPropArray,
