@@ -75,14 +75,18 @@ void DemoSparks::LoadDone() {
 OrnParticle* DemoSparks::CreateParticle() {
     OrnParticle* p = OrnParticleSystem::CreateParticle();
     if (!p) return nullptr;
-    p->position = OrnVector4(source.x + OrnRand_Float(&seed, -4.0f, 4.0f), source.y + 2.0f,
-                             source.z + OrnRand_Float(&seed, -4.0f, 4.0f), 1.0f);
+    // One draw a statement (several in one call's arguments come in the compiler's order): the
+    // last component first, as the stored runs were made.
+    const float dz = OrnRand_Float(&seed, -4.0f, 4.0f);
+    const float dx = OrnRand_Float(&seed, -4.0f, 4.0f);
+    p->position = OrnVector4(source.x + dx, source.y + 2.0f, source.z + dz, 1.0f);
     p->colour = OrnVector4(1.0f, OrnRand_Float(&seed, 0.5f, 0.9f), 0.3f, 1.0f);
     p->frame = float(OrnRand_Int(&seed, 0, 3));
     Data* d = DataOf(p);
-    d->velocity =
-        OrnVector3(OrnRand_Float(&seed, -90.0f, 90.0f), OrnRand_Float(&seed, 260.0f, 430.0f),
-                   OrnRand_Float(&seed, -90.0f, 90.0f));
+    const float vz = OrnRand_Float(&seed, -90.0f, 90.0f);
+    const float vy = OrnRand_Float(&seed, 260.0f, 430.0f);
+    const float vx = OrnRand_Float(&seed, -90.0f, 90.0f);
+    d->velocity = OrnVector3(vx, vy, vz);
     d->spin = OrnRand_Float(&seed, -6.0f, 6.0f);
     d->sizeScale = OrnRand_Float(&seed, 0.7f, 1.3f);
     return p;

@@ -172,8 +172,11 @@ void DemoWaterOwner::RunTimetable() {
     const float t = clock;
     while (ripple && t >= nextRing) {
         nextRing += kRingPeriod;
-        const OrnVector3 at = pool + OrnVector3(OrnRand_Float(&seed, -80.0f, 80.0f), 0.0f,
-                                                OrnRand_Float(&seed, -60.0f, 60.0f));
+        // One draw a statement (several in one call's arguments come in the compiler's order): the
+        // last component first, as the stored runs were made.
+        const float dz = OrnRand_Float(&seed, -60.0f, 60.0f);
+        const float dx = OrnRand_Float(&seed, -80.0f, 80.0f);
+        const OrnVector3 at = pool + OrnVector3(dx, 0.0f, dz);
         ripple->EmitRipple(at, OrnRand_Float(&seed, 10.0f, 30.0f), 2.0f);
     }
     if (t >= nextSpark) {

@@ -31,9 +31,12 @@ void SparkClock_Throw(OrnParticleSystem* system, const OrnVector3& at, float int
             p->sinAngle = std::sin(p->angle);
             p->cosAngle = std::cos(p->angle);
             OrnParticleSystem::Data* data = OrnParticleSystem::DataOf(p);
-            data->velocity = OrnVector3(OrnRand_Float(&viewSeed, -20.0f, 20.0f),
-                                        OrnRand_Float(&viewSeed, 20.0f, 100.0f),
-                                        OrnRand_Float(&viewSeed, -20.0f, 20.0f));
+            // One draw a statement (several in one call's arguments come in the compiler's order):
+            // the last component first, as the stored runs were made.
+            const float vz = OrnRand_Float(&viewSeed, -20.0f, 20.0f);
+            const float vy = OrnRand_Float(&viewSeed, 20.0f, 100.0f);
+            const float vx = OrnRand_Float(&viewSeed, -20.0f, 20.0f);
+            data->velocity = OrnVector3(vx, vy, vz);
             data->spin = OrnRand_Float(&viewSeed, -kSparkSpin, kSparkSpin);
             data->sizeScale = kSparkSize;
             data->alphaScale = 1.0f;

@@ -90,7 +90,12 @@ OrnParticle* BurstParticle(OrnParticleSystem* system, const OrnVector3& p, const
     particle->cosAngle = std::cos(particle->angle);
     OrnParticleSystem::Data* d = OrnParticleSystem::DataOf(particle);
     d->spin = Rand(-kBurstSpin, kBurstSpin);
-    d->velocity = OrnVector3(Rand(v[0], v[1]), Rand(v[2], v[3]), Rand(v[4], v[5]));
+    // One draw a statement (several in one call's arguments come in the compiler's order): the
+    // last component first, as the stored runs were made.
+    const float vz = Rand(v[4], v[5]);
+    const float vy = Rand(v[2], v[3]);
+    const float vx = Rand(v[0], v[1]);
+    d->velocity = OrnVector3(vx, vy, vz);
     return particle;
 }
 

@@ -160,15 +160,20 @@ void Dorvin::CheckOnLavaDeath() {
     OrnParticle* p = dust ? dust->CreateParticle() : nullptr;
     if (!p) return;
     const OrnVector3 at = GetPosition();
-    p->position = OrnVector4(at.x + OrnRand_Float(-10.0f, 10.0f), at.y,
-                             at.z + OrnRand_Float(-10.0f, 10.0f), 1.0f);
+    // One draw a statement (several in one call's arguments come in the compiler's order): the
+    // last component first, as the stored runs were made.
+    const float dz = OrnRand_Float(-10.0f, 10.0f);
+    const float dx = OrnRand_Float(-10.0f, 10.0f);
+    p->position = OrnVector4(at.x + dx, at.y, at.z + dz, 1.0f);
     p->colour = OrnVector4(0.4f, 0.3f, 0.3f, 1.0f);
     p->angle = OrnRand_Float(-ORN_PI, ORN_PI);
     p->sinAngle = std::sin(p->angle);
     p->cosAngle = std::cos(p->angle);
     OrnParticleSystem::Data* d = OrnParticleSystem::DataOf(p);
-    d->velocity = OrnVector3(OrnRand_Float(-20.0f, 20.0f), OrnRand_Float(50.0f, 200.0f),
-                             OrnRand_Float(-20.0f, 20.0f));
+    const float vz = OrnRand_Float(-20.0f, 20.0f);
+    const float vy = OrnRand_Float(50.0f, 200.0f);
+    const float vx = OrnRand_Float(-20.0f, 20.0f);
+    d->velocity = OrnVector3(vx, vy, vz);
     d->spin = OrnRand_Float(-2.0f * ORN_PI, 2.0f * ORN_PI);
     d->sizeScale = OrnRand_Float(0.5f, 0.75f);
     d->alphaScale = OrnRand_Float(0.5f, 1.0f);

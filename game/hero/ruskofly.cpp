@@ -131,8 +131,11 @@ void Rusko::EmitRocketFlames(const OrnVector3& p) {
         particle->position = OrnVector4(p.x, p.y, p.z, 1.0f);
         particle->angle = OrnRand_Float(-kPi, kPi);
         OrnParticleSystem::Data* data = OrnParticleSystem::DataOf(particle);
-        data->velocity =
-            OrnVector3(OrnRand_Float(-10.0f, 10.0f), -40.0f, OrnRand_Float(-10.0f, 10.0f));
+        // One draw a statement (several in one call's arguments come in the compiler's order): the
+        // last component first, as the stored runs were made.
+        const float vz = OrnRand_Float(-10.0f, 10.0f);
+        const float vx = OrnRand_Float(-10.0f, 10.0f);
+        data->velocity = OrnVector3(vx, -40.0f, vz);
         data->alphaScale = alpha < 1.0f ? alpha * 0.3f : alpha;
         data->spin = OrnRand_Float(-0.6283185f, 0.6283185f);
     }

@@ -555,9 +555,12 @@ void MiniGame3ARiverRace::Sparkle(int index, int count, const OrnVector3& colour
         p->size = size;
         if (OrnParticleSystem::Data* d = OrnParticleSystem::DataOf(p)) {
             d->sizeScale = size;
-            d->velocity = OrnVector3(OrnRand_Float(&viewSeed, 0.0f, 100.0f),
-                                     OrnRand_Float(&viewSeed, 100.0f, 300.0f),
-                                     OrnRand_Float(&viewSeed, 0.0f, 100.0f));
+            // One draw a statement (several in one call's arguments come in the compiler's order):
+            // the last component first, as the stored runs were made.
+            const float vz = OrnRand_Float(&viewSeed, 0.0f, 100.0f);
+            const float vy = OrnRand_Float(&viewSeed, 100.0f, 300.0f);
+            const float vx = OrnRand_Float(&viewSeed, 0.0f, 100.0f);
+            d->velocity = OrnVector3(vx, vy, vz);
             d->spin = 0.0f;
         }
     }

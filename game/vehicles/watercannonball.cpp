@@ -234,15 +234,19 @@ void WaterCannonBall::Die(bool inWater) {
         for (int i = 0; i < kSplashParticles; i++) {
             OrnParticle* p = splash->CreateParticle();
             if (!p) continue;
-            p->position = OrnVector4(at.x + OrnRand_Float(&viewSeed, -20.0f, 20.0f),
-                                     at.y + OrnRand_Float(&viewSeed, 0.0f, 20.0f),
-                                     at.z + OrnRand_Float(&viewSeed, -20.0f, 20.0f), 1.0f);
+            // One draw a statement (several in one call's arguments come in the compiler's order):
+            // the last component first, as the stored runs were made.
+            const float dz = OrnRand_Float(&viewSeed, -20.0f, 20.0f);
+            const float dy = OrnRand_Float(&viewSeed, 0.0f, 20.0f);
+            const float dx = OrnRand_Float(&viewSeed, -20.0f, 20.0f);
+            p->position = OrnVector4(at.x + dx, at.y + dy, at.z + dz, 1.0f);
             p->colour = OrnVector4(1.0f, 1.0f, 1.0f, p->colour.w);
             p->angle = OrnRand_Float(&viewSeed, -kPi, kPi);
             OrnParticleSystem::Data* d = OrnParticleSystem::DataOf(p);
-            d->velocity = OrnVector3(OrnRand_Float(&viewSeed, -300.0f, 600.0f),
-                                     OrnRand_Float(&viewSeed, 200.0f, 600.0f),
-                                     OrnRand_Float(&viewSeed, -300.0f, 600.0f));
+            const float vz = OrnRand_Float(&viewSeed, -300.0f, 600.0f);
+            const float vy = OrnRand_Float(&viewSeed, 200.0f, 600.0f);
+            const float vx = OrnRand_Float(&viewSeed, -300.0f, 600.0f);
+            d->velocity = OrnVector3(vx, vy, vz);
             d->spin = OrnRand_Float(&viewSeed, -kPi, kPi);
         }
     }

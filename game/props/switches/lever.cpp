@@ -415,9 +415,12 @@ void LeverProp::Sparks() {
         p->colour = kSparkColour;
         p->angle = 0.0f;
         OrnParticleSystem::Data* d = OrnParticleSystem::DataOf(p);
-        d->velocity = axis * kSparkSpeed + OrnVector3(OrnRand_Float(-20.0f, 20.0f),
-                                                      OrnRand_Float(-100.0f, 100.0f),
-                                                      OrnRand_Float(-20.0f, 20.0f));
+        // One draw a statement (several in one call's arguments come in the compiler's order): the
+        // last component first, as the stored runs were made.
+        const float vz = OrnRand_Float(-20.0f, 20.0f);
+        const float vy = OrnRand_Float(-100.0f, 100.0f);
+        const float vx = OrnRand_Float(-20.0f, 20.0f);
+        d->velocity = axis * kSparkSpeed + OrnVector3(vx, vy, vz);
         const float size = OrnRand_Float(1.0f, 2.0f);
         p->size = size;
         d->sizeScale = size;
