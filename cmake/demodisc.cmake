@@ -151,7 +151,7 @@ add_custom_command(
          ${CMAKE_BINARY_DIR}/disc/music/music_w5a.adp ${CMAKE_BINARY_DIR}/disc/w5a.bpk
          ${CMAKE_BINARY_DIR}/disc/music/music_w5b.adp ${CMAKE_BINARY_DIR}/disc/w5b.bpk
          ${CMAKE_BINARY_DIR}/disc/music/music_w6a.adp ${CMAKE_BINARY_DIR}/disc/w6a.bpk
-         ${CMAKE_BINARY_DIR}/disc/music/music_w6a_mg2.adp
+         ${CMAKE_BINARY_DIR}/disc/music/music_w6a_mg2.adp ${CMAKE_BINARY_DIR}/disc/music/music_w5b_mg2.adp
          ${CMAKE_BINARY_DIR}/disc/LevelSelect.bpk ${CMAKE_BINARY_DIR}/disc/music/music_credits.adp
          ${CMAKE_BINARY_DIR}/disc/music/music_w5c.adp ${CMAKE_BINARY_DIR}/disc/w5c.bpk
          ${CMAKE_BINARY_DIR}/disc/music/music_w6c.adp ${CMAKE_BINARY_DIR}/disc/w6c.bpk
@@ -314,6 +314,9 @@ add_custom_command(
   # The sumo bout's music (minigame music, variant 2): a placeholder tone.
   COMMAND disctool adp ${CMAKE_BINARY_DIR}/disc/music/music_w6a_mg2.adp
           ${CMAKE_SOURCE_DIR}/data/demo/sound/music_w6a_mg2.wav
+  # The ice crystal gallery's music (minigame music, variant 2): a placeholder tone.
+  COMMAND disctool adp ${CMAKE_BINARY_DIR}/disc/music/music_w5b_mg2.adp
+          ${CMAKE_SOURCE_DIR}/data/demo/sound/music_w5b_mg2.wav
   # The credits roll's music: the yard's tune again.
   COMMAND disctool adp ${CMAKE_BINARY_DIR}/disc/music/music_credits.adp
           ${CMAKE_SOURCE_DIR}/data/demo/sound/music_w2a.wav

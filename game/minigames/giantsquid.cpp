@@ -166,16 +166,7 @@ void MiniGame5BGiantSquid::Message(OrnMessage* message) {
 
 void MiniGame5BGiantSquid::PutSubBack() {
     if (!sub) return;
-    const OrnVector3 rotation(0.0f, kPutBackYaw, 0.0f);
-    sub->movement.pos = pos;
-    sub->movement.rot = rotation;
-    sub->movement.vel = sub->movement.accel = OrnVector3(0.0f, 0.0f, 0.0f);
-    sub->movement.Update();
-    if (sub->matrix) {
-        sub->matrix->SetRotationPYR(rotation);
-        sub->matrix->SetTranslation(pos);
-    }
-    if (sub->model) sub->model->SetLocalToWorldDirty();
+    sub->PutBack(pos, kPutBackYaw);
     Bare(sub, kMsgSubSquidEnd);
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/scene/creationregistry.h"
 #include "game/minigames/giantsquid.h"
+#include "game/minigames/icecrystal.h"
 #include "game/minigames/riverrace.h"
 #include "game/minigames/sumo.h"
 
@@ -19,6 +20,9 @@ const OrnPropCreationTable kRows[] = {
      OrnPropCreation_NewProp<MiniGame5BGiantSquid>},
     {"CLS_MGOctopus", OrnPropCreation_NewDescriptor<MGOctopusDescriptor>,
      OrnPropCreation_NewProp<MGOctopus>},
+    // The ice crystal gallery.
+    {"CLS_MiniGame5BIceCrystal", OrnPropCreation_NewDescriptor<MiniGame5BIceCrystalDescriptor>,
+     OrnPropCreation_NewProp<MiniGame5BIceCrystal>},
     {nullptr, nullptr, nullptr},
 };
 } // namespace

@@ -156,6 +156,9 @@ class Submarine : public Vehicle_Submarine {
     void Init_MissileCommandMiniGame();
     void Deinit_MissileCommandMiniGame();
     void Update_MissileCommandMiniGame() {}
+    // The minigames' ends: the submarine put at `at` with the heading `yaw`, still, its matrix
+    // and model following (the minigame then sends the message that returns it to Driving).
+    void PutBack(const OrnVector3& at, float yaw);
 
     // Driving, effects and camera (submarinedrive.cpp).
     void UpdateCamera(float dt);

@@ -4,6 +4,7 @@
 
 #include "engine/core/globals.h"
 #include "engine/input/nyxinput.h"
+#include "engine/render/model.h"
 #include "engine/sound/nyxsound.h"
 #include "game/camera/cameramessages.h"
 #include "game/camera/gamecamera.h"
@@ -75,4 +76,17 @@ void Submarine::Update_GiantSquidMiniGame() {
     }
     const NyxInput* in = Submarine_Input();
     finBackTarget = (in ? in->stickX : 0.0f) * kQuarterTurn;
+}
+
+void Submarine::PutBack(const OrnVector3& at, float yaw) {
+    const OrnVector3 rotation(0.0f, yaw, 0.0f);
+    movement.pos = at;
+    movement.rot = rotation;
+    movement.vel = movement.accel = OrnVector3(0.0f, 0.0f, 0.0f);
+    movement.Update();
+    if (matrix) {
+        matrix->SetRotationPYR(rotation);
+        matrix->SetTranslation(at);
+    }
+    if (model) model->SetLocalToWorldDirty();
 }

@@ -15,6 +15,7 @@
 #include "engine/core/ini.h"
 #include "engine/input/nyxinput.h"
 #include "game/effects/screeneffect.h"
+#include "game/effects/squidink.h"
 #include "engine/scene/propdescriptor.h"
 #include "game/framework/gameglobals.h"
 #include "game/physics/watervolume.h"
@@ -304,6 +305,26 @@ TEST_F(DorvinHeroTest, CutsceneTransitionAndStart) {
     hero.gadget.weapons[2] = nullptr;
     hero.Enable();
     EXPECT_EQ(hero.groupMask & kGroupDisabled, 0u);
+}
+
+// A cutscene's start empties the octopus's ink with the other shared particle systems, so no
+// cloud hangs in front of the cutscene's camera.
+TEST_F(DorvinHeroTest, CutsceneStartEmptiesTheInk) {
+    OrnParticleSystem_InitModule(48);
+    SquidInkParticleSystem ink{};
+    ink.Init();
+    ink.active = true; // as a global system is at its load
+    ASSERT_NE(ink.CreateParticle(), nullptr);
+    ASSERT_NE(ink.CreateParticle(), nullptr);
+    ASSERT_EQ(ink.particleCount, 2);
+    gb.squidInkParticleSystem = &ink;
+    OrnMessage start{kMsgDorvinCutsceneStart};
+    hero.Message(&start);
+    EXPECT_EQ(ink.particleCount, 0);
+    gb.squidInkParticleSystem = nullptr;
+    hero.Enable();
+    ink.Deinit();
+    OrnParticleSystem_DeinitModule();
 }
 
 // Which parts of the frame update each state runs: held, thrown, wrestling and flying stop

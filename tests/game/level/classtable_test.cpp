@@ -111,6 +111,7 @@
 #include "game/enemies/piratewatercannon.h"
 #include "game/enemies/staticfigures.h"
 #include "game/minigames/giantsquid.h"
+#include "game/minigames/icecrystal.h"
 #include "game/minigames/riverrace.h"
 #include "game/minigames/sumo.h"
 
@@ -594,6 +595,7 @@ const PropSize kPropSizeTable[] = {
     {"CLS_MiniGame5BGiantSquid", sizeof(MiniGame5BGiantSquid)},
     {"CLS_MGOctopus", sizeof(MGOctopus)},
     {"CLS_SquidInkParticleSystem", sizeof(SquidInkParticleSystem)},
+    {"CLS_MiniGame5BIceCrystal", sizeof(MiniGame5BIceCrystal)},
 };
 
 size_t PropSizeOf(const char* key) {
@@ -774,6 +776,7 @@ const char* const kRowsWithBuiltMembers[] = {"CLS_ScriptProp",
                                              "CLS_MiniGame3ARiverRace",
                                              "CLS_MiniGame5BGiantSquid",
                                              "CLS_MGOctopus",
+                                             "CLS_MiniGame5BIceCrystal",
                                              "CLS_Submarine",
                                              "CLS_Gate",
                                              "CLS_WaterGrate",
