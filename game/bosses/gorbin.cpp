@@ -135,6 +135,7 @@ void Gorbin::Init() {
     jumpTarget = runTarget = OrnVector3(0.0f, 0.0f, 0.0f);
     swimT = swimRate = 0.0f;
     traceOn = false;
+    awake = false;
 }
 
 void Gorbin::LoadDone() {
@@ -158,6 +159,7 @@ void Gorbin::Resolve() {
 }
 
 void Gorbin::Restart() {
+    awake = false;
     Enemy::Restart();
     ResetData();
     if (targetChar) {
@@ -265,6 +267,11 @@ void Gorbin::Message(OrnMessage* message) {
     case kMsgHeroRestarted:
         Restart();
         return;
+    case kMsgActivate:
+        Enemy::Message(message);
+        awake = true;
+        if (State() == kGorbinIdle) SetState(kGorbinIdle, true);
+        return;
     default:
         Enemy::Message(message);
     }
@@ -357,8 +364,8 @@ void Gorbin::LandedState() {
 // ---- Idle (0) and AttackIdle (1) ----
 
 void Gorbin::IdleInit() {
-    Play(Type()->anims.GetRandomAttackIdle());
     Stop();
+    if (!WaterBoss_Asleep(this, awake)) Play(Type()->anims.GetRandomAttackIdle());
 }
 
 void Gorbin::IdleUpdate() {

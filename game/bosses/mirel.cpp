@@ -136,6 +136,7 @@ void Mirel::Init() {
                   gb.gameStateData.GetIdolCollected(kMirelIdol) ? kMirelOutroAgain : kMirelOutro);
     waterFader.Init(1.0f, 10.0f);
     traceOn = false;
+    awake = false;
 }
 
 bool Mirel::LoadLine(OrnIniLine* line) {
@@ -175,6 +176,12 @@ void Mirel::Resolve() {
     onDefeat2.Resolve();
     const OrnVector3 probe(vOrnWaterPos.x, kWaterProbeY, vOrnWaterPos.z);
     waterHandle = OrnWater_GetHandle(probe, 1.0f, 0.0f);
+    // The probe lies under the lowest level, and a flat surface's box holds no point under it:
+    // the search also reaches down from the surfaces as far as the highest level stands above
+    // the probe.
+    if (!waterHandle)
+        waterHandle =
+            OrnWater_GetHandle(probe, 1.0f, fWaterLevels[kMirelWaterLevels - 1] - probe.y);
     float top = 0.0f;
     waterVolume = nullptr;
     if (!WaterVolume::IsWithin(probe, &top, &waterVolume)) waterVolume = nullptr;
@@ -224,6 +231,7 @@ void Mirel::SetMovementWords() {
 }
 
 void Mirel::Restart() {
+    awake = false;
     Enemy::Restart();
     SetMovementWords();
     ResetData();
@@ -356,6 +364,11 @@ void Mirel::Message(OrnMessage* message) {
     case kMsgHeroRestarted:
         Restart();
         return;
+    case kMsgActivate:
+        Enemy::Message(message);
+        awake = true;
+        if (State() == kMirelIdle) SetState(kMirelIdle, true);
+        return;
     case kMsgSteamCollision:
         HandleSteamCollision(static_cast<Message_SteamCollision*>(message));
         return;
@@ -376,8 +389,8 @@ void Mirel::Stop() {
 }
 
 void Mirel::IdleInit() {
-    PlayAnim(Type()->anims.GetRandomIdle(), kBlend);
     Stop();
+    if (!WaterBoss_Asleep(this, awake)) PlayAnim(Type()->anims.GetRandomIdle(), kBlend);
 }
 
 void Mirel::IdleUpdate() {

@@ -115,6 +115,7 @@ class Mirel : public Enemy {
     float bubbleInterval, nextBubbleTime, bubbleClock;
     NyxSoundFader waterFader;
     bool traceOn;
+    bool awake; // "Activate" came since the last restart
 
     void Init() override;
     bool LoadLine(OrnIniLine* line) override;
@@ -204,6 +205,12 @@ float Mirel_GetWaterHeight();
 bool Mirel_IsWaterRising();
 bool Mirel_IsWaterAboutToRise();
 
+// Shared by the two: whether the boss sleeps ("bActive" 0, not yet woken by "Activate"). A
+// sleeping boss is neither updated nor drawn and chooses no idle clip, so that the level's
+// random draws stay as they were until it wakes; waking in Idle chooses it.
+inline bool WaterBoss_Asleep(const Enemy* boss, bool awake) {
+    return !boss->active && !awake;
+}
 // Shared by the two: turns the boss toward the point, or toward its target character without
 // one (no target: nothing), keeping the heading in *lastHeading; one bit of a movement word.
 void WaterBoss_FaceToward(Enemy* boss, const OrnVector3* point, float* lastHeading);
@@ -261,6 +268,7 @@ class Gorbin : public Enemy {
     float swimT, swimRate;
     NyxUniformSpline swimPath;
     bool traceOn;
+    bool awake; // "Activate" came since the last restart
 
     void Init() override;
     void LoadDone() override;

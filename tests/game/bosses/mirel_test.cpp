@@ -513,3 +513,36 @@ TEST_F(Mirel_, EmergeChoosesByDistanceAndRuv) {
 }
 
 } // namespace
+
+namespace {
+
+// A sleeping boss ("bActive" 0) takes no random draw for its idle, so the level's draws stay
+// as they were until it wakes; "Activate" wakes it in Idle with a clip, a reset puts it back
+// to sleep.
+TEST_F(Mirel_, SleepingSheDrawsNothingUntilWoken) {
+    OrnRand_SetSeed(4242);
+    if (!typeMade) MakeType();
+    mirel = new Mirel();
+    mirel->descriptor = &mirelType;
+    mirel->Init();
+    mirelBody.placement.SetIdentity();
+    mirel->model = &mirelBody;
+    mirel->matrix = &mirelBody.placement;
+    mirel->animScript.scriptTemplate = &mirelTpl;
+    ASSERT_TRUE(LoadBlock(mirel, "bActive = 0\n"));
+    mirel->LoadDone();
+    mirel->Resolve();
+    EXPECT_EQ(nRndSeed, 4242u);
+    EXPECT_EQ(mirel->animScript.current.anim, nullptr);
+    OrnMessage wake{kMsgActivate};
+    mirel->Message(&wake);
+    EXPECT_EQ(mirel->State(), kMirelIdle);
+    EXPECT_EQ(mirel->animScript.current.anim, mirelScript.GetAnim("Idle01"));
+    EXPECT_NE(nRndSeed, 4242u);
+    const u32 drawn = nRndSeed;
+    arenatest::WaterArenaTest::Bare(mirel, kMsgHeroRestarted);
+    EXPECT_FALSE(mirel->awake);
+    EXPECT_EQ(nRndSeed, drawn);
+}
+
+} // namespace
