@@ -1,6 +1,7 @@
 #include "game/bosses/bossclasses.h"
 
 #include "engine/scene/creationregistry.h"
+#include "game/bosses/mirel.h"
 #include "game/bosses/vexobot.h"
 #include "game/bosses/vexobotshots.h"
 #include "game/bosses/w6ccontroller.h"
@@ -24,6 +25,10 @@ const OrnPropCreationTable kRows[] = {
      OrnPropCreation_NewProp<SteamRuv>},
     {"CLS_WaterBomb", OrnPropCreation_NewDescriptor<OrnPropDescriptor>,
      OrnPropCreation_NewProp<WaterBomb>},
+    // Its bosses: the water boss and the platform-hopping hunter.
+    {"CLS_Mirel", OrnPropCreation_NewDescriptor<MirelDescriptor>, OrnPropCreation_NewProp<Mirel>},
+    {"CLS_Gorbin", OrnPropCreation_NewDescriptor<GorbinDescriptor>,
+     OrnPropCreation_NewProp<Gorbin>},
     // The final level's round controller and its boss.
     {"CLS_W6C_Controller", OrnPropCreation_NewDescriptor<OrnPropDescriptor>,
      OrnPropCreation_NewProp<W6C_Controller>},

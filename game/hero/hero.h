@@ -35,6 +35,8 @@ void Hero_Hurt(unsigned how);
 bool Hero_IsInvincible();
 bool Hero_IsInDieState();
 bool Hero_IsGameOver();
+// Whether he shimmies along a ledge or pulls himself up from one.
+bool Hero_IsShimmying();
 // Makes him take no hit at all (on) or hits again (off).
 void Hero_SetInvulnerable(bool on);
 // Whether his blink after a hit shows him this frame; true without a hero.

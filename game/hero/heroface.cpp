@@ -84,6 +84,10 @@ bool Hero_IsGameOver() {
     return gb.hero && gb.hero->IsGameOver();
 }
 
+bool Hero_IsShimmying() {
+    return gb.hero && gb.hero->fsm.IsState(kDorvinShimmy, kDorvinShimmyPullUp, -1);
+}
+
 void Hero_SetInvulnerable(bool on) {
     if (gb.hero) gb.hero->invulnerable = on ? 1 : 0;
 }

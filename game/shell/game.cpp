@@ -135,11 +135,10 @@ static bool sAllWeapons = false;
 // Every switch the game reads, here or where it is used; a name not among them (nor the
 // engine's) is said, so that a mistyped one is not silently a plain run.
 static const char* const kGameSwitches[] = {
-    "level",       "pos",      "w6cround", "trace",     "autolevelswitch",
-    "cheats",      "mainmenu", "frontend", "weapons",   "invincible",
-    "alllevels",   "tutorial", "cutscene", "voiceover", "makeall",
-    "allweapons",  "dev",      "sound",    "hudtour",   "endofgame",
-    "cameraDebug", nullptr,
+    "level",    "pos",      "w6cround",  "bosshits",    "trace",      "autolevelswitch",
+    "cheats",   "mainmenu", "frontend",  "weapons",     "invincible", "alllevels",
+    "tutorial", "cutscene", "voiceover", "makeall",     "allweapons", "dev",
+    "sound",    "hudtour",  "endofgame", "cameraDebug", nullptr,
 };
 
 void Game_ReadSwitches() {
@@ -179,6 +178,18 @@ void Game_ReadSwitches() {
             gb.w6cRound = int(r);
         else
             OSReport("Warning: \"w6cround=%s\" is not a round from 0 to 9; ignored\n", round);
+    }
+    gb.bossHits = -1;
+    if (const char* hits = System_GetCommandLineParameter("bosshits", false)) {
+        // A test aid: a boss that reads it starts its fight as this many of its hurts would
+        // leave it.
+        char* end = nullptr;
+        const long n = strtol(hits, &end, 10);
+        if (end != hits && *end == '\0' && n >= 0 && n <= 8)
+            gb.bossHits = int(n);
+        else
+            OSReport("Warning: \"bosshits=%s\" is not a number of hits from 0 to 8; ignored\n",
+                     hits);
     }
     if (Switch("mainmenu", false)) gb.straightToMainMenu = 1;
     if (!Switch("frontend", true)) gb.skipFrontEnd = 1;

@@ -28,7 +28,7 @@ foreach(run 1 2)
   run_traced(arena${run} 480 "valve|ruv|piston|bomb|platform|hero" --input
              ${INDIR}/w5c_arena.txt --audio-out ${OUT}/arena${run}.wav ${shot_args} -- level=w5c
              allweapons trace)
-  if(NOT run_out MATCHES "level w5c: 49 descriptors, 71 props")
+  if(NOT run_out MATCHES "level w5c: 53 descriptors, 79 props")
     message(FATAL_ERROR "arena${run}: level w5c did not load as it should:\n${run_out}")
   endif()
   keep_run(${run})

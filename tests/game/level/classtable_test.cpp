@@ -86,6 +86,7 @@
 #include "game/demo/demobombthrower.h"
 #include "game/demo/demotarget.h"
 #include "game/enemies/enemy.h"
+#include "game/bosses/mirel.h"
 #include "game/bosses/vexobot.h"
 #include "game/bosses/vexobotshots.h"
 #include "game/bosses/w6ccontroller.h"
@@ -575,6 +576,8 @@ const PropSize kPropSizeTable[] = {
     {"CLS_WaterPipeBulge", sizeof(WaterPipeBulge)},
     {"CLS_SteamRuv", sizeof(SteamRuv)},
     {"CLS_WaterBomb", sizeof(WaterBomb)},
+    {"CLS_Mirel", sizeof(Mirel)},
+    {"CLS_Gorbin", sizeof(Gorbin)},
     {"CLS_Pirate", sizeof(Pirate)},
     {"CLS_PirateWaterCannon", sizeof(PirateWaterCannon)},
     {"CLS_PirateCannon", sizeof(PirateCannon)},
@@ -799,7 +802,9 @@ const char* const kRowsWithBuiltMembers[] = {"CLS_ScriptProp",
                                              "CLS_PirateWaterCannon",
                                              "CLS_PirateCannon",
                                              "CLS_PirateParrot",
-                                             "CLS_Vexobot"};
+                                             "CLS_Vexobot",
+                                             "CLS_Mirel",
+                                             "CLS_Gorbin"};
 
 bool HasBuiltMembers(const char* key) {
     for (const char* k : kRowsWithBuiltMembers)

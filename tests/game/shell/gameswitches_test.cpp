@@ -156,6 +156,23 @@ TEST_F(GameSwitchesTest, FinalLevelRoundTakesZeroToNineOnly) {
     Run("");
 }
 
+// The boss test aid takes 0 to 8 hurts; anything else is said and ignored.
+TEST_F(GameSwitchesTest, BossHitsTakeZeroToEightOnly) {
+    struct Case {
+        const char* line;
+        int hits; // -1: none
+    } cases[] = {
+        {"", -1},           {"bosshits=0", 0},    {"bosshits=8 dev", 8},
+        {"bosshits=9", -1}, {"bosshits=-1", -1},  {"bosshits=2x", -1},
+        {"bosshits=", -1},  {"bosshits=two", -1},
+    };
+    for (const Case& c : cases) {
+        Run(c.line);
+        EXPECT_EQ(gb.bossHits, c.hits) << c.line;
+    }
+    Run("");
+}
+
 // Every switch the game reads goes by without a word; a mistyped one is named on one line, and
 // the switches around it still count.
 TEST_F(GameSwitchesTest, AMistypedSwitchIsNamedAndTheRunGoesOn) {
@@ -164,7 +181,8 @@ TEST_F(GameSwitchesTest, AMistypedSwitchIsNamedAndTheRunGoesOn) {
         const char* said; // the start of the output, or "" for none
         int startLevel;
     } cases[] = {
-        {"level=w2a pos=1,2,3 w6cround=0 trace autolevelswitch cheats mainmenu frontend- weapons",
+        {"level=w2a pos=1,2,3 w6cround=0 bosshits=1 trace autolevelswitch cheats mainmenu "
+         "frontend- weapons",
          "", 1},
         {"invincible alllevels tutorial- cutscene- voiceover- makeall allweapons dev sound-", "",
          -1},

@@ -1,0 +1,241 @@
+// Gorbin on a bare model in the water arena's fixture, without Mirel (her water at level 0,
+// still): his type, gum and the play-dead shock, his landing, the water test and his restart.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "game/bosses/mirel.h"
+#include "game/framework/heromessages.h"
+#include "game/framework/projectilemessages.h"
+#include "game/hero/rusko.h"
+#include "tests/game/bosses/waterarenafixture.h"
+
+namespace {
+
+std::string GorbinScript() {
+    std::string s = "mesh demo_gorbin\nskeleton demo_gorbin\n";
+    const char* loops[] = {"Idle01", "AttackIdle01", "AttackIdle02", "Run01",
+                           "swim01", "gum01",        "HoldLoop"};
+    const char* once[] = {"melee01",  "melee02", "JumpIn",        "JumpOut",     "HoldEntry",
+                          "HoldExit", "Stun01",  "StunRecover01", "DeathEntry01"};
+    for (const char* a : loops)
+        s += std::string("anim ") + a + "\n0-10\ncycle loop\n";
+    for (const char* a : once)
+        s += std::string("anim ") + a + "\n0-10\n";
+    return s;
+}
+
+struct GorbinTest : arenatest::WaterArenaTest {
+    GorbinDescriptor gorbinType{};
+    OrnAnimScriptTemplate gorbinTpl{};
+    OrnAnimScript gorbinScript;
+    Model gorbinBody{};
+    Gorbin* gorbin = nullptr;
+    bool typeMade = false;
+
+    void TearDown() override {
+        if (gorbin) {
+            gorbin->Deinit();
+            gorbin->collisionInfo.enabled = false;
+            retired.push_back(gorbin);
+            gorbin = nullptr;
+        }
+        if (typeMade) {
+            gorbinType.animScript = nullptr;
+            gorbinType.Deinit();
+        }
+        if (gorbinTpl.data) Fx_Free(gorbinTpl.data);
+        WaterArenaTest::TearDown();
+    }
+    Gorbin* MakeGorbin(const OrnVector3& at = OrnVector3(0, 0, 0)) {
+        if (!typeMade) {
+            const std::string text = GorbinScript();
+            int size = 0;
+            gorbinTpl.data =
+                OrnAnimScript_Parse(text.c_str(), int(text.size()), "gorbin.bad", &size);
+            gorbinTpl.refCount = 1 << 20;
+            gorbinScript = OrnAnimScript{};
+            gorbinScript.scriptTemplate = &gorbinTpl;
+            gorbinType.Init();
+            gorbinType.name = const_cast<char*>("Gorbin");
+            gorbinType.animScript = &gorbinScript;
+            gorbinType.LoadDone();
+            typeMade = true;
+        }
+        gorbin = new Gorbin();
+        gorbin->descriptor = &gorbinType;
+        gorbin->Init();
+        gorbinBody.placement.SetIdentity();
+        gorbinBody.placement.SetTranslation(at);
+        gorbin->model = &gorbinBody;
+        gorbin->matrix = &gorbinBody.placement;
+        gorbin->animScript.scriptTemplate = &gorbinTpl;
+        gorbin->movement.startPos = at;
+        gorbin->LoadDone();
+        gorbin->Resolve();
+        return gorbin;
+    }
+    void Done() { gorbin->animScript.current.state |= kAnimStateEnded; }
+    int Shot(int kind) {
+        Message_ProjectileCollision hit;
+        hit.id = kMsgProjectileCollision;
+        hit.projectileKind = kind;
+        hit.velocity = OrnVector3(0, 0, 100);
+        hit.result = nullptr;
+        hit.handled = kProjectileNotHandled;
+        gorbin->Message(&hit);
+        return hit.handled;
+    }
+    void Shock(const OrnVector3& at) {
+        Message_PlayDeadAreaEffectDamage m;
+        m.id = kMsgPlayDeadAreaEffectDamage;
+        m.position = OrnVector4(at.x, at.y, at.z, 1.0f);
+        m.rangeSquared = 250000.0f;
+        m.heightLimit = 200.0f;
+        gorbin->Message(&m);
+    }
+};
+
+using Gorbin_ = GorbinTest;
+
+TEST_F(Gorbin_, TypeValuesAndMovementWords) {
+    MakeGorbin();
+    EXPECT_EQ(gorbinType.hitPoints, 3);
+    EXPECT_EQ(gorbinType.attackDistanceSq, 9000000.0f);
+    EXPECT_EQ(gorbinType.aimHeight, 50.0f);
+    EXPECT_EQ(gorbinType.collisionShape, int(kEnemyShapeSphere));
+    EXPECT_EQ(gorbinType.movement.radius, 50.0f);
+    EXPECT_EQ(gorbinType.movement.centreHeight, 0x1.e00002p+5f);
+    EXPECT_NE(gorbinType.movement.skipMask & 0x40000000u, 0u);
+    EXPECT_FALSE(gorbinType.fallDeath);
+    EXPECT_NE(gorbinType.stun, nullptr);
+    EXPECT_NE(gorbinType.jumpIn, nullptr);
+    EXPECT_TRUE(gb.gameStateData.GetEnemyEncountered(kGorbinEnemyKind));
+    EXPECT_EQ(gorbin->State(), kGorbinIdle);
+    EXPECT_TRUE(gorbin->chasingShimmy);
+    EXPECT_EQ(gorbin->swimPath.maxNodes, 3);
+}
+
+// Gum holds him unless he is in the air or the water; nothing takes a hit point.
+TEST_F(Gorbin_, GumShotsTable) {
+    struct Case {
+        int state;
+        int after;
+    } cases[] = {
+        {kGorbinIdle, kGorbinGummed},   {kGorbinRun, kGorbinGummed},
+        {kGorbinBite, kGorbinGummed},   {kGorbinJump, kGorbinJump},
+        {kGorbinDiveIn, kGorbinDiveIn}, {kGorbinDiveOut, kGorbinDiveOut},
+        {kGorbinSwim, kGorbinSwim},
+    };
+    MakeGorbin();
+    for (const Case& c : cases) {
+        gorbin->SetState(c.state, true);
+        if (gorbin->gum.IsActive()) gorbin->gum.Deactivate(false);
+        EXPECT_EQ(Shot(kProjectileGum), int(kProjectileReflect));
+        EXPECT_EQ(gorbin->State(), c.after) << c.state;
+        EXPECT_TRUE(gorbin->gum.IsActive());
+        EXPECT_EQ(gorbin->hitPoints, 3);
+    }
+    gorbin->SetState(kGorbinIdle, true);
+    for (int kind : {kProjectileLightBeam, kProjectileWarpBall, kProjectileWind, kProjectileBlast})
+        EXPECT_EQ(Shot(kind), int(kProjectileReflect)) << kind;
+    EXPECT_EQ(gorbin->State(), kGorbinIdle);
+    EXPECT_EQ(gorbin->hitPoints, 3);
+}
+
+TEST_F(Gorbin_, GummedHoldsFiveSecondsWithHisTurningOff) {
+    MakeGorbin();
+    Shot(kProjectileGum);
+    ASSERT_EQ(gorbin->State(), kGorbinGummed);
+    EXPECT_EQ(gorbin->movement.motionFlags & kMotionSmoothYaw, 0u);
+    gUpdateTimeDelta = 1.0f;
+    for (int i = 0; i < 4; i++) {
+        gb.levelTime += 1.0f;
+        gorbin->GummedUpdate();
+    }
+    EXPECT_EQ(gorbin->State(), kGorbinGummed);
+    gb.levelTime += 1.5f;
+    gorbin->gum.Deactivate(false); // the 5 s are up
+    gorbin->GummedUpdate();
+    EXPECT_EQ(gorbin->State(), kGorbinIdle);
+    EXPECT_EQ(gorbin->movement.motionFlags & kMotionSmoothYaw,
+              gorbinType.movement.motionFlags & kMotionSmoothYaw);
+}
+
+// The play-dead shock stuns him at once on his feet, else when he next lands.
+TEST_F(Gorbin_, ShockStunsAtOnceOrOnLanding) {
+    struct Case {
+        int state;
+        bool atOnce;
+    } cases[] = {
+        {kGorbinIdle, true}, {kGorbinAttackIdle, true}, {kGorbinRun, true},   {kGorbinPoint, true},
+        {kGorbinBite, true}, {kGorbinJump, false},      {kGorbinSwim, false},
+    };
+    MakeGorbin();
+    for (const Case& c : cases) {
+        gorbin->SetState(c.state, true);
+        gorbin->stunPending = false;
+        Shock(gorbin->GetPosition());
+        EXPECT_TRUE(gorbin->stunPending) << c.state;
+        EXPECT_EQ(gorbin->State(), c.atOnce ? kGorbinStunned : c.state) << c.state;
+    }
+    // Out of range: nothing.
+    gorbin->SetState(kGorbinIdle, true);
+    gorbin->stunPending = false;
+    Shock(gorbin->GetPosition() + OrnVector3(0, 300, 0));
+    EXPECT_FALSE(gorbin->stunPending);
+    // A jump's landing with a stun pending.
+    gorbin->SetState(kGorbinJump, true);
+    gorbin->stunPending = true;
+    gorbin->movement.contactFlags |= kContactGround;
+    gorbin->movement.vel.y = -10.0f;
+    gorbin->JumpUpdate();
+    EXPECT_EQ(gorbin->State(), kGorbinStunned);
+    Done();
+    gorbin->StunnedUpdate();
+    EXPECT_TRUE(gorbin->animScript.current.anim == gorbinType.stunRecover);
+    Done();
+    gorbin->StunnedUpdate();
+    EXPECT_EQ(gorbin->State(), kGorbinAttackIdle);
+    EXPECT_FALSE(gorbin->stunPending);
+}
+
+// Low in the water he swims, or treads water while it rises; Swim and DogPaddle keep him there.
+TEST_F(Gorbin_, LowInTheWaterHeSwims) {
+    MakeGorbin(OrnVector3(0, -1100, 0));
+    gorbin->SetState(kGorbinRun, true);
+    Frame(gorbin);
+    EXPECT_EQ(gorbin->State(), kGorbinSwim);
+    EXPECT_EQ(gorbin->movement.gravity, 0.0f);
+    EXPECT_EQ(gorbin->GetPosition().y, -940.0f - 65.0f);
+    gorbin->SetState(kGorbinIdle, true);
+    EXPECT_EQ(gorbin->movement.gravity, gorbinType.movement.gravity);
+}
+
+TEST_F(Gorbin_, ResetRestartsHim) {
+    MakeGorbin();
+    gorbin->SetState(kGorbinBite, true);
+    gorbin->stunPending = true;
+    gorbin->chasingShimmy = false;
+    Shot(kProjectileGum);
+    arenatest::WaterArenaTest::Bare(gorbin, kMsgHeroRestarted);
+    EXPECT_EQ(gorbin->State(), kGorbinIdle);
+    EXPECT_FALSE(gorbin->stunPending);
+    EXPECT_TRUE(gorbin->chasingShimmy);
+    EXPECT_FALSE(gorbin->gum.IsActive());
+    EXPECT_EQ(gorbin->platform, nullptr);
+}
+
+// The free functions answer for a level without Mirel.
+TEST_F(Gorbin_, WithoutMirelTheWaterStandsAtLevelZero) {
+    MakeGorbin();
+    EXPECT_EQ(pMirel, nullptr);
+    EXPECT_EQ(Mirel_GetWaterHeight(), -940.0f);
+    EXPECT_FALSE(Mirel_IsWaterRising());
+    EXPECT_FALSE(Mirel_IsWaterAboutToRise());
+    gorbin->SetState(kGorbinIdle, true);
+    gorbin->IdleUpdate();
+    EXPECT_NE(gorbin->State(), kGorbinWaitForWaterRise);
+}
+
+} // namespace
