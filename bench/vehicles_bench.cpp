@@ -40,12 +40,14 @@
 #include "engine/core/math/random.h"
 #include "engine/input/nyxinput.h"
 #include "game/level/classtable.h"
+#include "game/minigames/rickshawrace.h"
 #include "game/minigames/riverrace.h"
 #include "game/triggers/triggerprop.h"
 #include "game/props/hazards/laserlight.h"
 #include "game/vehicles/boat.h"
 #include "game/vehicles/submarine.h"
 #include "game/vehicles/subpulsegun.h"
+#include "game/vehicles/threewheeler.h"
 #include "game/effects/shockwave.h"
 #include "game/framework/gamecodes.h"
 #include "game/vehicles/turret.h"
@@ -345,6 +347,95 @@ void BM_RiverRaceFrame(benchmark::State& state) {
     state.counters["buoys"] = gRace->numCheckpoints;
 }
 BENCHMARK(BM_RiverRaceFrame);
+
+} // namespace
+
+namespace {
+
+// The rickshaw race of "w5a" as the level placed it: the kart driven with A held and the stick a
+// little to one side, the rickshaw pulled round its course, the race in play over both.
+MiniGame2ARickshaw* gKartRace = nullptr;
+RuskoGokart* gKart = nullptr;
+Rickshaw* gRickshaw = nullptr;
+
+bool StartKartRace() {
+    static int started = 0;
+    if (started) return started > 0;
+    started = -1;
+    if (!StartLevel()) return false;
+    gKartRace = dynamic_cast<MiniGame2ARickshaw*>(gb.sceneManager->FindProp("MiniGame2ARickshaw"));
+    gKart = dynamic_cast<RuskoGokart*>(gb.sceneManager->FindProp("RuskoGoKart"));
+    gRickshaw = dynamic_cast<Rickshaw*>(gb.sceneManager->FindProp("Rickshaw"));
+    if (!gKartRace || !gKart || !gRickshaw) return false;
+    started = 1;
+    return true;
+}
+
+void KartsFrame(NyxInput& pad) {
+    pad.current[5] = 1.0f;
+    pad.stickX = 0.2f;
+    gKart->Update();
+    gRickshaw->Update();
+}
+
+// Both racers off the start line, driving.
+bool RestartKarts() {
+    OrnRand_SetSeed(4242);
+    gKartRace->Restart();
+    gKart->Reset();
+    gRickshaw->Reset();
+    OrnMessage show{kMsgMiniGameStarted}, go{kMsgMountStart};
+    gKart->Message(&show);
+    gKart->Message(&go);
+    gRickshaw->Message(&go);
+    return gKart->fsm.GetState() == kKartDriving && gRickshaw->fsm.GetState() == kRickshawDriving;
+}
+
+// The two vehicles alone: each casts its three wheel rays and three skid-mark rays besides its
+// movement step's.
+void BM_KartAndRickshawFrame(benchmark::State& state) {
+    if (!StartKartRace()) {
+        state.SkipWithError("no rickshaw race in level w5a");
+        return;
+    }
+    FrameSetting setting;
+    if (!RestartKarts()) {
+        state.SkipWithError("the racers do not drive");
+        return;
+    }
+    for (int f = 0; f < kWarmFrames; f++)
+        KartsFrame(setting.pad);
+    for (auto _ : state)
+        KartsFrame(setting.pad);
+    state.counters["speed"] = gKart->movement.speed;
+}
+BENCHMARK(BM_KartAndRickshawFrame);
+
+// The race's frame over them: checkpoints, the wrong-way test along the rickshaw's course, the
+// bump.
+void BM_KartRaceFrame(benchmark::State& state) {
+    if (!StartKartRace()) {
+        state.SkipWithError("no rickshaw race in level w5a");
+        return;
+    }
+    FrameSetting setting;
+    if (!RestartKarts()) {
+        state.SkipWithError("the racers do not drive");
+        return;
+    }
+    gKartRace->dorvin = gb.hero;
+    gKartRace->fsm.SetState(gKartRace, kRickshawRacePlay);
+    for (int f = 0; f < kWarmFrames; f++) {
+        KartsFrame(setting.pad);
+        gKartRace->fsm.Update(gKartRace);
+    }
+    for (auto _ : state) {
+        KartsFrame(setting.pad);
+        gKartRace->fsm.Update(gKartRace);
+    }
+    state.counters["checkpoints"] = gKartRace->numCheckpoints;
+}
+BENCHMARK(BM_KartRaceFrame);
 
 } // namespace
 

@@ -3,6 +3,7 @@
 #include "engine/scene/creationregistry.h"
 #include "game/minigames/giantsquid.h"
 #include "game/minigames/icecrystal.h"
+#include "game/minigames/rickshawrace.h"
 #include "game/minigames/riverrace.h"
 #include "game/minigames/sumo.h"
 
@@ -12,6 +13,11 @@ const OrnPropCreationTable kRows[] = {
     {"CLS_MiniGame2ASumo", OrnPropCreation_NewDescriptor<MiniGame2ASumoDescriptor>,
      OrnPropCreation_NewProp<MiniGame2ASumo>},
     {"CLS_Sumo", OrnPropCreation_NewDescriptor<SumoDescriptor>, OrnPropCreation_NewProp<Sumo>},
+    // The rickshaw race and the rival's wreck.
+    {"CLS_MiniGame2ARickshaw", OrnPropCreation_NewDescriptor<MiniGamePropDescriptor>,
+     OrnPropCreation_NewProp<MiniGame2ARickshaw>},
+    {"CLS_RickshawCrashed", OrnPropCreation_NewDescriptor<NyxPropDescriptor>,
+     OrnPropCreation_NewProp<RickshawCrashed>},
     // The river race.
     {"CLS_MiniGame3ARiverRace", OrnPropCreation_NewDescriptor<MiniGamePropDescriptor>,
      OrnPropCreation_NewProp<MiniGame3ARiverRace>},

@@ -1,5 +1,7 @@
 #include "game/minigames/riverrace.h"
 
+#include "game/minigames/racecourse.h"
+
 #include <cstdio>
 #include <string>
 
@@ -47,11 +49,8 @@ const ImmediateFSM<MiniGameProp>::State MiniGame3ARiverRaceStateTable[] = {
 
 const char* const kRewardPart = "Gust_Leaves";
 const char* const kBuoyFormat = "buoy_check_%02d";
-const char* const kLightNames[kRiverRaceLights] = {"s_zred_1", "s_zred_2", "s_zred_3", "s_zgreen"};
 const int kSoundBuoy = 3;
 const int kSoundSetUp = 222;
-const int kSoundRedLight = 381;
-const int kSoundGreenLight = 382;
 const int kMsgStopSound = 202;
 const float kCountDown = 4.0f;
 const float kSplitShown = 4.0f;
@@ -91,23 +90,8 @@ void ClearTimes(float (*times)[kRiverRaceLaps], int count) {
             times[i][lap] = 0.0f;
 }
 
-int Touched(const u8* flags, int count) {
-    int n = 0;
-    for (int i = 0; i < count; i++)
-        n += flags[i] != 0;
-    return n;
-}
-
-// Whether buoy i counts for a boat with these flags: the first only while the boat has passed
-// none (or once it closes a lap), any other only right after the one before it.
-bool Passes(const u8* flags, int i, int count) {
-    if (flags[i] && i != 0) return false;
-    if (i == 0 && Touched(flags, count) == 0) return true;
-    return flags[(i + count - 1) % count] != 0;
-}
-
 int LapSlot(int lap) {
-    return lap < 0 ? 0 : (lap >= kRiverRaceLaps ? kRiverRaceLaps - 1 : lap);
+    return Race_LapSlot(lap, kRiverRaceLaps);
 }
 
 // The split at buoy i in one lap slot, when both boats have a time there (true then).
@@ -155,13 +139,9 @@ void MiniGame3ARiverRace::Resolve() {
     canoe = dynamic_cast<RaceCanoe*>(scene ? scene->FindProp("RaceCanoe") : nullptr);
     spawn = dynamic_cast<TriggerProp*>(OrnSceneManager::PropResolver_Resolve("riverracespawn"));
     finishLine = scene ? scene->FindProp("W3A_RIVERRACE_FINISHLINE") : nullptr;
-    for (int& l : finishLights)
-        l = -1;
+    Race_FindLights(finishLine, finishLights);
     if (finishLine) {
         finishLine->Disable();
-        for (int i = 0; i < kRiverRaceLights; i++)
-            finishLights[i] =
-                finishLine->model ? finishLine->model->GetSubObjectIndex(kLightNames[i]) : -1;
         HideLights();
     }
     cannibal = scene ? scene->FindProp("StaticCannibal") : nullptr;
@@ -232,9 +212,7 @@ MiniGameHudData* MiniGame3ARiverRace::GetData() {
 }
 
 void MiniGame3ARiverRace::HideLights() {
-    if (!finishLine || !finishLine->model) return;
-    for (int light : finishLights)
-        if (light >= 0) finishLine->model->EnableSubObject(light, false);
+    Race_HideLights(finishLine, finishLights);
 }
 
 void MiniGame3ARiverRace::SetArrow(OrnProp* target) {
@@ -258,11 +236,11 @@ void MiniGame3ARiverRace::ClearCanoeCheckpointTimes() {
 }
 
 int MiniGame3ARiverRace::GetDorvinCheckpointsTouched() const {
-    return Touched(dorvinCheckpointFlags, numCheckpoints);
+    return Race_Touched(dorvinCheckpointFlags, numCheckpoints);
 }
 
 int MiniGame3ARiverRace::GetCanoeCheckpointsTouched() const {
-    return Touched(canoeCheckpointFlags, numCheckpoints);
+    return Race_Touched(canoeCheckpointFlags, numCheckpoints);
 }
 
 void MiniGame3ARiverRace::TestRaftCheckpointTimes() {
@@ -382,15 +360,7 @@ void MiniGame3ARiverRace::StateCountDownInit() {
 }
 
 void MiniGame3ARiverRace::StateCountDownUpdate() {
-    Model* lights = finishLine ? finishLine->model : nullptr;
-    for (int i = 0; i < kRiverRaceLights && lights; i++) {
-        const int light = finishLights[i];
-        if (light < 0 || stateTime < float(i + 1) || lights->IsSubObjectEnabled(light)) continue;
-        lights->EnableSubObject(light, true);
-        const OrnVector3 at = PositionOf(finishLine);
-        NyxSound_Play3d(i < kRiverRaceLights - 1 ? kSoundRedLight : kSoundGreenLight, &at, 0, -1,
-                        0.0f, 0.0f);
-    }
+    Race_CountDownLights(finishLine, finishLights, stateTime);
     if (stateTime > kCountDown) {
         fsm.SetState(this, kRiverRacePlay);
         SendTo(raft, kMsgMountStart);
@@ -436,7 +406,8 @@ bool MiniGame3ARiverRace::RaftBuoys(float clock) {
     const int n = numCheckpoints;
     for (int i = 0; i < n; i++) {
         TriggerProp* gate = checkpoints[i];
-        if (!gate || !gate->trigger.Entered() || !Passes(dorvinCheckpointFlags, i, n)) continue;
+        if (!gate || !gate->trigger.Entered() || !Race_Passes(dorvinCheckpointFlags, i, n))
+            continue;
         // A lap closes on the first buoy once the last is flagged (tested before the first is
         // flagged again, so that a course of one buoy does not close a lap on its first pass).
         const bool lapDone = i == 0 && dorvinCheckpointFlags[n - 1];
@@ -471,7 +442,8 @@ bool MiniGame3ARiverRace::CanoeBuoys(float clock) {
     for (int i = 0; i < n && canoe; i++) {
         TriggerProp* gate = checkpoints[i];
         TriggerData* box = gate ? gate->trigger.shape : nullptr;
-        if (!box || !box->IsTargetInZone(canoe) || !Passes(canoeCheckpointFlags, i, n)) continue;
+        if (!box || !box->IsTargetInZone(canoe) || !Race_Passes(canoeCheckpointFlags, i, n))
+            continue;
         const bool lapDone = i == 0 && canoeCheckpointFlags[n - 1];
         canoeCheckpointFlags[i] = 1;
         canoeLastCheckpoint = i;
@@ -504,9 +476,7 @@ void MiniGame3ARiverRace::ControlRival() {
 }
 
 void MiniGame3ARiverRace::RegisterCanoe() {
-    if (!canoe || !canoe->matrix) return;
-    FrontEnd_Radar_RegisterVehiclePos(canoe->matrix->GetTranslation(),
-                                      canoe->matrix->GetZAxis() * -1.0f);
+    Race_RegisterRival(canoe);
 }
 
 int MiniGame3ARiverRace::NextBuoy() const {

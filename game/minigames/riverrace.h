@@ -6,6 +6,7 @@
 // lap and the split.
 #pragma once
 #include "game/minigames/minigame.h"
+#include "game/minigames/racecourse.h"
 
 class OrnParticleSystem;
 class RaceCanoe;
@@ -15,7 +16,6 @@ class TriggerProp;
 enum {
     kRiverRaceBuoys = 12,     // buoy gates the race follows
     kRiverRaceLaps = 3,       // laps to win, and lap slots of the times
-    kRiverRaceLights = 4,     // three red start lights and the green one
     kRiverRaceBurst = 120,    // sparkles when the raft passes a buoy
     kRiverRaceEnemyKind = 36, // recorded as encountered at the count-down
 };
@@ -58,7 +58,7 @@ class MiniGame3ARiverRace : public MiniGameProp {
     TriggerProp* spawn; // where the hero stands after a win
     OrnProp* cannibal;
     OrnProp* finishLine;
-    int finishLights[kRiverRaceLights]; // sub-objects of the finish line; -1 absent
+    int finishLights[kRaceLights]; // sub-objects of the finish line; -1 absent
     float dorvinCheckpointTimes[kRiverRaceBuoys][kRiverRaceLaps];
     float canoeCheckpointTimes[kRiverRaceBuoys][kRiverRaceLaps];
     float arrowTime;

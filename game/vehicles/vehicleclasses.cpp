@@ -6,6 +6,7 @@
 #include "game/vehicles/ropeprop.h"
 #include "game/vehicles/submarine.h"
 #include "game/vehicles/subpulsegun.h"
+#include "game/vehicles/threewheeler.h"
 #include "game/vehicles/turret.h"
 #include "game/vehicles/watercannonball.h"
 
@@ -31,6 +32,11 @@ const OrnPropCreationTable kRows[] = {
      OrnPropCreation_NewProp<RuskoRaft>},
     {"CLS_RaceCanoe", OrnPropCreation_NewDescriptor<RaceCanoeDescriptor>,
      OrnPropCreation_NewProp<RaceCanoe>},
+    // The three-wheelers: the companion's go-kart and the rival rickshaw of the rickshaw race.
+    {"CLS_RuskoGokart", OrnPropCreation_NewDescriptor<Vehicle_3WheelsDescriptor>,
+     OrnPropCreation_NewProp<RuskoGokart>},
+    {"CLS_Rickshaw", OrnPropCreation_NewDescriptor<RickshawDescriptor>,
+     OrnPropCreation_NewProp<Rickshaw>},
     // The hero's submarine and its pulse gun.
     {"CLS_Submarine", OrnPropCreation_NewDescriptor<SubmarineDescriptor>,
      OrnPropCreation_NewProp<Submarine>},

@@ -56,6 +56,8 @@
 #include "game/vehicles/ropeprop.h"
 #include "game/vehicles/submarine.h"
 #include "game/vehicles/subpulsegun.h"
+#include "game/vehicles/threewheeler.h"
+#include "game/minigames/rickshawrace.h"
 #include "game/props/hazards/traps.h"
 #include "game/demo/demobiter.h"
 #include "game/vehicles/turret.h"
@@ -475,6 +477,10 @@ const PropSize kPropSizeTable[] = {
     {"CLS_WaterCannonBall", sizeof(WaterCannonBall)},
     {"CLS_RuskoRaft", sizeof(RuskoRaft)},
     {"CLS_RaceCanoe", sizeof(RaceCanoe)},
+    {"CLS_RuskoGokart", sizeof(RuskoGokart)},
+    {"CLS_Rickshaw", sizeof(Rickshaw)},
+    {"CLS_MiniGame2ARickshaw", sizeof(MiniGame2ARickshaw)},
+    {"CLS_RickshawCrashed", sizeof(RickshawCrashed)},
     {"CLS_Submarine", sizeof(Submarine)},
     {"CLS_SubmarinePulseGun_ProjMgr_01", sizeof(SubmarinePulseGun_ProjMgr_01)},
     {"CLS_IceBergCrusher", sizeof(IceBergCrusher)},
@@ -739,7 +745,8 @@ using ClassTableObjects = DiscTest;
 // minigame's rule machine at -1, the wrestler a character, the laser turret's state machine at
 // -1 and its trace record, the ball's and the thrown prop's state machines and hit records, the
 // trace records of the omni light, the hint, the static ninja and the route override, the
-// boats' and the submarine's faces and state machines at -1, the submarine's trace record,
+// boats', the three-wheelers' and the submarine's faces and state machines at -1, the
+// submarine's trace record, the rickshaw race's rule machine at -1,
 // the gates', levers', open-and-spawn props' and light switches' state machines, the jets'
 // state machines at -1 and their trace records, the
 // gadget machines' trace records and the fan's state machine at -1, the piston platform's
@@ -776,6 +783,9 @@ const char* const kRowsWithBuiltMembers[] = {"CLS_ScriptProp",
                                              "CLS_RuskoOverride",
                                              "CLS_RuskoRaft",
                                              "CLS_RaceCanoe",
+                                             "CLS_RuskoGokart",
+                                             "CLS_Rickshaw",
+                                             "CLS_MiniGame2ARickshaw",
                                              "CLS_MiniGame3ARiverRace",
                                              "CLS_MiniGame5BGiantSquid",
                                              "CLS_MGOctopus",

@@ -1,0 +1,71 @@
+# The rickshaw race of "w5a" in fixed-step runs with the "trace" switch, cutscenes off and the hero
+# started in the race's start zone by the kart track:
+# - the rickshaw wins (twice): the race sets up (81: he rides the kart, the companion goes),
+#   counts down (the three red lights with 381, the green one with 382) and starts both racers;
+#   the hero does not drive, the rickshaw is pulled round its three laps past the four
+#   checkpoints (its "race:" lines) and wins: 87, then 88 puts everything back as before the race
+#   and arms the start zone again, the hero standing where the kart stands. Both runs print the
+#   same lines and statistics and write the same sound; the WAV holds the lights (381 three
+#   times, 8350 Hz; 382 once, 8450 Hz), the race's play (34, 9350 Hz) and the rickshaw's start
+#   (106, 9650 Hz); the picture at frame 200 shows the race under way (the kart from behind, the
+#   lights lit, the rival ahead, the lap on the HUD).
+file(REMOVE_RECURSE ${OUT})
+file(MAKE_DIRECTORY ${OUT})
+
+include(${CMAKE_CURRENT_LIST_DIR}/common.cmake)
+
+# The race's lines in a run's trace: "minigame: t=T NAME type N status S state R" ($7 S, $9 R),
+# "race: lap L check C kart|rickshaw", "race: split S", "kart: oil T skid S" and the hero's lines.
+set(race "minigame|race|kart|hero")
+set(start "level=w5a cutscene- trace pos=-4500,0,-1000")
+
+foreach(run 1 2)
+  run_traced(lose${run} 520 "${race}" --input ${INDIR}/vehicles_karts_lose.txt
+             --audio-out ${OUT}/lose${run}.wav --screenshot 200:${OUT}/lose${run}_f200.png
+             -- ${start})
+  keep_run(${run})
+  if(NOT run_out MATCHES "level w5a: 59 descriptors, 79 props")
+    message(FATAL_ERROR "lose${run}: level w5a did not load as it should:\n${run_out}")
+  endif()
+endforeach()
+expect_same_runs()
+expect_same_file(${OUT}/lose1.wav ${OUT}/lose2.wav sound)
+trace_check(lose1 hero "
+/^minigame: / { st = st \" \" \$7; rs = rs \" \" \$9 }
+/^race: .* rickshaw/ { checks = checks \" \" \$3 \".\" \$5 }
+/^race: .* kart/ { kart = 1 }
+END {
+  if (st !~ / 1 3 4 6 .*8 0$/) fail(\"the race did not go zone, intro, start, play, loss, idle: \" st)
+  if (rs !~ / 1 2 4 /) fail(\"the race machine did not count down, race and lose: \" rs)
+  if (checks != \" 1.1 1.2 1.3 1.4 2.1 2.2 2.3 2.4 3.1 3.2 3.3 3.4 4.1\")
+    fail(\"the rickshaw's checkpoints: \" checks)
+  if (kart) fail(\"the idle kart passed a checkpoint\")
+  if (!near(hx, -4700, 30) || !near(hz, -380, 30))
+    fail(\"the hero is not where the kart stands: \" hx \" \" hz)
+}")
+# The count-down's lights a second apart, the green one last.
+function(countdown_bursts hz from to var)
+  bursts(${OUT}/lose1.wav ${hz} times)
+  set(inside)
+  foreach(t ${times})
+    if(NOT t LESS ${from} AND t LESS ${to})
+      list(APPEND inside ${t})
+    endif()
+  endforeach()
+  set(${var} "${inside}" PARENT_SCOPE)
+endfunction()
+countdown_bursts(8350 1.0 4.5 reds)
+countdown_bursts(8450 4.0 5.5 green)
+list(LENGTH reds n_reds)
+list(LENGTH green n_green)
+if(NOT n_reds EQUAL 3 OR NOT n_green EQUAL 1)
+  message(FATAL_ERROR "the count-down's lights: red at ${reds}, green at ${green} s")
+endif()
+foreach(tone 9350 9650)
+  bursts(${OUT}/lose1.wav ${tone} times)
+  if(NOT times)
+    message(FATAL_ERROR "the race's WAV holds no ${tone} Hz tone")
+  endif()
+endforeach()
+expect_same_file(${OUT}/lose1_f200.png ${OUT}/lose2_f200.png "frame 200")
+compare(${OUT}/lose1_f200.png e2e_vehicles_karts_lose_f200.png)

@@ -1,0 +1,173 @@
+// The companion's go-kart on flat ground built in the test: thrust and reverse with their loops,
+// steering by speed and direction, the landing bounce and its fade, hay bales rammed at and below
+// speed 100, and the race's messages: Reset hides it settled, 81 shows it, 84, 86 and 88 stop,
+// reset and hide it, 82 changes nothing.
+#include <cmath>
+#include <string>
+
+#include "game/framework/heromessages.h"
+#include "tests/game/vehicles/wheelsfixture.h"
+
+namespace {
+
+using wheeltest::ExpectNear;
+using wheeltest::WheelWorld;
+
+const float kKartDt = 1.0f / 60.0f;
+
+class KartTest : public WheelWorld {
+  protected:
+    RuskoGokart* Ready() {
+        Flat();
+        return Kart("pos = 0, 0, 0\n");
+    }
+    static bool Shown(const OrnProp* p) { return (p->groupMask & kGroupDisabled) == 0; }
+};
+
+// Button 5 thrusts forward (-Z) at 1800 with the thrust loop (33); button 7 the other way; with
+// neither the acceleration is zero and the idle loop (38) plays. The speed stays within 2000.
+TEST_F(KartTest, ThrustReverseAndTheirLoops) {
+    struct Case {
+        const char* what;
+        bool forward, reverse;
+        int thrust;
+        float accelZ;
+    } cases[] = {{"A", true, false, 1, -1800.0f},
+                 {"X", false, true, -1, 1800.0f},
+                 {"both", true, true, 1, -1800.0f},
+                 {"none", false, false, 0, 0.0f}};
+    RuskoGokart* k = Ready();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        k->Reset();
+        Bare(k, kMsgMountStart);
+        ASSERT_EQ(k->fsm.GetState(), kKartDriving);
+        Press(5, c.forward);
+        Press(7, c.reverse);
+        ProgressFakes::sounds().clear();
+        Frames(k, 1);
+        EXPECT_EQ(k->thrust, c.thrust);
+        EXPECT_NEAR(k->movement.accel.z, c.accelZ, 1.0f);
+        Frames(k, 240);
+        EXPECT_LE(k->movement.speed, 2000.0f + 1e-2f);
+        if (c.thrust != 0) {
+            EXPECT_GT(k->movement.speed, 1000.0f);
+        }
+        EXPECT_EQ(Sounds(33) > 0, c.thrust != 0);
+        EXPECT_EQ(Sounds(38) > 0, c.thrust == 0);
+    }
+}
+
+// Steering changes the yaw rate by pi/8 x stick x clamp((speed - 100) / 200, 0, 1) an update:
+// nothing up to 100, all of it from 300, the other way while going backwards.
+TEST_F(KartTest, SteeringGrowsWithSpeedAndTurnsBackwardsReversed) {
+    RuskoGokart* k = Ready();
+    Bare(k, kMsgMountStart);
+    struct Case {
+        float speed;
+        float along; // the velocity along the facing (-Z): 1 forward, -1 backward
+        float change;
+    } cases[] = {{50.0f, 1.0f, 0.0f},
+                 {100.0f, 1.0f, 0.0f},
+                 {200.0f, 1.0f, -0.392699093f * 0.5f},
+                 {300.0f, 1.0f, -0.392699093f},
+                 {800.0f, 1.0f, -0.392699093f},
+                 {300.0f, -1.0f, 0.392699093f}};
+    pad.stickX = 1.0f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.speed << " " << c.along);
+        const OrnVector3 forward = k->matrix->GetZAxis() * -1.0f;
+        k->movement.vel = forward * (c.speed * c.along);
+        k->movement.speed = c.speed;
+        k->movement.angVel.y = 0.0f;
+        k->Update_Driving();
+        EXPECT_NEAR(k->movement.angVel.y, c.change, 1e-5f);
+    }
+}
+
+// A landing sets the bounce to 0.1 x dt x the rise in vertical speed, at most 1; then it fades by
+// 3 x itself a second.
+TEST_F(KartTest, LandingBouncesAndFades) {
+    RuskoGokart* k = Ready();
+    k->prevVerticalSpeed = -900.0f;
+    k->movement.vel.y = -900.0f;
+    Frames(k, 1);
+    // The floor stopped the fall: a rise of 900 is 1.5 at 1/60 s, held to 1.
+    EXPECT_FLOAT_EQ(k->bounce, 1.0f);
+    // Without a rise (the last speed held above any) it fades by 1 - 3 dt an update.
+    for (int i = 1; i <= 30; i++) {
+        k->prevVerticalSpeed = 1e6f;
+        Frames(k, 1);
+        ASSERT_NEAR(k->bounce, std::pow(1.0f - 3.0f * kKartDt, float(i)), 1e-4f) << i;
+    }
+    EXPECT_LT(k->bounce, 0.25f);
+    EXPECT_GE(k->bounce, 0.0f);
+}
+
+// Running into a hay bale above horizontal speed 100 sends it 13 and plays 412 once at it; at 100
+// it is left whole. Another prop in the way is never messaged.
+TEST_F(KartTest, RammingABaleBreaksItOnlyAboveSpeed100) {
+    struct Case {
+        float speed;
+        const char* type;
+        bool broken;
+    } cases[] = {{100.0f, "HAY_BAIL_SHATTER", false},
+                 {600.0f, "hay_bail_shatter", true},
+                 {600.0f, "Crate", false}};
+    Flat();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.speed << " " << c.type);
+        RuskoGokart* k = Kart("pos = 0, 0, 0\n");
+        wheeltest::KeepingBale* bale = Bale(OrnVector3(0.0f, 150.0f, -220.0f), 60.0f, c.type);
+        ProgressFakes::sounds().clear();
+        bool hit = false;
+        for (int i = 0; i < 60; i++) {
+            k->movement.vel = OrnVector3(0.0f, 0.0f, -c.speed);
+            Frames(k, 1);
+            hit |= k->movement.wallProp == bale;
+        }
+        EXPECT_TRUE(hit) << "the kart reached the prop";
+        int shattered = 0;
+        for (int id : bale->heard)
+            shattered += id == 13;
+        EXPECT_EQ(shattered > 0, c.broken);
+        EXPECT_EQ(Sounds(412), shattered);
+        bale->heard.clear();
+        bales.back()->info.enabled = false;
+    }
+}
+
+// Reset leaves the kart hidden, idle, inactive and seated; 81 shows it; 82 changes nothing; 84, 86
+// and 88 each stop it, put it back at its start and hide it again.
+TEST_F(KartTest, TheRaceShowsAndHidesIt) {
+    RuskoGokart* k = Ready();
+    EXPECT_FALSE(Shown(k));
+    EXPECT_FALSE(k->active);
+    EXPECT_EQ(k->fsm.GetState(), kKartIdle);
+    EXPECT_FALSE(k->firstUpdate) << "settled within Reset";
+    for (int i = 0; i < kThreeWheels; i++)
+        EXPECT_NEAR(k->wheelHeight[i], 0.0f, 1.0f) << i;
+    Bare(k, kMsgMiniGameStarted);
+    EXPECT_TRUE(Shown(k));
+    for (int id : {kMsgMiniGameEnd, kMsgMiniGameWon, kMsgMiniGameLost}) {
+        SCOPED_TRACE(id);
+        Bare(k, kMsgMiniGameStarted);
+        Bare(k, kMsgMountStart);
+        Press(5, true);
+        Frames(k, 30);
+        Press(5, false);
+        EXPECT_GT(std::fabs(k->movement.pos.z), 50.0f);
+        Bare(k, kMsgMiniGameQuiet);
+        EXPECT_EQ(k->fsm.GetState(), kKartDriving) << "82 changes nothing";
+        EXPECT_TRUE(k->active);
+        EXPECT_TRUE(Shown(k));
+        Bare(k, id);
+        EXPECT_EQ(k->fsm.GetState(), kKartIdle);
+        EXPECT_FALSE(k->active);
+        EXPECT_FALSE(Shown(k));
+        EXPECT_NEAR(k->movement.pos.z, 0.0f, 1.0f) << "back at its start";
+        EXPECT_EQ(k->thrust, 0);
+    }
+}
+
+} // namespace
