@@ -96,9 +96,12 @@ void RickshawCrashed::SpawnFire() {
             p->sinAngle = std::sin(p->angle);
             p->cosAngle = std::cos(p->angle);
             if (OrnParticleSystem::Data* data = OrnParticleSystem::DataOf(p)) {
-                data->velocity = OrnVector3(OrnRand_Float(&viewSeed, -20.0f, 20.0f),
-                                            OrnRand_Float(&viewSeed, 20.0f, 100.0f),
-                                            OrnRand_Float(&viewSeed, -20.0f, 20.0f));
+                // One draw a statement (several in one call's arguments come in the
+                // compiler's order): the last component first, as the stored runs were made.
+                const float vz = OrnRand_Float(&viewSeed, -20.0f, 20.0f);
+                const float vy = OrnRand_Float(&viewSeed, 20.0f, 100.0f);
+                const float vx = OrnRand_Float(&viewSeed, -20.0f, 20.0f);
+                data->velocity = OrnVector3(vx, vy, vz);
                 data->spin = OrnRand_Float(&viewSeed, -kPi / 5.0f, kPi / 5.0f);
                 if (d != 0) data->sizeScale = kFarSize;
             }
