@@ -1,0 +1,240 @@
+// The submarine's minigames in the demo disc's level "w5b", taken from the level as it loads.
+//
+// One frame of the ice crystal gallery at its busiest: all 40 crystals falling and all 10 shots
+// expanding, every crystal tested against every shot's ring and flash (the shots burst far from
+// the crystals, so that none is hit and the board stays full), the crystals' bubbles, the
+// plants' fades, the reticle and the bubble system. Each frame holds the board where it is: the
+// crystals' progress and the shots' ages are put back after the update.
+//
+// One frame of the giant octopus with four dead arms, each held by its own script, the head
+// turning towards the hero, the squirt emitting its ink and the ink's clouds updated.
+//
+// Before the timing each checks its board, and 300 frames run twice from a restart must hash
+// alike. Target: well under 0.5 ms of CPU a frame in Release each.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+
+#include "bench/backend.h"
+#include "bench/demolevel.h"
+#include "engine/core/globals.h"
+#include "engine/core/math/random.h"
+#include "engine/input/nyxinput.h"
+#include "engine/scene/creationtable.h"
+#include "game/effects/bubbles.h"
+#include "game/effects/squidink.h"
+#include "game/framework/gamecodes.h"
+#include "game/minigames/giantsquid.h"
+#include "game/minigames/icecrystal.h"
+
+namespace {
+
+enum { kHashFrames = 300 };
+
+OrnHeap gLevelHeap;
+View gLevelView;
+MiniGame5BIceCrystal* gGallery = nullptr;
+MGOctopus* gOctopus = nullptr;
+
+bool StartLevel() {
+    static int started = 0;
+    if (started) return started > 0;
+    started = -1;
+    if (!Bench_LoadDemoLevel("minigame bench", kLevelW5b, &gLevelHeap, &gLevelView)) return false;
+    OrnSceneManager* scene = gb.sceneManager;
+    gGallery =
+        OrnPropCreation_AsBuilt<MiniGame5BIceCrystal>(scene->FindProp("MiniGame5BIceCrystal"));
+    gOctopus = OrnPropCreation_AsBuilt<MGOctopus>(scene->FindProp("OctopusBody"));
+    if (!gGallery || !gOctopus || !gGallery->crystals || !gb.squidInkParticleSystem) {
+        fprintf(stderr, "minigame bench: the level has no gallery, octopus or ink\n");
+        return false;
+    }
+    started = 1;
+    return true;
+}
+
+struct FrameSetting {
+    BenchNullBackend discard;
+    BenchBackend installed{&discard};
+    NyxInput pad{}, none{};
+    FrameSetting() {
+        gUpdateTimeDelta = 1.0f / 60.0f;
+        gb.input = &pad;
+        gb.nullInput = &none;
+    }
+    ~FrameSetting() { gb.input = gb.nullInput = nullptr; }
+};
+
+u64 Mix(u64 h, const void* p, size_t n) {
+    const unsigned char* b = static_cast<const unsigned char*>(p);
+    for (size_t i = 0; i < n; i++)
+        h = (h ^ b[i]) * 1099511628211ull;
+    return h;
+}
+
+// Two runs of 300 frames from a restart end in the same state (the benchmark is skipped
+// otherwise).
+bool RunsAgree(benchmark::State& state, void (*restart)(), void (*frame)(), u64 (*hash)()) {
+    u64 hashes[2];
+    for (u64& h : hashes) {
+        restart();
+        for (int f = 0; f < kHashFrames; f++)
+            frame();
+        h = hash();
+    }
+    if (hashes[0] == hashes[1]) return true;
+    state.SkipWithError("two runs of 300 frames differ");
+    return false;
+}
+
+// ---- the ice crystals ----
+
+// Every crystal falling from its own place towards a flower, every shot bursting above the
+// plane's top, out of the crystals' reach.
+void GalleryRestart() {
+    OrnRand_SetSeed(4242);
+    viewSeed = 99;
+    if (gb.bubbleParticleSystem) gb.bubbleParticleSystem->DestroyAllParticles();
+    MiniGame5BIceCrystal* g = gGallery;
+    g->StateGameReadyInit();
+    g->crystalsToSpawn = 0;
+    g->wave = 1;
+    for (int i = 0; i < kIceCrystalCount; i++)
+        g->SpawnCrystal(nullptr);
+    for (int i = 0; i < kIceCrystalCount; i++) {
+        g->crystals[i].splitPoint = 0.0f;
+        g->crystals[i].t = 0.1f;
+    }
+    for (int i = 0; i < kIceCrystalShots; i++) {
+        MiniGame5BIceCrystal::Shockwave& s = g->shots[i];
+        const OrnVector3 at = g->ConvertUVToPos(-0.9f + 0.2f * float(i), -4.0f, 0.0f);
+        s.state = MiniGame5BIceCrystal::kShotExpanding;
+        s.position = s.origin = OrnVector4(at.x, at.y, at.z, 1.0f);
+        s.t = 2.0f;
+        s.rate = 1.0f;
+        s.age = 1.0f;
+    }
+}
+
+void GalleryFrame() {
+    MiniGame5BIceCrystal* g = gGallery;
+    g->UpdateTarget();
+    g->UpdateFiring();
+    g->UpdatePlants();
+    g->UpdateCrystals();
+    // The falling crystals' bubbles rise and go, as the level's update runs them.
+    if (gb.bubbleParticleSystem) gb.bubbleParticleSystem->Update();
+    for (int i = 0; i < kIceCrystalCount; i++)
+        g->crystals[i].t = 0.1f;
+    for (int i = 0; i < kIceCrystalShots; i++)
+        g->shots[i].age = 1.0f;
+}
+
+u64 GalleryHash() {
+    u64 h = 1469598103934665603ull;
+    for (int i = 0; i < kIceCrystalCount; i++) {
+        const MiniGame5BIceCrystal::Crystal& c = gGallery->crystals[i];
+        h = Mix(h, &c.state, sizeof(c.state));
+        h = Mix(h, &c.start, sizeof(float) * 3);
+        h = Mix(h, &c.end, sizeof(float) * 3);
+    }
+    for (int i = 0; i < kIceCrystalShots; i++)
+        h = Mix(h, &gGallery->shots[i].ringRadius, sizeof(float));
+    return h;
+}
+
+void BM_IceCrystalFrame(benchmark::State& state) {
+    if (!StartLevel()) {
+        state.SkipWithError("no level w5b or no minigame types");
+        return;
+    }
+    FrameSetting setting;
+    if (!RunsAgree(state, GalleryRestart, GalleryFrame, GalleryHash)) return;
+    GalleryRestart();
+    GalleryFrame();
+    int falling = 0, expanding = 0;
+    for (int i = 0; i < kIceCrystalCount; i++)
+        falling += gGallery->crystals[i].state == MiniGame5BIceCrystal::kCrystalFalling;
+    for (int i = 0; i < kIceCrystalShots; i++)
+        expanding += gGallery->shots[i].state == MiniGame5BIceCrystal::kShotExpanding;
+    if (falling != kIceCrystalCount || expanding != kIceCrystalShots ||
+        gGallery->shots[0].ringRadius <= 0.0f) {
+        fprintf(stderr, "minigame bench: %d crystals falling, %d shots expanding\n", falling,
+                expanding);
+        state.SkipWithError("the board is not full");
+        return;
+    }
+    for (auto _ : state)
+        GalleryFrame();
+    state.counters["crystals"] = falling;
+    state.counters["shots"] = expanding;
+}
+BENCHMARK(BM_IceCrystalFrame);
+
+// ---- the octopus ----
+
+// Four dead arms, their death clips held by their own scripts, the octopus squirting.
+void OctopusRestart() {
+    OrnRand_SetSeed(4242);
+    viewSeed = 99;
+    MGOctopus* o = gOctopus;
+    o->Restart();
+    o->active = true;
+    // The ink's clock runs over all squirts of a level; a run starts it afresh.
+    o->inkTime = o->inkNextTime = 0.0f;
+    o->headYaw = 0.0f;
+    gb.squidInkParticleSystem->DestroyAllParticles();
+    // The particle pool is the level's: the gallery's bubbles leave it.
+    if (gb.bubbleParticleSystem) gb.bubbleParticleSystem->DestroyAllParticles();
+    for (int k = 0; k < kOctopusArms; k++) {
+        o->armHealth[k] = 0;
+        if (o->Type() && o->Type()->armDeaths[k])
+            o->armAnimScripts[k].SetAnim(o->Type()->armDeaths[k], 0.5f, 0.1f, 0);
+    }
+    o->fsm.SetState(o, kOctopusSquirt, true);
+}
+
+void OctopusFrame() {
+    MGOctopus* o = gOctopus;
+    if (o->fsm.GetState() != kOctopusSquirt) o->fsm.SetState(o, kOctopusSquirt, true);
+    o->Update();
+    gb.squidInkParticleSystem->Update();
+}
+
+u64 OctopusHash() {
+    u64 h = 1469598103934665603ull;
+    h = Mix(h, &gOctopus->headYaw, sizeof(float));
+    h = Mix(h, &gOctopus->inkNextTime, sizeof(float));
+    const int ink = gb.squidInkParticleSystem->particleCount;
+    h = Mix(h, &ink, sizeof(ink));
+    if (gOctopus->matrix) h = Mix(h, gOctopus->matrix->m, sizeof(gOctopus->matrix->m));
+    return h;
+}
+
+void BM_OctopusFrame(benchmark::State& state) {
+    if (!StartLevel()) {
+        state.SkipWithError("no level w5b or no minigame types");
+        return;
+    }
+    FrameSetting setting;
+    if (!RunsAgree(state, OctopusRestart, OctopusFrame, OctopusHash)) return;
+    OctopusRestart();
+    for (int f = 0; f < 60; f++)
+        OctopusFrame();
+    const int ink = gb.squidInkParticleSystem->particleCount;
+    int heldArms = 0;
+    for (int k = 0; k < kOctopusArms; k++)
+        heldArms += gOctopus->armAnimScripts[k].current.anim != nullptr;
+    if (ink == 0 || heldArms != kOctopusArms || gOctopus->headNode < 0) {
+        fprintf(stderr, "minigame bench: %d ink clouds, %d arms held, head node %d\n", ink,
+                heldArms, gOctopus->headNode);
+        state.SkipWithError("the octopus squirts no ink, holds no arms or has no head");
+        return;
+    }
+    for (auto _ : state)
+        OctopusFrame();
+    state.counters["ink"] = ink;
+}
+BENCHMARK(BM_OctopusFrame);
+
+} // namespace
