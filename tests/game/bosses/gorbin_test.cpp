@@ -239,3 +239,38 @@ TEST_F(Gorbin_, WithoutMirelTheWaterStandsAtLevelZero) {
 }
 
 } // namespace
+
+namespace {
+
+// Riding: the owner of his ground contact gets 117 with him as the rider, the platform he
+// leaves 118; 116 carries him.
+TEST_F(Gorbin_, RidesWhatHeStandsOn) {
+    MakeGorbin();
+    arenatest::Listener deck, other;
+    OrnCollisionInfo deckInfo{0, true, &deck, nullptr};
+    OrnCollisionInfo otherInfo{0, true, &other, nullptr};
+    gorbin->movement.groundResult.info = &deckInfo;
+    gorbin->movement.ground = &gorbin->movement.groundResult;
+    gorbin->PlatformAttach();
+    EXPECT_EQ(gorbin->platform, &deck);
+    EXPECT_EQ(deck.Count(kMsgPlatformAttach), 1);
+    EXPECT_EQ(gorbin->platformData, nullptr); // not a piston platform
+    gorbin->movement.groundResult.info = &otherInfo;
+    gorbin->PlatformAttach();
+    EXPECT_EQ(deck.Count(kMsgPlatformDetach), 1);
+    EXPECT_EQ(other.Count(kMsgPlatformAttach), 1);
+    gorbin->PlatformDetach();
+    EXPECT_EQ(other.Count(kMsgPlatformDetach), 1);
+    EXPECT_EQ(gorbin->platform, nullptr);
+    OrnVector4 to(10, 20, 30, 1);
+    Message_PlatformMove move;
+    move.id = kMsgPlatformMove;
+    move.newPosition = &to;
+    gorbin->Message(&move);
+    EXPECT_EQ(gorbin->GetPosition().x, 10.0f);
+    EXPECT_EQ(gorbin->GetPosition().y, 20.0f);
+    EXPECT_EQ(gorbin->GetPosition().z, 30.0f);
+    gorbin->movement.ground = nullptr;
+}
+
+} // namespace

@@ -546,3 +546,68 @@ TEST_F(Mirel_, SleepingSheDrawsNothingUntilWoken) {
 }
 
 } // namespace
+
+namespace {
+
+// The smash: event "hit" cracks the ruv a stage (155), "smash" breaks it (13); "swim" drops
+// her 700; entering it clears a rise's delay.
+TEST_F(Mirel_, SmashCracksAndBreaksTheRuvAndDropsHer) {
+    MakeMirel();
+    SteamRuv& ruv = Ruv(OrnVector3(200, -990, 0));
+    mirel->scaldingRuv = &ruv;
+    mirel->riseDelay = 4.0f;
+    mirel->SetState(kMirelSmashSteamRuv, true);
+    EXPECT_EQ(mirel->riseDelay, 0.0f);
+    const int stage = ruv.stage;
+    ASSERT_TRUE(bosstest::BossTest::FireEvent(mirel->animScript, "hit"));
+    mirel->SmashSteamRuvUpdate();
+    EXPECT_EQ(ruv.stage, stage + 1);
+    EXPECT_EQ(mirel->State(), kMirelSmashSteamRuv);
+    mirel->animScript.eventMask = 0;
+    const float y = mirel->GetPosition().y;
+    ASSERT_TRUE(bosstest::BossTest::FireEvent(mirel->animScript, "swim"));
+    mirel->SmashSteamRuvUpdate();
+    EXPECT_EQ(mirel->GetPosition().y, y - 700.0f);
+}
+
+// Where FacePath sends her, each at her own height: beside the recorded ruv, a random other
+// waypoint while the water is busy, the waypoint nearest a hero within 400, else (no platform
+// anywhere) the waypoint nearest him other than the current one.
+TEST_F(Mirel_, FacePathDestinationsInRuleOrder) {
+    MakeMirel(OrnVector3(0, -990, 0), {"level1\n{\nwaypoint = 0, -990, -1000\nwaypoint = "
+                                       "1000, -990, 0\nwaypoint = 0, -990, 1000\n}\n"});
+    SteamRuv& ruv = Ruv(OrnVector3(0, -990, -600));
+    struct Case {
+        const char* what;
+        bool ruv;
+        float riseDelay;
+        OrnVector3 hero;
+        OrnVector3 to;
+    } cases[] = {
+        {"beside the ruv, on her side", true, 0, {5000, -900, 0}, {0, -990, -400}},
+        {"the hero within 400", false, 0, {100, -900, 300}, {0, -990, 1000}},
+        {"the hero far: the nearest but the first", false, 0, {0, -900, -3000}, {1000, -990, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        mirel->scaldingRuv = c.ruv ? &ruv : nullptr;
+        mirel->riseDelay = c.riseDelay;
+        HeroAt(c.hero);
+        const OrnVector3 to = mirel->ChooseDestination();
+        EXPECT_NEAR(to.x, c.to.x, 0.01f);
+        EXPECT_NEAR(to.y, mirel->GetPosition().y, 0.01f);
+        EXPECT_NEAR(to.z, c.to.z, 0.01f);
+    }
+    // The hero within 400 draws her to the waypoint nearest him, the first one too.
+    HeroAt(OrnVector3(0, -900, -300));
+    mirel->scaldingRuv = nullptr;
+    EXPECT_NEAR(mirel->ChooseDestination().z, -1000.0f, 0.01f);
+    // While the water is about to rise: another waypoint than the first, at random.
+    mirel->riseDelay = 5.0f;
+    for (int i = 0; i < 10; i++) {
+        const OrnVector3 to = mirel->ChooseDestination();
+        EXPECT_FALSE(to.x == 0.0f && to.z == -1000.0f);
+    }
+}
+
+} // namespace
