@@ -10,10 +10,13 @@
 #include <vector>
 
 #include "engine/core/math/random.h"
+#include "engine/render/material.h"
+#include "engine/text/font.h"
 #include "game/framework/heromessages.h"
 #include "game/minigames/rickshawrace.h"
 #include "game/triggers/triggerprop.h"
 #include "game/vehicles/threewheeler.h"
+#include "tests/game/frontend/menurender.h"
 #include "tests/game/minigames/minigamefixture.h"
 #include "tests/game/props/laserfixture.h"
 
@@ -625,6 +628,52 @@ TEST_F(RickshawRaceTest, TheWreckBurnsByItsEmissionClock) {
         cold.Update();
     EXPECT_EQ(cold.emitted, 0);
     cold.Deinit();
+}
+
+// ---- the HUD's picture ----
+
+// The race's HUD on the demo disc's menu font, drawn on the 640 x 512 page as the in-game draw
+// does: the clock, the lap (the second), the split (the hero 1 min 5 s ahead, at full strength)
+// and the wrong-way warning.
+class RickshawHudRender : public MenuRenderTest {
+  protected:
+    void SetUp() override {
+        MenuRenderTest::SetUp();
+        savedFont = gb.frontEndFont;
+        savedMode = gb.gameStateData.GetScreenMode();
+    }
+    void TearDown() override {
+        if (gb.frontEndFont && gb.frontEndFont != savedFont) gb.frontEndFont->Destroy();
+        gb.frontEndFont = savedFont;
+        gb.gameStateData.SetScreenMode(savedMode);
+        MenuRenderTest::TearDown();
+    }
+    Font* savedFont = nullptr;
+    int savedMode = 0;
+};
+
+TEST_F(RickshawHudRender, LapSplitAndWarning) {
+    ASSERT_TRUE(DemoDisc_Mount()) << "the demo disc is not built";
+    if (!RenderTest_OpenGL()) GTEST_SKIP() << "no OpenGL 3.3 context can be created";
+    View& view = StartMenus(GXColor{0, 0, 40, 255});
+    gb.frontEndFont = Font::Create("Font_FrontEnd", 1);
+    ASSERT_NE(gb.frontEndFont, nullptr);
+    gb.gameStateData.SetScreenMode(0);
+    MiniGameHudData2ARickshaw hud{};
+    hud.Init();
+    hud.EnableTimer(kMiniGameRickshaw);
+    hud.time = 42.5f;
+    hud.lap = 1;
+    hud.split = 65.0f;
+    hud.splitShowTime = 2.0f;
+    hud.wrongWay = true;
+    Material::UseNone(-1);
+    GXSetZMode(GX_FALSE, GX_ALWAYS, GX_FALSE);
+    view.SetOrtho(true, 640.0f, 512.0f);
+    hud.DrawHUD(gb.frontEndFont);
+    Material::UseNone(-1);
+    view.SetOrtho(false, 640.0f, 512.0f);
+    RenderTest_Compare(RenderTest_Capture(), "game_minigames_rickshaw_hud");
 }
 
 } // namespace rickshawracetest
