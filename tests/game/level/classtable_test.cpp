@@ -109,6 +109,8 @@
 #include "game/enemies/piratecannon.h"
 #include "game/enemies/pirateparrot.h"
 #include "game/enemies/piratewatercannon.h"
+#include "game/enemies/peckingseagull.h"
+#include "game/enemies/securitybotskier.h"
 #include "game/enemies/staticfigures.h"
 #include "game/minigames/giantsquid.h"
 #include "game/minigames/riverrace.h"
@@ -578,6 +580,8 @@ const PropSize kPropSizeTable[] = {
     {"CLS_PirateWaterCannon", sizeof(PirateWaterCannon)},
     {"CLS_PirateCannon", sizeof(PirateCannon)},
     {"CLS_PirateParrot", sizeof(PirateParrot)},
+    {"CLS_SecurityBotSkier", sizeof(SecurityBotSkier)},
+    {"CLS_PeckingSeagull", sizeof(PeckingSeagull)},
     {"CLS_W6C_Controller", sizeof(W6C_Controller)},
     {"CLS_Vexobot", sizeof(Vexobot)},
     {"CLS_NyxPathSegmentProp", sizeof(NyxPathSegmentProp)},
@@ -740,7 +744,8 @@ using ClassTableObjects = DiscTest;
 // gadget machines' trace records and the fan's state machine at -1, the piston platform's
 // platform base, the water bomb's splash player, the tutorial's and the figure machine's
 // state machines at -1, the pirates' enemy state machines and the parrot's, the cannon's turret
-// state machine, the final boss's enemy state machines):
+// state machine, the skier's and the seagull's state machines at -1, the final boss's enemy
+// state machines):
 // their fresh props must be the same over a garbage block as over a zeroed one.
 const char* const kRowsWithBuiltMembers[] = {"CLS_ScriptProp",
                                              "CLS_DemoCharacter",
@@ -796,6 +801,8 @@ const char* const kRowsWithBuiltMembers[] = {"CLS_ScriptProp",
                                              "CLS_PirateWaterCannon",
                                              "CLS_PirateCannon",
                                              "CLS_PirateParrot",
+                                             "CLS_SecurityBotSkier",
+                                             "CLS_PeckingSeagull",
                                              "CLS_Vexobot"};
 
 bool HasBuiltMembers(const char* key) {
