@@ -488,7 +488,10 @@ void SecurityBotSkier::Update() {
     targetPos = target ? target->GetPosition() : movement.pos;
     toTarget = targetPos - movement.pos;
     skierFsm.Update(this);
-    if (deathTimer >= kDisappearTime) Disable();
+    if (deathTimer >= kDisappearTime && !(groupMask & kGroupDisabled)) {
+        Disable();
+        if (trace) OSReport("skier: t=%.2f id %d off\n", double(gb.levelTime), id);
+    }
     SmashContact();
     UpdateCapsulePos();
     Trails();

@@ -11,6 +11,7 @@
 #include "engine/sound/nyxfader.h"
 #include "game/effects/smoketrail.h"
 #include "game/effects/surfacetrail.h"
+#include "game/framework/heromessages.h"
 #include "game/framework/immediatefsm.h"
 #include "game/vehicles/boat.h"
 
@@ -29,8 +30,8 @@ enum SecurityBotSkierState {
 
 enum {
     kEncounterSecurityBotSkier = 88,
-    kMsgSkierStart = 35, // from the cable car: run the path
-    kMsgSkierBump = 13,  // a bump by the hero, whoever sends it
+    kMsgSkierStart = kMsgRunPath,
+    kMsgSkierBump = 13, // a bump by the hero, whoever sends it
     kSoundSkierEngine = 378,
     kSoundSkierExplode = 137,
 };

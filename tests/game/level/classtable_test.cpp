@@ -81,6 +81,7 @@
 #include "game/demo/demothrower.h"
 #include "game/demo/demorideseat.h"
 #include "game/demo/demosignalpost.h"
+#include "game/demo/demoskierstart.h"
 #include "game/demo/demosmashable.h"
 #include "game/demo/demospawnfigure.h"
 #include "game/demo/demobombthrower.h"
@@ -593,6 +594,7 @@ const PropSize kPropSizeTable[] = {
     {"CLS_Mirror2BObjective", sizeof(Mirror2BObjective)},
     {"CLS_DemoLantern", sizeof(DemoLantern)},
     {"CLS_DemoEnergyBallLauncher", sizeof(DemoEnergyBallLauncher)},
+    {"CLS_DemoSkierStart", sizeof(DemoSkierStart)},
     {"CLS_Vexobot_ProjMgr_01", sizeof(Vexobot_ProjMgr_01)},
     {"CLS_Vexobot_ProjMgr_02", sizeof(Vexobot_ProjMgr_02)},
     {"CLS_MiniGame5BGiantSquid", sizeof(MiniGame5BGiantSquid)},
