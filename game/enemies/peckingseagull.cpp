@@ -13,6 +13,7 @@
 #include "engine/sound/nyxsound.h"
 #include "game/enemies/enemy.h"
 #include "game/framework/character.h"
+#include "game/framework/gamecodes.h"
 #include "game/framework/gameglobals.h"
 #include "game/hero/hero.h"
 #include "game/hero/herocontact.h"
@@ -53,6 +54,9 @@ float PeckingSeagull_PathLength(WaypointInfo* list) {
 
 void PeckingSeagullDescriptor::Init() {
     NyxPropDescriptor::Init();
+    // The hero's contact test (message 2) reaches only props of the contact bit: without it no
+    // peck could ever hit him.
+    classMask = kPropClassEnemy;
     for (OrnAnim*& c : clips)
         c = nullptr;
 }

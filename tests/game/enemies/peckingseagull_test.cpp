@@ -254,6 +254,7 @@ TEST_F(SeagullTest, WalksPecksEveryFourSecondsAndAtOnceInFront) {
     PeckingSeagull* g = Gull(Wall(3, "fPathTime = 10\n"));
     EXPECT_EQ(gullType.flags & 3u, u32(kListGlobal));
     EXPECT_EQ(gullType.flags & u32(kPropNotUpdated), 0u);
+    EXPECT_EQ(gullType.classMask, 2u) << "the hero's contact test must reach it";
     HeroAt(OrnVector3(0, 0, 1700));
     int pecks = 0, last = g->GetState();
     const float x0 = g->GetPos().x;
