@@ -142,13 +142,16 @@ void Frame(int frame) {
     gb.hero->CollideWithEnemies();
 }
 
+// FNV-1a over the bytes, into h.
+void HashBytes(u64* h, const void* p, size_t n) {
+    const unsigned char* b = static_cast<const unsigned char*>(p);
+    for (size_t i = 0; i < n; i++)
+        *h = (*h ^ b[i]) * 1099511628211ull;
+}
+
 u64 Hash() {
     u64 h = 1469598103934665603ull;
-    auto mix = [&](const void* p, size_t n) {
-        const unsigned char* b = static_cast<const unsigned char*>(p);
-        for (size_t i = 0; i < n; i++)
-            h = (h ^ b[i]) * 1099511628211ull;
-    };
+    auto mix = [&](const void* p, size_t n) { HashBytes(&h, p, n); };
     for (Enemy* e : gEnemies) {
         const int s = e->GetState();
         mix(&s, sizeof(s));
@@ -509,11 +512,7 @@ void SeagullFrame() {
 
 u64 SkierHash() {
     u64 h = 1469598103934665603ull;
-    auto mix = [&](const void* p, size_t n) {
-        const unsigned char* b = static_cast<const unsigned char*>(p);
-        for (size_t i = 0; i < n; i++)
-            h = (h ^ b[i]) * 1099511628211ull;
-    };
+    auto mix = [&](const void* p, size_t n) { HashBytes(&h, p, n); };
     for (SecurityBotSkier* s : gSkiers) {
         const int st = s->GetState();
         mix(&st, sizeof(st));
