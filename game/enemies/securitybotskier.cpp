@@ -453,7 +453,6 @@ void SecurityBotSkier::DeathInit() {
         const int count = gb.gameStateData.GetEnemyKillCount(botId);
         kills = count < 255 ? count + 1 : 255;
         gb.gameStateData.SetEnemyKillCount(botId, u8(kills));
-        gb.gameStateData.SetEnemyKilled(botId, true);
     }
     flash = kPi;
     if (trace && won)

@@ -296,9 +296,8 @@ TEST_F(SkierTest, MessagesClaimWakeAndSleep) {
     EXPECT_EQ(piece->activates, activates + 1) << "already active: no restart";
 }
 
-// Dying: the rewards get 52, the piece is collected for the hero, the count rises by one and
-// is saved as killed, the explosion sounds at 3.1 s and the skier switches off at 4 s; nothing
-// brings it back.
+// Dying: the rewards get 52, the piece is collected for the hero, the count rises by one, the
+// explosion sounds at 3.1 s and the skier switches off at 4 s; nothing brings it back.
 TEST_F(SkierTest, DeathCollectsCountsExplodesAndVanishes) {
     MakeRewards();
     SecurityBotSkier* s =
