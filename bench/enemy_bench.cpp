@@ -16,6 +16,12 @@
 // well under 0.5 ms of CPU in Release); the fourth the frame of the 256 shots with the pirates
 // and parrots switched on and off, the fifty enemies off in both: the pirates and parrots answer
 // masks 2, 4 and 6, so the difference is their own share of the shots' tests.
+//
+// The skiers and the seagulls: fifty security bot skiers made at run time in the south-west
+// arena, each woken on a path over a ridge with its trails, flames' points and the arena's
+// rewards riding on it, and fifty seagulls walking lines round the hero's start; each set has its
+// 300-frame hash check and its frame timed (target: well under 1 ms of CPU in Release). Both
+// answer masks 2 and 6: the last benchmark times the shots' frame with them on and off.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -32,12 +38,16 @@
 #include "engine/render/view.h"
 #include "engine/scene/propdescriptor.h"
 #include "engine/scene/scenemanager.h"
+#include "engine/core/ini.h"
 #include "game/enemies/enemy.h"
+#include "game/enemies/peckingseagull.h"
 #include "game/enemies/pirate.h"
 #include "game/enemies/pirateparrot.h"
 #include "game/enemies/piratewatercannon.h"
+#include "game/enemies/securitybotskier.h"
 #include "game/framework/gamecodes.h"
 #include "game/framework/gameglobals.h"
+#include "game/hero/collectable.h"
 #include "game/hero/dorvin.h"
 
 namespace {
@@ -132,13 +142,16 @@ void Frame(int frame) {
     gb.hero->CollideWithEnemies();
 }
 
+// FNV-1a over the bytes, into h.
+void HashBytes(u64* h, const void* p, size_t n) {
+    const unsigned char* b = static_cast<const unsigned char*>(p);
+    for (size_t i = 0; i < n; i++)
+        *h = (*h ^ b[i]) * 1099511628211ull;
+}
+
 u64 Hash() {
     u64 h = 1469598103934665603ull;
-    auto mix = [&](const void* p, size_t n) {
-        const unsigned char* b = static_cast<const unsigned char*>(p);
-        for (size_t i = 0; i < n; i++)
-            h = (h ^ b[i]) * 1099511628211ull;
-    };
+    auto mix = [&](const void* p, size_t n) { HashBytes(&h, p, n); };
     for (Enemy* e : gEnemies) {
         const int s = e->GetState();
         mix(&s, sizeof(s));
@@ -380,5 +393,210 @@ void BM_PirateProjectileFrame(benchmark::State& state) {
         e->Enable();
 }
 BENCHMARK(BM_PirateProjectileFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+
+// ---- the skiers and the seagulls ----
+
+enum { kSkiers = 50, kSeagulls = 50, kSkierPiece = 990 };
+std::vector<SecurityBotSkier*> gSkiers;
+std::vector<PeckingSeagull*> gSeagulls;
+
+// A waypoint block of the points, as a level line gives it.
+void LoadWaypoints(WaypointInfo* list, const OrnVector3& origin, const OrnVector3* points, int n) {
+    char text[512];
+    int at = snprintf(text, sizeof text, "waypoints\n{\n");
+    for (int i = 0; i < n; i++)
+        at += snprintf(text + at, sizeof text - size_t(at), "waypoint = %g, %g, %g\n",
+                       double(points[i].x), double(points[i].y), double(points[i].z));
+    snprintf(text + at, sizeof text - size_t(at), "}\n");
+    OrnIni ini{};
+    ini.ParseData(text, int(strlen(text)), 0);
+    list->LoadLine(ini.GetFirstLine(), origin);
+    ini.Deinit();
+}
+
+// The skiers made once in the south-west arena, each on a north-south path over the ridge at
+// z 2400 with the arena's piece as its target; the seagulls in a ring round the hero's start,
+// each on a line of three points 400 long.
+bool StartSkiers() {
+    static int started = 0;
+    if (started) return started > 0;
+    started = -1;
+    if (!StartLevel()) return false;
+    for (int i = 0; i < kSkiers; i++) {
+        SecurityBotSkier* s = OrnPropCreation_AsBuilt<SecurityBotSkier>(
+            gb.sceneManager->CreateProp("SecurityBotSkier"));
+        if (!s) {
+            fprintf(stderr, "enemy bench: no security bot skier type\n");
+            return false;
+        }
+        const float x = -4400.0f + 55.0f * float(i);
+        s->movement.startPos = OrnVector3(x, 0.0f, 1700.0f);
+        s->idealPath.Init(3, false);
+        s->idealPath.AddNode(OrnVector3(x, 0.0f, 1700.0f));
+        s->idealPath.AddNode(OrnVector3(x, 40.0f, 2400.0f));
+        s->idealPath.AddNode(OrnVector3(x, 0.0f, 4300.0f));
+        s->Resolve();
+        // The level's resolver is gone after its load: the arena's piece is found by its type,
+        // and one candy and one health bonus, made as a skier with a target makes them, ride
+        // on all fifty.
+        if (gSkiers.empty()) {
+            s->rewards.targetId = kSkierPiece;
+            s->rewards.LoadDone(s);
+            s->rewards.part = Collectable_AsBuilt(gb.sceneManager->FindProp("InventionPiece_1"));
+        } else {
+            s->rewards = gSkiers.front()->rewards;
+        }
+        s->piece = s->rewards.part;
+        s->candy = s->rewards.candy;
+        s->healthBonus = s->rewards.healthBonus;
+        gSkiers.push_back(s);
+    }
+    const OrnVector3 start = gb.hero->GetPosition();
+    for (int i = 0; i < kSeagulls; i++) {
+        PeckingSeagull* g =
+            OrnPropCreation_AsBuilt<PeckingSeagull>(gb.sceneManager->CreateProp("PeckingSeagull"));
+        if (!g || !g->matrix) {
+            fprintf(stderr, "enemy bench: no pecking seagull type\n");
+            return false;
+        }
+        const float a = 0.5f * float(i);
+        const float r = 200.0f + 20.0f * float(i);
+        const OrnVector3 c = start + OrnVector3(r * std::sin(a), 0.0f, -r * std::cos(a));
+        const OrnVector3 line[3] = {c - OrnVector3(200.0f, 0.0f, 0.0f), c,
+                                    c + OrnVector3(200.0f, 0.0f, 0.0f)};
+        LoadWaypoints(&g->waypoints, c, line, 3);
+        g->speed = 2.0f * 400.0f / g->pathTime;
+        gSeagulls.push_back(g);
+    }
+    started = 1;
+    return true;
+}
+
+void RestartSkiers() {
+    OrnRand_SetSeed(4242);
+    viewSeed = 99;
+    gb.levelTime = 0.0f;
+    gb.hero->movement.Reset();
+    for (Enemy* e : gEnemies)
+        e->Disable();
+    OrnMessage off{kMsgDeactivate}, on{kMsgActivate}, run{kMsgSkierStart};
+    for (SecurityBotSkier* s : gSkiers) {
+        s->Message(&off);
+        s->Message(&on);
+        s->Message(&run);
+    }
+    for (PeckingSeagull* g : gSeagulls) {
+        g->waypoints.SetCurr(1);
+        g->walkingForward = true;
+        g->walkDirection = OrnVector3(0.0f, 0.0f, 0.0f);
+        g->attackTimer = g->attackTime;
+        g->matrix->SetTranslation(*g->waypoints.GetCurr());
+        g->fsm.SetState(g, kSeagullMove, true);
+    }
+}
+
+void SkierFrame() {
+    gb.levelTime += gUpdateTimeDelta;
+    for (SecurityBotSkier* s : gSkiers)
+        s->Update();
+}
+
+void SeagullFrame() {
+    gb.levelTime += gUpdateTimeDelta;
+    for (PeckingSeagull* g : gSeagulls)
+        g->Update();
+    gb.hero->invulnerableTime = 0.0f;
+    gb.gameStateData.SetDorvinCurrentHealth(3);
+    gb.hero->CollideWithEnemies();
+}
+
+u64 SkierHash() {
+    u64 h = 1469598103934665603ull;
+    auto mix = [&](const void* p, size_t n) { HashBytes(&h, p, n); };
+    for (SecurityBotSkier* s : gSkiers) {
+        const int st = s->GetState();
+        mix(&st, sizeof(st));
+        mix(&s->t, sizeof(s->t));
+        mix(&s->movement.pos, sizeof(float) * 3);
+    }
+    for (PeckingSeagull* g : gSeagulls) {
+        const int st = g->GetState();
+        const OrnVector3 at = g->GetPos();
+        mix(&st, sizeof(st));
+        mix(&at, sizeof(float) * 3);
+    }
+    return h;
+}
+
+// 0 the skiers, 1 the seagulls; each run from a restart after the hash check of both.
+void BM_SkierSeagullFrame(benchmark::State& state) {
+    if (!StartSkiers()) {
+        state.SkipWithError("no skiers or seagulls in level w3a");
+        return;
+    }
+    gUpdateTimeDelta = 1.0f / 60.0f;
+    NyxInput pad{}, none{};
+    gb.input = &pad;
+    gb.nullInput = &none;
+    u64 hashes[2];
+    for (u64& h : hashes) {
+        RestartSkiers();
+        for (int f = 0; f < kHashFrames; f++) {
+            SkierFrame();
+            SeagullFrame();
+        }
+        h = SkierHash();
+    }
+    if (hashes[0] != hashes[1]) {
+        state.SkipWithError("two runs of the skiers and seagulls from a restart differ");
+        return;
+    }
+    int moving = 0;
+    for (SecurityBotSkier* s : gSkiers)
+        moving += s->t > 0.0f;
+    RestartSkiers();
+    const bool skiers = state.range(0) == 0;
+    for (auto _ : state) {
+        if (skiers)
+            SkierFrame();
+        else
+            SeagullFrame();
+    }
+    int riding = 0;
+    for (SecurityBotSkier* s : gSkiers)
+        riding += s->piece && s->candy && s->healthBonus;
+    state.counters["moved"] = moving;
+    state.counters["rewards"] = riding;
+    gb.input = gb.nullInput = nullptr;
+    for (Enemy* e : gEnemies)
+        e->Enable();
+}
+BENCHMARK(BM_SkierSeagullFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// The shots' frame with the skiers and seagulls on (1) or off (0), the fifty enemies off.
+void BM_SkierSeagullProjectileFrame(benchmark::State& state) {
+    if (!StartSkiers()) {
+        state.SkipWithError("no skiers or seagulls in level w3a");
+        return;
+    }
+    const bool on = state.range(0) != 0;
+    BenchNullBackend backend;
+    BenchBackend installed(&backend);
+    gUpdateTimeDelta = 1.0f / 60.0f;
+    RestartSkiers();
+    for (SecurityBotSkier* s : gSkiers)
+        if (!on) s->Disable();
+    for (PeckingSeagull* g : gSeagulls)
+        if (!on) g->Disable();
+    static ProjectilePools pools(gb.hero->GetPosition() + OrnVector3(0.0f, 60.0f, -150.0f));
+    for (auto _ : state)
+        pools.Frame();
+    state.counters["live"] = pools.Live();
+    for (PeckingSeagull* g : gSeagulls)
+        g->Enable();
+    for (Enemy* e : gEnemies)
+        e->Enable();
+}
+BENCHMARK(BM_SkierSeagullProjectileFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
 } // namespace

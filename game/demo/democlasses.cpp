@@ -20,6 +20,7 @@
 #include "game/demo/demolantern.h"
 #include "game/demo/demophysics.h"
 #include "game/demo/demosignalpost.h"
+#include "game/demo/demoskierstart.h"
 #include "game/demo/demosmashable.h"
 #include "game/demo/demospawner.h"
 #include "game/demo/demospawnfigure.h"
@@ -111,6 +112,10 @@ const OrnPropCreationTable gDemoClassRows[] = {
     // fires.
     {"CLS_DemoEnergyBallLauncher", OrnPropCreation_NewDescriptor<OrnPropDescriptor>,
      OrnPropCreation_NewProp<DemoEnergyBallLauncher>},
+    // Demo only: w3a's south-west arena: the cable car and board that wake and bump the
+    // security bot skiers.
+    {"CLS_DemoSkierStart", OrnPropCreation_NewDescriptor<NyxPropDescriptor>,
+     OrnPropCreation_NewProp<DemoSkierStart>},
     {nullptr, nullptr, nullptr},
 };
 

@@ -30,6 +30,7 @@
 #include "game/physics/refspheres.h"
 #include "game/physics/waypoints.h"
 
+class Model;
 struct OrnAnim;
 class OrnAnimScript;
 struct Message_ProjectileCollision;
@@ -104,6 +105,9 @@ struct EnemyAnimEntry {
 
 // Fills each entry from the script: null for a name the script lacks, and for every entry
 // without a script.
+// One glow of a dying body from the level's light particles: it rises from a random node of the
+// model's skeleton, its brightness f (0 to 1); none without nodes or a free particle.
+void Enemy_DeathGlow(Model* model, float f);
 void Enemy_LoadAnims(OrnAnimScript* script, const EnemyAnimEntry* entries, int count);
 template <int N> void Enemy_LoadAnims(OrnAnimScript* script, const EnemyAnimEntry (&entries)[N]) {
     Enemy_LoadAnims(script, entries, N);

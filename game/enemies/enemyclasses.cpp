@@ -3,8 +3,10 @@
 #include "engine/scene/creationregistry.h"
 #include "game/enemies/pirate.h"
 #include "game/enemies/piratecannon.h"
+#include "game/enemies/peckingseagull.h"
 #include "game/enemies/pirateparrot.h"
 #include "game/enemies/piratewatercannon.h"
+#include "game/enemies/securitybotskier.h"
 #include "game/enemies/staticfigures.h"
 
 namespace {
@@ -22,6 +24,11 @@ const OrnPropCreationTable kRows[] = {
      OrnPropCreation_NewProp<PirateCannon>},
     {"CLS_PirateParrot", OrnPropCreation_NewDescriptor<PirateParrotDescriptor>,
      OrnPropCreation_NewProp<PirateParrot>},
+    // Outside the enemy base: the robot skier on its path and the seagull on its wall.
+    {"CLS_SecurityBotSkier", OrnPropCreation_NewDescriptor<SecurityBotSkierDescriptor>,
+     OrnPropCreation_NewProp<SecurityBotSkier>},
+    {"CLS_PeckingSeagull", OrnPropCreation_NewDescriptor<PeckingSeagullDescriptor>,
+     OrnPropCreation_NewProp<PeckingSeagull>},
     {nullptr, nullptr, nullptr},
 };
 } // namespace

@@ -243,35 +243,38 @@ void Enemy::DeathInit() {
     DoDamage();
 }
 
+void Enemy_DeathGlow(Model* model, float f) {
+    // A model without nodes has none to rise from.
+    Animation* skeleton = model ? model->animation : nullptr;
+    const int nodes = skeleton ? skeleton->GetNmbrOfNodes() : 0;
+    LightParticleSystem* lights = gb.lightParticleSystem;
+    OrnParticle* p = lights && nodes > 0 ? lights->CreateParticle() : nullptr;
+    if (!p) return;
+    const OrnVector3 at = model->GetNodeWorldPosition(OrnRand_Int(0, nodes));
+    p->position = OrnVector4(at.x, at.y, at.z, 1.0f);
+    const float r = OrnRand_Float(0.6f, 1.0f);
+    const float g = OrnRand_Float(0.6f, 1.0f);
+    const float b = OrnRand_Float(0.6f, 1.0f);
+    p->colour = OrnVector4(f * r, f * g, f * b, 1.0f);
+    p->angle = OrnRand_Float(&viewSeed, -kPi, kPi);
+    p->sinAngle = std::sin(p->angle);
+    p->cosAngle = std::cos(p->angle);
+    // The life is drawn to keep the sequence; the light system's own age limit holds.
+    (void)OrnRand_Float(&viewSeed, 2.0f, 2.5f);
+    OrnParticleSystem::Data* data = OrnParticleSystem::DataOf(p);
+    data->velocity.x = OrnRand_Float(-10.0f, 10.0f);
+    data->velocity.y = OrnRand_Float(30.0f, 60.0f);
+    data->velocity.z = OrnRand_Float(-10.0f, 10.0f);
+    data->spin = OrnRand_Float(&viewSeed, -2.0f * kPi, 2.0f * kPi);
+}
+
 void Enemy::DeathUpdate() {
     const EnemyAnims& anims = Descriptor()->anims;
     if (anims.deathLoop && IsAnimDone() && animScript.current.anim == anims.deathEntry)
         animScript.SetAnim(anims.deathLoop, 1.0f, 0.0f, 0);
     float f = 1.0f - 0.25f * deathTimer;
     f = f < 0.0f ? 0.0f : (f > 1.0f ? 1.0f : f);
-    // A glow rises from a random node; a model without nodes has none to rise from.
-    Animation* skeleton = model ? model->animation : nullptr;
-    const int nodes = skeleton ? skeleton->GetNmbrOfNodes() : 0;
-    LightParticleSystem* lights = gb.lightParticleSystem;
-    OrnParticle* p = lights && nodes > 0 ? lights->CreateParticle() : nullptr;
-    if (p) {
-        const OrnVector3 at = model->GetNodeWorldPosition(OrnRand_Int(0, nodes));
-        p->position = OrnVector4(at.x, at.y, at.z, 1.0f);
-        const float r = OrnRand_Float(0.6f, 1.0f);
-        const float g = OrnRand_Float(0.6f, 1.0f);
-        const float b = OrnRand_Float(0.6f, 1.0f);
-        p->colour = OrnVector4(f * r, f * g, f * b, 1.0f);
-        p->angle = OrnRand_Float(&viewSeed, -kPi, kPi);
-        p->sinAngle = std::sin(p->angle);
-        p->cosAngle = std::cos(p->angle);
-        // The life is drawn to keep the sequence; the light system's own age limit holds.
-        (void)OrnRand_Float(&viewSeed, 2.0f, 2.5f);
-        OrnParticleSystem::Data* data = OrnParticleSystem::DataOf(p);
-        data->velocity.x = OrnRand_Float(-10.0f, 10.0f);
-        data->velocity.y = OrnRand_Float(30.0f, 60.0f);
-        data->velocity.z = OrnRand_Float(-10.0f, 10.0f);
-        data->spin = OrnRand_Float(&viewSeed, -2.0f * kPi, 2.0f * kPi);
-    }
+    Enemy_DeathGlow(model, f);
     prevDeathTimer = deathTimer;
     deathTimer += gUpdateTimeDelta;
     if (prevDeathTimer <= kEnemyDeathSoundTime && kEnemyDeathSoundTime <= deathTimer) {

@@ -15,6 +15,7 @@ enum HeroMessageId {
     kMsgAquireTarget = 10,
     kMsgEnterMountable = 11,
     kMsgRuskoControlEnd = 13,
+    kMsgRunPath = 35, // a cable car to the bots it woke: off along your path
     kMsgAreaEffectDamage = 16,
     kMsgZorVanCollision = 25,
     kMsgMountLeave = 50,

@@ -316,6 +316,10 @@ class IdolW6C : public Collectable {
 // The prop as a pickup when one of the pickups' rows made it; null for none or any other class
 // (a type the data lack falls back to a plain prop).
 Collectable* Collectable_AsBuilt(OrnProp* prop);
+// Whether a part handed out as a reward (a weapon part, else an invention piece) is marked
+// collected in the progress data, by the current level's gadget or invention slot and the
+// part's subtype; false without a part or a level.
+bool Collectable_IsPartCollected(const Collectable* part, bool weaponPart);
 
 // The burst colours.
 extern const OrnVector3 COLOUR_BATTERY_01, COLOUR_BATTERY_02, COLOUR_BATTERY_03;

@@ -75,6 +75,17 @@ Collectable* Collectable_AsBuilt(OrnProp* prop) {
     return nullptr;
 }
 
+bool Collectable_IsPartCollected(const Collectable* part, bool weaponPart) {
+    if (!part || !part->descriptor) return false;
+    const int level = gb.gameStateData.GetCurrentLevel();
+    if (level < 0 || level >= kGameLevels) return false;
+    const int item = gLevelCollectables[level][weaponPart ? 0 : 1];
+    if (item < 0) return false; // the level has no such gadget or invention
+    const int number = static_cast<const CollectableDescriptor*>(part->descriptor)->subtype;
+    return weaponPart ? gb.gameStateData.GetWeaponPartCollected(item, number) != 0
+                      : gb.gameStateData.GetInventionPartCollected(item, number) != 0;
+}
+
 Collectable* Collectable::MakeReplacement(const char* type, const OrnVector3& at, float scaleX,
                                           bool copyCollectable) {
     OrnProp* made = gb.sceneManager ? gb.sceneManager->CreateProp(type) : nullptr;

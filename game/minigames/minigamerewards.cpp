@@ -73,13 +73,7 @@ void MiniGameRewards::Resolve(MiniGameProp* minigame) {
 }
 
 bool MiniGameRewards::IsPartCollected() const {
-    if (!part) return false;
-    const int level = gb.gameStateData.GetCurrentLevel();
-    if (level < 0 || level >= kGameLevels) return false;
-    const int item = gLevelCollectables[level][isWeaponPart ? 0 : 1];
-    const int number = static_cast<const CollectableDescriptor*>(part->descriptor)->subtype;
-    return isWeaponPart ? gb.gameStateData.GetWeaponPartCollected(item, number) != 0
-                        : gb.gameStateData.GetInventionPartCollected(item, number) != 0;
+    return Collectable_IsPartCollected(part, isWeaponPart);
 }
 
 void MiniGameRewards::WinEnable() {

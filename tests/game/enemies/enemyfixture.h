@@ -19,6 +19,7 @@
 #include "engine/render/model.h"
 #include "game/enemies/enemy.h"
 #include "game/framework/gameglobals.h"
+#include "game/hero/herocontact.h"
 #include "tests/game/hero/herofixture.h"
 #include "tests/game/linkfakes.h"
 #include "tests/game/props/progressfakes.h"
@@ -196,6 +197,20 @@ struct EnemyTest : herotest::HeroTest {
             enemy->animScript.current.state &= ~(kAnimStateEnded | kAnimStateWrapped);
     }
     std::vector<std::string> Sounds() { return ProgressFakes::Lines("sound"); }
+    // The hero's contact test (radius 300, at his position) sent to a prop: the word it leaves
+    // (non-zero: the prop claimed it).
+    u32 HeroContact(OrnProp* p) {
+        OrnVector3 at = hero.movement.pos;
+        u32 word = 0;
+        Message_CharacterCollision m;
+        m.id = kMsgCharacterCollision;
+        m.point = &at;
+        m.radius = 300.0f;
+        m.sender = &hero;
+        m.result = &word;
+        p->Message(&m);
+        return word;
+    }
 };
 
 } // namespace enemytest

@@ -83,6 +83,7 @@
 #include "game/demo/demothrower.h"
 #include "game/demo/demorideseat.h"
 #include "game/demo/demosignalpost.h"
+#include "game/demo/demoskierstart.h"
 #include "game/demo/demosmashable.h"
 #include "game/demo/demospawnfigure.h"
 #include "game/demo/demobombthrower.h"
@@ -112,6 +113,8 @@
 #include "game/enemies/piratecannon.h"
 #include "game/enemies/pirateparrot.h"
 #include "game/enemies/piratewatercannon.h"
+#include "game/enemies/peckingseagull.h"
+#include "game/enemies/securitybotskier.h"
 #include "game/enemies/staticfigures.h"
 #include "game/minigames/giantsquid.h"
 #include "game/minigames/icecrystal.h"
@@ -588,6 +591,8 @@ const PropSize kPropSizeTable[] = {
     {"CLS_PirateWaterCannon", sizeof(PirateWaterCannon)},
     {"CLS_PirateCannon", sizeof(PirateCannon)},
     {"CLS_PirateParrot", sizeof(PirateParrot)},
+    {"CLS_SecurityBotSkier", sizeof(SecurityBotSkier)},
+    {"CLS_PeckingSeagull", sizeof(PeckingSeagull)},
     {"CLS_W6C_Controller", sizeof(W6C_Controller)},
     {"CLS_Vexobot", sizeof(Vexobot)},
     {"CLS_NyxPathSegmentProp", sizeof(NyxPathSegmentProp)},
@@ -599,6 +604,7 @@ const PropSize kPropSizeTable[] = {
     {"CLS_Mirror2BObjective", sizeof(Mirror2BObjective)},
     {"CLS_DemoLantern", sizeof(DemoLantern)},
     {"CLS_DemoEnergyBallLauncher", sizeof(DemoEnergyBallLauncher)},
+    {"CLS_DemoSkierStart", sizeof(DemoSkierStart)},
     {"CLS_Vexobot_ProjMgr_01", sizeof(Vexobot_ProjMgr_01)},
     {"CLS_Vexobot_ProjMgr_02", sizeof(Vexobot_ProjMgr_02)},
     {"CLS_MiniGame5BGiantSquid", sizeof(MiniGame5BGiantSquid)},
@@ -752,7 +758,8 @@ using ClassTableObjects = DiscTest;
 // gadget machines' trace records and the fan's state machine at -1, the piston platform's
 // platform base, the water bomb's splash player, the tutorial's and the figure machine's
 // state machines at -1, the pirates' enemy state machines and the parrot's, the cannon's turret
-// state machine, the final boss's enemy state machines):
+// state machine, the skier's and the seagull's state machines at -1, the final boss's enemy
+// state machines):
 // their fresh props must be the same over a garbage block as over a zeroed one.
 const char* const kRowsWithBuiltMembers[] = {"CLS_ScriptProp",
                                              "CLS_DemoCharacter",
@@ -812,6 +819,8 @@ const char* const kRowsWithBuiltMembers[] = {"CLS_ScriptProp",
                                              "CLS_PirateWaterCannon",
                                              "CLS_PirateCannon",
                                              "CLS_PirateParrot",
+                                             "CLS_SecurityBotSkier",
+                                             "CLS_PeckingSeagull",
                                              "CLS_Vexobot",
                                              "CLS_Mirel",
                                              "CLS_Gorbin"};
