@@ -100,6 +100,7 @@ struct GameGlobals {
     bool extrasUnlocked;    // the gallery and bonus movies are open
     OrnVector3 startPos;    // start position of the hero and companion at reset ("pos")
     int w6cRound = -1;      // "w6cround": the final level starts in this round; -1: none
+    int bossHits = -1;      // "bosshits": a boss starts as this many hurts leave it; -1: none
     int startLevel;         // level number from the command line; -1 none
     int straightToMainMenu; // the front end opens on the main menu
     int skipFrontEnd;       // start-up goes straight to loading a level

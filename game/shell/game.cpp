@@ -139,7 +139,7 @@ static const char* const kGameSwitches[] = {
     "cheats",      "mainmenu", "frontend", "weapons",   "invincible",
     "alllevels",   "tutorial", "cutscene", "voiceover", "makeall",
     "allweapons",  "dev",      "sound",    "hudtour",   "endofgame",
-    "cameraDebug", nullptr,
+    "cameraDebug", "bosshits", nullptr,
 };
 
 void Game_ReadSwitches() {
@@ -179,6 +179,16 @@ void Game_ReadSwitches() {
             gb.w6cRound = int(r);
         else
             OSReport("Warning: \"w6cround=%s\" is not a round from 0 to 9; ignored\n", round);
+    }
+    gb.bossHits = -1;
+    if (const char* hits = System_GetCommandLineParameter("bosshits", false)) {
+        // A test aid: a boss fight starts as this many of the boss's hurts would leave it.
+        char* end = nullptr;
+        const long n = strtol(hits, &end, 10);
+        if (end != hits && *end == '\0' && n >= 0 && n <= 8)
+            gb.bossHits = int(n);
+        else
+            OSReport("Warning: \"bosshits=%s\" is not a count from 0 to 8; ignored\n", hits);
     }
     if (Switch("mainmenu", false)) gb.straightToMainMenu = 1;
     if (!Switch("frontend", true)) gb.skipFrontEnd = 1;
