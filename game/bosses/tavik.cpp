@@ -7,6 +7,7 @@
 #include "engine/anim/animation.h"
 #include "engine/core/globals.h"
 #include "engine/core/ini.h"
+#include "engine/core/math/random.h"
 #include "engine/render/model.h"
 #include "engine/scene/creationtable.h"
 #include "engine/scene/scenemanager.h"
@@ -160,6 +161,10 @@ bool Tavik::LoadLine(OrnIniLine* line) {
 }
 
 void Tavik::LoadDone() {
+    // His set-up (his own idle and his pooled figures') draws nothing from the game-play and
+    // visual streams, so that the level's other props play and look as they would without him.
+    const u32 seed = nRndSeed;
+    const int view = viewSeed;
     Enemy::LoadDone();
     OrnSceneManager* scene = gb.sceneManager;
     if (scene) {
@@ -183,6 +188,8 @@ void Tavik::LoadDone() {
     fsm.Init(tavikStates, 0, this);
     ResetData();
     blocker.Init(this);
+    nRndSeed = seed;
+    viewSeed = view;
 }
 
 void Tavik::Resolve() {
@@ -195,8 +202,12 @@ void Tavik::Resolve() {
     onBegin.Resolve();
     onDefeat.Resolve();
     WarnShortLists();
+    const u32 seed = nRndSeed;
+    const int view = viewSeed;
     Restart();
     if (gb.bossHits >= 0) StartAfterHits(gb.bossHits);
+    nRndSeed = seed;
+    viewSeed = view;
 }
 
 void Tavik::Reset() {
