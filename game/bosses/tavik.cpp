@@ -210,9 +210,12 @@ void Tavik::Resolve() {
     viewSeed = view;
 }
 
+// The level's reset (after Resolve) starts the test aid's fight again; a restart of the hero's
+// (147) does not.
 void Tavik::Reset() {
     Character::Reset();
     Restart();
+    if (gb.bossHits >= 0) StartAfterHits(gb.bossHits);
 }
 
 void Tavik::Deinit() {

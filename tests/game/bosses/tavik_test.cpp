@@ -453,13 +453,21 @@ TEST_F(TavikStages, TestAidStartsAsHitsWouldLeaveHim) {
         gb.bossHits = c.hits;
         MakeTavik();
         EXPECT_EQ(tav->Stage(), c.stage);
+        // The level's reset after Resolve starts him so again; the hero's restart does not.
+        tav->Reset();
+        EXPECT_EQ(tav->Stage(), c.stage);
+        HeroAt(OrnVector3(0.0f, 0.0f, 3000.0f));
+        Frame();
         EXPECT_EQ(tav->hitPoints, c.hp);
         EXPECT_EQ(tav->groupMask & kGroupDisabled, 0u) << "awake";
-        // At the list's first point (a ground run starts there too).
-        if (c.stage != 4) {
+        // At the list's first point (the ground stages still there after a frame).
+        if (c.stage <= 3) {
             EXPECT_EQ(tav->movement.pos.x, ListPoint(c.list, 0).x);
             EXPECT_EQ(tav->movement.pos.z, ListPoint(c.list, 0).z);
         }
+        OrnMessage restarted{kMsgHeroRestarted};
+        tav->Message(&restarted);
+        EXPECT_EQ(tav->Stage(), 0);
         RetireTavik();
     }
 }
