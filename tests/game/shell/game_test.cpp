@@ -258,6 +258,7 @@ TEST_F(GameOrderTest, StartUpFrameAndShutDownRunInTheirOrder) {
         "switch cheats",
         "switch pos",
         "switch w6cround",
+        "switch bosshits",
         "switch mainmenu",
         "switch frontend",
         "switch weapons",
