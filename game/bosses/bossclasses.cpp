@@ -2,6 +2,7 @@
 
 #include "engine/scene/creationregistry.h"
 #include "game/bosses/mirel.h"
+#include "game/bosses/tavik.h"
 #include "game/bosses/vexobot.h"
 #include "game/bosses/vexobotshots.h"
 #include "game/bosses/w6ccontroller.h"
@@ -13,6 +14,12 @@ const OrnPropCreationTable kRows[] = {
     // The action figures of the world-2 levels and boss.
     {"CLS_ZorVan", OrnPropCreation_NewDescriptor<ZorVanDescriptor>,
      OrnPropCreation_NewProp<ZorVan>},
+    // The world-2 boss and his two effects.
+    {"CLS_Tavik", OrnPropCreation_NewDescriptor<TavikDescriptor>, OrnPropCreation_NewProp<Tavik>},
+    {"CLS_TavikMagneticEffect", OrnPropCreation_NewDescriptor<TavikMagneticEffectDescriptor>,
+     OrnPropCreation_NewProp<TavikMagneticEffect>},
+    {"CLS_TavikAttackEffect", OrnPropCreation_NewDescriptor<TavikAttackEffectDescriptor>,
+     OrnPropCreation_NewProp<TavikAttackEffect>},
     // The flooded arena of world five: piston platforms, valves, pipe bulges, steam ruvs and
     // the boss's water bomb.
     {"CLS_PistonPlatform", OrnPropCreation_NewDescriptor<PistonPlatformDescriptor>,

@@ -34,6 +34,8 @@ void Hero_Hurt(unsigned how);
 // Whether a hit would be ignored now (a cutscene, the switches, the blink after a hit, death).
 bool Hero_IsInvincible();
 bool Hero_IsInDieState();
+// Out of health or lives, or dying.
+bool Hero_IsDead();
 bool Hero_IsGameOver();
 // Whether he shimmies along a ledge or pulls himself up from one.
 bool Hero_IsShimmying();

@@ -80,6 +80,10 @@ bool Hero_IsInDieState() {
     return gb.hero && gb.hero->IsInDieState();
 }
 
+bool Hero_IsDead() {
+    return gb.hero && gb.hero->IsDead();
+}
+
 bool Hero_IsGameOver() {
     return gb.hero && gb.hero->IsGameOver();
 }

@@ -15,7 +15,6 @@ include(${CMAKE_CURRENT_LIST_DIR}/disc_levels.cmake)
 # battle, "DorvinBot", whose absence the round controller and the boss report when the level
 # is resolved. Each entry is a pattern of the whole line it forgives.
 set(allowed
-    "OrnIni: pause: no animation script \"a_Tavik\"$"       # w2c's boss
     "OrnIni: pause: no animation script \"a_VexoBot\"$"     # w6c's boss
     "OrnIni: pause: no animation script \"a_ProfVexotus\"$" # w6c's villain
     "Warning: W6C_Controller: 1 of DorvinBot missing, skipped$"

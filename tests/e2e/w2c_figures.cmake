@@ -16,7 +16,7 @@ foreach(run 1 2)
              --audio-out ${OUT}/figures${run}.wav --screenshot 48:${OUT}/figures${run}_f48.png
              --screenshot 238:${OUT}/figures${run}_f238.png -- level=w2c allweapons trace)
   keep_run(${run})
-  if(NOT run_out MATCHES "level w2c: 40 descriptors, 54 props")
+  if(NOT run_out MATCHES "level w2c: 50 descriptors, 74 props")
     message(FATAL_ERROR "level w2c did not load as it should:\n${run_out}")
   endif()
 endforeach()

@@ -90,6 +90,7 @@
 #include "game/demo/demotarget.h"
 #include "game/enemies/enemy.h"
 #include "game/bosses/mirel.h"
+#include "game/bosses/tavik.h"
 #include "game/bosses/vexobot.h"
 #include "game/bosses/vexobotshots.h"
 #include "game/bosses/w6ccontroller.h"
@@ -574,6 +575,9 @@ const PropSize kPropSizeTable[] = {
     {"CLS_MovieCamera", sizeof(MovieCamera)},
     {"CLS_IdolW6C", sizeof(IdolW6C)},
     {"CLS_ZorVan", sizeof(ZorVan)},
+    {"CLS_Tavik", sizeof(Tavik)},
+    {"CLS_TavikMagneticEffect", sizeof(TavikMagneticEffect)},
+    {"CLS_TavikAttackEffect", sizeof(TavikAttackEffect)},
     {"CLS_MiniGame2ASumo", sizeof(MiniGame2ASumo)},
     {"CLS_Sumo", sizeof(Sumo)},
     {"CLS_MiniGame3ARiverRace", sizeof(MiniGame3ARiverRace)},
@@ -759,7 +763,7 @@ using ClassTableObjects = DiscTest;
 // platform base, the water bomb's splash player, the tutorial's and the figure machine's
 // state machines at -1, the pirates' enemy state machines and the parrot's, the cannon's turret
 // state machine, the skier's and the seagull's state machines at -1, the final boss's enemy
-// state machines):
+// state machines, the world-2 boss's and his ring's animation player):
 // their fresh props must be the same over a garbage block as over a zeroed one.
 const char* const kRowsWithBuiltMembers[] = {"CLS_ScriptProp",
                                              "CLS_DemoCharacter",
@@ -774,6 +778,8 @@ const char* const kRowsWithBuiltMembers[] = {"CLS_ScriptProp",
                                              "CLS_SpawnerProp",
                                              "CLS_DemoSpawner",
                                              "CLS_ZorVan",
+                                             "CLS_Tavik",
+                                             "CLS_TavikAttackEffect",
                                              "CLS_Turret",
                                              "CLS_TurretHarpoon",
                                              "CLS_PulseLaserTurret",
