@@ -405,8 +405,8 @@ void Vexobot::PlaceAt(const OrnVector3& at) {
 // ---- the frame ----
 
 void Vexobot::FootstepFeedback() {
-    Character* target = GetVexobotTarget();
-    const float d = target ? std::sqrt((target->GetPosition() - GetPosition()).MagnitudeSquared())
+    OrnProp* target = GetVexobotTarget();
+    const float d = target ? std::sqrt((TargetPosition(target) - GetPosition()).MagnitudeSquared())
                            : kFootstepRange;
     const float s = kFootstepStrength * (1.0f - Clamp01(d / kFootstepRange));
     if (gb.camera) {

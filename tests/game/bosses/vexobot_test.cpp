@@ -131,9 +131,9 @@ TEST_F(Boss, SubstateTransitionTable) {
     }
 }
 
-// GloopSpin and ThrowMe are still placeholders: each passes on to the next entry in its
-// first update.
-TEST_F(Boss, PlaceholdersPassOnInTheirFirstUpdate) {
+// GloopSpin without a blob of gum on the boss has nothing to spin off: it passes on to the
+// next entry as it starts.
+TEST_F(Boss, GloopSpinWithoutGumPassesOn) {
     MakeArena(true);
     MakeController();
     StartIn(this, 8);
@@ -141,14 +141,9 @@ TEST_F(Boss, PlaceholdersPassOnInTheirFirstUpdate) {
         SCOPED_TRACE(step);
         vex->stageStep = step;
         vex->SetSubState(kVexGloopSpin);
-        vex->SubstateUpdate();
         EXPECT_EQ(vex->stageStep, step + 1);
         EXPECT_EQ(vex->SubState(), stageStates[8][step + 1]);
     }
-    vex->stageStep = 0;
-    vex->SetSubState(kVexThrowMe);
-    vex->SubstateUpdate();
-    EXPECT_EQ(vex->stageStep, 1);
 }
 
 TEST_F(Boss, StageInits) {

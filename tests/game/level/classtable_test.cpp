@@ -86,8 +86,11 @@
 #include "game/demo/demobombthrower.h"
 #include "game/demo/demotarget.h"
 #include "game/enemies/enemy.h"
+#include "game/bosses/dorvinbot.h"
 #include "game/bosses/vexobot.h"
+#include "game/bosses/vexobotmine.h"
 #include "game/bosses/vexobotshots.h"
+#include "game/bosses/vexotus.h"
 #include "game/bosses/w6ccontroller.h"
 #include "game/bosses/waterarena.h"
 #include "game/bosses/zorvan.h"
@@ -580,6 +583,9 @@ const PropSize kPropSizeTable[] = {
     {"CLS_PirateParrot", sizeof(PirateParrot)},
     {"CLS_W6C_Controller", sizeof(W6C_Controller)},
     {"CLS_Vexobot", sizeof(Vexobot)},
+    {"CLS_DorvinBot", sizeof(DorvinBot)},
+    {"CLS_VexobotMine", sizeof(VexobotMine)},
+    {"CLS_Vexotus", sizeof(Vexotus)},
     {"CLS_NyxPathSegmentProp", sizeof(NyxPathSegmentProp)},
     {"CLS_Tutorial1AProp", sizeof(Tutorial1AProp)},
     {"CLS_Pond3AController", sizeof(Pond3AController)},
@@ -740,7 +746,8 @@ using ClassTableObjects = DiscTest;
 // gadget machines' trace records and the fan's state machine at -1, the piston platform's
 // platform base, the water bomb's splash player, the tutorial's and the figure machine's
 // state machines at -1, the pirates' enemy state machines and the parrot's, the cannon's turret
-// state machine, the final boss's enemy state machines):
+// state machine, the final boss's enemy state machines, the ride's state machine, its two
+// arm scripts and its face, the mine's state machine, the villain's enemy state machines):
 // their fresh props must be the same over a garbage block as over a zeroed one.
 const char* const kRowsWithBuiltMembers[] = {"CLS_ScriptProp",
                                              "CLS_DemoCharacter",
@@ -796,7 +803,10 @@ const char* const kRowsWithBuiltMembers[] = {"CLS_ScriptProp",
                                              "CLS_PirateWaterCannon",
                                              "CLS_PirateCannon",
                                              "CLS_PirateParrot",
-                                             "CLS_Vexobot"};
+                                             "CLS_Vexobot",
+                                             "CLS_DorvinBot",
+                                             "CLS_VexobotMine",
+                                             "CLS_Vexotus"};
 
 bool HasBuiltMembers(const char* key) {
     for (const char* k : kRowsWithBuiltMembers)
