@@ -275,7 +275,8 @@ void DorvinBot::KnockBack() {
 void DorvinBot::Message(OrnMessage* msg) {
     switch (msg->id) {
     case kMsgRideMountHero:
-        if (State() == kDorvinBotInactive) {
+        // Driven means the hero sits in it: one whose reset took him out gets in again.
+        if (State() == kDorvinBotInactive || Hero_Mount() != Mountable_Face(this)) {
             DorvinEnableSubObject(true);
             Message_EnterMountable enter;
             enter.id = kMsgEnterMountable;

@@ -361,7 +361,15 @@ void Vexobot::Restart() {
         PlaceAt(*stagePaths[5].GetFirst());
         movement.startPos = movement.pos;
     } else if (round >= kW6CRoundBattle1) {
+        // The battle's point may lie over the floor: the boss stands, and is at home, on the
+        // floor below it.
         PlaceAt(*stagePaths[0].Get(1));
+        const bool own = collisionInfo.enabled;
+        collisionInfo.enabled = false;
+        float above = 0.0f;
+        if (movement.GetHeightAboveGround(&above) && above > 0.0f)
+            PlaceAt(movement.pos - OrnVector3(0.0f, above, 0.0f));
+        collisionInfo.enabled = own;
         movement.startPos = movement.pos;
     }
     SetStaticTargetPos(GetPosition());

@@ -250,13 +250,18 @@ TEST_F(Ride, MountAndStandDown) {
     EXPECT_TRUE(botBody->Shown("M_DX6_Body"));
     EXPECT_TRUE(botBody->Shown("m_dx6_helmet"));
     EXPECT_TRUE(botBody->Shown("M_Robot_Chest"));
-    // Again while driven: no second 11 (he would refuse it anyway), the same place.
+    // Again while driven: the same place, and he stays in it.
     bot->movement.pos = OrnVector3(900.0f, 0.0f, 900.0f);
-    hero.ride.mount = nullptr;
     Tools_SendMessage(bot, kMsgRideMountHero);
-    EXPECT_EQ(hero.ride.mount, nullptr);
+    EXPECT_EQ(hero.ride.mount, Mountable_Face(bot));
     RideNear(bot->movement.pos, OrnVector3(100.0f, 0.0f, -500.0f));
-    hero.ride.mount = Mountable_Face(bot);
+    // A reset that took him out (as the level's does after the round's set-up): the next 36
+    // puts him back in, although the ride was never parked.
+    hero.ride.mount = nullptr;
+    hero.SetState(kDorvinIdle);
+    Tools_SendMessage(bot, kMsgRideMountHero);
+    EXPECT_EQ(hero.ride.mount, Mountable_Face(bot));
+    EXPECT_EQ(bot->State(), kDorvinBotMove);
     Tools_SendMessage(bot, kMsgRideStandDown);
     EXPECT_EQ(bot->State(), kDorvinBotInactive);
     EXPECT_EQ(hero.ride.mount, nullptr);

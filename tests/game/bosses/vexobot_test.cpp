@@ -178,6 +178,10 @@ TEST_F(Boss, StageInits) {
     EXPECT_EQ(vex->movement.startPos.x, kept.x);
 }
 
+OrnVector3 OnFloor(const OrnVector3& p) {
+    return OrnVector3(p.x, 0.0f, p.z);
+}
+
 TEST_F(Boss, RestartByRound) {
     MakeArena(true);
     MakeController();
@@ -187,8 +191,14 @@ TEST_F(Boss, RestartByRound) {
         bool homeMoved;
         int left, right; // armPresent
     } cases[] = {
-        {0, Point(1, 0), false, 1, 1}, {2, Point(3, 0), false, 1, 1}, {5, Point(6, 0), true, 1, 1},
-        {6, Point(1, 1), true, 1, 1},  {7, Point(1, 1), true, 1, 0},  {8, Point(1, 1), true, 0, 0},
+        {0, Point(1, 0), false, 1, 1},
+        {2, Point(3, 0), false, 1, 1},
+        {5, Point(6, 0), true, 1, 1},
+        // The battle rounds: on the floor (the fixture's, at 0) below the battle point, which
+        // lies 22 above it.
+        {6, OnFloor(Point(1, 1)), true, 1, 1},
+        {7, OnFloor(Point(1, 1)), true, 1, 0},
+        {8, OnFloor(Point(1, 1)), true, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.round);
