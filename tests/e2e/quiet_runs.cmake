@@ -11,17 +11,12 @@ include(${CMAKE_CURRENT_LIST_DIR}/common.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/disc_levels.cmake)
 
 # What the bosses still to come leave out, each forgiven once a run until it lands: their
-# animation scripts (their level's enemies page warns for each), and w6c's ride for the final
-# battle, "DorvinBot", whose absence the round controller and the boss report when the level
-# is resolved. Each entry is a pattern of the whole line it forgives.
+# animation scripts (their level's enemies page warns for each). Each entry is a pattern of the
+# whole line it forgives.
 set(allowed
     "OrnIni: pause: no animation script \"a_Tavik\"$"       # w2c's boss
     "OrnIni: pause: no animation script \"a_Mirel\"$"       # w5c's boss
     "OrnIni: pause: no animation script \"a_Gorbin\"$"      # w5c's second boss
-    "OrnIni: pause: no animation script \"a_VexoBot\"$"     # w6c's boss
-    "OrnIni: pause: no animation script \"a_ProfVexotus\"$" # w6c's villain
-    "Warning: W6C_Controller: 1 of DorvinBot missing, skipped$"
-    "Warning: Vexobot: no ride, the battle attacks have no target$"
 )
 
 # Adds the run's warning lines, under its name, to `noise`; each entry of `allowed` forgives
