@@ -1,11 +1,14 @@
 #include "game/bosses/bossclasses.h"
 
 #include "engine/scene/creationregistry.h"
+#include "game/bosses/dorvinbot.h"
 #include "game/bosses/mirel.h"
 #include "game/bosses/tavik.h"
 #include "game/bosses/vexobot.h"
+#include "game/bosses/vexobotmine.h"
 #include "game/bosses/vexobotshots.h"
 #include "game/bosses/w6ccontroller.h"
+#include "game/bosses/vexotus.h"
 #include "game/bosses/waterarena.h"
 #include "game/bosses/zorvan.h"
 
@@ -45,6 +48,14 @@ const OrnPropCreationTable kRows[] = {
      OrnPropCreation_NewProp<Vexobot_ProjMgr_01>},
     {"CLS_Vexobot_ProjMgr_02", OrnPropCreation_NewDescriptor<Vexobot_ProjMgr_02Descriptor>,
      OrnPropCreation_NewProp<Vexobot_ProjMgr_02>},
+    // The hero's giant robot of the battle rounds.
+    {"CLS_DorvinBot", OrnPropCreation_NewDescriptor<DorvinBotDescriptor>,
+     OrnPropCreation_NewProp<DorvinBot>},
+    {"CLS_VexobotMine", OrnPropCreation_NewDescriptor<VexobotMineDescriptor>,
+     OrnPropCreation_NewProp<VexobotMine>},
+    // The villain, walking about.
+    {"CLS_Vexotus", OrnPropCreation_NewDescriptor<VexotusDescriptor>,
+     OrnPropCreation_NewProp<Vexotus>},
     {nullptr, nullptr, nullptr},
 };
 } // namespace

@@ -361,7 +361,15 @@ void Vexobot::Restart() {
         PlaceAt(*stagePaths[5].GetFirst());
         movement.startPos = movement.pos;
     } else if (round >= kW6CRoundBattle1) {
+        // The battle's point may lie over the floor: the boss stands, and is at home, on the
+        // floor below it.
         PlaceAt(*stagePaths[0].Get(1));
+        const bool own = collisionInfo.enabled;
+        collisionInfo.enabled = false;
+        float above = 0.0f;
+        if (movement.GetHeightAboveGround(&above) && above > 0.0f)
+            PlaceAt(movement.pos - OrnVector3(0.0f, above, 0.0f));
+        collisionInfo.enabled = own;
         movement.startPos = movement.pos;
     }
     SetStaticTargetPos(GetPosition());
@@ -405,8 +413,8 @@ void Vexobot::PlaceAt(const OrnVector3& at) {
 // ---- the frame ----
 
 void Vexobot::FootstepFeedback() {
-    Character* target = GetVexobotTarget();
-    const float d = target ? std::sqrt((target->GetPosition() - GetPosition()).MagnitudeSquared())
+    OrnProp* target = GetVexobotTarget();
+    const float d = target ? std::sqrt((TargetPosition(target) - GetPosition()).MagnitudeSquared())
                            : kFootstepRange;
     const float s = kFootstepStrength * (1.0f - Clamp01(d / kFootstepRange));
     if (gb.camera) {

@@ -227,7 +227,11 @@ class Vexobot : public Enemy {
     // ---- the stage machine (vexobotstages.cpp) ----
     void SubstateTransition(int code);
     bool IsStageFinished();
-    Character* GetVexobotTarget();
+    // The hero before the battle rounds, the ride in them (a prop: the ride is no character).
+    OrnProp* GetVexobotTarget();
+    // Where a target stands, and its movement's position (null for a prop without one).
+    static OrnVector3 TargetPosition(const OrnProp* target);
+    static OrnVector3* TargetMovementPos(OrnProp* target);
     // The controller's round; without a controller, the current stage.
     int Round();
     // The round controller, or null when there is none (or the prop is of another kind).
@@ -322,12 +326,17 @@ class Vexobot : public Enemy {
     void RingUpdate();
     void ArmFxUpdate();
 
-    // ---- what "the robot battle" brings; here they do nothing ----
-    void ArmExplodeUpdate() {}
-    void CheckArmHitHero() {}
-    // A sub-state whose behaviour is still to come: it passes on to the next entry in its
-    // first update.
-    void PlaceholderUpdate();
+    // ---- gum, grab, throw and arm explosions (vexobotbattle.cpp) ----
+    // The collapse under a full coat of gum (AttackIdle in rounds 6 and 7).
+    void GumCollapseUpdate();
+    void GloopSpinInit();
+    void GloopSpinUpdate();
+    void ThrowMeUpdate();
+    void ThrowMeDeinit();
+    void ThrowLanded();
+    void StartExplodeArm(int arm);
+    void ArmExplodeUpdate();
+    void CheckArmHitHero();
 
     VexobotDescriptor* Type() const { return static_cast<VexobotDescriptor*>(descriptor); }
 
@@ -347,6 +356,11 @@ class Vexobot : public Enemy {
     bool NodeMatrix(int node, Matrix* out);
     void ShowArm(int arm, bool on);
     void FootstepFeedback();
+    // The gum gone, the field back with five flashes, and the controller told.
+    void Recover();
+    // One particle of the arm's blast at a point: fire or smoke, scaled by the strength.
+    void BlastParticle(const OrnVector3& at);
+    OrnVector3 NodeOrPosition(int node);
     void HandleGrabTest(struct Message_VexobotGrabTest* m);
     void HandleGrabbed(struct Message_VexobotGrabbed* m);
     void HandleThrown();
@@ -354,6 +368,12 @@ class Vexobot : public Enemy {
     bool OnGround() const;
     bool warnedMissing;
 };
+
+// A particle of the system at a point, turned at random (the visual stream); null without a
+// system or a free particle. The caller gives it its motion.
+struct OrnParticle;
+class OrnParticleSystem;
+OrnParticle* Vexobot_EmitParticle(OrnParticleSystem* system, const OrnVector3& at);
 
 extern const ImmediateFSM<Character>::State vexobotStates[kVexobotStages];
 extern const ImmediateFSM<Enemy>::State vexobotSubStates[kVexSubStateCount];

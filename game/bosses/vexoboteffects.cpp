@@ -55,16 +55,21 @@ const int kRingDust = 10;
 
 } // namespace
 
-void Vexobot::Dust(const OrnVector3& at, const OrnVector3& low, const OrnVector3& high,
-                   float sizeLow, float sizeHigh) {
-    FootDustParticleSystem* dust = gb.footDustParticleSystem;
-    OrnParticle* p = dust ? dust->CreateParticle() : nullptr;
-    if (!p) return;
+OrnParticle* Vexobot_EmitParticle(OrnParticleSystem* system, const OrnVector3& at) {
+    OrnParticle* p = system ? system->CreateParticle() : nullptr;
+    if (!p) return nullptr;
     p->position = OrnVector4(at.x, at.y, at.z, 1.0f);
     const float rotation = OrnRand_Float(&viewSeed, -kPi, kPi);
     p->angle = rotation;
     p->sinAngle = std::sin(rotation);
     p->cosAngle = std::cos(rotation);
+    return p;
+}
+
+void Vexobot::Dust(const OrnVector3& at, const OrnVector3& low, const OrnVector3& high,
+                   float sizeLow, float sizeHigh) {
+    OrnParticle* p = Vexobot_EmitParticle(gb.footDustParticleSystem, at);
+    if (!p) return;
     p->colour = kDustGrey;
     OrnParticleSystem::Data* d = OrnParticleSystem::DataOf(p);
     const float vx = OrnRand_Float(&viewSeed, low.x, high.x);
@@ -227,8 +232,8 @@ void Vexobot::RingExplode(const OrnVector3& pos, float size) {
         shake.Init(OrnVector3(10.0f, 200.0f, 10.0f), false);
         gb.camera->Message(&shake);
     }
-    Character* target = GetVexobotTarget();
-    const float d = target ? (target->GetPosition() - GetPosition()).Magnitude() : kRingShakeRange;
+    OrnProp* target = GetVexobotTarget();
+    const float d = target ? (TargetPosition(target) - GetPosition()).Magnitude() : kRingShakeRange;
     const float s = kRingShakeStrength * (1.0f - Tools_Clamp(d / kRingShakeRange, 0.0f, 1.0f));
     OrnRumble_Play(InputDevices(0), s, s, 3.0f * gUpdateTimeDelta, 16, 4.0f);
     const OrnVector3 at = GetPosition();
@@ -256,11 +261,11 @@ void Vexobot::RingUpdate() {
     if (ringTimer > kRingFirstStep)
         ringGrowth = kRingFull - kRingGrowthKeep * (kRingFull - ringGrowth);
     // 4. What it reaches is hurt.
-    Character* target = GetVexobotTarget();
+    OrnProp* target = GetVexobotTarget();
     const OrnVector3 centre(ringPos.x, ringPos.y, ringPos.z);
     const OrnVector3 ringAt = ringModel ? ringModel->placement.GetTranslation() : centre;
     const float reach = kRingReach * ringSize * ringGrowth;
-    if (target && (target->GetPosition() - ringAt).MagnitudeSquared() <= reach * reach) {
+    if (target && (TargetPosition(target) - ringAt).MagnitudeSquared() <= reach * reach) {
         Hero_Hurt(kHeroHurtImpact);
         W6C_SendBare(dorvinBot, kMsgVexobotRobotHit);
     }

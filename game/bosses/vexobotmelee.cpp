@@ -95,7 +95,7 @@ int Vexobot::PunchTestCollide(bool up) {
     if (!model || handRRefPoint < 0) return kPunchNothing;
     const OrnVector3 fist = model->GetRefPointWorldPosition(handRRefPoint);
     // 1. Without a target (no hero, no ride) its test fails.
-    Character* target = GetVexobotTarget();
+    OrnProp* target = GetVexobotTarget();
     const bool hitTarget =
         target && HitObject(target->model, fist, kFist, kTargetBody, kTargetRaise);
     // 2.
@@ -134,8 +134,8 @@ bool Vexobot::PunchAttackUpdate() {
         FaceDynamicTarget(nullptr);
         if (IsAnimDone()) {
             Play(a.punchLoop);
-            Character* target = GetVexobotTarget();
-            bPunchUp = target && target->GetPosition().y - GetPosition().y > kPunchUpBy;
+            OrnProp* target = GetVexobotTarget();
+            bPunchUp = target && TargetPosition(target).y - GetPosition().y > kPunchUpBy;
         }
     } else if (Playing(a.punchLoop)) {
         FaceStaticTarget();
@@ -165,9 +165,9 @@ bool Vexobot::PunchAttackUpdate() {
 }
 
 void Vexobot::SetTargetPoint() {
-    Character* target = GetVexobotTarget();
+    OrnProp* target = GetVexobotTarget();
     if (!target) return;
-    const OrnVector3 to = target->GetPosition();
+    const OrnVector3 to = TargetPosition(target);
     OrnVector3 back = GetPosition() - to;
     back.y = 0.0f;
     const OrnVector3 point = to + Tools_NormaliseOrZero(back) * kShortOfTarget;
@@ -195,8 +195,10 @@ void Vexobot::AttackIdleUpdate() {
         startDelay -= gUpdateTimeDelta;
         return;
     }
-    // The gum collapse comes with the robot battle's arm explosions.
-    if (bFullyGummed) return;
+    if (bFullyGummed) {
+        GumCollapseUpdate();
+        return;
+    }
     if (IsStageFinished()) {
         SubstateTransition(kVexTransitionEnd);
         return;
@@ -230,12 +232,12 @@ void Vexobot::PunchIfCloseUpdate() {
 // ---- the charge ----
 
 void Vexobot::ChargeAttackInit() {
-    Character* target = GetVexobotTarget();
-    if (target) {
-        lineOfSight.TestLOS(&target->movement.pos, &movement.pos, 3);
+    OrnVector3* from = TargetMovementPos(GetVexobotTarget());
+    if (from) {
+        lineOfSight.TestLOS(from, &movement.pos, 3);
         lineOfSight.Update();
     }
-    if (!target || !lineOfSight.HasMovementLOS()) {
+    if (!from || !lineOfSight.HasMovementLOS()) {
         SubstateTransition(kVexTransitionNext);
         return;
     }
@@ -246,13 +248,14 @@ void Vexobot::ChargeAttackInit() {
 void Vexobot::ChargeAttackUpdate() {
     if (PunchAttackUpdate()) return;
     const VexobotAnims& a = Type()->vexAnims;
-    Character* target = GetVexobotTarget();
+    OrnProp* target = GetVexobotTarget();
     if (Playing(a.moveIdle)) {
         FaceDynamicTarget(nullptr);
         SetTargetPoint();
         speed = kChargeSpeed;
         Play(a.moveRun);
-        if (target) lineOfSight.TestLOS(&target->movement.pos, &movement.pos, 3);
+        if (OrnVector3* from = TargetMovementPos(target))
+            lineOfSight.TestLOS(from, &movement.pos, 3);
         return;
     }
     if (Playing(a.moveRun)) {
@@ -306,7 +309,7 @@ void Vexobot::LungeAttackUpdate() {
         return;
     }
     if (Playing(a.runningLunge)) {
-        Character* target = GetVexobotTarget();
+        OrnProp* target = GetVexobotTarget();
         if (target && model && chestNode >= 0 &&
             HitObject(target->model, model->GetNodeWorldPosition(chestNode), 200.0f, 50.0f,
                       50.0f)) {
@@ -371,7 +374,7 @@ void Vexobot::FlyingLungeUpdate() {
         return;
     }
     if (Playing(a.flyingLungeEnter)) {
-        Character* target = GetVexobotTarget();
+        OrnProp* target = GetVexobotTarget();
         if (target && model && headNode >= 0 &&
             HitObject(target->model, model->GetNodeWorldPosition(headNode), 100.0f, 100.0f,
                       150.0f)) {
@@ -412,8 +415,8 @@ void Vexobot::GroundPoundInit() {
 void Vexobot::GroundPoundUpdate() {
     const VexobotAnims& a = Type()->vexAnims;
     subTimer -= gUpdateTimeDelta;
-    Character* target = GetVexobotTarget();
-    const OrnVector3 to = target ? target->GetPosition() : staticTarget;
+    OrnProp* target = GetVexobotTarget();
+    const OrnVector3 to = target ? TargetPosition(target) : staticTarget;
     switch (poundPhase) {
     case kPoundTakeOff:
         if (!Playing(a.jumpEntry) || !IsAnimDone()) return;

@@ -85,9 +85,9 @@ void Vexobot::DoMove() {
     const OrnVector3 point = moveTarget ? *moveTarget : staticTarget;
     const OrnVector3 home = movement.startPos;
     distanceSqToMoveTarget = DistanceSq(point, at);
-    if (Character* target = GetVexobotTarget()) {
-        distanceSqToTarget = DistanceSq(target->GetPosition(), at);
-        distanceSqHomeToTarget = DistanceSq(target->GetPosition(), home);
+    if (OrnProp* target = GetVexobotTarget()) {
+        distanceSqToTarget = DistanceSq(TargetPosition(target), at);
+        distanceSqHomeToTarget = DistanceSq(TargetPosition(target), home);
     }
     distanceSqFromHome = DistanceSq(home, at);
     if (directionMode) {
@@ -119,10 +119,10 @@ void Vexobot::DoMove() {
 }
 
 void Vexobot::FaceDynamicTarget(const OrnVector3* point) {
-    Character* target = point ? nullptr : GetVexobotTarget();
+    OrnProp* target = point ? nullptr : GetVexobotTarget();
     // Without a target the saved heading stays.
     if (!point && !target) return;
-    const OrnVector3 to = point ? *point : target->GetPosition();
+    const OrnVector3 to = point ? *point : TargetPosition(target);
     savedHeading = NyxMath_NormaliseAngle(NyxMath_GetYaw(to - GetPosition()));
     movement.targetYaw = savedHeading;
     FaceHeadingFlag(true);
@@ -320,9 +320,9 @@ void Vexobot::FollowPathInit() {
 
 void Vexobot::FollowPathUpdate() {
     if (IsStageFinished()) SubstateTransition(kVexTransitionEnd);
-    Character* target = GetVexobotTarget();
+    OrnProp* target = GetVexobotTarget();
     const float floor = (currentPath ? currentPath->GetFirst()->y : GetPosition().y) - kPathLowerBy;
-    if (bOnCircle && target && distanceSqToTarget < kCloseSq && target->GetPosition().y >= floor) {
+    if (bOnCircle && target && distanceSqToTarget < kCloseSq && TargetPosition(target).y >= floor) {
         if (chargeCount >= 3) {
             chargeCount = 0;
             SubstateTransition(3);

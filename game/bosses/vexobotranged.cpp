@@ -140,9 +140,9 @@ void Vexobot::RangedAttackUpdate() {
             return;
         }
         // 4. b, c.
-        Character* target = GetVexobotTarget();
+        OrnProp* target = GetVexobotTarget();
         const OrnVector3 aim =
-            target ? Tools_NormaliseOrZero(target->GetPosition() +
+            target ? Tools_NormaliseOrZero(TargetPosition(target) +
                                            OrnVector3(0.0f, kAimRaise, 0.0f) - shoulder)
                    : OrnVector3(0.0f, 0.0f, 0.0f);
         float p = NyxMath_GetPitch(aim);

@@ -9,6 +9,7 @@
 #include "engine/core/math/nyxmath.h"
 #include "engine/fx/animscript.h"
 #include "engine/render/model.h"
+#include "game/bosses/dorvinbot.h"
 #include "game/bosses/vexobot.h"
 #include "game/bosses/vexobotmessages.h"
 #include "game/bosses/w6ccontroller.h"
@@ -65,7 +66,6 @@ const ImmediateFSM<Character>::State vexobotStates[kVexobotStages] = {
     {C(&Enemy::DeathInit), nullptr, C(&Enemy::DeathUpdate), nullptr},
 };
 
-// The sub-states: GloopSpin and ThrowMe come with the robot battle.
 const ImmediateFSM<Enemy>::State vexobotSubStates[kVexSubStateCount] = {
     {nullptr, nullptr, nullptr, nullptr},
     {E(&Vexobot::WaitInit), nullptr, E(&Vexobot::WaitUpdate), nullptr},
@@ -84,14 +84,9 @@ const ImmediateFSM<Enemy>::State vexobotSubStates[kVexSubStateCount] = {
     {E(&Vexobot::LungeAttackInit), nullptr, E(&Vexobot::LungeAttackUpdate), nullptr},
     {E(&Vexobot::MineDropInit), E(&Vexobot::MineDropDeinit), E(&Vexobot::MineDropUpdate), nullptr},
     {E(&Vexobot::FlyingLungeInit), nullptr, E(&Vexobot::FlyingLungeUpdate), nullptr},
-    {nullptr, nullptr, E(&Vexobot::PlaceholderUpdate), nullptr}, // GloopSpin
-    {nullptr, nullptr, E(&Vexobot::PlaceholderUpdate), nullptr}, // ThrowMe
+    {E(&Vexobot::GloopSpinInit), nullptr, E(&Vexobot::GloopSpinUpdate), nullptr},
+    {nullptr, E(&Vexobot::ThrowMeDeinit), E(&Vexobot::ThrowMeUpdate), nullptr},
 };
-
-// GloopSpin and ThrowMe are still to come with the robot battle.
-void Vexobot::PlaceholderUpdate() {
-    SubstateTransition(kVexTransitionNext);
-}
 
 // ---- the stage machine ----
 
@@ -109,9 +104,20 @@ bool Vexobot::IsStageFinished() {
     return Controller() && Round() != Stage();
 }
 
-Character* Vexobot::GetVexobotTarget() {
+OrnProp* Vexobot::GetVexobotTarget() {
     if (Stage() < kW6CRoundBattle1) return gb.HeroCharacter();
-    return static_cast<Character*>(dorvinBot);
+    return dorvinBot;
+}
+
+OrnVector3 Vexobot::TargetPosition(const OrnProp* target) {
+    if (const Character* c = dynamic_cast<const Character*>(target)) return c->GetPosition();
+    return DorvinBot_PropPos(target);
+}
+
+OrnVector3* Vexobot::TargetMovementPos(OrnProp* target) {
+    if (Character* c = dynamic_cast<Character*>(target)) return &c->movement.pos;
+    if (DorvinBot* ride = dynamic_cast<DorvinBot*>(target)) return &ride->movement.pos;
+    return nullptr;
 }
 
 void Vexobot::SubstateTransition(int code) {

@@ -10,16 +10,10 @@ file(MAKE_DIRECTORY ${OUT})
 include(${CMAKE_CURRENT_LIST_DIR}/common.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/disc_levels.cmake)
 
-# What the bosses still to come leave out, each forgiven once a run until it lands: their
-# animation scripts (their level's enemies page warns for each), and w6c's ride for the final
-# battle, "DorvinBot", whose absence the round controller and the boss report when the level
-# is resolved. Each entry is a pattern of the whole line it forgives.
-set(allowed
-    "OrnIni: pause: no animation script \"a_VexoBot\"$"     # w6c's boss
-    "OrnIni: pause: no animation script \"a_ProfVexotus\"$" # w6c's villain
-    "Warning: W6C_Controller: 1 of DorvinBot missing, skipped$"
-    "Warning: Vexobot: no ride, the battle attacks have no target$"
-)
+# Lines forgiven once a run, each a pattern of the whole line: none now that every boss's
+# animation script and the final battle's ride are on the disc. A kind still to come whose
+# absence warns goes here until it lands.
+set(allowed)
 
 # Adds the run's warning lines, under its name, to `noise`; each entry of `allowed` forgives
 # one line. (A line's semicolons read as commas here: they would split it as a list.)

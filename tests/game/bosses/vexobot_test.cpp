@@ -131,9 +131,9 @@ TEST_F(Boss, SubstateTransitionTable) {
     }
 }
 
-// GloopSpin and ThrowMe are still placeholders: each passes on to the next entry in its
-// first update.
-TEST_F(Boss, PlaceholdersPassOnInTheirFirstUpdate) {
+// GloopSpin without a blob of gum on the boss has nothing to spin off: it passes on to the
+// next entry as it starts.
+TEST_F(Boss, GloopSpinWithoutGumPassesOn) {
     MakeArena(true);
     MakeController();
     StartIn(this, 8);
@@ -141,14 +141,9 @@ TEST_F(Boss, PlaceholdersPassOnInTheirFirstUpdate) {
         SCOPED_TRACE(step);
         vex->stageStep = step;
         vex->SetSubState(kVexGloopSpin);
-        vex->SubstateUpdate();
         EXPECT_EQ(vex->stageStep, step + 1);
         EXPECT_EQ(vex->SubState(), stageStates[8][step + 1]);
     }
-    vex->stageStep = 0;
-    vex->SetSubState(kVexThrowMe);
-    vex->SubstateUpdate();
-    EXPECT_EQ(vex->stageStep, 1);
 }
 
 TEST_F(Boss, StageInits) {
@@ -183,6 +178,10 @@ TEST_F(Boss, StageInits) {
     EXPECT_EQ(vex->movement.startPos.x, kept.x);
 }
 
+OrnVector3 OnFloor(const OrnVector3& p) {
+    return OrnVector3(p.x, 0.0f, p.z);
+}
+
 TEST_F(Boss, RestartByRound) {
     MakeArena(true);
     MakeController();
@@ -192,8 +191,14 @@ TEST_F(Boss, RestartByRound) {
         bool homeMoved;
         int left, right; // armPresent
     } cases[] = {
-        {0, Point(1, 0), false, 1, 1}, {2, Point(3, 0), false, 1, 1}, {5, Point(6, 0), true, 1, 1},
-        {6, Point(1, 1), true, 1, 1},  {7, Point(1, 1), true, 1, 0},  {8, Point(1, 1), true, 0, 0},
+        {0, Point(1, 0), false, 1, 1},
+        {2, Point(3, 0), false, 1, 1},
+        {5, Point(6, 0), true, 1, 1},
+        // The battle rounds: on the floor (the fixture's, at 0) below the battle point, which
+        // lies 22 above it.
+        {6, OnFloor(Point(1, 1)), true, 1, 1},
+        {7, OnFloor(Point(1, 1)), true, 1, 0},
+        {8, OnFloor(Point(1, 1)), true, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.round);

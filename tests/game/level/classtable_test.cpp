@@ -89,10 +89,13 @@
 #include "game/demo/demobombthrower.h"
 #include "game/demo/demotarget.h"
 #include "game/enemies/enemy.h"
+#include "game/bosses/dorvinbot.h"
 #include "game/bosses/mirel.h"
 #include "game/bosses/tavik.h"
 #include "game/bosses/vexobot.h"
+#include "game/bosses/vexobotmine.h"
 #include "game/bosses/vexobotshots.h"
+#include "game/bosses/vexotus.h"
 #include "game/bosses/w6ccontroller.h"
 #include "game/bosses/waterarena.h"
 #include "game/bosses/zorvan.h"
@@ -599,6 +602,9 @@ const PropSize kPropSizeTable[] = {
     {"CLS_PeckingSeagull", sizeof(PeckingSeagull)},
     {"CLS_W6C_Controller", sizeof(W6C_Controller)},
     {"CLS_Vexobot", sizeof(Vexobot)},
+    {"CLS_DorvinBot", sizeof(DorvinBot)},
+    {"CLS_VexobotMine", sizeof(VexobotMine)},
+    {"CLS_Vexotus", sizeof(Vexotus)},
     {"CLS_NyxPathSegmentProp", sizeof(NyxPathSegmentProp)},
     {"CLS_Tutorial1AProp", sizeof(Tutorial1AProp)},
     {"CLS_Pond3AController", sizeof(Pond3AController)},
@@ -763,7 +769,9 @@ using ClassTableObjects = DiscTest;
 // platform base, the water bomb's splash player, the tutorial's and the figure machine's
 // state machines at -1, the pirates' enemy state machines and the parrot's, the cannon's turret
 // state machine, the skier's and the seagull's state machines at -1, the final boss's enemy
-// state machines, the world-2 boss's and his ring's animation player):
+// state machines, the world-2 boss's and his ring's animation player, the ride's state machine,
+// its two arm scripts and its face, the mine's state machine, the villain's enemy state
+// machines):
 // their fresh props must be the same over a garbage block as over a zeroed one.
 const char* const kRowsWithBuiltMembers[] = {"CLS_ScriptProp",
                                              "CLS_DemoCharacter",
@@ -829,7 +837,10 @@ const char* const kRowsWithBuiltMembers[] = {"CLS_ScriptProp",
                                              "CLS_PeckingSeagull",
                                              "CLS_Vexobot",
                                              "CLS_Mirel",
-                                             "CLS_Gorbin"};
+                                             "CLS_Gorbin",
+                                             "CLS_DorvinBot",
+                                             "CLS_VexobotMine",
+                                             "CLS_Vexotus"};
 
 bool HasBuiltMembers(const char* key) {
     for (const char* k : kRowsWithBuiltMembers)
