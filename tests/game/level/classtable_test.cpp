@@ -57,6 +57,8 @@
 #include "game/vehicles/submarine.h"
 #include "game/vehicles/subpulsegun.h"
 #include "game/props/hazards/traps.h"
+#include "game/props/hazards/crumbling.h"
+#include "game/props/hazards/stalactite.h"
 #include "game/demo/demobiter.h"
 #include "game/vehicles/turret.h"
 #include "game/vehicles/watercannonball.h"
@@ -476,6 +478,13 @@ const PropSize kPropSizeTable[] = {
     {"CLS_Submarine", sizeof(Submarine)},
     {"CLS_SubmarinePulseGun_ProjMgr_01", sizeof(SubmarinePulseGun_ProjMgr_01)},
     {"CLS_IceBergCrusher", sizeof(IceBergCrusher)},
+    {"CLS_TrapMoving", sizeof(TrapMoving)},
+    {"CLS_MetalSpike", sizeof(MetalSpike)},
+    {"CLS_WoodenSpike", sizeof(WoodenSpike)},
+    {"CLS_PlatformCrumbling", sizeof(PlatformCrumbling)},
+    {"CLS_PillarLeaning", sizeof(PillarLeaning)},
+    {"CLS_Stalactite", sizeof(Stalactite)},
+    {"CLS_StalactiteSpawner", sizeof(StalactiteSpawner)},
     {"CLS_DemoBiter", sizeof(DemoBiter)},
     {"CLS_WaterVolume", sizeof(WaterVolume)},
     {"CLS_GameCamera", sizeof(GameCamera)},
@@ -740,7 +749,8 @@ using ClassTableObjects = DiscTest;
 // gadget machines' trace records and the fan's state machine at -1, the piston platform's
 // platform base, the water bomb's splash player, the tutorial's and the figure machine's
 // state machines at -1, the pirates' enemy state machines and the parrot's, the cannon's turret
-// state machine, the final boss's enemy state machines):
+// state machine, the final boss's enemy state machines, the state machines at -1 of the
+// stalactite, the metal spike, the iceberg crusher and the moving trap):
 // their fresh props must be the same over a garbage block as over a zeroed one.
 const char* const kRowsWithBuiltMembers[] = {"CLS_ScriptProp",
                                              "CLS_DemoCharacter",
@@ -782,6 +792,10 @@ const char* const kRowsWithBuiltMembers[] = {"CLS_ScriptProp",
                                              "CLS_LightSwitch",
                                              "CLS_SteamTrap",
                                              "CLS_LavaSpurtTrap",
+                                             "CLS_Stalactite",
+                                             "CLS_MetalSpike",
+                                             "CLS_IceBergCrusher",
+                                             "CLS_TrapMoving",
                                              "CLS_ScienceSteamTrap",
                                              "CLS_LightGunLeverProp",
                                              "CLS_ShieldedCog",
