@@ -8,6 +8,7 @@
 
 class Mountable;
 class OrnMessage;
+class OrnProp;
 
 // What the hero rides or mans, as he sees it.
 class MountableFace {
@@ -22,6 +23,9 @@ class MountableFace {
     virtual void Explode() = 0;
     // The mount's model matrix, which a driving hero copies; null without one.
     virtual const Matrix* GetMatrix() const = 0;
+    // The prop it last ran into (the board's sweep contact); null when none, or for a mount
+    // that keeps no such record.
+    virtual OrnProp* GetLastHitProp() const { return nullptr; }
 };
 
 // The mount that message 11 (Message_EnterMountable) hands him, as its face; null for null.

@@ -18,6 +18,8 @@
 #include "game/props/breakables/spawner.h"
 #include "game/props/movers/throwableprop.h"
 #include "game/props/hazards/traps.h"
+#include "game/props/hazards/crumbling.h"
+#include "game/props/hazards/stalactite.h"
 
 namespace {
 const OrnPropCreationTable kRows[] = {
@@ -110,9 +112,25 @@ const OrnPropCreationTable kRows[] = {
      OrnPropCreation_NewProp<OpenAndSpawnProp>},
     {"CLS_LightSwitch", OrnPropCreation_NewDescriptor<LightSwitchDescriptor>,
      OrnPropCreation_NewProp<LightSwitch>},
-    // Moving icebergs in their simplest form: they shuttle between two points.
+    // The ground that gives way and the ceiling that falls: crumbling slabs, leaning pillars,
+    // stalactites and their spawner.
+    {"CLS_PlatformCrumbling", OrnPropCreation_NewDescriptor<PlatformCrumblingDescriptor>,
+     OrnPropCreation_NewProp<PlatformCrumbling>},
+    {"CLS_PillarLeaning", OrnPropCreation_NewDescriptor<PillarLeaningDescriptor>,
+     OrnPropCreation_NewProp<PillarLeaning>},
+    {"CLS_Stalactite", OrnPropCreation_NewDescriptor<StalactiteDescriptor>,
+     OrnPropCreation_NewProp<Stalactite>},
+    {"CLS_StalactiteSpawner", OrnPropCreation_NewDescriptor<StalactiteSpawnerDescriptor>,
+     OrnPropCreation_NewProp<StalactiteSpawner>},
+    // The spikes, the iceberg crushers and the ruv course's moving traps.
+    {"CLS_MetalSpike", OrnPropCreation_NewDescriptor<MetalSpikeDescriptor>,
+     OrnPropCreation_NewProp<MetalSpike>},
+    {"CLS_WoodenSpike", OrnPropCreation_NewDescriptor<WoodenSpikeDescriptor>,
+     OrnPropCreation_NewProp<WoodenSpike>},
     {"CLS_IceBergCrusher", OrnPropCreation_NewDescriptor<IceBergCrusherDescriptor>,
      OrnPropCreation_NewProp<IceBergCrusher>},
+    {"CLS_TrapMoving", OrnPropCreation_NewDescriptor<TrapMovingDescriptor>,
+     OrnPropCreation_NewProp<TrapMoving>},
     // The level's laser-beam batch, the laser turrets and the flash-square floor.
     {"CLS_LaserLight", OrnPropCreation_NewDescriptor<OrnPropDescriptor>,
      OrnPropCreation_NewProp<LaserLight>},

@@ -59,6 +59,8 @@
 #include "game/vehicles/threewheeler.h"
 #include "game/minigames/rickshawrace.h"
 #include "game/props/hazards/traps.h"
+#include "game/props/hazards/crumbling.h"
+#include "game/props/hazards/stalactite.h"
 #include "game/demo/demobiter.h"
 #include "game/vehicles/turret.h"
 #include "game/vehicles/watercannonball.h"
@@ -491,6 +493,13 @@ const PropSize kPropSizeTable[] = {
     {"CLS_Submarine", sizeof(Submarine)},
     {"CLS_SubmarinePulseGun_ProjMgr_01", sizeof(SubmarinePulseGun_ProjMgr_01)},
     {"CLS_IceBergCrusher", sizeof(IceBergCrusher)},
+    {"CLS_TrapMoving", sizeof(TrapMoving)},
+    {"CLS_MetalSpike", sizeof(MetalSpike)},
+    {"CLS_WoodenSpike", sizeof(WoodenSpike)},
+    {"CLS_PlatformCrumbling", sizeof(PlatformCrumbling)},
+    {"CLS_PillarLeaning", sizeof(PillarLeaning)},
+    {"CLS_Stalactite", sizeof(Stalactite)},
+    {"CLS_StalactiteSpawner", sizeof(StalactiteSpawner)},
     {"CLS_DemoBiter", sizeof(DemoBiter)},
     {"CLS_WaterVolume", sizeof(WaterVolume)},
     {"CLS_GameCamera", sizeof(GameCamera)},
@@ -771,7 +780,8 @@ using ClassTableObjects = DiscTest;
 // state machine, the skier's and the seagull's state machines at -1, the final boss's enemy
 // state machines, the world-2 boss's and his ring's animation player, the ride's state machine,
 // its two arm scripts and its face, the mine's state machine, the villain's enemy state
-// machines):
+// machines, the state machines at -1 of the stalactite, the metal spike, the iceberg crusher
+// and the moving trap):
 // their fresh props must be the same over a garbage block as over a zeroed one.
 const char* const kRowsWithBuiltMembers[] = {"CLS_ScriptProp",
                                              "CLS_DemoCharacter",
@@ -819,6 +829,10 @@ const char* const kRowsWithBuiltMembers[] = {"CLS_ScriptProp",
                                              "CLS_LightSwitch",
                                              "CLS_SteamTrap",
                                              "CLS_LavaSpurtTrap",
+                                             "CLS_Stalactite",
+                                             "CLS_MetalSpike",
+                                             "CLS_IceBergCrusher",
+                                             "CLS_TrapMoving",
                                              "CLS_ScienceSteamTrap",
                                              "CLS_LightGunLeverProp",
                                              "CLS_ShieldedCog",

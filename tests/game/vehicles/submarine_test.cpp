@@ -683,7 +683,8 @@ TEST_F(SubmarineTest, TwoIcebergsPinchOneDoesNot) {
         ProgressFakes::Start();
         ProgressFakes::scripted = true;
         gb.gameStateData.SetDorvinCurrentHealth(3);
-        a->haltTime = b->haltTime = 0.0f;
+        a->fsm.SetState(a, kCrusherMoving);
+        b->fsm.SetState(b, kCrusherMoving);
         for (OrnProp*& p : s->pinched)
             p = nullptr;
         s->pinchCount = 0;
@@ -691,27 +692,35 @@ TEST_F(SubmarineTest, TwoIcebergsPinchOneDoesNot) {
             s->RecordPinch(t);
         EXPECT_EQ(s->pinchCount, int(c.touches.size()));
         s->ApplyPinch();
-        EXPECT_EQ(a->haltTime > 0.0f, c.pinch) << "the first iceberg halted";
-        EXPECT_EQ(b->haltTime > 0.0f, c.pinch) << "the second iceberg halted";
+        EXPECT_EQ(a->fsm.GetState() == kCrusherIdle, c.pinch) << "the first iceberg halted";
+        EXPECT_EQ(b->fsm.GetState() == kCrusherIdle, c.pinch) << "the second iceberg halted";
         EXPECT_EQ(gb.gameStateData.GetDorvinCurrentHealth(), c.pinch ? 0 : 3);
         EXPECT_EQ(ProgressFakes::Count("rumble"), c.pinch ? 1 : 0);
     }
 }
 
-// A halted iceberg stays for 2 s, then shuttles on between its two points.
+// An iceberg runs the path through its block's points (its own place is not on it) from end to
+// end in "timetocompletepath" seconds; a halt holds it for 6 s, and then it goes on the way it
+// went.
 TEST_F(SubmarineTest, IcebergShuttlesAndHalts) {
     World();
     IceBergCrusher* a = Boat<IceBergCrusher>(
-        "CLS_IceBergCrusher", "pos = 0, 0, 0\nwaypoints\n{\nwaypoint = 300, 0, 0\n}\n");
-    Frames(a, 30);
-    EXPECT_NEAR(a->placedAt.x, 150.0f, 0.5f);
+        "CLS_IceBergCrusher", "pos = 5000, 0, 0\ntimetocompletepath = 2\nwaypoints\n{\n"
+                              "waypoint = 0, 0, 0\nwaypoint = 300, 0, 0\n}\n");
+    ASSERT_TRUE(a->shuttle.hasPath);
+    EXPECT_NEAR(a->shuttle.Point().x, 0.0f, 0.5f) << "the path starts at the block's first point";
     Frames(a, 60);
-    EXPECT_NEAR(a->placedAt.x, 150.0f, 0.5f) << "back again after reaching the end";
+    EXPECT_NEAR(a->shuttle.progress, 0.5f, 1e-3f);
+    EXPECT_NEAR(a->shuttle.Point().x, 150.0f, 1.0f);
+    Frames(a, 120);
+    EXPECT_NEAR(a->shuttle.progress, 0.5f, 0.02f) << "back again after reaching the end";
+    EXPECT_FALSE(a->shuttle.forward);
     Bare(a, kMsgIceBergHalt);
-    Frames(a, 119);
-    EXPECT_NEAR(a->placedAt.x, 150.0f, 0.5f) << "halted";
+    const float held = a->shuttle.progress;
+    Frames(a, 359);
+    EXPECT_EQ(a->shuttle.progress, held) << "halted";
     Frames(a, 11);
-    EXPECT_LT(a->placedAt.x, 150.0f);
+    EXPECT_LT(a->shuttle.progress, held) << "on its way back again";
 }
 
 // The hero stand-in the submarine carries: he notes what he is sent. Made over a zeroed block,
@@ -966,8 +975,8 @@ TEST_F(SubmarineTest, IcebergsPinchThroughTheirCollision) {
         s->model = &hull.model;
         s->CollideWithIceBergs();
         s->model = nullptr;
-        EXPECT_EQ(left[i]->haltTime > 0.0f, c.pinch) << "the left iceberg halted";
-        EXPECT_EQ(right[i]->haltTime > 0.0f, c.pinch) << "the right iceberg halted";
+        EXPECT_EQ(left[i]->fsm.GetState() == kCrusherIdle, c.pinch) << "the left iceberg halted";
+        EXPECT_EQ(right[i]->fsm.GetState() == kCrusherIdle, c.pinch) << "the right iceberg halted";
         EXPECT_EQ(gb.gameStateData.GetDorvinCurrentHealth(), c.pinch ? 0 : 3);
     }
     for (int i = 0; i < n; i++)
