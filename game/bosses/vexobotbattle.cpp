@@ -126,9 +126,12 @@ void Vexobot::ArmExplodeUpdate() {
     // 3.
     if (explodeTimer >= 0.0f) return;
     explodeTimer += kBlastTick;
-    const OrnVector3 scatter(OrnRand_Float(&viewSeed, -kBlastScatter, kBlastScatter),
-                             OrnRand_Float(&viewSeed, -kBlastScatter, kBlastScatter),
-                             OrnRand_Float(&viewSeed, -kBlastScatter, kBlastScatter));
+    // One draw a statement (several in one call's arguments come in the compiler's order): the
+    // last component first, as the other particles do.
+    const float sz = OrnRand_Float(&viewSeed, -kBlastScatter, kBlastScatter);
+    const float sy = OrnRand_Float(&viewSeed, -kBlastScatter, kBlastScatter);
+    const float sx = OrnRand_Float(&viewSeed, -kBlastScatter, kBlastScatter);
+    const OrnVector3 scatter(sx, sy, sz);
     if (explodeProgress <= 1.0f)
         BlastParticle(u + (f - u) * explodeProgress + scatter);
     else if (explodeProgress < kBlastEnd)
