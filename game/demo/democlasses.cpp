@@ -26,7 +26,6 @@
 #include "game/demo/demospawnfigure.h"
 #include "game/demo/demotarget.h"
 #include "game/demo/demowaterowner.h"
-#include "game/demo/demobombthrower.h"
 #include "game/enemies/enemy.h"
 #include "game/level/classtable.h"
 #include "game/level/levelcalls.h"
@@ -101,9 +100,6 @@ const OrnPropCreationTable gDemoClassRows[] = {
     // Demo only: the submarine level's biter, until the sea creatures bite.
     {"CLS_DemoBiter", OrnPropCreation_NewDescriptor<DemoBiterDescriptor>,
      OrnPropCreation_NewProp<DemoBiter>},
-    // Demo only: the flooded arena's thrower of water bombs, until the boss who throws them.
-    {"CLS_DemoBombThrower", OrnPropCreation_NewDescriptor<NyxPropDescriptor>,
-     OrnPropCreation_NewProp<DemoBombThrower>},
     // Demo only: the props' level: the lantern that tells the bamboo centre it broke, until
     // the fire spirits' lantern.
     {"CLS_DemoLantern", OrnPropCreation_NewDescriptor<ShatterableDescriptor>,

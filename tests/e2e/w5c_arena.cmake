@@ -1,22 +1,18 @@
 # The flooded arena in "w5c", in two fixed-step runs with the "trace" switch under scripted input
-# (w5c_arena.txt), with the gadgets but without the developer's invincibility:
-# - stepping onto the first piston platform warns every prop that the water is about to rise:
-#   the two platforms whose next stop lies below them shake (the first carrying the hero up and
-#   down with it), the one that goes up does not, and it starts;
+# (w5c_arena.txt), with the gadgets but without the developer's invincibility, the bosses
+# asleep (the run never reaches their trigger):
+# - stepping onto the first piston platform starts the second, which rises;
 # - the gummed valve slows, rocks, stands, strains and breaks free, its events sent in order: its
-#   bulge swells and eases back, its ruv sprays steam while it stands (pictures "shake" and
-#   "steam");
-# - the thrower's bombs burst on the hero (picture "hit"; health 3 to 2), in the water where the
-#   sinking platform was, and on the ledge;
+#   bulge swells and eases back, its ruv sprays steam while it stands (picture "steam");
 # - the WAV holds the gum's hit (19), the valve's turning loop, falling while it stands (160),
-#   the steam (461) and the three splashes (467); the two runs print the same lines and
-#   statistics and write the same sound.
+#   and the steam (461); the two runs print the same lines and statistics and write the same
+#   sound.
 file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT})
 
 include(${CMAKE_CURRENT_LIST_DIR}/common.cmake)
 
-set(shots shake:45 steam:140 hit:190)
+set(shots steam:140)
 foreach(run 1 2)
   set(shot_args)
   foreach(shot ${shots})
@@ -25,10 +21,10 @@ foreach(run 1 2)
     list(GET parts 1 frame)
     list(APPEND shot_args --screenshot ${frame}:${OUT}/arena${run}_${name}.png)
   endforeach()
-  run_traced(arena${run} 480 "valve|ruv|piston|bomb|platform|hero" --input
+  run_traced(arena${run} 480 "valve|ruv|platform|hero" --input
              ${INDIR}/w5c_arena.txt --audio-out ${OUT}/arena${run}.wav ${shot_args} -- level=w5c
              allweapons trace)
-  if(NOT run_out MATCHES "level w5c: 53 descriptors, 79 props")
+  if(NOT run_out MATCHES "level w5c: 52 descriptors, 76 props")
     message(FATAL_ERROR "arena${run}: level w5c did not load as it should:\n${run_out}")
   endif()
   keep_run(${run})
@@ -43,25 +39,10 @@ expect_lines(arena1 "valve: WaterValve state 1 OnGum" "valve: WaterValve state 6
              "valve: WaterValve state 4 OnStart OnUnGum" "ruv: SteamRuv steam off stage 0"
              "valve: WaterValve state 5" "valve: WaterValve state 0")
 # Platform lines: "platform: t=T TYPE state S path P t=PT wp W riders R at X Y Z" ($5 S, $14
-# $15 $16 the place); bomb lines "bomb: burst WHAT at X Y Z" ($3 WHAT, $5 $6 $7); hero lines as
-# common.cmake reads them.
+# $15 $16 the place).
 trace_check(arena1 hero "
-/^piston: / { shakes[\$2]++ }
-/^valve: / { valves++ }
 /^platform: / && \$3 == \"Piston_Platform2\" && \$4 == \"state\" && \$5 == 1 && near(\$14, -550, 1) { risen = 1 }
-/^hero: / && near(\$9, -900, 20) && (!aboard || \$8 < lowY) { lowY = \$8 }
-/^hero: / && near(\$9, -900, 20) && (!aboard || \$8 > hiY) { hiY = \$8; aboard = 1 }
-/^hero: / && \$11 != hp { health = health \" \" \$11; hp = \$11 }
-/^bomb: burst / { n++; what[n] = \$3; y[n] = \$6; z[n] = \$7 }
-END {
-  if (shakes[\"Piston_Platform1\"] != 2 || shakes[\"Piston_Platform2\"]) fail(\"shaking: \" shakes[\"Piston_Platform1\"] \" of the two going down, \" shakes[\"Piston_Platform2\"] \" of the others\")
-  if (!risen) fail(\"the second platform did not start\")
-  if (!(hiY - lowY > 3)) fail(\"the shaking platform did not carry the hero up and down: \" lowY \" to \" hiY)
-  if (health != \" 3 2\") fail(\"health did not go 3, 2 (the bomb on him):\" health)
-  if (n != 3 || what[1] != \"hero\" || what[2] != \"water\" || what[3] != \"level\") fail(\"bursts: \" n \" \" what[1] \" \" what[2] \" \" what[3])
-  if (y[2] != -940 || !near(z[2], -800, 40)) fail(\"the water burst is not on the surface where the platform was: \" y[2] \" \" z[2])
-  if (y[3] != -900) fail(\"the last bomb did not burst on the ledge: \" y[3])
-}")
+END { if (!risen) fail(\"the second platform did not start\") }")
 # The tones, each at the time of its event (the WAV's time runs some 0.45 s ahead of the
 # level's); a loud onset also shows in its neighbours' bursts (the tones lie 100 Hz apart), so
 # each is checked where its own event is. The gum (19) and the turning loop (160) are the gadget
@@ -69,9 +50,6 @@ END {
 set(wav ${OUT}/arena1.wav)
 expect_tone_between(${wav} 10800 2.6 3.4 "the gum on the valve, 19")
 expect_tone_between(${wav} 11200 2.8 4.2 "the ruv's steam, 461")
-expect_tone_between(${wav} 11300 5.6 6.6 "the bomb on the hero, 467")
-expect_tone_between(${wav} 11300 9.8 10.8 "the bomb in the water, 467")
-expect_tone_between(${wav} 11300 14.6 15.6 "the bomb on the ledge, 467")
 # The turning loop plays at the valve's speed: loud while it turns, far quieter while it stands.
 tone_level(${wav} 10650 1.0 2.0 turning)
 tone_level(${wav} 10650 3.6 4.6 standing)
@@ -79,6 +57,4 @@ math(EXPR twice "2 * ${standing}")
 if(NOT turning GREATER 1000 OR NOT turning GREATER twice)
   message(FATAL_ERROR "the valve's loop did not fall while it stood: ${turning}, ${standing}")
 endif()
-compare(${OUT}/arena1_shake.png e2e_w5carena_shake.png)
 compare(${OUT}/arena1_steam.png e2e_w5carena_steam.png)
-compare(${OUT}/arena1_hit.png e2e_w5carena_hit.png)

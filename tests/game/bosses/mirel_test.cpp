@@ -611,3 +611,35 @@ TEST_F(Mirel_, FacePathDestinationsInRuleOrder) {
 }
 
 } // namespace
+
+namespace {
+
+// The bomb's clips in order: the entry, the loop until she faces him within 0.1 rad (the
+// heading the hero gives her from his place), the exit, then AttackIdle.
+TEST_F(Mirel_, WaterBombClipsRunEntryLoopExit) {
+    MakeMirel();
+    HeroAt(OrnVector3(0, -900, -1000));
+    mirel->SetState(kMirelWaterBomb, true);
+    const MirelDescriptor* t = &mirelType;
+    EXPECT_EQ(mirel->animScript.current.anim, t->rangedEntry);
+    Done();
+    mirel->WaterBombUpdate();
+    ASSERT_EQ(mirel->animScript.current.anim, t->rangedLoop);
+    struct Case {
+        float yaw;
+        bool exits;
+    } cases[] = {{1.0f, false}, {-0.2f, false}, {0.05f, true}};
+    for (const Case& c : cases) {
+        mirel->PlayAnim(t->rangedLoop, 0.0f);
+        Done();
+        mirel->movement.rot.y = mirel->movement.targetYaw + c.yaw;
+        mirel->WaterBombUpdate();
+        EXPECT_EQ(mirel->animScript.current.anim == t->rangedExit, c.exits) << c.yaw;
+        EXPECT_EQ(mirel->State(), kMirelWaterBomb);
+    }
+    Done();
+    mirel->WaterBombUpdate();
+    EXPECT_EQ(mirel->State(), kMirelAttackIdle);
+}
+
+} // namespace

@@ -88,7 +88,6 @@
 #include "game/demo/demoskierstart.h"
 #include "game/demo/demosmashable.h"
 #include "game/demo/demospawnfigure.h"
-#include "game/demo/demobombthrower.h"
 #include "game/demo/demotarget.h"
 #include "game/enemies/enemy.h"
 #include "game/bosses/dorvinbot.h"
@@ -568,7 +567,6 @@ const PropSize kPropSizeTable[] = {
     {"CLS_DemoRideSeat", sizeof(DemoRideSeat)},
     {"CLS_DemoBallLauncher", sizeof(DemoBallLauncher)},
     {"CLS_DemoThrower", sizeof(DemoThrower)},
-    {"CLS_DemoBombThrower", sizeof(DemoBombThrower)},
     {"CLS_CutsceneProp", sizeof(CutsceneProp)},
     {"CLS_Dorvin", sizeof(Dorvin)},
     {"CLS_DorvinDuplicate", sizeof(DorvinDuplicate)},
