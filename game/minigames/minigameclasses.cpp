@@ -1,7 +1,9 @@
 #include "game/minigames/minigameclasses.h"
 
 #include "engine/scene/creationregistry.h"
+#include "game/minigames/buttonpress.h"
 #include "game/minigames/giantsquid.h"
+#include "game/minigames/picturepuzzle.h"
 #include "game/minigames/riverrace.h"
 #include "game/minigames/sumo.h"
 
@@ -19,6 +21,17 @@ const OrnPropCreationTable kRows[] = {
      OrnPropCreation_NewProp<MiniGame5BGiantSquid>},
     {"CLS_MGOctopus", OrnPropCreation_NewDescriptor<MGOctopusDescriptor>,
      OrnPropCreation_NewProp<MGOctopus>},
+    // The picture puzzle and its sliding tiles.
+    {"CLS_MiniGame6APicturePuzzle",
+     OrnPropCreation_NewDescriptor<MiniGame6APicturePuzzleDescriptor>,
+     OrnPropCreation_NewProp<MiniGame6APicturePuzzle>},
+    {"CLS_SlidingPuzzleProp", OrnPropCreation_NewDescriptor<SlidingPuzzlePropDescriptor>,
+     OrnPropCreation_NewProp<SlidingPuzzleProp>},
+    // The button press and the villain at his keyboard.
+    {"CLS_MiniGame6AButtonPress", OrnPropCreation_NewDescriptor<MiniGame6AButtonPressDescriptor>,
+     OrnPropCreation_NewProp<MiniGame6AButtonPress>},
+    {"CLS_MGVexotus", OrnPropCreation_NewDescriptor<MGVexotusDescriptor>,
+     OrnPropCreation_NewProp<MGVexotus>},
     {nullptr, nullptr, nullptr},
 };
 } // namespace

@@ -110,7 +110,9 @@
 #include "game/enemies/pirateparrot.h"
 #include "game/enemies/piratewatercannon.h"
 #include "game/enemies/staticfigures.h"
+#include "game/minigames/buttonpress.h"
 #include "game/minigames/giantsquid.h"
+#include "game/minigames/picturepuzzle.h"
 #include "game/minigames/riverrace.h"
 #include "game/minigames/sumo.h"
 
@@ -594,6 +596,10 @@ const PropSize kPropSizeTable[] = {
     {"CLS_MiniGame5BGiantSquid", sizeof(MiniGame5BGiantSquid)},
     {"CLS_MGOctopus", sizeof(MGOctopus)},
     {"CLS_SquidInkParticleSystem", sizeof(SquidInkParticleSystem)},
+    {"CLS_MiniGame6APicturePuzzle", sizeof(MiniGame6APicturePuzzle)},
+    {"CLS_SlidingPuzzleProp", sizeof(SlidingPuzzleProp)},
+    {"CLS_MiniGame6AButtonPress", sizeof(MiniGame6AButtonPress)},
+    {"CLS_MGVexotus", sizeof(MGVexotus)},
 };
 
 size_t PropSizeOf(const char* key) {
@@ -773,6 +779,8 @@ const char* const kRowsWithBuiltMembers[] = {"CLS_ScriptProp",
                                              "CLS_RaceCanoe",
                                              "CLS_MiniGame3ARiverRace",
                                              "CLS_MiniGame5BGiantSquid",
+                                             "CLS_MiniGame6APicturePuzzle",
+                                             "CLS_MiniGame6AButtonPress",
                                              "CLS_MGOctopus",
                                              "CLS_Submarine",
                                              "CLS_Gate",
