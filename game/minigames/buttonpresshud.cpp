@@ -99,8 +99,8 @@ void MiniGameHudData6AButtonPress::ButtonsInit() {
 
 void MiniGameHudData6AButtonPress::TracePrompt(const ButtonData& prompt) const {
     if (!TraceOn()) return;
-    OSReport("buttons: stage %d misses %d prompt %d %.4f at %.3f\n", stage, misses, prompt.mask,
-             double(prompt.t), double(gb.levelTime));
+    OSReport("buttons: stage %d misses %d prompt %d %.4f interval %.2f at %.3f\n", stage, misses,
+             prompt.mask, double(prompt.t), double(interval), double(gb.levelTime));
 }
 
 void MiniGameHudData6AButtonPress::ButtonsAdd() {

@@ -343,9 +343,12 @@ void SlidingPuzzleProp::Draw() {
         arrowMatrices[i].SetTranslation(
             OrnVector3(float(gapX) * spacingX, float(gapY) * spacingY, 0.0f));
     }
+    if (!model) return;
+    // The model itself, without the prop's level-of-detail pass: that would show every "m_"
+    // sub-object, the hidden arrows too.
     const bool swap = oldMaterial && newMaterial;
     if (swap) oldMaterial->SetTextureAlias(newMaterial);
-    NyxProp::Draw();
+    model->Draw(nullptr);
     if (swap) oldMaterial->SetTextureAlias(static_cast<Texture*>(nullptr));
 }
 
@@ -357,7 +360,7 @@ void SlidingPuzzleProp::TraceGrid() const {
         for (int x = 0; x < width; x++)
             used += snprintf(text + used, sizeof text - size_t(used), "%s%d",
                              x ? " " : (y ? " / " : ""), grid[x][y]);
-    OSReport("puzzle: grid %s of %s\n", text, NameOf(this));
+    OSReport("puzzle: grid %s of %s at %.3f\n", text, NameOf(this), double(gb.levelTime));
 }
 
 void SlidingPuzzleProp::TraceShuffle() const {
@@ -367,7 +370,7 @@ void SlidingPuzzleProp::TraceShuffle() const {
     for (int i = 0; i < kPuzzleShuffleSlides; i++)
         used += snprintf(text + used, sizeof text - size_t(used), "%s%d", i ? " " : "",
                          shuffleDirections[i]);
-    OSReport("puzzle: shuffle %s of %s\n", text, NameOf(this));
+    OSReport("puzzle: shuffle %s of %s at %.3f\n", text, NameOf(this), double(gb.levelTime));
 }
 
 // ---- the minigame ----
