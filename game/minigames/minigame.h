@@ -112,7 +112,14 @@ class MiniGameHudData {
     void DrawTimer(Font* font);
 };
 
-// Text drawing of the HUD data and the sumo prompts; tests put a recorder here. Starts on
+// The four prompt buttons of the button games (the sumo bout, the button press): their logical
+// buttons (Y, A, B and X of control scheme 0), font characters and glyph sizes.
+enum { kPromptButtonTypes = 4 };
+extern const int ButtonTypes[kPromptButtonTypes];
+extern const int ButtonTypesChar[kPromptButtonTypes];
+extern const float ButtonScales[kPromptButtonTypes];
+
+// Text drawing of the HUD data and the prompts; tests put a recorder here. Starts on
 // Font::DrawString2dWrapped.
 extern float (*gMiniGameDrawString)(Font* font, const char* text, float x, float y, float width,
                                     float height, float scale, int align, unsigned colour);
@@ -232,3 +239,5 @@ class MiniGame : public MiniGameFace {
 void MiniGame_DrawHud();
 // Sends a bare message to the manager's current minigame, if any.
 void MiniGame_SendCurrent(int id);
+// Message 12 to the companion: walk to target, or (null) back to the hero.
+void MiniGame_WalkCompanion(OrnVector3* target);

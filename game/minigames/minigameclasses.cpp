@@ -1,9 +1,11 @@
 #include "game/minigames/minigameclasses.h"
 
 #include "engine/scene/creationregistry.h"
+#include "game/minigames/buttonpress.h"
 #include "game/minigames/giantsquid.h"
 #include "game/minigames/icecrystal.h"
 #include "game/minigames/rickshawrace.h"
+#include "game/minigames/picturepuzzle.h"
 #include "game/minigames/riverrace.h"
 #include "game/minigames/sumo.h"
 
@@ -29,6 +31,17 @@ const OrnPropCreationTable kRows[] = {
     // The ice crystal gallery.
     {"CLS_MiniGame5BIceCrystal", OrnPropCreation_NewDescriptor<MiniGame5BIceCrystalDescriptor>,
      OrnPropCreation_NewProp<MiniGame5BIceCrystal>},
+    // The picture puzzle and its sliding tiles.
+    {"CLS_MiniGame6APicturePuzzle",
+     OrnPropCreation_NewDescriptor<MiniGame6APicturePuzzleDescriptor>,
+     OrnPropCreation_NewProp<MiniGame6APicturePuzzle>},
+    {"CLS_SlidingPuzzleProp", OrnPropCreation_NewDescriptor<SlidingPuzzlePropDescriptor>,
+     OrnPropCreation_NewProp<SlidingPuzzleProp>},
+    // The button press and the villain at his keyboard.
+    {"CLS_MiniGame6AButtonPress", OrnPropCreation_NewDescriptor<MiniGame6AButtonPressDescriptor>,
+     OrnPropCreation_NewProp<MiniGame6AButtonPress>},
+    {"CLS_MGVexotus", OrnPropCreation_NewDescriptor<MGVexotusDescriptor>,
+     OrnPropCreation_NewProp<MGVexotus>},
     {nullptr, nullptr, nullptr},
 };
 } // namespace

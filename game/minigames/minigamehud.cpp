@@ -7,6 +7,10 @@
 #include "game/framework/gameglobals.h"
 #include "game/minigames/minigame.h"
 
+const int ButtonTypes[kPromptButtonTypes] = {4, 5, 6, 7};
+const int ButtonTypesChar[kPromptButtonTypes] = {133, 135, 136, 134};
+const float ButtonScales[kPromptButtonTypes] = {1.0f, 1.5f, 1.0f, 1.0f};
+
 namespace {
 
 float DrawWithFont(Font* font, const char* text, float x, float y, float width, float height,

@@ -10,6 +10,7 @@
 #include "game/cutscene/cutscene.h"
 #include "game/framework/gameglobals.h"
 #include "game/hero/hero.h"
+#include "game/hero/rusko.h"
 #include "game/minigames/minigame.h"
 
 // Rows by minigame type; slots intro, repeat, win, win again, lose or quit, start. The start
@@ -46,6 +47,14 @@ void WarnUnresolved(const EventMessage& event, const char* key, const OrnProp* o
 }
 
 } // namespace
+
+void MiniGame_WalkCompanion(OrnVector3* target) {
+    if (!gb.companion) return;
+    Message_WalkToTargetPos m;
+    m.id = kMsgWalkToTargetPos;
+    m.target = target;
+    gb.companion->Message(&m);
+}
 
 void MiniGameProp::Init() {
     OrnProp::Init();

@@ -8,7 +8,6 @@
 #include "game/framework/controlsetup.h"
 #include "game/framework/gameglobals.h"
 #include "game/hero/hero.h"
-#include "game/hero/rusko.h"
 #include "game/minigames/sumo.h"
 
 namespace {
@@ -35,14 +34,6 @@ const char* const kBoxMaterial = "fx_w2a_sumo02";
 const int kSumoEnemyKind = 10;
 const float kCameraBack = 500.0f;
 const float kCameraUp = 200.0f;
-
-void WalkCompanion(OrnVector3* target) {
-    if (!gb.companion) return;
-    Message_WalkToTargetPos m;
-    m.id = kMsgWalkToTargetPos;
-    m.target = target;
-    gb.companion->Message(&m);
-}
 
 } // namespace
 
@@ -101,7 +92,7 @@ void MiniGame2ASumo::Message(OrnMessage* message) {
     switch (message->id) {
     case kMsgMiniGameSetUp:
         if (sumo) sumo->Message(message);
-        WalkCompanion(&pos);
+        MiniGame_WalkCompanion(&pos);
         SetRuleState(kSumoGameDemo);
         break;
     case kMsgMiniGamePlay:
@@ -132,11 +123,11 @@ void MiniGame2ASumo::Message(OrnMessage* message) {
             Hero_WarpWithCamera(pos, yaw, camera);
         }
         if (sumo) sumo->Reset();
-        WalkCompanion(nullptr);
+        MiniGame_WalkCompanion(nullptr);
         NyxSound_PlayMusic(kNyxMusicLevel, 0.0f, 0.0f, -1);
         break;
     case kMsgMiniGameWinEnded:
-        WalkCompanion(nullptr);
+        MiniGame_WalkCompanion(nullptr);
         SetRuleState(kSumoGameIdle);
         if (sumo) sumo->Reset();
         sumoHudData.Init();

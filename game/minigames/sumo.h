@@ -13,11 +13,7 @@ class Sumo;
 
 // ---- the prompts ----
 
-enum { kSumoButtons = 30, kSumoButtonTypes = 4 };
-// The logical buttons the prompts ask for, their font characters and their sizes.
-extern const int ButtonTypes[kSumoButtonTypes];
-extern const int ButtonTypesChar[kSumoButtonTypes];
-extern const float ButtonScales[kSumoButtonTypes];
+enum { kSumoButtons = 30, kSumoButtonTypes = kPromptButtonTypes };
 
 struct SumoButtonData {
     int button;   // one of ButtonTypes

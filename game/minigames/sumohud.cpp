@@ -14,10 +14,6 @@
 #include "game/framework/gameglobals.h"
 #include "game/minigames/sumo.h"
 
-const int ButtonTypes[kSumoButtonTypes] = {4, 5, 6, 7};
-const int ButtonTypesChar[kSumoButtonTypes] = {133, 135, 136, 134};
-const float ButtonScales[kSumoButtonTypes] = {1.0f, 1.5f, 1.0f, 1.0f};
-
 MiniGameHudData2ASumo sumoHudData;
 
 namespace {

@@ -121,8 +121,10 @@
 #include "game/enemies/peckingseagull.h"
 #include "game/enemies/securitybotskier.h"
 #include "game/enemies/staticfigures.h"
+#include "game/minigames/buttonpress.h"
 #include "game/minigames/giantsquid.h"
 #include "game/minigames/icecrystal.h"
+#include "game/minigames/picturepuzzle.h"
 #include "game/minigames/riverrace.h"
 #include "game/minigames/sumo.h"
 
@@ -628,6 +630,10 @@ const PropSize kPropSizeTable[] = {
     {"CLS_MGOctopus", sizeof(MGOctopus)},
     {"CLS_SquidInkParticleSystem", sizeof(SquidInkParticleSystem)},
     {"CLS_MiniGame5BIceCrystal", sizeof(MiniGame5BIceCrystal)},
+    {"CLS_MiniGame6APicturePuzzle", sizeof(MiniGame6APicturePuzzle)},
+    {"CLS_SlidingPuzzleProp", sizeof(SlidingPuzzleProp)},
+    {"CLS_MiniGame6AButtonPress", sizeof(MiniGame6AButtonPress)},
+    {"CLS_MGVexotus", sizeof(MGVexotus)},
 };
 
 size_t PropSizeOf(const char* key) {
@@ -817,6 +823,8 @@ const char* const kRowsWithBuiltMembers[] = {"CLS_ScriptProp",
                                              "CLS_MiniGame2ARickshaw",
                                              "CLS_MiniGame3ARiverRace",
                                              "CLS_MiniGame5BGiantSquid",
+                                             "CLS_MiniGame6APicturePuzzle",
+                                             "CLS_MiniGame6AButtonPress",
                                              "CLS_MGOctopus",
                                              "CLS_MiniGame5BIceCrystal",
                                              "CLS_Submarine",
