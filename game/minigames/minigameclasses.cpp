@@ -4,8 +4,8 @@
 #include "game/minigames/buttonpress.h"
 #include "game/minigames/giantsquid.h"
 #include "game/minigames/icecrystal.h"
-#include "game/minigames/rickshawrace.h"
 #include "game/minigames/picturepuzzle.h"
+#include "game/minigames/rickshawrace.h"
 #include "game/minigames/riverrace.h"
 #include "game/minigames/sumo.h"
 
