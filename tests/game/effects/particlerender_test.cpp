@@ -1,7 +1,7 @@
 // The game's particle systems drawn headless with the demo disc's materials, compared with
 // stored pictures: fixed particles of several classes at chosen ages (seeded bursts, the
 // ripple past its opacity clamp, a turned quad), the exhaust behind a turned body, and the
-// screen-space glows over a 3D picture.
+// screen-space glows over a 3D picture, and the octopus's ink through its life.
 #include <cmath>
 #include <cstring>
 
@@ -11,6 +11,7 @@
 #include "engine/render/model.h"
 #include "game/effects/gameparticles.h"
 #include "game/effects/relativeparticles.h"
+#include "game/effects/squidink.h"
 #include "game/level/classtable.h"
 #include "tests/game/renderfixture.h"
 
@@ -140,3 +141,34 @@ TEST_F(ParticleRender, ScreenGlowsOverAThreeDimensionalPicture) {
 }
 
 } // namespace
+
+// Five ink clouds in a row, made 0.1, 1, 3, 5 and 9 s before the picture (left to right): the
+// envelope swells each from its first size to seven times it by 3 s, fading as it goes, and
+// shrinks it again towards the end of its ten seconds, nearly transparent.
+TEST_F(ParticleRender, SquidInkThroughItsLife) {
+    if (!RenderTest_OpenGL()) GTEST_SKIP() << "no OpenGL 3.3 context can be created";
+    View& view = Start(GXColor{150, 165, 180, 0}); // pale water: the ink is dark
+    gUpdateTimeDelta = 1.0f / 30.0f;
+    auto* ink = Make<SquidInkParticleSystem>("CLS_SquidInkParticleSystem", "fx_ink");
+    const int updates = 300;
+    const struct {
+        int madeAt; // the update before which the cloud is made
+        float x;
+    } clouds[] = {{30, 240}, {150, 120}, {210, 0}, {270, -120}, {297, -240}};
+    for (int u = 0; u < updates; u++) {
+        for (const auto& c : clouds) {
+            if (c.madeAt != u) continue;
+            OrnParticle* p = ink->CreateParticle();
+            ASSERT_NE(p, nullptr);
+            p->position = OrnVector4(c.x, 60, 0, 1);
+            p->colour = OrnVector4(1, 1, 1, 1);
+            OrnParticleSystem::DataOf(p)->sizeScale = 0.6f;
+        }
+        ink->Update();
+    }
+    EXPECT_EQ(ink->particleCount, 5) << "none past its ten seconds";
+    view.SetCameraLookAt(OrnVector3(0, 60, -420), OrnVector3(0, 60, 0));
+    view.Use();
+    ink->Draw();
+    RenderTest_Compare(RenderTest_Capture(), "game_effects_squid_ink");
+}
