@@ -1,14 +1,19 @@
 // The security bot skier on the boat base: its type and keys, choosing its state, the barge's
 // side, the run behind the path point, the bumps that kill it, its messages, its death with the
 // kill count and the explosion, what its contact smashes, its engine loop and trail formulas,
-// and the points it carries its flames and rewards at.
+// the points it carries its flames and rewards at, and the sizes of its flame quads.
 #include <gtest/gtest.h>
 
 #include <cmath>
 
+#include "console/gx/gxhost.h"
+#include "console/gx/gxstate.h"
 #include "engine/fx/animscript.h"
+#include "engine/render/material.h"
+#include "engine/render/view.h"
 #include "game/framework/projectilemessages.h"
 #include "tests/game/enemies/skierfixture.h"
+#include "tests/support/enginefixture.h"
 
 namespace {
 
@@ -405,6 +410,115 @@ TEST_F(SkierTest, RewardsRideAtTheirPointAndMissingPointsAreSkipped) {
     Frames(bare, 30);
     EXPECT_EQ(piece->moves, 0);
     EXPECT_EQ(bare->smokeTrail.count, 0);
+}
+
+// The flames drawn through the recording back end: each quad's extents along the model's axes
+// (identity here), as half-extents and lengths.
+struct FlameQuad {
+    OrnVector3 lo, hi;
+    bool white = true, corners = true;
+};
+
+std::vector<FlameQuad> DrawnFlames(SecurityBotSkier* s) {
+    GX_RecordedDraws().clear();
+    s->DrawFlames();
+    GX_FlushBatch();
+    std::vector<GXVertex> all;
+    for (const GXRecordedDraw& d : GX_RecordedDraws())
+        all.insert(all.end(), d.vertices.begin(), d.vertices.end());
+    GX_RecordedDraws().clear();
+    // A strip of four reaches the back end as two triangles.
+    std::vector<FlameQuad> quads;
+    for (size_t i = 0; i + 6 <= all.size(); i += 6) {
+        FlameQuad q;
+        q.lo = q.hi = OrnVector3(all[i].pos[0], all[i].pos[1], all[i].pos[2]);
+        float uLo = 1, uHi = 0;
+        for (size_t k = i; k < i + 6; k++) {
+            const GXVertex& v = all[k];
+            q.lo = OrnVector3(fminf(q.lo.x, v.pos[0]), fminf(q.lo.y, v.pos[1]),
+                              fminf(q.lo.z, v.pos[2]));
+            q.hi = OrnVector3(fmaxf(q.hi.x, v.pos[0]), fmaxf(q.hi.y, v.pos[1]),
+                              fmaxf(q.hi.z, v.pos[2]));
+            q.white = q.white && v.clr[0][0] == 1.0f && v.clr[0][1] == 1.0f &&
+                      v.clr[0][2] == 1.0f && v.clr[0][3] == 1.0f;
+            uLo = fminf(uLo, fminf(v.tex[0][0], v.tex[0][1]));
+            uHi = fmaxf(uHi, fmaxf(v.tex[0][0], v.tex[0][1]));
+        }
+        q.corners = uLo == 0.0f && uHi == 1.0f;
+        quads.push_back(q);
+    }
+    EXPECT_EQ(all.size() % 6, 0u);
+    return quads;
+}
+
+// The three quads at the nozzle grow with the thrust F = 0.8 |acceleration|: the one across it
+// (2.5 along Z) by 0.003 F on its half-extents, the tongues along Z by 0.003 F on their
+// half-widths and 0.03 F on their lengths; the random parts flicker from draw to draw. Without
+// the nozzle nothing is drawn.
+TEST_F(SkierTest, FlameQuadSizesGrowWithTheThrust) {
+    GX_SetBackend(GX_RecordingBackend());
+    GX_ResetState(gGX);
+    EngineFixture_SetUpDisplay();
+    View* savedView = View::pCurrentView;
+    View flameView;
+    flameView.Init();
+    View::pCurrentView = &flameView;
+    flameView.Use();
+
+    // A plain white material of the test's own (no material records here); held twice, so the
+    // skier's Deinit only lets go of it.
+    Material fire;
+    memset(static_cast<void*>(&fire), 0, sizeof(fire));
+    fire.colour = OrnVector4(1, 1, 1, 1);
+    fire.referenceCount = 2;
+    SecurityBotSkier* s = Skier(Line(OrnVector3(0, 0, 1000), 1000.0f));
+    s->fireMaterial = &fire;
+    ASSERT_GE(s->ruvPoint, 0);
+    const OrnVector3 at = s->model->GetRefPointWorldPosition(s->ruvPoint);
+    const float e = 1e-3f;
+    const float accels[] = {0.0f, 1000.0f, 10000.0f};
+    for (float a : accels) {
+        s->movement.accel = OrnVector3(0.6f * a, 0.0f, -0.8f * a);
+        const float f = 0.8f * a;
+        float firstAcross = -1.0f;
+        bool flickers = false;
+        for (int draw = 0; draw < 20; draw++) {
+            const std::vector<FlameQuad> q = DrawnFlames(s);
+            ASSERT_EQ(q.size(), 3u) << a;
+            for (const FlameQuad& one : q)
+                EXPECT_TRUE(one.white && one.corners) << a;
+            // Across the nozzle, flat in X and Y.
+            const OrnVector3 half = (q[0].hi - q[0].lo) * 0.5f;
+            SkierNear((q[0].hi + q[0].lo) * 0.5f, at + OrnVector3(0, 0, 2.5f), e);
+            EXPECT_NEAR(half.z, 0.0f, e);
+            for (float h : {half.x, half.y}) {
+                EXPECT_GE(h, 2.5f + 0.003f * f - e) << a;
+                EXPECT_LE(h, 7.5f + 0.003f * f + e) << a;
+            }
+            if (firstAcross < 0.0f) firstAcross = half.x;
+            flickers = flickers || std::fabs(half.x - firstAcross) > e;
+            // The tongues from the nozzle along Z, spread along X, then along Y.
+            for (int k = 1; k <= 2; k++) {
+                const OrnVector3 size = q[k].hi - q[k].lo;
+                const float width = 0.5f * (k == 1 ? size.x : size.y);
+                EXPECT_NEAR(k == 1 ? size.y : size.x, 0.0f, e) << a;
+                EXPECT_NEAR(q[k].lo.z, at.z, e) << a;
+                EXPECT_GE(width, 5.0f + 0.003f * f - e) << a << " " << k;
+                EXPECT_LE(width, 10.0f + 0.003f * f + e) << a << " " << k;
+                EXPECT_GE(size.z, 10.0f + 0.03f * f - e) << a << " " << k;
+                EXPECT_LE(size.z, 20.0f + 0.03f * f + e) << a << " " << k;
+            }
+        }
+        EXPECT_TRUE(flickers) << a;
+    }
+
+    SecurityBotSkier* bare = Skier(Line(OrnVector3(0, 0, 1300), 1000.0f), false);
+    bare->fireMaterial = &fire;
+    EXPECT_TRUE(DrawnFlames(bare).empty()) << "no nozzle, no flames";
+
+    s->fireMaterial = bare->fireMaterial = nullptr;
+    View::pCurrentView = savedView;
+    GX_SetBackend(nullptr);
 }
 
 } // namespace
