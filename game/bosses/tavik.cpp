@@ -333,14 +333,6 @@ void Tavik::EmitExhaust() {
     }
 }
 
-bool Tavik::NodeMatrix(int node, Matrix* out) {
-    Animation* skeleton = model ? model->animation : nullptr;
-    if (!skeleton || node < 0 || node >= skeleton->GetNmbrOfNodes()) return false;
-    short n = short(node);
-    skeleton->CalculateMatrices(out, 1, &n, &model->placement);
-    return true;
-}
-
 void Tavik::Draw() {
     if (cutscene.IsPlaying() || cutscene.HasOutroPlayed()) return;
     Enemy::Draw();

@@ -309,8 +309,6 @@ class Tavik : public Enemy {
     bool Flying() const { return movementMode == kEnemyMoveFree; }
     bool Plays(const OrnAnim* anim) const { return anim && animScript.current.anim == anim; }
     bool Event(int ev) const { return (animScript.eventMask & (u64(1) << ev)) != 0; }
-    // A node's world matrix; false (out untouched) without the node or a skeleton.
-    bool NodeMatrix(int node, Matrix* out);
 
   private:
     void Play(OrnAnim* anim, float blend = 0.1f);

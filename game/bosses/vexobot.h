@@ -352,8 +352,6 @@ class Vexobot : public Enemy {
     void Dust(const OrnVector3& at, const OrnVector3& low, const OrnVector3& high, float sizeLow,
               float sizeHigh);
     void ArmPose(float roll);
-    // A node's world matrix; false (out untouched) without the node.
-    bool NodeMatrix(int node, Matrix* out);
     void ShowArm(int arm, bool on);
     void FootstepFeedback();
     // The gum gone, the field back with five flashes, and the controller told.

@@ -56,14 +56,6 @@ float Towards(float value, float goal, float step) {
 
 } // namespace
 
-bool Vexobot::NodeMatrix(int node, Matrix* out) {
-    Animation* skeleton = model ? model->animation : nullptr;
-    if (!skeleton || node < 0 || node >= skeleton->GetNmbrOfNodes()) return false;
-    short n = short(node);
-    skeleton->CalculateMatrices(out, 1, &n, &model->placement);
-    return true;
-}
-
 float Vexobot::ArmYawGoal(float sweepNow, float bodyYaw, float aimYaw) {
     float g = sweepNow + (bodyYaw - aimYaw);
     while (g > kArmWrap)

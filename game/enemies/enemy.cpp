@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "console/os/os.h"
+#include "engine/anim/animation.h"
 #include "engine/collision/colmanager.h"
 #include "engine/core/cmdline.h"
 #include "engine/core/ini.h"
@@ -311,6 +312,14 @@ bool Enemy::IsDead() {
 
 bool Enemy::IsAttackState() {
     return GetState() == kEnemyAttack;
+}
+
+bool Enemy::NodeMatrix(int node, Matrix* out) {
+    Animation* skeleton = model ? model->animation : nullptr;
+    if (!skeleton || node < 0 || node >= skeleton->GetNmbrOfNodes()) return false;
+    short n = short(node);
+    skeleton->CalculateMatrices(out, 1, &n, &model->placement);
+    return true;
 }
 
 // ---- drawing ----

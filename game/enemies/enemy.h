@@ -245,6 +245,8 @@ class Enemy : public Character {
     virtual void SpinDeinit();
     virtual bool IsDead();
     virtual bool IsAttackState();
+    // A node's world matrix; false (out untouched) without the node or a skeleton.
+    bool NodeMatrix(int node, Matrix* out);
     virtual void DoProjectileCollisionTest(Message_ProjectileCollisionTest* test);
     virtual void HandleProjectileCollision(Message_ProjectileCollision* hit);
     virtual void DoCharacterCollisionTest(Message_CharacterCollision* message);
