@@ -3,6 +3,7 @@
 #include "engine/scene/creationregistry.h"
 #include "game/bosses/dorvinbot.h"
 #include "game/bosses/mirel.h"
+#include "game/bosses/msbrask.h"
 #include "game/bosses/tavik.h"
 #include "game/bosses/vexobot.h"
 #include "game/bosses/vexobotmine.h"
@@ -23,6 +24,11 @@ const OrnPropCreationTable kRows[] = {
      OrnPropCreation_NewProp<TavikMagneticEffect>},
     {"CLS_TavikAttackEffect", OrnPropCreation_NewDescriptor<TavikAttackEffectDescriptor>,
      OrnPropCreation_NewProp<TavikAttackEffect>},
+    // The world-3 boss and her fireball.
+    {"CLS_MsBrask", OrnPropCreation_NewDescriptor<MsBraskDescriptor>,
+     OrnPropCreation_NewProp<MsBrask>},
+    {"CLS_MsBraskFireball", OrnPropCreation_NewDescriptor<OrnPropDescriptor>,
+     OrnPropCreation_NewProp<MsBraskFireball>},
     // The flooded arena of world five: piston platforms, valves, pipe bulges, steam ruvs and
     // the boss's water bomb.
     {"CLS_PistonPlatform", OrnPropCreation_NewDescriptor<PistonPlatformDescriptor>,

@@ -92,6 +92,7 @@
 #include "game/enemies/enemy.h"
 #include "game/bosses/dorvinbot.h"
 #include "game/bosses/mirel.h"
+#include "game/bosses/msbrask.h"
 #include "game/bosses/tavik.h"
 #include "game/bosses/vexobot.h"
 #include "game/bosses/vexobotmine.h"
@@ -590,6 +591,8 @@ const PropSize kPropSizeTable[] = {
     {"CLS_Tavik", sizeof(Tavik)},
     {"CLS_TavikMagneticEffect", sizeof(TavikMagneticEffect)},
     {"CLS_TavikAttackEffect", sizeof(TavikAttackEffect)},
+    {"CLS_MsBrask", sizeof(MsBrask)},
+    {"CLS_MsBraskFireball", sizeof(MsBraskFireball)},
     {"CLS_MiniGame2ASumo", sizeof(MiniGame2ASumo)},
     {"CLS_Sumo", sizeof(Sumo)},
     {"CLS_MiniGame3ARiverRace", sizeof(MiniGame3ARiverRace)},
@@ -785,7 +788,7 @@ using ClassTableObjects = DiscTest;
 // state machines, the world-2 boss's and his ring's animation player, the ride's state machine,
 // its two arm scripts and its face, the mine's state machine, the villain's enemy state
 // machines, the state machines at -1 of the stalactite, the metal spike, the iceberg crusher
-// and the moving trap):
+// and the moving trap, the world-3 boss's enemy state machines):
 // their fresh props must be the same over a garbage block as over a zeroed one.
 const char* const kRowsWithBuiltMembers[] = {"CLS_ScriptProp",
                                              "CLS_DemoCharacter",
@@ -860,7 +863,8 @@ const char* const kRowsWithBuiltMembers[] = {"CLS_ScriptProp",
                                              "CLS_Gorbin",
                                              "CLS_DorvinBot",
                                              "CLS_VexobotMine",
-                                             "CLS_Vexotus"};
+                                             "CLS_Vexotus",
+                                             "CLS_MsBrask"};
 
 bool HasBuiltMembers(const char* key) {
     for (const char* k : kRowsWithBuiltMembers)
