@@ -1,5 +1,6 @@
 #include "game/vehicles/mountable.h"
 
+#include "engine/render/blitter.h"
 #include "engine/render/model.h"
 #include "engine/scene/propdescriptor.h"
 #include "game/physics/gametools.h"
@@ -7,6 +8,25 @@
 
 MountableFace* Mountable_Face(Mountable* mount) {
     return mount;
+}
+
+static void FlameCorner(Blitter_TriStrip* v, const OrnVector3& p, float u, float w) {
+    v->position[0] = p.x;
+    v->position[1] = p.y;
+    v->position[2] = p.z;
+    v->colour[0] = v->colour[1] = v->colour[2] = v->colour[3] = 1.0f;
+    v->u = u;
+    v->v = w;
+}
+
+void Mount_DrawFlameQuad(const OrnVector3& a, const OrnVector3& b, const OrnVector3& c,
+                         const OrnVector3& d) {
+    Blitter_TriStrip strip[4];
+    FlameCorner(&strip[0], a, 0.0f, 0.0f);
+    FlameCorner(&strip[1], b, 1.0f, 0.0f);
+    FlameCorner(&strip[2], c, 0.0f, 1.0f);
+    FlameCorner(&strip[3], d, 1.0f, 1.0f);
+    strip[0].Draw(4, 1.0f);
 }
 
 void MountableDescriptor::Init() {

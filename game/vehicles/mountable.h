@@ -25,6 +25,11 @@ struct Message_PopMountable : OrnMessage {
     OrnVector4 rotation; // pitch, yaw, roll in radians; the fourth is carried along
 };
 
+// One flame quad of a mount's jets or rockets: a strip of four white corners a, b, c, d with
+// the texture's corners (0, 0), (1, 0), (0, 1), (1, 1), in world space, with the material in use.
+void Mount_DrawFlameQuad(const OrnVector3& a, const OrnVector3& b, const OrnVector3& c,
+                         const OrnVector3& d);
+
 // The mount's type: no keys of its own.
 class MountableDescriptor : public NyxPropDescriptor {
   public:

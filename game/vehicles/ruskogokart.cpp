@@ -58,24 +58,6 @@ template <typename T> MountFn Slot(void (T::*fn)()) {
     return static_cast<MountFn>(fn);
 }
 
-void Corner(Blitter_TriStrip* v, const OrnVector3& p, float u, float w) {
-    v->position[0] = p.x;
-    v->position[1] = p.y;
-    v->position[2] = p.z;
-    v->colour[0] = v->colour[1] = v->colour[2] = v->colour[3] = 1.0f;
-    v->u = u;
-    v->v = w;
-}
-
-void Quad(const OrnVector3& a, const OrnVector3& b, const OrnVector3& c, const OrnVector3& d) {
-    Blitter_TriStrip strip[4];
-    Corner(&strip[0], a, 0.0f, 0.0f);
-    Corner(&strip[1], b, 1.0f, 0.0f);
-    Corner(&strip[2], c, 0.0f, 1.0f);
-    Corner(&strip[3], d, 1.0f, 1.0f);
-    strip[0].Draw(4, 1.0f);
-}
-
 void SendSelf(OrnProp* p, int id) {
     OrnMessage m{id};
     p->Message(&m);
@@ -316,13 +298,14 @@ void RuskoGokart::DrawFlames() {
         const OrnVector3 q = p + z * 2.5f;
         float a = k + OrnRand_Float(2.5f, 7.5f);
         float b = k + OrnRand_Float(2.5f, 7.5f);
-        Quad(q - x * a + y * b, q + x * a + y * b, q - x * a - y * b, q + x * a - y * b);
+        Mount_DrawFlameQuad(q - x * a + y * b, q + x * a + y * b, q - x * a - y * b,
+                            q + x * a - y * b);
         a = k + OrnRand_Float(5.0f, 10.0f);
         b = big + OrnRand_Float(10.0f, 20.0f);
-        Quad(p - x * a, p + x * a, p - x * a + z * b, p + x * a + z * b);
+        Mount_DrawFlameQuad(p - x * a, p + x * a, p - x * a + z * b, p + x * a + z * b);
         a = k + OrnRand_Float(5.0f, 10.0f);
         b = big + OrnRand_Float(10.0f, 20.0f);
-        Quad(p - y * a, p + y * a, p - y * a + z * b, p + y * a + z * b);
+        Mount_DrawFlameQuad(p - y * a, p + y * a, p - y * a + z * b, p + y * a + z * b);
     }
 }
 

@@ -2,8 +2,10 @@
 
 #include "engine/scene/creationregistry.h"
 #include "game/vehicles/boat.h"
+#include "game/vehicles/cablecart.h"
 #include "game/vehicles/flyingfox.h"
 #include "game/vehicles/ropeprop.h"
+#include "game/vehicles/ruskoruvboard.h"
 #include "game/vehicles/submarine.h"
 #include "game/vehicles/subpulsegun.h"
 #include "game/vehicles/threewheeler.h"
@@ -42,6 +44,13 @@ const OrnPropCreationTable kRows[] = {
      OrnPropCreation_NewProp<Submarine>},
     {"CLS_SubmarinePulseGun_ProjMgr_01", OrnPropCreation_NewDescriptor<ProjectileManagerDescriptor>,
      OrnPropCreation_NewProp<SubmarinePulseGun_ProjMgr_01>},
+    // The companion's ruv board, and the shuttle cars of its level.
+    {"CLS_RuskoRuvBoard", OrnPropCreation_NewDescriptor<RuskoRuvBoardDescriptor>,
+     OrnPropCreation_NewProp<RuskoRuvBoard>},
+    {"CLS_CableCart", OrnPropCreation_NewDescriptor<CableCartDescriptor>,
+     OrnPropCreation_NewProp<CableCart>},
+    {"CLS_CableCartController", OrnPropCreation_NewDescriptor<CableCartControllerDescriptor>,
+     OrnPropCreation_NewProp<CableCartController>},
     {nullptr, nullptr, nullptr},
 };
 } // namespace

@@ -52,8 +52,10 @@
 #include "game/props/movers/moveableprop.h"
 #include "game/props/movers/throwableprop.h"
 #include "game/vehicles/boat.h"
+#include "game/vehicles/cablecart.h"
 #include "game/vehicles/flyingfox.h"
 #include "game/vehicles/ropeprop.h"
+#include "game/vehicles/ruskoruvboard.h"
 #include "game/vehicles/submarine.h"
 #include "game/vehicles/subpulsegun.h"
 #include "game/vehicles/threewheeler.h"
@@ -637,6 +639,9 @@ const PropSize kPropSizeTable[] = {
     {"CLS_SlidingPuzzleProp", sizeof(SlidingPuzzleProp)},
     {"CLS_MiniGame6AButtonPress", sizeof(MiniGame6AButtonPress)},
     {"CLS_MGVexotus", sizeof(MGVexotus)},
+    {"CLS_RuskoRuvBoard", sizeof(RuskoRuvBoard)},
+    {"CLS_CableCart", sizeof(CableCart)},
+    {"CLS_CableCartController", sizeof(CableCartController)},
 };
 
 size_t PropSizeOf(const char* key) {
@@ -864,7 +869,10 @@ const char* const kRowsWithBuiltMembers[] = {"CLS_ScriptProp",
                                              "CLS_DorvinBot",
                                              "CLS_VexobotMine",
                                              "CLS_Vexotus",
-                                             "CLS_MsBrask"};
+                                             "CLS_MsBrask",
+                                             "CLS_RuskoRuvBoard",
+                                             "CLS_CableCart",
+                                             "CLS_CableCartController"};
 
 bool HasBuiltMembers(const char* key) {
     for (const char* k : kRowsWithBuiltMembers)
