@@ -2,9 +2,11 @@
 
 #include "engine/scene/creationregistry.h"
 #include "game/minigames/buttonpress.h"
+#include "game/minigames/fishing.h"
 #include "game/minigames/giantsquid.h"
 #include "game/minigames/icecrystal.h"
 #include "game/minigames/picturepuzzle.h"
+#include "game/minigames/pirateshooting.h"
 #include "game/minigames/rickshawrace.h"
 #include "game/minigames/riverrace.h"
 #include "game/minigames/sumo.h"
@@ -42,6 +44,18 @@ const OrnPropCreationTable kRows[] = {
      OrnPropCreation_NewProp<MiniGame6AButtonPress>},
     {"CLS_MGVexotus", OrnPropCreation_NewDescriptor<MGVexotusDescriptor>,
      OrnPropCreation_NewProp<MGVexotus>},
+    // The pirate shooting and its cannon.
+    {"CLS_MiniGame5APirateShooting", OrnPropCreation_NewDescriptor<MiniGamePropDescriptor>,
+     OrnPropCreation_NewProp<MiniGame5APirateShooting>},
+    {"CLS_MGPirateCannon", OrnPropCreation_NewDescriptor<MGPirateCannonDescriptor>,
+     OrnPropCreation_NewProp<MGPirateCannon>},
+    // The fishing, its harpoon gun and the fish.
+    {"CLS_HarpoonGun", OrnPropCreation_NewDescriptor<HarpoonGunDescriptor>,
+     OrnPropCreation_NewProp<HarpoonGun>},
+    {"CLS_MGFish", OrnPropCreation_NewDescriptor<NyxPropDescriptor>,
+     OrnPropCreation_NewProp<MGFish>},
+    {"CLS_MiniGame5AFishing", OrnPropCreation_NewDescriptor<MiniGame5AFishingDescriptor>,
+     OrnPropCreation_NewProp<MiniGame5AFishing>},
     {nullptr, nullptr, nullptr},
 };
 } // namespace

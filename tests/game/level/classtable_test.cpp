@@ -125,9 +125,11 @@
 #include "game/enemies/securitybotskier.h"
 #include "game/enemies/staticfigures.h"
 #include "game/minigames/buttonpress.h"
+#include "game/minigames/fishing.h"
 #include "game/minigames/giantsquid.h"
 #include "game/minigames/icecrystal.h"
 #include "game/minigames/picturepuzzle.h"
+#include "game/minigames/pirateshooting.h"
 #include "game/minigames/riverrace.h"
 #include "game/minigames/sumo.h"
 
@@ -597,6 +599,11 @@ const PropSize kPropSizeTable[] = {
     {"CLS_MsBraskFireball", sizeof(MsBraskFireball)},
     {"CLS_MiniGame2ASumo", sizeof(MiniGame2ASumo)},
     {"CLS_Sumo", sizeof(Sumo)},
+    {"CLS_MiniGame5APirateShooting", sizeof(MiniGame5APirateShooting)},
+    {"CLS_MGPirateCannon", sizeof(MGPirateCannon)},
+    {"CLS_HarpoonGun", sizeof(HarpoonGun)},
+    {"CLS_MGFish", sizeof(MGFish)},
+    {"CLS_MiniGame5AFishing", sizeof(MiniGame5AFishing)},
     {"CLS_MiniGame3ARiverRace", sizeof(MiniGame3ARiverRace)},
     {"CLS_StaticCannibal", sizeof(StaticCannibal)},
     {"CLS_CritterFieldButterfly", sizeof(CritterFieldModel<Butterfly>)},
@@ -835,6 +842,10 @@ const char* const kRowsWithBuiltMembers[] = {"CLS_ScriptProp",
                                              "CLS_MiniGame6AButtonPress",
                                              "CLS_MGOctopus",
                                              "CLS_MiniGame5BIceCrystal",
+                                             "CLS_MiniGame5APirateShooting",
+                                             "CLS_MGPirateCannon",
+                                             "CLS_HarpoonGun",
+                                             "CLS_MiniGame5AFishing",
                                              "CLS_Submarine",
                                              "CLS_Gate",
                                              "CLS_WaterGrate",

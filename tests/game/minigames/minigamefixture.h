@@ -8,6 +8,8 @@
 
 #include "engine/core/ini.h"
 #include "game/camera/gamecamera.h"
+#include "game/framework/heromessages.h"
+#include "game/vehicles/mountable.h"
 #include "game/minigames/minigame.h"
 #include "tests/game/hero/pickupfixture.h"
 #include "tests/game/minigames/listeningminigame.h"
@@ -49,6 +51,50 @@ class ListeningCamera : public GameCamera {
   public:
     std::vector<int> heard;
     void Message(OrnMessage* m) override { heard.push_back(m->id); }
+};
+
+// The hero stand-in of the seated minigames, placed with states that do nothing; it keeps the
+// mount it is given.
+inline const ImmediateFSM<Character>::State kSeatedHeroStates[64] = {};
+class SeatedHero : public CheckpointHero {
+  public:
+    SeatedHero() {
+        fsm.stateTable = kSeatedHeroStates;
+        specialModel = false;
+        model = nullptr;
+        controllingRusko = 0;
+        duplicateActive = 0;
+        duplicate = nullptr;
+        bubble.model = nullptr;
+        restartPos = restartDir = OrnVector4(0.0f, 0.0f, 0.0f, 0.0f);
+    }
+    OrnProp* mountedOn = nullptr;
+    void Message(OrnMessage* m) override {
+        if (m->id == kMsgEnterMountable) mountedOn = static_cast<Message_EnterMountable*>(m)->mount;
+        CheckpointHero::Message(m);
+    }
+};
+
+// The game camera's messages and the last look and restart it was asked for.
+class RecordingCamera : public GameCamera {
+  public:
+    std::vector<int> heard;
+    OrnVector3 source, target, restartedAt;
+    float fov = 0.0f, rate = 0.0f;
+    int looks = 0, restarts = 0;
+    void Message(OrnMessage* m) override { heard.push_back(m->id); }
+    void SmoothGameCamera(float, float fieldOfView, const OrnVector3& s, const OrnVector3& t,
+                          float speed, bool) override {
+        source = s;
+        target = t;
+        fov = fieldOfView;
+        rate = speed;
+        looks++;
+    }
+    void Restart(const OrnVector3& p) override {
+        restartedAt = p;
+        restarts++;
+    }
 };
 
 // The three components, each as EXPECT_FLOAT_EQ compares them.
