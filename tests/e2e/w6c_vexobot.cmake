@@ -9,6 +9,8 @@
 #   first force-field wall, which lies between them, and its 2 s of life end short of him. The
 #   wall takes the later shots and throws them back (he is not hurt; picture "back": the bounced
 #   shots' motes over the wall as it jumps back), and it jumps back up onto the walkway.
+#   Meanwhile the villain walks his patrol in the floor's south-west corner, to both its far
+#   points.
 # - round 5 ("w6cround=5", w6c_vexobot_idols.txt): Vexobot walks its ring on the upper walkway;
 #   the hero rides the round's lift up onto the walkway and waits in front of the first idol
 #   pylon. Coming within 600 of him, Vexobot charges and punches; the hero jumps as the punch
@@ -43,19 +45,23 @@ if(lines MATCHES "shot 13 of")
   message(FATAL_ERROR "round0: more than 12 shots:\n${lines}")
 endif()
 # Enemy lines "enemy: t=T Vexobot id N super S sub U hp H at X Y Z" ($9 the sub-state: 1 Wait,
-# 2 FlyToGround, 3 RangedAttack, 5 JumpToTop; $13 to $15 the place).
+# 2 FlyToGround, 3 RangedAttack, 5 JumpToTop; $13 to $15 the place); the villain walking his
+# patrol prints lines of the same form, which are left out.
 trace_check(round0 hero "
-/^enemy: / && \$9 == 2 && !flyAt { flyAt = t(\$2) }
-/^enemy: / && \$9 == 2 && \$14 > 1400 && \$13 * \$13 + \$15 * \$15 > 1000000 { out = 1 }
-/^enemy: / && \$9 == 2 && \$14 < 30 && out { landed = 1 }
+/^enemy: / && \$3 == \"Vexobot\" && \$9 == 2 && !flyAt { flyAt = t(\$2) }
+/^enemy: / && \$3 == \"Vexobot\" && \$9 == 2 && \$14 > 1400 && \$13 * \$13 + \$15 * \$15 > 1000000 { out = 1 }
+/^enemy: / && \$3 == \"Vexobot\" && \$9 == 2 && \$14 < 30 && out { landed = 1 }
 /^vexobot: ring/ { ringLanded = out; ringSeen = 1 }
 /^vexobot: shot/ { shots++; if (!ringSeen) badShot = 1 }
 /^vexobot: bounce off a force field/ { if (shots) bounces++ }
-/^enemy: / && \$9 == 5 && !jumpAt { jumpAt = t(\$2); shotsThen = shots }
-/^enemy: / && \$9 == 5 { lastY = \$14; jumping = 1 }
-/^enemy: / && \$9 != 5 && jumping && !after { after = \$7 \" sub \" \$9 }
+/^enemy: / && \$3 == \"Vexobot\" && \$9 == 5 && !jumpAt { jumpAt = t(\$2); shotsThen = shots }
+/^enemy: / && \$3 == \"Vexobot\" && \$9 == 5 { lastY = \$14; jumping = 1 }
+/^enemy: / && \$3 == \"Vexobot\" && \$9 != 5 && jumping && !after { after = \$7 \" sub \" \$9 }
 /^hero: / && \$11 != 3 { hurt = 1 }
+/^enemy: / && \$3 == \"Vexotus\" && near(\$13, -2000, 80) && near(\$15, 2800, 80) { east = 1 }
+/^enemy: / && \$3 == \"Vexotus\" && near(\$13, -2800, 80) && near(\$15, 2000, 80) { north = 1 }
 END {
+  if (!east || !north) fail(\"the villain did not walk to both far points of his patrol: \" east \" \" north)
   if (!(flyAt >= 44.5 && flyAt <= 45.5)) fail(\"the wait: it flew at \" flyAt \" s, not 40 s after the round's start\")
   if (!out) fail(\"it never flew out beyond the walkway's edge at its height\")
   if (!landed || !ringLanded) fail(\"no landing on the floor with its ring\")
@@ -130,7 +136,8 @@ endif()
 # The hero placed 560 from the launcher, within its range of 700, without the intro (the camera
 # behind him from the start): the launcher fires a ball at him every 3 s, the first 3 s after
 # he comes within range; each ball winds its two ribbons round its path as a double helix and
-# bursts in light where it ends (picture "ball": the first ball coming in from his right).
+# bursts in light where it ends (picture "ball": the first ball coming in from his right, the
+# villain small and far off beyond the pylon ahead).
 # 240 frames (8 s) hold two balls and their bursts; a second run prints the same lines.
 foreach(run 1 2)
   run_traced(launcher${run} 240 "energy ball|hero" --screenshot 116:${OUT}/launcher${run}_ball.png
