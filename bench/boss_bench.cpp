@@ -20,6 +20,11 @@
 // magnet round asking its 100 levers (none of them on, so every platform is asked again each
 // frame), and the boss's update in the round's stage. Target: well under 0.2 ms of CPU per
 // frame in Release.
+//
+// Tavik in his flying stages' attack, among the same props: made from the disc's type as the
+// world-2 boss level makes him, his six pooled figures brought out and woken as his drops do,
+// his charge's ribbons and motes, his close attack's ring and his exhaust. Target: well under
+// 0.5 ms of CPU per frame in Release.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -35,6 +40,7 @@
 #include "engine/render/view.h"
 #include "engine/scene/propdescriptor.h"
 #include "engine/scene/scenemanager.h"
+#include "game/bosses/tavik.h"
 #include "game/bosses/waterarena.h"
 #include "game/bosses/vexobot.h"
 #include "game/bosses/vexobotmessages.h"
@@ -43,13 +49,16 @@
 #include "game/bosses/waterarenamessages.h"
 #include "game/props/switches/lever.h"
 #include "game/bosses/zorvan.h"
+#include "game/bosses/zorvanmessages.h"
 #include "game/effects/gameparticles.h"
+#include "game/effects/relativeparticles.h"
 #include "game/framework/gamecodes.h"
 #include "game/framework/heromessages.h"
 #include "game/framework/gameglobals.h"
 #include "game/hero/dorvin.h"
 #include "game/level/classtable.h"
 #include "game/level/level.h"
+#include "game/physics/waypoints.h"
 
 namespace {
 
@@ -646,5 +655,132 @@ void BM_VexobotBusyFrame(benchmark::State& state) {
         benchmark::Counter(double(gBusy->made), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_VexobotBusyFrame)->Unit(benchmark::kMicrosecond);
+
+// ---- Tavik flying ----
+
+// Tavik in his flying stages' attack with all six of his figures out, his charge's ribbons and
+// motes swirling, his close attack's ring growing and his exhaust burning: he is made from the
+// disc's type by the hero's start, as "w2c" makes him, and started as five hurts leave him.
+Tavik* gTavik = nullptr;
+void RestartTavik();
+void TavikFrame();
+
+bool StartTavik() {
+    if (gTavik) return true;
+    if (!StartLevel()) return false;
+    OrnCreatePropInfo saved = OrnSceneManager::createPropInfo;
+    OrnSceneManager::createPropInfo.table = ClassTable_Rows();
+    OrnSceneManager::createPropInfo.propTypes = Level::pGlobalModelIni;
+    Tavik* t = OrnPropCreation_AsBuilt<Tavik>(gb.sceneManager->CreateProp("Tavik"));
+    OrnSceneManager::createPropInfo = saved;
+    if (!t || !t->magnetic || !t->attackEffect || !t->exhaust || t->pool.Count() != kTavikPool) {
+        fprintf(stderr, "boss bench: no boss type \"Tavik\" with his effects and figures\n");
+        return false;
+    }
+    // His places: five points on a ring round his start, for every stage's list.
+    const OrnVector3 centre = gb.hero->GetPosition() + OrnVector3(0.0f, 0.0f, -600.0f);
+    static OrnVector3 places[5];
+    for (int i = 0; i < 5; i++)
+        places[i] = centre + OrnVector3(400.0f * std::sin(1.26f * float(i)), 0.0f,
+                                        400.0f * std::cos(1.26f * float(i)));
+    for (WaypointInfo& list : t->stageLists) {
+        list.points = places;
+        list.count = 5;
+        list.current = 0;
+    }
+    t->movement.startPos = centre;
+    t->active = true;
+    t->Resolve();
+    gTavik = t;
+    // A pooled figure keeps its last life's turn target when it is brought out again, so its
+    // first life differs from the later ones: every figure has one before the runs compared.
+    RestartTavik();
+    for (int f = 0; f < kHashFrames; f++)
+        TavikFrame();
+    return true;
+}
+
+void RestartTavik() {
+    OrnRand_SetSeed(31);
+    viewSeed = 17;
+    gb.levelTime = 0.0f;
+    gb.hero->movement.Reset();
+    gb.gameStateData.SetDorvinCurrentHealth(3);
+    ZorVan_HeroCling()->Reset();
+    gTavik->Restart();
+    gTavik->StartAfterHits(5);
+    gTavik->pool.Reset();
+}
+
+// Brings pooled figures out as his drops do until all six are out: a figure brought out (4)
+// waits disabled, and so counts as free, until the attack message (23) wakes it. Then keeps
+// him in the attack, his charge up and his ring going, and updates him, his effects and his
+// figures.
+void TavikFrame() {
+    Tavik* t = gTavik;
+    gb.levelTime += gUpdateTimeDelta;
+    while (t->pool.GetUnspawnedCount() > 0) {
+        Matrix at;
+        at.SetIdentity();
+        const float a = 1.05f * float(t->pool.GetSpawnedCount());
+        at.SetTranslation(t->GetPosition() +
+                          OrnVector3(300.0f * std::sin(a), 0.0f, 300.0f * std::cos(a)));
+        OrnProp* f = t->pool.Spawn(at, t);
+        if (!f) break;
+        Message_ZorVanAttack attack;
+        const OrnVector3 hero = gb.hero->GetPosition();
+        attack.position = OrnVector4(hero.x, hero.y, hero.z, 1.0f);
+        f->Message(&attack);
+    }
+
+    if (t->SubState() != kTavFlyAttack) t->EnterSub(kTavFlyAttack, true);
+    t->magnetic->Charge();
+    if (!t->attackEffect->active) t->attackEffect->Activate();
+    t->Update();
+    t->magnetic->Update();
+    t->attackEffect->Update();
+    t->exhaust->Update();
+    for (OrnProp** p = t->pool.First(); *p; p++)
+        (*p)->Update();
+    gb.hero->invulnerableTime = 0.0f;
+    gb.gameStateData.SetDorvinCurrentHealth(3);
+}
+
+u64 TavikHash() {
+    u64 h = 1469598103934665603ull;
+    auto mix = [&](const void* p, size_t n) {
+        const unsigned char* b = static_cast<const unsigned char*>(p);
+        for (size_t i = 0; i < n; i++)
+            h = (h ^ b[i]) * 1099511628211ull;
+    };
+    const int stage = gTavik->Stage(), sub = gTavik->SubState();
+    mix(&stage, sizeof(stage));
+    mix(&sub, sizeof(sub));
+    mix(&gTavik->movement.pos, sizeof(float) * 3);
+    for (OrnProp** p = gTavik->pool.First(); *p; p++) {
+        ZorVan* f = static_cast<ZorVan*>(*p);
+        const int s = f->GetState(), u = f->SubState();
+        mix(&s, sizeof(s));
+        mix(&u, sizeof(u));
+        mix(&f->movement.pos, sizeof(float) * 3);
+    }
+    return h;
+}
+
+void BM_TavikFlyingFrame(benchmark::State& state) {
+    if (!StartTavik()) {
+        state.SkipWithError("no level w3a or no Tavik");
+        return;
+    }
+    gUpdateTimeDelta = 1.0f / 60.0f;
+    if (!RunsAgree(state, RestartTavik, TavikFrame, TavikHash)) return;
+    RestartTavik();
+    for (auto _ : state)
+        TavikFrame();
+    state.counters["stage"] = gTavik->Stage();
+    state.counters["out"] = gTavik->pool.GetSpawnedCount();
+    state.counters["charged"] = gTavik->magnetic->GetChargeAmount();
+}
+BENCHMARK(BM_TavikFlyingFrame)->Unit(benchmark::kMicrosecond);
 
 } // namespace

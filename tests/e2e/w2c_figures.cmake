@@ -154,9 +154,9 @@ expect_bursts(${OUT}/ledge1.wav 850 1 ledge_break)
 compare(${OUT}/ledge1_f86.png e2e_w2cfigures_ledge_f86.png)
 
 # The bubble-gum gun (tests/e2e/w2c_gum.txt), in two identical runs: the gum aims 100 above the
-# feet of the figure it locks on to, so it flies over that figure's head while it stands alert,
-# and comes down on the idle figure 400 beyond it on the same line (ZorVan.42), which is gummed
-# (the enemy base's state 7) without being hurt; the alert one is not touched by it.
+# feet of the figure it locks on to (the auto-aim's 50, raised by 50) and falls on its way, so it
+# meets that figure (ZorVan.40, standing alert), which is gummed (the enemy base's state 7)
+# without being hurt; the idle figure 400 beyond it on the same line (ZorVan.42) is not touched.
 foreach(run 1 2)
   run_traced(gum${run} 80 "enemy|zorvan" --input ${INDIR}/w2c_gum.txt --audio-out
              ${OUT}/gum${run}.wav --screenshot 68:${OUT}/gum${run}_f68.png
@@ -167,16 +167,16 @@ expect_same_runs()
 expect_same_file(${OUT}/gum1_f68.png ${OUT}/gum2_f68.png "frame 68")
 trace_check(gum1 enemy "
 /^enemy: hit kind 6 reply 3/ { hits++ }
-/^enemy: / && \$5 == 42 && \$7 == 7 { gummed = 1; hp = \$11 }
-/^enemy: / && \$5 == 40 && \$7 == 2 { alerted = 1 }
-/^enemy: / && \$5 == 40 && \$7 == 7 { fail(\"the alert figure was gummed\") }
-/^enemy: / && \$5 == 42 && \$7 != 0 && \$7 != 7 { fail(\"figure 42 left its place: state \" \$7) }
+/^enemy: / && \$5 == 40 && \$7 == 2 && !gummed { alerted = 1 }
+/^enemy: / && \$5 == 40 && \$7 == 7 { gummed = 1; hp = \$11 }
+/^enemy: / && \$5 == 42 && \$7 == 7 { fail(\"the figure behind the one locked on to was gummed\") }
+/^enemy: / && \$5 == 42 && \$7 != 0 { fail(\"figure 42 left its place: state \" \$7) }
 END {
   if (hits != 1) fail(hits \" gum hits, not 1\")
   if (!alerted) fail(\"the figure the gum locked on to never stood alert\")
-  if (!gummed) fail(\"figure 42 was not gummed\")
-  if (hp != 2) fail(\"the gum hurt figure 42: hp \" hp)
+  if (!gummed) fail(\"the figure the gum locked on to (40) was not gummed\")
+  if (hp != 2) fail(\"the gum hurt figure 40: hp \" hp)
 }")
-# Frame 68: the view turned east behind the hero, the alert figure clinging to his head; far
-# ahead among the figures the east one sits in its pink gum bubble.
+# Frame 68: the view turned east behind the hero; ahead of him the west figure stands in the
+# gum's blobs and droplets, the other figures beyond it.
 compare(${OUT}/gum1_f68.png e2e_w2cfigures_gum_f68.png)

@@ -62,3 +62,34 @@ endif()
 # Frame 100: from behind the hero, the ring's pale arcs spread round the boss above him; the two
 # figures he placed run at the hero's feet.
 compare(${OUT}/close1_f100.png e2e_w2ctavik_ring_f100.png)
+
+# The win, in two identical runs (`bosshits=5 dev`, tests/e2e/w2c_tavik_win.txt): he starts in
+# his last flying stage with 1 hit point; the hero on the top floor keeps firing the magnetic
+# ray's spiral shot, which charges him and blasts the figures he drops; one, blasted beside him
+# after he has landed, is drawn into him: the sixth hit (stage 8), his defeat (stage 9), the
+# outro (cutscene 2, the idol not yet held), the level's end and the level select.
+foreach(run 1 2)
+  run_traced(win${run} 600 "enemy|tavik|cutscene|level exit" --input ${INDIR}/w2c_tavik_win.txt
+             --screenshot 440:${OUT}/win${run}_f440.png
+             -- level=w2c pos=7050,400,-1300 allweapons bosshits=5 dev trace)
+  expect_lines(win${run} "tavik: charge 1" "tavik: hit stage 8 hp 1" "cutscene: CS2c_02EN"
+               "level exit: w2c completed, w3a unlocked")
+  if(NOT run_states MATCHES "InGame;LevelSelect$")
+    message(FATAL_ERROR "win${run}: not back at the level select: ${run_states}")
+  endif()
+  keep_run(${run})
+endforeach()
+expect_same_runs()
+expect_same_file(${OUT}/win1_f440.png ${OUT}/win2_f440.png "frame 440")
+trace_check(win1 enemy "
+/^tavik: hit/ { hits++ }
+/^enemy: / && \$3 == \"Tavik\" && \$7 == 9 { dead = 1; if (!hits) fail(\"defeated without a hit\") }
+/^enemy: / && \$3 == \"Tavik\" && dead && \$7 != 9 { fail(\"he rose again: stage \" \$7) }
+/^cutscene: CS2c_10/ { fail(\"the outro for a held idol\") }
+END {
+  if (hits != 1) fail(hits \" hits, not 1\")
+  if (!dead) fail(\"he was not defeated\")
+}")
+# Frame 440: just after the hit, from behind and above the hero on the top floor: the boss,
+# purple, close behind him, the companion at his side, a figure in the ray's light at his right.
+compare(${OUT}/win1_f440.png e2e_w2ctavik_win_f440.png)

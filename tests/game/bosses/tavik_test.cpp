@@ -1,6 +1,7 @@
 // Tavik's stage machine on a bare model: his type, the walk of a stage's row and the hit rules,
 // the hit sequence through all ten stages, the figures the level's spawn message places, the
-// gadget hits, his messages, taunts, restart, defeat and the test aid's start.
+// gadget hits, his messages, taunts, restart, defeat and the test aid's start; and a whole
+// fight by his own updates.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -470,6 +471,58 @@ TEST_F(TavikStages, TestAidStartsAsHitsWouldLeaveHim) {
         EXPECT_EQ(tav->Stage(), 0);
         RetireTavik();
     }
+}
+
+// A whole fight by his own updates: woken, he jumps to his first place; a figure's hit lands
+// in each stage that takes one as soon as it can count, and the stages with no hits (his run
+// and flight to the top floor, his landing there) end by themselves. Every stage comes in
+// turn, 0 to 9; the defeat sends "OnDefeat" twice, records the idol, plays the outro, and its
+// end finishes the level (the next one unlocked, the level select asked for).
+TEST_F(TavikStages, AWholeFightByHisUpdatesFromTheWakeToTheOutro) {
+    MakeTavik();
+    OrnMessage wake{kMsgActivate};
+    tav->Message(&wake);
+    std::vector<int> stages{tav->Stage()};
+    int hits = 0;
+    bool hitThisStage = false;
+    float inStage = 0.0f;
+    const float dt = 1.0f / 60.0f;
+    for (int frame = 0; frame < 60 * 600 && tav->Stage() != kTavikDeathStage; frame++) {
+        // The hero keeps 400 in front of him: near enough to draw him on to the top floor,
+        // outside his close attack.
+        HeroAt(tav->GetPosition() + OrnVector3(0.0f, 0.0f, 400.0f));
+        Frame(dt);
+        inStage += dt;
+        if (tav->Stage() != stages.back()) {
+            stages.push_back(tav->Stage());
+            inStage = 0.0f;
+            hitThisStage = false;
+        }
+        const int stage = tav->Stage(), sub = tav->SubState();
+        const bool takes = (stage >= 1 && stage <= 3) || (stage >= 6 && stage <= 8);
+        if (takes && !hitThisStage && inStage > 1.0f && sub != kTavFlinch && sub != kTavFlyFlinch &&
+            Hit()) {
+            hits++;
+            hitThisStage = true;
+        }
+    }
+    EXPECT_EQ(stages, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
+    EXPECT_EQ(hits, 6);
+    ASSERT_EQ(tav->Stage(), kTavikDeathStage);
+    ProgressFakes::log().clear();
+    for (int frame = 0; frame < 600 && Calls("play 2").empty(); frame++)
+        Frame(dt);
+    EXPECT_EQ(events.Count(67), 2) << "OnDefeat at the defeat and as the outro starts";
+    EXPECT_TRUE(gb.gameStateData.GetIdolCollected(kTavikIdol));
+    ASSERT_EQ(Calls("play 2").size(), 1u);
+    CutsceneEnds(tav->cutscene.playId);
+    testing::internal::CaptureStdout();
+    Frame(dt);
+    Frame(dt);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "level exit: w2c completed, w3a unlocked\n");
+    EXPECT_TRUE(gb.gameStateData.GetLevelCompleted(3));
+    EXPECT_TRUE(gb.gameStateData.GetLevelUnlocked(4));
+    EXPECT_EQ(ProgressFakes::Lines("state"), std::vector<std::string>{"state 2 0 0"});
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // in spot order, the flings, and the summon fade.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <sstream>
 
@@ -16,6 +17,7 @@
 #include "game/bosses/zorvanmessages.h"
 #include "game/framework/gameglobals.h"
 #include "game/hero/dorvin.h"
+#include "game/hero/weapontarget.h"
 #include "game/physics/gametools.h"
 #include "tests/engine/render/modelfixture.h"
 #include "tests/game/bosses/bossfixture.h"
@@ -281,10 +283,12 @@ std::string DemoFile(const char* name) {
 
 class ZorVanDemoFigure : public ModelTest {};
 
-// The gadgets' shots that travel as a ray (the magnet's blast, the gum) are aimed at the point
-// the auto-aim offers, the enemy base's aim height above the figure's feet: that point lies
-// inside one of the figure's reference spheres, so a shot through it strikes the figure.
-TEST_F(ZorVanDemoFigure, AimPointInsideItsSpheres) {
+// The gadgets' shots are tested as rays against the figure's reference spheres. The magnet's
+// blast flies straight at the point the auto-aim offers, the enemy base's aim height above the
+// figure's feet; the gum gun aims 50 higher and its shot falls (2000 a second, gravity 1000),
+// so it meets the figure where the drop over the distance has brought it: from anywhere in the
+// lock's range the place where each shot passes the figure lies inside one of its spheres.
+TEST_F(ZorVanDemoFigure, LockedShotsPassThroughItsSpheres) {
     const std::string mdl = DemoFile("demo_zorvan.mdl.txt");
     const std::string anm = DemoFile("demo_zorvan.anm.txt");
     ASSERT_FALSE(mdl.empty());
@@ -298,20 +302,41 @@ TEST_F(ZorVanDemoFigure, AimPointInsideItsSpheres) {
     m->SetLocalToWorldDirty();
     EnemyDescriptor type{};
     type.Init();
-    const OrnVector3 aim(0.0f, type.aimHeight, 0.0f);
+    Message_AquireWeaponTarget lock;
+    const OrnVector3 from(0.0f, 0.0f, 0.0f);
+    lock.InitHero(&from, OrnVector3(0.0f, 0.0f, -1.0f));
+    struct Shot {
+        const char* what;
+        float rise, gravity;
+    };
+    const Shot shots[] = {{"the magnet's blast", 0.0f, 0.0f}, {"the gum", 50.0f, 1000.0f}};
+    const float speed = 2000.0f, gunHeight = 48.0f;
+    const float distances[] = {100.0f, 300.0f, 450.0f, lock.farDistance};
     int spheres = 0;
-    bool inside = false;
-    std::string seen;
-    for (int i = 0; i < m->GetNmbrOfRefPoints(); i++) {
-        if (std::string(m->GetRefPointName(i)).rfind("r_sphere", 0) != 0) continue;
-        spheres++;
-        const OrnVector3 c = m->GetRefPointWorldPosition(i);
-        const float r = m->GetRefPointRadius(i);
-        if ((c - aim).MagnitudeSquared() < r * r) inside = true;
-        seen += " (" + std::to_string(c.y) + " r " + std::to_string(r) + ")";
-    }
+    for (int i = 0; i < m->GetNmbrOfRefPoints(); i++)
+        if (std::string(m->GetRefPointName(i)).rfind("r_sphere", 0) == 0) spheres++;
     EXPECT_EQ(spheres, 3);
-    EXPECT_TRUE(inside) << "aim point at " << type.aimHeight << ", sphere heights" << seen;
+    for (const Shot& shot : shots)
+        for (float d : distances) {
+            // Fired from d in front of the figure at the aim point raised by the shot's rise;
+            // where it passes over the figure's feet, gravity has pulled it down.
+            const float aimY = type.aimHeight + shot.rise;
+            const float dy = aimY - gunHeight;
+            const float vx = speed * d / std::sqrt(d * d + dy * dy);
+            const float t = d / vx;
+            const OrnVector3 at(0.0f, aimY - 0.5f * shot.gravity * t * t, 0.0f);
+            bool inside = false;
+            std::string seen;
+            for (int i = 0; i < m->GetNmbrOfRefPoints(); i++) {
+                if (std::string(m->GetRefPointName(i)).rfind("r_sphere", 0) != 0) continue;
+                const OrnVector3 c = m->GetRefPointWorldPosition(i);
+                const float r = m->GetRefPointRadius(i);
+                if ((c - at).MagnitudeSquared() < r * r) inside = true;
+                seen += " (" + std::to_string(c.y) + " r " + std::to_string(r) + ")";
+            }
+            EXPECT_TRUE(inside) << shot.what << " from " << d << " passes at " << at.y
+                                << ", sphere heights" << seen;
+        }
     m->Destroy();
 }
 
