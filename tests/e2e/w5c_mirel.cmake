@@ -97,6 +97,19 @@ endforeach()
 compare(${OUT}/rise_shake.png e2e_w5cmirel_shake.png)
 compare(${OUT}/rise_risen.png e2e_w5cmirel_risen.png)
 
+# ---- a bout at the second water level ----
+run_traced(middle 260 "${kinds}" --input ${INDIR}/w5c_mirel_middle.txt -- level=w5c ${start}
+           allweapons trace dev bosshits=5)
+expect_lines(middle "valve: WaterValve state 6 OnStop" "ruv: SteamRuv steam on stage 0"
+             "mirel: scalded by SteamRuv hp 3")
+trace_check(middle hero "
+/^hero: / && \$8 > 100 { top = 1 }
+/^mirel: water level/ { moved = 1 }
+END {
+  if (!top) fail(\"the hero did not ride up to the water's surface at 100\")
+  if (moved) fail(\"the water moved\")
+}")
+
 # ---- the win ----
 foreach(run 1 2)
   run_traced(win${run} 790 "${kinds}|cutscene|level exit|game state" --input
