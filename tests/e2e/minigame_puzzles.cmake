@@ -23,7 +23,7 @@ foreach(run 1 2)
   run_traced(solve${run} 700 "${kinds}" --input ${INDIR}/minigame_puzzles_solve.txt
              --audio-out ${OUT}/solve${run}.wav --screenshot 420:${OUT}/solve${run}_f420.png
              -- level=w6a trace pos=-500,0,-3000,0)
-  if(NOT run_out MATCHES "level w6a: 49 descriptors, 63 props")
+  if(NOT run_out MATCHES "level w6a: 52 descriptors, 68 props")
     message(FATAL_ERROR "solve${run}: level w6a did not load as it should:\n${run_out}")
   endif()
   keep_run(${run})

@@ -22,7 +22,7 @@ foreach(run 1 2)
   run_traced(win${run} 1500 "${bout}" --input ${INDIR}/minigame_sumo_win.txt
              --audio-out ${OUT}/win${run}.wav --screenshot 300:${OUT}/win${run}_f300.png
              -- level=w6a trace)
-  if(NOT run_out MATCHES "level w6a: 49 descriptors, 63 props")
+  if(NOT run_out MATCHES "level w6a: 52 descriptors, 68 props")
     message(FATAL_ERROR "win${run}: level w6a did not load as it should:\n${run_out}")
   endif()
   keep_run(${run})

@@ -24,7 +24,7 @@ foreach(run 1 2)
   run_traced(arena${run} 480 "valve|ruv|platform|hero" --input
              ${INDIR}/w5c_arena.txt --audio-out ${OUT}/arena${run}.wav ${shot_args} -- level=w5c
              allweapons trace)
-  if(NOT run_out MATCHES "level w5c: 52 descriptors, 76 props")
+  if(NOT run_out MATCHES "level w5c: 52 descriptors, 82 props")
     message(FATAL_ERROR "arena${run}: level w5c did not load as it should:\n${run_out}")
   endif()
   keep_run(${run})

@@ -23,7 +23,7 @@ foreach(run 1 2)
   run_traced(fight${run} 430 "${kinds}" --input ${INDIR}/w5c_mirel.txt --audio-out
              ${OUT}/fight${run}.wav --screenshot 225:${OUT}/fight${run}_scald.png --screenshot
              380:${OUT}/fight${run}_smash.png -- level=w5c ${start} allweapons trace)
-  if(NOT run_out MATCHES "level w5c: 52 descriptors, 76 props")
+  if(NOT run_out MATCHES "level w5c: 52 descriptors, 82 props")
     message(FATAL_ERROR "fight${run}: level w5c did not load as it should:\n${run_out}")
   endif()
   keep_run(${run})
@@ -76,6 +76,61 @@ END {
   if (shakes[\"Piston_Platform1\"] != 2 || shakes[\"Piston_Platform2\"]) fail(\"shaking: \" shakes[\"Piston_Platform1\"] \" of the two going down, \" shakes[\"Piston_Platform2\"] \" of the others\")
   if (!hp[7] || !hp[6] || hp[8] || hp[5]) fail(\"bosshits=2 did not start her at 7, scalded to 6\")
 }")
-expect_burst(${OUT}/rise.wav 11600 22.0 24.5)
+# The loop starts once, with the rise. Its fade-out (8 to 18 s after) can dip under the burst
+# finder's margin against the valves' turning loops (10650 Hz) and be found again: any later
+# onset lies in that fade.
+bursts(${OUT}/rise.wav 11600 onsets)
+list(POP_FRONT onsets first)
+if(NOT first OR first LESS 22.0 OR first GREATER 24.5)
+  message(FATAL_ERROR "rise: the rising water's loop (11600 Hz) did not start at 22..24.5 s: ${first}")
+endif()
+# (wavcheck prints two decimals: in hundredths the times compare as integers)
+string(REPLACE "." "" first100 ${first})
+math(EXPR fadeFrom "${first100} + 800")
+math(EXPR fadeTo "${first100} + 1800")
+foreach(again ${onsets})
+  string(REPLACE "." "" again100 ${again})
+  if(again100 LESS fadeFrom OR again100 GREATER fadeTo)
+    message(FATAL_ERROR "rise: the rising water's loop started again at ${again} s, outside its fade")
+  endif()
+endforeach()
 compare(${OUT}/rise_shake.png e2e_w5cmirel_shake.png)
 compare(${OUT}/rise_risen.png e2e_w5cmirel_risen.png)
+
+# ---- a bout at the second water level ----
+run_traced(middle 260 "${kinds}" --input ${INDIR}/w5c_mirel_middle.txt -- level=w5c ${start}
+           allweapons trace dev bosshits=5)
+expect_lines(middle "valve: WaterValve state 6 OnStop" "ruv: SteamRuv steam on stage 0"
+             "mirel: scalded by SteamRuv hp 3")
+trace_check(middle hero "
+/^hero: / && \$8 > 100 { top = 1 }
+/^mirel: water level/ { moved = 1 }
+END {
+  if (!top) fail(\"the hero did not ride up to the water's surface at 100\")
+  if (moved) fail(\"the water moved\")
+}")
+
+# ---- the win ----
+foreach(run 1 2)
+  run_traced(win${run} 790 "${kinds}|cutscene|level exit|game state" --input
+             ${INDIR}/w5c_mirel_win.txt --screenshot 300:${OUT}/win${run}_lift.png -- level=w5c
+             ${start} allweapons trace dev bosshits=8)
+  keep_run(${run})
+endforeach()
+expect_same_runs()
+expect_lines(win1 "gorbin: platform Piston_Platform2" "valve: WaterValve state 6 OnStop"
+             "ruv: SteamRuv steam on stage 0" "mirel: scalded by SteamRuv hp 0"
+             "ruv: SteamRuv steam off stage 4" "cutscene: CS5c_03EN.tq2"
+             "level exit: w5c completed, w6a unlocked" "game state: LevelSelect")
+trace_check(win1 hero "
+/^enemy: / && \$3 == \"Mirel\" && \$7 != 0 { hp[\$11] = 1 }
+/^enemy: / && \$3 == \"Gorbin\" && \$7 == 2 { gummed = 1 }
+/^hero: / && \$8 > 1100 { top = 1 }
+/^mirel: water level/ { moved = 1 }
+END {
+  if (!hp[1] || !hp[0] || hp[2]) fail(\"bosshits=8 did not start her at 1, scalded to 0\")
+  if (!gummed) fail(\"Gorbin was not gummed\")
+  if (!top) fail(\"the hero did not ride up to the water's surface at 1150\")
+  if (moved) fail(\"the water moved in the last bout\")
+}")
+compare(${OUT}/win1_lift.png e2e_w5cmirel_lift.png)
