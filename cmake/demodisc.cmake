@@ -154,6 +154,7 @@ add_custom_command(
          ${CMAKE_BINARY_DIR}/disc/music/music_w6a_mg2.adp ${CMAKE_BINARY_DIR}/disc/music/music_w5b_mg2.adp
          ${CMAKE_BINARY_DIR}/disc/LevelSelect.bpk ${CMAKE_BINARY_DIR}/disc/music/music_credits.adp
          ${CMAKE_BINARY_DIR}/disc/music/music_w5c.adp ${CMAKE_BINARY_DIR}/disc/w5c.bpk
+         ${CMAKE_BINARY_DIR}/disc/music/music_w3c.adp ${CMAKE_BINARY_DIR}/disc/w3c.bpk
          ${CMAKE_BINARY_DIR}/disc/music/music_w6c.adp ${CMAKE_BINARY_DIR}/disc/w6c.bpk
          ${CMAKE_BINARY_DIR}/disc/video/cs6c_02_60.thp ${CMAKE_BINARY_DIR}/disc/video/cs6c_02_50.thp
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${demo_stage}
@@ -271,6 +272,18 @@ add_custom_command(
   COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_BINARY_DIR}/w5c_package.pkg ${demo_stage}/w5c.pkg
   COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_BINARY_DIR}/w5c_package.bpk
           ${CMAKE_BINARY_DIR}/disc/w5c.bpk
+  # Level "w3c", the world-3 boss arena: its bank, the boss's two taunt lines, its package and
+  # its music (the yard's tune).
+  COMMAND disctool gsb ${demo_stage}/SFX_w3c.gsb ${CMAKE_SOURCE_DIR}/data/demo/sound/SFX_w3c.bank
+  COMMAND disctool gsb ${demo_stage}/CS3c_07_P01RQEN.gsb
+          ${CMAKE_SOURCE_DIR}/data/demo/sound/CS3c_07_P01RQEN.bank
+  COMMAND disctool gsb ${demo_stage}/CS3c_07_P02RQEN.gsb
+          ${CMAKE_SOURCE_DIR}/data/demo/sound/CS3c_07_P02RQEN.bank
+  COMMAND disctool pkg ${CMAKE_BINARY_DIR}/w3c_package ${demo_stage}
+          ${CMAKE_SOURCE_DIR}/data/demo/packages/w3c.txt
+  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_BINARY_DIR}/w3c_package.pkg ${demo_stage}/w3c.pkg
+  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_BINARY_DIR}/w3c_package.bpk
+          ${CMAKE_BINARY_DIR}/disc/w3c.bpk
   # Level "w6c", the final level's arena: its bank, its voice lines (one bank each), its
   # package and its music (the yard's tune).
   COMMAND disctool gsb ${demo_stage}/SFX_w6c.gsb ${CMAKE_SOURCE_DIR}/data/demo/sound/SFX_w6c.bank
@@ -321,6 +334,8 @@ add_custom_command(
   COMMAND disctool adp ${CMAKE_BINARY_DIR}/disc/music/music_credits.adp
           ${CMAKE_SOURCE_DIR}/data/demo/sound/music_w2a.wav
   COMMAND disctool adp ${CMAKE_BINARY_DIR}/disc/music/music_w5c.adp
+          ${CMAKE_SOURCE_DIR}/data/demo/sound/music_w2a.wav
+  COMMAND disctool adp ${CMAKE_BINARY_DIR}/disc/music/music_w3c.adp
           ${CMAKE_SOURCE_DIR}/data/demo/sound/music_w2a.wav
   COMMAND disctool adp ${CMAKE_BINARY_DIR}/disc/music/music_w6c.adp
           ${CMAKE_SOURCE_DIR}/data/demo/sound/music_w2a.wav

@@ -84,7 +84,7 @@ endif()
 
 # A level the disc does not have (a name no level has, or a level of the game whose file the
 # demo disc lacks) is named and the game starts in the front end.
-foreach(level zzz w3c)
+foreach(level zzz w6b)
   run(level_${level} 30 -- level=${level})
   expect_states(level_${level} "LoadGlobalResources;FrontEnd")
   string(FIND "${run_out}" "level ${level} is not on this disc" at)
