@@ -25,6 +25,13 @@
 // gun in flight (one fired whenever one is free) and its ten rings kept running (made from the
 // ring's class row: "w5a" loads no ring type). Before the timing, every ring must run and every
 // pulse fly. Target: the same.
+//
+// A fifth frame drives the companion's ruv board (made from its class row) on the yard with A
+// held, put back at its start every frame with its velocity kept, faster than the rail search's
+// 500: its three probe sweeps and rays, the move sweep, the trail ray, the camera's two sweeps, the
+// shadow's five rays in its draw, and the rail search among 200 rails (explicit grind lines of one
+// breakable, all out of its reach); and a cable car's controller carrying its car round a closed
+// path. Before the timing the board must be driving above 500 and the car moving. Target: the same.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -44,7 +51,10 @@
 #include "game/minigames/riverrace.h"
 #include "game/triggers/triggerprop.h"
 #include "game/props/hazards/laserlight.h"
+#include "game/props/breakables/shatterable.h"
 #include "game/vehicles/boat.h"
+#include "game/vehicles/cablecart.h"
+#include "game/vehicles/ruskoruvboard.h"
 #include "game/vehicles/submarine.h"
 #include "game/vehicles/subpulsegun.h"
 #include "game/vehicles/threewheeler.h"
@@ -525,5 +535,95 @@ void BM_SubmarineFrame(benchmark::State& state) {
     state.counters["rings"] = rings;
 }
 BENCHMARK(BM_SubmarineFrame);
+
+} // namespace
+
+namespace {
+
+enum { kRails = 200 };
+RuskoRuvBoard* gBoard = nullptr;
+CableCartController* gShuttle = nullptr;
+CableCart* gCar = nullptr;
+Matrix gRailPlace;
+OrnVector3 gBoardStart;
+
+bool StartRuvBoard() {
+    static int started = 0;
+    if (started) return started > 0;
+    started = -1;
+    if (!StartLevel()) return false;
+    // On the yard under the hero, facing along the ring it steers round.
+    const OrnVector3 at = gHero - OrnVector3(0.0f, kHeroHeight, 0.0f);
+    gBoardStart = at;
+    char board[96];
+    snprintf(board, sizeof board, "pos = %g, %g, %g\n", at.x, at.y, at.z);
+    gBoard = dynamic_cast<RuskoRuvBoard*>(MakeFromRow("CLS_RuskoRuvBoard", board));
+    Shatterable* owner = dynamic_cast<Shatterable*>(MakeFromRow("CLS_Shatterable", ""));
+    if (!gBoard || !owner || !gb.lineManager) return false;
+    // The rails on a ring 3000 round the board, each 400 long, none within its search's 200.
+    gRailPlace = Matrix::identity;
+    for (int i = 0; i < kRails; i++) {
+        NyxLineProp* r = gb.lineManager->AddLine(owner, 2, kLineGrind, nullptr, &gRailPlace);
+        if (!r) return false;
+        const float a = 6.2831853f * float(i) / float(kRails);
+        const OrnVector3 c = at + OrnVector3(3000.0f * std::sin(a), 20.0f, 3000.0f * std::cos(a));
+        r->set->lines[0].points[0].position = c;
+        r->set->lines[0].points[1].position = c + OrnVector3(400.0f * std::cos(a), 0.0f, 0.0f);
+        r->set->lines[0].length = 400.0f;
+    }
+    // The controller's first car on a closed path round the yard, above it.
+    char car[128];
+    snprintf(car, sizeof car, "ID = 7001 bench_car\npos = %g, %g, %g\n", at.x, at.y + 600.0f, at.z);
+    gCar = dynamic_cast<CableCart*>(MakeFromRow("CLS_CableCart", car));
+    char path[512];
+    int n = snprintf(path, sizeof path, "pos = %g, %g, %g\nwaypoints1\n{\n", at.x, at.y, at.z);
+    for (int i = 0; i <= 8; i++) {
+        const float a = 6.2831853f * float(i) / 8.0f;
+        n += snprintf(path + n, sizeof path - size_t(n), "waypoint = %g, %g, %g\n",
+                      at.x + 1500.0f * std::sin(a), at.y + 600.0f, at.z + 1500.0f * std::cos(a));
+    }
+    snprintf(path + n, sizeof path - size_t(n), "}\nShuttleCar1ID = 7001\n");
+    gShuttle = dynamic_cast<CableCartController*>(MakeFromRow("CLS_CableCartController", path));
+    if (!gCar || !gShuttle) return false;
+    started = 1;
+    return true;
+}
+
+void RuvBoardFrame(NyxInput& pad) {
+    pad.current[5] = 1.0f;
+    // Put back at its start every frame with its velocity kept, so that it drives at speed on
+    // the same open ground for as long as the timing lasts.
+    gBoard->MoveTo(gBoardStart);
+    gBoard->Update();
+    gBoard->Draw();
+    gShuttle->Update();
+    // The car never stops: it is open before every middle.
+    if (gCar->GetState() != kCartOpen) gCar->SetState(kCartOpen);
+    gCar->Update();
+}
+
+void BM_RuvBoardFrame(benchmark::State& state) {
+    if (!StartRuvBoard()) {
+        state.SkipWithError("no level w5a or no ruv board, shuttle or rail rows");
+        return;
+    }
+    FrameSetting setting;
+    gb.invincible = true;
+    OrnRand_SetSeed(4242);
+    for (int f = 0; f < 3 * kWarmFrames; f++)
+        RuvBoardFrame(setting.pad);
+    if (gBoard->fsm.GetState() != kRuvDriving || !(gBoard->movement.speed > 500.0f) ||
+        gShuttle->fsm.GetState() != kCartControllerMoving) {
+        fprintf(stderr, "vehicles bench: board state %d speed %g, controller state %d\n",
+                gBoard->fsm.GetState(), gBoard->movement.speed, gShuttle->fsm.GetState());
+        state.SkipWithError("the board is not driving fast or the car not moving");
+        return;
+    }
+    for (auto _ : state)
+        RuvBoardFrame(setting.pad);
+    state.counters["speed"] = gBoard->movement.speed;
+    state.counters["rails"] = kRails;
+}
+BENCHMARK(BM_RuvBoardFrame);
 
 } // namespace

@@ -156,6 +156,7 @@ add_custom_command(
          ${CMAKE_BINARY_DIR}/disc/music/music_w5c.adp ${CMAKE_BINARY_DIR}/disc/w5c.bpk
          ${CMAKE_BINARY_DIR}/disc/music/music_w3c.adp ${CMAKE_BINARY_DIR}/disc/w3c.bpk
          ${CMAKE_BINARY_DIR}/disc/music/music_w6c.adp ${CMAKE_BINARY_DIR}/disc/w6c.bpk
+         ${CMAKE_BINARY_DIR}/disc/music/music_w6b.adp ${CMAKE_BINARY_DIR}/disc/w6b.bpk
          ${CMAKE_BINARY_DIR}/disc/video/cs6c_02_60.thp ${CMAKE_BINARY_DIR}/disc/video/cs6c_02_50.thp
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${demo_stage}
   COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_SOURCE_DIR}/data/demo ${demo_stage}
@@ -293,6 +294,13 @@ add_custom_command(
   COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_BINARY_DIR}/w6c_package.pkg ${demo_stage}/w6c.pkg
   COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_BINARY_DIR}/w6c_package.bpk
           ${CMAKE_BINARY_DIR}/disc/w6c.bpk
+  # Level "w6b", the ruv board's course: its bank, its package and its music (the yard's tune).
+  COMMAND disctool gsb ${demo_stage}/SFX_w6b.gsb ${CMAKE_SOURCE_DIR}/data/demo/sound/SFX_w6b.bank
+  COMMAND disctool pkg ${CMAKE_BINARY_DIR}/w6b_package ${demo_stage}
+          ${CMAKE_SOURCE_DIR}/data/demo/packages/w6b.txt
+  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_BINARY_DIR}/w6b_package.pkg ${demo_stage}/w6b.pkg
+  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_BINARY_DIR}/w6b_package.bpk
+          ${CMAKE_BINARY_DIR}/disc/w6b.bpk
   # The level select: its package (the map, the pickups and the blueprint, LevelSelect.txt).
   COMMAND disctool pkg ${CMAKE_BINARY_DIR}/LevelSelect_package ${demo_stage}
           ${CMAKE_SOURCE_DIR}/data/demo/packages/LevelSelect.txt
@@ -338,6 +346,8 @@ add_custom_command(
   COMMAND disctool adp ${CMAKE_BINARY_DIR}/disc/music/music_w3c.adp
           ${CMAKE_SOURCE_DIR}/data/demo/sound/music_w2a.wav
   COMMAND disctool adp ${CMAKE_BINARY_DIR}/disc/music/music_w6c.adp
+          ${CMAKE_SOURCE_DIR}/data/demo/sound/music_w2a.wav
+  COMMAND disctool adp ${CMAKE_BINARY_DIR}/disc/music/music_w6b.adp
           ${CMAKE_SOURCE_DIR}/data/demo/sound/music_w2a.wav
   COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/disc/video
   COMMAND disctool thp ${CMAKE_BINARY_DIR}/disc/video/demo_intro.thp

@@ -1,0 +1,70 @@
+// The ruv board on the demo disc's course in "w6b", drawn as the game draws the level and
+// compared with a stored picture: the board driven with A held from its start, seen from
+// behind and beside it, with its drop shadow, the trail it lays, its jets' flames and their
+// smoke. The generators are seeded and every frame lasts 1/60 s.
+#include "engine/input/nyxinput.h"
+#include "engine/render/view.h"
+#include "game/camera/gamecamera.h"
+#include "game/framework/gamecodes.h"
+#include "game/framework/gameglobals.h"
+#include "game/vehicles/ruskoruvboard.h"
+#include "tests/game/renderfixture.h"
+
+namespace {
+
+const float kBoardFrame = 1.0f / 60.0f;
+
+class RuvBoardRender : public DemoLevelPictureTest {
+  protected:
+    void SetUp() override {
+        boardSeeds.Save();
+        savedInput = gb.input;
+        savedNullInput = gb.nullInput;
+        DemoLevelPictureTest::SetUp();
+    }
+    void TearDown() override {
+        gb.input = savedInput;
+        gb.nullInput = savedNullInput;
+        DemoLevelPictureTest::TearDown();
+        boardSeeds.Restore();
+    }
+    void LoadCourse() {
+        ASSERT_TRUE(MountDisc()) << "the demo disc is not built";
+        view = &DemoRender_Start(GXColor{20, 24, 40, 0});
+        EngineFixture_StartLevelModules();
+        gUpdateTimeDelta = 1.0f / 30.0f;
+        ASSERT_TRUE(LevelFixture_Load(kLevelW6b));
+        gb.input = &pad;
+        gb.nullInput = &none;
+        gb.playerControlEnabled = true;
+        PictureSeeds::Seed(2468, 1357, kBoardFrame);
+    }
+
+    PictureSeeds boardSeeds;
+    NyxInput pad{}, none{};
+    NyxInput* savedInput = nullptr;
+    NyxInput* savedNullInput = nullptr;
+};
+
+TEST_F(RuvBoardRender, ShadowTrailFlamesAndSmoke) {
+    if (!RenderTest_OpenGL()) GTEST_SKIP() << "no OpenGL 3.3 context can be created";
+    ASSERT_NO_FATAL_FAILURE(LoadCourse());
+    RuskoRuvBoard* board = dynamic_cast<RuskoRuvBoard*>(gb.sceneManager->FindProp("RuskoRuvBoard"));
+    ASSERT_NE(board, nullptr);
+    pad.current[5] = 1.0f;
+    for (int i = 0; i < 40; i++)
+        board->Update();
+    ASSERT_EQ(board->fsm.GetState(), kRuvDriving);
+    EXPECT_TRUE(board->onGround);
+    EXPECT_GT(board->surfaceTrail.count, 20) << "the trail laid behind it";
+    EXPECT_GT(RuskoRuvBoard::fAcceleration, 0.0f) << "the flames at full thrust";
+    const OrnVector3 at = board->movement.pos;
+    gb.camera->pSource->pos = at + OrnVector3(260.0f, 220.0f, 420.0f);
+    gb.camera->pTarget->pos = at + OrnVector3(0.0f, 40.0f, 0.0f);
+    LevelFixture_SetCamera(view);
+    gLevel.Draw();
+    board->Draw();
+    RenderTest_Compare(RenderTest_Capture(), "game_vehicles_ruvboard_course");
+}
+
+} // namespace
