@@ -244,6 +244,13 @@ add_custom_command(
           ${CMAKE_BINARY_DIR}/disc/w3b.bpk
   # Level "w5a", the vehicles' level: its bank, its package and its music (the yard's tune).
   COMMAND disctool gsb ${demo_stage}/SFX_w5a.gsb ${CMAKE_SOURCE_DIR}/data/demo/sound/SFX_w5a.bank
+  # The fishing's hint voice lines (47 to 49: scene 9 of "w5a"), each its own bank.
+  COMMAND disctool gsb ${demo_stage}/CS5a_09_P01DQEN.gsb
+          ${CMAKE_SOURCE_DIR}/data/demo/sound/CS5a_09_P01DQEN.bank
+  COMMAND disctool gsb ${demo_stage}/CS5a_09_P02DQEN.gsb
+          ${CMAKE_SOURCE_DIR}/data/demo/sound/CS5a_09_P02DQEN.bank
+  COMMAND disctool gsb ${demo_stage}/CS5a_09_P03DQEN.gsb
+          ${CMAKE_SOURCE_DIR}/data/demo/sound/CS5a_09_P03DQEN.bank
   COMMAND disctool pkg ${CMAKE_BINARY_DIR}/w5a_package ${demo_stage}
           ${CMAKE_SOURCE_DIR}/data/demo/packages/w5a.txt
   COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_BINARY_DIR}/w5a_package.pkg ${demo_stage}/w5a.pkg

@@ -495,13 +495,13 @@ void MiniGame5APirateShooting::TraceLines() {
     for (int i = 0; i < kPiratePool; i++) {
         if (pirates[i].state == tracedPirates[i]) continue;
         tracedPirates[i] = pirates[i].state;
-        OSReport("pirate %d state %d path %d\n", i, pirates[i].state, pirates[i].pathIndex);
+        OSReport("pirate: %d state %d path %d\n", i, pirates[i].state, pirates[i].pathIndex);
     }
     for (int i = 0; i < kParrotPool; i++) {
         if (parrots[i].state == tracedParrots[i]) continue;
         tracedParrots[i] = parrots[i].state;
         const OrnVector3 at = parrots[i].Position();
-        OSReport("parrot %d state %d at %.0f %.0f %.0f\n", i, parrots[i].state, double(at.x),
+        OSReport("parrot: %d state %d at %.0f %.0f %.0f\n", i, parrots[i].state, double(at.x),
                  double(at.y), double(at.z));
     }
 }
