@@ -16,6 +16,11 @@
 // CPU per frame in Release. The valves and ruvs answer the shots' collision tests (after a
 // bounding-sphere test): the last benchmark times the shots' frame with them on and off.
 //
+// The flooded arena's bosses in a frame, among the same props and the arena's ten platforms:
+// Mirel swimming her path under the water's surface with her bubbles and ripples, and Gorbin
+// running at the hero with his platform sweeps; each frame holds both where they started.
+// Target: well under 0.5 ms of CPU per frame in Release.
+//
 // The final level's rounds in a frame, among the same props: the round controller in the
 // magnet round asking its 100 levers (none of them on, so every platform is asked again each
 // frame), and the boss's update in the round's stage. Target: well under 0.2 ms of CPU per
@@ -41,6 +46,8 @@
 #include "engine/scene/propdescriptor.h"
 #include "engine/scene/scenemanager.h"
 #include "game/bosses/tavik.h"
+#include "engine/scene/creationtable.h"
+#include "game/bosses/mirel.h"
 #include "game/bosses/waterarena.h"
 #include "game/bosses/vexobot.h"
 #include "game/bosses/vexobotmessages.h"
@@ -48,10 +55,13 @@
 #include "game/bosses/w6ccontroller.h"
 #include "game/bosses/waterarenamessages.h"
 #include "game/props/switches/lever.h"
+#include "game/triggers/eventmessage.h"
 #include "game/bosses/zorvan.h"
 #include "game/bosses/zorvanmessages.h"
 #include "game/effects/gameparticles.h"
 #include "game/effects/relativeparticles.h"
+#include "game/effects/bubbles.h"
+#include "game/effects/ripple.h"
 #include "game/framework/gamecodes.h"
 #include "game/framework/heromessages.h"
 #include "game/framework/gameglobals.h"
@@ -455,6 +465,125 @@ void BM_ArenaProjectileFrame(benchmark::State& state) {
         r->Enable();
 }
 BENCHMARK(BM_ArenaProjectileFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+
+// ---- the flooded arena's bosses ----
+
+struct ArenaBosses {
+    Mirel* mirel = nullptr;
+    Gorbin* gorbin = nullptr;
+    OrnVector3 mirelStart, gorbinStart;
+};
+ArenaBosses* gBosses = nullptr;
+
+// Both made once from the disc's types, as a level that places them reads them, beside the
+// arena's platforms; woken.
+bool StartBosses() {
+    if (gBosses) return true;
+    if (!StartArena()) return false;
+    ArenaBosses* b = ORN_NEW ArenaBosses();
+    OrnCreatePropInfo saved = OrnSceneManager::createPropInfo;
+    OrnSceneManager::createPropInfo.table = ClassTable_Rows();
+    OrnSceneManager::createPropInfo.propTypes = Level::pGlobalModelIni;
+    b->mirel = OrnPropCreation_AsBuilt<Mirel>(gb.sceneManager->CreateProp("Mirel"));
+    b->gorbin = OrnPropCreation_AsBuilt<Gorbin>(gb.sceneManager->CreateProp("Gorbin"));
+    OrnSceneManager::createPropInfo = saved;
+    if (!b->mirel || !b->gorbin) {
+        fprintf(stderr, "boss bench: no \"Mirel\" or \"Gorbin\" type\n");
+        return false;
+    }
+    b->mirelStart = gArena->centre + OrnVector3(-400.0f, -120.0f, -300.0f);
+    b->gorbinStart = gArena->centre + OrnVector3(500.0f, 0.0f, 500.0f);
+    b->mirel->SetPos(b->mirelStart);
+    b->gorbin->SetPos(b->gorbinStart);
+    b->mirel->Resolve();
+    b->gorbin->Resolve();
+    OrnMessage wake{kMsgActivate};
+    b->mirel->Message(&wake);
+    b->gorbin->Message(&wake);
+    gBosses = b;
+    return true;
+}
+
+void BossesRestart() {
+    RestartArena();
+    ArenaBosses* b = gBosses;
+    // The level's pool is shared with the rows before: emptied, as a level finds it; her
+    // ripples gone.
+    Bench_EmptyParticleSystems();
+    if (Ripple* r = b->mirel->ripple) r->front = r->end;
+    // Both put back as a reset does, their clips started afresh, and woken again.
+    OrnMessage wake{kMsgActivate};
+    for (Enemy* e : {static_cast<Enemy*>(b->mirel), static_cast<Enemy*>(b->gorbin)}) {
+        e->Restart();
+        e->animScript.SetAnim(e->animScript.current.anim, 1.0f, 0.0f, 0);
+        e->Message(&wake);
+    }
+    b->mirel->SetPos(b->mirelStart);
+    b->mirel->UpdateCapsulePos();
+    b->mirel->nextRippleTime = 0.0f;
+    b->mirel->bubbleClock = b->mirel->nextBubbleTime = 0.0f;
+    b->mirel->lastValve = nullptr;
+    b->mirel->SetMirelState(kMirelTraversePath, true);
+    // A long swim across the arena, held at its start.
+    b->mirel->CreateSplineToTarget(b->mirelStart + OrnVector3(1600.0f, 0.0f, 0.0f));
+    b->mirel->pathT = 0.0f;
+    b->gorbin->SetPos(b->gorbinStart);
+    b->gorbin->SetState(kGorbinRun, true);
+}
+
+void BossesFrame() {
+    ArenaBosses* b = gBosses;
+    gb.levelTime += gUpdateTimeDelta;
+    if (b->mirel->State() != kMirelTraversePath) b->mirel->SetMirelState(kMirelTraversePath, true);
+    b->mirel->Update();
+    b->mirel->pathT = 0.0f;
+    b->mirel->SetPos(b->mirelStart);
+    if (b->gorbin->State() != kGorbinRun) b->gorbin->SetState(kGorbinRun, true);
+    b->gorbin->Update();
+    b->gorbin->SetPos(b->gorbinStart);
+    if (gb.bubbleParticleSystem) gb.bubbleParticleSystem->Update();
+}
+
+u64 BossesHash() {
+    u64 h = 1469598103934665603ull;
+    auto mix = [&](const void* p, size_t n) {
+        const unsigned char* c = static_cast<const unsigned char*>(p);
+        for (size_t i = 0; i < n; i++)
+            h = (h ^ c[i]) * 1099511628211ull;
+    };
+    const OrnVector3 m = gBosses->mirel->GetPosition();
+    const OrnVector3 g = gBosses->gorbin->GetPosition();
+    mix(&m, sizeof(float) * 3);
+    mix(&g, sizeof(float) * 3);
+    mix(&gBosses->mirel->nextRippleTime, sizeof(float));
+    const int bubbles = gb.bubbleParticleSystem ? gb.bubbleParticleSystem->particleCount : -1;
+    mix(&bubbles, sizeof(bubbles));
+    return h;
+}
+
+void BM_MirelGorbinFrame(benchmark::State& state) {
+    if (!StartBosses()) {
+        state.SkipWithError("no level w3a or no Mirel or Gorbin types");
+        return;
+    }
+    gUpdateTimeDelta = 1.0f / 60.0f;
+    if (!RunsAgree(state, BossesRestart, BossesFrame, BossesHash)) return;
+    BossesRestart();
+    for (int f = 0; f < 30; f++)
+        BossesFrame();
+    const int bubbles = gb.bubbleParticleSystem ? gb.bubbleParticleSystem->particleCount : 0;
+    if (gBosses->mirel->State() != kMirelTraversePath || gBosses->gorbin->State() != kGorbinRun ||
+        bubbles == 0) {
+        fprintf(stderr, "boss bench: Mirel in state %d, Gorbin in %d, %d bubbles\n",
+                gBosses->mirel->State(), gBosses->gorbin->State(), bubbles);
+        state.SkipWithError("Mirel does not swim, Gorbin does not run or no bubbles rise");
+        return;
+    }
+    for (auto _ : state)
+        BossesFrame();
+    state.counters["bubbles"] = bubbles;
+}
+BENCHMARK(BM_MirelGorbinFrame)->Unit(benchmark::kMicrosecond);
 
 // ---- the final level's rounds ----
 

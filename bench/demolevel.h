@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "engine/core/filesys.h"
+#include "engine/fx/particles.h"
 #include "engine/core/heap.h"
 #include "engine/render/view.h"
 #include "engine/scene/scenemanager.h"
@@ -46,4 +47,13 @@ inline bool Bench_LoadDemoLevel(const char* who, int level, OrnHeap* heap, View*
         return false;
     }
     return true;
+}
+
+// Returns every particle of the level to the pool. Benchmarks that share one level share its
+// pool: one that starts by emptying it finds it as a level does, whatever ran before.
+inline void Bench_EmptyParticleSystems() {
+    for (OrnPropList* list : {&OrnSceneManager::staticPropArray, &OrnSceneManager::dynamicPropArray,
+                              &OrnSceneManager::globalPropArray})
+        for (OrnProp* p = list->head.listNext; p != &list->head; p = p->listNext)
+            if (auto* s = dynamic_cast<OrnBaseParticleSystem*>(p)) s->DestroyAllParticles();
 }

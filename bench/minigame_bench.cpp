@@ -9,6 +9,11 @@
 // One frame of the giant octopus with four dead arms, each held by its own script, the head
 // turning towards the hero, the squirt emitting its ink and the ink's clouds updated.
 //
+// One frame of the button press's column (its HUD data alone, in the same level): a full ring
+// of 40 prompts spread up the column, every third one answered and drawn as sparkles into the
+// 2D glow system, the prompts' update (the pad untouched) and the HUD drawn with the front
+// end's font. Each frame holds the prompts where they are.
+//
 // Before the timing each checks its board, and 300 frames run twice from a restart must hash
 // alike. Target: well under 0.5 ms of CPU a frame in Release each.
 #include <benchmark/benchmark.h>
@@ -24,6 +29,10 @@
 #include "game/effects/bubbles.h"
 #include "game/effects/squidink.h"
 #include "game/framework/gamecodes.h"
+#include "engine/render/material.h"
+#include "engine/system/system.h"
+#include "engine/text/font.h"
+#include "game/minigames/buttonpress.h"
 #include "game/minigames/giantsquid.h"
 #include "game/minigames/icecrystal.h"
 
@@ -236,5 +245,104 @@ void BM_OctopusFrame(benchmark::State& state) {
     state.counters["ink"] = ink;
 }
 BENCHMARK(BM_OctopusFrame);
+
+// ---- the button press's column ----
+
+Font* gPromptFont = nullptr;
+float gPromptT[kButtonPressRing];
+
+// The HUD's pictures and the font, made once; false without them or the glow system.
+bool StartColumn() {
+    static int started = 0;
+    if (started) return started > 0;
+    started = -1;
+    if (!StartLevel()) return false;
+    const char* names[kButtonPressMaterials] = {"fx_mash02", "fx_mash01", "fx_mash_right",
+                                                "fx_mash_wrong"};
+    buttonHudData.Init();
+    for (int i = 0; i < kButtonPressMaterials; i++)
+        buttonHudData.materials[i] = Material::Create(names[i]);
+    System_StartModules({kSystemFonts});
+    gPromptFont = Font::Create("Font_FrontEnd", 1);
+    if (!gPromptFont || !gb.light2DParticleSystem || !buttonHudData.materials[0]) {
+        fprintf(stderr, "minigame bench: font %p, HUD picture %p, 2D glow system %p\n",
+                static_cast<void*>(gPromptFont), static_cast<void*>(buttonHudData.materials[0]),
+                static_cast<void*>(gb.light2DParticleSystem));
+        return false;
+    }
+    started = 1;
+    return true;
+}
+
+// A stage's four passes of ten prompts, spread from the column's foot to its top; every third
+// one answered.
+void ColumnRestart() {
+    OrnRand_SetSeed(4242);
+    viewSeed = 99;
+    gb.light2DParticleSystem->DestroyAllParticles();
+    // The sparkles' ages are read off the system's own clock: a run starts it afresh.
+    gb.light2DParticleSystem->time = 0.0f;
+    MiniGameHudData6AButtonPress& hud = buttonHudData;
+    hud.ButtonsInit();
+    hud.stage = 2;
+    hud.misses = 0;
+    hud.count = kButtonPressRing / 4;
+    hud.interval = 1.5f;
+    hud.ButtonsAdd();
+    for (int i = 0; i < hud.Live(); i++) {
+        ButtonData& p = hud.Ring(i);
+        p.t = gPromptT[i] = 0.95f - 1.8f * float(i) / float(kButtonPressRing);
+        p.pressed = i % 3 == 0;
+    }
+}
+
+void ColumnFrame() {
+    MiniGameHudData6AButtonPress& hud = buttonHudData;
+    hud.ButtonsUpdate(false);
+    gb.light2DParticleSystem->Update();
+    hud.DrawHUD(gPromptFont);
+    for (int i = 0; i < hud.Live(); i++)
+        hud.Ring(i).t = gPromptT[i];
+}
+
+u64 ColumnHash() {
+    u64 h = 1469598103934665603ull;
+    MiniGameHudData6AButtonPress& hud = buttonHudData;
+    for (int i = 0; i < hud.Live(); i++) {
+        const ButtonData& p = hud.Ring(i);
+        h = Mix(h, &p.mask, sizeof(p.mask));
+        h = Mix(h, &p.scale, sizeof(p.scale));
+        h = Mix(h, &p.pressed, sizeof(p.pressed));
+    }
+    const int sparkles = gb.light2DParticleSystem->particleCount;
+    h = Mix(h, &sparkles, sizeof(sparkles));
+    h = Mix(h, &hud.misses, sizeof(hud.misses));
+    return h;
+}
+
+void BM_ButtonPressFrame(benchmark::State& state) {
+    if (!StartColumn()) {
+        state.SkipWithError("no level w5b, prompt font, HUD pictures or glow system");
+        return;
+    }
+    FrameSetting setting;
+    if (!RunsAgree(state, ColumnRestart, ColumnFrame, ColumnHash)) return;
+    ColumnRestart();
+    for (int f = 0; f < 30; f++)
+        ColumnFrame();
+    MiniGameHudData6AButtonPress& hud = buttonHudData;
+    const int sparkles = gb.light2DParticleSystem->particleCount;
+    if (hud.Live() != kButtonPressRing || sparkles == 0 || hud.misses != 0 || hud.failing) {
+        fprintf(stderr, "minigame bench: %d prompts, %d sparkles, %d misses, failing %d\n",
+                hud.Live(), sparkles, hud.misses, int(hud.failing));
+        state.SkipWithError("the column is not full, sparkles none or a prompt was missed");
+        return;
+    }
+    for (auto _ : state)
+        ColumnFrame();
+    state.counters["prompts"] = hud.Live();
+    state.counters["sparkles"] = sparkles;
+}
+BENCHMARK(BM_ButtonPressFrame);
 
 } // namespace

@@ -103,10 +103,7 @@ OrnBaseParticleSystem* SharedSystem(const char* type) {
 }
 
 void EmptyParticleSystems() {
-    for (OrnPropList* list : {&OrnSceneManager::staticPropArray, &OrnSceneManager::dynamicPropArray,
-                              &OrnSceneManager::globalPropArray})
-        for (OrnProp* p = list->head.listNext; p != &list->head; p = p->listNext)
-            if (auto* s = dynamic_cast<OrnBaseParticleSystem*>(p)) s->DestroyAllParticles();
+    Bench_EmptyParticleSystems();
 }
 
 } // namespace propsbench
