@@ -82,9 +82,9 @@ if(NOT run_out MATCHES "level w1a: [0-9]+ descriptors")
   message(FATAL_ERROR "start: the new game did not load w1a:\n${run_out}")
 endif()
 
-# A level the disc does not have (a name no level has, or a level of the game whose file the
-# demo disc lacks) is named and the game starts in the front end.
-foreach(level zzz w6b)
+# A level the disc does not have (a name no level has; the demo disc holds every level of the
+# game) is named and the game starts in the front end.
+foreach(level zzz)
   run(level_${level} 30 -- level=${level})
   expect_states(level_${level} "LoadGlobalResources;FrontEnd")
   string(FIND "${run_out}" "level ${level} is not on this disc" at)
