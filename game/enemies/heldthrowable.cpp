@@ -19,9 +19,12 @@ bool Enemy_HoldAtNode(Enemy* holder, ThrowableProp* prop, int node) {
     if (!prop || !prop->model) return false;
     Matrix m;
     if (!holder->NodeMatrix(node, &m)) return false;
+    // The node's matrix moves the holder's own points; the prop's origin goes to the node.
+    const OrnVector3 at = holder->model->GetNodeWorldPosition(node);
+    m.SetTranslation(at);
     prop->model->placement = m;
     prop->model->SetLocalToWorldDirty();
-    prop->movement.pos = holder->model->GetNodeWorldPosition(node);
+    prop->movement.pos = at;
     return true;
 }
 
