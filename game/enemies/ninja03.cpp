@@ -488,6 +488,11 @@ void Ninja03::Message(OrnMessage* message) {
     Enemy::Message(message);
 }
 
+void Ninja03::DoProjectileCollisionTest(Message_ProjectileCollisionTest* test) {
+    if (!collisionInfo.enabled) return;
+    Enemy::DoProjectileCollisionTest(test);
+}
+
 void Ninja03::Kill(bool byMagnet) {
     DoDamage();
     hitPoints = 0;

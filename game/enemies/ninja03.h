@@ -94,6 +94,8 @@ class Ninja03 : public Enemy {
     void GummedInit() override;
     void GummedDeinit() override;
     void HandleProjectileCollision(Message_ProjectileCollision* hit) override;
+    // A test made while his own collision item is off is his own throw's, which leaves him out.
+    void DoProjectileCollisionTest(Message_ProjectileCollisionTest* test) override;
 
     void SetHatPosFromNode();
     void SetBroomPosFromNode();

@@ -315,6 +315,26 @@ TEST_F(NinjaTest, HitTable) {
     EXPECT_NEAR(tough->movement.vel.z, -500.0f, 1e-3f);
 }
 
+// His own broom's test, made while his own collision item is switched off for it, passes him
+// by: without that it struck him as it left his hand and died there. Another's reaches him.
+TEST_F(NinjaTest, HisOwnThrowPassesHimBy) {
+    for (bool ownThrow : {true, false}) {
+        Ninja03* n = NewNinja(false);
+        n->collisionInfo.enabled = !ownThrow;
+        GameCollisionResult result{};
+        OrnVector3 start(0, 50, 0);
+        Message_ProjectileCollisionTest test;
+        test.id = kMsgProjectileCollisionTest;
+        test.projectileKind = 17;
+        test.start = &start;
+        test.radius = 25.0f;
+        test.result = &result;
+        n->Message(&test);
+        EXPECT_EQ(result.owner == nullptr, ownThrow) << ownThrow;
+        EXPECT_EQ(test.handled, ownThrow ? 2 : 1) << ownThrow;
+    }
+}
+
 // The shield bounces him back only in a jump kick, and only inside its radius.
 TEST_F(NinjaTest, ShieldBouncesAJumpKick) {
     struct Case {
