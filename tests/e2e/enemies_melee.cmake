@@ -4,11 +4,13 @@
 # falls; three light-gun beams bounce off the hat (reply 1) and the magnetic ray's spiral shot
 # kills him (Death). The hatless ninja (enemies_melee_broom.txt) throws his broom, which hits
 # the hero and comes back to his hand (pictures in flight and back), and one beam kills him. The
-# black ninja lying in wait (enemies_melee_bush.txt, twice alike) sounds his alert (136, a
-# 7900 Hz tone), jumps out along his path (picture), charges and swings, hurting the hero, and
-# one beam in Attack kills him. The one who appears in smoke (enemies_melee_smoke.txt) does so
-# for a hero beyond the wall, with his alert, holds for 15 s while the hero stands beyond 1000,
-# then vanishes in smoke (picture) and lies in wait again in Idle.
+# sunglassed bully on his raised yard (enemies_melee_bully.txt) throws his ball at the hero, who
+# stands outside the bully's region, and it hurts him; the gust's wind turns the next ball back
+# and it kills the bully (195). The black ninja lying in wait (enemies_melee_bush.txt, twice
+# alike) sounds his alert (136, a 7900 Hz tone), jumps out along his path (picture), charges and
+# swings, hurting the hero, and one beam in Attack kills him. The one who appears in smoke
+# (enemies_melee_smoke.txt) does so for a hero beyond the wall, with his alert, holds for 15 s
+# while the hero stands beyond 1000, then vanishes in smoke (picture) and lies in wait again.
 file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT})
 
@@ -49,6 +51,20 @@ END {
 }")
 compare(${OUT}/broom_f72.png e2e_enemies_melee_broom_f72.png)
 compare(${OUT}/broom_f212.png e2e_enemies_melee_broom_f212.png)
+
+run_traced(bully 200 "hero|enemy|throwable" --input ${INDIR}/enemies_melee_bully.txt
+           -- level=w3a pos=1000,0,-3550 allweapons trace)
+# Attack (4) and the throw (sub 3, the ball in flight), the hero hurt; the next ball turned back
+# strikes the bully (his line) and he dies (6).
+trace_check(bully hero "
+/^enemy: .* id 913 / { s = \$7 + 0; if (s == 4 && \$9 == 3) threw = 1; if (s == 6) death = 1 }
+/^throwable: BullyBall state Throw/ { throws++ }
+/^hero: / && \$11 < 3 && !hurt { hurt = 1 }
+/^enemy: struck by its own ball, hp 0/ { struck = 1 }
+END {
+  if (!threw || throws < 2 || !hurt) fail(\"threw \" threw \" throws \" throws \" hurt \" hurt)
+  if (!struck || !death) fail(\"struck \" struck \" death \" death)
+}")
 
 foreach(run 1 2)
   run_traced(bush${run} 130 "hero|enemy" --input ${INDIR}/enemies_melee_bush.txt
