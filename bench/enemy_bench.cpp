@@ -22,6 +22,12 @@
 // rewards riding on it, and fifty seagulls walking lines round the hero's start; each set has its
 // 300-frame hash check and its frame timed (target: well under 1 ms of CPU in Release). Both
 // answer masks 2 and 6: the last benchmark times the shots' frame with them on and off.
+//
+// The melee enemies: fifty ninjas with broom and hat, fifty bullies with their balls and fifty
+// black ninjas made at run time in rings round the hero's start, within the distance at which
+// they notice him, so that they run at him, swing, throw and charge, each with its line of
+// sight and collision among the 2,000 props; each type has its 300-frame hash check and its
+// frame timed (target: well under 1 ms of CPU in Release); the shots' frame with them on and off.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -39,7 +45,10 @@
 #include "engine/scene/propdescriptor.h"
 #include "engine/scene/scenemanager.h"
 #include "engine/core/ini.h"
+#include "game/enemies/blackninja.h"
+#include "game/enemies/bully01.h"
 #include "game/enemies/enemy.h"
+#include "game/enemies/ninja03.h"
 #include "game/enemies/peckingseagull.h"
 #include "game/enemies/pirate.h"
 #include "game/enemies/pirateparrot.h"
@@ -49,6 +58,7 @@
 #include "game/framework/gameglobals.h"
 #include "game/hero/collectable.h"
 #include "game/hero/dorvin.h"
+#include "game/props/movers/throwableprop.h"
 
 namespace {
 
@@ -598,5 +608,161 @@ void BM_SkierSeagullProjectileFrame(benchmark::State& state) {
         e->Enable();
 }
 BENCHMARK(BM_SkierSeagullProjectileFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+
+// ---- the melee enemies ----
+
+enum { kMeleeEach = 50, kMeleeTypes = 3 };
+const char* const kMeleeTypeNames[kMeleeTypes] = {"Ninja03", "Bully01", "BlackNinja"};
+std::vector<Enemy*> gMelee[kMeleeTypes];
+
+// Fifty of each type, made once: ninjas in a ring 300 to 800 round the hero's start, bullies
+// and black ninjas in rings beyond them; the black ninjas of the type's own reaction (visible).
+bool StartMelee() {
+    static int started = 0;
+    if (started) return started > 0;
+    started = -1;
+    if (!StartLevel()) return false;
+    const OrnVector3 start = gb.hero->GetPosition();
+    for (int k = 0; k < kMeleeTypes; k++) {
+        for (int i = 0; i < kMeleeEach; i++) {
+            OrnProp* p = gb.sceneManager->CreateProp(kMeleeTypeNames[k]);
+            Enemy* e = nullptr;
+            if (k == 0) e = OrnPropCreation_AsBuilt<Ninja03>(p);
+            if (k == 1) e = OrnPropCreation_AsBuilt<Bully01>(p);
+            if (k == 2) e = OrnPropCreation_AsBuilt<BlackNinja>(p);
+            if (!e) {
+                fprintf(stderr, "enemy bench: no %s type\n", kMeleeTypeNames[k]);
+                return false;
+            }
+            const float a = 0.37f * float(i) + 2.1f * float(k);
+            const float r = 300.0f + 10.0f * float(i) + 40.0f * float(k);
+            e->movement.startPos = start + OrnVector3(r * std::sin(a), 0.0f, -r * std::cos(a));
+            e->Resolve();
+            gMelee[k].push_back(e);
+        }
+    }
+    started = 1;
+    return true;
+}
+
+void RestartMelee() {
+    OrnRand_SetSeed(5151);
+    viewSeed = 77;
+    gb.levelTime = 0.0f;
+    gb.hero->movement.Reset();
+    for (Enemy* e : gEnemies)
+        e->Disable();
+    // What a restart keeps (the patterns' places, the hat lost for good, the throwables in
+    // flight) goes back to its start too, so that every run begins alike.
+    auto hold = [](ThrowableProp* t) {
+        if (!t) return;
+        t->stateMachine.SetState(t, kThrowableIdle, true);
+        t->SetRespawn(false);
+        t->flags = 0;
+        t->Enable();
+    };
+    for (auto& set : gMelee)
+        for (Enemy* e : set) {
+            e->Restart();
+            e->SetState(kEnemyIdle, true);
+            e->lineOfSight.Reset();
+        }
+    for (Enemy* e : gMelee[0]) {
+        Ninja03* n = static_cast<Ninja03*>(e);
+        n->attackIndex = 0;
+        n->hatOnHead = n->hat != nullptr;
+        n->hatless = n->hat == nullptr;
+        n->killedByMagnet = false;
+        hold(n->broom);
+        hold(n->hat);
+    }
+    for (Enemy* e : gMelee[1]) {
+        Bully01* b = static_cast<Bully01*>(e);
+        b->attackIndex = 0;
+        b->ballInHand = true;
+        b->throwHigh = false;
+        hold(b->ball);
+    }
+}
+
+void MeleeFrame(int kind) {
+    gb.levelTime += gUpdateTimeDelta;
+    for (Enemy* e : gMelee[kind])
+        e->Update();
+    gb.hero->invulnerableTime = 0.0f;
+    gb.gameStateData.SetDorvinCurrentHealth(3);
+    gb.hero->CollideWithEnemies();
+}
+
+u64 MeleeHash(int kind) {
+    u64 h = 1469598103934665603ull;
+    for (Enemy* e : gMelee[kind]) {
+        const int st[2] = {e->GetState(), e->attackFsm.GetState()};
+        HashBytes(&h, st, sizeof(st));
+        HashBytes(&h, &e->movement.pos, sizeof(float) * 3);
+    }
+    return h;
+}
+
+// 0 the ninjas, 1 the bullies, 2 the black ninjas; each run from a restart after its hash check.
+void BM_MeleeFrame(benchmark::State& state) {
+    if (!StartMelee()) {
+        state.SkipWithError("no melee enemies in level w3a");
+        return;
+    }
+    const int kind = int(state.range(0));
+    gUpdateTimeDelta = 1.0f / 60.0f;
+    NyxInput pad{}, none{};
+    gb.input = &pad;
+    gb.nullInput = &none;
+    u64 hashes[2];
+    for (u64& h : hashes) {
+        RestartMelee();
+        for (int f = 0; f < kHashFrames; f++)
+            MeleeFrame(kind);
+        h = MeleeHash(kind);
+    }
+    if (hashes[0] != hashes[1]) {
+        state.SkipWithError("two runs of the melee enemies from a restart differ");
+        return;
+    }
+    int attacking = 0;
+    for (Enemy* e : gMelee[kind])
+        attacking += e->GetState() == kEnemyAttack;
+    RestartMelee();
+    for (auto _ : state)
+        MeleeFrame(kind);
+    state.counters["attacking"] = attacking;
+    gb.input = gb.nullInput = nullptr;
+    for (Enemy* e : gEnemies)
+        e->Enable();
+}
+BENCHMARK(BM_MeleeFrame)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+
+// The shots' frame with the melee enemies on (1) or off (0), the fifty enemies off.
+void BM_MeleeProjectileFrame(benchmark::State& state) {
+    if (!StartMelee()) {
+        state.SkipWithError("no melee enemies in level w3a");
+        return;
+    }
+    const bool on = state.range(0) != 0;
+    BenchNullBackend backend;
+    BenchBackend installed(&backend);
+    gUpdateTimeDelta = 1.0f / 60.0f;
+    RestartMelee();
+    for (auto& set : gMelee)
+        for (Enemy* e : set)
+            if (!on) e->Disable();
+    static ProjectilePools pools(gb.hero->GetPosition() + OrnVector3(0.0f, 60.0f, -150.0f));
+    for (auto _ : state)
+        pools.Frame();
+    state.counters["live"] = pools.Live();
+    for (auto& set : gMelee)
+        for (Enemy* e : set)
+            e->Enable();
+    for (Enemy* e : gEnemies)
+        e->Enable();
+}
+BENCHMARK(BM_MeleeProjectileFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
 } // namespace

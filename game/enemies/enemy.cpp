@@ -2,6 +2,8 @@
 // restarting, drawing and the shadow registration of the cutscene actors.
 #include "game/enemies/enemy.h"
 
+#include <cerrno>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -40,6 +42,17 @@ bool Enemy_ReadsAsBool(const OrnIniLine* line) {
     char* end = nullptr;
     std::strtod(text, &end);
     return end != text && *end == '\0';
+}
+
+bool Enemy_ReadsAsInt(const OrnIniLine* line, int* out) {
+    const char* text = nullptr;
+    if (!line->AsString(0, &text) || !text) return false;
+    char* end = nullptr;
+    errno = 0;
+    const long v = std::strtol(text, &end, 10);
+    if (end == text || *end != '\0' || errno == ERANGE || v < INT_MIN || v > INT_MAX) return false;
+    *out = int(v);
+    return true;
 }
 
 namespace {

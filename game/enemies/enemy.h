@@ -281,6 +281,9 @@ class Enemy : public Character {
 
     // ---- hits (enemyhits.cpp) ----
     void DoDamage();
+    // One damage: dead at 0 hit points (standing still), else flinching, thrown along the
+    // hit's direction at `push`.
+    void DamageOrFlinch(const OrnVector3& hitVelocity, float push);
     void ProjectileCollisionTestHit(Message_ProjectileCollisionTest* test);
 
     // Every enemy type's shadow table under the cutscene actor names of the enemies; once per
@@ -302,6 +305,9 @@ extern GumEffectInit defaultEnemyGumInit[];
 
 // Whether an ini line's first item reads as a bool: a number, or "true", "false", "on", "off".
 bool Enemy_ReadsAsBool(const OrnIniLine* line);
+// The line's first item as a whole number in the int range; false (out untouched) for any
+// other text.
+bool Enemy_ReadsAsInt(const OrnIniLine* line, int* out);
 
 // The cutscene actor names of the enemies, in registration order.
 enum { kEnemyActorNames = 21 };

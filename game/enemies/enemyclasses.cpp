@@ -1,6 +1,9 @@
 #include "game/enemies/enemyclasses.h"
 
 #include "engine/scene/creationregistry.h"
+#include "game/enemies/blackninja.h"
+#include "game/enemies/bully01.h"
+#include "game/enemies/ninja03.h"
 #include "game/enemies/pirate.h"
 #include "game/enemies/piratecannon.h"
 #include "game/enemies/peckingseagull.h"
@@ -29,6 +32,14 @@ const OrnPropCreationTable kRows[] = {
      OrnPropCreation_NewProp<SecurityBotSkier>},
     {"CLS_PeckingSeagull", OrnPropCreation_NewDescriptor<PeckingSeagullDescriptor>,
      OrnPropCreation_NewProp<PeckingSeagull>},
+    // The melee enemies: the ninja with his broom and hat, the bully with his ball, and the
+    // black ninja who lies in wait.
+    {"CLS_Ninja03", OrnPropCreation_NewDescriptor<Ninja03Descriptor>,
+     OrnPropCreation_NewProp<Ninja03>},
+    {"CLS_Bully01", OrnPropCreation_NewDescriptor<Bully01Descriptor>,
+     OrnPropCreation_NewProp<Bully01>},
+    {"CLS_BlackNinja", OrnPropCreation_NewDescriptor<BlackNinjaDescriptor>,
+     OrnPropCreation_NewProp<BlackNinja>},
     {nullptr, nullptr, nullptr},
 };
 } // namespace

@@ -183,6 +183,17 @@ void Enemy::DoDamage() {
     hitFlashTimer = kHitFlash;
 }
 
+void Enemy::DamageOrFlinch(const OrnVector3& hitVelocity, float push) {
+    DoDamage();
+    if (hitPoints <= 0) {
+        movement.vel = OrnVector3(0.0f, 0.0f, 0.0f);
+        SetState(kEnemyDeath, true);
+    } else {
+        movement.vel = Tools_NormaliseOrZero(hitVelocity) * push;
+        SetState(kEnemyFlinch, true);
+    }
+}
+
 void Enemy::HandleProjectileCollision(Message_ProjectileCollision* hit) {
     hit->handled = kProjectileReflect;
     const OrnVector3 v = hit->velocity;

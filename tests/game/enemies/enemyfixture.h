@@ -63,6 +63,7 @@ struct EnemyTest : herotest::HeroTest {
         b.Floor(-1800, -1800, -1000, 1800, 0.0f, 0x08000000u);
         // The ledge: a block top 400 high, its edge at x = 600.
         b.Floor(200, -200, 600, 200, 400.0f);
+        Build(b);
         World(b);
         gb.collisionManager = &mgr;
         Start(OrnVector3(0.0f, 0.0f, 1500.0f));
@@ -77,6 +78,8 @@ struct EnemyTest : herotest::HeroTest {
         savedSpin = Enemy::vSpinVel;
         ProgressFakes::Start();
     }
+    // A test's own geometry, added to the world before it loads.
+    virtual void Build(MeshBuilder&) {}
     void TearDown() override {
         if (made) {
             Retire();

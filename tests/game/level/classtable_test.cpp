@@ -117,6 +117,9 @@
 #include "game/gadgets/lightgun.h"
 #include "game/gadgets/magneticturner.h"
 #include "game/gadgets/warpball.h"
+#include "game/enemies/blackninja.h"
+#include "game/enemies/bully01.h"
+#include "game/enemies/ninja03.h"
 #include "game/enemies/pirate.h"
 #include "game/enemies/piratecannon.h"
 #include "game/enemies/pirateparrot.h"
@@ -621,6 +624,9 @@ const PropSize kPropSizeTable[] = {
     {"CLS_PirateParrot", sizeof(PirateParrot)},
     {"CLS_SecurityBotSkier", sizeof(SecurityBotSkier)},
     {"CLS_PeckingSeagull", sizeof(PeckingSeagull)},
+    {"CLS_Ninja03", sizeof(Ninja03)},
+    {"CLS_Bully01", sizeof(Bully01)},
+    {"CLS_BlackNinja", sizeof(BlackNinja)},
     {"CLS_W6C_Controller", sizeof(W6C_Controller)},
     {"CLS_Vexobot", sizeof(Vexobot)},
     {"CLS_DorvinBot", sizeof(DorvinBot)},
@@ -796,7 +802,8 @@ using ClassTableObjects = DiscTest;
 // gadget machines' trace records and the fan's state machine at -1, the piston platform's
 // platform base, the water bomb's splash player, the tutorial's and the figure machine's
 // state machines at -1, the pirates' enemy state machines and the parrot's, the cannon's turret
-// state machine, the skier's and the seagull's state machines at -1, the final boss's enemy
+// state machine, the skier's and the seagull's state machines at -1, the melee enemies' enemy
+// state machines, the final boss's enemy
 // state machines, the world-2 boss's and his ring's animation player, the ride's state machine,
 // its two arm scripts and its face, the mine's state machine, the villain's enemy state
 // machines, the state machines at -1 of the stalactite, the metal spike, the iceberg crusher
@@ -874,6 +881,9 @@ const char* const kRowsWithBuiltMembers[] = {"CLS_ScriptProp",
                                              "CLS_PirateParrot",
                                              "CLS_SecurityBotSkier",
                                              "CLS_PeckingSeagull",
+                                             "CLS_Ninja03",
+                                             "CLS_Bully01",
+                                             "CLS_BlackNinja",
                                              "CLS_Vexobot",
                                              "CLS_Mirel",
                                              "CLS_Gorbin",
