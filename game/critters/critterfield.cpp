@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cmath>
+#include <cstdlib>
 
 #include "engine/collision/collision.h"
 #include "engine/core/cmdline.h"
@@ -10,18 +11,21 @@
 #include "engine/scene/creationtable.h"
 #include "engine/scene/scenemanager.h"
 #include "engine/core/str.h"
+#include "engine/fx/animscript.h"
 #include "game/critters/nyxpathsegment.h"
 #include "game/framework/gameglobals.h"
 
 BoundingVolume CritterFieldDescriptor::unitBoundingVolume = {
     {-0.5f, -0.5f, -0.5f}, 0.8660254f, {1.0f, 1.0f, 1.0f}, 0};
 
-namespace {
-
-const char* TypeName(const OrnPropDescriptor* d) {
+const char* CritterField_TypeName(const OrnPropDescriptor* d) {
     return d && d->name ? d->name : "critter field";
 }
 
+namespace {
+const char* TypeName(const OrnPropDescriptor* d) {
+    return CritterField_TypeName(d);
+}
 } // namespace
 
 void CritterFieldDescriptor::Init() {
@@ -36,6 +40,7 @@ void CritterFieldDescriptor::Init() {
     textureMappingCount = 0;
     textureMappingRandom = false;
     warnedIncomplete = false;
+    warnedEntry = false;
 }
 
 bool CritterFieldDescriptor::LoadLine(OrnIniLine* line) {
@@ -75,6 +80,34 @@ bool CritterFieldDescriptor::CanDraw() {
                  !model ? "model" : (!material ? "material" : "animation script"));
     warnedIncomplete = true;
     return false;
+}
+
+OrnAnim* CritterFieldDescriptor::FindEntry(const char* name) {
+    if (!animScript) return nullptr;
+    OrnAnim* a = animScript->GetAnim(name);
+    if (!a && !warnedEntry)
+        OSReport("%s: its animation script has no \"%s\"; its critters keep the clip they play\n",
+                 TypeName(this), name);
+    if (!a) warnedEntry = true;
+    return a;
+}
+
+bool CritterFieldDescriptor::LoadBoolKey(OrnIniLine* line, const char* key, bool* out) {
+    bool v;
+    if (!line->LoadBool(key, &v)) return false;
+    const char* text = line->GetString(0);
+    char* end = nullptr;
+    if (text) strtol(text, &end, 10);
+    const bool word =
+        text &&
+        (Str_CompareIgnoreCase(text, "true") == 0 || Str_CompareIgnoreCase(text, "false") == 0 ||
+         Str_CompareIgnoreCase(text, "on") == 0 || Str_CompareIgnoreCase(text, "off") == 0);
+    if (word || (text && end != text && *end == '\0'))
+        *out = v;
+    else
+        OSReport("%s: %s \"%s\" is not a bool; it keeps %s\n", TypeName(this), key,
+                 text ? text : "", *out ? "true" : "false");
+    return true;
 }
 
 void CritterField::Init() {
