@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 #include "engine/collision/collision.h"
@@ -252,6 +253,11 @@ void CritterField::TraceState(const char* type, int index, const char* state,
                               const OrnVector3& at) {
     // The field's type names the critters best (two fields may hold one species).
     if (descriptor && descriptor->name) type = descriptor->name;
-    OSReport("critter: t=%.2f %s i %d state %s at %.1f %.1f %.1f\n", double(gb.levelTime), type,
-             index, state, double(at.x), double(at.y), double(at.z));
+    // Where the hero stood as the critter decided, for checking its distances from the trace.
+    char hero[64] = " hero none";
+    OrnVector3 h;
+    if (Critter_HeroPosition(&h))
+        snprintf(hero, sizeof(hero), " hero %.1f %.1f %.1f", double(h.x), double(h.y), double(h.z));
+    OSReport("critter: t=%.2f %s i %d state %s at %.1f %.1f %.1f%s\n", double(gb.levelTime), type,
+             index, state, double(at.x), double(at.y), double(at.z), hero);
 }

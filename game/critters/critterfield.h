@@ -117,8 +117,8 @@ class CritterField : public OrnProp {
     // The texture offset in U for this instance's variant, set on the material when the type
     // has more than one variant.
     void ApplyTextureMapping(Material* material);
-    // One trace line for a critter whose state has just changed; TYPE is the field's type name
-    // (the species' name for a type without one).
+    // One trace line for a critter whose state has just changed, with where the hero stood;
+    // TYPE is the field's type name (the species' name for a type without one).
     void TraceState(const char* type, int index, const char* state, const OrnVector3& at);
 
   protected:
