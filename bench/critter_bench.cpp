@@ -4,6 +4,9 @@
 // clip into a back end that discards the vertices. Two forms of the model: quads whose
 // corners follow different nodes (skinned on the CPU) in a material without a texture, and
 // the yard's form, each wing a quad on its own node (a display list) in a textured material.
+// A last row: a field of 100 of each of the other species (fish in a school, jellyfish, frogs
+// with their landing dust, sparrows with a perch each, seagulls and fireflies), in the yard's
+// form, the hero among them.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -25,6 +28,14 @@
 #include "engine/render/texture.h"
 #include "engine/render/view.h"
 #include "game/critters/butterfly.h"
+#include "game/critters/firefly.h"
+#include "game/critters/fish.h"
+#include "game/critters/hopper.h"
+#include "game/critters/nyxpathsegment.h"
+#include "game/critters/seagull.h"
+#include "game/critters/sparrow.h"
+#include "game/effects/gameparticles.h"
+#include "engine/fx/particles.h"
 #include "game/framework/gameglobals.h"
 #include "game/hero/dorvin.h"
 #include "tests/support/enginefixture.h"
@@ -119,6 +130,108 @@ struct Yard {
     }
 };
 
+// A field of 100 of each of the other species in a row along x, 500 wide and apart; the
+// sparrows perch on a rail of 100 points above their field.
+struct Zoo {
+    CritterFieldFishDescriptor fishType;
+    CritterFieldJellyFishDescriptor jellyType;
+    CritterFieldHopperDescriptor frogType;
+    CritterFieldSparrowDescriptor sparrowType;
+    CritterFieldSeagullDescriptor gullType;
+    CritterFieldDescriptor glowType;
+    CritterFieldModel<Fish> fish;
+    CritterFieldModel<JellyFish> jellies;
+    CritterFieldModel<Hopper> frogs;
+    CritterFieldModel<Sparrow> sparrows;
+    CritterFieldModel<Seagull> gulls;
+    CritterFieldParticle<Firefly> glows;
+    NyxPathSegmentProp rail;
+    OrnVector3 perches[kCritters];
+    OrnBaseParticleSystemDescriptor dustType;
+    FootDustParticleSystem dust;
+
+    static void Dress(CritterFieldDescriptor* d, Model* model, OrnAnimScript* script) {
+        d->model = model;
+        d->material = model ? model->GetSubObjectMaterial(0, 0) : nullptr;
+        d->animScript = script;
+        d->minimumScale = 0.8f;
+        d->maximumScale = 1.2f;
+        d->warnedEntry = true; // the bench's script has no clips of its own: they are set below
+        d->LoadDone();
+    }
+    void Make(Model* model, OrnAnimScript* script, OrnAnim* fly, OrnAnim* once) {
+        fishType.Init();
+        fishType.flock = fishType.heroReact = true;
+        Dress(&fishType, model, script);
+        fishType.swim = fly;
+        jellyType.Init();
+        jellyType.heroReact = true;
+        Dress(&jellyType, model, script);
+        jellyType.swim = fly;
+        frogType.Init();
+        frogType.idleCount = 2;
+        frogType.jumpDust = true;
+        frogType.jumpDustScale = 1.0f;
+        frogType.jumping.distance = 1.5f;
+        frogType.jumping.turnAmount = 0.5f;
+        frogType.jumping.height = 0.4f;
+        frogType.jumping.time = 0.5f;
+        Dress(&frogType, model, script);
+        frogType.idle[0] = frogType.idle[1] = fly;
+        frogType.jump = once;
+        sparrowType.Init();
+        sparrowType.jumping.distance = 0.3f;
+        sparrowType.jumping.height = 0.1f;
+        sparrowType.jumping.time = 0.3f;
+        Dress(&sparrowType, model, script);
+        sparrowType.idle1 = sparrowType.idle2 = sparrowType.land = sparrowType.groundJump = fly;
+        sparrowType.fly = fly;
+        gullType.Init();
+        Dress(&gullType, model, script);
+        gullType.fly = gullType.soar = fly;
+        glowType.Init();
+        glowType.material = model ? model->GetSubObjectMaterial(0, 0) : nullptr;
+        glowType.minimumScale = 6.0f;
+        glowType.maximumScale = 9.0f;
+        glowType.materialFrameCount = 4;
+        glowType.materialFPS = 8;
+        glowType.materialFrameWidth = 0.25f;
+        glowType.LoadDone();
+        Yard::Place(&fish, &fishType, 0);
+        Yard::Place(&jellies, &jellyType, 1);
+        Yard::Place(&frogs, &frogType, 2);
+        Yard::Place(&sparrows, &sparrowType, 3);
+        Yard::Place(&gulls, &gullType, 4);
+        Yard::Place(&glows, &glowType, 5);
+        for (int i = 0; i < kCritters; i++)
+            perches[i] = OrnVector3(-200.0f + 4.0f * float(i), 300, 0);
+        rail.path.points = perches;
+        rail.path.count = kCritters;
+        sparrows.pathSegment = &rail;
+        for (int i = 0; i < kCritters; i++)
+            sparrows.Critters()[i].Resolve();
+        dustType.Init();
+        dustType.name = nullptr;
+        dustType.SetListKind(kListGlobal);
+        dust.descriptor = &dustType;
+        dust.Init();
+        dust.LoadDone();
+    }
+    std::vector<CritterField*> Fields() {
+        return {&fish, &jellies, &frogs, &sparrows, &gulls, &glows};
+    }
+    void Update() {
+        for (CritterField* f : Fields())
+            f->Update();
+        dust.Update();
+    }
+    void Draw() {
+        for (CritterField* f : Fields())
+            f->Draw();
+        dust.Draw();
+    }
+};
+
 struct Scene {
     std::vector<u8> memory;
     OrnHeap heap;
@@ -128,6 +241,7 @@ struct Scene {
     OrnAnim fly{}, once{};
     Yard skinned; // corners on different nodes, no texture
     Yard yard;    // the yard's form: one node per quad, textured
+    Zoo zoo;      // the other species, in the yard's form
     Dorvin hero;
     Matrix heroMatrix;
 
@@ -172,7 +286,10 @@ struct Scene {
         }
         Material::CreateFromRawData("yardwing", gWingTexels, kTextureRawRGBA8, 8, 8);
         yard.Make(Model::Create("yardwings", "flap"), &script, &fly, &once);
+        OrnParticleSystem_InitModule(2000);
+        zoo.Make(Model::Create("yardwings", "flap"), &script, &fly, &once);
 
+        gb.footDustParticleSystem = &zoo.dust;
         // The hero stands in the middle of the first fields.
         heroMatrix.SetIdentity();
         heroMatrix.SetTranslation(OrnVector3(-1400, 100, 0));
@@ -183,6 +300,11 @@ struct Scene {
         gb.levelTime += gUpdateTimeDelta;
         y.Update();
         y.Draw();
+    }
+    void Frame(Zoo& z) {
+        gb.levelTime += gUpdateTimeDelta;
+        z.Update();
+        z.Draw();
     }
     void Update(Yard& y) {
         gb.levelTime += gUpdateTimeDelta;
@@ -225,5 +347,18 @@ void BM_EightFieldsOf100Updated(benchmark::State& state) {
     state.counters["critters"] = kFields * kCritters;
 }
 BENCHMARK(BM_EightFieldsOf100Updated)->Unit(benchmark::kMicrosecond);
+
+// A field of 100 of each of the other species, updated and drawn in the yard's form, with the
+// frogs' landing dust: the hero stands among the fish, so that their leader keeps dashing away
+// from him.
+void BM_SixFieldsOfTheOtherSpeciesUpdatedAndDrawn(benchmark::State& state) {
+    Scene& s = TheScene();
+    BenchBackend discard(&s.backend);
+    nRndSeed = 1234;
+    for (auto _ : state)
+        s.Frame(s.zoo);
+    state.counters["critters"] = 6 * kCritters;
+}
+BENCHMARK(BM_SixFieldsOfTheOtherSpeciesUpdatedAndDrawn)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -4,7 +4,6 @@
 
 #include "engine/core/math/random.h"
 #include "engine/fx/animscript.h"
-#include "game/framework/character.h"
 #include "game/framework/gameglobals.h"
 
 namespace {
@@ -13,13 +12,6 @@ const char* const kStateNames[kFlutterStateCount] = {"Fly", "Land", "Idle"};
 
 OrnAnim* Entry(OrnAnimScript* script, const char* name) {
     return script ? script->GetAnim(name) : nullptr;
-}
-
-// Where the hero stands; false without a hero (nothing takes fright then).
-bool HeroPosition(OrnVector3* out) {
-    if (!gb.hero || !gb.HeroCharacter()->matrix) return false;
-    *out = gb.HeroCharacter()->matrix->GetTranslation();
-    return true;
 }
 
 } // namespace
@@ -119,9 +111,7 @@ template <typename Species> void FlutterCritter<Species>::Idle_Enter() {
 template <typename Species> void FlutterCritter<Species>::Idle_Update() {
     const float clock = gb.levelTime;
     if (Species::kHasFollowUps && anim.IsFinished()) anim.SetAnim(Self()->IdleFollowUp());
-    OrnVector3 hero;
-    if (HeroPosition(&hero) &&
-        (hero - GetPosition()).MagnitudeSquared() < Species::kScareDistanceSquared)
+    if (Critter_HeroWithin(GetPosition(), Species::kScareDistanceSquared))
         fsm.SetState(Self(), kFlutterFly);
     if (clock > timer) {
         if (OrnRand_Int(0, 2) == 0) fsm.SetState(Self(), kFlutterFly);

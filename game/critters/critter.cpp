@@ -8,6 +8,7 @@
 #include "engine/fx/animscript.h"
 #include "engine/render/model.h"
 #include "game/critters/critterfield.h"
+#include "game/framework/character.h"
 #include "game/framework/gameglobals.h"
 
 void Critter::Init(CritterField* f) {
@@ -64,6 +65,17 @@ bool CritterAnim::Step(float* frame) {
     }
     *frame = float(current->start) + elapsed;
     return true;
+}
+
+bool Critter_HeroPosition(OrnVector3* out) {
+    if (!gb.hero || !gb.HeroCharacter()->matrix) return false;
+    *out = gb.HeroCharacter()->matrix->GetTranslation();
+    return true;
+}
+
+bool Critter_HeroWithin(const OrnVector3& p, float r2) {
+    OrnVector3 hero;
+    return Critter_HeroPosition(&hero) && (hero - p).MagnitudeSquared() < r2;
 }
 
 void CritterModel::Init(CritterField* f) {

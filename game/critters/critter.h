@@ -45,6 +45,13 @@ class CritterAnim {
     // Starts the entry now (a playing entry restarts) and drops the queue.
     void SetAnim(OrnAnim* anim);
     void QueueAnim(OrnAnim* anim) { queued = anim; }
+    // The same for an entry the type may lack: without one the current entry plays on.
+    void SetAnimIfAny(OrnAnim* anim) {
+        if (anim) SetAnim(anim);
+    }
+    void QueueAnimIfAny(OrnAnim* anim) {
+        if (anim) QueueAnim(anim);
+    }
     bool IsFinished() const { return startTime == kCritterAnimFinished; }
     // Poses the model's animation for this frame; switches to the queued entry, re-phases a
     // loop or holds a one-shot at its end. Nothing is posed without an entry.
@@ -53,6 +60,12 @@ class CritterAnim {
     // entry (nothing is posed).
     bool Step(float* frame);
 };
+
+// Where the hero stands (the translation of his matrix); false without a hero, and then
+// nothing takes fright.
+bool Critter_HeroPosition(OrnVector3* out);
+// Whether there is a hero within the squared distance r2 of p (below it).
+bool Critter_HeroWithin(const OrnVector3& p, float r2);
 
 class CritterModel : public Critter {
   public:

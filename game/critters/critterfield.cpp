@@ -2,6 +2,8 @@
 
 #include <climits>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 #include "engine/collision/collision.h"
 #include "engine/core/cmdline.h"
@@ -10,18 +12,21 @@
 #include "engine/scene/creationtable.h"
 #include "engine/scene/scenemanager.h"
 #include "engine/core/str.h"
+#include "engine/fx/animscript.h"
 #include "game/critters/nyxpathsegment.h"
 #include "game/framework/gameglobals.h"
 
 BoundingVolume CritterFieldDescriptor::unitBoundingVolume = {
     {-0.5f, -0.5f, -0.5f}, 0.8660254f, {1.0f, 1.0f, 1.0f}, 0};
 
-namespace {
-
-const char* TypeName(const OrnPropDescriptor* d) {
+const char* CritterField_TypeName(const OrnPropDescriptor* d) {
     return d && d->name ? d->name : "critter field";
 }
 
+namespace {
+const char* TypeName(const OrnPropDescriptor* d) {
+    return CritterField_TypeName(d);
+}
 } // namespace
 
 void CritterFieldDescriptor::Init() {
@@ -36,6 +41,7 @@ void CritterFieldDescriptor::Init() {
     textureMappingCount = 0;
     textureMappingRandom = false;
     warnedIncomplete = false;
+    warnedEntry = false;
 }
 
 bool CritterFieldDescriptor::LoadLine(OrnIniLine* line) {
@@ -75,6 +81,34 @@ bool CritterFieldDescriptor::CanDraw() {
                  !model ? "model" : (!material ? "material" : "animation script"));
     warnedIncomplete = true;
     return false;
+}
+
+OrnAnim* CritterFieldDescriptor::FindEntry(const char* name) {
+    if (!animScript) return nullptr;
+    OrnAnim* a = animScript->GetAnim(name);
+    if (!a && !warnedEntry)
+        OSReport("%s: its animation script has no \"%s\"; its critters keep the clip they play\n",
+                 TypeName(this), name);
+    if (!a) warnedEntry = true;
+    return a;
+}
+
+bool CritterFieldDescriptor::LoadBoolKey(OrnIniLine* line, const char* key, bool* out) {
+    bool v;
+    if (!line->LoadBool(key, &v)) return false;
+    const char* text = line->GetString(0);
+    char* end = nullptr;
+    if (text) strtol(text, &end, 10);
+    const bool word =
+        text &&
+        (Str_CompareIgnoreCase(text, "true") == 0 || Str_CompareIgnoreCase(text, "false") == 0 ||
+         Str_CompareIgnoreCase(text, "on") == 0 || Str_CompareIgnoreCase(text, "off") == 0);
+    if (word || (text && end != text && *end == '\0'))
+        *out = v;
+    else
+        OSReport("%s: %s \"%s\" is not a bool; it keeps %s\n", TypeName(this), key,
+                 text ? text : "", *out ? "true" : "false");
+    return true;
 }
 
 void CritterField::Init() {
@@ -219,6 +253,11 @@ void CritterField::TraceState(const char* type, int index, const char* state,
                               const OrnVector3& at) {
     // The field's type names the critters best (two fields may hold one species).
     if (descriptor && descriptor->name) type = descriptor->name;
-    OSReport("critter: t=%.2f %s i %d state %s at %.1f %.1f %.1f\n", double(gb.levelTime), type,
-             index, state, double(at.x), double(at.y), double(at.z));
+    // Where the hero stood as the critter decided, for checking its distances from the trace.
+    char hero[64] = " hero none";
+    OrnVector3 h;
+    if (Critter_HeroPosition(&h))
+        snprintf(hero, sizeof(hero), " hero %.1f %.1f %.1f", double(h.x), double(h.y), double(h.z));
+    OSReport("critter: t=%.2f %s i %d state %s at %.1f %.1f %.1f%s\n", double(gb.levelTime), type,
+             index, state, double(at.x), double(at.y), double(at.z), hero);
 }

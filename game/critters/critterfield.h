@@ -24,6 +24,10 @@
 #include "game/critters/crittermovement.h"
 
 class NyxPathSegmentProp;
+struct OrnAnim;
+
+// The type's name for messages ("critter field" for a type without one).
+const char* CritterField_TypeName(const OrnPropDescriptor* d);
 
 class CritterFieldDescriptor : public OrnPropDescriptor {
   public:
@@ -41,6 +45,8 @@ class CritterFieldDescriptor : public OrnPropDescriptor {
     bool textureMappingRandom;
     // A type without model, material or animation script has been reported once.
     bool warnedIncomplete;
+    // A clip missing from the type's animation script has been reported once.
+    bool warnedEntry;
 
     void Init() override;
     bool LoadLine(OrnIniLine* line) override;
@@ -61,6 +67,12 @@ class CritterFieldDescriptor : public OrnPropDescriptor {
     CritterMovementDescriptor* GetMovementDescriptor() { return &movement; }
     // True when model, material and script exist; the first time they do not, says so.
     bool CanDraw();
+    // The clip of the type's animation script; a missing one is null (the critters keep the
+    // clip they play), and the first the type lacks is named.
+    OrnAnim* FindEntry(const char* name);
+    // A bool key: a value that is not a bool (true, false, on, off or a whole number) keeps
+    // *out and is warned about; the line is the key's either way.
+    bool LoadBoolKey(OrnIniLine* line, const char* key, bool* out);
 };
 
 class CritterField : public OrnProp {
@@ -105,8 +117,8 @@ class CritterField : public OrnProp {
     // The texture offset in U for this instance's variant, set on the material when the type
     // has more than one variant.
     void ApplyTextureMapping(Material* material);
-    // One trace line for a critter whose state has just changed; TYPE is the field's type name
-    // (the species' name for a type without one).
+    // One trace line for a critter whose state has just changed, with where the hero stood;
+    // TYPE is the field's type name (the species' name for a type without one).
     void TraceState(const char* type, int index, const char* state, const OrnVector3& at);
 
   protected:

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "console/os/os.h"
 #include "engine/core/globals.h"
 #include "engine/core/ini.h"
 #include "engine/core/math/nyxmath.h"
@@ -21,6 +22,20 @@ bool LoadFiniteFloat(OrnIniLine* line, const char* key, float* out) {
     char* end = nullptr;
     const double d = text ? strtod(text, &end) : 0.0;
     if (text && end != text && std::isfinite(float(d)) && std::isfinite(v)) *out = v;
+    return true;
+}
+
+// The same for a key whose unreadable value is 0.
+bool LoadFloatOrZero(OrnIniLine* line, const char* key, float* out, const char* type) {
+    if (!line->IsField(key)) return false;
+    float v = 0.0f;
+    if (!LoadFiniteFloat(line, key, &v) || !std::isfinite(v)) v = 0.0f;
+    const char* text = line->GetString(0);
+    char* end = nullptr;
+    const double d = text ? strtod(text, &end) : 0.0;
+    if (!text || end == text || !std::isfinite(float(d)))
+        OSReport("%s: %s \"%s\" is not a finite number; it is 0\n", type, key, text ? text : "");
+    *out = v;
     return true;
 }
 
@@ -57,6 +72,36 @@ float CritterMovementDescriptor::StepSmoothing(float s, float dt) const {
     if (!(smoothTime > 0.0f)) return 1.0f;
     s += dt * inverseSmoothTime;
     return s < 1.0f ? s : 1.0f;
+}
+
+void CritterJumpTuning::Init() {
+    distance = 0.0f;
+    turnAmount = 0.0f;
+    height = 0.0f;
+    time = 0.0f;
+}
+
+bool CritterJumpTuning::LoadLine(OrnIniLine* line, const char* type) {
+    return LoadFloatOrZero(line, "jumpDistance", &distance, type) ||
+           LoadFloatOrZero(line, "jumpTurnAmount", &turnAmount, type) ||
+           LoadFloatOrZero(line, "jumpHeight", &height, type) ||
+           LoadFloatOrZero(line, "jumpTime", &time, type);
+}
+
+void CritterJumpTuning::LoadDone(const char* type) {
+    const struct {
+        const char* key;
+        float* value;
+    } keys[] = {{"jumpDistance", &distance},
+                {"jumpTurnAmount", &turnAmount},
+                {"jumpHeight", &height},
+                {"jumpTime", &time}};
+    for (const auto& k : keys)
+        if (*k.value < 0.0f)
+            OSReport("%s: %s %g is below 0; it is kept\n", type, k.key, double(*k.value));
+    distance *= 100.0f;
+    turnAmount *= 100.0f;
+    height *= 100.0f;
 }
 
 void CritterMovement::Init(CritterMovementDescriptor* d) {

@@ -72,6 +72,23 @@ class CritterJumping {
     bool Update(Matrix& m, float height, float duration);
 };
 
+// The hop of the ground critters, read from their type's section: the keys "jumpDistance",
+// "jumpTurnAmount", "jumpHeight" and "jumpTime" in that order. The file gives the three lengths
+// in hundreds of world units; LoadDone makes them world units.
+class CritterJumpTuning {
+  public:
+    float distance;
+    float turnAmount; // the largest sideways swerve
+    float height;     // the arc's rise at mid-time
+    float time;       // seconds
+
+    void Init();
+    // A value that is not a finite float is 0 (the line is the key's, and a warning says so).
+    bool LoadLine(OrnIniLine* line, const char* type);
+    // The lengths times 100; a negative value is kept, with a warning naming the type.
+    void LoadDone(const char* type);
+};
+
 // A pending ground query, linked into the global list pQueryList the first time its point is
 // set. Nothing refreshes the heights: a record keeps the height of its point when linked.
 class CritterGroundQuery {

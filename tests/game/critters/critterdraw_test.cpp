@@ -1,7 +1,7 @@
 // Drawing critter fields through the recording back end: the model fields (the texture
 // offset of the type's material, the ground colour then white with the field's alpha, the
-// fourth column forced, invisible critters neither posed nor drawn) and the particle fields,
-// through a species made for the test.
+// fourth column forced, invisible critters neither posed nor drawn) and the particle fields
+// of fireflies.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,27 +12,11 @@
 #include "engine/render/blitter.h"
 #include "engine/render/material.h"
 #include "game/critters/butterfly.h"
+#include "game/critters/firefly.h"
 #include "game/framework/gameglobals.h"
 #include "tests/engine/render/modelfixture.h"
 
 namespace {
-
-// A glow drawn as one particle quad: it stands where Init put it and shows its index's frame.
-class TestGlow : public CritterParticle {
-  public:
-    static const char* const kTraceName;
-    int frame = 0;
-    void Init(CritterField* f) {
-        CritterParticle::Init(f);
-        static int next = 0;
-        frame = next++ % 4;
-        SetPosition(OrnVector3(float(frame) * 100.0f, 50.0f, -300.0f));
-    }
-    int GetState() const { return 0; }
-    const char* GetStateName() const { return "Glow"; }
-    int GetAnimationFrame() const { return frame; }
-};
-const char* const TestGlow::kTraceName = "TestGlow";
 
 const char kWing[] = "node c_body 0 0 0\no A_wing\nusemtl red\n"
                      "v 0 0 0\nvw c_body\nv 10 0 0\nvw c_body\nv 10 0 10\nvw c_body\n"
@@ -204,10 +188,17 @@ TEST_F(CritterDraw, ParticleFieldsDrawOneFramedQuadPerVisibleCritter) {
     d.materialFrameWidth = 0.25f;
     d.minimumScale = 6.0f;
     d.maximumScale = 6.0f;
+    d.materialFrameCount = 4;
+    d.materialFPS = 1;
     d.LoadDone();
-    CritterFieldParticle<TestGlow> f;
+    CritterFieldParticle<Firefly> f;
     Field(&f, &d, 4);
     f.alpha = 0.75f;
+    // Each on the frame of its index, 0 (one of the first second's) to 3.
+    gb.levelTime = 10.0f;
+    const float ahead[4] = {-1.5f, 0.5f, 1.5f, 2.5f};
+    for (int i = 0; i < 4; i++)
+        f.Critters()[i].animationStart = gb.levelTime - ahead[i];
     f.Critters()[3].SetVisible(false);
     Draws();
     const int before = pCounterBlitsDrawn;
@@ -234,9 +225,11 @@ TEST_F(CritterDraw, ParticleFieldsDrawOneFramedQuadPerVisibleCritter) {
     }
     int first = 99, last = -1;
     for (int i = 0; i < 3; i++) {
-        first = std::min(first, f.Critters()[i].frame);
-        last = std::max(last, f.Critters()[i].frame);
+        first = std::min(first, f.Critters()[i].GetAnimationFrame());
+        last = std::max(last, f.Critters()[i].GetAnimationFrame());
     }
+    EXPECT_EQ(first, 0);
+    EXPECT_EQ(last, 2);
     EXPECT_FLOAT_EQ(lo, 0.25f * float(first));
     EXPECT_FLOAT_EQ(hi, 0.25f * float(last + 1));
     // Particle critters are scaled by their scale.

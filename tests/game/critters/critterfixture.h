@@ -12,6 +12,8 @@
 #include "engine/core/math/random.h"
 #include "engine/scene/creationtable.h"
 #include "game/critters/butterfly.h"
+#include "game/critters/nyxpathsegment.h"
+#include "game/effects/gameparticles.h"
 #include "game/framework/gameglobals.h"
 #include "game/hero/dorvin.h"
 #include "game/level/classtable.h"
@@ -30,6 +32,24 @@ inline OrnVector3 Xyz4(const OrnVector4& v) {
     return OrnVector3(v.x, v.y, v.z);
 }
 
+// The level's foot-dust system, recording the bursts asked of it.
+class RecordingDust : public FootDustParticleSystem {
+  public:
+    struct Burst {
+        int count;
+        float strength;
+        OrnVector3 pos, dir;
+    };
+    std::vector<Burst> bursts;
+    void EmitStep(int count, float strength, const OrnVector3& pos) override {
+        bursts.push_back({count, strength, pos, OrnVector3(0, 0, 0)});
+    }
+    void EmitStep(int count, float strength, const OrnVector3& pos,
+                  const OrnVector3& dir) override {
+        bursts.push_back({count, strength, pos, dir});
+    }
+};
+
 class CritterWorld : public querytest::WorldTest {
   protected:
     void SetUp() override {
@@ -45,9 +65,12 @@ class CritterWorld : public querytest::WorldTest {
         gUpdateTimeDelta = 1.0f / 30.0f;
         heroMatrix.SetIdentity();
         hero.matrix = &heroMatrix;
+        savedDust = gb.footDustParticleSystem;
+        gb.footDustParticleSystem = &dust;
     }
     void TearDown() override {
         ReleaseMade(props, descs, inis);
+        gb.footDustParticleSystem = savedDust;
         gb.hero = savedHero;
         gb.levelTime = savedTime;
         nRndSeed = savedSeed;
@@ -103,6 +126,22 @@ class CritterWorld : public querytest::WorldTest {
     CritterFieldModel<CaveBat>* Bats(const std::string& type, const std::string& lines) {
         return Instance<CritterFieldModel<CaveBat>>(Type("CLS_CritterFieldCaveBat", type), lines);
     }
+    // A field of the species T made by the class key's row from the type's and the instance's
+    // lines.
+    template <typename T, typename Field = CritterFieldModel<T>>
+    Field* Species(const char* key, const std::string& type, const std::string& lines) {
+        return Instance<Field>(Type(key, type), lines);
+    }
+    // A path segment under the id holding the points (the prop stands at the origin).
+    NyxPathSegmentProp* Segment(int id, const std::vector<OrnVector3>& points) {
+        std::string text = "ID = " + std::to_string(id) + " perches\nwaypoints\n{\n";
+        for (const OrnVector3& p : points)
+            text += "waypoint = " + std::to_string(p.x) + " " + std::to_string(p.y) + " " +
+                    std::to_string(p.z) + "\n";
+        text += "}\n";
+        return Instance<NyxPathSegmentProp>(Type<OrnPropDescriptor>("CLS_NyxPathSegmentProp"),
+                                            text);
+    }
     void PlaceHero(const OrnVector3& at) {
         heroMatrix.SetTranslation(at);
         gb.hero = &hero;
@@ -114,6 +153,8 @@ class CritterWorld : public querytest::WorldTest {
     }
 
     Dorvin hero{};
+    RecordingDust dust;
+    FootDustParticleSystem* savedDust = nullptr;
     Matrix heroMatrix;
     std::vector<OrnProp*> props;
     std::vector<OrnPropDescriptor*> descs;

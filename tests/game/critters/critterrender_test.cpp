@@ -1,14 +1,22 @@
 // Critter fields drawn through OpenGL headless, compared with stored pictures: butterflies
 // that have flown, landed and sat at a fixed seed, two fields of one type showing the two
-// halves of its wing texture, and the framed quads of a particle species.
+// halves of its wing texture, fireflies' framed quads on two frames of their strip, and the
+// yard's other species in the butterfly's shape: a school round its leader, a frog mid-hop and
+// sparrows on their perches.
 #include <gtest/gtest.h>
 
 #include <vector>
 
+#include "engine/core/math/nyxmath.h"
 #include "engine/core/math/random.h"
 #include "engine/fx/animscript.h"
 #include "engine/render/blitter.h"
 #include "game/critters/butterfly.h"
+#include "game/critters/firefly.h"
+#include "game/critters/fish.h"
+#include "game/critters/hopper.h"
+#include "game/critters/nyxpathsegment.h"
+#include "game/critters/sparrow.h"
 #include "game/framework/gameglobals.h"
 #include "game/hero/dorvin.h"
 #include "support/rendercompare.h"
@@ -17,23 +25,6 @@
 namespace {
 
 alignas(32) u8 gFifo[4096];
-
-// A spark drawn as one particle quad: it stands in a row by its index and shows the frame of
-// its index.
-class TestSpark : public CritterParticle {
-  public:
-    static const char* const kTraceName;
-    int index = 0;
-    void Init(CritterField* f) {
-        CritterParticle::Init(f);
-        index = int(this - static_cast<TestSpark*>(f->critters));
-        SetPosition(OrnVector3(float(index) * 60.0f - 90.0f, 40.0f + 20.0f * float(index & 1), 0));
-    }
-    int GetState() const { return 0; }
-    const char* GetStateName() const { return "Spark"; }
-    int GetAnimationFrame() const { return index % 4; }
-};
-const char* const TestSpark::kTraceName = "TestSpark";
 
 // The yard's butterfly: a small body and two wing quads on nodes either side of it, the wings'
 // texture coordinates covering the left half of the texture (one of two variants).
@@ -163,6 +154,25 @@ class CritterRender : public ModelTest {
         fields.push_back(f);
         return f;
     }
+    // A type of another species in the butterfly's shape, its clips the flap and the fold (the
+    // test's script has none of its own: the type is told so, and they are set after).
+    void Dress(CritterFieldDescriptor* d) {
+        d->model = model;
+        d->material = wing;
+        d->animScript = &script;
+        d->minimumScale = 1.0f;
+        d->maximumScale = 1.0f;
+        d->warnedEntry = true;
+        d->LoadDone();
+    }
+    // A line between two points, in the floor's colour.
+    void DrawLine(const OrnVector3& a, const OrnVector3& b) {
+        Blitter_Line3D line = {
+            {a.x, a.y, a.z}, {b.x, b.y, b.z}, {0.9f, 0.8f, 0.5f, 1}, {0.9f, 0.8f, 0.5f, 1}};
+        Material::UseNone(-1);
+        view.SetLocalToWorldMatrix(nullptr);
+        line.Draw(1, 0);
+    }
     void Look(const OrnVector3& eye, const OrnVector3& at) {
         view.Init();
         view.SetCameraLookAt(eye, at);
@@ -193,7 +203,15 @@ class CritterRender : public ModelTest {
     CritterFieldButterflyDescriptor type;
     CritterFieldDescriptor sparkType;
     CritterFieldModel<Butterfly> butterflies, left, right;
-    CritterFieldParticle<TestSpark> sparks;
+    CritterFieldParticle<Firefly> sparks;
+    CritterFieldFishDescriptor fishType;
+    CritterFieldModel<Fish> school;
+    CritterFieldHopperDescriptor frogType;
+    CritterFieldModel<Hopper> frogs;
+    CritterFieldSparrowDescriptor sparrowType;
+    CritterFieldModel<Sparrow> sparrows;
+    NyxPathSegmentProp rail;
+    OrnVector3 railPoints[5];
     OrnAnimScript script;
     OrnAnim fly{}, sit{};
     std::vector<CritterField*> fields;
@@ -238,20 +256,147 @@ TEST_F(CritterRender, TwoFieldsOfOneTypeShowTheirOwnHalfOfTheWingTexture) {
     RenderTest_Compare(RenderTest_Capture(), "game_critters_texture_mapping");
 }
 
-TEST_F(CritterRender, ParticleCrittersAreFramedQuadsFacingTheCamera) {
+// Four fireflies in a row, each on the frame of its index (0, one of the first second's, to 3)
+// of a four-frame strip; a second later each shows the next frame.
+TEST_F(CritterRender, FirefliesAreFramedQuadsFacingTheCamera) {
     if (!OpenGL()) GTEST_SKIP() << "no OpenGL 3.3 context can be created";
     CritterFieldDescriptor& d = sparkType;
     d.Init();
     d.material = Material::Create("spark");
     ASSERT_NE(d.material, nullptr);
     d.materialFrameWidth = 0.25f;
+    d.materialFrameCount = 4;
+    d.materialFPS = 1;
     d.minimumScale = 20.0f;
     d.maximumScale = 20.0f;
     d.LoadDone();
     Field(&sparks, &d, 4, OrnVector3(0, 50, 0), OrnVector3(400, 100, 100));
+    gb.levelTime = 10.0f;
+    const float ahead[4] = {-1.5f, 0.5f, 1.5f, 2.5f};
+    for (int i = 0; i < 4; i++) {
+        Firefly& c = sparks.Critters()[i];
+        c.SetPosition(OrnVector3(float(i) * 60.0f - 90.0f, 40.0f + 20.0f * float(i & 1), 0));
+        c.animationStart = gb.levelTime - ahead[i];
+        EXPECT_EQ(c.GetAnimationFrame(), i);
+    }
     Look(OrnVector3(0, 80, -300), OrnVector3(0, 50, 0));
     sparks.Draw();
     RenderTest_Compare(RenderTest_Capture(), "game_critters_particles");
+
+    gb.levelTime += 1.0f;
+    for (int i = 0; i < 4; i++)
+        EXPECT_EQ(sparks.Critters()[i].GetAnimationFrame(), i + 1);
+    Look(OrnVector3(0, 80, -300), OrnVector3(0, 50, 0));
+    sparks.Draw();
+    RenderTest_Compare(RenderTest_Capture(), "game_critters_fireflies_next_frame");
+}
+
+// Eight fish a few seconds after loading: the leader swimming on, the seven round it in their
+// flattened places, all facing its way.
+TEST_F(CritterRender, ASchoolHoldsItsPlacesRoundTheLeader) {
+    if (!OpenGL()) GTEST_SKIP() << "no OpenGL 3.3 context can be created";
+    fishType.Init();
+    fishType.flock = true;
+    fishType.animated = false;
+    Dress(&fishType);
+    fishType.swim = &fly;
+    fishType.animated = true;
+    Field(&school, &fishType, 8, OrnVector3(0, 100, 0), OrnVector3(600, 200, 600));
+    for (int i = 0; i < 90; i++) {
+        gb.levelTime += gUpdateTimeDelta;
+        school.Update();
+    }
+    for (int i = 1; i < 8; i++)
+        EXPECT_EQ(school.Critters()[i].GetState(), kSchoolFollowSwim);
+    const OrnVector3 at = school.Critters()[0].GetPosition();
+    Look(at + OrnVector3(0, 260, -300), at);
+    DrawFloor(&school);
+    school.Draw();
+    RenderTest_Compare(RenderTest_Capture(), "game_critters_school");
+}
+
+// Three frogs on the field's floor, one of them at the top of a hop of 150 that rises by 40.
+TEST_F(CritterRender, AFrogAtTheTopOfItsHop) {
+    if (!OpenGL()) GTEST_SKIP() << "no OpenGL 3.3 context can be created";
+    frogType.Init();
+    frogType.idleCount = 1;
+    frogType.jumping.distance = 1.5f;
+    frogType.jumping.height = 0.4f;
+    frogType.jumping.time = 0.5f;
+    Dress(&frogType);
+    frogType.idle[0] = &sit;
+    frogType.jump = &fly;
+    Field(&frogs, &frogType, 3, OrnVector3(0, 50, 0), OrnVector3(400, 100, 400));
+    Hopper* h = frogs.Critters();
+    const OrnVector3 spots[3] = {OrnVector3(-120, 0, 60), OrnVector3(0, 0, -60),
+                                 OrnVector3(120, 0, 40)};
+    for (int i = 0; i < 3; i++) {
+        h[i].idleTimer = 1000.0f;
+        h[i].jumping.end = OrnVector4(spots[i].x, spots[i].y, spots[i].z, 1);
+        h[i].groundQuery.height = 0.0f;
+    }
+    gb.levelTime += gUpdateTimeDelta;
+    frogs.Update();
+    // The middle one hops towards +x: 7 of its 15 updates put it by the top of the arc.
+    NyxMath_BuildMatrixFromUp(h[1].GetLocalToWorld(), OrnVector3(0, 1, 0), OrnVector3(1, 0, 0));
+    nRndSeed = kOrnRandFirstSeed;
+    frogType.jumping.turnAmount = 0.0f;
+    h[1].fsm.SetState(&h[1], kHopperJump);
+    for (int i = 0; i < 7; i++) {
+        gb.levelTime += gUpdateTimeDelta;
+        frogs.Update();
+    }
+    EXPECT_EQ(h[1].GetState(), kHopperJump);
+    EXPECT_GT(h[1].GetPosition().y, 35.0f);
+    // Low and near, the hop's line on the floor below it.
+    Look(OrnVector3(40, 50, -260), OrnVector3(40, 20, 0));
+    DrawFloor(&frogs);
+    DrawLine(Xyz(h[1].jumping.start), Xyz(h[1].jumping.end));
+    frogs.Draw();
+    RenderTest_Compare(RenderTest_Capture(), "game_critters_hopper_arc");
+}
+
+// Five sparrows on the five points of a rail, flown up from the lawn as the hero came near.
+TEST_F(CritterRender, SparrowsOnTheirPerches) {
+    if (!OpenGL()) GTEST_SKIP() << "no OpenGL 3.3 context can be created";
+    sparrowType.Init();
+    Dress(&sparrowType);
+    sparrowType.fly = &fly;
+    sparrowType.idle1 = sparrowType.idle2 = sparrowType.land = sparrowType.groundJump = &sit;
+    Field(&sparrows, &sparrowType, 5, OrnVector3(0, 100, 0), OrnVector3(500, 200, 400));
+    for (int i = 0; i < 5; i++)
+        railPoints[i] = OrnVector3(-160.0f + 80.0f * float(i), 80, 150);
+    rail.path.points = railPoints;
+    rail.path.count = 5;
+    sparrows.pathSegment = &rail;
+    for (int i = 0; i < 5; i++)
+        sparrows.Critters()[i].Resolve();
+    Dorvin hero{};
+    Matrix heroMatrix;
+    heroMatrix.SetIdentity();
+    heroMatrix.SetTranslation(OrnVector3(0, 0, 0));
+    hero.matrix = &heroMatrix;
+    gb.hero = &hero;
+    // Near enough to send them all up, and he stays within 600 of their homes.
+    for (int i = 0; i < 5; i++) {
+        Sparrow& s = sparrows.Critters()[i];
+        s.SetPosition(OrnVector3(-100.0f + 50.0f * float(i), 0, -60));
+        s.home = s.GetPosition();
+    }
+    for (int i = 0; i < 90; i++) {
+        gb.levelTime += gUpdateTimeDelta;
+        sparrows.Update();
+    }
+    gb.hero = nullptr;
+    for (int i = 0; i < 5; i++) {
+        EXPECT_EQ(sparrows.Critters()[i].GetState(), kSparrowIdlePerch) << i;
+        EXPECT_LT((sparrows.Critters()[i].GetPosition() - railPoints[i]).Magnitude(), 1e-2f);
+    }
+    Look(OrnVector3(0, 110, -40), OrnVector3(0, 75, 150));
+    DrawFloor(&sparrows);
+    DrawLine(railPoints[0] - OrnVector3(40, 0, 0), railPoints[4] + OrnVector3(40, 0, 0));
+    sparrows.Draw();
+    RenderTest_Compare(RenderTest_Capture(), "game_critters_sparrows_perched");
 }
 
 } // namespace

@@ -20,6 +20,11 @@
 #include "game/triggers/conditionaltrigger.h"
 #include "game/level/classtable.h"
 #include "game/critters/butterfly.h"
+#include "game/critters/firefly.h"
+#include "game/critters/fish.h"
+#include "game/critters/hopper.h"
+#include "game/critters/seagull.h"
+#include "game/critters/sparrow.h"
 #include "game/critters/nyxpathsegment.h"
 #include "game/demo/democlasses.h"
 #include "game/shell/gameclasses.h"
@@ -611,6 +616,12 @@ const PropSize kPropSizeTable[] = {
     {"CLS_StaticCannibal", sizeof(StaticCannibal)},
     {"CLS_CritterFieldButterfly", sizeof(CritterFieldModel<Butterfly>)},
     {"CLS_CritterFieldCaveBat", sizeof(CritterFieldModel<CaveBat>)},
+    {"CLS_CritterFieldFish", sizeof(CritterFieldModel<Fish>)},
+    {"CLS_CritterFieldJellyFish", sizeof(CritterFieldModel<JellyFish>)},
+    {"CLS_CritterFieldHopper", sizeof(CritterFieldModel<Hopper>)},
+    {"CLS_CritterFieldSparrow", sizeof(CritterFieldModel<Sparrow>)},
+    {"CLS_CritterFieldSeagull", sizeof(CritterFieldModel<Seagull>)},
+    {"CLS_CritterFieldFirefly", sizeof(CritterFieldParticle<Firefly>)},
     {"CLS_PistonPlatform", sizeof(PistonPlatform)},
     {"CLS_WaterValve", sizeof(WaterValve)},
     {"CLS_WaterPipeBulge", sizeof(WaterPipeBulge)},
