@@ -14,6 +14,10 @@
 // 2D glow system, the prompts' update (the pad untouched) and the HUD drawn with the front
 // end's font. Each frame holds the prompts where they are.
 //
+// One frame of a 4 x 4 picture puzzle shuffling itself, on a tile model built in memory: its
+// slides of 0.08 s with the tiles' and arrows' matrices moved, a new shuffle each time one
+// ends.
+//
 // Before the timing each checks its board, and 300 frames run twice from a restart must hash
 // alike. Target: well under 0.5 ms of CPU a frame in Release each.
 #include <benchmark/benchmark.h>
@@ -35,6 +39,8 @@
 #include "game/minigames/buttonpress.h"
 #include "game/minigames/giantsquid.h"
 #include "game/minigames/icecrystal.h"
+#include "game/minigames/picturepuzzle.h"
+#include "tests/support/handmodel.h"
 
 namespace {
 
@@ -344,5 +350,109 @@ void BM_ButtonPressFrame(benchmark::State& state) {
     state.counters["sparkles"] = sparkles;
 }
 BENCHMARK(BM_ButtonPressFrame);
+
+// ---- the picture puzzle ----
+
+struct PuzzleBoard {
+    SlidingPuzzlePropDescriptor type;
+    SlidingPuzzleProp puzzle;
+    HandModel* tiles = nullptr;
+};
+PuzzleBoard* gBoard = nullptr;
+
+// The tiles "m_01" to "m_15", each at its solved cell, and the four arrows at the gap's.
+HandModel* PuzzleTiles() {
+    std::vector<std::string> names;
+    std::vector<OrnVector4> origins;
+    char name[24];
+    for (int k = 0; k < 15; k++) {
+        snprintf(name, sizeof name, "m_%02d", k + 1);
+        names.push_back(name);
+        origins.push_back(OrnVector4(10.0f + 100.0f * float((k + 1) % 4),
+                                     20.0f - 100.0f * float((k + 1) / 4), 0.0f, 1.0f));
+    }
+    for (int a = 1; a <= 4; a++) {
+        snprintf(name, sizeof name, "m_arrow%d", a);
+        names.push_back(name);
+        origins.push_back(OrnVector4(10.0f, 20.0f, 0.0f, 1.0f));
+    }
+    HandModel* model = new HandModel(names);
+    for (size_t i = 0; i < names.size(); i++)
+        model->subObjects[i].origin = origins[i];
+    return model;
+}
+
+bool StartBoard() {
+    if (gBoard) return true;
+    if (!StartLevel()) return false;
+    PuzzleBoard* b = new PuzzleBoard();
+    b->type.Init();
+    b->type.name = const_cast<char*>("PIC_SCRAMBLED");
+    b->type.gridSize = 4;
+    b->type.LoadDone();
+    b->tiles = PuzzleTiles();
+    b->puzzle.descriptor = &b->type;
+    b->puzzle.Init();
+    OrnProp::loadInfo.Init();
+    b->puzzle.LoadDone();
+    b->puzzle.model = &b->tiles->model;
+    b->puzzle.Resolve();
+    if (!b->puzzle.Playable()) {
+        fprintf(stderr, "minigame bench: the 4 x 4 puzzle cannot be played\n");
+        return false;
+    }
+    gBoard = b;
+    return true;
+}
+
+void BoardShuffle() {
+    OrnMessage play{kMsgMiniGamePlay};
+    gBoard->puzzle.Message(&play);
+}
+
+void BoardRestart() {
+    OrnRand_SetSeed(4242);
+    viewSeed = 99;
+    BoardShuffle();
+}
+
+void BoardFrame() {
+    SlidingPuzzleProp& p = gBoard->puzzle;
+    p.Update();
+    if (p.mode != kPuzzleShuffling) BoardShuffle();
+}
+
+u64 BoardHash() {
+    u64 h = 1469598103934665603ull;
+    const SlidingPuzzleProp& p = gBoard->puzzle;
+    h = Mix(h, p.grid, sizeof(p.grid));
+    h = Mix(h, &p.shuffleCount, sizeof(p.shuffleCount));
+    for (const Matrix& m : p.tileMatrices)
+        h = Mix(h, m.m, sizeof(m.m));
+    return h;
+}
+
+void BM_PicturePuzzleFrame(benchmark::State& state) {
+    if (!StartBoard()) {
+        state.SkipWithError("no level w5b or the puzzle cannot be played");
+        return;
+    }
+    FrameSetting setting;
+    if (!RunsAgree(state, BoardRestart, BoardFrame, BoardHash)) return;
+    BoardRestart();
+    for (int f = 0; f < 30; f++)
+        BoardFrame();
+    const SlidingPuzzleProp& p = gBoard->puzzle;
+    if (p.mode != kPuzzleShuffling || p.shuffleCount <= 0 || p.width != 4) {
+        fprintf(stderr, "minigame bench: puzzle mode %d, %d slides, width %d\n", p.mode,
+                p.shuffleCount, p.width);
+        state.SkipWithError("the 4 x 4 puzzle does not shuffle");
+        return;
+    }
+    for (auto _ : state)
+        BoardFrame();
+    state.counters["slides"] = p.shuffleCount;
+}
+BENCHMARK(BM_PicturePuzzleFrame);
 
 } // namespace

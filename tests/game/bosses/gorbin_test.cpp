@@ -273,4 +273,62 @@ TEST_F(Gorbin_, RidesWhatHeStandsOn) {
     gorbin->movement.ground = nullptr;
 }
 
+// The gap test 20 ahead of him toward his target: ground within 100 under that point runs on;
+// no ground and nothing within 200 ahead of it dives in; a piston platform across jumps to 40
+// beyond the point the sweep met, at his height; anything else across runs on.
+TEST_F(Gorbin_, TheGapTestAhead) {
+    PistonPlatform& p = Piston("Piston_Platform1", OrnVector3(300, -100, 0), {});
+    arenatest::Listener other;
+    OrnCollisionInfo platformItem{};
+    platformItem.owner = &p;
+    OrnCollisionInfo otherItem{};
+    otherItem.owner = &other;
+    MakeGorbin(OrnVector3(0, 0, 0));
+    gorbin->runTarget = OrnVector3(1000, 0, 0);
+    const OrnVector3 met(150, -30, 0);
+    auto at = [](const OrnVector3& a, const OrnVector3& b) {
+        return (a - b).MagnitudeSquared() < 1e-6f;
+    };
+    struct Case {
+        const char* what;
+        bool ground, across;
+        OrnCollisionInfo* info;
+        int state;
+    } cases[] = {
+        {"ground ahead", true, false, nullptr, -1},
+        {"no ground, nothing across", false, false, nullptr, kGorbinDiveIn},
+        {"a piston platform across", false, true, &platformItem, kGorbinJump},
+        {"another prop across", false, true, &otherItem, -1},
+        {"level geometry across", false, true, nullptr, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<ArenaProbes::Probe> asked;
+        ArenaProbes::hooks().sweep = [&](const ArenaProbes::Probe& q, OrnCollisionResult* r) {
+            asked.push_back(q);
+            const bool down = q.end.y < q.start.y;
+            if (down ? !c.ground : !c.across) return false;
+            r->hit = true;
+            r->point = down ? q.end : met;
+            r->info = down ? nullptr : c.info;
+            return true;
+        };
+        gorbin->jumpTarget = OrnVector3(0, 0, 0);
+        EXPECT_EQ(gorbin->GapTest(), c.state);
+        ASSERT_EQ(asked.size(), c.ground ? 1u : 2u);
+        EXPECT_TRUE(at(asked[0].start, OrnVector3(20, 0, 0)));
+        EXPECT_TRUE(at(asked[0].end, OrnVector3(20, -100, 0)));
+        EXPECT_FLOAT_EQ(asked[0].radius, 10.0f);
+        EXPECT_EQ(asked[0].mode, u32(ORN_COLLISION_ALL));
+        EXPECT_EQ(asked[0].skipMask, 0x40000000);
+        if (!c.ground) {
+            EXPECT_TRUE(at(asked[1].start, OrnVector3(20, 0, 0)));
+            EXPECT_TRUE(at(asked[1].end, OrnVector3(220, 0, 0)));
+        }
+        if (c.state == kGorbinJump) {
+            EXPECT_TRUE(at(gorbin->jumpTarget, OrnVector3(190, 0, 0)));
+        }
+    }
+}
+
 } // namespace

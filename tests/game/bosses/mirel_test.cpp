@@ -14,6 +14,7 @@
 #include "game/hero/rusko.h"
 #include "game/hero/weapontarget.h"
 #include "tests/game/bosses/waterarenafixture.h"
+#include "tests/support/handmodel.h"
 
 namespace {
 
@@ -640,6 +641,59 @@ TEST_F(Mirel_, WaterBombClipsRunEntryLoopExit) {
     Done();
     mirel->WaterBombUpdate();
     EXPECT_EQ(mirel->State(), kMirelAttackIdle);
+}
+
+// Her body with one reference sphere on her tail, 150 behind her and 30 across, as her type
+// takes it from her model's "r_sphere" points.
+struct MirelWhipTest : MirelTest {
+    HandModel tail{{"body"}, {"r_sphere_1"}, {OrnVector3(0.0f, 0.0f, -150.0f)}};
+
+    void TearDown() override {
+        TearDownMirel();
+        mirelType.refSpheres.Deinit();
+        MirelTest::TearDown();
+    }
+    void GiveTail(const OrnVector3& at) {
+        tail.refPoints[0].radius = 30.0f;
+        tail.model.placement.SetIdentity();
+        tail.model.placement.SetTranslation(at);
+        mirelType.refSpheres.Init(&tail.model, 60.0f, 50.0f);
+        mirel->model = &tail.model;
+        mirel->matrix = &tail.model.placement;
+    }
+};
+
+// The whip hurts the hero when a sphere of 70, 70 above his feet, overlaps her tail's sphere;
+// her body's bound does not count (only the reference spheres are tested), and touching
+// spheres do not overlap.
+TEST_F(MirelWhipTest, TheWhipHurtsThroughHerTailSphereOnly) {
+    const OrnVector3 at(0.0f, -990.0f, 0.0f);
+    MakeMirel(at);
+    GiveTail(at);
+    ASSERT_EQ(mirelType.refSpheres.count, 1);
+    const OrnVector3 tailCentre = at + OrnVector3(0.0f, 0.0f, -150.0f);
+    struct Case {
+        const char* what;
+        OrnVector3 centre; // of the hero's test sphere
+        bool hurt;
+    } cases[] = {
+        {"over the tail", tailCentre, true},
+        {"99 beside it", tailCentre + OrnVector3(99.0f, 0.0f, 0.0f), true},
+        {"101 beside it", tailCentre + OrnVector3(101.0f, 0.0f, 0.0f), false},
+        {"99 above it", tailCentre + OrnVector3(0.0f, 99.0f, 0.0f), true},
+        {"at her body, 150 from the tail", at, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        mirel->SetMirelState(kMirelTailWhip, true);
+        HeroAt(c.centre - OrnVector3(0.0f, 70.0f, 0.0f));
+        hero.invulnerableTime = 0.0f;
+        hero.invulnerable = 0;
+        hero.shield.active = false;
+        gb.gameStateData.SetDorvinCurrentHealth(3);
+        mirel->TailWhipUpdate();
+        EXPECT_EQ(gb.gameStateData.GetDorvinCurrentHealth(), c.hurt ? 2 : 3);
+    }
 }
 
 } // namespace
