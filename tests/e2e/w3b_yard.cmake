@@ -140,7 +140,8 @@ trace_check(machine hero "
 }
 /^shatter: .* YardMachine state 2/ { if (!blast) fail(\"the machine broke first\") }
 END { if (broke != 1) fail(\"the machine broke \" broke + 0 \" times\") }")
-# Frame 140: seen from the east, a figure at the hero's feet, the companion and the machine
-# behind. Frame 240: the machine gone, its cell glowing south of where it stood.
+# Frame 140: seen from the east, a figure beside the hero, the companion and the machine
+# behind. Frame 240: the machine gone, its cell glowing south of where it stood, two figures
+# at the hero's side glowing.
 compare(${OUT}/machine_f140.png e2e_w3b_yard_machine_f140.png)
 compare(${OUT}/machine_f240.png e2e_w3b_yard_machine_f240.png)
