@@ -208,3 +208,31 @@ TEST_F(RuvCameraTest, ChaseCameraRestWallAndAir) {
 }
 
 } // namespace
+
+namespace {
+
+// A model without the jet points: one warning naming each missing point, and no smoke laid or
+// flames drawn at them, however many frames follow (the model's own query would read out of its
+// table for the missing index).
+TEST_F(RuvCameraTest, AModelWithoutJetPointsIsReportedOnce) {
+    MeshBuilder b;
+    b.Floor(-8000, -8000, 8000, 8000, 0.0f);
+    World(b, false);
+    RuskoRuvBoard* r = Board();
+    Press(5, true);
+    testing::internal::CaptureStdout();
+    for (int i = 0; i < 30; i++) {
+        Frames(r, 1);
+        r->Draw();
+    }
+    const std::string printed = testing::internal::GetCapturedStdout();
+    for (const char* name : {"\"r_Ruv01\"", "\"r_Ruv02\""}) {
+        const size_t first = printed.find(name);
+        EXPECT_NE(first, std::string::npos) << name << "\n" << printed;
+        EXPECT_EQ(printed.find(name, first + 1), std::string::npos) << "once: " << printed;
+    }
+    EXPECT_EQ(RuskoRuvBoard::smokeTrail[0].count, 0);
+    EXPECT_EQ(RuskoRuvBoard::smokeTrail[1].count, 0);
+}
+
+} // namespace

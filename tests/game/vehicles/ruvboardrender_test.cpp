@@ -1,12 +1,14 @@
 // The ruv board on the demo disc's course in "w6b", drawn as the game draws the level and
 // compared with a stored picture: the board driven with A held from its start, seen from
 // behind and beside it, with its drop shadow, the trail it lays, its jets' flames and their
-// smoke. The generators are seeded and every frame lasts 1/60 s.
+// smoke; and the shuttle's first car with its doors open, as its controller leaves it at a stop.
+// The generators are seeded and every frame lasts 1/60 s.
 #include "engine/input/nyxinput.h"
 #include "engine/render/view.h"
 #include "game/camera/gamecamera.h"
 #include "game/framework/gamecodes.h"
 #include "game/framework/gameglobals.h"
+#include "game/vehicles/cablecart.h"
 #include "game/vehicles/ruskoruvboard.h"
 #include "tests/game/renderfixture.h"
 
@@ -65,6 +67,26 @@ TEST_F(RuvBoardRender, ShadowTrailFlamesAndSmoke) {
     gLevel.Draw();
     board->Draw();
     RenderTest_Compare(RenderTest_Capture(), "game_vehicles_ruvboard_course");
+}
+
+// The first car put open (55) and drawn from in front of its doors, above the course's start.
+TEST_F(RuvBoardRender, TheCarWithItsDoorsOpen) {
+    if (!RenderTest_OpenGL()) GTEST_SKIP() << "no OpenGL 3.3 context can be created";
+    ASSERT_NO_FATAL_FAILURE(LoadCourse());
+    CableCart* car = dynamic_cast<CableCart*>(gb.sceneManager->FindProp("ShuttleCar"));
+    ASSERT_NE(car, nullptr);
+    ASSERT_EQ(car->GetState(), kCartClosed);
+    OrnMessage opened{kMsgCartOpened};
+    car->Message(&opened);
+    car->Update();
+    EXPECT_EQ(car->GetState(), kCartOpen);
+    const OrnVector3 at = car->matrix->GetTranslation();
+    gb.camera->pSource->pos = at + OrnVector3(250.0f, -50.0f, -700.0f);
+    gb.camera->pTarget->pos = at + OrnVector3(0.0f, -140.0f, 0.0f);
+    LevelFixture_SetCamera(view);
+    gLevel.Draw();
+    car->Draw();
+    RenderTest_Compare(RenderTest_Capture(), "game_vehicles_shuttle_car_open");
 }
 
 } // namespace
