@@ -100,3 +100,6 @@ expect_bursts(${OUT}/win1.wav 13950 1 flinch)
 # puddle flashing green in her flinch, steam rising from the water, her dropped fireball
 # burning beside the companion.
 compare(${OUT}/win1_f215.png e2e_w3cmsbrask_flinch_f215.png)
+
+# The four runs (1,420 and 380 frames, twice each) add about 16 s of CPU to the test command on
+# the sanitized build.
