@@ -20,6 +20,12 @@
 // Mirel swimming her path under the water's surface with her bubbles and ripples, and Gorbin
 // running at the hero with his platform sweeps; each frame holds both where they started.
 // Target: well under 0.5 ms of CPU per frame in Release.
+// MsBrask in her air phase after two hurts, among the same props: the disc's type made as a level
+// makes her, flying to the side of her circle again and again, her six fireballs kept in flight
+// at the hero, her ring set off again when it has gone, a puddle on the river's water kept
+// draining, her pillar of fire and the fire at her feet. Target: well under 0.5 ms of CPU per
+// frame in Release. She answers the shots' collision tests as an enemy: the next benchmark times
+// the shots' frame fired round her, with her on and off (the figures off).
 //
 // The final level's rounds in a frame, among the same props: the round controller in the
 // magnet round asking its 100 levers (none of them on, so every platform is asked again each
@@ -41,6 +47,7 @@
 #include "bench/projectilepools.h"
 #include "engine/core/globals.h"
 #include "engine/core/math/random.h"
+#include "engine/fx/shatter.h"
 #include "engine/input/nyxinput.h"
 #include "engine/render/view.h"
 #include "engine/scene/propdescriptor.h"
@@ -48,6 +55,7 @@
 #include "game/bosses/tavik.h"
 #include "engine/scene/creationtable.h"
 #include "game/bosses/mirel.h"
+#include "game/bosses/msbrask.h"
 #include "game/bosses/waterarena.h"
 #include "game/bosses/vexobot.h"
 #include "game/bosses/vexobotmessages.h"
@@ -875,6 +883,73 @@ void TavikFrame() {
     gb.gameStateData.SetDorvinCurrentHealth(3);
 }
 
+// ---- MsBrask in the air ----
+
+MsBrask* gBrask = nullptr;
+
+bool StartBrask() {
+    if (gBrask) return true;
+    if (!StartLevel()) return false;
+    // Her fireballs and fire systems are made from the disc's types while she loads.
+    OrnCreatePropInfo saved = OrnSceneManager::createPropInfo;
+    OrnSceneManager::createPropInfo.table = ClassTable_Rows();
+    OrnSceneManager::createPropInfo.propTypes = Level::pGlobalModelIni;
+    MsBrask* b = OrnPropCreation_AsBuilt<MsBrask>(gb.sceneManager->CreateProp("MsBrask"));
+    OrnSceneManager::createPropInfo = saved;
+    if (!b) {
+        fprintf(stderr, "boss bench: no boss type \"MsBrask\"\n");
+        return false;
+    }
+    const OrnVector3 home = gb.hero->GetPosition() + OrnVector3(0.0f, 0.0f, -900.0f);
+    b->movement.startPos = home;
+    b->SetPos(home);
+    b->active = true;
+    b->Resolve();
+    // Her first puddle on the river's channel (its water at -30), south of the island.
+    b->puddles[0].Init(0.0f, -60.0f, -12750.0f);
+    gBrask = b;
+    return true;
+}
+
+void RestartBrask() {
+    OrnRand_SetSeed(321);
+    viewSeed = 77;
+    gb.levelTime = 0.0f;
+    MsBrask* b = gBrask;
+    b->Restart();
+    for (MsBraskFireball* f : b->fireballs)
+        if (f && f->shatter) f->shatter->Reset();
+    b->hitCount = 2;
+    b->hitPoints = 1;
+    b->movementMode = kEnemyMoveFree;
+    b->movement.gravity = 0.0f;
+    b->SetState(kBraskFlyToSide, true);
+}
+
+void BraskFrame() {
+    MsBrask* b = gBrask;
+    gb.levelTime += gUpdateTimeDelta;
+    if (b->State() != kBraskFlyToSide) b->SetState(kBraskFlyToSide, true);
+    const OrnVector3 at = b->GetPosition();
+    for (int i = 0; i < kBraskFireballs; i++) {
+        MsBraskFireball* f = b->fireballs[i];
+        if (!f || f->thrown || f->Bursting()) continue;
+        f->SetPos(at + OrnVector3(0.0f, 150.0f, 0.0f));
+        f->Show();
+        f->Throw(gb.HeroCharacter(), i % 5);
+    }
+    if (!b->shockwave.active) b->shockwave.Create(at);
+    if (!(b->puddles[0].sinkTimer > 0.0f)) b->puddles[0].Evaporate();
+    b->pillarOfFire = true;
+    b->Update();
+    for (MsBraskFireball* f : b->fireballs)
+        if (f) f->Update();
+    // The bursts fly and end as the level's frame runs them.
+    NyxShatter_Update();
+    gb.hero->invulnerableTime = 0.0f;
+    gb.gameStateData.SetDorvinCurrentHealth(3);
+}
+
 u64 TavikHash() {
     u64 h = 1469598103934665603ull;
     auto mix = [&](const void* p, size_t n) {
@@ -911,5 +986,68 @@ void BM_TavikFlyingFrame(benchmark::State& state) {
     state.counters["charged"] = gTavik->magnetic->GetChargeAmount();
 }
 BENCHMARK(BM_TavikFlyingFrame)->Unit(benchmark::kMicrosecond);
+u64 BraskHash() {
+    u64 h = 1469598103934665603ull;
+    auto mix = [&](const void* p, size_t n) {
+        const unsigned char* c = static_cast<const unsigned char*>(p);
+        for (size_t i = 0; i < n; i++)
+            h = (h ^ c[i]) * 1099511628211ull;
+    };
+    const int state = gBrask->State();
+    mix(&state, sizeof(state));
+    mix(&gBrask->movement.pos, sizeof(float) * 3);
+    for (MsBraskFireball* f : gBrask->fireballs)
+        if (f) mix(&f->position, sizeof(float) * 3);
+    return h;
+}
+
+void BM_MsBraskAirFrame(benchmark::State& state) {
+    if (!StartBrask()) {
+        state.SkipWithError("no level w3a or no boss type");
+        return;
+    }
+    gUpdateTimeDelta = 1.0f / 60.0f;
+    if (!RunsAgree(state, RestartBrask, BraskFrame, BraskHash)) return;
+    RestartBrask();
+    for (auto _ : state)
+        BraskFrame();
+    int made = 0, flying = 0, bursting = 0;
+    for (MsBraskFireball* f : gBrask->fireballs) {
+        made += f ? 1 : 0;
+        flying += f && f->thrown ? 1 : 0;
+        bursting += f && f->Bursting() ? 1 : 0;
+    }
+    state.counters["fireballs"] = made;
+    state.counters["flying"] = flying;
+    state.counters["bursting"] = bursting;
+    state.counters["ring"] = gBrask->shockwave.active ? 1 : 0;
+    state.counters["puddle"] = gBrask->puddles[0].waterHandle != 0 ? 1 : 0;
+    state.counters["fire"] = MsBrask::pFirePS != nullptr && gb.fireParticleSystem != nullptr;
+}
+BENCHMARK(BM_MsBraskAirFrame)->Unit(benchmark::kMicrosecond);
+
+// The frame of the shots round her on the ground (argument 1) or with her switched off (0).
+void BM_MsBraskProjectileFrame(benchmark::State& state) {
+    if (!StartBrask()) {
+        state.SkipWithError("no level w3a or no boss type");
+        return;
+    }
+    const bool on = state.range(0) != 0;
+    BenchNullBackend backend;
+    BenchBackend installed(&backend);
+    gUpdateTimeDelta = 1.0f / 60.0f;
+    RestartBrask();
+    gBrask->Restart();
+    for (ZorVan* f : gFigures)
+        f->Disable();
+    if (!on) gBrask->Disable();
+    static ProjectilePools pools(gBrask->GetPosition() + OrnVector3(0.0f, 60.0f, 150.0f));
+    for (auto _ : state)
+        pools.Frame();
+    state.counters["live"] = pools.Live();
+    gBrask->Enable();
+    RestartAll();
+}
+BENCHMARK(BM_MsBraskProjectileFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -74,6 +74,9 @@ foreach(run 1 2)
   keep_run(${run})
 endforeach()
 expect_same_runs()
+if(NOT out MATCHES "level w3c: 54 descriptors, 82 props")
+  message(FATAL_ERROR "win2: not the level's load line:\n${out}")
+endif()
 expect_same_file(${OUT}/win1.wav ${OUT}/win2.wav "sound")
 expect_same_file(${OUT}/win1_f215.png ${OUT}/win2_f215.png "frame 215")
 trace_check(win1 enemy "
@@ -100,3 +103,6 @@ expect_bursts(${OUT}/win1.wav 13950 1 flinch)
 # puddle flashing green in her flinch, steam rising from the water, her dropped fireball
 # burning beside the companion.
 compare(${OUT}/win1_f215.png e2e_w3cmsbrask_flinch_f215.png)
+
+# The four runs (1,420 and 380 frames, twice each) add about 16 s of CPU to the test command on
+# the sanitized build.

@@ -374,6 +374,29 @@ TEST_F(MsBraskFight, ThreeHurtsKillHerAndDeathWaitsForALiveHero) {
     EXPECT_FALSE(brask->collisionInfo.enabled);
 }
 
+// Dead in a puddle not yet drained, she stays dead: the frame's water test does not bring her
+// back into a flinch (another hurt, a fourth hit counted).
+TEST_F(MsBraskFight, DeadInTheWaterSheStaysDead) {
+    MakeBrask();
+    OpenSweeps();
+    const OrnVector3 c = kMsBraskPuddleCentres[0];
+    BraskAt(OrnVector3(c.x, kHollowFloor, c.z));
+    brask->hitCount = 2;
+    brask->hitPoints = 1;
+    In(kBraskFlinch);
+    EndAnim();
+    brask->FlinchUpdate();
+    ASSERT_EQ(brask->State(), kBraskDeath);
+    ASSERT_TRUE(brask->IsInWater());
+    for (int i = 0; i < 5; i++) {
+        ClearAnim();
+        Frame();
+    }
+    EXPECT_EQ(brask->State(), kBraskDeath);
+    EXPECT_EQ(brask->hitCount, 3);
+    EXPECT_EQ(brask->hitPoints, 0);
+}
+
 // The shake goes to the camera as given; the rumble weakens to none at 4000.
 TEST_F(MsBraskFight, ImpactFeedbackByDistance) {
     MakeBrask();
