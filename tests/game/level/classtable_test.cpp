@@ -89,7 +89,12 @@
 #include "game/demo/demosmashable.h"
 #include "game/demo/demospawnfigure.h"
 #include "game/demo/demotarget.h"
+#include "game/enemies/cannibalwatercannon.h"
+#include "game/enemies/cuttlefish.h"
+#include "game/enemies/cuttlefishink.h"
 #include "game/enemies/enemy.h"
+#include "game/enemies/killerwhale.h"
+#include "game/enemies/mine.h"
 #include "game/bosses/dorvinbot.h"
 #include "game/bosses/mirel.h"
 #include "game/bosses/tavik.h"
@@ -594,6 +599,12 @@ const PropSize kPropSizeTable[] = {
     {"CLS_Sumo", sizeof(Sumo)},
     {"CLS_MiniGame3ARiverRace", sizeof(MiniGame3ARiverRace)},
     {"CLS_StaticCannibal", sizeof(StaticCannibal)},
+    {"CLS_StaticPirate", sizeof(StaticPirate)},
+    {"CLS_CannibalWaterCannon", sizeof(CannibalWaterCannon)},
+    {"CLS_KillerWhale", sizeof(KillerWhale)},
+    {"CLS_Mine", sizeof(Mine)},
+    {"CLS_CuttleFish", sizeof(CuttleFish)},
+    {"CLS_CuttleFishInk_ProjMgr_01", sizeof(CuttleFishInk_ProjMgr_01)},
     {"CLS_CritterFieldButterfly", sizeof(CritterFieldModel<Butterfly>)},
     {"CLS_CritterFieldCaveBat", sizeof(CritterFieldModel<CaveBat>)},
     {"CLS_PistonPlatform", sizeof(PistonPlatform)},
@@ -855,6 +866,10 @@ const char* const kRowsWithBuiltMembers[] = {"CLS_ScriptProp",
                                              "CLS_PirateParrot",
                                              "CLS_SecurityBotSkier",
                                              "CLS_PeckingSeagull",
+                                             "CLS_CannibalWaterCannon",
+                                             "CLS_KillerWhale",
+                                             "CLS_Mine",
+                                             "CLS_CuttleFish",
                                              "CLS_Vexobot",
                                              "CLS_Mirel",
                                              "CLS_Gorbin",
