@@ -350,6 +350,9 @@ bool CuttleFish::AnimEnded() const {
 void CuttleFish::PatrolInit() {
     targetPoint = *waypoints.SetNext();
     moveTarget = &targetPoint;
+    // Measured now: the patrol's first update would otherwise read the last target's distance
+    // (0 before any) and pass this waypoint by.
+    distSqToMoveTarget = (targetPoint - Position()).MagnitudeSquared();
     glideTimer = 0.5f;
     swimSpeed = patrolSpeed;
 }

@@ -358,6 +358,9 @@ void KillerWhale::IdleUpdate() {
 void KillerWhale::PatrolInit() {
     goalPoint = *waypoints.SetNext();
     goal = &goalPoint;
+    // Measured now: the patrol's first update would otherwise read the last goal's distance
+    // (0 before any) and pass this waypoint by.
+    goalDist2 = (goalPoint - Position()).MagnitudeSquared();
     patrolTimer = 0.5f;
     accel = patrolAccel;
 }
