@@ -84,6 +84,7 @@ void Mine::Init() {
     mineScale = 1.0f;
     amplitude = kDefaultAmplitude;
     shot = false;
+    gone = false;
     trace = false;
     tracedState = -1;
 }
@@ -146,7 +147,7 @@ void Mine::Update() {
 }
 
 void Mine::Draw() {
-    NyxProp::Draw();
+    if (!gone) NyxProp::Draw();
 }
 
 void Mine::IdleUpdate() {
@@ -227,7 +228,9 @@ void Mine::ExplodeInit() {
         }
     }
     ThrowDebris(at);
-    Disable();
+    // Gone rather than disabled: see `gone`.
+    gone = true;
+    collisionInfo.enabled = false;
     if (!shot) Hero_Hurt(0);
     OrnVector3 p = at;
     NyxSound_Play3d(kSoundMineBlast, &p, 0, -1, 0.0f, 0.0f);
@@ -300,6 +303,7 @@ void Mine::Message(OrnMessage* message) {
         return;
     case kMsgHeroRestarted:
         shot = false;
+        gone = false;
         Enable();
         collisionInfo.enabled = true;
         SetMineState(kSeaMineIdle);

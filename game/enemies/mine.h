@@ -38,6 +38,9 @@ class Mine : public NyxProp {
     float mineScale; // the length of the model matrix's X axis at load
     float amplitude; // "amplitude": the bob's strength
     bool shot;       // set off by a projectile
+    // Gone off: not drawn, its collision off. It stays in the active groups (a disabled prop is
+    // messaged by no area message) so that the restart's 147 can arm it again.
+    bool gone;
     bool trace;
     int tracedState;
 

@@ -149,7 +149,9 @@ TEST_F(CuttleFishTest, GivesUpTooNearOrLuredBeyondTenThousand) {
         Enter(f, kHome + c.at, kCuttleAttackAlert);
         Frame(f, kHome + c.at);
         EXPECT_EQ(f->GetState(), c.givesUp ? kCuttlePatrol : kCuttleAttackAlert);
-        if (c.givesUp) EXPECT_NEAR(f->attackCooldown, 3.0f, 0.02f);
+        if (c.givesUp) {
+            EXPECT_NEAR(f->attackCooldown, 3.0f, 0.02f);
+        }
         f->cuttleCollision.enabled = false;
     }
 }

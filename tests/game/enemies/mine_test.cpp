@@ -98,7 +98,7 @@ TEST_F(MineTest, TheChaseIsTenAnUpdateAndGoesOffAfterFiveSeconds) {
     EXPECT_GE(m->warningTime, 5.0f);
     EXPECT_LT(m->warningTime, 5.0f + 1.0f / 60.0f + 1e-4f);
     EXPECT_EQ(Health(), before - 1);
-    EXPECT_NE(m->groupMask & kGroupDisabled, 0u);
+    EXPECT_TRUE(m->gone);
 }
 
 TEST_F(MineTest, AShotMineHurtsNobodyAndShakesNothingAndOnlyTheHomingMineCanBeShot) {
@@ -160,7 +160,8 @@ TEST_F(MineTest, TheSpinningMineTakesAllHisHealthAndThrowsDebrisOnlyOnTheFirstSe
         m->SetMineState(kSeaMineExplode);
         EXPECT_EQ(Health(), 0);
         EXPECT_EQ(m->GetState(), c.state);
-        EXPECT_EQ((m->groupMask & kGroupDisabled) != 0, c.disabled);
+        EXPECT_EQ(m->gone, c.disabled);
+        EXPECT_EQ(m->groupMask & kGroupDisabled, 0u);
         EXPECT_EQ(debris->made.size(), c.debris);
         ASSERT_EQ(cam.shakes.size(), 1u);
         EXPECT_FLOAT_EQ(cam.shakes[0].shake.y, c.shakeY);
@@ -242,13 +243,16 @@ TEST_F(MineTest, TheRestartArmsAGoneMineAgain) {
     Mine* m = MakeMine(0, OrnVector3(0.0f, 0.0f, 0.0f));
     Shoot(m);
     ASSERT_EQ(m->GetState(), kSeaMineExplode);
+    // Gone, it is neither drawn nor solid, but the restart's area message still reaches it.
+    EXPECT_TRUE(m->gone);
+    EXPECT_TRUE(gb.sceneManager->IsActive(m->groupMask));
     // A gone mine claims no contact.
     EXPECT_EQ(SubContact(m, OrnVector3(100.0f, 0.0f, 0.0f)), 0u);
     Bare(m, kMsgHeroRestarted);
     EXPECT_EQ(m->GetState(), kSeaMineIdle);
     EXPECT_FALSE(m->shot);
     EXPECT_TRUE(m->collisionInfo.enabled);
-    EXPECT_EQ(m->groupMask & kGroupDisabled, 0u);
+    EXPECT_FALSE(m->gone);
     mgr.Update();
     EXPECT_NE(SubContact(m, OrnVector3(100.0f, 0.0f, 0.0f)), 0u);
 }

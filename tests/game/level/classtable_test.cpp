@@ -61,7 +61,6 @@
 #include "game/props/hazards/traps.h"
 #include "game/props/hazards/crumbling.h"
 #include "game/props/hazards/stalactite.h"
-#include "game/demo/demobiter.h"
 #include "game/vehicles/turret.h"
 #include "game/vehicles/watercannonball.h"
 #include "game/hero/collectable.h"
@@ -506,7 +505,6 @@ const PropSize kPropSizeTable[] = {
     {"CLS_PillarLeaning", sizeof(PillarLeaning)},
     {"CLS_Stalactite", sizeof(Stalactite)},
     {"CLS_StalactiteSpawner", sizeof(StalactiteSpawner)},
-    {"CLS_DemoBiter", sizeof(DemoBiter)},
     {"CLS_WaterVolume", sizeof(WaterVolume)},
     {"CLS_GameCamera", sizeof(GameCamera)},
     {"CLS_CameraOverride", sizeof(CameraOverride)},
