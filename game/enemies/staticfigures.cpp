@@ -26,6 +26,7 @@ void StaticFigure::Init() {
     standPos = capsuleTop = standRot = OrnVector3(0.0f, 0.0f, 0.0f);
     standPosW = capsuleTopW = 0.0f;
     hitVoice = 0;
+    place.SetIdentity();
 }
 
 bool StaticFigure::LoadLine(OrnIniLine* line) {
@@ -36,6 +37,10 @@ bool StaticFigure::LoadLine(OrnIniLine* line) {
 
 void StaticFigure::LoadDone() {
     OrnProp::LoadDone();
+    if (!matrix) {
+        place = OrnProp::loadInfo.matrix;
+        matrix = &place;
+    }
     // Upright whatever the placement's rotation: the rotation is only stored.
     capsuleTop = standPos + OrnVector3(0.0f, kCapsuleHeight, 0.0f);
     if (gb.collisionManager)

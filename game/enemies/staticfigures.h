@@ -4,6 +4,7 @@
 // The river race finds the cannibal by its type, stops its sound (202), hides it while the
 // race runs (52) and shows it again after (51).
 #pragma once
+#include "engine/core/math/matrix.h"
 #include "engine/core/math/vector.h"
 #include "engine/scene/nyxprop.h"
 
@@ -19,6 +20,9 @@ class StaticFigure : public NyxProp {
     float capsuleTopW;
     OrnVector3 standRot; // "rot": read, not used
     int hitVoice;        // the hit sound playing, 0 when none
+    // Its placement when its type has no model: area messages, aim and sound then still find
+    // it where it stands, not at the origin.
+    Matrix place;
 
     void Init() override;
     bool LoadLine(OrnIniLine* line) override;

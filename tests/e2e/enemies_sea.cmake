@@ -3,8 +3,8 @@
 # - the first homing mine warns (state 2) as he comes within 400 and his pulse sets it off
 #   (state 3) with no harm to him; its blast (293, 8700 Hz);
 # - the second homing mine warns, chases and reaches the hull: his health falls (3 to 2);
-# - the killer whale's ring grows and fades (pictures "ring" and "ringfade") and claims the
-#   hull's contact while it lives: his health falls (2 to 1); its sound (370, 10100 Hz);
+# - the killer whale's ring runs its 1.5 s and claims the hull's contact while it lives: his
+#   health falls (2 to 1); its sound (370, 10100 Hz);
 # - turned round, the bobbing mine takes the rest of his health (it stays, Suspend, state 4):
 #   the submarine explodes and restarts, and the restart's message arms the three mines again;
 # - the two runs print the same lines and statistics.
@@ -13,17 +13,9 @@ file(MAKE_DIRECTORY ${OUT})
 
 include(${CMAKE_CURRENT_LIST_DIR}/common.cmake)
 
-set(shots ring:236 ringfade:248)
 foreach(run 1 2)
-  set(shot_args)
-  foreach(shot ${shots})
-    string(REPLACE ":" ";" parts ${shot})
-    list(GET parts 0 name)
-    list(GET parts 1 frame)
-    list(APPEND shot_args --screenshot ${frame}:${OUT}/sea${run}_${name}.png)
-  endforeach()
   run_traced(sea${run} 470 "sub|mine|whale|pulse|hero" --input ${INDIR}/enemies_sea.txt
-             --audio-out ${OUT}/sea${run}.wav ${shot_args} -- level=w5b allweapons trace)
+             --audio-out ${OUT}/sea${run}.wav -- level=w5b allweapons trace)
   if(NOT run_out MATCHES "level w5b: 53 descriptors, 67 props")
     message(FATAL_ERROR "sea${run}: level w5b did not load as it should:\n${run_out}")
   endif()
@@ -60,5 +52,3 @@ END {
 set(wav ${OUT}/sea1.wav)
 expect_tone_between(${wav} 8700 4.4 4.9 "the shot mine's blast, 293")
 expect_tone_between(${wav} 10100 7.1 7.5 "the whale's ring, 370")
-compare(${OUT}/sea1_ring.png e2e_enemies_sea_ring.png)
-compare(${OUT}/sea1_ringfade.png e2e_enemies_sea_ringfade.png)

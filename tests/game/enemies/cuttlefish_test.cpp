@@ -288,3 +288,16 @@ TEST_F(CuttleFishTest, TheInkTestGrowsToFiftyAndLeavesAWideningTrail) {
 }
 
 } // namespace
+
+namespace {
+
+// The type goes on the global list and is updated there: the "not updated" bit of the game's
+// flags word would come back with every camera fade and stop the cuttlefish for good.
+TEST_F(CuttleFishTest, ItsTypeStaysOnTheUpdatedGlobalList) {
+    CuttleFishDescriptor* t = Type<CuttleFishDescriptor>("CuttleFish", &cuttleShape.model);
+    EXPECT_EQ(t->ListKind(), int(kListGlobal));
+    EXPECT_EQ(t->flags & u32(kPropNotUpdated), 0u);
+    EXPECT_EQ(t->classMask, u32(kPropClassEnemyTarget));
+}
+
+} // namespace
