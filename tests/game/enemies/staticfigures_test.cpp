@@ -110,3 +110,27 @@ TEST_F(StaticFigureTest, TheCapsuleStandsUprightWhateverTheRotation) {
 }
 
 } // namespace
+
+namespace {
+
+// A figure whose type has no model still stands at its place for the area messages and the
+// aim (the scene's radius test counts a prop without a matrix as standing anywhere).
+TEST_F(StaticFigureTest, WithoutAModelItStillStandsAtItsPlace) {
+    NyxPropDescriptor* t = Type<NyxPropDescriptor>("StaticCannibal");
+    StaticCannibal* f = new StaticCannibal();
+    props.push_back(f);
+    f->descriptor = t;
+    f->Init();
+    OrnProp::loadInfo.Init();
+    const std::string lines = "pos = -250, 0, -11900\n";
+    for (OrnIniLine* l = Parse(lines); l; l = inis.back()->GetNextLine(l)) {
+        OrnProp::loadInfo.LoadLine(l);
+        f->LoadLine(l);
+    }
+    f->LoadDone();
+    ASSERT_NE(f->matrix, nullptr);
+    EXPECT_FLOAT_EQ(f->matrix->GetTranslation().x, -250.0f);
+    EXPECT_FLOAT_EQ(f->matrix->GetTranslation().z, -11900.0f);
+}
+
+} // namespace
