@@ -28,11 +28,20 @@
 // they notice him, so that they run at him, swing, throw and charge, each with its line of
 // sight and collision among the 2,000 props; each type has its 300-frame hash check and its
 // frame timed (target: well under 1 ms of CPU in Release); the shots' frame with them on and off.
+//
+// The sea creatures, the water cannons and the standing figures: fifty each of the mines (the
+// three kinds in turn, round the hero), the killer whales (a fake submarine beside him in range,
+// their rings running), the cuttlefish (800 above it) and the water cannons, and two hundred
+// standing figures, made from their class rows; a 300-frame hash check of them all, then each
+// set's frame timed (target: well under 1 ms of CPU in Release, the figures under 0.3 ms). The
+// mines, the cuttlefish and the figures answer masks 2, 4 and 6: the last benchmark times the
+// shots' frame with them on and off.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <type_traits>
 #include <vector>
 
 #include "bench/backend.h"
@@ -47,17 +56,23 @@
 #include "engine/core/ini.h"
 #include "game/enemies/blackninja.h"
 #include "game/enemies/bully01.h"
+#include "game/enemies/cannibalwatercannon.h"
+#include "game/enemies/cuttlefish.h"
 #include "game/enemies/enemy.h"
+#include "game/enemies/killerwhale.h"
+#include "game/enemies/mine.h"
 #include "game/enemies/ninja03.h"
 #include "game/enemies/peckingseagull.h"
 #include "game/enemies/pirate.h"
 #include "game/enemies/pirateparrot.h"
 #include "game/enemies/piratewatercannon.h"
 #include "game/enemies/securitybotskier.h"
+#include "game/enemies/staticfigures.h"
 #include "game/framework/gamecodes.h"
 #include "game/framework/gameglobals.h"
 #include "game/hero/collectable.h"
 #include "game/hero/dorvin.h"
+#include "game/level/classtable.h"
 #include "game/props/movers/throwableprop.h"
 
 namespace {
@@ -764,5 +779,292 @@ void BM_MeleeProjectileFrame(benchmark::State& state) {
         e->Enable();
 }
 BENCHMARK(BM_MeleeProjectileFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+
+// ---- the sea creatures, the water cannons and the standing figures ----
+
+enum { kSeaEach = 50, kFigures = 200 };
+enum SeaSet { kSeaMines = 0, kSeaWhales, kSeaCuttles, kSeaCannons, kSeaFigures, kSeaSets };
+
+struct SeaProps {
+    std::vector<Mine*> mines;
+    std::vector<KillerWhale*> whales;
+    std::vector<CuttleFish*> cuttles;
+    std::vector<CannibalWaterCannon*> cannons;
+    std::vector<StaticFigure*> figures;
+    std::vector<OrnVector3> mineStarts;
+    OrnProp sub; // the fake submarine the creatures find in range
+    Matrix subPlace;
+};
+SeaProps gSea;
+
+const OrnPropCreationTable* SeaRow(const char* key) {
+    for (const OrnPropCreationTable* r = ClassTable_Rows(); r->key; r++)
+        if (strcmp(r->key, key) == 0) return r;
+    return nullptr;
+}
+
+// A type of the row, named, loaded without a model or clips.
+OrnPropDescriptor* SeaType(const char* key, const char* name, int subtype = -1) {
+    const OrnPropCreationTable* row = SeaRow(key);
+    if (!row) return nullptr;
+    OrnPropDescriptor* d = row->createDescriptor();
+    d->Init();
+    d->creationRow = row;
+    d->name = const_cast<char*>(name);
+    d->SetListKind(kListDynamic);
+    if (subtype >= 0) static_cast<MineDescriptor*>(d)->subtype = subtype;
+    d->LoadDone();
+    return d;
+}
+
+// A prop of the type at `at`, loaded and resolved as the scene does, among the level's props.
+template <typename P> P* SeaProp(OrnPropDescriptor* type, const OrnVector3& at) {
+    OrnProp* p = type->creationRow->createProp();
+    p->descriptor = type;
+    p->Init();
+    Matrix* m = ORN_NEW Matrix();
+    m->SetIdentity();
+    m->SetTranslation(at);
+    p->matrix = m;
+    OrnProp::loadInfo.Init();
+    OrnProp::loadInfo.pos = at;
+    if constexpr (std::is_same_v<P, KillerWhale> || std::is_same_v<P, CuttleFish>)
+        static_cast<P*>(p)->movement.startPos = at;
+    if constexpr (std::is_base_of_v<StaticFigure, P>) static_cast<P*>(p)->standPos = at;
+    p->LoadDone();
+    p->Resolve();
+    p->Reset();
+    gb.sceneManager->AddDynamicProp(p);
+    return static_cast<P*>(p);
+}
+
+// Fifty of each kind in rings round the hero's start (the mines within their warning range of
+// him, the whales within 2000 of the fake submarine beside him, the cuttlefish 800 above it
+// and 1000 to 2500 off), and two hundred standing figures scattered over the arena.
+bool StartSea() {
+    static int started = 0;
+    if (started) return started > 0;
+    started = -1;
+    if (!StartLevel()) return false;
+    const OrnVector3 start = gb.hero->GetPosition();
+    gSea.subPlace.SetIdentity();
+    gSea.subPlace.SetTranslation(start + OrnVector3(0.0f, 0.0f, 200.0f));
+    gSea.sub.Init();
+    gSea.sub.matrix = &gSea.subPlace;
+    OrnPropDescriptor* mineTypes[3] = {SeaType("CLS_Mine", "SeaMine", 0),
+                                       SeaType("CLS_Mine", "BouncingMine", 1),
+                                       SeaType("CLS_Mine", "StillMine", 2)};
+    OrnPropDescriptor* whale = SeaType("CLS_KillerWhale", "KillerWhale");
+    OrnPropDescriptor* cuttle = SeaType("CLS_CuttleFish", "CuttleFish");
+    OrnPropDescriptor* cannon = SeaType("CLS_CannibalWaterCannon", "WaterCannon");
+    OrnPropDescriptor* cannibal = SeaType("CLS_StaticCannibal", "ArenaCannibal");
+    OrnPropDescriptor* pirate = SeaType("CLS_StaticPirate", "StaticPirate");
+    if (!mineTypes[0] || !whale || !cuttle || !cannon || !cannibal || !pirate) {
+        fprintf(stderr, "enemy bench: no sea creature, water cannon or figure rows\n");
+        return false;
+    }
+    for (int i = 0; i < kSeaEach; i++) {
+        const float a = 0.9f * float(i);
+        auto ring = [&](float r, float y) {
+            return start + OrnVector3(r * std::sin(a), y, -r * std::cos(a));
+        };
+        const OrnVector3 m = ring(250.0f + 3.0f * float(i), 0.0f);
+        gSea.mines.push_back(SeaProp<Mine>(mineTypes[i % 3], m));
+        gSea.mineStarts.push_back(m);
+        gSea.whales.push_back(SeaProp<KillerWhale>(whale, ring(600.0f + 20.0f * float(i), 0.0f)));
+        gSea.cuttles.push_back(
+            SeaProp<CuttleFish>(cuttle, ring(1000.0f + 30.0f * float(i), 800.0f)));
+        gSea.cannons.push_back(
+            SeaProp<CannibalWaterCannon>(cannon, ring(400.0f + 25.0f * float(i), 0.0f)));
+    }
+    for (KillerWhale* w : gSea.whales)
+        w->sub = &gSea.sub;
+    for (CuttleFish* c : gSea.cuttles)
+        c->sub = &gSea.sub;
+    for (int i = 0; i < kFigures; i++) {
+        const OrnVector3 at = start + OrnVector3(-1300.0f + float(i % 20) * 130.0f, 0.0f,
+                                                 -1300.0f + float(i / 20) * 260.0f);
+        if (i % 2)
+            gSea.figures.push_back(SeaProp<StaticPirate>(pirate, at));
+        else
+            gSea.figures.push_back(SeaProp<StaticCannibal>(cannibal, at));
+    }
+    started = 1;
+    return true;
+}
+
+void RestartSea() {
+    OrnRand_SetSeed(4242);
+    viewSeed = 99;
+    gb.levelTime = 0.0f;
+    gb.hero->movement.Reset();
+    for (Enemy* e : gEnemies)
+        e->Disable();
+    OrnMessage rearm{kMsgHeroRestarted};
+    for (size_t i = 0; i < gSea.mines.size(); i++) {
+        Mine* m = gSea.mines[i];
+        m->matrix->SetIdentity();
+        m->matrix->SetTranslation(gSea.mineStarts[i]);
+        m->bobPhase = m->spinAngle = 0.0f;
+        m->Message(&rearm);
+    }
+    for (KillerWhale* w : gSea.whales) {
+        w->movement.Reset();
+        w->shockTime = -1.0f;
+        w->shockSpin = 0.0f;
+        w->Message(&rearm);
+        w->shockCooldown = 0.0f;
+    }
+    for (CuttleFish* c : gSea.cuttles) {
+        c->movement.Reset();
+        c->hitPoints = 3;
+        c->deathTimer = c->prevDeathTimer = 0.0f;
+        c->cuttleCollision.enabled = true;
+        c->Enable();
+        c->SetCuttleState(kCuttlePatrol, true);
+        c->attackCooldown = 0.0f;
+    }
+    for (CannibalWaterCannon* c : gSea.cannons)
+        c->Reset();
+}
+
+void SeaFrame(int set) {
+    gb.levelTime += gUpdateTimeDelta;
+    gb.hero->invulnerableTime = 0.0f;
+    gb.gameStateData.SetDorvinCurrentHealth(3);
+    switch (set) {
+    case kSeaMines:
+        for (Mine* m : gSea.mines)
+            m->Update();
+        // The mines that went off are armed again, so that the chase goes on being timed.
+        for (Mine* m : gSea.mines)
+            if (m->GetState() >= kSeaMineExplode) {
+                OrnMessage rearm{kMsgHeroRestarted};
+                m->Message(&rearm);
+            }
+        break;
+    case kSeaWhales:
+        for (KillerWhale* w : gSea.whales)
+            w->Update();
+        break;
+    case kSeaCuttles:
+        for (CuttleFish* c : gSea.cuttles)
+            c->Update();
+        break;
+    case kSeaCannons:
+        for (CannibalWaterCannon* c : gSea.cannons)
+            c->Update();
+        break;
+    default:
+        for (StaticFigure* f : gSea.figures)
+            f->Update();
+        break;
+    }
+}
+
+u64 SeaHash() {
+    u64 h = 1469598103934665603ull;
+    auto mix = [&](const void* p, size_t n) { HashBytes(&h, p, n); };
+    for (Mine* m : gSea.mines) {
+        const int s = m->GetState();
+        const OrnVector3 at = m->Position();
+        mix(&s, sizeof(s));
+        mix(&at, sizeof(float) * 3);
+    }
+    for (KillerWhale* w : gSea.whales) {
+        mix(&w->shockTime, sizeof(float));
+        mix(&w->movement.pos, sizeof(float) * 3);
+    }
+    for (CuttleFish* c : gSea.cuttles) {
+        const int s = c->GetState();
+        mix(&s, sizeof(s));
+        mix(&c->movement.pos, sizeof(float) * 3);
+    }
+    for (CannibalWaterCannon* c : gSea.cannons)
+        mix(&c->yaw, sizeof(float));
+    return h;
+}
+
+// 0 the mines, 1 the whales with their rings, 2 the cuttlefish, 3 the water cannons (without
+// their models: the jet's own cost is the water stream's benchmark's), 4 the 200 figures; each
+// run from a restart after the 300-frame hash check of them all.
+void BM_SeaFrame(benchmark::State& state) {
+    if (!StartSea()) {
+        state.SkipWithError("no sea creatures in level w3a");
+        return;
+    }
+    gUpdateTimeDelta = 1.0f / 60.0f;
+    NyxInput pad{}, none{};
+    gb.input = &pad;
+    gb.nullInput = &none;
+    u64 hashes[2];
+    int busy[kSeaSets] = {};
+    for (u64& h : hashes) {
+        RestartSea();
+        for (int f = 0; f < kHashFrames; f++)
+            for (int s = 0; s < kSeaSets; s++)
+                SeaFrame(s);
+        h = SeaHash();
+    }
+    if (hashes[0] != hashes[1]) {
+        state.SkipWithError("two runs of the sea creatures from a restart differ");
+        return;
+    }
+    for (KillerWhale* w : gSea.whales)
+        busy[kSeaWhales] += w->shockCooldown > 0.0f;
+    for (CuttleFish* c : gSea.cuttles)
+        busy[kSeaCuttles] += c->GetState() != kCuttlePatrol || c->attackCooldown > 0.0f;
+    RestartSea();
+    const int set = int(state.range(0));
+    for (auto _ : state)
+        SeaFrame(set);
+    for (Mine* m : gSea.mines)
+        busy[kSeaMines] += m->GetState() == kSeaMineWarning;
+    state.counters["busy"] = busy[set];
+    gb.input = gb.nullInput = nullptr;
+    for (Enemy* e : gEnemies)
+        e->Enable();
+}
+BENCHMARK(BM_SeaFrame)->DenseRange(0, kSeaSets - 1)->Unit(benchmark::kMicrosecond);
+
+// The shots' frame with the mines, the cuttlefish and the figures (masks 2, 4 and 6) on (1) and
+// off (0), the fifty enemies off in both.
+void BM_SeaProjectileFrame(benchmark::State& state) {
+    if (!StartSea()) {
+        state.SkipWithError("no sea creatures in level w3a");
+        return;
+    }
+    const bool on = state.range(0) != 0;
+    BenchNullBackend backend;
+    BenchBackend installed(&backend);
+    gUpdateTimeDelta = 1.0f / 60.0f;
+    RestartSea();
+    auto each = [&](auto& list) {
+        for (auto* p : list)
+            if (on)
+                p->Enable();
+            else
+                p->Disable();
+    };
+    each(gSea.mines);
+    each(gSea.cuttles);
+    each(gSea.figures);
+    static ProjectilePools pools(gb.hero->GetPosition() + OrnVector3(0.0f, 60.0f, -150.0f));
+    for (auto _ : state) {
+        for (CuttleFish* c : gSea.cuttles)
+            c->hitPoints = 3;
+        pools.Frame();
+    }
+    state.counters["live"] = pools.Live();
+    for (Mine* m : gSea.mines)
+        m->Enable();
+    for (CuttleFish* c : gSea.cuttles)
+        c->Enable();
+    for (StaticFigure* f : gSea.figures)
+        f->Enable();
+    for (Enemy* e : gEnemies)
+        e->Enable();
+}
+BENCHMARK(BM_SeaProjectileFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
 } // namespace

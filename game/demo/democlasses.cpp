@@ -5,7 +5,6 @@
 #include "game/demo/democamerashake.h"
 #include "game/demo/democameraview.h"
 #include "game/demo/democharacter.h"
-#include "game/demo/demobiter.h"
 #include "game/demo/demobreaker.h"
 #include "game/demo/demoballlauncher.h"
 #include "game/demo/demothrower.h"
@@ -97,9 +96,6 @@ const OrnPropCreationTable gDemoClassRows[] = {
     // Demo only: the props' level: the thrower that stands in for the enemies that throw.
     {"CLS_DemoThrower", OrnPropCreation_NewDescriptor<NyxPropDescriptor>,
      OrnPropCreation_NewProp<DemoThrower>},
-    // Demo only: the submarine level's biter, until the sea creatures bite.
-    {"CLS_DemoBiter", OrnPropCreation_NewDescriptor<DemoBiterDescriptor>,
-     OrnPropCreation_NewProp<DemoBiter>},
     // Demo only: the props' level: the lantern that tells the bamboo centre it broke, until
     // the fire spirits' lantern.
     {"CLS_DemoLantern", OrnPropCreation_NewDescriptor<ShatterableDescriptor>,

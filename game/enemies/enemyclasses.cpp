@@ -4,6 +4,11 @@
 #include "game/enemies/blackninja.h"
 #include "game/enemies/bully01.h"
 #include "game/enemies/ninja03.h"
+#include "game/enemies/cannibalwatercannon.h"
+#include "game/enemies/cuttlefish.h"
+#include "game/enemies/cuttlefishink.h"
+#include "game/enemies/killerwhale.h"
+#include "game/enemies/mine.h"
 #include "game/enemies/pirate.h"
 #include "game/enemies/piratecannon.h"
 #include "game/enemies/peckingseagull.h"
@@ -14,9 +19,22 @@
 
 namespace {
 const OrnPropCreationTable kRows[] = {
-    // The figure beside the river race's start.
+    // The standing figures (the cannibal beside the river race's start) and the cannibals'
+    // water cannon.
     {"CLS_StaticCannibal", OrnPropCreation_NewDescriptor<NyxPropDescriptor>,
      OrnPropCreation_NewProp<StaticCannibal>},
+    {"CLS_StaticPirate", OrnPropCreation_NewDescriptor<NyxPropDescriptor>,
+     OrnPropCreation_NewProp<StaticPirate>},
+    {"CLS_CannibalWaterCannon", OrnPropCreation_NewDescriptor<CannibalWaterCannonDescriptor>,
+     OrnPropCreation_NewProp<CannibalWaterCannon>},
+    // The sea: the killer whale, the mines, the cuttlefish and its ink.
+    {"CLS_KillerWhale", OrnPropCreation_NewDescriptor<KillerWhaleDescriptor>,
+     OrnPropCreation_NewProp<KillerWhale>},
+    {"CLS_Mine", OrnPropCreation_NewDescriptor<MineDescriptor>, OrnPropCreation_NewProp<Mine>},
+    {"CLS_CuttleFish", OrnPropCreation_NewDescriptor<CuttleFishDescriptor>,
+     OrnPropCreation_NewProp<CuttleFish>},
+    {"CLS_CuttleFishInk_ProjMgr_01", OrnPropCreation_NewDescriptor<ProjectileManagerDescriptor>,
+     OrnPropCreation_NewProp<CuttleFishInk_ProjMgr_01>},
     // The pirates of the ship levels: the fish fighter and his parrot, the water-cannon pirate
     // and the manned deck cannon.
     {"CLS_Pirate", OrnPropCreation_NewDescriptor<PirateDescriptor>,

@@ -28,6 +28,8 @@ enum HeroMessageId {
     kMsgVenusTrapGrab = 74,
     kMsgVenusTrapThrow = 75,
     kMsgBoulder = 76,
+    // Sea-level set pieces: the bare alarm the light tower sends, which angers the whale.
+    kMsgSeaAlarm = 77,
     kMsgMiniGameStarted = 81,
     kMsgMiniGameQuiet = 82,
     kMsgMiniGameEnd = 84,

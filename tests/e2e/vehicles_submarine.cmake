@@ -4,12 +4,12 @@
 #   red on the target ahead (picture "marker");
 # - a pulse at the target, a thrust north, a turn and two pulses at the far wall, each ending in
 #   a ring ("pulse: ring at X Y Z") with its sound (picture "pulse");
-# - on east, the biter bites (health 3 to 2, the shield's flash and hum);
+# - on east, the still mine goes off at the hull (health 3 to 2, its blast);
 # - in the icebergs' gap they pinch the hull: health 0, the explosion (picture "explosion"),
 #   a life gone, and 3 s later the restart at the restart prop's place with health 3;
 # - reversing against the wall behind the restart place, the hull fades (picture "fade");
 #   moved off it, the nose is pulled up to its 75 degree limit (picture "pitch");
-# - the WAV holds the engine, the shots, the rings, the bite, the hum and the explosion, and the
+# - the WAV holds the engine, the shots, the rings, the mine's blast and the explosion, and the
 #   pulses' hits on the target and the wall (66, 5650 Hz); the two runs print the same lines and
 #   statistics and write the same sound.
 file(REMOVE_RECURSE ${OUT})
@@ -28,7 +28,7 @@ foreach(run 1 2)
   endforeach()
   run_traced(sub${run} 550 "sub|pulse|hero" --input ${INDIR}/vehicles_submarine.txt
              --audio-out ${OUT}/sub${run}.wav ${shot_args} -- level=w5b trace)
-  if(NOT run_out MATCHES "level w5b: 48 descriptors, 61 props")
+  if(NOT run_out MATCHES "level w5b: 53 descriptors, 67 props")
     message(FATAL_ERROR "sub${run}: level w5b did not load as it should:\n${run_out}")
   endif()
   keep_run(${run})
@@ -76,8 +76,9 @@ expect_tone_between(${wav} 8800 4.8 5.2 "the second ring at the wall, 445")
 expect_tone_between(${wav} 5650 1.4 1.8 "the pulse's hit on the target, 66")
 expect_tone_between(${wav} 5650 4.3 4.7 "the first pulse's hit on the wall, 66")
 expect_tone_between(${wav} 5650 4.8 5.2 "the second pulse's hit on the wall, 66")
-expect_tone_between(${wav} 8600 7.2 7.6 "the bite, 292")
-expect_tone_between(${wav} 8900 7.2 7.6 "the shield's hum, 456")
+# The still mine hurts the hero itself as it goes off: the hull, finding him in his blink
+# after the hit, neither flashes nor sounds its own bite.
+expect_tone_between(${wav} 8700 7.2 7.6 "the still mine going off at the hull, 293")
 expect_tone_between(${wav} 8600 10.3 10.7 "the pinch, 292")
 expect_tone_between(${wav} 8700 10.3 10.7 "the explosion, 293")
 compare(${OUT}/sub1_marker.png e2e_vehicles_submarine_marker.png)

@@ -68,7 +68,6 @@
 #include "game/props/hazards/traps.h"
 #include "game/props/hazards/crumbling.h"
 #include "game/props/hazards/stalactite.h"
-#include "game/demo/demobiter.h"
 #include "game/vehicles/turret.h"
 #include "game/vehicles/watercannonball.h"
 #include "game/hero/collectable.h"
@@ -96,7 +95,12 @@
 #include "game/demo/demosmashable.h"
 #include "game/demo/demospawnfigure.h"
 #include "game/demo/demotarget.h"
+#include "game/enemies/cannibalwatercannon.h"
+#include "game/enemies/cuttlefish.h"
+#include "game/enemies/cuttlefishink.h"
 #include "game/enemies/enemy.h"
+#include "game/enemies/killerwhale.h"
+#include "game/enemies/mine.h"
 #include "game/bosses/dorvinbot.h"
 #include "game/bosses/mirel.h"
 #include "game/bosses/msbrask.h"
@@ -514,7 +518,6 @@ const PropSize kPropSizeTable[] = {
     {"CLS_PillarLeaning", sizeof(PillarLeaning)},
     {"CLS_Stalactite", sizeof(Stalactite)},
     {"CLS_StalactiteSpawner", sizeof(StalactiteSpawner)},
-    {"CLS_DemoBiter", sizeof(DemoBiter)},
     {"CLS_WaterVolume", sizeof(WaterVolume)},
     {"CLS_GameCamera", sizeof(GameCamera)},
     {"CLS_CameraOverride", sizeof(CameraOverride)},
@@ -614,6 +617,12 @@ const PropSize kPropSizeTable[] = {
     {"CLS_MiniGame5AFishing", sizeof(MiniGame5AFishing)},
     {"CLS_MiniGame3ARiverRace", sizeof(MiniGame3ARiverRace)},
     {"CLS_StaticCannibal", sizeof(StaticCannibal)},
+    {"CLS_StaticPirate", sizeof(StaticPirate)},
+    {"CLS_CannibalWaterCannon", sizeof(CannibalWaterCannon)},
+    {"CLS_KillerWhale", sizeof(KillerWhale)},
+    {"CLS_Mine", sizeof(Mine)},
+    {"CLS_CuttleFish", sizeof(CuttleFish)},
+    {"CLS_CuttleFishInk_ProjMgr_01", sizeof(CuttleFishInk_ProjMgr_01)},
     {"CLS_CritterFieldButterfly", sizeof(CritterFieldModel<Butterfly>)},
     {"CLS_CritterFieldCaveBat", sizeof(CritterFieldModel<CaveBat>)},
     {"CLS_CritterFieldFish", sizeof(CritterFieldModel<Fish>)},
@@ -895,6 +904,10 @@ const char* const kRowsWithBuiltMembers[] = {"CLS_ScriptProp",
                                              "CLS_Ninja03",
                                              "CLS_Bully01",
                                              "CLS_BlackNinja",
+                                             "CLS_CannibalWaterCannon",
+                                             "CLS_KillerWhale",
+                                             "CLS_Mine",
+                                             "CLS_CuttleFish",
                                              "CLS_Vexobot",
                                              "CLS_Mirel",
                                              "CLS_Gorbin",

@@ -120,6 +120,12 @@ class BoatWorld : public querytest::WorldTest {
     B* Boat(const char* key, const std::string& lines, OrnAnimScript* script = nullptr) {
         const OrnPropCreationTable* row = Row(key);
         EXPECT_NE(row, nullptr) << key;
+        return Boat<B>(row, lines, script);
+    }
+    // The same from a row of the test's own.
+    template <typename B>
+    B* Boat(const OrnPropCreationTable* row, const std::string& lines,
+            OrnAnimScript* script = nullptr) {
         OrnPropDescriptor* d = row->createDescriptor();
         d->Init();
         d->creationRow = row;

@@ -24,7 +24,6 @@
 #include "game/triggers/teleportprop.h"
 #include "game/hero/restartmessage.h"
 #include "game/props/hazards/traps.h"
-#include "game/demo/demobiter.h"
 #include "game/effects/shockwave.h"
 #include "game/hero/collectable.h"
 #include "game/vehicles/submarine.h"
@@ -33,6 +32,7 @@
 #include "tests/game/minigames/listeningminigame.h"
 #include "tests/game/props/progressfixture.h"
 #include "tests/game/vehicles/boatfixture.h"
+#include "tests/game/vehicles/contactbiter.h"
 #include "tests/support/enginefixture.h"
 #include "tests/support/handmodel.h"
 
@@ -450,10 +450,10 @@ TEST_F(SubmarineTest, PulseGunLoadChecksAndTheGlobalPointer) {
     gun->Init();
 }
 
-// The demo biter bites within 250 units only.
+// The test's biter bites within 250 units only.
 TEST_F(SubmarineTest, BiterBitesWithinReach) {
     World();
-    DemoBiter* biter = Boat<DemoBiter>("CLS_DemoBiter", "pos = 0, 0, 0\n");
+    ContactBiter* biter = Boat<ContactBiter>(&kContactBiterRow, "pos = 0, 0, 0\n");
     struct Case {
         float x;
         u32 bitten;
@@ -868,7 +868,7 @@ TEST_F(CrewedSubmarineTest, RestartAsksEveryPropOnceAndBringsBackHealthBonuses) 
 // no damage, no shield, no hit sound.
 TEST_F(CrewedSubmarineTest, BiteWhileInvincibleDoesNothing) {
     Submarine* s = Driving();
-    DemoBiter* biter = Boat<DemoBiter>("CLS_DemoBiter", "pos = 100, 0, 0\n");
+    ContactBiter* biter = Boat<ContactBiter>(&kContactBiterRow, "pos = 100, 0, 0\n");
     receivers.push_back(biter);
     sent.clear();
     ProgressFakes::Start();
@@ -1149,7 +1149,7 @@ TEST_F(SubmarineTest, SquidModeHoldsFireDuringACutscene) {
 // nor moves the camera, whatever the pad does; the hero is not carried along.
 TEST_F(CrewedSubmarineTest, CountdownHasNoContactsAndKeepsTheCamera) {
     Submarine* s = Driving();
-    DemoBiter* biter = Boat<DemoBiter>("CLS_DemoBiter", "pos = 100, 0, 0\n");
+    ContactBiter* biter = Boat<ContactBiter>(&kContactBiterRow, "pos = 100, 0, 0\n");
     receivers.push_back(biter);
     gb.invincible = true; // the bites do no harm here
     Frames(s, 120);       // the camera settles on the still hull
