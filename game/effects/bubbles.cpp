@@ -236,7 +236,10 @@ void Plankton::Draw() {
     gen.Draw(view, camera, reference);
 }
 
+// The reference is taken again at the first draw after a level load: kept from an earlier
+// level, it would place the motes by where that level's camera first stood.
 void Plankton::Deinit() {
     OrnProp::Deinit();
     gen.Deinit();
+    referenceTaken = false;
 }

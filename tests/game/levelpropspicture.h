@@ -1,8 +1,11 @@
 // A demo level loaded by number and drawn as the game draws it, its props of one class found
-// by instance id and the level stepped at a fixed 60 frames a second (the frame time and the
-// level clock are put back afterwards): for render tests of the props a level places.
+// by instance id and the level stepped at a fixed 60 frames a second (the frame time, the level
+// clock and both random generators are put back afterwards): for render tests of the props a
+// level places. The level loads from the generators' start values, as a new game's does, so its
+// load-time draws do not follow the tests run before it.
 #pragma once
 #include "engine/core/globals.h"
+#include "engine/core/math/random.h"
 #include "engine/scene/propdescriptor.h"
 #include "engine/scene/scenemanager.h"
 #include "game/framework/gameglobals.h"
@@ -14,9 +17,13 @@ class LevelPropsPictureTest : public DemoLevelPictureTest {
         DemoLevelPictureTest::SetUp();
         savedDt = gUpdateTimeDelta;
         savedLevelTime = gb.levelTime;
+        savedSeed = nRndSeed;
+        savedViewSeed = viewSeed;
         gUpdateTimeDelta = 1.0f / 60.0f;
     }
     void TearDown() override {
+        nRndSeed = savedSeed;
+        viewSeed = savedViewSeed;
         gUpdateTimeDelta = savedDt;
         gb.levelTime = savedLevelTime;
         DemoLevelPictureTest::TearDown();
@@ -27,6 +34,7 @@ class LevelPropsPictureTest : public DemoLevelPictureTest {
         view = &DemoRender_Start(GXColor{20, 24, 40, 0});
         EngineFixture_StartLevelModules();
         gb.gameStateData.SetCurrentLevel(number);
+        PictureSeeds::Seed(kOrnRandFirstSeed, 0);
         ASSERT_TRUE(LevelFixture_Load(number));
     }
     // The level's prop of class T (made by T's own factory row) with this instance id.
@@ -47,4 +55,6 @@ class LevelPropsPictureTest : public DemoLevelPictureTest {
   private:
     float savedDt = 0.0f;
     float savedLevelTime = 0.0f;
+    u32 savedSeed = 0;
+    int savedViewSeed = 0;
 };
