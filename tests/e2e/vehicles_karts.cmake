@@ -2,13 +2,18 @@
 # started in the race's start zone by the kart track:
 # - the rickshaw wins (twice): the race sets up (81: he rides the kart, the companion goes),
 #   counts down (the three red lights with 381, the green one with 382) and starts both racers;
-#   the hero does not drive, the rickshaw is pulled round its three laps past the four
+#   the hero does not drive, the rickshaw is pulled round its three laps of the oval past the four
 #   checkpoints (its "race:" lines) and wins: 87, then 88 puts everything back as before the race
 #   and arms the start zone again, the hero standing where the kart stands. Both runs print the
 #   same lines and statistics and write the same sound; the WAV holds the lights (381 three
 #   times, 8350 Hz; 382 once, 8450 Hz), the race's play (34, 9350 Hz) and the rickshaw's start
 #   (106, 9650 Hz); the picture at frame 200 shows the race under way (the kart from behind, the
 #   lights lit, the rival ahead, the lap on the HUD).
+# - the hero wins: with the recorded stick he drives the kart round the oval's inside line, its
+#   three laps past the four checkpoints in order ahead of the rickshaw, meeting the oil on the
+#   west bend (the spin-out's "kart:" line); the race is won (state 3), its end (status 9) and the
+#   idle frame follow and he walks off; the picture at frame 1175 shows him and the companion on
+#   foot by the start line after the race.
 file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT})
 
@@ -17,10 +22,10 @@ include(${CMAKE_CURRENT_LIST_DIR}/common.cmake)
 # The race's lines in a run's trace: "minigame: t=T NAME type N status S state R" ($7 S, $9 R),
 # "race: lap L check C kart|rickshaw", "race: split S", "kart: oil T skid S" and the hero's lines.
 set(race "minigame|race|kart|hero")
-set(start "level=w5a cutscene- trace pos=-4500,0,-1000")
+set(start "level=w5a cutscene- trace pos=-4500,0,-2250")
 
 foreach(run 1 2)
-  run_traced(lose${run} 520 "${race}" --input ${INDIR}/vehicles_karts_lose.txt
+  run_traced(lose${run} 1070 "${race}" --input ${INDIR}/vehicles_karts_lose.txt
              --audio-out ${OUT}/lose${run}.wav --screenshot 200:${OUT}/lose${run}_f200.png
              -- ${start})
   keep_run(${run})
@@ -40,7 +45,7 @@ END {
   if (checks != \" 1.1 1.2 1.3 1.4 2.1 2.2 2.3 2.4 3.1 3.2 3.3 3.4 4.1\")
     fail(\"the rickshaw's checkpoints: \" checks)
   if (kart) fail(\"the idle kart passed a checkpoint\")
-  if (!near(hx, -4700, 30) || !near(hz, -380, 30))
+  if (!near(hx, -4700, 30) || !near(hz, -1710, 30))
     fail(\"the hero is not where the kart stands: \" hx \" \" hz)
 }")
 # The count-down's lights a second apart, the green one last.
@@ -69,3 +74,20 @@ foreach(tone 9350 9650)
 endforeach()
 expect_same_file(${OUT}/lose1_f200.png ${OUT}/lose2_f200.png "frame 200")
 compare(${OUT}/lose1_f200.png e2e_vehicles_karts_lose_f200.png)
+
+run_traced(win 1180 "${race}" --input ${INDIR}/vehicles_karts_win.txt --audio-out ${OUT}/win.wav
+           --screenshot 1175:${OUT}/win_f1175.png -- ${start})
+trace_check(win hero "
+/^minigame: .*MiniGame2ARickshaw/ { st = st \" \" \$7; rs = rs \" \" \$9 }
+/^race: .* kart/ { kart = kart \" \" \$3 \".\" \$5 }
+/^race: lap 4 .* rickshaw/ { late = 1 }
+/^kart: oil/ { oil++ }
+END {
+  if (st !~ / 1 3 4 6 .*9 0$/) fail(\"the race did not go zone, intro, start, play, won, idle: \" st)
+  if (rs !~ / 1 2 3 /) fail(\"the race machine did not count down, race and win: \" rs)
+  if (kart != \" 1.1 1.2 1.3 1.4 2.1 2.2 2.3 2.4 3.1 3.2 3.3 3.4 4.1\")
+    fail(\"the kart's checkpoints: \" kart)
+  if (late) fail(\"the rickshaw ended its third lap too\")
+  if (oil < 1) fail(\"the kart never met the oil\")
+}")
+compare(${OUT}/win_f1175.png e2e_vehicles_karts_win_f1175.png)

@@ -1,7 +1,8 @@
 // The rickshaw race on a level parsed from text: the upgrade that arms a start zone configured
 // off, the missing props it names, more than twenty checkpoints, the checkpoint and lap rules for
 // both racers, the split and its fade, the wrong-way blink, the bump with its two masses, the
-// messages 80 to 88 it sends round, and the burning wreck's emission clock.
+// messages 80 to 88 it sends round, the start lights' count-down and the burning wreck's
+// emission clock.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,12 +14,14 @@
 #include "engine/render/material.h"
 #include "engine/text/font.h"
 #include "game/framework/heromessages.h"
+#include "game/minigames/racecourse.h"
 #include "game/minigames/rickshawrace.h"
 #include "game/triggers/triggerprop.h"
 #include "game/vehicles/threewheeler.h"
 #include "tests/game/frontend/menurender.h"
 #include "tests/game/minigames/minigamefixture.h"
 #include "tests/game/props/laserfixture.h"
+#include "tests/support/handmodel.h"
 
 using namespace minigametest;
 
@@ -578,6 +581,72 @@ TEST_F(RickshawRaceTest, MessagesOutByMessageIn) {
     Heard().clear();
     race->Restart();
     EXPECT_TRUE(Said("HAY_BAIL_SHATTER reset"));
+}
+
+// ---- the start lights ----
+
+// The count-down lights the finish line's red lights at 1, 2 and 3 seconds with 381 and the green
+// one at 4 with 382, each once and at the line; a light the model lacks is skipped (the others keep
+// their times), and without the line or its model nothing lights or sounds.
+TEST_F(RickshawRaceTest, StartLightsCountDownBySeconds) {
+    HandModel hand({"s_zred_1", "s_zred_3", "s_zgreen", "m_gantry"});
+    Matrix place = Matrix::identity;
+    place.SetTranslation(OrnVector3(10.0f, 20.0f, 30.0f));
+    OrnProp line{};
+    line.model = &hand.model;
+    line.matrix = &place;
+    int lights[kRaceLights];
+    Race_FindLights(&line, lights);
+    EXPECT_EQ(lights[1], -1);
+    Race_HideLights(&line, lights);
+    EXPECT_TRUE(hand.Shown("m_gantry"));
+    ProgressFakes::sounds().clear();
+
+    struct Step {
+        float stateTime;
+        bool red1, red3, green;
+        int sound; // the one sound it starts, 0 for none
+    };
+    const Step steps[] = {
+        {0.0f, false, false, false, 0},  {0.99f, false, false, false, 0},
+        {1.0f, true, false, false, 381}, {1.5f, true, false, false, 0},
+        {2.0f, true, false, false, 0},   {3.0f, true, true, false, 381},
+        {3.5f, true, true, false, 0},    {4.0f, true, true, true, 382},
+        {9.0f, true, true, true, 0},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.stateTime);
+        ProgressFakes::sounds().clear();
+        Race_CountDownLights(&line, lights, step.stateTime);
+        EXPECT_EQ(hand.Shown("s_zred_1"), step.red1);
+        EXPECT_EQ(hand.Shown("s_zred_3"), step.red3);
+        EXPECT_EQ(hand.Shown("s_zgreen"), step.green);
+        const std::vector<ProgressFakes::SoundCall>& heard = ProgressFakes::sounds();
+        ASSERT_EQ(heard.size(), step.sound ? 1u : 0u);
+        if (!step.sound) continue;
+        EXPECT_EQ(heard[0].event, step.sound);
+        EXPECT_FLOAT_EQ(heard[0].x, 10.0f);
+        EXPECT_FLOAT_EQ(heard[0].y, 20.0f);
+        EXPECT_FLOAT_EQ(heard[0].z, 30.0f);
+    }
+
+    // Hidden again for a new race, the lights count down afresh.
+    Race_HideLights(&line, lights);
+    EXPECT_FALSE(hand.Shown("s_zgreen"));
+    ProgressFakes::sounds().clear();
+    Race_CountDownLights(&line, lights, 4.0f);
+    EXPECT_EQ(ProgressFakes::sounds().size(), 3u);
+
+    // No line, or a line without a model: no lights found, nothing lit or heard.
+    OrnProp bare{};
+    Race_FindLights(&bare, lights);
+    for (int light : lights)
+        EXPECT_EQ(light, -1);
+    ProgressFakes::sounds().clear();
+    Race_CountDownLights(nullptr, lights, 4.0f);
+    Race_CountDownLights(&bare, lights, 4.0f);
+    Race_HideLights(nullptr, lights);
+    EXPECT_TRUE(ProgressFakes::sounds().empty());
 }
 
 // ---- the wreck ----

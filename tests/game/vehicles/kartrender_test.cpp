@@ -58,7 +58,7 @@ TEST_F(KartRender, SkidMarksAfterTheOilAndTheFlames) {
     // On the west bend just short of the oil, facing north up the course.
     Message_PopMountable pop{};
     pop.id = kMsgPopMountable;
-    pop.position = OrnVector4(-5300.0f, 0.0f, 350.0f, 1.0f);
+    pop.position = OrnVector4(-6690.0f, 0.0f, 350.0f, 1.0f);
     pop.rotation = OrnVector4(0.0f, 0.0f, 0.0f, 0.0f);
     kart->Message(&pop);
     kart->Message(&go);
