@@ -1,7 +1,8 @@
 // The ruv board on the demo disc's course in "w6b", drawn as the game draws the level and
 // compared with a stored picture: the board driven with A held from its start, seen from
 // behind and beside it, with its drop shadow, the trail it lays, its jets' flames and their
-// smoke; and the shuttle's first car with its doors open, as its controller leaves it at a stop.
+// smoke; the chase camera pulled in by the ramp's face behind the board; and the shuttle's
+// first car with its doors open, as its controller leaves it at a stop.
 // The generators are seeded and every frame lasts 1/60 s.
 #include "engine/input/nyxinput.h"
 #include "engine/render/view.h"
@@ -67,6 +68,36 @@ TEST_F(RuvBoardRender, ShadowTrailFlamesAndSmoke) {
     gLevel.Draw();
     board->Draw();
     RenderTest_Compare(RenderTest_Capture(), "game_vehicles_ruvboard_course");
+}
+
+// The board on the landing slope just below the ramp's lip, the lip's face between it and where
+// the chase camera would sit (700 behind, 300 up): the camera is pulled in along its line of
+// sight and pitched down, and the picture is taken from where it stands, looking at the board.
+TEST_F(RuvBoardRender, TheChaseCameraPulledInByTheRamp) {
+    if (!RenderTest_OpenGL()) GTEST_SKIP() << "no OpenGL 3.3 context can be created";
+    ASSERT_NO_FATAL_FAILURE(LoadCourse());
+    RuskoRuvBoard* board = dynamic_cast<RuskoRuvBoard*>(gb.sceneManager->FindProp("RuskoRuvBoard"));
+    ASSERT_NE(board, nullptr);
+    ASSERT_NE(gb.camera, nullptr);
+    board->Update();
+    OrnVector3 below(0.0f, -300.0f, -2300.0f);
+    board->MoveTo(below);
+    for (int i = 0; i < 30; i++)
+        board->Update();
+    board->snapCamera = true;
+    board->Update();
+    const OrnVector3 at = board->matrix->GetTranslation();
+    ASSERT_LT(at.z, -1900.0f) << "past the lip";
+    const OrnVector3 eye = gb.camera->customMatrix.GetTranslation();
+    const OrnVector3 sight = at + board->matrix->GetYAxis() * 100.0f;
+    EXPECT_LT((eye - sight).Magnitude(), 700.0f) << "pulled in from 728 along the sight";
+    EXPECT_LT(board->cameraPitch, 0.0f) << "pitched down by the ramp";
+    view->SetProjection(gb.camera->GetFieldOfView(), gLevel.clipNear, gLevel.clipFar);
+    view->SetFogPlanes(gLevel.fogNear, gLevel.fogFar);
+    view->SetCameraLookAt(eye, sight);
+    gLevel.Draw();
+    board->Draw();
+    RenderTest_Compare(RenderTest_Capture(), "game_vehicles_ruvboard_camera_ramp");
 }
 
 // The first car put open (55) and drawn from in front of its doors, above the course's start.
