@@ -44,6 +44,7 @@
 
 #include "bench/backend.h"
 #include "bench/demolevel.h"
+#include "bench/runsagree.h"
 #include "bench/projectilepools.h"
 #include "engine/core/globals.h"
 #include "engine/core/math/random.h"
@@ -188,21 +189,6 @@ u64 Hash() {
     return h;
 }
 
-// Two runs of 300 frames from a restart end in the same state (the benchmark is skipped
-// otherwise).
-bool RunsAgree(benchmark::State& state, void (*restart)(), void (*frame)(), u64 (*hash)()) {
-    u64 hashes[2];
-    for (u64& h : hashes) {
-        restart();
-        for (int f = 0; f < kHashFrames; f++)
-            frame();
-        h = hash();
-    }
-    if (hashes[0] == hashes[1]) return true;
-    state.SkipWithError("two runs of 300 frames differ");
-    return false;
-}
-
 void BM_FigureFrame(benchmark::State& state) {
     if (!StartLevel()) {
         state.SkipWithError("no level w3a");
@@ -212,7 +198,7 @@ void BM_FigureFrame(benchmark::State& state) {
     NyxInput pad{}, none{};
     gb.input = &pad;
     gb.nullInput = &none;
-    if (!RunsAgree(state, RestartAll, Frame, Hash)) return;
+    if (!Bench_RunsAgree(state, RestartAll, Frame, Hash)) return;
     RestartAll();
     for (auto _ : state)
         Frame();
@@ -419,7 +405,7 @@ void BM_ArenaFrame(benchmark::State& state) {
         return;
     }
     gUpdateTimeDelta = 1.0f / 60.0f;
-    if (!RunsAgree(state, RestartArena, ArenaFrame, ArenaHash)) return;
+    if (!Bench_RunsAgree(state, RestartArena, ArenaFrame, ArenaHash)) return;
     RestartArena();
     for (auto _ : state)
         ArenaFrame();
@@ -575,7 +561,7 @@ void BM_MirelGorbinFrame(benchmark::State& state) {
         return;
     }
     gUpdateTimeDelta = 1.0f / 60.0f;
-    if (!RunsAgree(state, BossesRestart, BossesFrame, BossesHash)) return;
+    if (!Bench_RunsAgree(state, BossesRestart, BossesFrame, BossesHash)) return;
     BossesRestart();
     for (int f = 0; f < 30; f++)
         BossesFrame();
@@ -681,7 +667,7 @@ void BM_RoundsFrame(benchmark::State& state) {
         return;
     }
     gUpdateTimeDelta = 1.0f / 60.0f;
-    if (!RunsAgree(state, RestartRounds, RoundsFrame, RoundsHash)) return;
+    if (!Bench_RunsAgree(state, RestartRounds, RoundsFrame, RoundsHash)) return;
     RestartRounds();
     for (auto _ : state)
         RoundsFrame();
@@ -782,7 +768,7 @@ void BM_VexobotBusyFrame(benchmark::State& state) {
         return;
     }
     gUpdateTimeDelta = 1.0f / 60.0f;
-    if (!RunsAgree(state, RestartBusy, BusyFrame, BusyHash)) return;
+    if (!Bench_RunsAgree(state, RestartBusy, BusyFrame, BusyHash)) return;
     RestartBusy();
     for (auto _ : state)
         BusyFrame();
@@ -977,7 +963,7 @@ void BM_TavikFlyingFrame(benchmark::State& state) {
         return;
     }
     gUpdateTimeDelta = 1.0f / 60.0f;
-    if (!RunsAgree(state, RestartTavik, TavikFrame, TavikHash)) return;
+    if (!Bench_RunsAgree(state, RestartTavik, TavikFrame, TavikHash)) return;
     RestartTavik();
     for (auto _ : state)
         TavikFrame();
@@ -1007,7 +993,7 @@ void BM_MsBraskAirFrame(benchmark::State& state) {
         return;
     }
     gUpdateTimeDelta = 1.0f / 60.0f;
-    if (!RunsAgree(state, RestartBrask, BraskFrame, BraskHash)) return;
+    if (!Bench_RunsAgree(state, RestartBrask, BraskFrame, BraskHash)) return;
     RestartBrask();
     for (auto _ : state)
         BraskFrame();

@@ -26,6 +26,7 @@
 
 #include "bench/backend.h"
 #include "bench/demolevel.h"
+#include "bench/runsagree.h"
 #include "engine/core/globals.h"
 #include "engine/core/math/random.h"
 #include "engine/input/nyxinput.h"
@@ -43,8 +44,6 @@
 #include "tests/support/handmodel.h"
 
 namespace {
-
-enum { kHashFrames = 300 };
 
 OrnHeap gLevelHeap;
 View gLevelView;
@@ -79,28 +78,6 @@ struct FrameSetting {
     }
     ~FrameSetting() { gb.input = gb.nullInput = nullptr; }
 };
-
-u64 Mix(u64 h, const void* p, size_t n) {
-    const unsigned char* b = static_cast<const unsigned char*>(p);
-    for (size_t i = 0; i < n; i++)
-        h = (h ^ b[i]) * 1099511628211ull;
-    return h;
-}
-
-// Two runs of 300 frames from a restart end in the same state (the benchmark is skipped
-// otherwise).
-bool RunsAgree(benchmark::State& state, void (*restart)(), void (*frame)(), u64 (*hash)()) {
-    u64 hashes[2];
-    for (u64& h : hashes) {
-        restart();
-        for (int f = 0; f < kHashFrames; f++)
-            frame();
-        h = hash();
-    }
-    if (hashes[0] == hashes[1]) return true;
-    state.SkipWithError("two runs of 300 frames differ");
-    return false;
-}
 
 // ---- the ice crystals ----
 
@@ -149,12 +126,12 @@ u64 GalleryHash() {
     u64 h = 1469598103934665603ull;
     for (int i = 0; i < kIceCrystalCount; i++) {
         const MiniGame5BIceCrystal::Crystal& c = gGallery->crystals[i];
-        h = Mix(h, &c.state, sizeof(c.state));
-        h = Mix(h, &c.start, sizeof(float) * 3);
-        h = Mix(h, &c.end, sizeof(float) * 3);
+        h = Bench_Mix(h, &c.state, sizeof(c.state));
+        h = Bench_Mix(h, &c.start, sizeof(float) * 3);
+        h = Bench_Mix(h, &c.end, sizeof(float) * 3);
     }
     for (int i = 0; i < kIceCrystalShots; i++)
-        h = Mix(h, &gGallery->shots[i].ringRadius, sizeof(float));
+        h = Bench_Mix(h, &gGallery->shots[i].ringRadius, sizeof(float));
     return h;
 }
 
@@ -164,7 +141,7 @@ void BM_IceCrystalFrame(benchmark::State& state) {
         return;
     }
     FrameSetting setting;
-    if (!RunsAgree(state, GalleryRestart, GalleryFrame, GalleryHash)) return;
+    if (!Bench_RunsAgree(state, GalleryRestart, GalleryFrame, GalleryHash)) return;
     GalleryRestart();
     GalleryFrame();
     int falling = 0, expanding = 0;
@@ -218,11 +195,11 @@ void OctopusFrame() {
 
 u64 OctopusHash() {
     u64 h = 1469598103934665603ull;
-    h = Mix(h, &gOctopus->headYaw, sizeof(float));
-    h = Mix(h, &gOctopus->inkNextTime, sizeof(float));
+    h = Bench_Mix(h, &gOctopus->headYaw, sizeof(float));
+    h = Bench_Mix(h, &gOctopus->inkNextTime, sizeof(float));
     const int ink = gb.squidInkParticleSystem->particleCount;
-    h = Mix(h, &ink, sizeof(ink));
-    if (gOctopus->matrix) h = Mix(h, gOctopus->matrix->m, sizeof(gOctopus->matrix->m));
+    h = Bench_Mix(h, &ink, sizeof(ink));
+    if (gOctopus->matrix) h = Bench_Mix(h, gOctopus->matrix->m, sizeof(gOctopus->matrix->m));
     return h;
 }
 
@@ -232,7 +209,7 @@ void BM_OctopusFrame(benchmark::State& state) {
         return;
     }
     FrameSetting setting;
-    if (!RunsAgree(state, OctopusRestart, OctopusFrame, OctopusHash)) return;
+    if (!Bench_RunsAgree(state, OctopusRestart, OctopusFrame, OctopusHash)) return;
     OctopusRestart();
     for (int f = 0; f < 60; f++)
         OctopusFrame();
@@ -316,13 +293,13 @@ u64 ColumnHash() {
     MiniGameHudData6AButtonPress& hud = buttonHudData;
     for (int i = 0; i < hud.Live(); i++) {
         const ButtonData& p = hud.Ring(i);
-        h = Mix(h, &p.mask, sizeof(p.mask));
-        h = Mix(h, &p.scale, sizeof(p.scale));
-        h = Mix(h, &p.pressed, sizeof(p.pressed));
+        h = Bench_Mix(h, &p.mask, sizeof(p.mask));
+        h = Bench_Mix(h, &p.scale, sizeof(p.scale));
+        h = Bench_Mix(h, &p.pressed, sizeof(p.pressed));
     }
     const int sparkles = gb.light2DParticleSystem->particleCount;
-    h = Mix(h, &sparkles, sizeof(sparkles));
-    h = Mix(h, &hud.misses, sizeof(hud.misses));
+    h = Bench_Mix(h, &sparkles, sizeof(sparkles));
+    h = Bench_Mix(h, &hud.misses, sizeof(hud.misses));
     return h;
 }
 
@@ -332,7 +309,7 @@ void BM_ButtonPressFrame(benchmark::State& state) {
         return;
     }
     FrameSetting setting;
-    if (!RunsAgree(state, ColumnRestart, ColumnFrame, ColumnHash)) return;
+    if (!Bench_RunsAgree(state, ColumnRestart, ColumnFrame, ColumnHash)) return;
     ColumnRestart();
     for (int f = 0; f < 30; f++)
         ColumnFrame();
@@ -425,10 +402,10 @@ void BoardFrame() {
 u64 BoardHash() {
     u64 h = 1469598103934665603ull;
     const SlidingPuzzleProp& p = gBoard->puzzle;
-    h = Mix(h, p.grid, sizeof(p.grid));
-    h = Mix(h, &p.shuffleCount, sizeof(p.shuffleCount));
+    h = Bench_Mix(h, p.grid, sizeof(p.grid));
+    h = Bench_Mix(h, &p.shuffleCount, sizeof(p.shuffleCount));
     for (const Matrix& m : p.tileMatrices)
-        h = Mix(h, m.m, sizeof(m.m));
+        h = Bench_Mix(h, m.m, sizeof(m.m));
     return h;
 }
 
@@ -438,7 +415,7 @@ void BM_PicturePuzzleFrame(benchmark::State& state) {
         return;
     }
     FrameSetting setting;
-    if (!RunsAgree(state, BoardRestart, BoardFrame, BoardHash)) return;
+    if (!Bench_RunsAgree(state, BoardRestart, BoardFrame, BoardHash)) return;
     BoardRestart();
     for (int f = 0; f < 30; f++)
         BoardFrame();

@@ -18,6 +18,7 @@
 
 #include "bench/backend.h"
 #include "bench/demolevel.h"
+#include "bench/runsagree.h"
 #include "engine/core/globals.h"
 #include "engine/core/math/random.h"
 #include "engine/input/nyxinput.h"
@@ -29,8 +30,6 @@
 #include "game/vehicles/watercannonball.h"
 
 namespace {
-
-enum { kHashFrames = 300 };
 
 OrnHeap gLevelHeap;
 View gLevelView;
@@ -67,26 +66,6 @@ struct FrameSetting {
     }
     ~FrameSetting() { gb.input = gb.nullInput = nullptr; }
 };
-
-u64 Mix(u64 h, const void* p, size_t n) {
-    const unsigned char* b = static_cast<const unsigned char*>(p);
-    for (size_t i = 0; i < n; i++)
-        h = (h ^ b[i]) * 1099511628211ull;
-    return h;
-}
-
-bool RunsAgree(benchmark::State& state, void (*restart)(), void (*frame)(), u64 (*hash)()) {
-    u64 hashes[2];
-    for (u64& h : hashes) {
-        restart();
-        for (int f = 0; f < kHashFrames; f++)
-            frame();
-        h = hash();
-    }
-    if (hashes[0] == hashes[1]) return true;
-    state.SkipWithError("two runs of 300 frames differ");
-    return false;
-}
 
 // ---- the pirate shooting ----
 
@@ -139,12 +118,12 @@ void PiratesFrame() {
 u64 PiratesHash() {
     u64 h = 1469598103934665603ull;
     for (const MGPirate& p : gPirates->pirates) {
-        h = Mix(h, &p.state, sizeof(p.state));
-        h = Mix(h, p.placement.m, sizeof(p.placement.m));
+        h = Bench_Mix(h, &p.state, sizeof(p.state));
+        h = Bench_Mix(h, p.placement.m, sizeof(p.placement.m));
     }
     for (const MGParrot& q : gPirates->parrots)
-        h = Mix(h, &q.state, sizeof(q.state));
-    h = Mix(h, &gPirates->remaining, sizeof(gPirates->remaining));
+        h = Bench_Mix(h, &q.state, sizeof(q.state));
+    h = Bench_Mix(h, &gPirates->remaining, sizeof(gPirates->remaining));
     return h;
 }
 
@@ -154,7 +133,7 @@ void BM_PirateShootingFrame(benchmark::State& state) {
         return;
     }
     FrameSetting setting;
-    if (!RunsAgree(state, PiratesRestart, PiratesFrame, PiratesHash)) return;
+    if (!Bench_RunsAgree(state, PiratesRestart, PiratesFrame, PiratesHash)) return;
     PiratesRestart();
     PiratesFrame();
     int charging = 0, flying = 0, balls = 0;
@@ -223,11 +202,11 @@ void FightFrame() {
 
 u64 FightHash() {
     u64 h = 1469598103934665603ull;
-    h = Mix(h, &gGun->fishState, sizeof(gGun->fishState));
-    h = Mix(h, &gGun->fishPull, sizeof(float));
-    h = Mix(h, &gGun->strain, sizeof(float));
-    h = Mix(h, &gGun->fishYaw, sizeof(float));
-    h = Mix(h, &gGun->rope.numSegments, sizeof(int));
+    h = Bench_Mix(h, &gGun->fishState, sizeof(gGun->fishState));
+    h = Bench_Mix(h, &gGun->fishPull, sizeof(float));
+    h = Bench_Mix(h, &gGun->strain, sizeof(float));
+    h = Bench_Mix(h, &gGun->fishYaw, sizeof(float));
+    h = Bench_Mix(h, &gGun->rope.numSegments, sizeof(int));
     return h;
 }
 
@@ -237,7 +216,7 @@ void BM_FishingFightFrame(benchmark::State& state) {
         return;
     }
     FrameSetting setting;
-    if (!RunsAgree(state, FightRestart, FightFrame, FightHash)) return;
+    if (!Bench_RunsAgree(state, FightRestart, FightFrame, FightHash)) return;
     FightRestart();
     for (int f = 0; f < 60; f++)
         FightFrame();
