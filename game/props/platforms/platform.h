@@ -224,7 +224,7 @@ class Platform : public NyxProp {
     void UpdateGustBusterControl();
     void UpdateJets();
     void UpdateConveyor();
-    void TreeHouseLift();
+    void TreeHouseLift(bool travellingForward);
     void TeleportPlatformToSplineStartPos();
     void FindLowestPoint();
     void EmitRocketFlames(const OrnVector3& at);

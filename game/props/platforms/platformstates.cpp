@@ -194,17 +194,23 @@ void Platform::UpdateMoving() {
         movement.rot.y = NyxMath_SmoothToAngle(movement.rot.y, target, 9.0f, gUpdateTimeDelta);
     }
     PlaceMatrix();
-    TreeHouseLift();
+    TreeHouseLift(forward);
 }
 
-void Platform::TreeHouseLift() {
+// The lift's cable or wheel runs with the platform's speed and backward on the way back to the
+// first waypoint. A looping lift is on its way back while it heads for waypoint 1; one that does
+// not loop goes back by running its path backward, which the waypoint it heads for does not
+// show: a fast lift never comes within 2 of the top waypoint, and one that moves only under a
+// rider stops short of it.
+void Platform::TreeHouseLift(bool travellingForward) {
     PlatformDescriptor* d = Descriptor();
     if (!animScript || !d || !d->forward || waypoints.count < 2) return;
     NyxUniformSpline* path = CurrentPath();
     if (!path) return;
     float inverse;
     const OrnVector3 v = path->GetMeasure(pathT, &NyxSpline_VelocityMixer, &inverse);
-    const float rate = waypoints.current == 1 ? -0.2f : 0.2f;
+    const bool back = loop ? waypoints.current == 1 : !travellingForward;
+    const float rate = back ? -0.2f : 0.2f;
     animScript->speed = v.Magnitude() * rate;
     if (DistanceSquared(movement.pos, *waypoints.GetCurr()) < 4.0f) {
         int next = waypoints.current + 1;

@@ -746,7 +746,9 @@ TEST_F(PlatformTest, AnElevatorHoldsOnlyWhileTheHeroIsUnderIt) {
 }
 
 // The lift's animation runs with the platform: its speed is a fifth of the path's speed, forward
-// on the way up, backward while the waypoint it heads for is the first listed one.
+// on the way up and backward on the way down: for a lift that does not loop, while it runs its
+// path backward (it stops short of the top waypoint, so the waypoint it heads for never
+// changes); for a looping one, while it heads for the first listed waypoint.
 TEST_F(PlatformTest, TheLiftAnimationRunsWithThePlatform) {
     Load("[Lift]\n{\nID = 1\npos = 0, 0, 0\nloop = 0\nspeed = 45\n"
          "MoveOnlyWhenRiderAttached = 1\nwaypoints\n{\nwaypoint = 0, 0, 0\n"
@@ -772,7 +774,7 @@ TEST_F(PlatformTest, TheLiftAnimationRunsWithThePlatform) {
     rider.answers = false;
     Send(p, kMsgPlatformAttach, &rider);
     int up = 0;
-    for (int i = 0; i < 30 * 5; i++) {
+    for (int i = 0; i < 30 * 8; i++) {
         const float before = p->movement.pos.y;
         p->Update();
         const float moved = p->movement.pos.y - before;
@@ -782,7 +784,26 @@ TEST_F(PlatformTest, TheLiftAnimationRunsWithThePlatform) {
         up++;
     }
     EXPECT_GT(up, 100);
-    // Heading for the first listed waypoint: the same speed, backward.
+    ASSERT_GT(p->movement.pos.y, 990.0f) << "at the top";
+    // The rider gone, it runs back down: the same speed, backward, all the way.
+    Send(p, kMsgPlatformDetach, &rider);
+    int down = 0;
+    for (int i = 0; i < 30 * 8; i++) {
+        const float before = p->movement.pos.y;
+        p->Update();
+        const float moved = before - p->movement.pos.y;
+        if (p->state != kPlatformMoving || moved < 1.0f) continue;
+        EXPECT_NEAR(script.speed, -0.2f * pathSpeed(moved), 0.004f * pathSpeed(moved))
+            << "at " << p->movement.pos.y;
+        down++;
+    }
+    EXPECT_GT(down, 100);
+    // A looping lift heading for the first listed waypoint: backward though it runs on.
+    p->Restart();
+    p->loop = true;
+    Send(p, kMsgPlatformAttach, &rider);
+    for (int i = 0; i < 10; i++)
+        p->Update();
     p->waypoints.SetCurr(1);
     const float before = p->movement.pos.y;
     p->Update();
