@@ -730,24 +730,33 @@ void BM_MeleeFrame(benchmark::State& state) {
     NyxInput pad{}, none{};
     gb.input = &pad;
     gb.nullInput = &none;
+    // The frames spent attacking, summed over the enemies: an attack ends within a second or
+    // so, so the state at the run's end says little about how much of it was fighting.
     u64 hashes[2];
+    int attackFrames = 0;
     for (u64& h : hashes) {
         RestartMelee();
-        for (int f = 0; f < kHashFrames; f++)
+        attackFrames = 0;
+        for (int f = 0; f < kHashFrames; f++) {
             MeleeFrame(kind);
+            for (Enemy* e : gMelee[kind])
+                attackFrames += e->GetState() == kEnemyAttack;
+        }
         h = MeleeHash(kind);
     }
     if (hashes[0] != hashes[1]) {
         state.SkipWithError("two runs of the melee enemies from a restart differ");
         return;
     }
-    int attacking = 0;
-    for (Enemy* e : gMelee[kind])
-        attacking += e->GetState() == kEnemyAttack;
+    if (attackFrames == 0) {
+        state.SkipWithError("no melee enemy attacked in the run");
+        return;
+    }
     RestartMelee();
     for (auto _ : state)
         MeleeFrame(kind);
-    state.counters["attacking"] = attacking;
+    state.counters["attack_share"] =
+        float(attackFrames) / float(kHashFrames * int(gMelee[kind].size()));
     gb.input = gb.nullInput = nullptr;
     for (Enemy* e : gEnemies)
         e->Enable();
