@@ -102,6 +102,26 @@ END {
 # reaching north to the boss, small and purple in the charge's blue-white glow.
 compare(${OUT}/hit1_f300.png e2e_w2ctavik_hit_f300.png)
 
+# The death (tests/e2e/w2c_tavik_death.txt, `bosshits=1`: stage 2, 5 hit points): the hero
+# walks from the entrance's restart point up to the boss and stays; the close attack's ring
+# takes his health, 3 to 0: he dies, starts again at the entrance, and the boss is asleep again
+# at his first place in stage 0 with 6 hit points, and stays so.
+run_traced(death 560 "enemy|hero" --input ${INDIR}/w2c_tavik_death.txt
+           -- level=w2c pos=7000,0,1700 allweapons bosshits=1 trace)
+trace_check(death hero "
+/^enemy: / && \$3 == \"Tavik\" && \$9 == 5 && !died { ring = 1 }
+/^hero: / && \$11 < health && !died { if (!ring) fail(\"hurt before the ring: \" \$0); health = \$11 }
+/^hero: / && \$4 == 25 { died = 1 }
+/^hero: / && died && \$4 == 1 && !back { back = 1; if (\$9 < 1500 || \$11 != 3) fail(\"not back at the entrance with 3: \" \$0) }
+/^enemy: / && \$3 == \"Tavik\" && died { if (\$7 == 0) asleep = 1; else if (asleep) fail(\"he woke again: \" \$0); last = \$0; lastOk = \$7 == 0 && \$9 == 1 && \$11 == 6 && \$13 == 7000.0 && \$15 == -800.0 }
+BEGIN { health = 3 }
+END {
+  if (!ring) fail(\"no close attack\")
+  if (health != 0 || !died) fail(\"the hero did not die: health \" health)
+  if (!back) fail(\"no restart\")
+  if (!lastOk) fail(\"the boss is not asleep at his first place in stage 0 with 6: \" last)
+}")
+
 # The win, in two identical runs (`bosshits=5 dev`, tests/e2e/w2c_tavik_win.txt): he starts in
 # his last flying stage with 1 hit point; the hero on the top floor keeps firing the magnetic
 # ray's spiral shot, which charges him and blasts the figures he drops; one, blasted beside him
