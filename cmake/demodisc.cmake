@@ -275,6 +275,11 @@ add_custom_command(
   # Level "w5c", the world-5 boss level's flooded arena: its bank, its package and its music
   # (the yard's tune).
   COMMAND disctool gsb ${demo_stage}/SFX_w5c.gsb ${CMAKE_SOURCE_DIR}/data/demo/sound/SFX_w5c.bank
+  # The water boss's two hint voice lines (33 and 34: scene 8 of "w5c"), each its own bank.
+  COMMAND disctool gsb ${demo_stage}/CS5c_08_P01RQEN.gsb
+          ${CMAKE_SOURCE_DIR}/data/demo/sound/CS5c_08_P01RQEN.bank
+  COMMAND disctool gsb ${demo_stage}/CS5c_08_P02RQEN.gsb
+          ${CMAKE_SOURCE_DIR}/data/demo/sound/CS5c_08_P02RQEN.bank
   COMMAND disctool pkg ${CMAKE_BINARY_DIR}/w5c_package ${demo_stage}
           ${CMAKE_SOURCE_DIR}/data/demo/packages/w5c.txt
   COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_BINARY_DIR}/w5c_package.pkg ${demo_stage}/w5c.pkg

@@ -63,6 +63,65 @@ endif()
 # figures he placed run at the hero's feet.
 compare(${OUT}/close1_f100.png e2e_w2ctavik_ring_f100.png)
 
+# The first hit, in two identical runs (tests/e2e/w2c_tavik_hit.txt): the hero walks north to
+# 450, short of the lower floor's back half, and keeps firing the magnetic ray's spiral shot.
+# The shoved figures tumble along the boss's list toward him; the shots blast them back and
+# charge the boss. The first flies over him before he is charged; a later one, blasted in front
+# of him while he is charged, is drawn into him: his first hit (stage 1, 6 hit points), his
+# flinch with 5 left, and stage 2, whose run takes him off his place.
+foreach(run 1 2)
+  run_traced(hit${run} 540 "enemy|tavik|hero" --input ${INDIR}/w2c_tavik_hit.txt
+             --screenshot 300:${OUT}/hit${run}_f300.png
+             -- level=w2c pos=7000,0,1300 allweapons trace)
+  expect_lines(hit${run} "tavik: charge 1" "tavik: hit stage 1 hp 6")
+  keep_run(${run})
+endforeach()
+expect_same_runs()
+expect_same_file(${OUT}/hit1_f300.png ${OUT}/hit2_f300.png "frame 300")
+# Enemy lines "enemy: t=T NAME id N super S sub U hp H at X Y Z" (for him S the stage, U the
+# sub-state: 4 Shove, 13 RunToDest, 14 Flinch; for a figure U 4 the magnetic blast, 11 the
+# tumble); hero lines "hero: t=T state N NAME at X Y Z health H lives L".
+trace_check(hit1 hero "
+/^tavik: charge 1/ { charged = 1 }
+/^enemy: / && \$3 == \"ZorVan\" && \$9 == 11 { tumbled = 1 }
+/^enemy: / && \$3 == \"ZorVan\" && \$9 == 4 { blasts++; if (charged) blastCharged = 1 }
+/^tavik: hit/ { hits++; if (!blastCharged) fail(\"a hit without a figure blasted while he was charged\") }
+/^enemy: / && \$3 == \"Tavik\" && \$9 == 14 && hits { flinched = \$11 }
+/^enemy: / && \$3 == \"Tavik\" && \$7 == 2 { stage2 = 1; if (\$13 < 6800 || \$13 > 7200) ran = 1 }
+/^hero: / && \$9 < 400 { fail(\"the hero entered the back half: \" \$0) }
+/^hero: / && \$11 != 3 { fail(\"the hero was hurt: \" \$0) }
+END {
+  if (!tumbled) fail(\"no shoved figure tumbled\")
+  if (blasts < 2) fail(blasts \" figures blasted, not the one before the charge and the one after\")
+  if (hits != 1) fail(hits \" hits, not 1\")
+  if (flinched != 5) fail(\"no flinch with 5 hit points: \" flinched)
+  if (!stage2) fail(\"no stage 2\")
+  if (!ran) fail(\"stage 2's run did not take him off his place\")
+}")
+# Frame 300: from behind the hero, the companion at his left, the spiral shot's pale strands
+# reaching north to the boss, small and purple in the charge's blue-white glow.
+compare(${OUT}/hit1_f300.png e2e_w2ctavik_hit_f300.png)
+
+# The death (tests/e2e/w2c_tavik_death.txt, `bosshits=1`: stage 2, 5 hit points): the hero
+# walks from the entrance's restart point up to the boss and stays; the close attack's ring
+# takes his health, 3 to 0: he dies, starts again at the entrance, and the boss is asleep again
+# at his first place in stage 0 with 6 hit points, and stays so.
+run_traced(death 560 "enemy|hero" --input ${INDIR}/w2c_tavik_death.txt
+           -- level=w2c pos=7000,0,1700 allweapons bosshits=1 trace)
+trace_check(death hero "
+/^enemy: / && \$3 == \"Tavik\" && \$9 == 5 && !died { ring = 1 }
+/^hero: / && \$11 < health && !died { if (!ring) fail(\"hurt before the ring: \" \$0); health = \$11 }
+/^hero: / && \$4 == 25 { died = 1 }
+/^hero: / && died && \$4 == 1 && !back { back = 1; if (\$9 < 1500 || \$11 != 3) fail(\"not back at the entrance with 3: \" \$0) }
+/^enemy: / && \$3 == \"Tavik\" && died { if (\$7 == 0) asleep = 1; else if (asleep) fail(\"he woke again: \" \$0); last = \$0; lastOk = \$7 == 0 && \$9 == 1 && \$11 == 6 && \$13 == 7000.0 && \$15 == -800.0 }
+BEGIN { health = 3 }
+END {
+  if (!ring) fail(\"no close attack\")
+  if (health != 0 || !died) fail(\"the hero did not die: health \" health)
+  if (!back) fail(\"no restart\")
+  if (!lastOk) fail(\"the boss is not asleep at his first place in stage 0 with 6: \" last)
+}")
+
 # The win, in two identical runs (`bosshits=5 dev`, tests/e2e/w2c_tavik_win.txt): he starts in
 # his last flying stage with 1 hit point; the hero on the top floor keeps firing the magnetic
 # ray's spiral shot, which charges him and blasts the figures he drops; one, blasted beside him

@@ -2,11 +2,14 @@
 // its skeleton and clips, loaded with the level as the game draws it.
 #include <gtest/gtest.h>
 
+#include "engine/collision/collision.h"
+
 #include "game/bosses/dorvinbot.h"
 #include "game/bosses/vexobot.h"
 #include "game/bosses/w6ccontroller.h"
 #include "game/cutscene/cutscene.h"
 #include "game/hero/dorvin.h"
+#include "game/hero/hero.h"
 #include "tests/game/bosses/w6cpicture.h"
 
 namespace {
@@ -94,6 +97,62 @@ TEST_F(BattleHitsRender, TheGummedFallCrushesWhatIsInFrontOfIt) {
         }
         ASSERT_TRUE(fell);
         EXPECT_EQ(hurt, c.hurt);
+    }
+}
+
+// Its arms hurt whatever they sweep through: lying forward as the gum fall leaves it, the right
+// arm stretched ahead along the floor, from the fingers out to the upper arm, crosses the ride
+// standing under it (the driver is hurt and the ride knocked back) but not one beside it, nor
+// one under a lost arm. Its own collision and the hero's stay as they were.
+TEST_F(BattleHitsRender, AnArmSweptThroughTheRideHurtsIt) {
+    if (!RenderTest_OpenGL()) GTEST_SKIP() << "no OpenGL 3.3 context can be made";
+    ASSERT_NO_FATAL_FAILURE(Load());
+    DorvinBot* ride = Find<DorvinBot>(1060);
+    ASSERT_NE(ride, nullptr);
+    const OrnVector3 at = boss->GetPosition();
+    boss->Restart();
+    // Raised to the ride's middle, clear of the floor.
+    const OrnVector3 lying = at + OrnVector3(0.0f, 60.0f, 0.0f);
+    boss->SetPos(lying);
+    boss->movement.rot = OrnVector3(0.5f * kPi, 0.0f, 0.0f);
+    boss->matrix->SetRotationPYR(boss->movement.rot);
+    boss->matrix->SetTranslation(lying);
+    boss->model->placement = *boss->matrix;
+    boss->model->SetLocalToWorldDirty();
+    const OrnVector3 fingers = boss->model->GetNodeWorldPosition(boss->armNodes[1][0]);
+    const OrnVector3 upper = boss->model->GetNodeWorldPosition(boss->armNodes[1][2]);
+    // Lying down, the arm runs level at the ride's height.
+    ASSERT_NEAR(fingers.y, lying.y, 30.0f);
+    ASSERT_NEAR(upper.y, lying.y, 30.0f);
+    const OrnVector3 side = boss->matrix->GetXAxis();
+    struct Case {
+        const char* where;
+        float aside;
+        int rightArm;
+        bool hurt;
+    } cases[] = {{"under the arm", 0.0f, 1, true},
+                 {"beside the arm", 400.0f, 1, false},
+                 {"under the lost arm", 0.0f, 0, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        boss->armPresent[0] = 1;
+        boss->armPresent[1] = c.rightArm;
+        ASSERT_NO_FATAL_FAILURE(
+            TargetAt(OrnVector3(0.5f * (fingers.x + upper.x), at.y, 0.5f * (fingers.z + upper.z)) +
+                     side * c.aside));
+        ride->SetBodyState(kDorvinBotIdle);
+        ride->pushTimer = 0.0f;
+        // The frame's refresh of the collision world: the moved sphere is found where it is.
+        OrnCollision_Update();
+        OrnCollisionInfo* heroInfo = Hero_CollisionInfo();
+        ASSERT_NE(heroInfo, nullptr);
+        const bool heroWas = heroInfo->enabled;
+        boss->collisionInfo.enabled = true;
+        boss->CheckArmHitHero();
+        EXPECT_EQ(Health() < 3, c.hurt);
+        EXPECT_EQ(ride->pushTimer == 1.0f, c.hurt) << "the ride's knock-back";
+        EXPECT_TRUE(boss->collisionInfo.enabled);
+        EXPECT_EQ(heroInfo->enabled, heroWas);
     }
 }
 

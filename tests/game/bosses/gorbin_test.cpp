@@ -332,3 +332,154 @@ TEST_F(Gorbin_, TheGapTestAhead) {
 }
 
 } // namespace
+
+namespace {
+
+bool NearlyAt(const OrnVector3& a, const OrnVector3& b) {
+    return (a - b).MagnitudeSquared() < 1e-4f;
+}
+
+// The run: at 2500 toward the hero; within 20 of him he stops to wait, gum holds him, ground
+// ahead runs on and a gap with nothing across dives in.
+TEST_F(Gorbin_, TheRunTowardTheHero) {
+    MakeGorbin(OrnVector3(0, 0, 0));
+    struct Case {
+        const char* what;
+        OrnVector3 hero;
+        bool gummed, ground;
+        int state;
+    } cases[] = {
+        {"far, open ground", {1000, 0, 0}, false, true, kGorbinRun},
+        {"far, a gap with nothing across", {1000, 0, 0}, false, false, kGorbinDiveIn},
+        {"within 20 of him", {15, 0, 10}, false, true, kGorbinAttackIdle},
+        {"gummed", {1000, 0, 0}, true, true, kGorbinGummed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ArenaProbes::hooks().sweep = [&](const ArenaProbes::Probe& q, OrnCollisionResult* r) {
+            if (!(q.end.y < q.start.y) || !c.ground) return false;
+            r->hit = true;
+            r->point = q.end;
+            r->info = nullptr;
+            return true;
+        };
+        gorbin->SetPos(OrnVector3(0, 0, 0));
+        hero.movement.pos = c.hero;
+        if (gorbin->gum.IsActive()) gorbin->gum.Deactivate(false);
+        gorbin->SetState(kGorbinRun, true);
+        EXPECT_EQ(gorbin->speed, 2500.0f);
+        EXPECT_EQ(gorbin->moveTarget, &hero.movement.pos);
+        if (c.gummed) gorbin->gum.Activate(5.0f);
+        gorbin->RunUpdate();
+        EXPECT_EQ(gorbin->State(), c.state);
+        EXPECT_TRUE(NearlyAt(gorbin->runTarget, c.hero));
+    }
+}
+
+// The jump: 800 along the level direction to where it lands, 450 up; on the ground and falling
+// he is gummed, stunned or runs on, by what is pending.
+TEST_F(Gorbin_, TheJumpAndItsLanding) {
+    MakeGorbin(OrnVector3(0, 0, 0));
+    struct Throw {
+        OrnVector3 target, vel;
+    } throws[] = {
+        {{500, 0, 0}, {800, 450, 0}},
+        {{0, 0, -300}, {0, 450, -800}},
+        {{300, 200, 400}, {480, 450, 640}},
+    };
+    for (const Throw& t : throws) {
+        gorbin->movement.accel = OrnVector3(5, 5, 5);
+        gorbin->jumpTarget = t.target;
+        gorbin->SetState(kGorbinJump, true);
+        EXPECT_TRUE(NearlyAt(gorbin->movement.vel, t.vel)) << t.target.x << " " << t.target.z;
+        EXPECT_TRUE(NearlyAt(gorbin->movement.accel, OrnVector3(0, 0, 0)));
+    }
+    struct Landing {
+        const char* what;
+        bool ground;
+        float vy;
+        bool gummed, stun;
+        int state;
+    } landings[] = {
+        {"in the air", false, -10.0f, false, false, kGorbinJump},
+        {"touching while rising", true, 10.0f, false, false, kGorbinJump},
+        {"landed", true, -10.0f, false, false, kGorbinRun},
+        {"landed gummed", true, -10.0f, true, true, kGorbinGummed},
+        {"landed stunned", true, -10.0f, false, true, kGorbinStunned},
+    };
+    for (const Landing& l : landings) {
+        SCOPED_TRACE(l.what);
+        if (gorbin->gum.IsActive()) gorbin->gum.Deactivate(false);
+        gorbin->SetState(kGorbinJump, true);
+        if (l.gummed) gorbin->gum.Activate(5.0f);
+        gorbin->stunPending = l.stun;
+        if (l.ground)
+            gorbin->movement.contactFlags |= kContactGround;
+        else
+            gorbin->movement.contactFlags &= ~u32(kContactGround);
+        gorbin->movement.vel.y = l.vy;
+        gorbin->JumpUpdate();
+        EXPECT_EQ(gorbin->State(), l.state);
+    }
+    gorbin->movement.contactFlags &= ~u32(kContactGround);
+}
+
+// Into the water and across it: the dive at 400 toward his target with 350 up, placed 65
+// under the surface once he reaches it; the swim without gravity or his wall bit, at 300 a
+// second over a path of at least 100, re-aimed when the hero moves 100 from its end; the climb
+// out at 750 up, then at 1000 level toward where he lands.
+TEST_F(Gorbin_, TheDiveTheSwimAndTheClimbOut) {
+    MakeGorbin(OrnVector3(0, 0, 0));
+    const float surface = -940.0f - 65.0f;
+    gorbin->runTarget = OrnVector3(300, -400, 0);
+    gorbin->SetState(kGorbinDiveIn, true);
+    EXPECT_EQ(gorbin->speed, 0.0f);
+    EXPECT_TRUE(NearlyAt(gorbin->movement.vel, OrnVector3(240, 350, 0)));
+    gorbin->SetPos(OrnVector3(100, surface + 5.0f, 0));
+    gorbin->DiveInUpdate();
+    EXPECT_EQ(gorbin->State(), kGorbinDiveIn);
+    gorbin->SetPos(OrnVector3(100, surface - 5.0f, 0));
+    gorbin->DiveInUpdate();
+    EXPECT_EQ(gorbin->State(), kGorbinSwim);
+    EXPECT_EQ(gorbin->GetPosition().y, surface);
+
+    struct Swim {
+        float heroAway, rate;
+    } swims[] = {{50.0f, 3.0f}, {600.0f, 0.5f}};
+    for (const Swim& s : swims) {
+        SCOPED_TRACE(s.heroAway);
+        gorbin->SetState(kGorbinIdle, true);
+        gorbin->SetPos(OrnVector3(0, surface, 0));
+        hero.movement.pos = OrnVector3(s.heroAway, 0, 0);
+        gorbin->SetState(kGorbinSwim, true);
+        EXPECT_EQ(gorbin->movement.gravity, 0.0f);
+        EXPECT_EQ(gorbin->movement.collisionFlags & 1u, 0u);
+        EXPECT_TRUE(NearlyAt(gorbin->runTarget, hero.movement.pos));
+        EXPECT_EQ(gorbin->swimPath.numNodes, 2);
+        EXPECT_FLOAT_EQ(gorbin->swimRate, s.rate);
+    }
+    // The hero moves off more than 100 from where he swims to: a new path of three nodes.
+    ArenaProbes::hooks().sweep = [](const ArenaProbes::Probe&, OrnCollisionResult*) {
+        return false;
+    };
+    hero.movement.pos = OrnVector3(600, 0, 150);
+    gorbin->SwimUpdate();
+    EXPECT_TRUE(NearlyAt(gorbin->runTarget, hero.movement.pos));
+    EXPECT_EQ(gorbin->swimPath.numNodes, 3);
+    EXPECT_FLOAT_EQ(gorbin->swimRate, 0.5f);
+    gorbin->SetState(kGorbinIdle, true);
+    EXPECT_EQ(gorbin->movement.gravity, gorbinType.movement.gravity);
+    EXPECT_EQ(gorbin->movement.collisionFlags & 1u, gorbinType.movement.collisionFlags & 1u);
+
+    gorbin->SetPos(OrnVector3(0, surface, 0));
+    gorbin->jumpTarget = OrnVector3(0, -900, 400);
+    gorbin->SetState(kGorbinDiveOut, true);
+    EXPECT_TRUE(NearlyAt(gorbin->movement.vel, OrnVector3(0, 750, 0)));
+    gorbin->movement.contactFlags &= ~u32(kContactGround);
+    gorbin->movement.vel = OrnVector3(0, -100, 0);
+    gorbin->DiveOutUpdate();
+    EXPECT_TRUE(NearlyAt(gorbin->movement.vel, OrnVector3(0, 0, 1000)));
+    EXPECT_EQ(gorbin->State(), kGorbinDiveOut);
+}
+
+} // namespace

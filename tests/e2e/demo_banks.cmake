@@ -1,0 +1,25 @@
+# Every sound bank the demo data holds (data/demo/sound/NAME.bank) is on the disc as NAME.gsb,
+# as the engine sees it: a bank left out of the disc build is a sound or voice line that
+# silently never plays.
+execute_process(COMMAND ${DISCTOOL} ls ${DISC} RESULT_VARIABLE rc OUTPUT_VARIABLE listing
+                ERROR_VARIABLE err TIMEOUT 120)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "disctool ls ${DISC} exited with ${rc}\n${err}")
+endif()
+file(GLOB banks ${SOURCE}/data/demo/sound/*.bank)
+set(missing)
+foreach(bank ${banks})
+  get_filename_component(name ${bank} NAME_WE)
+  string(REGEX MATCH "(^|\n)${name}\\.gsb " found "${listing}")
+  if(NOT found)
+    list(APPEND missing ${name})
+  endif()
+endforeach()
+list(LENGTH banks count)
+if(count EQUAL 0)
+  message(FATAL_ERROR "no banks under ${SOURCE}/data/demo/sound")
+endif()
+if(missing)
+  message(FATAL_ERROR "banks not on the disc: ${missing}")
+endif()
+message(STATUS "${count} banks, all on the disc")

@@ -1,0 +1,73 @@
+// The robot battle drawn as the game draws it, on the final arena's own data, compared with
+// stored pictures: the ride with the hero at its controls and its tracks scrolled on, and the
+// boss's right arm in the middle of its explosion.
+#include <gtest/gtest.h>
+
+#include "game/bosses/dorvinbot.h"
+#include "game/bosses/vexobot.h"
+#include "game/bosses/vexobotmessages.h"
+#include "game/bosses/w6ccontroller.h"
+#include "game/cutscene/cutscene.h"
+#include "tests/game/bosses/w6cpicture.h"
+
+namespace {
+
+class RobotBattleRender : public W6CPictureTest {
+  protected:
+    Vexobot* boss = nullptr;
+    DorvinBot* ride = nullptr;
+
+    void Load() {
+        ASSERT_NO_FATAL_FAILURE(LoadNumbered(12));
+        boss = Find<Vexobot>(951);
+        ride = Find<DorvinBot>(1060);
+        W6C_Controller* controller = Find<W6C_Controller>(950);
+        ASSERT_NE(boss, nullptr);
+        ASSERT_NE(ride, nullptr);
+        ASSERT_NE(controller, nullptr);
+        Frames(2);
+        Cutscene::StopAll();
+        Frames(1);
+        controller->round = 6;
+    }
+};
+
+// Driven: the hero sits in the cockpit (the driver's sub-objects shown), and the tracks'
+// texture has moved on by a third of its length.
+TEST_F(RobotBattleRender, TheRideWithItsDriverAndScrolledTracks) {
+    if (!RenderTest_OpenGL()) GTEST_SKIP() << "no OpenGL 3.3 context can be made";
+    ASSERT_NO_FATAL_FAILURE(Load());
+    OrnMessage mount{kMsgRideMountHero};
+    ride->Message(&mount);
+    ASSERT_EQ(ride->State(), kDorvinBotMove);
+    Frames(2);
+    ride->MoveTracks(0.35f);
+    EXPECT_NEAR(ride->tracksOffset, 0.35f, 0.01f);
+    const OrnVector3 at = ride->movement.pos;
+    const OrnVector3 ahead = ride->Facing();
+    Shoot(at + ahead * 1300.0f + OrnVector3(500.0f, 600.0f, 0.0f), at + OrnVector3(0, 250, 0),
+          "game_w6c_ride_driven");
+}
+
+// Its right arm blown from the shoulder toward the hand, some passes in, its field off: fire
+// and smoke along the arm, which is still drawn.
+TEST_F(RobotBattleRender, AnArmMidExplosion) {
+    if (!RenderTest_OpenGL()) GTEST_SKIP() << "no OpenGL 3.3 context can be made";
+    ASSERT_NO_FATAL_FAILURE(Load());
+    boss->Restart();
+    boss->startDelay = 1000.0f; // it stands while the arm burns
+    boss->SetPos(OrnVector3(1000.0f, 22.0f, -1500.0f));
+    boss->ForceFieldOff(); // gummed down, as the collapse leaves it
+    boss->armPresent[1] = 1;
+    boss->StartExplodeArm(1);
+    ASSERT_GT(boss->explodeStrength, 0.0f);
+    Frames(40);
+    EXPECT_GT(boss->explodeStrength, 0.1f) << "some passes along the arm";
+    EXPECT_EQ(boss->armPresent[1], 0);
+    const OrnVector3 at = boss->GetPosition();
+    const OrnVector3 ahead = boss->matrix->GetZAxis() * -1.0f;
+    Shoot(at + ahead * 900.0f + OrnVector3(0.0f, 450.0f, 0.0f), at + OrnVector3(0, 300, 0),
+          "game_w6c_arm_explosion");
+}
+
+} // namespace
