@@ -57,6 +57,7 @@
 #include "game/props/movers/moveableprop.h"
 #include "game/props/movers/throwableprop.h"
 #include "game/vehicles/boat.h"
+#include "game/vehicles/ruskoruvski.h"
 #include "game/vehicles/cablecart.h"
 #include "game/vehicles/flyingfox.h"
 #include "game/vehicles/ropeprop.h"
@@ -504,6 +505,7 @@ const PropSize kPropSizeTable[] = {
     {"CLS_WaterCannonBall", sizeof(WaterCannonBall)},
     {"CLS_RuskoRaft", sizeof(RuskoRaft)},
     {"CLS_RaceCanoe", sizeof(RaceCanoe)},
+    {"CLS_RuskoRuvSki", sizeof(RuskoRuvSki)},
     {"CLS_RuskoGokart", sizeof(RuskoGokart)},
     {"CLS_Rickshaw", sizeof(Rickshaw)},
     {"CLS_MiniGame2ARickshaw", sizeof(MiniGame2ARickshaw)},
@@ -860,6 +862,7 @@ const char* const kRowsWithBuiltMembers[] = {"CLS_ScriptProp",
                                              "CLS_RuskoOverride",
                                              "CLS_RuskoRaft",
                                              "CLS_RaceCanoe",
+                                             "CLS_RuskoRuvSki",
                                              "CLS_RuskoGokart",
                                              "CLS_Rickshaw",
                                              "CLS_MiniGame2ARickshaw",
