@@ -191,6 +191,10 @@ class MiniGameProp : public OrnProp {
     void SendSelf(int id);
     // Prints the trace line when the status or the rule state changed.
     void Trace();
+    // The start zone on and waiting for the hero to enter (as 51 leaves it), the status idle.
+    void ArmStartZone();
+    // ArmStartZone, when the companion upgrade of the current level is already collected.
+    void ArmStartZoneIfUpgradeOwned();
 
   private:
     // Whether the cutscene the status waits for has finished.

@@ -9,6 +9,7 @@
 #include "game/minigames/pirateshooting.h"
 #include "game/minigames/rickshawrace.h"
 #include "game/minigames/riverrace.h"
+#include "game/minigames/ruvskigame.h"
 #include "game/minigames/sumo.h"
 
 namespace {
@@ -56,6 +57,9 @@ const OrnPropCreationTable kRows[] = {
      OrnPropCreation_NewProp<MGFish>},
     {"CLS_MiniGame5AFishing", OrnPropCreation_NewDescriptor<MiniGame5AFishingDescriptor>,
      OrnPropCreation_NewProp<MiniGame5AFishing>},
+    // The ruv-ski run.
+    {"CLS_MiniGame5ARuvSki", OrnPropCreation_NewDescriptor<MiniGamePropDescriptor>,
+     OrnPropCreation_NewProp<MiniGame5ARuvSki>},
     {nullptr, nullptr, nullptr},
 };
 } // namespace

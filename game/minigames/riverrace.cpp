@@ -164,14 +164,7 @@ void MiniGame3ARiverRace::Resolve() {
         numCheckpoints++;
     }
     Restart();
-    const int level = gb.gameStateData.GetCurrentLevel();
-    const int upgrade = level >= 0 && level < kGameLevels ? gRuskoUpgradePerLevel[level] : -1;
-    if (upgrade >= 0 && upgrade < kGameRuskoUpgrades &&
-        gb.gameStateData.GetRuskoUpgradeCollected(upgrade)) {
-        trigger.flags |= kTriggerActive;
-        trigger.flags &= ~u32(kTriggerInside | kTriggerLatched);
-        status = kMiniGameIdle;
-    }
+    ArmStartZoneIfUpgradeOwned();
     teleport = OrnSceneManager::PropResolver_Resolve("teleport1");
 
     std::string missing;
@@ -258,9 +251,7 @@ void MiniGame3ARiverRace::TestCanoeCheckpointTimes() {
 void MiniGame3ARiverRace::EndRace() {
     SendTo(cannibal, kMsgActivate);
     if (finishLine) finishLine->Disable();
-    trigger.flags |= kTriggerActive;
-    trigger.flags &= ~u32(kTriggerInside | kTriggerLatched);
-    status = kMiniGameIdle;
+    ArmStartZone();
     fsm.SetState(this, kRiverRaceIdle);
     SetArrow(nullptr);
 }

@@ -144,6 +144,7 @@
 #include "game/minigames/picturepuzzle.h"
 #include "game/minigames/pirateshooting.h"
 #include "game/minigames/riverrace.h"
+#include "game/minigames/ruvskigame.h"
 #include "game/minigames/sumo.h"
 
 namespace {
@@ -618,6 +619,7 @@ const PropSize kPropSizeTable[] = {
     {"CLS_MGFish", sizeof(MGFish)},
     {"CLS_MiniGame5AFishing", sizeof(MiniGame5AFishing)},
     {"CLS_MiniGame3ARiverRace", sizeof(MiniGame3ARiverRace)},
+    {"CLS_MiniGame5ARuvSki", sizeof(MiniGame5ARuvSki)},
     {"CLS_StaticCannibal", sizeof(StaticCannibal)},
     {"CLS_StaticPirate", sizeof(StaticPirate)},
     {"CLS_CannibalWaterCannon", sizeof(CannibalWaterCannon)},
@@ -867,6 +869,7 @@ const char* const kRowsWithBuiltMembers[] = {"CLS_ScriptProp",
                                              "CLS_Rickshaw",
                                              "CLS_MiniGame2ARickshaw",
                                              "CLS_MiniGame3ARiverRace",
+                                             "CLS_MiniGame5ARuvSki",
                                              "CLS_MiniGame5BGiantSquid",
                                              "CLS_MiniGame6APicturePuzzle",
                                              "CLS_MiniGame6AButtonPress",
