@@ -1,6 +1,7 @@
 #include "game/minigames/minigameclasses.h"
 
 #include "engine/scene/creationregistry.h"
+#include "game/minigames/birdchase.h"
 #include "game/minigames/buttonpress.h"
 #include "game/minigames/fishing.h"
 #include "game/minigames/giantsquid.h"
@@ -57,6 +58,13 @@ const OrnPropCreationTable kRows[] = {
      OrnPropCreation_NewProp<MGFish>},
     {"CLS_MiniGame5AFishing", OrnPropCreation_NewDescriptor<MiniGame5AFishingDescriptor>,
      OrnPropCreation_NewProp<MiniGame5AFishing>},
+    // The bird chase, its birds and batteries.
+    {"CLS_MiniGame5ABirdChase", OrnPropCreation_NewDescriptor<MiniGame5ABirdChaseDescriptor>,
+     OrnPropCreation_NewProp<MiniGame5ABirdChase>},
+    {"CLS_MGBC_Bird", OrnPropCreation_NewDescriptor<CharacterDescriptor>,
+     OrnPropCreation_NewProp<MGBC_Bird>},
+    {"CLS_MGBC_Battery", OrnPropCreation_NewDescriptor<NyxPropDescriptor>,
+     OrnPropCreation_NewProp<MGBC_Battery>},
     // The ruv-ski run.
     {"CLS_MiniGame5ARuvSki", OrnPropCreation_NewDescriptor<MiniGamePropDescriptor>,
      OrnPropCreation_NewProp<MiniGame5ARuvSki>},

@@ -308,3 +308,7 @@ void MiniGameProp::ArmStartZoneIfUpgradeOwned() {
         gb.gameStateData.GetRuskoUpgradeCollected(upgrade))
         ArmStartZone();
 }
+
+OrnVector3 MiniGame_PropPosition(const OrnProp* prop) {
+    return prop && prop->matrix ? prop->matrix->GetTranslation() : OrnVector3(0.0f, 0.0f, 0.0f);
+}

@@ -17,6 +17,7 @@
 #include "game/framework/heromessages.h"
 #include "game/hero/hero.h"
 #include "game/hero/rusko.h"
+#include "game/physics/gametools.h"
 #include "game/triggers/triggerprop.h"
 #include "game/vehicles/ruskoruvski.h"
 #include "game/vehicles/watercannonball.h"
@@ -46,16 +47,6 @@ const int kDropChance = 30;  // one update in 30 drops a ball
 const float kCameraBehind = 400.0f;
 const float kCameraAbove = 300.0f;
 const float kDropAbove = 1000.0f;
-
-void SendTo(OrnProp* prop, int id) {
-    if (!prop) return;
-    OrnMessage message{id};
-    prop->Message(&message);
-}
-
-OrnVector3 PositionOf(const OrnProp* prop) {
-    return prop && prop->matrix ? prop->matrix->GetTranslation() : OrnVector3(0.0f, 0.0f, 0.0f);
-}
 
 } // namespace
 
@@ -138,8 +129,8 @@ void MiniGame5ARuvSki::Resolve() {
 
 void MiniGame5ARuvSki::Restart() {
     MiniGameProp::Restart();
-    SendTo(companion, kMsgActivate);
-    SendTo(ruvSki, kMsgDeactivate);
+    Tools_SendMessage(companion, kMsgActivate);
+    Tools_SendMessage(ruvSki, kMsgDeactivate);
     goalReached = false;
     fsm.SetState(this, kRuvSkiGameIdle);
     Trace();
@@ -164,24 +155,24 @@ void MiniGame5ARuvSki::EndRide(int id) {
     if (id == kMsgMiniGameWinEnded) {
         const int end = Reversed() ? 1 : 0;
         const float yaw = ruvSki ? ruvSki->movement.rot.y : 0.0f;
-        if (spawnTrigger[end]) Hero_Warp(PositionOf(spawnTrigger[end]), yaw);
+        if (spawnTrigger[end]) Hero_Warp(MiniGame_PropPosition(spawnTrigger[end]), yaw);
         if (rusko) rusko->Restart();
-        SendTo(ruvSki, kMsgMountStop);
-        SendTo(ruvSki, kMsgDeactivate);
+        Tools_SendMessage(ruvSki, kMsgMountStop);
+        Tools_SendMessage(ruvSki, kMsgDeactivate);
         if (ruvSki) ruvSki->Reset();
-        SendTo(dorvin, kMsgLeaveMountable);
-        SendTo(companion, kMsgActivate);
+        Tools_SendMessage(dorvin, kMsgLeaveMountable);
+        Tools_SendMessage(companion, kMsgActivate);
     } else {
-        SendTo(dorvin, kMsgLeaveMountable);
-        SendTo(companion, kMsgActivate);
-        SendTo(ruvSki, kMsgMountStop);
-        SendTo(ruvSki, kMsgDeactivate);
+        Tools_SendMessage(dorvin, kMsgLeaveMountable);
+        Tools_SendMessage(companion, kMsgActivate);
+        Tools_SendMessage(ruvSki, kMsgMountStop);
+        Tools_SendMessage(ruvSki, kMsgDeactivate);
         if (ruvSki) ruvSki->Reset();
         Hero_Restart();
     }
     ArmStartZone();
     fsm.SetState(this, kRuvSkiGameIdle);
-    SendTo(gb.camera, kMsgCameraPopLockedChase);
+    Tools_SendMessage(gb.camera, kMsgCameraPopLockedChase);
     NyxSound_PlayMusic(kNyxMusicLevel, 0.0f, 0.0f, -1);
 }
 
@@ -195,13 +186,13 @@ void MiniGame5ARuvSki::Message(OrnMessage* message) {
         break;
     case kMsgMiniGameSetUp: {
         if (!ruvSki || !endTrigger[0] || !endTrigger[1]) break;
-        SendTo(companion, kMsgDeactivate);
+        Tools_SendMessage(companion, kMsgDeactivate);
         const int from = Reversed() ? 0 : 1;
-        const OrnVector3 start = PositionOf(endTrigger[from]);
-        const OrnVector3 goal = PositionOf(endTrigger[1 - from]);
+        const OrnVector3 start = MiniGame_PropPosition(endTrigger[from]);
+        const OrnVector3 goal = MiniGame_PropPosition(endTrigger[1 - from]);
         ruvSki->movement.pos = start;
         ruvSki->movement.rot.y = NyxMath_GetYaw(goal - start);
-        SendTo(ruvSki, kMsgActivate);
+        Tools_SendMessage(ruvSki, kMsgActivate);
         ruvSki->ResetOrientation();
         // The hero on the ski facing its way, the camera behind and above him (the ski's Z
         // axis, like his, points backwards).
@@ -216,7 +207,7 @@ void MiniGame5ARuvSki::Message(OrnMessage* message) {
             enter.mount = ruvSki;
             dorvin->Message(&enter);
         }
-        SendTo(gb.camera, kMsgCameraPushLockedChase);
+        Tools_SendMessage(gb.camera, kMsgCameraPushLockedChase);
         NyxSound_Play(kSoundSetUp, 0, -1);
         NyxSound_PlayMusic(kNyxMusicMinigame, 0.0f, 0.0f, 1);
         break;
@@ -247,7 +238,7 @@ void MiniGame5ARuvSki::Message(OrnMessage* message) {
 void MiniGame5ARuvSki::StateCountDownUpdate() {
     if (stateTime <= 0.0f) return;
     fsm.SetState(this, kRuvSkiGamePlay);
-    SendTo(ruvSki, kMsgMountStart);
+    Tools_SendMessage(ruvSki, kMsgMountStart);
 }
 
 void MiniGame5ARuvSki::StatePlayUpdate() {

@@ -145,6 +145,7 @@
 #include "game/minigames/pirateshooting.h"
 #include "game/minigames/riverrace.h"
 #include "game/minigames/ruvskigame.h"
+#include "game/minigames/birdchase.h"
 #include "game/minigames/sumo.h"
 
 namespace {
@@ -620,6 +621,9 @@ const PropSize kPropSizeTable[] = {
     {"CLS_MiniGame5AFishing", sizeof(MiniGame5AFishing)},
     {"CLS_MiniGame3ARiverRace", sizeof(MiniGame3ARiverRace)},
     {"CLS_MiniGame5ARuvSki", sizeof(MiniGame5ARuvSki)},
+    {"CLS_MiniGame5ABirdChase", sizeof(MiniGame5ABirdChase)},
+    {"CLS_MGBC_Bird", sizeof(MGBC_Bird)},
+    {"CLS_MGBC_Battery", sizeof(MGBC_Battery)},
     {"CLS_StaticCannibal", sizeof(StaticCannibal)},
     {"CLS_StaticPirate", sizeof(StaticPirate)},
     {"CLS_CannibalWaterCannon", sizeof(CannibalWaterCannon)},
@@ -870,6 +874,8 @@ const char* const kRowsWithBuiltMembers[] = {"CLS_ScriptProp",
                                              "CLS_MiniGame2ARickshaw",
                                              "CLS_MiniGame3ARiverRace",
                                              "CLS_MiniGame5ARuvSki",
+                                             "CLS_MiniGame5ABirdChase",
+                                             "CLS_MGBC_Bird",
                                              "CLS_MiniGame5BGiantSquid",
                                              "CLS_MiniGame6APicturePuzzle",
                                              "CLS_MiniGame6AButtonPress",
