@@ -1,5 +1,5 @@
-// The once-a-second state trace of the "trace" switch: a character prints a line each second
-// of level time and at each change of state.
+// The state trace of the "trace" switch: a character prints a line each second of level time
+// and at each change of state; a prop that only changes state (a gate) prints at the changes.
 #pragma once
 
 struct StateTrace {
@@ -18,6 +18,12 @@ struct StateTrace {
         if (!on || (levelTime < nextTime && current == state)) return false;
         while (nextTime <= levelTime)
             nextTime += 1.0f;
+        state = current;
+        return true;
+    }
+    // True when the state differs from the one last printed (the first call prints).
+    bool Changed(int current) {
+        if (!on || current == state) return false;
         state = current;
         return true;
     }

@@ -2,12 +2,16 @@
 #pragma once
 #include "engine/core/math/vector.h"
 
-// "pos" (x, y, z, w), "radius", "minY" and "maxY": a plain record on the companion's floor,
-// handed to him by Rusko::SetBirdChaseRegion. Its owner is the bird chase minigame
-// (game/minigames/birdchase.h), which is still a stand-in and makes none yet.
+// "pos" (x, y, z, w) and "radius" of the bird chase's "PlayArea" block, and its "minY" and
+// "maxY": a plain record on the companion's floor, handed to him by Rusko::SetBirdChaseRegion.
+// Its owner is the bird chase minigame (game/minigames/birdchase.h).
 struct BirdChasePlayArea {
     OrnVector4 pos;
     float radius;
     float minY;
     float maxY;
+
+    // A point on the rim (never inside it) at a random angle, at the height plus a draw in
+    // [-500, 500), held to at most maxY and then at least minY.
+    OrnVector3 RandomBirdPos(float height) const;
 };

@@ -49,6 +49,7 @@
 #include "game/camera/gamecamera.h"
 #include "game/framework/gamecodes.h"
 #include "game/hero/rusko.h"
+#include "game/vehicles/ruskoruvski.h"
 
 Level gLevel;
 OrnIni* Level::pGlobalLevelIni = nullptr;
@@ -612,7 +613,7 @@ void Level::Draw() {
         scene->DrawProps(kLayerAboveWater);
     }
     // The ski run's own effects, in "w5a".
-    if (gb.levelNumber == kLevelW5a && ruvSki) gLevelCalls.ruvSkiDrawEffects();
+    if (gb.levelNumber == kLevelW5a && ruvSki) ruvSki->DrawEffects();
     // The cutscene's actors, the 3D HUD and the layers drawn last.
     Cutscene::DrawActors();
     gLevelCalls.hudDraw3D();
@@ -668,13 +669,6 @@ void Level::Deinit() {
     // No level is loaded: the globals' level number and the water probe's floor as at start.
     gb.levelNumber = 0;
     WaterVolume::worldBottom = 0.0f;
-}
-
-// Stores a found prop in a member whose class is declared but not yet built: the pointer is
-// kept as the prop the scene manager made (single inheritance from OrnProp, so the address
-// is the same) and is only used once the class exists.
-template <typename T> static void StoreProp(T*& member, OrnProp* prop) {
-    member = reinterpret_cast<T*>(prop);
 }
 
 // Stores a found prop in a member whose class exists, only when the prop was made by that
@@ -752,7 +746,7 @@ void Level::ResolveGameSpecificProps() {
     StoreBuiltProp(gb.gustParticleSystem, FindProp("GustParticleSystem"));
     StoreBuiltProp(gb.smashBonusController, FindProp("SmashBonusController"));
     StoreBuiltProp(gb.light2DParticleSystem, FindProp("Light2DParticleSystem"));
-    StoreProp(ruvSki, FindProp("RuskoRuvSki"));
+    StoreBuiltProp(ruvSki, FindProp("RuskoRuvSki"));
     NyxTrelliPlayer::SetDropShadowController(gb.dropShadow);
 }
 

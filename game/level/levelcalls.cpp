@@ -18,7 +18,6 @@ LevelCalls LevelCalls_Engine() {
     LevelCalls c{};
     c.screenEffectInit = ScreenEffect::Init;
     c.hudDraw3D = FrontEnd_Hud_Draw3D;
-    c.ruvSkiDrawEffects = [] {};
     c.takeDomeOverride = []() -> Model* { return Cutscene::event.TakeDomeOverride(); };
     c.demoCreate = sDemoExtras.create ? sDemoExtras.create : Nothing;
     c.demoUpdate = sDemoExtras.update ? sDemoExtras.update : Nothing;

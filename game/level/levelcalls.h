@@ -1,7 +1,7 @@
-// The level's calls into other modules (the screen effects, the HUD's 3D pass, the ruv ski's
-// effects, the cutscene's dome override and the demo disc's own props), one function pointer
-// each, so that a test can record where they fall among the level's steps. gLevelCalls holds
-// the modules' own calls (LevelCalls_Engine) unless a test replaces them.
+// The level's calls into other modules (the screen effects, the HUD's 3D pass, the cutscene's dome
+// override and the demo disc's own props), one function pointer each, so that a test can record
+// where they fall among the level's steps. gLevelCalls holds the modules' own calls
+// (LevelCalls_Engine) unless a test replaces them.
 #pragma once
 
 class Model;
@@ -10,7 +10,6 @@ class Model;
 #define LEVEL_CALLS(X)                                                                             \
     X(void, screenEffectInit, ())                                                                  \
     X(void, hudDraw3D, ())                                                                         \
-    X(void, ruvSkiDrawEffects, ())                                                                 \
     X(Model*, takeDomeOverride, ())                                                                \
     X(void, demoCreate, ())                                                                        \
     X(void, demoUpdate, ())                                                                        \
@@ -23,7 +22,7 @@ struct LevelCalls {
 #undef LEVEL_CALL_MEMBER
 };
 
-// The modules' own calls; the ruv ski's effects draw nothing, as no ruv ski is built.
+// The modules' own calls.
 LevelCalls LevelCalls_Engine();
 
 // The demo disc's own extras, which the demo hands to the level when it registers its classes

@@ -191,6 +191,10 @@ class MiniGameProp : public OrnProp {
     void SendSelf(int id);
     // Prints the trace line when the status or the rule state changed.
     void Trace();
+    // The start zone on and waiting for the hero to enter (as 51 leaves it), the status idle.
+    void ArmStartZone();
+    // ArmStartZone, when the companion upgrade of the current level is already collected.
+    void ArmStartZoneIfUpgradeOwned();
 
   private:
     // Whether the cutscene the status waits for has finished.
@@ -237,6 +241,8 @@ class MiniGame : public MiniGameFace {
 // The in-game draw's step: the current minigame's HUD while it plays, has just played or
 // shows it, unless a full-screen cutscene plays.
 void MiniGame_DrawHud();
+// A prop's world position (its matrix's translation), the origin without a matrix.
+OrnVector3 MiniGame_PropPosition(const OrnProp* prop);
 // Sends a bare message to the manager's current minigame, if any.
 void MiniGame_SendCurrent(int id);
 // Message 12 to the companion: walk to target, or (null) back to the hero.

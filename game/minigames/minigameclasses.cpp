@@ -1,6 +1,7 @@
 #include "game/minigames/minigameclasses.h"
 
 #include "engine/scene/creationregistry.h"
+#include "game/minigames/birdchase.h"
 #include "game/minigames/buttonpress.h"
 #include "game/minigames/fishing.h"
 #include "game/minigames/giantsquid.h"
@@ -9,6 +10,7 @@
 #include "game/minigames/pirateshooting.h"
 #include "game/minigames/rickshawrace.h"
 #include "game/minigames/riverrace.h"
+#include "game/minigames/ruvskigame.h"
 #include "game/minigames/sumo.h"
 
 namespace {
@@ -56,6 +58,16 @@ const OrnPropCreationTable kRows[] = {
      OrnPropCreation_NewProp<MGFish>},
     {"CLS_MiniGame5AFishing", OrnPropCreation_NewDescriptor<MiniGame5AFishingDescriptor>,
      OrnPropCreation_NewProp<MiniGame5AFishing>},
+    // The bird chase, its birds and batteries.
+    {"CLS_MiniGame5ABirdChase", OrnPropCreation_NewDescriptor<MiniGame5ABirdChaseDescriptor>,
+     OrnPropCreation_NewProp<MiniGame5ABirdChase>},
+    {"CLS_MGBC_Bird", OrnPropCreation_NewDescriptor<CharacterDescriptor>,
+     OrnPropCreation_NewProp<MGBC_Bird>},
+    {"CLS_MGBC_Battery", OrnPropCreation_NewDescriptor<NyxPropDescriptor>,
+     OrnPropCreation_NewProp<MGBC_Battery>},
+    // The ruv-ski run.
+    {"CLS_MiniGame5ARuvSki", OrnPropCreation_NewDescriptor<MiniGamePropDescriptor>,
+     OrnPropCreation_NewProp<MiniGame5ARuvSki>},
     {nullptr, nullptr, nullptr},
 };
 } // namespace

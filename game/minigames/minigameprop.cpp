@@ -294,3 +294,21 @@ void MiniGameProp::Trace() {
     OSReport("minigame: t=%.2f %s type %d status %d state %d\n", double(gb.levelTime),
              descriptor && descriptor->name ? descriptor->name : "?", type, status, state);
 }
+
+void MiniGameProp::ArmStartZone() {
+    trigger.flags |= kTriggerActive;
+    trigger.flags &= ~u32(kTriggerInside | kTriggerLatched);
+    status = kMiniGameIdle;
+}
+
+void MiniGameProp::ArmStartZoneIfUpgradeOwned() {
+    const int level = gb.gameStateData.GetCurrentLevel();
+    const int upgrade = level >= 0 && level < kGameLevels ? gRuskoUpgradePerLevel[level] : -1;
+    if (upgrade >= 0 && upgrade < kGameRuskoUpgrades &&
+        gb.gameStateData.GetRuskoUpgradeCollected(upgrade))
+        ArmStartZone();
+}
+
+OrnVector3 MiniGame_PropPosition(const OrnProp* prop) {
+    return prop && prop->matrix ? prop->matrix->GetTranslation() : OrnVector3(0.0f, 0.0f, 0.0f);
+}

@@ -453,9 +453,7 @@ void MiniGame6APicturePuzzle::Message(OrnMessage* message) {
     case kMsgMiniGameWinEnded:
         fsm.SetState(this, kPictureGameIdle);
         // Playable again at once: there is no reward part to collect first.
-        trigger.flags |= kTriggerActive;
-        trigger.flags &= ~u32(kTriggerInside | kTriggerLatched);
-        status = kMiniGameIdle;
+        ArmStartZone();
         PutBack();
         break;
     case kMsgMiniGameQuitEnded:

@@ -157,14 +157,7 @@ void MiniGame2ARickshaw::Resolve() {
     raceWall = scene ? scene->FindProp("RACETRACKWALL") : nullptr;
     if (raceWall) raceWall->Disable();
     Restart();
-    const int level = gb.gameStateData.GetCurrentLevel();
-    const int upgrade = level >= 0 && level < kGameLevels ? gRuskoUpgradePerLevel[level] : -1;
-    if (upgrade >= 0 && upgrade < kGameRuskoUpgrades &&
-        gb.gameStateData.GetRuskoUpgradeCollected(upgrade)) {
-        trigger.flags |= kTriggerActive;
-        trigger.flags &= ~u32(kTriggerInside | kTriggerLatched);
-        status = kMiniGameIdle;
-    }
+    ArmStartZoneIfUpgradeOwned();
 
     std::string missing;
     const struct {
@@ -279,11 +272,7 @@ void MiniGame2ARickshaw::EndRace(int id) {
     SendTo(sbn2, won ? kMsgDeactivate : kMsgActivate);
     ShowDriver(false);
     SendTo(gb.camera, kMsgCameraPopLockedChase);
-    if (!won) {
-        trigger.flags |= kTriggerActive;
-        trigger.flags &= ~u32(kTriggerInside | kTriggerLatched);
-        status = kMiniGameIdle;
-    }
+    if (!won) ArmStartZone();
     NyxSound_PlayMusic(kNyxMusicLevel, 0.0f, 0.0f, -1);
 }
 

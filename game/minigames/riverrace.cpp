@@ -68,10 +68,6 @@ void SendTo(OrnProp* prop, int id) {
     prop->Message(&message);
 }
 
-OrnVector3 PositionOf(const OrnProp* prop) {
-    return prop && prop->matrix ? prop->matrix->GetTranslation() : OrnVector3(0.0f, 0.0f, 0.0f);
-}
-
 // Counts down a timer by the frame time, not below 0.
 void CountDown(float* t) {
     *t -= gUpdateTimeDelta;
@@ -164,14 +160,7 @@ void MiniGame3ARiverRace::Resolve() {
         numCheckpoints++;
     }
     Restart();
-    const int level = gb.gameStateData.GetCurrentLevel();
-    const int upgrade = level >= 0 && level < kGameLevels ? gRuskoUpgradePerLevel[level] : -1;
-    if (upgrade >= 0 && upgrade < kGameRuskoUpgrades &&
-        gb.gameStateData.GetRuskoUpgradeCollected(upgrade)) {
-        trigger.flags |= kTriggerActive;
-        trigger.flags &= ~u32(kTriggerInside | kTriggerLatched);
-        status = kMiniGameIdle;
-    }
+    ArmStartZoneIfUpgradeOwned();
     teleport = OrnSceneManager::PropResolver_Resolve("teleport1");
 
     std::string missing;
@@ -258,9 +247,7 @@ void MiniGame3ARiverRace::TestCanoeCheckpointTimes() {
 void MiniGame3ARiverRace::EndRace() {
     SendTo(cannibal, kMsgActivate);
     if (finishLine) finishLine->Disable();
-    trigger.flags |= kTriggerActive;
-    trigger.flags &= ~u32(kTriggerInside | kTriggerLatched);
-    status = kMiniGameIdle;
+    ArmStartZone();
     fsm.SetState(this, kRiverRaceIdle);
     SetArrow(nullptr);
 }
@@ -325,7 +312,7 @@ void MiniGame3ARiverRace::Message(OrnMessage* message) {
         SendTo(gb.camera, kMsgCameraDropCustomMatrix);
         SendTo(gb.camera, kMsgCameraPopLocked);
         SendTo(dorvin, kMsgLeaveMountable);
-        if (dorvin && spawn) Hero_Warp(PositionOf(spawn), kHeroFacing);
+        if (dorvin && spawn) Hero_Warp(MiniGame_PropPosition(spawn), kHeroFacing);
         SendTo(rusko, kMsgActivate);
         SendTo(raft, kMsgDeactivate);
         if (raft) raft->Reset();
@@ -431,7 +418,7 @@ bool MiniGame3ARiverRace::RaftBuoys(float clock) {
             riverRaceHudData.lap = dorvinLap;
         }
         TestRaftCheckpointTimes();
-        const OrnVector3 at = PositionOf(gate);
+        const OrnVector3 at = MiniGame_PropPosition(gate);
         NyxSound_Play3d(kSoundBuoy, &at, 0, -1, 0.0f, 0.0f);
     }
     return false;
@@ -489,7 +476,7 @@ void MiniGame3ARiverRace::PointArrow(int next) {
     if (next < 0 || !dorvin || !dorvin->matrix) return;
     TriggerProp* gate = checkpoints[next];
     const OrnVector3 hero = dorvin->matrix->GetTranslation();
-    const OrnVector3 away = Tools_NormaliseOrZero(hero - PositionOf(gate));
+    const OrnVector3 away = Tools_NormaliseOrZero(hero - MiniGame_PropPosition(gate));
     const OrnVector3 forward = dorvin->matrix->GetZAxis() * -1.0f;
     const bool behind = Dot(away, forward) > 0.0f;
     if (behind) arrowTime = kArrowHold;
@@ -507,7 +494,7 @@ void MiniGame3ARiverRace::Sparkle(int index, int count, const OrnVector3& colour
             : (gate->matrix ? gate->matrix->GetZAxis() : OrnVector3(0.0f, 0.0f, 1.0f));
     const float depth = box ? box->size.z : 0.0f;
     const float span = depth + 0.5f * depth - kGateInset;
-    const OrnVector3 start = PositionOf(gate) - z * (0.5f * span);
+    const OrnVector3 start = MiniGame_PropPosition(gate) - z * (0.5f * span);
     for (int k = 0; k < count; k++) {
         OrnParticle* p = system->CreateParticle();
         if (!p) continue;

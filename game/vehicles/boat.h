@@ -10,6 +10,7 @@
 #include "game/vehicles/mountable.h"
 
 class Material;
+class OrnAnimScript;
 struct OrnAnim;
 
 // ---- the wake ring ----
@@ -24,6 +25,8 @@ struct BoatWakeSettings {
 
 extern const BoatWakeSettings kRaftWake;  // 150 from the centre
 extern const BoatWakeSettings kCanoeWake; // 50 from the centre
+// 125 from the point behind the ski, 30 over the water, put back on it after ageing.
+extern const BoatWakeSettings kRuvSkiWake;
 
 struct BoatWakeEntry {
     OrnVector4 corners[4];
@@ -118,15 +121,32 @@ class Vehicle_Boat : public Vehicle {
     void Splash();
 };
 
-// ---- the companion's raft ----
+// ---- the companion's turn clips ----
 
-class RuskoRaftDescriptor : public Vehicle_BoatDescriptor {
-  public:
+// The five clips of the companion's boats ("idle", "turnLeft", "turningLeft", "turnRight",
+// "turningRight"); null where the script lacks one.
+struct BoatTurnClips {
     OrnAnim* idle;
     OrnAnim* turnLeft;
     OrnAnim* turningLeft;
     OrnAnim* turnRight;
     OrnAnim* turningRight;
+
+    void Clear();
+    void Load(const OrnAnimScript* script);
+    // Plays a clip at speed 1 unless it is missing or already playing.
+    static void Play(OrnAnimScript* script, OrnAnim* clip, float blend);
+    // One frame of the turn clips: an ended "turnLeft" goes on as "turningLeft" (and right the
+    // same); turning left plays "turnLeft" unless "turningLeft" plays, turning right the same,
+    // and neither plays "idle". Blend 0.25 throughout.
+    void Turn(OrnAnimScript* script, bool left, bool right) const;
+};
+
+// ---- the companion's raft ----
+
+class RuskoRaftDescriptor : public Vehicle_BoatDescriptor {
+  public:
+    BoatTurnClips clips;
 
     void Init() override;
     void LoadDone() override;

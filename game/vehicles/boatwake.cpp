@@ -1,8 +1,10 @@
-// The boats' foam wake: a ring of quads laid on the water every 50 units of travel.
+// The boats' foam wake, a ring of quads laid on the water every 50 units of travel, and the
+// turn clips of the companion's boats.
 #include <cmath>
 
 #include "engine/core/math/nyxmath.h"
 #include "engine/core/math/random.h"
+#include "engine/fx/animscript.h"
 #include "engine/fx/water.h"
 #include "engine/render/blitter.h"
 #include "engine/render/view.h"
@@ -12,6 +14,7 @@
 
 const BoatWakeSettings kRaftWake = {150.0f, 0.0f, false};
 const BoatWakeSettings kCanoeWake = {50.0f, 0.0f, false};
+const BoatWakeSettings kRuvSkiWake = {125.0f, 30.0f, true};
 
 namespace {
 
@@ -25,11 +28,9 @@ const float kFoamRange = 1000.0f; // full foam this far above it
 const float kSpread = 100.0f;     // units per second, times a draw in [1, 3)
 const float kFade = 0.25f;        // of the intensity per second, twice an update
 
-// The water height under a point, or 0 without water there.
-float WaterHeight(float x, float y, float z) {
-    float h;
-    return OrnWater_GetHeight(OrnVector3(x, y, z), &h, kWaterSearch, kWaterSearch, nullptr) ? h
-                                                                                            : 0.0f;
+// The water height under a point; false without water there.
+bool WaterHeight(float x, float y, float z, float* h) {
+    return OrnWater_GetHeight(OrnVector3(x, y, z), h, kWaterSearch, kWaterSearch, nullptr);
 }
 
 // Corners a and b move apart along their line, each by 100 r dt.
@@ -99,8 +100,10 @@ void BoatWake::Lay(const OrnVector3& pos, float speed, bool inWater) {
             const float a = heading + kEighthTurn + float(i) * kQuarterTurn;
             const float x = lastPos.x - settings->cornerDistance * std::cos(a);
             const float z = lastPos.z - settings->cornerDistance * std::sin(a);
-            e.corners[i] =
-                OrnVector4(x, WaterHeight(x, lastPos.y, z) + settings->waterRaise, z, 1.0f);
+            // Without water under it, a corner lies at height 0.
+            float h;
+            const float y = WaterHeight(x, lastPos.y, z, &h) ? h + settings->waterRaise : 0.0f;
+            e.corners[i] = OrnVector4(x, y, z, 1.0f);
         }
         e.intensity = intensity;
     }
@@ -114,8 +117,11 @@ void BoatWake::Age(float dt) {
         Spread(&e.corners[1], &e.corners[3], dt);
         e.intensity -= kFade * e.intensity * dt;
         if (!settings->resnapAfterAgeing) continue;
-        for (OrnVector4& c : e.corners)
-            c.y = WaterHeight(c.x, c.y, c.z) + settings->waterRaise;
+        // A corner that has spread off the water keeps its height.
+        for (OrnVector4& c : e.corners) {
+            float h;
+            if (WaterHeight(c.x, c.y, c.z, &h)) c.y = h + settings->waterRaise;
+        }
     }
 }
 
@@ -141,5 +147,44 @@ void BoatWake::Draw(Material* material) {
             strip[k].v = kUv[k][1];
         }
         strip[0].Draw(4, 1.0f);
+    }
+}
+
+// ---- the companion's turn clips ----
+
+void BoatTurnClips::Clear() {
+    idle = turnLeft = turningLeft = turnRight = turningRight = nullptr;
+}
+
+void BoatTurnClips::Load(const OrnAnimScript* script) {
+    Clear();
+    if (!script) return;
+    idle = script->GetAnim("idle");
+    turnLeft = script->GetAnim("turnLeft");
+    turningLeft = script->GetAnim("turningLeft");
+    turnRight = script->GetAnim("turnRight");
+    turningRight = script->GetAnim("turningRight");
+}
+
+void BoatTurnClips::Play(OrnAnimScript* script, OrnAnim* clip, float blend) {
+    if (!clip || !script || script->current.anim == clip) return;
+    script->SetAnim(clip, 1.0f, blend, 0);
+}
+
+void BoatTurnClips::Turn(OrnAnimScript* script, bool left, bool right) const {
+    const float blend = 0.25f;
+    if (!script) return;
+    OrnAnim* now = script->current.anim;
+    if (now && (script->current.state & kAnimStateEnded)) {
+        if (now == turnLeft) Play(script, turningLeft, blend);
+        if (now == turnRight) Play(script, turningRight, blend);
+        now = script->current.anim;
+    }
+    if (left) {
+        if (!now || now != turningLeft) Play(script, turnLeft, blend);
+    } else if (right) {
+        if (!now || now != turningRight) Play(script, turnRight, blend);
+    } else {
+        Play(script, idle, blend);
     }
 }

@@ -35,7 +35,6 @@ const float kPropellerKick = 314.159271f; // radians per second squared while th
 const float kPropellerMax = 80.0f;
 const float kSteer = 12.566371f; // 4 pi at full stick
 const float kTurnAnimRate = 0.2f;
-const float kAnimBlend = 0.25f;
 const float kStateBlend = 1.0f / 12.0f;
 const float kRumbleSpeed = 450.0f;
 const float kBankPerYawRate = 0.03f;
@@ -84,17 +83,12 @@ void RuskoRaftDescriptor::Init() {
     movement.collisionFlags =
         kMoveCollide | kMoveWallOverlap | kMoveLimitSlideRise | kMoveVelFromDisplacement;
     movement.slideIterations = 4;
-    idle = turnLeft = turningLeft = turnRight = turningRight = nullptr;
+    clips.Clear();
 }
 
 void RuskoRaftDescriptor::LoadDone() {
     Vehicle_BoatDescriptor::LoadDone();
-    if (!animScript) return;
-    idle = animScript->GetAnim("idle");
-    turnLeft = animScript->GetAnim("turnLeft");
-    turningLeft = animScript->GetAnim("turningLeft");
-    turnRight = animScript->GetAnim("turnRight");
-    turningRight = animScript->GetAnim("turningRight");
+    clips.Load(animScript);
 }
 
 void RuskoRaft::Init() {
@@ -113,7 +107,7 @@ bool RuskoRaft::LoadLine(OrnIniLine* line) {
 
 void RuskoRaft::LoadDone() {
     Vehicle_Boat::LoadDone();
-    PlayAnim(Type()->idle, 0.0f);
+    PlayAnim(Type()->clips.idle, 0.0f);
     wakeMaterial = Effects_CreateMaterial(kWakeMaterial, "RuskoRaft", &warnedMaterial);
     propellerNode = model && model->animation ? model->animation->GetNodeIndex(kPropellerNode) : -1;
     if (model && model->animation) model->animation->EnableCustomMatrices(true);
@@ -179,17 +173,15 @@ void RuskoRaft::Message(OrnMessage* msg) {
 }
 
 void RuskoRaft::PlayAnim(OrnAnim* anim, float blend) {
-    if (!anim || !animScript) return;
-    if (animScript->current.anim == anim) return;
-    animScript->SetAnim(anim, 1.0f, blend, 0);
+    BoatTurnClips::Play(animScript, anim, blend);
 }
 
 void RuskoRaft::Init_Idle() {
-    PlayAnim(Type()->idle, kStateBlend);
+    PlayAnim(Type()->clips.idle, kStateBlend);
 }
 
 void RuskoRaft::Init_Driving() {
-    PlayAnim(Type()->idle, kStateBlend);
+    PlayAnim(Type()->clips.idle, kStateBlend);
 }
 
 void RuskoRaft::Deinit_Driving() {
@@ -197,22 +189,8 @@ void RuskoRaft::Deinit_Driving() {
 }
 
 void RuskoRaft::TurnAnimations() {
-    if (!animScript) return;
-    const RuskoRaftDescriptor* t = Type();
-    OrnAnim* now = animScript->current.anim;
-    if (now && (animScript->current.state & kAnimStateEnded)) {
-        if (now == t->turnLeft) PlayAnim(t->turningLeft, kAnimBlend);
-        if (now == t->turnRight) PlayAnim(t->turningRight, kAnimBlend);
-        now = animScript->current.anim;
-    }
     const float yawRate = movement.angVel.y;
-    if (yawRate < -kTurnAnimRate) {
-        if (!now || now != t->turningLeft) PlayAnim(t->turnLeft, kAnimBlend);
-    } else if (yawRate > kTurnAnimRate) {
-        if (!now || now != t->turningRight) PlayAnim(t->turnRight, kAnimBlend);
-    } else {
-        PlayAnim(t->idle, kAnimBlend);
-    }
+    Type()->clips.Turn(animScript, yawRate<-kTurnAnimRate, yawRate> kTurnAnimRate);
 }
 
 void RuskoRaft::Update_Driving() {
@@ -242,7 +220,7 @@ void RuskoRaft::Update_Driving() {
 }
 
 void RuskoRaft::Init_Sinking() {
-    PlayAnim(Type()->idle, kStateBlend);
+    PlayAnim(Type()->clips.idle, kStateBlend);
     movement.collisionFlags = 0;
     movement.gravity = 0.0f;
     movement.accel = OrnVector3(0.0f, 0.0f, 0.0f);

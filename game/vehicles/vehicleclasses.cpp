@@ -6,6 +6,7 @@
 #include "game/vehicles/flyingfox.h"
 #include "game/vehicles/ropeprop.h"
 #include "game/vehicles/ruskoruvboard.h"
+#include "game/vehicles/ruskoruvski.h"
 #include "game/vehicles/submarine.h"
 #include "game/vehicles/subpulsegun.h"
 #include "game/vehicles/threewheeler.h"
@@ -34,6 +35,9 @@ const OrnPropCreationTable kRows[] = {
      OrnPropCreation_NewProp<RuskoRaft>},
     {"CLS_RaceCanoe", OrnPropCreation_NewDescriptor<RaceCanoeDescriptor>,
      OrnPropCreation_NewProp<RaceCanoe>},
+    // The companion's ruv ski of the ski run.
+    {"CLS_RuskoRuvSki", OrnPropCreation_NewDescriptor<RuskoRuvSkiDescriptor>,
+     OrnPropCreation_NewProp<RuskoRuvSki>},
     // The three-wheelers: the companion's go-kart and the rival rickshaw of the rickshaw race.
     {"CLS_RuskoGokart", OrnPropCreation_NewDescriptor<Vehicle_3WheelsDescriptor>,
      OrnPropCreation_NewProp<RuskoGokart>},

@@ -169,7 +169,8 @@ void Gate::PushHero() {
 }
 
 void Gate::Trace() {
-    if (trace.Due(gb.levelTime, State()))
+    // At a change only: a level may hold many gates of one type standing still for minutes.
+    if (trace.Changed(State()))
         OSReport("gate: %s state %d\n", descriptor && descriptor->name ? descriptor->name : "?",
                  State());
 }

@@ -57,6 +57,7 @@
 #include "game/props/movers/moveableprop.h"
 #include "game/props/movers/throwableprop.h"
 #include "game/vehicles/boat.h"
+#include "game/vehicles/ruskoruvski.h"
 #include "game/vehicles/cablecart.h"
 #include "game/vehicles/flyingfox.h"
 #include "game/vehicles/ropeprop.h"
@@ -143,6 +144,8 @@
 #include "game/minigames/picturepuzzle.h"
 #include "game/minigames/pirateshooting.h"
 #include "game/minigames/riverrace.h"
+#include "game/minigames/ruvskigame.h"
+#include "game/minigames/birdchase.h"
 #include "game/minigames/sumo.h"
 
 namespace {
@@ -504,6 +507,7 @@ const PropSize kPropSizeTable[] = {
     {"CLS_WaterCannonBall", sizeof(WaterCannonBall)},
     {"CLS_RuskoRaft", sizeof(RuskoRaft)},
     {"CLS_RaceCanoe", sizeof(RaceCanoe)},
+    {"CLS_RuskoRuvSki", sizeof(RuskoRuvSki)},
     {"CLS_RuskoGokart", sizeof(RuskoGokart)},
     {"CLS_Rickshaw", sizeof(Rickshaw)},
     {"CLS_MiniGame2ARickshaw", sizeof(MiniGame2ARickshaw)},
@@ -616,6 +620,10 @@ const PropSize kPropSizeTable[] = {
     {"CLS_MGFish", sizeof(MGFish)},
     {"CLS_MiniGame5AFishing", sizeof(MiniGame5AFishing)},
     {"CLS_MiniGame3ARiverRace", sizeof(MiniGame3ARiverRace)},
+    {"CLS_MiniGame5ARuvSki", sizeof(MiniGame5ARuvSki)},
+    {"CLS_MiniGame5ABirdChase", sizeof(MiniGame5ABirdChase)},
+    {"CLS_MGBC_Bird", sizeof(MGBC_Bird)},
+    {"CLS_MGBC_Battery", sizeof(MGBC_Battery)},
     {"CLS_StaticCannibal", sizeof(StaticCannibal)},
     {"CLS_StaticPirate", sizeof(StaticPirate)},
     {"CLS_CannibalWaterCannon", sizeof(CannibalWaterCannon)},
@@ -860,10 +868,14 @@ const char* const kRowsWithBuiltMembers[] = {"CLS_ScriptProp",
                                              "CLS_RuskoOverride",
                                              "CLS_RuskoRaft",
                                              "CLS_RaceCanoe",
+                                             "CLS_RuskoRuvSki",
                                              "CLS_RuskoGokart",
                                              "CLS_Rickshaw",
                                              "CLS_MiniGame2ARickshaw",
                                              "CLS_MiniGame3ARiverRace",
+                                             "CLS_MiniGame5ARuvSki",
+                                             "CLS_MiniGame5ABirdChase",
+                                             "CLS_MGBC_Bird",
                                              "CLS_MiniGame5BGiantSquid",
                                              "CLS_MiniGame6APicturePuzzle",
                                              "CLS_MiniGame6AButtonPress",

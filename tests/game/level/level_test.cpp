@@ -280,7 +280,7 @@ TEST_F(LevelTest, GameSpecificPropsByNameWithTheHeroFallback) {
     EXPECT_EQ(gb.hero, nullptr) << "a plain prop is not taken for the hero";
     EXPECT_EQ(gb.companion, nullptr) << "a plain prop is not taken for the companion";
     EXPECT_EQ(gb.smashBonusController, nullptr) << "a plain prop is not taken for the controller";
-    EXPECT_EQ(reinterpret_cast<OrnProp*>(level.ruvSki), &gFoundProps[3]);
+    EXPECT_EQ(level.ruvSki, nullptr) << "a plain prop is not taken for the ruv ski";
     EXPECT_EQ(gb.collectableParticleSystem, nullptr) << "a name not found stores null";
     EXPECT_EQ(gb.camera, nullptr);
     ASSERT_GE(Log().size(), 6u);

@@ -65,6 +65,36 @@ TEST_F(SwitchTest, AGateOpensAndClosesWithItsAnimationAndOneSoundEach) {
     EXPECT_FLOAT_EQ(s->current.pos, 1.0f);
 }
 
+// The trace prints a gate's state at each change only: a gate standing still for seconds says
+// nothing more, however many of its type the level holds.
+TEST_F(SwitchTest, AGateTracesItsChangesOnly) {
+    Clips clips(kDoorClips);
+    Load(Instance("GATE", 10));
+    Gate* g = Door(10, clips);
+    g->trace.Reset(true);
+    auto run = [&](int frames) {
+        for (int i = 0; i < frames; i++) {
+            gb.levelTime += 1.0f / 60.0f;
+            Step(g, 1);
+        }
+    };
+    auto lines = [](const std::string& out) {
+        std::vector<std::string> got;
+        size_t at = 0;
+        for (size_t nl; (nl = out.find('\n', at)) != std::string::npos; at = nl + 1)
+            if (out.compare(at, 6, "gate: ") == 0) got.push_back(out.substr(at, nl - at));
+        return got;
+    };
+    testing::internal::CaptureStdout();
+    run(180);
+    Send(g, kMsgGateOpen);
+    run(180);
+    EXPECT_EQ(lines(testing::internal::GetCapturedStdout()),
+              (std::vector<std::string>{"gate: GATE state 2", "gate: GATE state 1",
+                                        "gate: GATE state 0"}));
+    g->trace.Reset(false);
+}
+
 TEST_F(SwitchTest, APlayOnceGateStandsOpenOnALaterLoadAndIgnoresEverything) {
     Clips clips(kDoorClips);
     Load(Instance("GATE", 10, "PlayOnce = 1\n"));
