@@ -63,6 +63,18 @@ void RopeCurve::PlaceHorizontal(Blitter_TriStrip* strip, float radius) const {
     }
 }
 
+void Rope_MoveAlong(float* position, float* speed, float dt, float length, float tStart,
+                    float tEnd) {
+    *position += dt * *speed / length;
+    if (*speed > 0.0f && *position > tEnd) {
+        *position = tEnd;
+        *speed = 0.0f;
+    } else if (*speed < 0.0f && *position < tStart) {
+        *position = tStart;
+        *speed = 0.0f;
+    }
+}
+
 Matrix Spin_AboutOrigin(const OrnVector4& o, Matrix turn) {
     Matrix m = Matrix::identity;
     m.SetTranslation(OrnVector3(-o.x, -o.y, -o.z));

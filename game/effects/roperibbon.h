@@ -29,6 +29,11 @@ struct RopeCurve {
     void PlaceHorizontal(Blitter_TriStrip* strip, float radius) const;
 };
 
+// Moves a rider along a rope of this length (position 0 .. 1 of it) at speed for dt; one
+// that runs past tEnd forwards, or before tStart backwards, stops dead there.
+void Rope_MoveAlong(float* position, float* speed, float dt, float length, float tStart,
+                    float tEnd);
+
 // A turn about a point instead of the origin: translate by -o, turn, translate back (a node
 // or sub-object spinning about its own centre).
 Matrix Spin_AboutOrigin(const OrnVector4& origin, Matrix turn);

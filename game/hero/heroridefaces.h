@@ -51,6 +51,6 @@ class FlyingFoxFace {
 class RopeFace {
   public:
     virtual ~RopeFace() = default;
-    // Radians per second about x and z, which his swish reads.
+    // The rate at which the rope's direction changes, per second, which his swish reads.
     virtual const OrnVector3& GetSwingRate() const = 0;
 };

@@ -5,9 +5,9 @@
 # - bubble: the bubble-gum gadget's bubble (state 22) rolls down the ramp, hops and is popped;
 # - raft: holding the gust gadget's blow on the raft turns him on the spot (state 24), while
 #   the blow drives the raft, and him on it;
-# - zip, twice: a jump from the pillar's top catches the zip line (state 19), which carries him
-#   down to its drop point while the line's camera volume keeps the look-at point on him; he
-#   lands on the floor; the two runs print the same lines and statistics;
+# - zip, twice: a few steps to the pillar's edge and a jump catch the zip line's trolley (state
+#   19), which carries him down to its drop point while the line's camera volume keeps the
+#   look-at point on him; he lands on the floor; the two runs print the same lines and statistics;
 # - companion: the D-pad held takes the companion over (play dead, state 8), the stick steers
 #   him, letting go blows him up (state 9) and he reassembles and walks again.
 # Each run's screenshots match their stored pictures; the WAVs hold the placeholder tones of
@@ -77,7 +77,7 @@ END {
 
 # ---- the zip line, twice ----
 foreach(run 1 2)
-  run_ride(zip${run} zip 150 "46;90" -- ${switches} pos=-650,700.1,-325)
+  run_ride(zip${run} zip 260 "46;90" -- ${switches} pos=-640,700.1,-334)
   keep_run(${run})
 endforeach()
 expect_same_runs()
@@ -89,7 +89,7 @@ trace_check(zip1 hero [=[
   if (dx * dx + dy * dy + dz * dz > 120 * 120) fail("the camera looks away from the riding hero") }
 END {
   if (bad) exit 1
-  if (seq !~ /^ Idle Jumping RideFlyingFox Falling Walking Idle/) fail("states out of order:" seq)
+  if (seq !~ /^ Idle Walking Jumping RideFlyingFox Falling Walking Idle/) fail("states out of order:" seq)
   if (!mid || !seen) fail("not carried down the line")
   if (!near(y, 0, 1) || x < 140 || x > 220 || h != 3) fail("not landed unhurt below its lower end")
 }]=])

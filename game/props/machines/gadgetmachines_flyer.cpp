@@ -206,14 +206,7 @@ void FlyingPlatform::Update() {
     } else {
         speed = std::max(-type->maxSpeed, speed - type->acceleration * dt);
     }
-    position += dt * speed / length;
-    if (speed > 0.0f && position > tEnd) {
-        position = tEnd;
-        speed = 0.0f;
-    } else if (speed < 0.0f && position < tStart) {
-        position = tStart;
-        speed = 0.0f;
-    }
+    Rope_MoveAlong(&position, &speed, dt, length, tStart, tEnd);
     if (platform->platformObject.HasRiders())
         Attach();
     else

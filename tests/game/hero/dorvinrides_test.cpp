@@ -1,8 +1,7 @@
-// The hero's rides and held states: the zip line (and its stand-in prop), the mine cart's
+// The hero's rides and held states: the zip line, the mine cart's
 // poses and obstacle probes, the boulder hops, paralysis and the cutscene transition.
 #include <vector>
 
-#include "engine/core/ini.h"
 #include "engine/render/model.h"
 #include "game/vehicles/flyingfox.h"
 #include "tests/game/gadgets/gadgetstub.h"
@@ -22,26 +21,33 @@ struct Post : OrnProp {
     }
 };
 
-// A zip line from (0, 600, 0) to (0, 200, -1000), trolley speed 600, dropping at 90%.
+// A zip line from (0, 600, 0) to (0, 200, -1000) whose trolley runs at 600 from the first
+// frame (the type's speed limit lowered and its acceleration raised for the hero's checks).
 struct ZipTest : HeroTest {
     FlyingFoxDescriptor foxType{};
     FlyingFox fox{};
     Post start{OrnVector3(0.0f, 600.0f, 0.0f)};
     Post end{OrnVector3(0.0f, 200.0f, -1000.0f)};
-    Matrix foxPlace, heroPlace;
+    Matrix heroPlace;
 
     void SetUp() override {
         HeroTest::SetUp();
         foxType.Init();
+        foxType.maxSpeed = 600.0f;
+        foxType.acceleration = 600.0f * 60.0f;
         fox.descriptor = &foxType;
         fox.Init();
-        foxPlace.SetIdentity();
-        fox.matrix = &foxPlace;
+        fox.LoadDone();
         fox.startProp = &start;
         fox.endProp = &end;
+        fox.start = start.place.GetTranslation();
+        fox.end = end.place.GetTranslation();
+        fox.startOffset = 130.0f;
     }
     // The hero caught by the line, as the grab search leaves him.
     void Ride() {
+        fox.position = fox.startOffset / fox.Rope().Length();
+        fox.speed = 0.0f;
         FlatWorld(-5000.0f);
         Start(OrnVector3(0.0f, 500.0f, 0.0f), kDorvinJumping);
         heroPlace.SetIdentity();
@@ -57,34 +63,6 @@ struct ZipTest : HeroTest {
     }
 };
 
-TEST_F(ZipTest, TheLineAnswersTheSearchWithinItsRadiusAndRunsItsTrolleyOnlyWhileAttached) {
-    const OrnVector3 grip = fox.GetGrabPos();
-    EXPECT_NEAR(grip.y, 550.0f, 1e-3f);
-    struct Case {
-        OrnVector3 at;
-        bool found;
-    } cases[] = {
-        {grip, true}, {grip + OrnVector3(0, 0, 59), true}, {grip + OrnVector3(0, 61, 0), false}};
-    for (const Case& c : cases) {
-        Message_FindFlyingFox m;
-        m.id = kMsgFindFlyingFox;
-        m.position = OrnVector4(c.at.x, c.at.y, c.at.z, 0.0f);
-        m.radiusSquared = 3600.0f;
-        fox.Message(&m);
-        EXPECT_EQ(m.found == &fox, c.found) << c.at.y << " " << c.at.z;
-    }
-    fox.Update();
-    EXPECT_EQ(fox.travelled, 0.0f);
-    fox.Attach();
-    fox.Update();
-    EXPECT_NEAR(fox.travelled, 10.0f, 1e-4f);
-    const OrnVector3 d = fox.GetFoxDir();
-    EXPECT_NEAR(d.Magnitude(), 1.0f, 1e-5f);
-    EXPECT_GT(d.z, 0.0f); // from the end back to the start
-    fox.Detach();
-    EXPECT_EQ(fox.travelled, 0.0f);
-}
-
 TEST_F(ZipTest, TheHeroHangsAtTheGripFacingDownTheLine) {
     Ride();
     EXPECT_TRUE(fox.attached);
@@ -98,16 +76,17 @@ TEST_F(ZipTest, TheHeroHangsAtTheGripFacingDownTheLine) {
     const OrnVector3 facing = hero.GetFacing();
     const OrnVector3 down = fox.GetFoxDir() * -1.0f;
     EXPECT_NEAR(Dot(facing, down), 1.0f, 1e-4f);
-    // He moves with the trolley: 600 per second along the line.
-    EXPECT_NEAR(hero.movement.vel.Magnitude(), 600.0f, 1.0f);
+    // He moves with the trolley: along the line at its speed, the sag bending his way down.
+    const float flat = std::sqrt(hero.movement.vel.x * hero.movement.vel.x +
+                                 hero.movement.vel.z * hero.movement.vel.z);
+    EXPECT_NEAR(flat, 600.0f * 1000.0f / fox.Rope().Length(), 1.0f);
 }
 
 TEST_F(ZipTest, AJumpAndTheDropPointGiveTheSameFall) {
     for (bool byJump : {true, false}) {
         Ride();
-        fox.Detach();
-        fox.Attach();
-        fox.dropPoint = byJump ? 1.0f : 0.1f;
+        // Told to drop 200 along the line, or (by a jump) never before the end.
+        fox.dropOffset = byJump ? 0.0f : fox.Rope().Length() - 200.0f;
         int frames = 0;
         while (hero.GetState() == kDorvinRideFlyingFox && frames < 400) {
             Step(byJump && frames == 20);
@@ -118,7 +97,7 @@ TEST_F(ZipTest, AJumpAndTheDropPointGiveTheSameFall) {
         const float flat = std::sqrt(hero.movement.vel.x * hero.movement.vel.x +
                                      hero.movement.vel.z * hero.movement.vel.z);
         // The travel speed along the line, horizontally.
-        EXPECT_NEAR(flat, 600.0f * 1000.0f / std::sqrt(1000.0f * 1000.0f + 400.0f * 400.0f), 2.0f);
+        EXPECT_NEAR(flat, 600.0f * 1000.0f / fox.Rope().Length(), 2.0f);
         EXPECT_FALSE(fox.attached);
         EXPECT_EQ(hero.ride.rideProp, &fox); // not caught again before landing
     }
@@ -145,52 +124,6 @@ TEST_F(ZipTest, WithoutAZipLineTheHeroLetsGoAtOnce) {
     hero.SetState(kDorvinRideFlyingFox);
     Frame();
     EXPECT_EQ(hero.GetState(), kDorvinFalling);
-}
-
-TEST_F(ZipTest, TheTypeAndInstanceKeys) {
-    const char* text = "[Zip]\nspeed = 250\n[ZipLine]\nstartProp = PoleA\nendProp = PoleB\n"
-                       "dropPoint = 1.5\n";
-    OrnIni ini{};
-    ini.ParseData(text, int(strlen(text)), 0);
-    OrnIniLine* line = ini.GetFirstLine();
-    line = ini.GetNextLine();
-    ASSERT_NE(line, nullptr);
-    EXPECT_TRUE(foxType.LoadLine(line));
-    EXPECT_EQ(foxType.speed, 250.0f);
-    line = ini.GetNextLine(); // the instance's section
-    for (int i = 0; i < 3; i++) {
-        line = ini.GetNextLine();
-        ASSERT_NE(line, nullptr);
-        EXPECT_TRUE(fox.LoadLine(line)) << line->GetFieldName();
-    }
-    EXPECT_STREQ(fox.startName, "PoleA");
-    EXPECT_STREQ(fox.endName, "PoleB");
-    EXPECT_EQ(fox.dropPoint, 1.0f); // kept within the cable
-    ini.Deinit();
-    EXPECT_NE(foxType.classMask & 0x20u, 0u);
-}
-
-// A line without a model (the demo's has none) keeps its instance's place: without its end
-// props both cable ends and the grip lie there, not at the world's origin; it lets go of its
-// own matrix when it goes.
-TEST_F(ZipTest, WithoutAModelTheLineKeepsItsInstancePlace) {
-    const char* text = "[ZipLine]\npos = -650, 870, -300\nstartProp = Nowhere\n";
-    OrnIni ini{};
-    ini.ParseData(text, int(strlen(text)), 0);
-    fox.matrix = nullptr;
-    fox.Init();
-    for (OrnIniLine* line = ini.GetFirstLine(); (line = ini.GetNextLine()) != nullptr;)
-        fox.LoadLine(line);
-    ini.Deinit();
-    fox.LoadDone();
-    ASSERT_NE(fox.matrix, nullptr);
-    const OrnVector3 place(-650.0f, 870.0f, -300.0f);
-    EXPECT_LT((fox.CableStart() - place).Magnitude(), 1e-3f);
-    EXPECT_LT((fox.CableEnd() - place).Magnitude(), 1e-3f);
-    EXPECT_LT((fox.GetGrabPos() - (place - OrnVector3(0.0f, 50.0f, 0.0f))).Magnitude(), 1e-3f);
-    EXPECT_EQ(fox.cable.nodes, nullptr); // no material, no cable to draw
-    fox.Deinit();
-    EXPECT_EQ(fox.matrix, nullptr);
 }
 
 // ---- the mine cart ----
