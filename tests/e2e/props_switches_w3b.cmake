@@ -47,7 +47,7 @@ foreach(run 1 2)
   keep_run(${run})
 endforeach()
 expect_same_runs()
-expect_lines(lever1 "lever: SwitchesLever state 2 done 1" "gate: SwitchesGateLever state 1"
+expect_lines(lever1 "gate: SwitchesGateLever state 1" "lever: SwitchesLever state 2 done 1"
              "lever: SwitchesLever state 1 done 1" "gate: SwitchesGateLever state 0")
 expect_bursts(${OUT}/lever1.wav 10400 1 thrown)
 expect_bursts(${OUT}/lever1.wav 9750 1 opened)
@@ -56,7 +56,7 @@ compare(${OUT}/lever1_f110.png e2e_w3b_switches_lever_f110.png)
 # ---- the light-gun target, shot twice ----
 yard_run(target 150 props_w3b_switches_target.txt --screenshot 80:${OUT}/target_f80.png
          -- pos=4800,0,700 ${args})
-expect_lines(target "lever: SwitchesTarget state 0 done 1" "gate: SwitchesGrate state 1"
+expect_lines(target "gate: SwitchesGrate state 1" "lever: SwitchesTarget state 0 done 1"
              "gate: SwitchesGrate state 0" "lever: SwitchesTarget state 0 done 0"
              "lever: SwitchesTarget state 0 done 1")
 expect_bursts(${OUT}/target.wav 9750 1 opened)
