@@ -6,7 +6,7 @@
 #    which stays two seconds (243), cutscene 2's camera-file
 #    shot (344) and the game view back (400) match their stored pictures; the script's event
 #    (a kind the player knows) passes without a word; the WAV holds the script's voice sample (2.5 kHz),
-#    its stream (1.2 kHz) and then the voice line (3.5 kHz), with the music (220 Hz) ducked
+#    its stream (1.2 kHz) and then the voice line (3.5 kHz), with the music (its B, 247 Hz) ducked
 #    meanwhile. Two seconds after the voice line the events cutscene plays: its pictures with
 #    the box of scene group 19 gone and particles rising (530), the antenna switched off and
 #    the ring of dust (570) and the box back (600) match their stored pictures, and its
@@ -45,9 +45,10 @@ function(check_no_letterbox file)
   endif()
 endfunction()
 
-# The strength of the music's 220 Hz tone between two times.
+# The strength of the music's B (246.9 Hz) between two times: the tune's half-second notes
+# run A C E C G B D B, and from 5.5 to 9 s it plays its B three times (and no A).
 function(music_level wav from to var)
-  execute_process(COMMAND ${WAVCHECK} ${wav} rms ${from} ${to} 220 OUTPUT_VARIABLE o)
+  execute_process(COMMAND ${WAVCHECK} ${wav} rms ${from} ${to} 246.9 OUTPUT_VARIABLE o)
   string(REGEX REPLACE ".*: ([0-9.]+).*" "\\1" level "${o}")
   set(${var} ${level} PARENT_SCOPE)
 endfunction()
@@ -116,7 +117,7 @@ music_level(${OUT}/off.wav 5.5 9 open)
 if(NOT ducked MATCHES "^[0-9.]+$" OR NOT open MATCHES "^[0-9.]+$")
   message(FATAL_ERROR "no music level measured (${ducked}, ${open})")
 endif()
-message(STATUS "music at 220 Hz from 5.5 to 9 s: ${ducked} ducked, ${open} without cutscenes")
+message(STATUS "music at 247 Hz from 5.5 to 9 s: ${ducked} ducked, ${open} without cutscenes")
 # Ducked below three quarters of the open level (whole numbers suffice here).
 string(REGEX REPLACE "\\..*" "" ducked_int "${ducked}")
 string(REGEX REPLACE "\\..*" "" open_int "${open}")

@@ -76,24 +76,7 @@ END {
   if (shakes[\"Piston_Platform1\"] != 2 || shakes[\"Piston_Platform2\"]) fail(\"shaking: \" shakes[\"Piston_Platform1\"] \" of the two going down, \" shakes[\"Piston_Platform2\"] \" of the others\")
   if (!hp[7] || !hp[6] || hp[8] || hp[5]) fail(\"bosshits=2 did not start her at 7, scalded to 6\")
 }")
-# The loop starts once, with the rise. Its fade-out (8 to 18 s after) can dip under the burst
-# finder's margin against the valves' turning loops (10650 Hz) and be found again: any later
-# onset lies in that fade.
-bursts(${OUT}/rise.wav 11600 onsets)
-list(POP_FRONT onsets first)
-if(NOT first OR first LESS 22.0 OR first GREATER 24.5)
-  message(FATAL_ERROR "rise: the rising water's loop (11600 Hz) did not start at 22..24.5 s: ${first}")
-endif()
-# (wavcheck prints two decimals: in hundredths the times compare as integers)
-string(REPLACE "." "" first100 ${first})
-math(EXPR fadeFrom "${first100} + 800")
-math(EXPR fadeTo "${first100} + 1800")
-foreach(again ${onsets})
-  string(REPLACE "." "" again100 ${again})
-  if(again100 LESS fadeFrom OR again100 GREATER fadeTo)
-    message(FATAL_ERROR "rise: the rising water's loop started again at ${again} s, outside its fade")
-  endif()
-endforeach()
+expect_burst(${OUT}/rise.wav 11600 22.0 24.5)
 compare(${OUT}/rise_shake.png e2e_w5cmirel_shake.png)
 compare(${OUT}/rise_risen.png e2e_w5cmirel_risen.png)
 

@@ -110,13 +110,12 @@ END {
   if (early) fail(\"the punch he jumped over hurt him\")
   if (!landed || drops != 2 || health != 1) fail(\"the later punches did not land twice: health \" health \" after \" drops \" falls\")
 }")
-# The smash's tone (13100 Hz) and the punch's hit (13150 Hz) lie closer than the tone check
-# tells apart: three bursts, the smash's first and the two punches' after it.
-expect_bursts(${OUT}/idols.wav 13150 3 tones)
-list(GET tones 0 smash)
-list(GET tones 1 punch)
-if(smash LESS 12 OR smash GREATER 13 OR punch LESS 20)
-  message(FATAL_ERROR "idols.wav: the smash and hit tones at ${tones} s, not the smash near 12.4 s and the punches after 20 s")
+# The pylon's smash (13100 Hz) near 12.4 s, and the two punches' hits (13150 Hz) after 20 s.
+expect_burst(${OUT}/idols.wav 13100 12 13)
+expect_bursts(${OUT}/idols.wav 13150 2 punches)
+list(GET punches 0 punch)
+if(punch LESS 20)
+  message(FATAL_ERROR "idols.wav: the punches' hits at ${punches} s, not both after 20 s")
 endif()
 compare(${OUT}/idols_smash.png e2e_w6cvexobot_smash.png)
 compare(${OUT}/idols_tracking.png e2e_w6cvexobot_tracking.png)

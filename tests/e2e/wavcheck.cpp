@@ -12,23 +12,13 @@
 #include <cstring>
 #include <vector>
 
+#include "wavbursts.h"
+
 static unsigned Le32(const unsigned char* p) {
     return p[0] | p[1] << 8 | p[2] << 16 | unsigned(p[3]) << 24;
 }
 static unsigned Le16(const unsigned char* p) {
     return p[0] | p[1] << 8;
-}
-
-// The strength of one frequency in a block of mono samples at 32 kHz (Goertzel).
-static double ToneLevel(const std::vector<double>& x, size_t at, size_t n, double hz) {
-    double k = 2.0 * std::cos(2.0 * M_PI * hz / 32000.0), s1 = 0, s2 = 0;
-    for (size_t i = at; i < at + n; i++) {
-        double s0 = x[i] + k * s1 - s2;
-        s2 = s1;
-        s1 = s0;
-    }
-    double p = s1 * s1 + s2 * s2 - k * s1 * s2;
-    return p > 0 ? std::sqrt(p) / double(n) : 0.0;
 }
 
 // The root mean square of the last `seconds` of the sound.
@@ -43,26 +33,6 @@ static double TailRms(const std::vector<unsigned char>& d, size_t frames, double
     return frames > from ? std::sqrt(sum / double((frames - from) * 2)) : 0;
 }
 
-// Bursts of the tone: 50 ms blocks where it stands well above its neighbours a kilohertz
-// either side, each run of such blocks counted once at the time it starts (seconds).
-static std::vector<double> BurstTimes(const std::vector<unsigned char>& d, size_t frames,
-                                      double hz) {
-    std::vector<double> mono(frames), times;
-    for (size_t i = 0; i < frames; i++)
-        mono[i] = (short(Le16(&d[44 + i * 4])) + short(Le16(&d[46 + i * 4]))) / 2.0;
-    const size_t block = 1600;
-    bool inBurst = false;
-    for (size_t at = 0; at + block <= frames; at += block) {
-        double tone = ToneLevel(mono, at, block, hz);
-        double around =
-            (ToneLevel(mono, at, block, hz - 1000) + ToneLevel(mono, at, block, hz + 1000)) / 2;
-        bool heard = tone > 50.0 && tone > 10.0 * around;
-        if (heard && !inBurst) times.push_back(double(at) / 32000.0);
-        inBurst = heard;
-    }
-    return times;
-}
-
 // The root mean square of the sound from one time to another, in seconds.
 static double WindowRms(const std::vector<unsigned char>& d, size_t frames, double from,
                         double to) {
@@ -74,22 +44,6 @@ static double WindowRms(const std::vector<unsigned char>& d, size_t frames, doub
         sum += v * v;
     }
     return b > a ? std::sqrt(sum / double((b - a) * 2)) : 0;
-}
-
-// The mean strength of one tone from one time to another, over 50 ms blocks.
-static double WindowTone(const std::vector<unsigned char>& d, size_t frames, double from, double to,
-                         double hz) {
-    std::vector<double> mono(frames);
-    for (size_t i = 0; i < frames; i++)
-        mono[i] = (short(Le16(&d[44 + i * 4])) + short(Le16(&d[46 + i * 4]))) / 2.0;
-    const size_t block = 1600;
-    size_t b = size_t(to * 32000.0);
-    double sum = 0;
-    int n = 0;
-    for (size_t at = size_t(from * 32000.0); at + block <= b && at + block <= frames;
-         at += block, n++)
-        sum += ToneLevel(mono, at, block, hz);
-    return n ? sum / n : 0;
 }
 
 int main(int argc, char** argv) {
@@ -131,7 +85,7 @@ int main(int argc, char** argv) {
     }
     size_t frames = bytes / 4;
     if (at) {
-        for (double t : BurstTimes(d, frames, atof(argv[3])))
+        for (double t : Wav_BurstTimes(Wav_Mono(d), atof(argv[3])))
             printf("wav burst of %s Hz at %.2f s\n", argv[3], t);
         return 0;
     }
@@ -142,7 +96,7 @@ int main(int argc, char** argv) {
     }
     if (level) {
         printf("wav %s Hz %s..%s s: %.1f\n", argv[5], argv[3], argv[4],
-               WindowTone(d, frames, atof(argv[3]), atof(argv[4]), atof(argv[5])));
+               Wav_MeanToneStrength(Wav_Mono(d), atof(argv[3]), atof(argv[4]), atof(argv[5])));
         return 0;
     }
     if (tail) {
@@ -175,7 +129,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (argc == 7) {
-        int bursts = int(BurstTimes(d, frames, atof(argv[5])).size());
+        int bursts = int(Wav_BurstTimes(Wav_Mono(d), atof(argv[5])).size());
         printf("wav bursts of %s Hz: %d\n", argv[5], bursts);
         if (bursts < atoi(argv[6])) {
             fprintf(stderr, "wavcheck: %d bursts of %s Hz, fewer than %s\n", bursts, argv[5],
