@@ -28,6 +28,7 @@ const float kReducedSize = 2.0f;
 const float kAimElevationWide = 0.7f;
 const float kAimElevationNormal = 0.4f;
 const char* const kObjectiveName = "Objective3ABridge";
+int gBobSeed = 1;
 const char* const kRuvType = "Treehouse_platformjet";
 const char* const kNozzleNames[BridgeRuv3AProp::kNozzles] = {"r_ruv01", "r_ruv02", "r_ruv03",
                                                              "r_ruv04"};
@@ -68,7 +69,9 @@ void Bridge3AProp::Init() {
     index = -1;
     objective = nullptr;
     ruv = nullptr;
-    bobPhase = OrnRand_Float(0.0f, kTwoPi);
+    // A generator of the sections' own, so that placing a bridge leaves the game's sequence
+    // (and with it every other prop's draws) as it was.
+    bobPhase = OrnRand_Float(&gBobSeed, 0.0f, kTwoPi);
     if (bobPhase >= kTwoPi) bobPhase -= kTwoPi;
     currentYaw = currentPitch = targetYaw = targetPitch = 0.0f;
     yawPosition = pitchPosition = 0;

@@ -152,8 +152,10 @@ void WellPipe::Update() {
     }
     if (traceOn && flowing != was) {
         const auto* turning = OrnPropCreation_AsBuilt<WellPipe2BProp>(this);
-        OSReport("well: pipe %d pos %d flowing %d\n", index, turning ? turning->position : 2,
-                 flowing);
+        if (turning)
+            OSReport("well: pipe %d pos %d flowing %d\n", index, turning->position, flowing);
+        else
+            OSReport("well: long pipe %d flowing %d\n", id, flowing);
     }
 }
 
