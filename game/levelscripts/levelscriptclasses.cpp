@@ -3,6 +3,7 @@
 #include "engine/scene/creationregistry.h"
 #include "game/levelscripts/levelcontrollers.h"
 #include "game/levelscripts/switchcontrollers.h"
+#include "game/levelscripts/wellbridge.h"
 
 namespace {
 const OrnPropCreationTable kRows[] = {
@@ -20,6 +21,26 @@ const OrnPropCreationTable kRows[] = {
      OrnPropCreation_NewProp<Mirror2BProp>},
     {"CLS_Mirror2BObjective", OrnPropCreation_NewDescriptor<OrnPropDescriptor>,
      OrnPropCreation_NewProp<Mirror2BObjective>},
+    // The well's pipes, wheels and lid, and the bridge's sections, levers and jets, each with
+    // its objective.
+    {"CLS_Well2BObjective", OrnPropCreation_NewDescriptor<OrnPropDescriptor>,
+     OrnPropCreation_NewProp<Well2BObjective>},
+    {"CLS_WellPipe2BProp", OrnPropCreation_NewDescriptor<NyxPropDescriptor>,
+     OrnPropCreation_NewProp<WellPipe2BProp>},
+    {"CLS_WellPipeLong2BProp", OrnPropCreation_NewDescriptor<NyxPropDescriptor>,
+     OrnPropCreation_NewProp<WellPipeLong2BProp>},
+    {"CLS_Well2BProp", OrnPropCreation_NewDescriptor<NyxPropDescriptor>,
+     OrnPropCreation_NewProp<Well2BProp>},
+    {"CLS_WellWheel2BProp", OrnPropCreation_NewDescriptor<WellWheel2BPropDescriptor>,
+     OrnPropCreation_NewProp<WellWheel2BProp>},
+    {"CLS_Bridge3AObjective", OrnPropCreation_NewDescriptor<OrnPropDescriptor>,
+     OrnPropCreation_NewProp<Bridge3AObjective>},
+    {"CLS_Bridge3AProp", OrnPropCreation_NewDescriptor<NyxPropDescriptor>,
+     OrnPropCreation_NewProp<Bridge3AProp>},
+    {"CLS_BridgeRuv3AProp", OrnPropCreation_NewDescriptor<NyxPropDescriptor>,
+     OrnPropCreation_NewProp<BridgeRuv3AProp>},
+    {"CLS_BridgeLever3AProp", OrnPropCreation_NewDescriptor<BridgeLever3APropDescriptor>,
+     OrnPropCreation_NewProp<BridgeLever3AProp>},
     // The switch controllers of one level each: the gate puzzle, the genetic machine and the
     // car lift.
     {"CLS_Gate5BController", OrnPropCreation_NewDescriptor<Gate5BControllerDescriptor>,

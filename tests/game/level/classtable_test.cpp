@@ -35,6 +35,7 @@
 #include "game/props/machines/gadgetmachines.h"
 #include "game/levelscripts/levelcontrollers.h"
 #include "game/levelscripts/switchcontrollers.h"
+#include "game/levelscripts/wellbridge.h"
 #include "game/demo/demolantern.h"
 #include "game/props/switches/gate.h"
 #include "game/props/switches/lever.h"
@@ -667,6 +668,15 @@ const PropSize kPropSizeTable[] = {
     {"CLS_ZorvanMachine2B", sizeof(ZorvanMachine2B)},
     {"CLS_Mirror2BProp", sizeof(Mirror2BProp)},
     {"CLS_Mirror2BObjective", sizeof(Mirror2BObjective)},
+    {"CLS_Well2BObjective", sizeof(Well2BObjective)},
+    {"CLS_WellPipe2BProp", sizeof(WellPipe2BProp)},
+    {"CLS_WellPipeLong2BProp", sizeof(WellPipeLong2BProp)},
+    {"CLS_Well2BProp", sizeof(Well2BProp)},
+    {"CLS_WellWheel2BProp", sizeof(WellWheel2BProp)},
+    {"CLS_Bridge3AObjective", sizeof(Bridge3AObjective)},
+    {"CLS_Bridge3AProp", sizeof(Bridge3AProp)},
+    {"CLS_BridgeRuv3AProp", sizeof(BridgeRuv3AProp)},
+    {"CLS_BridgeLever3AProp", sizeof(BridgeLever3AProp)},
     {"CLS_DemoLantern", sizeof(DemoLantern)},
     {"CLS_DemoEnergyBallLauncher", sizeof(DemoEnergyBallLauncher)},
     {"CLS_DemoSkierStart", sizeof(DemoSkierStart)},
