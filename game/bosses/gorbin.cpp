@@ -657,10 +657,11 @@ void Gorbin::DiveOutInit() {
 
 void Gorbin::DiveOutUpdate() {
     if (IsNearDorvinShimmying()) chasingShimmy = true;
-    // Past the top of the leap he goes level toward the edge, not down into the water short
-    // of it.
-    if (movement.vel.y < 0.0f && !(movement.accel.y > 0.0f))
-        movement.vel = FlatDirection(GetPosition(), jumpTarget) * kDiveOutSpeed;
+    if (movement.vel.y < 0.0f && !(movement.accel.y > 0.0f)) {
+        const OrnVector3 v = FlatDirection(GetPosition(), jumpTarget) * kDiveOutSpeed;
+        movement.vel.x = v.x;
+        movement.vel.z = v.z;
+    }
     Character* hero = gb.HeroCharacter();
     if (hero && movement.wallProp == hero) {
         const OrnVector3 back = matrix ? matrix->GetZAxis() : OrnVector3(0, 0, 1);

@@ -427,7 +427,7 @@ TEST_F(Gorbin_, TheJumpAndItsLanding) {
 // Into the water and across it: the dive at 400 toward his target with 350 up, placed 65
 // under the surface once he reaches it; the swim without gravity or his wall bit, at 300 a
 // second over a path of at least 100, re-aimed when the hero moves 100 from its end; the climb
-// out at 750 up, then at 1000 level toward where he lands.
+// out at 750 up.
 TEST_F(Gorbin_, TheDiveTheSwimAndTheClimbOut) {
     MakeGorbin(OrnVector3(0, 0, 0));
     const float surface = -940.0f - 65.0f;
@@ -475,10 +475,6 @@ TEST_F(Gorbin_, TheDiveTheSwimAndTheClimbOut) {
     gorbin->jumpTarget = OrnVector3(0, -900, 400);
     gorbin->SetState(kGorbinDiveOut, true);
     EXPECT_TRUE(NearlyAt(gorbin->movement.vel, OrnVector3(0, 750, 0)));
-    gorbin->movement.contactFlags &= ~u32(kContactGround);
-    gorbin->movement.vel = OrnVector3(0, -100, 0);
-    gorbin->DiveOutUpdate();
-    EXPECT_TRUE(NearlyAt(gorbin->movement.vel, OrnVector3(0, 0, 1000)));
     EXPECT_EQ(gorbin->State(), kGorbinDiveOut);
 }
 

@@ -1,11 +1,12 @@
 // The robot battle drawn as the game draws it, on the final arena's own data, compared with
-// stored pictures: the ride with the hero at its controls and its tracks scrolled on, and the
-// boss's right arm in the middle of its explosion.
+// stored pictures: the ride with the hero at its controls and its tracks scrolled on, the
+// boss's right arm in the middle of its explosion, and a mine pulsing red before it blows.
 #include <gtest/gtest.h>
 
 #include "game/bosses/dorvinbot.h"
 #include "game/bosses/vexobot.h"
 #include "game/bosses/vexobotmessages.h"
+#include "game/bosses/vexobotmine.h"
 #include "game/bosses/w6ccontroller.h"
 #include "game/cutscene/cutscene.h"
 #include "tests/game/bosses/w6cpicture.h"
@@ -68,6 +69,28 @@ TEST_F(RobotBattleRender, AnArmMidExplosion) {
     const OrnVector3 ahead = boss->matrix->GetZAxis() * -1.0f;
     Shoot(at + ahead * 900.0f + OrnVector3(0.0f, 450.0f, 0.0f), at + OrnVector3(0, 300, 0),
           "game_w6c_arm_explosion");
+}
+
+// A mine from the boss's pool, dropped on the floor and into its last second: it pulses red.
+TEST_F(RobotBattleRender, AMinePulsingRed) {
+    if (!RenderTest_OpenGL()) GTEST_SKIP() << "no OpenGL 3.3 context can be made";
+    ASSERT_NO_FATAL_FAILURE(Load());
+    Matrix at;
+    at.SetIdentity();
+    at.SetTranslation(OrnVector3(1000.0f, 60.0f, -1000.0f));
+    VexobotMine* mine = dynamic_cast<VexobotMine*>(boss->mines.Spawn(at, boss));
+    ASSERT_NE(mine, nullptr);
+    Frames(20);
+    ASSERT_EQ(mine->State(), kMineIdle);
+    mine->fsm.SetState(mine, kMineWarn, true);
+    // A third of a second in: the pulse at its reddest (green and blue at half).
+    Frames(19);
+    ASSERT_EQ(mine->State(), kMineWarn);
+    ASSERT_NE(mine->model, nullptr);
+    EXPECT_LT(mine->model->colour.y, 0.6f);
+    EXPECT_EQ(mine->model->colour.x, 1.0f);
+    const OrnVector3 p = mine->movement.pos;
+    Shoot(p + OrnVector3(-220.0f, 160.0f, 260.0f), p, "game_w6c_mine_pulse");
 }
 
 } // namespace
