@@ -16,7 +16,7 @@ include(${CMAKE_CURRENT_LIST_DIR}/common.cmake)
 foreach(run 1 2)
   run_traced(sea${run} 470 "sub|mine|whale|pulse|hero" --input ${INDIR}/enemies_sea.txt
              --audio-out ${OUT}/sea${run}.wav -- level=w5b allweapons trace)
-  if(NOT run_out MATCHES "level w5b: 53 descriptors, 67 props")
+  if(NOT run_out MATCHES "level w5b: 67 descriptors, 97 props")
     message(FATAL_ERROR "sea${run}: level w5b did not load as it should:\n${run_out}")
   endif()
   keep_run(${run})

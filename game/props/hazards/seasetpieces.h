@@ -295,8 +295,11 @@ class Teleport5BPickup : public NyxProp {
     int pendingPad;
     bool trace;
     int tracedHop, tracedPad;
+    Matrix placed; // where its instance puts it, for a type without a model
 
     void Init() override;
+    // A type without a model stands at its "pos", so that it updates only near its pads.
+    void LoadDone() override;
     void Resolve() override;
     void Update() override;
     void Message(OrnMessage* message) override;

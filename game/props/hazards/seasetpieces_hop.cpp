@@ -234,6 +234,15 @@ void Teleport5BPickup::Init() {
     pendingPad = 0;
     trace = System_GetCommandLineParameter("trace", false) != nullptr;
     tracedHop = tracedPad = -1;
+    placed.SetIdentity();
+}
+
+void Teleport5BPickup::LoadDone() {
+    OrnProp::LoadDone();
+    if (!matrix) {
+        placed = loadInfo.matrix;
+        matrix = &placed;
+    }
 }
 
 void Teleport5BPickup::Resolve() {

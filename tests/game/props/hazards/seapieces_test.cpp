@@ -315,8 +315,8 @@ class HopTest : public PiecesTest {
         heroMatrix.SetTranslation(at);
     }
     void Pads(const std::string& extra = "") {
-        std::string level =
-            Block("TeleController", 5, "") + Block("Tube_Power_Pack", 6, Pos(0, 0, 0)) + extra;
+        std::string level = Block("TeleController", 5, Pos(1250, 0, 0)) +
+                            Block("Tube_Power_Pack", 6, Pos(0, 0, 0)) + extra;
         for (int i = 1; i <= kTeleportPads; i++)
             level += Block("TelePad", 10 + i,
                            Pos(float(i) * 500.0f, 0, 0) + "triggersphere\n{\n" +
@@ -344,6 +344,8 @@ TEST_F(HopTest, PieceHopsBetweenThePads) {
     Pads();
     for (TeleportPickupProp* p : pad)
         EXPECT_TRUE(p->groupMask & kTeleportPadGroup);
+    ASSERT_NE(hop->matrix, nullptr) << "it stands at its pos";
+    EXPECT_TRUE(placedtest::Near(hop->matrix->GetTranslation(), OrnVector3(1250, 0, 0)));
     struct Case {
         float at;
         int state;
