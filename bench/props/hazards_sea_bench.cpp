@@ -177,7 +177,7 @@ void BM_SeaSetPiecesFrame(benchmark::State& state) {
     int cracked = 0;
     for (IceWall* w : gSeaWalls)
         cracked += w->hits > 0;
-    const int pulses = kSeaFences + kSeaGates * kFenceLasers;
+    const int pulses = int(kSeaFences) + int(kSeaGates) * int(kFenceLasers);
     const int glow = gb.lightParticleSystem->particleCount;
     if (gSeaQueued != pulses || glow == 0 || cracked < kSeaWarmFrames / 2) {
         fprintf(stderr,
