@@ -8,12 +8,12 @@
 #include "game/levelscripts/switchcontrollers.h"
 #include "tests/game/props/hazards/seafixture.h"
 
-namespace seatest {
+namespace seapiecestest {
 namespace {
 
 using ProgressFakes::Count;
 
-class SeaFenceTest : public SeaTest {
+class SeaFenceTest : public SeaPiecesTest {
   protected:
     // A fence of a type at the origin with its partner post (ID 2) 1000 along -z.
     ElectricFence* Fence(const char* type, const std::string& lines = "",
@@ -387,4 +387,4 @@ TEST_F(SeaFenceTest, PulseFadesAndDisabledFenceDrawsNothingMore) {
 }
 
 } // namespace
-} // namespace seatest
+} // namespace seapiecestest

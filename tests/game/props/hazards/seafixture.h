@@ -15,7 +15,7 @@
 #include "game/props/hazards/seasetpieces.h"
 #include "tests/game/props/hazards/hazardfixture.h"
 
-namespace seatest {
+namespace seapiecestest {
 
 using hazardtest::Cube;
 
@@ -102,7 +102,7 @@ struct SubMount : MountableFace {
     MovementObject* GetMovement() override { return movement; }
 };
 
-class SeaTest : public hazardtest::HazardTest {
+class SeaPiecesTest : public hazardtest::HazardTest {
   protected:
     void SetUp() override {
         AddModel("post", kPostModel);
@@ -186,4 +186,4 @@ class SeaTest : public hazardtest::HazardTest {
     bool loaded = false;
 };
 
-} // namespace seatest
+} // namespace seapiecestest

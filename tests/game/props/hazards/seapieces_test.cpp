@@ -9,17 +9,17 @@
 #include "tests/game/linkfakes.h"
 #include "tests/game/props/hazards/seafixture.h"
 
-namespace seatest {
+namespace seapiecestest {
 namespace {
 
 using ProgressFakes::Count;
 
 const float kDegree = 0.01745329f;
 
-class PiecesTest : public SeaTest {
+class PiecesTest : public SeaPiecesTest {
   protected:
     void SetUp() override {
-        SeaTest::SetUp();
+        SeaPiecesTest::SetUp();
         gb.gameStateData.SetCurrentLevel(kLevelW5b);
     }
     void Seconds(std::initializer_list<OrnProp*> props, float s) {
@@ -441,4 +441,4 @@ TEST_F(HopTest, WrongPadsArePassedOver) {
 }
 
 } // namespace
-} // namespace seatest
+} // namespace seapiecestest
