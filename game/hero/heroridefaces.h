@@ -7,6 +7,7 @@
 #include "engine/core/math/vector.h"
 
 class Mountable;
+class MovementObject;
 class OrnMessage;
 class OrnProp;
 
@@ -26,6 +27,9 @@ class MountableFace {
     // The prop it last ran into (the board's sweep contact); null when none, or for a mount
     // that keeps no such record.
     virtual OrnProp* GetLastHitProp() const { return nullptr; }
+    // The movement object that steers it, for a mount whose contacts others read (the
+    // submarine); null for the rest.
+    virtual MovementObject* GetMovement() { return nullptr; }
 };
 
 // The mount that message 11 (Message_EnterMountable) hands him, as its face; null for null.

@@ -20,6 +20,7 @@
 #include "game/props/hazards/traps.h"
 #include "game/props/hazards/crumbling.h"
 #include "game/props/hazards/stalactite.h"
+#include "game/props/hazards/seasetpieces.h"
 
 namespace {
 const OrnPropCreationTable kRows[] = {
@@ -140,6 +141,22 @@ const OrnPropCreationTable kRows[] = {
      OrnPropCreation_NewProp<FlashSquare>},
     {"CLS_FlashSquareController", OrnPropCreation_NewDescriptor<OrnPropDescriptor>,
      OrnPropCreation_NewProp<FlashSquareController>},
+    // The underwater level's set pieces: the electric fences and the laser gate, the light
+    // tower, the ice walls and the teleport pads with their hopping piece.
+    {"CLS_ElectricFence", OrnPropCreation_NewDescriptor<ElectricFenceDescriptor>,
+     OrnPropCreation_NewProp<ElectricFence>},
+    {"CLS_OtherElectricFence", OrnPropCreation_NewDescriptor<OtherElectricFenceDescriptor>,
+     OrnPropCreation_NewProp<OtherElectricFence>},
+    {"CLS_LightTower", OrnPropCreation_NewDescriptor<LightTowerDescriptor>,
+     OrnPropCreation_NewProp<LightTower>},
+    {"CLS_IceWall", OrnPropCreation_NewDescriptor<IceWallDescriptor>,
+     OrnPropCreation_NewProp<IceWall>},
+    {"CLS_IceWallController", OrnPropCreation_NewDescriptor<IceWallControllerDescriptor>,
+     OrnPropCreation_NewProp<IceWallController>},
+    {"CLS_Teleport5BPickup", OrnPropCreation_NewDescriptor<NyxPropDescriptor>,
+     OrnPropCreation_NewProp<Teleport5BPickup>},
+    {"CLS_TeleportPickupProp", OrnPropCreation_NewDescriptor<NyxPropDescriptor>,
+     OrnPropCreation_NewProp<TeleportPickupProp>},
     {nullptr, nullptr, nullptr},
 };
 } // namespace

@@ -44,6 +44,7 @@ class Vehicle_Submarine : public Vehicle {
     void Update() override;
     void Draw() override;
     void Push(OrnVector3& force) override;
+    MovementObject* GetMovement() override { return &movement; }
 
     // Water resistance and the pitch limit, after the movement step.
     void WaterAndPitch(float dt);

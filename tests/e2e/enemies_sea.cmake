@@ -4,7 +4,8 @@
 #   (state 3) with no harm to him; its blast (293, 8700 Hz);
 # - the second homing mine warns, chases and reaches the hull: his health falls (3 to 2);
 # - the killer whale's ring runs its 1.5 s and claims the hull's contact while it lives: his
-#   health falls (2 to 1); its sound (370, 10100 Hz);
+#   health falls (2 to 1); its sound (370, 10100 Hz); a shot half way through its life shows the
+#   ring round the whale, seen from the submarine's camera above it;
 # - turned round, the bobbing mine takes the rest of his health (it stays, Suspend, state 4):
 #   the submarine explodes and restarts, and the restart's message arms the three mines again;
 # - the two runs print the same lines and statistics.
@@ -15,8 +16,9 @@ include(${CMAKE_CURRENT_LIST_DIR}/common.cmake)
 
 foreach(run 1 2)
   run_traced(sea${run} 470 "sub|mine|whale|pulse|hero" --input ${INDIR}/enemies_sea.txt
-             --audio-out ${OUT}/sea${run}.wav -- level=w5b allweapons trace)
-  if(NOT run_out MATCHES "level w5b: 53 descriptors, 67 props")
+             --audio-out ${OUT}/sea${run}.wav --screenshot 240:${OUT}/sea${run}_ring.png
+             -- level=w5b allweapons trace)
+  if(NOT run_out MATCHES "level w5b: 67 descriptors, 97 props")
     message(FATAL_ERROR "sea${run}: level w5b did not load as it should:\n${run_out}")
   endif()
   keep_run(${run})
@@ -52,3 +54,4 @@ END {
 set(wav ${OUT}/sea1.wav)
 expect_tone_between(${wav} 8700 4.4 4.9 "the shot mine's blast, 293")
 expect_tone_between(${wav} 10100 7.1 7.5 "the whale's ring, 370")
+compare(${OUT}/sea1_ring.png e2e_enemies_sea_ring.png)

@@ -28,7 +28,7 @@ foreach(run 1 2)
   endforeach()
   run_traced(sub${run} 550 "sub|pulse|hero" --input ${INDIR}/vehicles_submarine.txt
              --audio-out ${OUT}/sub${run}.wav ${shot_args} -- level=w5b trace)
-  if(NOT run_out MATCHES "level w5b: 53 descriptors, 67 props")
+  if(NOT run_out MATCHES "level w5b: 67 descriptors, 97 props")
     message(FATAL_ERROR "sub${run}: level w5b did not load as it should:\n${run_out}")
   endif()
   keep_run(${run})

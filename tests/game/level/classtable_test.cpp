@@ -31,6 +31,7 @@
 #include "game/demo/democamerashake.h"
 #include "game/demo/democameraview.h"
 #include "game/demo/democharacter.h"
+#include "game/props/hazards/seasetpieces.h"
 #include "game/props/progress/batterycharger.h"
 #include "game/props/machines/gadgetmachines.h"
 #include "game/levelscripts/levelcontrollers.h"
@@ -693,6 +694,13 @@ const PropSize kPropSizeTable[] = {
     {"CLS_RuskoRuvBoard", sizeof(RuskoRuvBoard)},
     {"CLS_CableCart", sizeof(CableCart)},
     {"CLS_CableCartController", sizeof(CableCartController)},
+    {"CLS_ElectricFence", sizeof(ElectricFence)},
+    {"CLS_OtherElectricFence", sizeof(OtherElectricFence)},
+    {"CLS_LightTower", sizeof(LightTower)},
+    {"CLS_IceWall", sizeof(IceWall)},
+    {"CLS_IceWallController", sizeof(IceWallController)},
+    {"CLS_Teleport5BPickup", sizeof(Teleport5BPickup)},
+    {"CLS_TeleportPickupProp", sizeof(TeleportPickupProp)},
 };
 
 size_t PropSizeOf(const char* key) {
