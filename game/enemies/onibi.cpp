@@ -51,8 +51,9 @@ const char* const kClipNames[kOnibiClipCount] = {
     "Idle01", "Idle02", "AttackIdle01", "Walk01", "Run01", "ChargeLoop01", "Emerge01", "Alert01",
 };
 
-float Jitter(float r) {
-    return OrnRand_Float(-r, r);
+// Each component in [-r, r) on its own axis, drawn x, y, z.
+OrnVector3 Jitter(const OrnVector3& r) {
+    return OrnRand_Vector(r * -1.0f, r);
 }
 
 // A light particle of the onibi's.
@@ -377,9 +378,9 @@ void Onibi::EmitLight() {
     const OrnVector3 at = GetPosition();
     while (emittedTime >= nextEmission) {
         nextEmission += lightInterval;
-        const OrnVector3 p = at + OrnVector3(Jitter(20.0f), Jitter(20.0f), Jitter(20.0f));
+        const OrnVector3 p = at + Jitter(OrnVector3(20.0f, 20.0f, 20.0f));
         const float size = OrnRand_Float(lo, hi);
-        const OrnVector3 v(Jitter(speed), Jitter(speed), Jitter(speed));
+        const OrnVector3 v = Jitter(OrnVector3(speed, speed, speed));
         Light(lights, p, colour, size, v);
     }
 }
@@ -391,7 +392,7 @@ void Onibi::EmitExplosion() {
     Light(lights, at, colour, OrnRand_Float(20.0f, 25.0f), OrnVector3(0.0f, 0.0f, 0.0f));
     for (int i = 0; i < 25; i++) {
         const float size = OrnRand_Float(4.0f, 8.0f);
-        const OrnVector3 v(Jitter(200.0f), Jitter(100.0f), Jitter(200.0f));
+        const OrnVector3 v = Jitter(OrnVector3(200.0f, 100.0f, 200.0f));
         Light(lights, at, colour, size, v);
     }
 }

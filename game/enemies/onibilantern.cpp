@@ -92,16 +92,16 @@ void OnibiLantern::EmitExplosion() {
     if (!lights || !matrix) return;
     const OrnVector3 centre = matrix->GetTranslation() + matrix->GetYAxis() * (0.5f * BoxHeight());
     const float spin = 4.0f * kPi;
-    Light(lights, centre, kFlashColour, 0.5f, OrnRand_Float(6.0f, 8.0f),
-          OrnVector3(0.0f, 0.0f, 0.0f), OrnRand_Float(-spin, spin));
+    const float flash = OrnRand_Float(6.0f, 8.0f);
+    const float flashSpin = OrnRand_Float(-spin, spin);
+    Light(lights, centre, kFlashColour, 0.5f, flash, OrnVector3(0.0f, 0.0f, 0.0f), flashSpin);
     for (int i = 0; i < 20; i++) {
         const OrnVector3 at =
-            centre + OrnVector3(OrnRand_Float(0.0f, 20.0f), OrnRand_Float(0.0f, 20.0f),
-                                OrnRand_Float(0.0f, 20.0f));
+            centre + OrnRand_Vector(OrnVector3(0.0f, 0.0f, 0.0f), OrnVector3(20.0f, 20.0f, 20.0f));
         const float size = OrnRand_Float(2.0f, 6.0f);
         const float s = OrnRand_Float(-spin, spin);
-        const OrnVector3 v(OrnRand_Float(-100.0f, 100.0f), OrnRand_Float(-100.0f, 100.0f),
-                           OrnRand_Float(-100.0f, 100.0f));
+        const OrnVector3 v = OrnRand_Vector(OrnVector3(-100.0f, -100.0f, -100.0f),
+                                            OrnVector3(100.0f, 100.0f, 100.0f));
         Light(lights, at, kSparkColour, 0.4f, size, v, s);
     }
 }

@@ -646,11 +646,11 @@ void VenusTrap::EmitGoo() {
                                                     : OrnVector4(0.0f, 0.7f, 0.0f, 1.0f);
         const float s1 = OrnRand_Int(-1, 1) < 0 ? -1.0f : 1.0f;
         const float s2 = OrnRand_Int(-1, 1) < 0 ? -1.0f : 1.0f;
-        const OrnVector3 pos =
-            at + OrnVector3(s1 * OrnRand_Float(20.0f, wide), OrnRand_Float(0.0f, 400.0f),
-                            s2 * OrnRand_Float(20.0f, wide));
-        const OrnVector3 vel(OrnRand_Float(-500.0f, 500.0f), OrnRand_Float(0.0f, 500.0f),
-                             OrnRand_Float(-500.0f, 500.0f));
+        const OrnVector3 off =
+            OrnRand_Vector(OrnVector3(20.0f, 0.0f, 20.0f), OrnVector3(wide, 400.0f, wide));
+        const OrnVector3 pos = at + OrnVector3(s1 * off.x, off.y, s2 * off.z);
+        const OrnVector3 vel =
+            OrnRand_Vector(OrnVector3(-500.0f, 0.0f, -500.0f), OrnVector3(500.0f, 500.0f, 500.0f));
         p->position = OrnVector4(pos.x, pos.y, pos.z, 1.0f);
         p->colour = colour;
         p->size = OrnRand_Float(0.4f, 0.7f);
