@@ -9,6 +9,8 @@
 #include "game/enemies/cuttlefishink.h"
 #include "game/enemies/killerwhale.h"
 #include "game/enemies/mine.h"
+#include "game/enemies/onibi.h"
+#include "game/enemies/onibilantern.h"
 #include "game/enemies/pirate.h"
 #include "game/enemies/piratecannon.h"
 #include "game/enemies/peckingseagull.h"
@@ -16,6 +18,8 @@
 #include "game/enemies/piratewatercannon.h"
 #include "game/enemies/securitybotskier.h"
 #include "game/enemies/staticfigures.h"
+#include "game/enemies/venustrap.h"
+#include "game/enemies/venustrapspit.h"
 
 namespace {
 const OrnPropCreationTable kRows[] = {
@@ -58,6 +62,17 @@ const OrnPropCreationTable kRows[] = {
      OrnPropCreation_NewProp<Bully01>},
     {"CLS_BlackNinja", OrnPropCreation_NewDescriptor<BlackNinjaDescriptor>,
      OrnPropCreation_NewProp<BlackNinja>},
+    // The fire spirits and the lantern that pools them.
+    {"CLS_Onibi", OrnPropCreation_NewDescriptor<OnibiDescriptor>, OrnPropCreation_NewProp<Onibi>},
+    {"CLS_OnibiLantern", OrnPropCreation_NewDescriptor<OnibiLanternDescriptor>,
+     OrnPropCreation_NewProp<OnibiLantern>},
+    // The venus trap and the managers of its small and big spit.
+    {"CLS_VenusTrap", OrnPropCreation_NewDescriptor<VenusTrapDescriptor>,
+     OrnPropCreation_NewProp<VenusTrap>},
+    {"CLS_VenusTrap_ProjMgr_01", OrnPropCreation_NewDescriptor<ProjectileManagerDescriptor>,
+     OrnPropCreation_NewProp<VenusTrap_ProjMgr_01>},
+    {"CLS_VenusTrap_ProjMgr_02", OrnPropCreation_NewDescriptor<ProjectileManagerDescriptor>,
+     OrnPropCreation_NewProp<VenusTrap_ProjMgr_02>},
     {nullptr, nullptr, nullptr},
 };
 } // namespace

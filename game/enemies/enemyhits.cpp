@@ -125,12 +125,7 @@ void Enemy::Message(OrnMessage* message) {
     }
     case kMsgBubblePopped: {
         if (IsDead()) return;
-        Message_ProjectileCollision hit;
-        hit.id = kMsgProjectileCollision;
-        hit.projectileKind = kProjectileGum;
-        hit.velocity = OrnVector3(0.0f, 0.0f, 0.0f);
-        hit.result = nullptr;
-        hit.handled = kProjectileNotHandled;
+        Message_ProjectileCollision hit = ProjectileHitOfKind(kProjectileGum);
         HandleProjectileCollision(&hit);
         return;
     }

@@ -64,6 +64,17 @@ struct Message_ProjectileCollisionTest : OrnMessage {
     const void* source = nullptr;
 };
 
+// A made-up hit of a kind, without motion or result, not yet handled (the pop of a gum bubble
+// hands its neighbours a gum hit).
+inline Message_ProjectileCollision ProjectileHitOfKind(int kind) {
+    Message_ProjectileCollision hit;
+    hit.id = kMsgProjectileCollision;
+    hit.projectileKind = kind;
+    hit.velocity = OrnVector3(0.0f, 0.0f, 0.0f);
+    hit.result = nullptr;
+    hit.handled = kProjectileNotHandled;
+    return hit;
+}
 // The hit a receiver hands its own hit handling when its shape claims a test: the test's kind,
 // motion and result, not yet handled. The receiver copies the hit's reply back into the test.
 inline Message_ProjectileCollision

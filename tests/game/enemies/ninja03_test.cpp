@@ -410,3 +410,38 @@ TEST_F(NinjaTest, EncountersByLevelAndHat) {
 }
 
 } // namespace
+
+namespace {
+
+// The ninja's and the black ninja's sound range: 4000 while the camera's maze override is on
+// top, and back to each sound's own once it is not (another override on top, or the chase).
+TEST_F(NinjaTest, SoundRangeUnderTheMazeOverride) {
+    const struct {
+        bool push;        // the override state on top of the camera's stack
+        int overrideType; // 8: the maze
+        float range;
+    } steps[] = {{false, 8, 0.0f}, {true, 8, 4000.0f}, {true, 5, 0.0f}, {true, 8, 4000.0f}};
+    for (bool black : {false, true}) {
+        Enemy* e = black ? static_cast<Enemy*>(NewBlack("")) : NewNinja(true);
+        CharacterDescriptor* d = e->Descriptor();
+        for (const auto& s : steps) {
+            camera.ResetCamera();
+            if (s.push) {
+                OrnMessage push{97};
+                camera.Message(&push);
+                camera.UpdateCamera();
+            }
+            camera.overrideType = s.overrideType;
+            ASSERT_EQ(camera.IsMazeOverrideActive(), s.push && s.overrideType == 8);
+            Frame();
+            EXPECT_EQ(d->soundRangeOverride, s.range)
+                << (black ? "black ninja" : "ninja") << " push " << s.push << " type "
+                << s.overrideType;
+        }
+        camera.ResetCamera();
+        Frame();
+        EXPECT_EQ(d->soundRangeOverride, 0.0f) << "restored under the chase";
+    }
+}
+
+} // namespace

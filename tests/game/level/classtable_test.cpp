@@ -101,6 +101,10 @@
 #include "game/enemies/cannibalwatercannon.h"
 #include "game/enemies/cuttlefish.h"
 #include "game/enemies/cuttlefishink.h"
+#include "game/enemies/onibi.h"
+#include "game/enemies/onibilantern.h"
+#include "game/enemies/venustrap.h"
+#include "game/enemies/venustrapspit.h"
 #include "game/enemies/enemy.h"
 #include "game/enemies/killerwhale.h"
 #include "game/enemies/mine.h"
@@ -633,6 +637,11 @@ const PropSize kPropSizeTable[] = {
     {"CLS_Mine", sizeof(Mine)},
     {"CLS_CuttleFish", sizeof(CuttleFish)},
     {"CLS_CuttleFishInk_ProjMgr_01", sizeof(CuttleFishInk_ProjMgr_01)},
+    {"CLS_Onibi", sizeof(Onibi)},
+    {"CLS_OnibiLantern", sizeof(OnibiLantern)},
+    {"CLS_VenusTrap", sizeof(VenusTrap)},
+    {"CLS_VenusTrap_ProjMgr_01", sizeof(VenusTrap_ProjMgr_01)},
+    {"CLS_VenusTrap_ProjMgr_02", sizeof(VenusTrap_ProjMgr_02)},
     {"CLS_CritterFieldButterfly", sizeof(CritterFieldModel<Butterfly>)},
     {"CLS_CritterFieldCaveBat", sizeof(CritterFieldModel<CaveBat>)},
     {"CLS_CritterFieldFish", sizeof(CritterFieldModel<Fish>)},
@@ -938,6 +947,9 @@ const char* const kRowsWithBuiltMembers[] = {"CLS_ScriptProp",
                                              "CLS_KillerWhale",
                                              "CLS_Mine",
                                              "CLS_CuttleFish",
+                                             "CLS_Onibi",
+                                             "CLS_OnibiLantern",
+                                             "CLS_VenusTrap",
                                              "CLS_Vexobot",
                                              "CLS_Mirel",
                                              "CLS_Gorbin",

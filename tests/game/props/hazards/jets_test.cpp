@@ -579,11 +579,12 @@ TEST_P(StatueManagerTest, TakenOnlyWhenAManagerRowMadeIt) {
     auto* s = PropAs<StatueSteamTrap>(1);
     ASSERT_NE(s, nullptr);
     ASSERT_NE(PropAs<OrnProp>(2), nullptr);
-    const bool manager = alias == "CLS_BubbleGumGun_ProjMgr_01";
+    const bool manager = alias != "CLS_OrnProp";
     EXPECT_EQ(s->Type()->projectileManager, manager ? PropAs<OrnProp>(2) : nullptr);
 }
 INSTANTIATE_TEST_SUITE_P(Rows, StatueManagerTest,
-                         testing::Values("CLS_BubbleGumGun_ProjMgr_01", "CLS_OrnProp"));
+                         testing::Values("CLS_BubbleGumGun_ProjMgr_01", "CLS_VenusTrap_ProjMgr_02",
+                                         "CLS_OrnProp"));
 
 // A full-screen cutscene skips the shot but restarts the timer, and the steam pauses 1 s;
 // a windowed one does not skip it.
