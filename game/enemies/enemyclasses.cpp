@@ -8,12 +8,16 @@
 #include "game/enemies/cuttlefish.h"
 #include "game/enemies/cuttlefishink.h"
 #include "game/enemies/killerwhale.h"
+#include "game/enemies/laserbolt.h"
 #include "game/enemies/mine.h"
 #include "game/enemies/pirate.h"
 #include "game/enemies/piratecannon.h"
 #include "game/enemies/peckingseagull.h"
 #include "game/enemies/pirateparrot.h"
 #include "game/enemies/piratewatercannon.h"
+#include "game/enemies/popuplaserturret.h"
+#include "game/enemies/sciencebot.h"
+#include "game/enemies/securitybot.h"
 #include "game/enemies/securitybotskier.h"
 #include "game/enemies/staticfigures.h"
 
@@ -58,6 +62,17 @@ const OrnPropCreationTable kRows[] = {
      OrnPropCreation_NewProp<Bully01>},
     {"CLS_BlackNinja", OrnPropCreation_NewDescriptor<BlackNinjaDescriptor>,
      OrnPropCreation_NewProp<BlackNinja>},
+    // The laboratory: the two walking robots, the laser bolts and the pop-up turret.
+    {"CLS_SecurityBot", OrnPropCreation_NewDescriptor<SecurityBotDescriptor>,
+     OrnPropCreation_NewProp<SecurityBot>},
+    {"CLS_ScienceBot", OrnPropCreation_NewDescriptor<ScienceBotDescriptor>,
+     OrnPropCreation_NewProp<ScienceBot>},
+    {"CLS_SecurityBotLaser_ProjMgr_01", OrnPropCreation_NewDescriptor<ProjectileManagerDescriptor>,
+     OrnPropCreation_NewProp<SecurityBotLaser_ProjMgr_01>},
+    {"CLS_PulseLaser_ProjMgr_01", OrnPropCreation_NewDescriptor<ProjectileManagerDescriptor>,
+     OrnPropCreation_NewProp<PulseLaser_ProjMgr_01>},
+    {"CLS_PopupLaserTurret", OrnPropCreation_NewDescriptor<PopupLaserTurretDescriptor>,
+     OrnPropCreation_NewProp<PopupLaserTurret>},
     {nullptr, nullptr, nullptr},
 };
 } // namespace
