@@ -3,6 +3,8 @@
 
 #include <cmath>
 
+#include "console/os/os.h"
+
 #include "engine/core/math/nyxmath.h"
 #include "engine/fx/animscript.h"
 #include "engine/sound/nyxsound.h"
@@ -68,6 +70,11 @@ bool LabRobot::CurrentIs(const OrnAnim* anim) const {
 
 void LabRobot::Play(OrnAnim* anim, float blend) {
     PlayAnim(anim, blend);
+    if (!trace.on) return;
+    const OrnVector3 at = GetPosition();
+    OSReport("robot: t=%.2f %s id %d sub %d plays %s at %.1f %.1f %.1f\n", double(gb.levelTime),
+             descriptor && descriptor->name ? descriptor->name : "?", id, attackFsm.GetState(),
+             anim && anim->name ? anim->name : "-", double(at.x), double(at.y), double(at.z));
 }
 
 void LabRobot::FreezeTarget() {
@@ -190,6 +197,11 @@ void LabRobot::Update_Flinch() {
 // ---- hits ----
 
 void LabRobot::HandleProjectileCollision(Message_ProjectileCollision* hit) {
+    HandleHit(hit);
+    if (trace.on) OSReport("enemy: hit kind %d reply %d\n", hit->projectileKind, hit->handled);
+}
+
+void LabRobot::HandleHit(Message_ProjectileCollision* hit) {
     const LabRobotTuning& k = Tuning();
     switch (hit->projectileKind) {
     case kProjectileLightBeam:

@@ -51,6 +51,7 @@ class LabRobot : public Enemy {
     void Message(OrnMessage* message) override;
     void AttackInit() override;
     void AttackUpdate() override;
+    // The hit by kind; under "trace" an "enemy: hit" line with the reply.
     void HandleProjectileCollision(Message_ProjectileCollision* hit) override;
 
     virtual const LabRobotTuning& Tuning() const = 0;
@@ -63,10 +64,12 @@ class LabRobot : public Enemy {
     // A killing hit of the magnetic ray (2) or warp (3).
     virtual void KilledBy(int) {}
 
+    void HandleHit(Message_ProjectileCollision* hit);
     void IncrementAttackIndex();
     // The attack sub-state, always re-entered.
     void SetAttack(int state) { attackFsm.SetState(this, state, true); }
     bool CurrentIs(const OrnAnim* anim) const;
+    // Starts a clip; under the "trace" switch each start prints a "robot:" line with it.
     void Play(OrnAnim* anim, float blend = 0.1f);
     // The movement target held where it now is.
     void FreezeTarget();

@@ -9,6 +9,7 @@
 #include "game/effects/laserbeam.h"
 #include "game/framework/gamecodes.h"
 #include "game/gadgets/weapon.h"
+#include "game/hero/hero.h"
 
 namespace {
 const float kLookAhead = 0.2f;    // seconds of flight a young bolt reaches ahead
@@ -52,10 +53,17 @@ void LaserBolt::Update() {
 }
 
 bool LaserBolt::CheckObjectCollision(GameCollisionResult* result) {
+    // The hero is met by the character test, which hurts him; his own collision item would
+    // stop the beam as an object that takes no hit.
+    OrnCollisionInfo* heroItem = Hero_CollisionInfo();
+    const bool heroEnabled = heroItem && heroItem->enabled;
+    if (heroItem) heroItem->enabled = false;
     OrnCollisionResult hit;
     hit.Init();
-    if (!OrnCollision_RayCollide(position, position + FlightReach(), &hit, ORN_COLLISION_ALL, 0))
-        return false;
+    const bool struck =
+        OrnCollision_RayCollide(position, position + FlightReach(), &hit, ORN_COLLISION_ALL, 0);
+    if (heroItem) heroItem->enabled = heroEnabled;
+    if (!struck) return false;
     result->Init(&hit);
     return true;
 }

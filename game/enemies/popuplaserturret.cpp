@@ -1,7 +1,9 @@
 // The pop-up laser turret's hits, its report to the smash bonus and its reset.
 #include "game/enemies/popuplaserturret.h"
 
+#include "console/os/os.h"
 #include "engine/sound/nyxsound.h"
+#include "game/framework/gamecodes.h"
 #include "game/framework/gameglobals.h"
 #include "game/framework/projectilemessages.h"
 #include "game/hero/weapontarget.h"
@@ -12,6 +14,11 @@ OrnVector3 PositionOf(const OrnProp* p) {
     return p->matrix ? p->matrix->GetTranslation() : OrnVector3(0.0f, 0.0f, 0.0f);
 }
 } // namespace
+
+void PopupLaserTurretDescriptor::LoadDone() {
+    ShatterableDescriptor::LoadDone();
+    classMask = kPropClassTarget;
+}
 
 void PopupLaserTurret::Init() {
     Shatterable::Init();
@@ -39,6 +46,10 @@ void PopupLaserTurret::Update() {
     Message(&shatterMsg);
     smashed = true;
     NyxSound_Play3d(kSoundTurretSmashed, &at, 0, -1, 0.0f, 0.0f);
+    if (trace)
+        OSReport("turret: t=%.2f id %d smashed at %.1f %.1f %.1f, smash count %d\n",
+                 double(gb.levelTime), id, double(at.x), double(at.y), double(at.z),
+                 gb.smashBonusController ? gb.smashBonusController->count : -1);
 }
 
 void PopupLaserTurret::Message(OrnMessage* msg) {

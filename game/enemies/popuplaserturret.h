@@ -1,8 +1,10 @@
 // The pop-up laser turret: a breakable target of one hit point that the light gun destroys. It
 // is offered to the auto-aim while whole, and once hit it reports itself to the level's smash
-// bonus, breaks into pieces and plays its sound on its next update. It neither moves nor
-// shoots. Its type keeps the shatterable's keys; whether it is updated and reached by area
-// messages is the type's "Type" keyword, never forced here (a static turret would never break).
+// bonus, breaks into pieces and plays its sound on its next update (under "trace" with a
+// "turret:" line giving the smash count). It neither moves nor
+// shoots. Its type keeps the shatterable's keys and is a target (class 4), which the gadgets'
+// aim asks; whether it is updated and reached by area messages is the type's "Type" keyword,
+// never forced here (a static turret would never break).
 #pragma once
 #include "game/props/breakables/shatterable.h"
 
@@ -11,7 +13,10 @@ enum { kSoundTurretSmashed = 393 };
 // The aim point's height: the float with bits 0x42700001, not 60.
 constexpr float kTurretAimHeight = 0x1.e00002p+5f;
 
-class PopupLaserTurretDescriptor : public ShatterableDescriptor {};
+class PopupLaserTurretDescriptor : public ShatterableDescriptor {
+  public:
+    void LoadDone() override;
+};
 
 class PopupLaserTurret : public Shatterable {
   public:

@@ -12,6 +12,7 @@
 #include "engine/render/view.h"
 #include "game/enemies/laserbolt.h"
 #include "game/enemies/popuplaserturret.h"
+#include "game/framework/gamecodes.h"
 #include "game/hero/weapontarget.h"
 #include "tests/game/enemies/enemyfixture.h"
 #include "tests/support/enginefixture.h"
@@ -238,6 +239,15 @@ struct TurretTest : enemytest::EnemyTest {
         return n;
     }
 };
+
+// The type is a target, which the gadgets' aim asks; its type keywords are left as loaded.
+TEST_F(TurretTest, TypeIsATargetWithItsOwnFlags) {
+    turretType.Init();
+    turretType.flags = 0x2;
+    turretType.LoadDone();
+    EXPECT_EQ(turretType.classMask, u32(kPropClassTarget));
+    EXPECT_EQ(turretType.flags, 0x2u);
+}
 
 TEST_F(TurretTest, HitsByKind) {
     struct Case {
