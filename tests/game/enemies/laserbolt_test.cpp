@@ -106,6 +106,25 @@ TEST_F(BoltTest, WallHitAtOnceFinishedWhenTheTailArrives) {
     m.Deinit();
 }
 
+// The hero's own collision item does not stop the beam as an object that takes no hit: the bolt
+// flies on through it (to the wall behind him), the character test being the one that meets
+// him, and his item is switched back on after the ray.
+TEST_F(BoltTest, TheHerosItemIsNoObjectToTheBeam) {
+    HeroAt(OrnVector3(0, 0, -300.0f));
+    hero.collisionInfo.enabled = true;
+    mgr.AddSphere(&hero.movement.pos, 50.0f, 50.0f, OrnVector4(0, 1, 0, 1), ORN_COLLISION_DYNAMIC,
+                  &hero.collisionInfo, 0x40000002u);
+    SecurityBotLaser_ProjMgr_01 m{};
+    Load(m);
+    LaserBolt* b = Fire(m, OrnVector3(0, 50, 0), OrnVector3(0, 0, -3000.0f));
+    Step(m);
+    ASSERT_EQ(b->state, LaserBolt::kHitObject);
+    EXPECT_NEAR(b->hitPoint.z, -600.0f, 0.5f) << "the wall, not the hero";
+    EXPECT_TRUE(hero.collisionInfo.enabled);
+    hero.collisionInfo.enabled = false;
+    m.Deinit();
+}
+
 // A bolt that meets nothing: at the end of its life span it fades over half a second, then
 // goes back to the pool. Both changes of the expiry frame keep flying as the previous state.
 TEST_F(BoltTest, LifeSpanEndsInAFade) {
