@@ -8,6 +8,7 @@
 #include "game/enemies/cuttlefish.h"
 #include "game/enemies/cuttlefishink.h"
 #include "game/enemies/killerwhale.h"
+#include "game/enemies/laserbolt.h"
 #include "game/enemies/mine.h"
 #include "game/enemies/onibi.h"
 #include "game/enemies/onibilantern.h"
@@ -16,6 +17,9 @@
 #include "game/enemies/peckingseagull.h"
 #include "game/enemies/pirateparrot.h"
 #include "game/enemies/piratewatercannon.h"
+#include "game/enemies/popuplaserturret.h"
+#include "game/enemies/sciencebot.h"
+#include "game/enemies/securitybot.h"
 #include "game/enemies/securitybotskier.h"
 #include "game/enemies/staticfigures.h"
 #include "game/enemies/venustrap.h"
@@ -73,6 +77,17 @@ const OrnPropCreationTable kRows[] = {
      OrnPropCreation_NewProp<VenusTrap_ProjMgr_01>},
     {"CLS_VenusTrap_ProjMgr_02", OrnPropCreation_NewDescriptor<ProjectileManagerDescriptor>,
      OrnPropCreation_NewProp<VenusTrap_ProjMgr_02>},
+    // The laboratory: the two walking robots, the laser bolts and the pop-up turret.
+    {"CLS_SecurityBot", OrnPropCreation_NewDescriptor<SecurityBotDescriptor>,
+     OrnPropCreation_NewProp<SecurityBot>},
+    {"CLS_ScienceBot", OrnPropCreation_NewDescriptor<ScienceBotDescriptor>,
+     OrnPropCreation_NewProp<ScienceBot>},
+    {"CLS_SecurityBotLaser_ProjMgr_01", OrnPropCreation_NewDescriptor<ProjectileManagerDescriptor>,
+     OrnPropCreation_NewProp<SecurityBotLaser_ProjMgr_01>},
+    {"CLS_PulseLaser_ProjMgr_01", OrnPropCreation_NewDescriptor<ProjectileManagerDescriptor>,
+     OrnPropCreation_NewProp<PulseLaser_ProjMgr_01>},
+    {"CLS_PopupLaserTurret", OrnPropCreation_NewDescriptor<PopupLaserTurretDescriptor>,
+     OrnPropCreation_NewProp<PopupLaserTurret>},
     {nullptr, nullptr, nullptr},
 };
 } // namespace

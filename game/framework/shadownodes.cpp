@@ -58,8 +58,8 @@ const DropShadowNode gZorVanStaticShadowNodes[] = {
 
 const DropShadowNode gSecurityBotStaticShadowNodes[] = {
     SHADOW_NODE("Body", 40.0f, 0.5f),
-    SHADOW_NODE("Forearm_L", 30.0f, 0.3f),
-    SHADOW_NODE("Forearm_R", 30.0f, 0.3f),
+    SHADOW_NODE("Forearm_L", 0x1.e00002p+4f, 0.3f), // 30.000002, not 30
+    SHADOW_NODE("Forearm_R", 0x1.e00002p+4f, 0.3f),
     SHADOW_END,
 };
 

@@ -17,6 +17,7 @@
 #include "game/cutscene/cutscene.h"
 #include "game/effects/bubbles.h"
 #include "game/effects/gameparticles.h"
+#include "game/effects/laserbeam.h"
 #include "game/effects/shockwave.h"
 #include "game/framework/gamecodes.h"
 #include "game/framework/gameglobals.h"
@@ -31,41 +32,12 @@ namespace {
 const float kLookAhead = 0.2f;    // seconds of flight a young pulse tests ahead
 const float kLongestReach = 1.0f; // seconds of flight an old one tests
 const float kCharacterReach = 1000.0f;
-const float kRibbonHalfWidth = 30.0f;
-const float kGlowSpacing = 20.0f;
-const int kGlowMax = 20;
 const int kSparks = 15;
 const int kSoundRing = 445;
 const int kDefaultPool = 0;
 const int kPoolMax = 256;
 const float kDefaultLifeSpan = 2.0f;
 const float kLifeSpanMax = 60.0f;
-
-// The right-handed cross product.
-OrnVector3 CrossRH(const OrnVector3& a, const OrnVector3& b) {
-    return OrnVector3(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);
-}
-
-void Vertex(Blitter_TriStrip& v, const OrnVector3& at, float grey, float u, float t) {
-    v.position[0] = at.x;
-    v.position[1] = at.y;
-    v.position[2] = at.z;
-    v.colour[0] = v.colour[1] = v.colour[2] = grey;
-    v.colour[3] = 1.0f;
-    v.u = u;
-    v.v = t;
-}
-
-// A ribbon from the tail a to the head b, spread by w either side: white at the tail, black
-// at the head; u0 and u1 its two texture columns.
-void Ribbon(const OrnVector3& a, const OrnVector3& b, const OrnVector3& w, float u0, float u1) {
-    Blitter_TriStrip strip[4];
-    Vertex(strip[0], b + w, 0.0f, u0, 0.0f);
-    Vertex(strip[1], b - w, 0.0f, u1, 0.0f);
-    Vertex(strip[2], a + w, 1.0f, u0, 1.0f);
-    Vertex(strip[3], a - w, 1.0f, u1, 1.0f);
-    strip[0].Draw(4, 1.0f);
-}
 
 } // namespace
 
@@ -146,33 +118,9 @@ void SubmarinePulseGun_Proj_01::ResolveLifeSpanExceeded() {
 }
 
 void SubmarinePulseGun_Proj_01::Draw() {
-    if (descriptor && descriptor->material) descriptor->material->Use();
-    if (View::pCurrentView) View::pCurrentView->SetLocalToWorldMatrix(nullptr);
-    const OrnVector3 s = Reach();
-    const OrnVector3 w =
-        Tools_NormaliseOrZero(CrossRH(OrnVector3(0.0f, 1.0f, 0.0f), velocity)) * kRibbonHalfWidth;
-    const OrnVector3 u(0.0f, kRibbonHalfWidth, 0.0f);
-    const OrnVector3 a = previousPosition;
-    const OrnVector3 b = a + s;
-    Ribbon(a, b, w, 0.0f, 0.25f);
-    Ribbon(a, b, u, 0.75f, 1.0f);
-    const int n = std::max(1, std::min(kGlowMax, int(s.Magnitude() / kGlowSpacing)));
-    Blitter_Particle glow[kGlowMax];
-    for (int i = 0; i < n; i++) {
-        const float t = float(i) / float(n);
-        const OrnVector3 at = position + s * t;
-        const float g = std::min(0.4f * age * t, 0.2f);
-        Blitter_Particle& q = glow[i];
-        q.position[0] = at.x;
-        q.position[1] = at.y;
-        q.position[2] = at.z;
-        q.colour[0] = q.colour[1] = q.colour[2] = g;
-        q.colour[3] = 1.0f;
-        q.halfSize = 30.0f * (0.8f + t);
-        q.frame = 0;
-        q.rotation = 2.0f * kPi * age * t;
-    }
-    glow[0].Draw(n);
+    // White at the tail; the glow at full brightness.
+    LaserBeam_Draw(descriptor ? descriptor->material : nullptr, previousPosition, Reach(), position,
+                   velocity, OrnVector3(1.0f, 1.0f, 1.0f), age, 1.0f);
 }
 
 // ---- the manager ----

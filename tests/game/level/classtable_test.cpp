@@ -107,6 +107,7 @@
 #include "game/enemies/venustrapspit.h"
 #include "game/enemies/enemy.h"
 #include "game/enemies/killerwhale.h"
+#include "game/enemies/laserbolt.h"
 #include "game/enemies/mine.h"
 #include "game/bosses/dorvinbot.h"
 #include "game/bosses/mirel.h"
@@ -141,6 +142,9 @@
 #include "game/enemies/pirateparrot.h"
 #include "game/enemies/piratewatercannon.h"
 #include "game/enemies/peckingseagull.h"
+#include "game/enemies/popuplaserturret.h"
+#include "game/enemies/sciencebot.h"
+#include "game/enemies/securitybot.h"
 #include "game/enemies/securitybotskier.h"
 #include "game/enemies/staticfigures.h"
 #include "game/minigames/buttonpress.h"
@@ -662,6 +666,11 @@ const PropSize kPropSizeTable[] = {
     {"CLS_PirateCannon", sizeof(PirateCannon)},
     {"CLS_PirateParrot", sizeof(PirateParrot)},
     {"CLS_SecurityBotSkier", sizeof(SecurityBotSkier)},
+    {"CLS_SecurityBot", sizeof(SecurityBot)},
+    {"CLS_ScienceBot", sizeof(ScienceBot)},
+    {"CLS_SecurityBotLaser_ProjMgr_01", sizeof(SecurityBotLaser_ProjMgr_01)},
+    {"CLS_PulseLaser_ProjMgr_01", sizeof(PulseLaser_ProjMgr_01)},
+    {"CLS_PopupLaserTurret", sizeof(PopupLaserTurret)},
     {"CLS_PeckingSeagull", sizeof(PeckingSeagull)},
     {"CLS_Ninja03", sizeof(Ninja03)},
     {"CLS_Bully01", sizeof(Bully01)},
@@ -939,6 +948,8 @@ const char* const kRowsWithBuiltMembers[] = {"CLS_ScriptProp",
                                              "CLS_PirateCannon",
                                              "CLS_PirateParrot",
                                              "CLS_SecurityBotSkier",
+                                             "CLS_SecurityBot",
+                                             "CLS_ScienceBot",
                                              "CLS_PeckingSeagull",
                                              "CLS_Ninja03",
                                              "CLS_Bully01",

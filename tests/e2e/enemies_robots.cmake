@@ -1,0 +1,67 @@
+# The laboratory's robots and turrets in "w3a"'s south arena, each run twice with fixed steps,
+# the "trace" switch and the gadgets without the development switch's invincibility
+# (tests/e2e/enemies_robots_*.txt). The security robot: it notices the hero walking in, fires one
+# bolt at him from its right forearm (the red ribbon growing out of the muzzle, then moving on),
+# then charges, walking and then running, its engine loop (340, 2400 Hz) fading in with the
+# charge and out after it, and runs into him: his health falls. The turrets: the light gun's
+# beams break the three pop-up turrets one after the other, each reported to the level's smash
+# counter (1, 2, 3) and sounding its break (393, the 7650 Hz tone) once. The screenshots match
+# their stored pictures.
+file(REMOVE_RECURSE ${OUT})
+file(MAKE_DIRECTORY ${OUT})
+
+include(${CMAKE_CURRENT_LIST_DIR}/common.cmake)
+
+foreach(run 1 2)
+  run_traced(security${run} 180 "hero|robot" --input ${INDIR}/enemies_robots_security.txt
+             --audio-out ${OUT}/security${run}.wav --screenshot 59:${OUT}/security${run}_f59.png
+             --screenshot 61:${OUT}/security${run}_f61.png
+             -- level=w3a pos=-300,0,4400 allweapons trace)
+  keep_run(${run})
+endforeach()
+expect_same_runs()
+
+# The shot's clips in order, then the charge's walk and run (sub-state 1); the hero hurt.
+trace_check(security1 hero "
+/^robot: .* SecurityBot / { clips = clips \" \" \$9 \"/\" \$7 }
+/^hero: / && \$11 < 3 { hurt = 1 }
+END {
+  if (clips !~ / RangedEntry\\/3 RangedLoop\\/3 RangedExit\\/3 Walk01\\/1 Run01\\/1/)
+    fail(\"clips:\" clips)
+  if (!hurt) fail(\"the hero was not hurt\")
+}")
+# The engine loop: silent before the charge, fading in with it (2.2 s, the WAV 0.5 s behind the
+# clock), sounding while it runs and gone a second after it ends (3.3 s).
+expect_tone_between(${OUT}/security1.wav 2400 2.4 3.0 "the charge's engine loop")
+tone_level(${OUT}/security1.wav 2400 0.5 2.0 before)
+tone_level(${OUT}/security1.wav 2400 3.0 3.6 during)
+tone_level(${OUT}/security1.wav 2400 5.0 5.6 after)
+if(NOT before LESS 50 OR NOT during GREATER 500 OR NOT after LESS 50)
+  message(FATAL_ERROR "engine loop levels: before ${before}, during ${during}, after ${after}")
+endif()
+expect_same_file(${OUT}/security1.wav ${OUT}/security2.wav sound)
+foreach(f 59 61)
+  expect_same_file(${OUT}/security1_f${f}.png ${OUT}/security2_f${f}.png "frame ${f}")
+  compare(${OUT}/security1_f${f}.png e2e_enemies_robots_bolt_f${f}.png)
+endforeach()
+
+foreach(run 1 2)
+  run_traced(turrets${run} 130 "hero|turret|shatter" --input ${INDIR}/enemies_robots_turrets.txt
+             --audio-out ${OUT}/turrets${run}.wav -- level=w3a pos=1150,0,2600 allweapons trace)
+  keep_run(${run})
+  if(NOT run_out MATCHES "level w3a: 92 descriptors, 149 props")
+    message(FATAL_ERROR "level w3a did not load as it should:\n${run_out}")
+  endif()
+endforeach()
+expect_same_runs()
+
+# Each turret once, the smash count rising 1, 2, 3; each broken (shatter state 2).
+trace_check(turrets1 hero "
+/^turret: / { n++; if (\$NF != n) fail(\"smash count \" \$NF \" at turret \" n); seen[\$4]++ }
+/^shatter: .* PopupLaserTurret state 2/ { broken++ }
+END {
+  if (n != 3 || broken != 3) fail(\"turrets reported \" n \" broken \" broken)
+  if (seen[973] != 1 || seen[974] != 1 || seen[975] != 1) fail(\"not each turret once\")
+}")
+expect_bursts(${OUT}/turrets1.wav 7650 3 breaks)
+expect_same_file(${OUT}/turrets1.wav ${OUT}/turrets2.wav sound)
