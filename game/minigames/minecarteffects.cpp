@@ -185,11 +185,9 @@ void MineCartRide::DrawCart() {
     cart->Draw(nullptr);
 }
 
+// While a choice of track is open (the last 3000 of a switch, none made yet).
 void MineCartRide::DrawSign() {
-    const TrackSegment* s = track.Segment(currentSegment);
-    if (State() != kCartRiding || !s || junctionChoice != 0) return;
-    if (s->type != kSegSwitch && s->type != kSegJumpSwitch) return;
-    if (!(s->length * (1.0f - segmentT) < 3000.0f)) return;
+    if (!JunctionOpen()) return;
     const MineCartRideDescriptor* d = static_cast<const MineCartRideDescriptor*>(descriptor);
     if (!d || !d->signMaterial) return;
     d->signMaterial->Use();
