@@ -587,12 +587,12 @@ void MineCartRide::Message(OrnMessage* message) {
     }
 }
 
-// The trace line at each change of state or segment and each second.
+// The trace line at each change of state or segment, and each second of a ride.
 void MineCartRide::TraceCart() {
     if (!traceOn) return;
     const int state = State();
-    if (state == tracedState && currentSegment == tracedSegment && gb.levelTime - tracedAt < 1.0f)
-        return;
+    const bool due = state != kCartIdle && gb.levelTime - tracedAt >= 1.0f;
+    if (state == tracedState && currentSegment == tracedSegment && !due) return;
     tracedState = state;
     tracedSegment = currentSegment;
     tracedAt = gb.levelTime;
