@@ -32,6 +32,12 @@
 // shadow's five rays in its draw, and the rail search among 200 rails (explicit grind lines of one
 // breakable, all out of its reach); and a cable car's controller carrying its car round a closed
 // path. Before the timing the board must be driving above 500 and the car moving. Target: the same.
+//
+// A sixth builds a mine-cart track of 60 segments (strips of ten quads on a gentle bend, each
+// running on into the next) and times one ride frame on it: the ride's update (speed, lean,
+// pose, camera, sparks, wheels), then its guide strip over every segment drawn on the recording
+// back end, the camera beside the track. Before the timing every segment must be built and the
+// cart riding. Target: well under 0.5 ms of CPU per frame in Release.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -47,6 +53,7 @@
 #include "engine/core/math/random.h"
 #include "engine/input/nyxinput.h"
 #include "game/level/classtable.h"
+#include "game/minigames/minecart.h"
 #include "game/minigames/rickshawrace.h"
 #include "game/minigames/riverrace.h"
 #include "game/triggers/triggerprop.h"
@@ -62,6 +69,7 @@
 #include "game/framework/gamecodes.h"
 #include "game/vehicles/turret.h"
 #include "game/vehicles/watercannonball.h"
+#include "tests/game/minigames/minetrackstrips.h"
 
 namespace {
 
@@ -625,5 +633,90 @@ void BM_RuvBoardFrame(benchmark::State& state) {
     state.counters["rails"] = kRails;
 }
 BENCHMARK(BM_RuvBoardFrame);
+
+// ---- the mine cart ----
+
+enum { kMineSegments = 60, kMineQuads = 10 };
+MineCartRide* gRide = nullptr;
+
+// Segment n runs on into n + 1, the last ends; each turns 2 degrees a quad.
+std::vector<minetracktest::StripSpec> MineStrips() {
+    std::vector<minetracktest::StripSpec> strips;
+    OrnVector3 at(0.0f, 0.0f, 0.0f);
+    float heading = 0.0f;
+    for (int n = 0; n < kMineSegments; n++) {
+        char name[16];
+        if (n + 1 < kMineSegments)
+            snprintf(name, sizeof name, "s_%02d_%02d_xx_n", n, n + 1);
+        else
+            snprintf(name, sizeof name, "s_%02d_xx_xx_e", n);
+        minetracktest::StripSpec s;
+        s.name = name;
+        for (int j = 0; j <= kMineQuads; j++) {
+            if (j > 0) {
+                heading += 0.035f;
+                at = at + OrnVector3(std::sin(heading), -0.05f, -std::cos(heading)) * 100.0f;
+            }
+            s.centres.push_back(at);
+            s.v.push_back(100.0f - float(j));
+        }
+        strips.push_back(s);
+    }
+    return strips;
+}
+
+bool StartMineCart() {
+    static int started = 0;
+    if (started) return started > 0;
+    started = -1;
+    if (!StartLevel()) return false;
+    gRide = ORN_NEW MineCartRide();
+    gRide->Init();
+    minetracktest::StripSource source(MineStrips());
+    if (!gRide->track.Build(&source, "bench_minetrack")) return false;
+    for (int n = 0; n < kMineSegments; n++)
+        if (!gRide->track.Segment(n)) return false;
+    gRide->SetUpCart();
+    gRide->ResetRide();
+    gRide->ride.SetState(gRide, kCartRiding);
+    started = 1;
+    return true;
+}
+
+void MineCartFrame() {
+    // Round and round: back to the start before the end segment.
+    if (gRide->currentSegment >= kMineSegments - 2) gRide->ResetRide();
+    gRide->Update();
+    gLevelView.cameraMatrix.SetTranslation(gRide->CartMatrix().GetTranslation() +
+                                           OrnVector3(0.0f, 150.0f, 400.0f));
+    gRide->DrawTrack();
+    GX_FlushBatch();
+    GX_RecordedDraws().clear();
+}
+
+void BM_MineCartFrame(benchmark::State& state) {
+    if (!StartMineCart()) {
+        state.SkipWithError("no level w5a, or the mine-cart track did not build");
+        return;
+    }
+    FrameSetting setting;
+    BenchBackend recording{GX_RecordingBackend()};
+    View* saved = View::pCurrentView;
+    View::pCurrentView = &gLevelView;
+    for (int f = 0; f < kWarmFrames; f++)
+        MineCartFrame();
+    if (gRide->State() != kCartRiding || !(gRide->speed >= 300.0f)) {
+        fprintf(stderr, "vehicles bench: cart state %d speed %g\n", gRide->State(), gRide->speed);
+        state.SkipWithError("the cart is not riding");
+        View::pCurrentView = saved;
+        return;
+    }
+    for (auto _ : state)
+        MineCartFrame();
+    View::pCurrentView = saved;
+    state.counters["segments"] = kMineSegments;
+    state.counters["speed"] = gRide->speed;
+}
+BENCHMARK(BM_MineCartFrame);
 
 } // namespace

@@ -1,9 +1,17 @@
-// The mine-cart ride's track: segments of rail built once from the strips of a track model.
+// The mine-cart ride: its track, segments of rail built once from the strips of a track model;
+// the ride that rolls the hero's cart along it (minecartride.cpp); its camera, head light,
+// sparks, guide strip and junction sign (minecarteffects.cpp).
 #pragma once
+#include "engine/collision/colrecords.h"
+#include "engine/core/math/matrix.h"
 #include "engine/core/math/spline.h"
 #include "engine/core/math/vector.h"
+#include "game/minigames/minigame.h"
 
+class Material;
 class Model;
+class OmniLight;
+class OrnAnimScript;
 
 // A segment's kind, from the twelfth character of its sub-object's name.
 enum MineSegmentKind {
@@ -87,4 +95,125 @@ struct MineTrack {
     void Release();
     // Segment s when it was built, else null.
     const TrackSegment* Segment(int s) const;
+};
+
+// ---- the ride ----
+
+// A spline of the track at t.
+OrnVector3 MineCart_At(const NyxSpline& spline, float t);
+// The unit vector; zero at a squared length of 1e-6 or less.
+OrnVector3 MineCart_Unit(const OrnVector3& v);
+
+enum MineCartRideState : int {
+    kCartIdle = 0,
+    kCartStarting = 1,
+    kCartRiding = 2,
+    kCartJumping = 3,
+    kCartFallingToDeath = 4, // never entered
+    kCartCompleted = 5,
+};
+
+enum { kMineCartWheels = 4 };
+
+class MineCartRideDescriptor : public MiniGamePropDescriptor {
+  public:
+    Material* trackMaterial; // "FX_MineCartTrack": the guide strip
+    Material* signMaterial;  // "FX_MineCart_SplitSign": the junction sign
+
+    void Init() override;
+    void LoadDone() override;
+    void Deinit() override;
+};
+
+// Its clock is never switched on: the HUD shows nothing for the ride.
+class MiniGameHudData3BMineCartRide : public MiniGameHudData {};
+extern MiniGameHudData3BMineCartRide mineCartRideHudData;
+
+class MineCartRide : public MiniGameProp {
+  public:
+    OrnVector3 exitPos; // "exitPos": where a won ride puts the hero down
+    MineTrack track;
+    int currentSegment; // during a jump, the segment it lands on
+    float speed;        // units a second along the track
+    float segmentT;     // 0 at the segment's start, 1 at its end; in a jump the fraction done
+    ImmediateFSM<MineCartRide> ride;
+    bool completionSent;
+    int previousSegment; // the segment a jump started from
+    float jumpSpeed;     // across the ground
+    float jumpHeight;    // of the jump's arc
+    bool stickCentred;   // the stick was near the centre since the last junction
+    int junctionChoice;  // 0 none, 1 next, 2 alternate
+    bool resetRequested; // the hero's health ran out: brake, then restart
+    Matrix cameraMatrix;
+    OmniLight* headLight; // null without a free light
+    bool firstFrame;      // no previous forward axis yet
+    float lean;           // beyond 0.25 either way the cart tips
+    float lateralPush;
+    OrnVector3 previousForward;
+    float hopVelocity;
+    float hopHeight;
+    OrnAnimScript* cartAnim; // "prop_minecart"; its model is the cart
+    Matrix cartPose;         // the cart model's local-to-world, kept also without a model
+    OrnCollisionInfo collisionInfo;
+    int wheelNodes[kMineCartWheels]; // -1 where the model lacks the node
+    float wheelAngle;
+    int rollSound; // 0 none
+    OrnProp* teleTop;
+    // The trace line: the state and segment last printed, and when.
+    int tracedState;
+    int tracedSegment;
+    float tracedAt;
+
+    void Init() override;
+    bool LoadLine(OrnIniLine* line) override;
+    void LoadDone() override;
+    void Deinit() override;
+    void Resolve() override;
+    void Update() override;
+    void Draw() override;
+    void Message(OrnMessage* message) override;
+    MiniGameHudData* GetData() override;
+
+    // The cart, its collision item and wheels, and the ride's machine in Idle (the end of
+    // LoadDone, after the track is read).
+    void SetUpCart();
+    void StartRide();
+    void StopRide();
+    void QuitRide();
+    void ResetRide();
+    // The cart's pose from the track; then, while riding, the hero, the camera and the light.
+    void CalculateCartLTW();
+    void SetRiderLocalToWorld();
+    // The cart's frame: X across, Y up, Z forward, translation its position.
+    Matrix CartMatrix() const;
+    // The ride's state (kCart...).
+    int State() const { return ride.GetState(); }
+    // Whether the junction of the current segment is open to the stick.
+    bool JunctionOpen() const;
+    // The stick at an open junction: centred first, then a side chooses.
+    void JunctionInput();
+
+    void StartingDeinit();
+    void RidingInit();
+    void RidingDeinit();
+    void RidingUpdate();
+    void JumpingInit();
+    void JumpingUpdate();
+    void JumpingDeinit();
+    void CompletedInit();
+    void CompletedUpdate();
+
+    // ---- the camera and effects (minecarteffects.cpp) ----
+    void UpdateCamera();
+    void GenerateSparks();
+    // Virtual so that a test can count what a frame asks for.
+    virtual void GenerateSparksAt(const OrnVector3& at, const OrnVector3& direction, int count);
+    void DrawTrack();
+    void DrawCart();
+    void DrawSign();
+
+  private:
+    Model* CartModel() const;
+    void TurnWheels();
+    void TraceCart();
 };

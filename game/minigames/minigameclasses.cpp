@@ -6,6 +6,7 @@
 #include "game/minigames/fishing.h"
 #include "game/minigames/giantsquid.h"
 #include "game/minigames/icecrystal.h"
+#include "game/minigames/minecart.h"
 #include "game/minigames/picturepuzzle.h"
 #include "game/minigames/pirateshooting.h"
 #include "game/minigames/rickshawrace.h"
@@ -27,6 +28,9 @@ const OrnPropCreationTable kRows[] = {
     // The river race.
     {"CLS_MiniGame3ARiverRace", OrnPropCreation_NewDescriptor<MiniGamePropDescriptor>,
      OrnPropCreation_NewProp<MiniGame3ARiverRace>},
+    // The mine-cart ride.
+    {"CLS_MineCartRide", OrnPropCreation_NewDescriptor<MineCartRideDescriptor>,
+     OrnPropCreation_NewProp<MineCartRide>},
     // The giant squid fight and its octopus.
     {"CLS_MiniGame5BGiantSquid", OrnPropCreation_NewDescriptor<MiniGame5BGiantSquidDescriptor>,
      OrnPropCreation_NewProp<MiniGame5BGiantSquid>},

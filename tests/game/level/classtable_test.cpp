@@ -151,6 +151,7 @@
 #include "game/minigames/fishing.h"
 #include "game/minigames/giantsquid.h"
 #include "game/minigames/icecrystal.h"
+#include "game/minigames/minecart.h"
 #include "game/minigames/picturepuzzle.h"
 #include "game/minigames/pirateshooting.h"
 #include "game/minigames/riverrace.h"
@@ -629,6 +630,7 @@ const PropSize kPropSizeTable[] = {
     {"CLS_HarpoonGun", sizeof(HarpoonGun)},
     {"CLS_MGFish", sizeof(MGFish)},
     {"CLS_MiniGame5AFishing", sizeof(MiniGame5AFishing)},
+    {"CLS_MineCartRide", sizeof(MineCartRide)},
     {"CLS_MiniGame3ARiverRace", sizeof(MiniGame3ARiverRace)},
     {"CLS_MiniGame5ARuvSki", sizeof(MiniGame5ARuvSki)},
     {"CLS_MiniGame5ABirdChase", sizeof(MiniGame5ABirdChase)},
@@ -921,6 +923,7 @@ const char* const kRowsWithBuiltMembers[] = {"CLS_ScriptProp",
                                              "CLS_MGPirateCannon",
                                              "CLS_HarpoonGun",
                                              "CLS_MiniGame5AFishing",
+                                             "CLS_MineCartRide",
                                              "CLS_Submarine",
                                              "CLS_Gate",
                                              "CLS_WaterGrate",
