@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -118,8 +119,13 @@ bool StartCrumbling() {
                  double(p.y), double(p.z), double(p.x + 400.0f), double(p.y), double(p.z));
         Place(&level, "BenchTrap", p, path);
     }
+    // The benchmarks before this one left props of their own "Bench" types in the level (one
+    // of them a "BenchSpawner" too): only those made here are counted.
+    static std::set<OrnProp*> before;
+    ForEachBenchProp([](OrnProp* p) { before.insert(p); });
     CreateProps(&gCrumblingTypeFile, &gCrumblingLevelFile, kCrumblingTypes, level, "crumbling");
     ForEachBenchProp([](OrnProp* p) {
+        if (before.count(p)) return;
         // The spawners' pools are updated beside the 200, as part of their spawners' work.
         if (std::string(p->descriptor->name) == "BenchPooledRock") {
             gPooled.push_back(p);
