@@ -27,10 +27,7 @@ const OrnVector3 kModelAhead(0.0f, 0.0f, 1.0f);
 // The rotation of the frame with no translation, about the node's origin, as the node's
 // custom matrix.
 void SetNodeFrame(Animation* anim, int node, Matrix* frame) {
-    const OrnVector4 o = anim->GetNodeOrigin(node);
-    Matrix out;
-    Tools_RotateAroundPivot(&out, frame, OrnVector3(o.x, o.y, o.z));
-    anim->SetNodeMatrix(node, &out, false);
+    Tools_TurnNodeAboutOrigin(anim, node, *frame, false);
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "engine/core/math/matrix.h"
 #include "engine/core/math/vector.h"
 
+class Animation;
 class Model;
 class NyxUniformSpline;
 class OrnIniLine;
@@ -80,6 +81,9 @@ bool Tools_SphereCollideXZ(OrnVector3& posA, OrnVector3& posB, OrnVector3& velA,
                            float restitution, float minDistance, float massA, float massB);
 // out = the rotation applied about pivot.
 void Tools_RotateAroundPivot(Matrix* out, Matrix* rotation, OrnVector3 pivot);
+// The node's custom matrix: the rotation about the node's rest origin (`replace` as
+// Animation::SetNodeMatrix takes it). A node below 0 is left alone.
+void Tools_TurnNodeAboutOrigin(Animation* anim, int node, const Matrix& rotation, bool replace);
 // Places the model: uniform scale, rotation by pitch, yaw and roll, then position.
 void Tools_ModelSetPosRotScale(Model* model, const OrnVector3& pos, const OrnVector3& rot,
                                float scale);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/anim/animation.h"
 #include "engine/core/math/spline.h"
 #include "engine/render/model.h"
 #include "game/physics/waypoints.h"
@@ -108,6 +109,14 @@ void Tools_RotateAroundPivot(Matrix* out, Matrix* rotation, OrnVector3 pivot) {
     out->SetTranslation(-pivot);
     out->Multiply(out, rotation);
     out->Translate(out, pivot);
+}
+
+void Tools_TurnNodeAboutOrigin(Animation* anim, int node, const Matrix& rotation, bool replace) {
+    if (node < 0) return;
+    const OrnVector4 o = anim->GetNodeOrigin(node);
+    Matrix r = rotation, m;
+    Tools_RotateAroundPivot(&m, &r, OrnVector3(o.x, o.y, o.z));
+    anim->SetNodeMatrix(node, &m, replace);
 }
 
 // The common part of the placement tools; rot is null for no rotation.

@@ -427,11 +427,7 @@ void LaserTurret::UpdateModelRotation() {
     if (!anim) return;
     // Each node turned about its rest origin.
     auto turn = [anim](int node, const Matrix& rotation) {
-        if (node < 0) return;
-        const OrnVector4 o = anim->GetNodeOrigin(node);
-        Matrix r = rotation, m;
-        Tools_RotateAroundPivot(&m, &r, OrnVector3(o.x, o.y, o.z));
-        anim->SetNodeMatrix(node, &m, true);
+        Tools_TurnNodeAboutOrigin(anim, node, rotation, true);
     };
     Matrix roll = Matrix::identity;
     roll.SetRotationRoll(headPitch);

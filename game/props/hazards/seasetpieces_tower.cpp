@@ -149,12 +149,9 @@ void LightTower::Resolve() {
 void LightTower::PoseLamp() {
     Animation* anim = lampModel ? lampModel->animation : nullptr;
     if (!anim) return;
+    // Each node turned about its rest origin.
     auto turn = [anim](int node, const Matrix& rotation) {
-        if (node < 0) return;
-        const OrnVector4 o = anim->GetNodeOrigin(node);
-        Matrix r = rotation, m;
-        Tools_RotateAroundPivot(&m, &r, OrnVector3(o.x, o.y, o.z));
-        anim->SetNodeMatrix(node, &m, false);
+        Tools_TurnNodeAboutOrigin(anim, node, rotation, false);
     };
     Matrix r = Matrix::identity;
     r.SetRotationRoll(pitch);
