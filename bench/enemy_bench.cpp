@@ -301,6 +301,17 @@ bool StartPirates() {
     return true;
 }
 
+// The start every set after the fifty enemies shares: the generators seeded, the level's
+// clock and the hero back at their start, the fifty switched off.
+void RestartWithTheFiftyOff(int seed, int view) {
+    OrnRand_SetSeed(seed);
+    viewSeed = view;
+    gb.levelTime = 0.0f;
+    gb.hero->movement.Reset();
+    for (Enemy* e : gEnemies)
+        e->Disable();
+}
+
 // Keeps a cannon pirate's ruv spraying from his gun toward the hero, its head half out.
 void Spray(PirateWaterCannon* c) {
     const OrnVector3 gun = c->GetPosition() + OrnVector3(0.0f, 100.0f, 0.0f);
@@ -313,12 +324,7 @@ void Spray(PirateWaterCannon* c) {
 }
 
 void RestartPirates() {
-    OrnRand_SetSeed(4242);
-    viewSeed = 99;
-    gb.levelTime = 0.0f;
-    gb.hero->movement.Reset();
-    for (Enemy* e : gEnemies)
-        e->Disable();
+    RestartWithTheFiftyOff(4242, 99);
     for (Pirate* p : gPirates) {
         p->Restart();
         p->SetState(kEnemyIdle, true);
@@ -498,12 +504,7 @@ bool StartSkiers() {
 }
 
 void RestartSkiers() {
-    OrnRand_SetSeed(4242);
-    viewSeed = 99;
-    gb.levelTime = 0.0f;
-    gb.hero->movement.Reset();
-    for (Enemy* e : gEnemies)
-        e->Disable();
+    RestartWithTheFiftyOff(4242, 99);
     OrnMessage off{kMsgDeactivate}, on{kMsgActivate}, run{kMsgSkierStart};
     for (SecurityBotSkier* s : gSkiers) {
         s->Message(&off);
@@ -661,12 +662,7 @@ bool StartMelee() {
 }
 
 void RestartMelee() {
-    OrnRand_SetSeed(5151);
-    viewSeed = 77;
-    gb.levelTime = 0.0f;
-    gb.hero->movement.Reset();
-    for (Enemy* e : gEnemies)
-        e->Disable();
+    RestartWithTheFiftyOff(5151, 77);
     // What a restart keeps (the patterns' places, the hat lost for good, the throwables in
     // flight) goes back to its start too, so that every run begins alike.
     auto hold = [](ThrowableProp* t) {
@@ -903,12 +899,7 @@ bool StartSea() {
 }
 
 void RestartSea() {
-    OrnRand_SetSeed(4242);
-    viewSeed = 99;
-    gb.levelTime = 0.0f;
-    gb.hero->movement.Reset();
-    for (Enemy* e : gEnemies)
-        e->Disable();
+    RestartWithTheFiftyOff(4242, 99);
     OrnMessage rearm{kMsgHeroRestarted};
     for (size_t i = 0; i < gSea.mines.size(); i++) {
         Mine* m = gSea.mines[i];
