@@ -38,6 +38,11 @@ const u32 kTypeSortableGlobal = 0x800;
 const float kTeleportDistance = 800.0f;
 const float kSightRangeSquared = 160000.0f; // 400 units
 const float kEnemyRange = 300.0f;
+// The camera's line: from the eye to the hero's middle; the companion's body middle (half his
+// 116 height) within this of it (his half width and the hero's) hides part of the hero.
+const float kHeroMiddle = 60.0f;
+const float kBodyMiddle = 58.0f;
+const float kLineClearance = 75.0f;
 
 const char* const pRuskoAnimEvents[] = {"FootStep", "JumpStart", "JumpLand", nullptr};
 
@@ -233,7 +238,7 @@ void Rusko::ClearVariables() {
     lostSightTime = -1.0f;
     pathBlocked = 0;
     heading = OrnVector3(0.0f, 0.0f, 0.0f);
-    jumping = airborne = heroDead = 0;
+    jumping = airborne = heroDead = inCameraLine = 0;
     fadeTarget = fade = 1.0f;
     if (model) model->colour.w = fade;
     ruvSound.StopVoice();
@@ -317,6 +322,10 @@ void Rusko::Update() {
     if (CharacterDescriptor* d = Descriptor())
         d->SetSoundRangeOverride(gb.camera && gb.camera->IsMazeOverrideActive(), 4000.0f);
     Character::Update();
+    if (inCameraLine == 1 && fade <= 0.2f) {
+        inCameraLine = 2;
+        if (trace.on) OSReport("sightline: t=%.2f companion faded to %.2f\n", gb.levelTime, fade);
+    }
     CollideWithEnemies();
     const int s = GetState();
     if (s != kRuskoPlayDead && s != kRuskoShatter && s != kRuskoBirdChase) {
@@ -436,6 +445,19 @@ void Rusko::UpdateState() {
     if (s != GetState()) SetState(s, false);
 }
 
+bool Rusko::BodyInCameraLine() const {
+    const Dorvin* hero = gb.hero;
+    if (!gb.camera || !hero) return false;
+    const OrnVector3 eye = gb.camera->GetSourcePos();
+    const OrnVector3 line = hero->GetPosition() + OrnVector3(0.0f, kHeroMiddle, 0.0f) - eye;
+    const OrnVector3 body = movement.pos + OrnVector3(0.0f, kBodyMiddle, 0.0f);
+    const float l2 = line.MagnitudeSquared();
+    if (l2 < 0.000001f) return false;
+    const float t = Dot(body - eye, line) / l2;
+    const OrnVector3 off = body - (eye + line * t);
+    return t > 0.0f && t < 1.0f && off.MagnitudeSquared() < kLineClearance * kLineClearance;
+}
+
 void Rusko::CheckForCameraCollision() {
     fadeTarget = 1.0f;
     const int s = GetState();
@@ -454,6 +476,18 @@ void Rusko::CheckForCameraCollision() {
         if (b <= 0.0f && disc >= 0.0f && a >= 0.00001f &&
             (-b - std::sqrt(disc)) / (2.0f * a) < 1.0f)
             fadeTarget = 0.2f;
+        // Standing between the eye and the hero he fades as well, wherever he is along the
+        // view: the ray above reaches only its first 400 and a sphere round his feet.
+        const bool was = inCameraLine != 0;
+        const bool in = BodyInCameraLine();
+        if (!in)
+            inCameraLine = 0;
+        else if (!was)
+            inCameraLine = 1;
+        if (in) fadeTarget = 0.2f;
+        if (trace.on && was != in)
+            OSReport("sightline: t=%.2f companion %s at %.1f %.1f %.1f\n", gb.levelTime,
+                     in ? "in" : "out", pos.x, pos.y, pos.z);
     }
     if (gb.camera &&
         (gb.camera->GetSourcePos() - (pos + OrnVector3(0.0f, 50.0f, 0.0f))).MagnitudeSquared() <=

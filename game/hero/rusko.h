@@ -122,6 +122,8 @@ class Rusko : public Character {
     NyxSoundPlayer ruvSound;
     u8 inCutscene;
     float deniedTime;
+    // Standing between the camera's eye and the hero: 1, and 2 once faded for it.
+    u8 inCameraLine;
     // The "trace" switch: a line with the state and position each second and at each change.
     StateTrace trace;
     void Trace(float levelTime);
@@ -208,6 +210,8 @@ class Rusko : public Character {
     OrnVector3 TestForGroundCollision(float distance);
     void EmitKickUp(int count, float strength, const OrnVector3& pos);
     void EmitDustKickUp(int count, float strength, const OrnVector3& pos);
+    // His body stands in the line from the camera's eye to the hero.
+    bool BodyInCameraLine() const;
 
     // ---- flying, teleport, minigame walk (ruskofly.cpp) ----
     void State_FlyingInit();

@@ -472,6 +472,10 @@ TEST_F(RuskoTest, TheCameraFadeFollowsWhereTheCompanionStands) {
     } cases[] = {
         {"aside", V(300, 0, -150), -1.0f, kRuskoIdle, 1.0f},
         {"in the line of sight", V(0, 60, -150), -1.0f, kRuskoIdle, 0.2f},
+        // The ray passes 100 above his feet here, but his body hides the hero's middle.
+        {"on the ground between the eye and the hero", V(0, 0, -150), -1.0f, kRuskoIdle, 0.2f},
+        {"beside the line to the hero", V(100, 0, -150), -1.0f, kRuskoIdle, 1.0f},
+        {"behind the hero", V(0, 0, 150), -1.0f, kRuskoWalking, 1.0f},
         {"teleporting: not faded by the line", V(0, 60, -150), -1.0f, kRuskoTeleport, 1.0f},
         {"at the camera", V(0, 0, -290), -1.0f, kRuskoIdle, 0.0f},
         {"sight lost", V(300, 0, -150), 0.0f, kRuskoIdle, 0.0f},
