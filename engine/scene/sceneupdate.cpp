@@ -106,7 +106,8 @@ static OrnMessageReceivers receivers;
 // Delivers a message to the active receivers of props[0 .. count) that pass the class and
 // place tests (no place test without a point). Returns none, or the receiver whose Message
 // changed the table (a new build, or props added to the lists): the rest of the message is
-// then for the walk along the lists from it on.
+// then for the walk along the lists from it on. The tests only read, so with a point the
+// place test goes first: it turns most receivers away before their groups and types are read.
 static OrnProp* DeliverTo(const OrnSceneManager& scene, OrnProp* const* props, int count,
                           OrnMessage* message, unsigned classMask, OrnVector3* point, float radius,
                           const u32& listsVersion) {
@@ -114,7 +115,8 @@ static OrnProp* DeliverTo(const OrnSceneManager& scene, OrnProp* const* props, i
     const u32 builds = r.builds;
     for (int i = 0; i < count; i++) {
         OrnProp* p = props[i];
-        if (!scene.IsActive(p->groupMask) || !Reaches(p, classMask, point, radius)) continue;
+        if (point && p->matrix && DistanceSquared(*point, p->matrix) >= radius * radius) continue;
+        if (!scene.IsActive(p->groupMask) || !Reaches(p, classMask, nullptr, radius)) continue;
         p->Message(message);
         if (r.builds != builds || r.listsVersion != listsVersion) return p;
     }
