@@ -102,6 +102,45 @@ foreach(src ${demo_sources})
     list(APPEND demo_textures COMMAND disctool tex ${demo_stage}/${texname}.tex ${src} ${texformat})
   endif()
 endforeach()
+# The radar's and the pause map's pictures: every level's map that has no picture of its own
+# under textures/ is drawn by disctool from the floors of the level's zones (the "ground"
+# lines of its section in global.level), so that it follows the zones as they change. The
+# boss levels w2c, w3c and w5c show the shared fx_map_general whole; w1a switches to its upper
+# floor's map (fx_mapNAME_top) at 490, and w6b at -30000, below all of its course, so w6b has
+# only the upper map.
+set(level_env ${CMAKE_SOURCE_DIR}/data/demo/global.level)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${level_env})
+file(STRINGS ${level_env} level_env_lines)
+set(map_level "")
+set(map_levels)
+foreach(line ${level_env_lines})
+  if(line MATCHES "^\\[([A-Za-z0-9_]+)\\]")
+    set(map_level ${CMAKE_MATCH_1})
+    if(NOT map_level STREQUAL "global")
+      list(APPEND map_levels ${map_level})
+    endif()
+  elseif(line MATCHES "^ground *= *([A-Za-z0-9_]+)" AND map_level)
+    list(APPEND map_grounds_${map_level} ${CMAKE_SOURCE_DIR}/data/demo/${CMAKE_MATCH_1}_allb.cgr.txt)
+  endif()
+endforeach()
+set(demo_maps)
+foreach(level ${map_levels})
+  if(level MATCHES "^(w2c|w3c|w5c)$" OR NOT map_grounds_${level})
+    continue()
+  endif()
+  set(names fx_map${level})
+  if(level STREQUAL "w1a")
+    list(APPEND names fx_map${level}_top)
+  elseif(level STREQUAL "w6b")
+    set(names fx_map${level}_top)
+  endif()
+  foreach(map ${names})
+    if(NOT EXISTS ${CMAKE_SOURCE_DIR}/data/demo/textures/${map}.png)
+      list(APPEND demo_maps COMMAND disctool map ${demo_stage}/${map}.tex ${map}
+           ${map_grounds_${level}})
+    endif()
+  endforeach()
+endforeach()
 # Font pages: fonts/NAME.png with its glyph table fonts/NAME.glyphs become the page file
 # "NAME0.fnt" and its texture "NAME0.tex" (the page material's) at the archive's root.
 set(demo_fonts)
@@ -166,6 +205,7 @@ add_custom_command(
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${demo_stage}/textures ${demo_stage}/icons ${demo_stage}/fonts
           ${demo_stage}/video
   ${demo_textures}
+  ${demo_maps}
   ${demo_fonts}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/disc/music
   # The level "w2a": its sound bank and its package's file list inside the archive; the

@@ -26,6 +26,8 @@
 //   disctool tq2 DISCDIR NAME.tq2 [FRAME ...]
 //                                      a cutscene script as the game reads it, and its
 //                                      camera and actors at the frames given
+//   disctool map OUT MAP SOURCE.cgr.txt ... [--size N]
+//                                      a level's radar map drawn from its zones' floors
 //   disctool ui DISCDIR NAME           a layout as a UI system loads and resolves it:
 //                                      types, ids, the attributes given, events and targets
 #include <algorithm>
@@ -65,6 +67,7 @@
 #include "game/frontend/levelselect.h"
 #include "game/shell/endofgame.h"
 #include "tools/fntwriter.h"
+#include "tools/maptool.h"
 #include "tools/model/modelwriter.h"
 #include "tools/qsm/qsmwriter.h"
 #include "tools/tex/texwriter.h"
@@ -93,6 +96,8 @@ static const char kUsage[] =
     "  anm OUT.anm OUT.ang SOURCE.txt     a skeleton and its key frames\n"
     "  thp OUT.thp FRAMESDIR IN.wav [FPS]  a movie from JPEG pictures and a WAV file\n"
     "  qsm OUT.qsm SOURCE.txt             water surfaces\n"
+    "  map OUT.tex MAP SOURCE.cgr.txt ... [--size N]  a level's radar map drawn from the\n"
+    "                                     floors of its zones' collision sources\n"
     "  water DISCDIR NAME.qsm X Y Z [ABOVE BELOW]  the water height under a point\n"
     "  ui DISCDIR NAME.ui                 a UI layout as the game loads it\n"
     "  cam OUT SOURCE.txt                 a cutscene camera file\n"
@@ -774,6 +779,7 @@ int main(int argc, char** argv) {
     if ((cmd == "mdl" || cmd == "anm") && argc == 5) return ModelFiles(cmd == "mdl", argv + 2);
     if (cmd == "ray" && argc == 10) return Ray(argv[2], argv[3], argv + 4);
     if (cmd == "qsm" && argc == 4) return Qsm(argv[2], argv[3]);
+    if (cmd == "map" && argc >= 5) return Map_Make(argv + 2, argc - 2);
     if (cmd == "cam" && argc == 4) return Cutscene_MakeCamera(argv[2], argv[3]);
     if (cmd == "tq2" && argc >= 4) {
         StartEngine(argv[2]);

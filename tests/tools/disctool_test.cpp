@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "console/card/card.h"
+#include "console/gx/gxenum.h"
+#include "console/gx/texdecode.h"
 #include "console/os/os.h"
 #include "engine/card/memorycard.h"
 #include "host/host.h"
@@ -55,8 +57,8 @@ TEST_F(DiscToolTest, HelpListsEveryVerb) {
     ToolRun help = Exec("--help");
     EXPECT_EQ(help.status, 0);
     for (const char* verb :
-         {"pack", "pkg", "ls",  "cat", "ini", "tex",   "tpl", "fnt", "gsb", "adp", "cgr",
-          "ray",  "mdl", "anm", "thp", "qsm", "water", "ui",  "cam", "tq2", "card"})
+         {"pack", "pkg", "ls",  "cat", "ini", "tex",   "tpl", "fnt", "gsb", "adp",  "cgr",
+          "ray",  "mdl", "anm", "thp", "qsm", "water", "ui",  "cam", "tq2", "card", "map"})
         EXPECT_NE(help.out.find(std::string("\n  ") + verb + " "), std::string::npos)
             << verb << "\n"
             << help.out;
@@ -324,3 +326,74 @@ TEST_F(DiscToolTest, CardListsTheSavesAsTheGameReadsThem) {
     EXPECT_NE(missing.out.find(nowhere + ": no such folder"), std::string::npos) << missing.out;
     EXPECT_FALSE(std::filesystem::exists(root + "/nothing-here"));
 }
+
+namespace {
+
+// The map of the final level's arena from a floor of 2000 x 2000 south-east of its middle: a
+// texture the console decodes, over the rectangle the game's radar gives the level.
+TEST_F(DiscToolTest, DrawsALevelsMapFromItsZonesFloors) {
+    WriteDiscFile("src/arena_allb.cgr.txt", "v 0 0 -2000\nv 2000 0 -2000\nv 2000 0 0\nv 0 0 0\n"
+                                            "f 1 2 3 0x1\nf 1 3 4 0x1\n");
+    ToolRun made =
+        Exec("map " + disc + "/fx_mapw6c.tex fx_mapw6c " + disc + "/src/arena_allb.cgr.txt");
+    ASSERT_EQ(made.status, 0) << made.out;
+    EXPECT_NE(made.out.find("map of level w6c, 256 x 256 texels over x -4002 to 3992, z 4020 to "
+                            "-3973; 2 floor triangles on 4096 texels, heights 0 to 0"),
+              std::string::npos)
+        << made.out;
+    const std::string tex = ReadHostFile(disc + "/fx_mapw6c.tex");
+    ASSERT_EQ(tex.size(), size_t(32 + 256 * 256 * 2));
+    std::vector<u8> texels(256 * 256 * 4);
+    ASSERT_TRUE(GX_DecodeTexture(GX_TF_RGB5A3, reinterpret_cast<const u8*>(tex.data()) + 32,
+                                 u32(tex.size() - 32), 256, 256, texels.data()));
+    // x 0..2000 is texel columns 128..191, z 0..-2000 rows 129..192: the floor inside, its rim
+    // on column 128, the dark ground outside, off the grid's lines (colours within RGB555's
+    // steps).
+    struct Probe {
+        int i, j;
+        u8 r, g, b;
+    };
+    const Probe probes[] = {{170, 170, 70, 110, 90},
+                            {128, 170, 60, 220, 90},
+                            {127, 170, 10, 30, 60},
+                            {170, 193, 10, 30, 60},
+                            {100, 100, 10, 30, 60}};
+    for (const Probe& p : probes) {
+        const u8* t = texels.data() + 4 * (size_t(p.j) * 256 + size_t(p.i));
+        EXPECT_NEAR(t[0], p.r, 8) << p.i << ", " << p.j;
+        EXPECT_NEAR(t[1], p.g, 8) << p.i << ", " << p.j;
+        EXPECT_NEAR(t[2], p.b, 8) << p.i << ", " << p.j;
+        EXPECT_EQ(t[3], 255) << p.i << ", " << p.j;
+    }
+
+    // Geometry and names that make no map are refused, the culprit named, nothing written.
+    WriteDiscFile("src/torn_allb.cgr.txt", "v 0 0 0\nv 1 0 0\nf 1 2 3\n");
+    WriteDiscFile("src/garbled_allb.cgr.txt", "v 0 zero 0\n");
+    WriteDiscFile("src/far_allb.cgr.txt", "v 90000 0 -2000\nv 92000 0 -2000\nv 92000 0 0\n"
+                                          "f 1 2 3\n");
+    struct Refusal {
+        std::string args, message;
+    };
+    const std::string src = disc + "/src/";
+    const Refusal refusals[] = {
+        {"fx_mapw6c " + src + "torn_allb.cgr.txt",
+         src + "torn_allb.cgr.txt is unusable: line 3: no such vertex"},
+        {"fx_mapw6c " + src + "garbled_allb.cgr.txt", src + "garbled_allb.cgr.txt is unusable: "},
+        {"fx_mapw6c " + src + "none_allb.cgr.txt",
+         src + "none_allb.cgr.txt is unusable: it cannot be read"},
+        {"fx_mapw6c " + src + "far_allb.cgr.txt", "fx_mapw6c is unusable: no floor lies inside"},
+        {"fx_mapw9z " + src + "arena_allb.cgr.txt", "fx_mapw9z names no level's map"},
+        {"fx_mapw2c " + src + "arena_allb.cgr.txt", "level w2c has no positional map"},
+        {"fx_mapw6c_top " + src + "arena_allb.cgr.txt", "level w6c has no upper floor's map"},
+        {"fx_mapw6c " + src + "arena_allb.cgr.txt --size 4000",
+         "fx_mapw6c is unusable: a map's side must be 8 to 1024 texels, not 4000"},
+    };
+    for (const Refusal& r : refusals) {
+        ToolRun run = Exec("map " + disc + "/refused.tex " + r.args, true);
+        EXPECT_EQ(run.status, 1) << r.args;
+        EXPECT_NE(run.out.find("disctool: " + r.message), std::string::npos) << run.out;
+        EXPECT_EQ(ReadHostFile(disc + "/refused.tex"), "<missing>") << r.args;
+    }
+}
+
+} // namespace
