@@ -32,6 +32,11 @@
 // frame), and the boss's update in the round's stage. Target: well under 0.2 ms of CPU per
 // frame in Release.
 //
+// The robot battle, among the same props: the giant robot ride (made from the disc's type)
+// driven round by a turning stick, the boss in the last round's mine drop, and the 50 mines of
+// its pool all rolling, drawn toward the ride and blowing up, each dropped again. Target: well
+// under 0.5 ms of CPU per frame in Release.
+//
 // Tavik in his flying stages' attack, among the same props: made from the disc's type as the
 // world-2 boss level makes him, his six pooled figures brought out and woken as his drops do,
 // his charge's ribbons and motes, his close attack's ring and his exhaust. Target: well under
@@ -58,7 +63,9 @@
 #include "game/bosses/mirel.h"
 #include "game/bosses/msbrask.h"
 #include "game/bosses/waterarena.h"
+#include "game/bosses/dorvinbot.h"
 #include "game/bosses/vexobot.h"
+#include "game/bosses/vexobotmine.h"
 #include "game/bosses/vexobotmessages.h"
 #include "game/bosses/vexobotshots.h"
 #include "game/bosses/w6ccontroller.h"
@@ -778,6 +785,141 @@ void BM_VexobotBusyFrame(benchmark::State& state) {
         benchmark::Counter(double(gBusy->made), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_VexobotBusyFrame)->Unit(benchmark::kMicrosecond);
+
+// ---- the robot battle ----
+
+// The giant robot ride driven round a wide circle by a turning stick while the boss, in the
+// last battle round's mine drop, circles laying mines and the pool's 50 mines all roll: the ride
+// and the mines are made from the disc's types, and each mine that blows up is dropped again.
+struct BattleProps {
+    DorvinBot* ride = nullptr;
+    NyxInput pad{};
+    NyxInput* savedInput = nullptr;
+    OrnVector3 centre;
+    int dropped = 0;
+};
+BattleProps* gBattle = nullptr;
+
+bool StartBattle() {
+    if (gBattle) return true;
+    if (!StartRounds()) return false;
+    Vexobot* v = gRounds->boss;
+    OrnCreatePropInfo saved = OrnSceneManager::createPropInfo;
+    OrnSceneManager::createPropInfo.table = ClassTable_Rows();
+    OrnSceneManager::createPropInfo.propTypes = Level::pGlobalModelIni;
+    v->mines.Init(kVexobotMines);
+    for (int i = 0; i < kVexobotMines; i++)
+        if (!v->mines.AddProp(gb.sceneManager->CreateProp("VexobotMine"))) break;
+    DorvinBot* ride = OrnPropCreation_AsBuilt<DorvinBot>(gb.sceneManager->CreateProp("DorvinBot"));
+    OrnSceneManager::createPropInfo = saved;
+    if (!ride || v->mines.Count() != kVexobotMines) {
+        fprintf(stderr, "boss bench: no ride type \"DorvinBot\" or mine type \"VexobotMine\"\n");
+        return false;
+    }
+    ride->Resolve();
+    // The boss and its mines were made before the ride: they look it up again.
+    v->dorvinBot = ride;
+    for (OrnProp** m = v->mines.First(); m && *m; m++)
+        static_cast<VexobotMine*>(*m)->dorvinBot = ride;
+    BattleProps* b = ORN_NEW BattleProps();
+    b->ride = ride;
+    b->savedInput = gb.input;
+    b->centre = gb.hero->GetPosition();
+    gBattle = b;
+    return true;
+}
+
+// A mine dropped on a ring round the boss, at the next place along it.
+void DropMine() {
+    Vexobot* v = gRounds->boss;
+    const float a = 0.61f * float(gBattle->dropped);
+    Matrix at;
+    at.SetIdentity();
+    at.SetTranslation(v->GetPosition() +
+                      OrnVector3(600.0f * std::sin(a), 60.0f, 600.0f * std::cos(a)));
+    if (v->mines.Spawn(at, v)) gBattle->dropped++;
+}
+
+void RestartBattle() {
+    RestartRounds();
+    Vexobot* v = gRounds->boss;
+    gRounds->controller->round = kW6CRoundBattle3;
+    v->mines.MessageProps(kMsgHeroRestarted);
+    VexobotMine::bLeftRight = false;
+    v->mines.Reset();
+    v->Restart();
+    const OrnVector3 centre = gBattle->centre;
+    v->SetPos(centre + OrnVector3(0.0f, 0.0f, -800.0f));
+    v->movement.startPos = v->movement.pos;
+    v->startDelay = 0.0f;
+    v->SetSubState(kVexMineDrop);
+    DorvinBot* r = gBattle->ride;
+    r->releasedPos = centre + OrnVector3(0.0f, 0.0f, 100.0f);
+    r->movement.pos = r->releasedPos;
+    if (r->matrix) r->matrix->SetTranslation(r->releasedPos);
+    r->movement.vel = r->movement.accel = OrnVector3(0.0f, 0.0f, 0.0f);
+    r->Reset();
+    OrnMessage mount{kMsgRideMountHero};
+    r->Message(&mount);
+    gb.input = &gBattle->pad;
+    gb.playerControlEnabled = true;
+    gBattle->dropped = 0;
+    for (int i = 0; i < kVexobotMines; i++)
+        DropMine();
+}
+
+void BattleFrame() {
+    Vexobot* v = gRounds->boss;
+    gb.levelTime += gUpdateTimeDelta;
+    if (v->SubState() != kVexMineDrop) v->SetSubState(kVexMineDrop);
+    // The stick turning half a radian a second: a circle of some 900 round the start.
+    gBattle->pad.stickX = std::sin(0.5f * gb.levelTime);
+    gBattle->pad.stickY = std::cos(0.5f * gb.levelTime);
+    v->Update();
+    gBattle->ride->Update();
+    for (OrnProp** m = v->mines.First(); m && *m; m++)
+        (*m)->Update();
+    DropMine();
+    gb.hero->invulnerableTime = 0.0f;
+    gb.gameStateData.SetDorvinCurrentHealth(3);
+}
+
+u64 BattleHash() {
+    u64 h = RoundsHash();
+    auto mix = [&](const void* p, size_t n) {
+        const unsigned char* b = static_cast<const unsigned char*>(p);
+        for (size_t i = 0; i < n; i++)
+            h = (h ^ b[i]) * 1099511628211ull;
+    };
+    mix(&gBattle->ride->movement.pos, sizeof(float) * 3);
+    mix(&gBattle->dropped, sizeof(int));
+    for (OrnProp** m = gRounds->boss->mines.First(); m && *m; m++) {
+        const VexobotMine* mine = static_cast<const VexobotMine*>(*m);
+        const int s = mine->State();
+        mix(&s, sizeof(s));
+        mix(&mine->movement.pos, sizeof(float) * 3);
+    }
+    return h;
+}
+
+void BM_RobotBattleFrame(benchmark::State& state) {
+    if (!StartBattle()) {
+        state.SkipWithError("no level w3a");
+        return;
+    }
+    gUpdateTimeDelta = 1.0f / 60.0f;
+    if (!Bench_RunsAgree(state, RestartBattle, BattleFrame, BattleHash)) return;
+    RestartBattle();
+    for (auto _ : state)
+        BattleFrame();
+    const OrnVector3 d = gBattle->ride->movement.pos - gBattle->centre;
+    state.counters["ride_from_start"] = std::sqrt(d.x * d.x + d.z * d.z);
+    state.counters["mines"] = gRounds->boss->mines.GetSpawnedCount();
+    state.counters["dropped/frame"] =
+        benchmark::Counter(double(gBattle->dropped), benchmark::Counter::kAvgIterations);
+    gb.input = gBattle->savedInput;
+}
+BENCHMARK(BM_RobotBattleFrame)->Unit(benchmark::kMicrosecond);
 
 // ---- Tavik flying ----
 

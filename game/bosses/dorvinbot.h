@@ -31,8 +31,10 @@ enum DorvinBotArm {
     kDorvinBotArmThrowing = 4,
     kDorvinBotArmMissed = 5,
 };
-// The logical values of the hero's input it reads.
-enum { kDorvinBotRun = 14, kDorvinBotFire = 15, kDorvinBotGrab = 16 };
+// The logical buttons of the hero's input it reads: the hero's own fire (B) and action (Y)
+// buttons fire and grab, his second fire button (X) runs. Every in-game scheme feeds these;
+// none feeds logical 14 or 15.
+enum { kDorvinBotRun = 7, kDorvinBotFire = 6, kDorvinBotGrab = 4 };
 enum { kDorvinBotCogs = 5, kDorvinBotAnimCount = 12 };
 
 // The clips of "A_DorvinBot", looked up at LoadDone (null when missing).

@@ -425,7 +425,7 @@ void Mirel::DeathUpdate() {
     FaceStaticTarget();
     if (!IsAnimDone()) return;
     cutscene.PlayOutro();
-    gb.gameStateData.SetIdolCollected(kMirelIdol, true);
+    RecordIdol();
 }
 
 void Mirel::SmashSteamRuvEnd() {
@@ -442,7 +442,7 @@ void Mirel::SmashSteamRuvEnd() {
         }
     } else {
         cutscene.PlayOutro();
-        gb.gameStateData.SetIdolCollected(kMirelIdol, true);
+        RecordIdol();
     }
 }
 
@@ -479,6 +479,11 @@ void Mirel::UpdateWater() {
     }
     OrnWater_SetHeight(waterHandle, waterHeight);
     if (waterVolume) waterVolume->SetWaterHeight(waterHeight);
+}
+
+void Mirel::RecordIdol() {
+    if (!gb.gameStateData.GetIdolCollected(kMirelIdol)) Trace("mirel: idol %d\n", kMirelIdol);
+    gb.gameStateData.SetIdolCollected(kMirelIdol, true);
 }
 
 void Mirel::Trace(const char* format, ...) const {

@@ -150,6 +150,8 @@ class Mirel : public Enemy {
     void ApplyBossHits(int hits);
     void AttackIdleInit();
     void SmashSteamRuvEnd();
+    // The outro's idol recorded, traced as it is first set.
+    void RecordIdol();
     // The world position of one of her nodes; her position without the node.
     OrnVector3 NodePosition(int node) const;
     int State() const { return fsm.GetState(); }

@@ -94,6 +94,7 @@ END {
 }")
 
 # ---- the win ----
+# The last scald's outro records idol 2, completes the level and opens the level select.
 foreach(run 1 2)
   run_traced(win${run} 790 "${kinds}|cutscene|level exit|game state" --input
              ${INDIR}/w5c_mirel_win.txt --screenshot 300:${OUT}/win${run}_lift.png -- level=w5c
@@ -103,7 +104,7 @@ endforeach()
 expect_same_runs()
 expect_lines(win1 "gorbin: platform Piston_Platform2" "valve: WaterValve state 6 OnStop"
              "ruv: SteamRuv steam on stage 0" "mirel: scalded by SteamRuv hp 0"
-             "ruv: SteamRuv steam off stage 4" "cutscene: CS5c_03EN.tq2"
+             "ruv: SteamRuv steam off stage 4" "cutscene: CS5c_03EN.tq2" "mirel: idol 2"
              "level exit: w5c completed, w6a unlocked" "game state: LevelSelect")
 trace_check(win1 hero "
 /^enemy: / && \$3 == \"Mirel\" && \$7 != 0 { hp[\$11] = 1 }

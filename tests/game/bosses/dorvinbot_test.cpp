@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/core/math/nyxmath.h"
+#include "engine/input/controls.h"
 #include "game/bosses/dorvinbot.h"
 #include "game/effects/screeneffect.h"
 #include "game/gadgets/bubblegumgun.h"
@@ -389,6 +390,24 @@ TEST_F(Ride, BodyStates) {
     EXPECT_EQ(bot->State(), kDorvinBotMove);
     Drive(0.0f, 1.0f, true);
     EXPECT_EQ(bot->State(), kDorvinBotMove);
+}
+
+// Run, fire and grab are each fed by a pad button in every in-game control scheme, through
+// the scheme's map or the raw buttons' fixed places.
+TEST(RideButtons, EveryInGameSchemeReachesThem) {
+    const struct {
+        int button;
+        const char* what;
+    } buttons[] = {{kDorvinBotRun, "run"}, {kDorvinBotFire, "fire"}, {kDorvinBotGrab, "grab"}};
+    for (int scheme = 0; scheme < kControlSchemes; scheme++) {
+        for (const auto& b : buttons) {
+            bool fed = false;
+            for (int i = 0; i < kNyxInputMappedButtons; i++)
+                fed = fed || inputMapping[scheme].button[i] == b.button ||
+                      defaultMapping[i] == b.button;
+            EXPECT_TRUE(fed) << b.what << " in scheme " << scheme;
+        }
+    }
 }
 
 // The tracks' texture offset stays in [0, 1) whatever it is moved by.

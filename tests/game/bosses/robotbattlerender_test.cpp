@@ -1,8 +1,10 @@
 // The robot battle drawn as the game draws it, on the final arena's own data, compared with
 // stored pictures: the ride with the hero at its controls and its tracks scrolled on, the
-// boss's right arm in the middle of its explosion, and a mine pulsing red before it blows.
+// boss's right arm in the middle of its explosion, a mine pulsing red before it blows, and the
+// boss lifted at the ride's claw.
 #include <gtest/gtest.h>
 
+#include "engine/input/nyxinput.h"
 #include "game/bosses/dorvinbot.h"
 #include "game/bosses/vexobot.h"
 #include "game/bosses/vexobotmessages.h"
@@ -17,12 +19,45 @@ class RobotBattleRender : public W6CPictureTest {
   protected:
     Vexobot* boss = nullptr;
     DorvinBot* ride = nullptr;
+    W6C_Controller* controller = nullptr;
+    NyxInput pad{};
+    NyxInput* savedInput = nullptr;
+    bool savedControl = false;
+
+    void SetUp() override {
+        W6CPictureTest::SetUp();
+        savedInput = gb.input;
+        savedControl = gb.playerControlEnabled;
+    }
+    void TearDown() override {
+        gb.input = savedInput;
+        gb.playerControlEnabled = savedControl;
+        W6CPictureTest::TearDown();
+    }
+    // The hero's pad, for the ride to read: the grab button pressed for one frame and let go.
+    void PressGrab() {
+        gb.input = &pad;
+        gb.playerControlEnabled = true;
+        pad.current[kDorvinBotGrab] = 1.0f;
+        pad.previous[kDorvinBotGrab] = 0.0f;
+        Frames(1);
+        pad.previous[kDorvinBotGrab] = 1.0f;
+        pad.current[kDorvinBotGrab] = 0.0f;
+        Frames(1);
+        pad.previous[kDorvinBotGrab] = 0.0f;
+    }
+    // Frames until the claw is in the state, at most n.
+    bool ArmReaches(int state, int n) {
+        for (int i = 0; i < n && ride->armState != state; i++)
+            Frames(1);
+        return ride->armState == state;
+    }
 
     void Load() {
         ASSERT_NO_FATAL_FAILURE(LoadNumbered(12));
         boss = Find<Vexobot>(951);
         ride = Find<DorvinBot>(1060);
-        W6C_Controller* controller = Find<W6C_Controller>(950);
+        controller = Find<W6C_Controller>(950);
         ASSERT_NE(boss, nullptr);
         ASSERT_NE(ride, nullptr);
         ASSERT_NE(controller, nullptr);
@@ -91,6 +126,42 @@ TEST_F(RobotBattleRender, AMinePulsingRed) {
     EXPECT_EQ(mine->model->colour.x, 1.0f);
     const OrnVector3 p = mine->movement.pos;
     Shoot(p + OrnVector3(-220.0f, 160.0f, 260.0f), p, "game_w6c_mine_pulse");
+}
+
+// Round 8: the claw closes on the boss standing idle in front of it with its field off, and
+// lifts it with its chest at the claw.
+TEST_F(RobotBattleRender, TheBossAtTheClaw) {
+    if (!RenderTest_OpenGL()) GTEST_SKIP() << "no OpenGL 3.3 context can be made";
+    ASSERT_NO_FATAL_FAILURE(Load());
+    controller->round = 8;
+    boss->Restart();
+    boss->startDelay = 1000.0f; // it idles, facing the ride
+    OrnMessage mount{kMsgRideMountHero};
+    ride->Message(&mount);
+    Frames(2);
+    // A first reach, the field still on, shows where the claw closes; it misses.
+    ASSERT_TRUE(boss->bForceFieldOn);
+    PressGrab();
+    ASSERT_TRUE(ArmReaches(kDorvinBotArmMissed, 120));
+    const OrnVector3 claw = ride->ClawPos();
+    ASSERT_TRUE(ArmReaches(kDorvinBotArmReady, 120));
+    // The boss put there, on the floor, its field off: the second reach takes it.
+    boss->SetPos(OrnVector3(claw.x, 22.0f, claw.z));
+    boss->ForceFieldOff();
+    Frames(20);
+    PressGrab();
+    ASSERT_TRUE(ArmReaches(kDorvinBotArmLifting, 120));
+    EXPECT_TRUE(ride->holdingBoss);
+    EXPECT_EQ(boss->SubState(), kVexThrowMe);
+    ASSERT_TRUE(ArmReaches(kDorvinBotArmSpinning, 120));
+    Frames(2);
+    const OrnVector3 chest = boss->model->GetNodeWorldPosition(boss->chestNode);
+    EXPECT_LT((chest - ride->ClawPos()).Magnitude(), 150.0f) << "the chest held at the claw";
+    const OrnVector3 at = ride->movement.pos;
+    const OrnVector3 ahead = ride->Facing();
+    const OrnVector3 side(-ahead.z, 0.0f, ahead.x);
+    Shoot(at + ahead * 1500.0f + side * 500.0f + OrnVector3(0.0f, 450.0f, 0.0f),
+          at + side * 150.0f + OrnVector3(0, 300, 0), "game_w6c_boss_at_claw");
 }
 
 } // namespace
