@@ -442,8 +442,9 @@ void PillarLeaning::Crumble() {
 
 void PillarLeaning::Respawn() {
     Note("respawn");
-    Reset();
+    // Set before the reset, which reports a pillar whole only at full size.
     growScale = 0.0f;
+    Reset();
     platformObject.carriesRiders = false;
     StopSound();
 }

@@ -265,6 +265,28 @@ TEST_F(CrumblingTest, PillarCrumblesCollapsesAndGrowsBack) {
     gb.footDustParticleSystem = nullptr;
 }
 
+// The trace says "whole" once the pillar has grown back, not at the respawn that starts it
+// growing from nothing.
+TEST_F(CrumblingTest, PillarReportsWholeOnlyOnceGrownBack) {
+    PillarLeaning* p = One<PillarLeaning>("Pillar", 1);
+    p->trace = true;
+    PlaceHero(OrnVector3(0, 400, 0));
+    Ride(p, &hero, true);
+    Send(p, kMsgLandingNotice);
+    Seconds(p, 5.5f);
+    testing::internal::CaptureStdout();
+    Seconds(p, 10.0f);
+    const std::string respawned = testing::internal::GetCapturedStdout();
+    ASSERT_LT(p->growScale, 1.0f);
+    EXPECT_NE(respawned.find("respawn"), std::string::npos) << respawned;
+    EXPECT_EQ(respawned.find("whole"), std::string::npos) << respawned;
+    testing::internal::CaptureStdout();
+    while (p->growScale < 1.0f && p->crumbleTimer < 100.0f)
+        Seconds(p, 1.0f / 64.0f);
+    const std::string grown = testing::internal::GetCapturedStdout();
+    EXPECT_NE(grown.find("whole"), std::string::npos) << grown;
+}
+
 // Reset takes the instance's own rotation, and the loose pieces do not shake with the pillar:
 // each released piece's local matrix moves back by the pillar's own offset.
 TEST_F(CrumblingTest, PillarResetsToItsRotationAndLoosePiecesStayStill) {
