@@ -56,10 +56,12 @@
 #include "engine/core/ini.h"
 #include "game/enemies/blackninja.h"
 #include "game/enemies/bully01.h"
+#include "game/enemies/cannibal.h"
 #include "game/enemies/cannibalwatercannon.h"
 #include "game/enemies/cuttlefish.h"
 #include "game/enemies/enemy.h"
 #include "game/enemies/killerwhale.h"
+#include "game/enemies/lavadragon.h"
 #include "game/enemies/mine.h"
 #include "game/enemies/ninja03.h"
 #include "game/enemies/peckingseagull.h"
@@ -68,11 +70,14 @@
 #include "game/enemies/piratewatercannon.h"
 #include "game/enemies/securitybotskier.h"
 #include "game/enemies/staticfigures.h"
+#include "game/enemies/witchdoctor.h"
+#include "game/gadgets/projectile.h"
 #include "game/framework/gamecodes.h"
 #include "game/framework/gameglobals.h"
 #include "game/hero/collectable.h"
 #include "game/hero/dorvin.h"
 #include "game/level/classtable.h"
+#include "game/props/breakables/shatterable.h"
 #include "game/props/movers/throwableprop.h"
 
 namespace {
@@ -784,6 +789,173 @@ void BM_MeleeProjectileFrame(benchmark::State& state) {
         e->Enable();
 }
 BENCHMARK(BM_MeleeProjectileFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+
+// ---- the ranged enemies ----
+
+enum { kRangedEach = 50, kRangedTypes = 3 };
+const char* const kRangedTypeNames[kRangedTypes] = {"WitchDoctor", "Cannibal", "LavaDragon"};
+const char* const kRangedShotNames[kRangedTypes] = {"SleepDust_ProjMgr_01", nullptr,
+                                                    "FireBreath_ProjMgr_01"};
+std::vector<Enemy*> gRanged[kRangedTypes];
+
+// Fifty of each type, made once, in rings 250 to 750 round the hero's start (the witch
+// doctors' blowing band and the dragon's fire window lie in them).
+bool StartRanged() {
+    static int started = 0;
+    if (started) return started > 0;
+    started = -1;
+    if (!StartLevel()) return false;
+    const OrnVector3 start = gb.hero->GetPosition();
+    for (int k = 0; k < kRangedTypes; k++) {
+        for (int i = 0; i < kRangedEach; i++) {
+            OrnProp* p = gb.sceneManager->CreateProp(kRangedTypeNames[k]);
+            Enemy* e = nullptr;
+            if (k == 0) e = OrnPropCreation_AsBuilt<WitchDoctor>(p);
+            if (k == 1) e = OrnPropCreation_AsBuilt<Cannibal>(p);
+            if (k == 2) e = OrnPropCreation_AsBuilt<LavaDragon>(p);
+            if (!e) {
+                fprintf(stderr, "enemy bench: no %s type\n", kRangedTypeNames[k]);
+                return false;
+            }
+            const float a = 0.41f * float(i) + 2.1f * float(k);
+            const float r = 250.0f + 10.0f * float(i);
+            e->movement.startPos = start + OrnVector3(r * std::sin(a), 0.0f, -r * std::cos(a));
+            e->Resolve();
+            gRanged[k].push_back(e);
+        }
+    }
+    started = 1;
+    return true;
+}
+
+ProjectileManager* RangedShots(int kind) {
+    const char* name = kRangedShotNames[kind];
+    return name ? static_cast<ProjectileManager*>(gb.sceneManager->FindProp(name)) : nullptr;
+}
+
+void RestartRanged() {
+    RestartWithTheFiftyOff(6161, 88);
+    // The sets made before stay out of the hero's way: their contacts would keep him
+    // unhurtable, and so never attacked.
+    for (auto& set : gMelee)
+        for (Enemy* e : set)
+            e->Disable();
+    for (Pirate* p : gPirates)
+        p->Disable();
+    for (PirateWaterCannon* c : gCannoneers)
+        c->Disable();
+    for (SecurityBotSkier* k : gSkiers)
+        k->Disable();
+    for (PeckingSeagull* g : gSeagulls)
+        g->Disable();
+    // A hero left down by an earlier set cannot be attacked.
+    gb.gameStateData.SetDorvinCurrentHealth(3);
+    gb.gameStateData.SetDorvinCurrentLives(3);
+    gb.hero->invulnerable = false;
+    gb.hero->invulnerableTime = 0.0f;
+    gb.invincible = false;
+    gb.hero->SetState(kDorvinIdle, true);
+    for (auto& set : gRanged)
+        for (Enemy* e : set) {
+            e->Restart();
+            e->SetState(kEnemyIdle, true);
+            e->lineOfSight.Reset();
+        }
+    // What a restart keeps (the patterns' places, the timers, the held berry) goes back to its
+    // start too, so that every run begins alike.
+    for (Enemy* e : gRanged[0]) {
+        WitchDoctor* w = static_cast<WitchDoctor*>(e);
+        w->attackIndex = 0;
+        w->blowTimer = w->paralysisTimer = 0.0f;
+        w->heroAsleep = w->backingOff = w->dustFired = false;
+        if (w->iceBlock) w->iceBlock->Disable();
+    }
+    for (Enemy* e : gRanged[2])
+        static_cast<LavaDragon*>(e)->attackIndex = 0;
+    for (Enemy* e : gRanged[1]) {
+        Cannibal* c = static_cast<Cannibal*>(e);
+        c->attackIndex = 0;
+        c->fireAtOnce = true;
+        c->flinched = false;
+        if (!c->berry) continue;
+        c->berry->stateMachine.SetState(c->berry, kThrowableIdle, true);
+        c->berry->SetRespawn(false);
+        c->berry->flags = 0;
+        c->berry->Enable();
+    }
+    for (int k = 0; k < kRangedTypes; k++)
+        if (ProjectileManager* m = RangedShots(k)) m->DestroyAll();
+}
+
+void RangedFrame(int kind) {
+    gb.levelTime += gUpdateTimeDelta;
+    for (Enemy* e : gRanged[kind])
+        e->Update();
+    // The clouds (tested against the level's gust pools) and the flames.
+    if (ProjectileManager* m = RangedShots(kind)) m->Update();
+    gb.hero->invulnerableTime = 0.0f;
+    gb.gameStateData.SetDorvinCurrentHealth(3);
+    if (gb.hero->GetState() == kDorvinParalyzed) gb.hero->SetState(kDorvinIdle);
+    gb.hero->CollideWithEnemies();
+}
+
+u64 RangedHash(int kind) {
+    u64 h = 1469598103934665603ull;
+    for (Enemy* e : gRanged[kind]) {
+        const int st[2] = {e->GetState(), e->attackFsm.GetState()};
+        HashBytes(&h, st, sizeof(st));
+        HashBytes(&h, &e->movement.pos, sizeof(float) * 3);
+    }
+    return h;
+}
+
+// 0 the witch doctors, 1 the cannibals, 2 the lava dragons; each run from a restart after its
+// hash check.
+void BM_RangedFrame(benchmark::State& state) {
+    if (!StartRanged()) {
+        state.SkipWithError("no ranged enemies in level w3a");
+        return;
+    }
+    const int kind = int(state.range(0));
+    gUpdateTimeDelta = 1.0f / 60.0f;
+    NyxInput pad{}, none{};
+    gb.input = &pad;
+    gb.nullInput = &none;
+    u64 hashes[2];
+    int attackFrames = 0;
+    for (u64& h : hashes) {
+        RestartRanged();
+        attackFrames = 0;
+        for (int f = 0; f < kHashFrames; f++) {
+            RangedFrame(kind);
+            for (Enemy* e : gRanged[kind])
+                attackFrames += e->GetState() == kEnemyAttack;
+        }
+        h = RangedHash(kind);
+    }
+    if (hashes[0] != hashes[1]) {
+        state.SkipWithError("two runs of the ranged enemies from a restart differ");
+        return;
+    }
+    if (attackFrames == 0) {
+        state.SkipWithError("no ranged enemy attacked in the run");
+        return;
+    }
+    RestartRanged();
+    for (auto _ : state)
+        RangedFrame(kind);
+    state.counters["attack_share"] =
+        float(attackFrames) / float(kHashFrames * int(gRanged[kind].size()));
+    ProjectileManager* shots = RangedShots(kind);
+    state.counters["shots"] = shots ? float(shots->LiveCount()) : 0.0f;
+    gb.input = gb.nullInput = nullptr;
+    for (auto& set : gRanged)
+        for (Enemy* e : set)
+            e->Disable();
+    for (Enemy* e : gEnemies)
+        e->Enable();
+}
+BENCHMARK(BM_RangedFrame)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 // ---- the sea creatures, the water cannons and the standing figures ----
 

@@ -3,12 +3,15 @@
 #include "engine/scene/creationregistry.h"
 #include "game/enemies/blackninja.h"
 #include "game/enemies/bully01.h"
+#include "game/enemies/cannibal.h"
 #include "game/enemies/ninja03.h"
 #include "game/enemies/cannibalwatercannon.h"
 #include "game/enemies/cuttlefish.h"
 #include "game/enemies/cuttlefishink.h"
+#include "game/enemies/firebreath.h"
 #include "game/enemies/killerwhale.h"
 #include "game/enemies/laserbolt.h"
+#include "game/enemies/lavadragon.h"
 #include "game/enemies/mine.h"
 #include "game/enemies/onibi.h"
 #include "game/enemies/onibilantern.h"
@@ -21,9 +24,11 @@
 #include "game/enemies/sciencebot.h"
 #include "game/enemies/securitybot.h"
 #include "game/enemies/securitybotskier.h"
+#include "game/enemies/sleepdust.h"
 #include "game/enemies/staticfigures.h"
 #include "game/enemies/venustrap.h"
 #include "game/enemies/venustrapspit.h"
+#include "game/enemies/witchdoctor.h"
 
 namespace {
 const OrnPropCreationTable kRows[] = {
@@ -88,6 +93,18 @@ const OrnPropCreationTable kRows[] = {
      OrnPropCreation_NewProp<PulseLaser_ProjMgr_01>},
     {"CLS_PopupLaserTurret", OrnPropCreation_NewDescriptor<PopupLaserTurretDescriptor>,
      OrnPropCreation_NewProp<PopupLaserTurret>},
+    // The ranged enemies: the witch doctor and its sleep dust, the berry-throwing cannibal, and
+    // the lava dragon and its fire.
+    {"CLS_WitchDoctor", OrnPropCreation_NewDescriptor<WitchDoctorDescriptor>,
+     OrnPropCreation_NewProp<WitchDoctor>},
+    {"CLS_SleepDust_ProjMgr_01", OrnPropCreation_NewDescriptor<ProjectileManagerDescriptor>,
+     OrnPropCreation_NewProp<SleepDust_ProjMgr_01>},
+    {"CLS_Cannibal", OrnPropCreation_NewDescriptor<CannibalDescriptor>,
+     OrnPropCreation_NewProp<Cannibal>},
+    {"CLS_LavaDragon", OrnPropCreation_NewDescriptor<LavaDragonDescriptor>,
+     OrnPropCreation_NewProp<LavaDragon>},
+    {"CLS_FireBreath_ProjMgr_01", OrnPropCreation_NewDescriptor<ProjectileManagerDescriptor>,
+     OrnPropCreation_NewProp<FireBreath_ProjMgr_01>},
     {nullptr, nullptr, nullptr},
 };
 } // namespace

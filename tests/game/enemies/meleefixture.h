@@ -76,10 +76,10 @@ struct MeleeTest : enemytest::EnemyTest {
     Ninja03Descriptor ninjaType{};
     Bully01Descriptor bullyType{};
     BlackNinjaDescriptor blackType{};
-    ThrowablePropDescriptor throwTypes[3]{};
+    ThrowablePropDescriptor throwTypes[4]{}; // by subtype
     std::vector<std::unique_ptr<RecordingThrowable>> throwables;
     HandModel hand{{"m_BL1_Body", "m_BL1_Sunnies"}};
-    EnemyDescriptor* loaded[3] = {};
+    EnemyDescriptor* loaded[6] = {}; // by slot: the melee types, then the ranged ones
 
     void Build(herotest::MeshBuilder& b) override {
         // The wall: two triangles standing at z = -150.
@@ -107,12 +107,13 @@ struct MeleeTest : enemytest::EnemyTest {
             all.push_back(t.get());
         return all;
     }
-    // Loads the type with the melee clips once, as a level's types load.
-    template <typename D> D* LoadType(D* t, int slot, const char* name) {
+    // Loads the type with the melee clips (or the clips given) once, as a level's types load.
+    template <typename D>
+    D* LoadType(D* t, int slot, const char* name, const char* clips = MeleeScript()) {
         if (loaded[slot] == t) return t;
         t->Init();
         t->name = const_cast<char*>(name);
-        MakeScript(MeleeScript());
+        MakeScript(clips);
         t->animScript = &this->script;
         t->LoadDone();
         loaded[slot] = t;

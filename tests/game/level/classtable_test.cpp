@@ -147,6 +147,11 @@
 #include "game/enemies/securitybot.h"
 #include "game/enemies/securitybotskier.h"
 #include "game/enemies/staticfigures.h"
+#include "game/enemies/cannibal.h"
+#include "game/enemies/firebreath.h"
+#include "game/enemies/lavadragon.h"
+#include "game/enemies/sleepdust.h"
+#include "game/enemies/witchdoctor.h"
 #include "game/minigames/buttonpress.h"
 #include "game/minigames/fishing.h"
 #include "game/minigames/giantsquid.h"
@@ -673,6 +678,11 @@ const PropSize kPropSizeTable[] = {
     {"CLS_SecurityBotLaser_ProjMgr_01", sizeof(SecurityBotLaser_ProjMgr_01)},
     {"CLS_PulseLaser_ProjMgr_01", sizeof(PulseLaser_ProjMgr_01)},
     {"CLS_PopupLaserTurret", sizeof(PopupLaserTurret)},
+    {"CLS_WitchDoctor", sizeof(WitchDoctor)},
+    {"CLS_SleepDust_ProjMgr_01", sizeof(SleepDust_ProjMgr_01)},
+    {"CLS_Cannibal", sizeof(Cannibal)},
+    {"CLS_LavaDragon", sizeof(LavaDragon)},
+    {"CLS_FireBreath_ProjMgr_01", sizeof(FireBreath_ProjMgr_01)},
     {"CLS_PeckingSeagull", sizeof(PeckingSeagull)},
     {"CLS_Ninja03", sizeof(Ninja03)},
     {"CLS_Bully01", sizeof(Bully01)},
@@ -964,6 +974,9 @@ const char* const kRowsWithBuiltMembers[] = {"CLS_ScriptProp",
                                              "CLS_Onibi",
                                              "CLS_OnibiLantern",
                                              "CLS_VenusTrap",
+                                             "CLS_WitchDoctor",
+                                             "CLS_Cannibal",
+                                             "CLS_LavaDragon",
                                              "CLS_Vexobot",
                                              "CLS_Mirel",
                                              "CLS_Gorbin",
