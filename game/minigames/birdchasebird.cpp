@@ -20,7 +20,7 @@ const int kSoundWings = 277;
 const float kTinySq = 0.000001f;
 const float kFlyDrag = 6.0f;
 // Slow darts: a flight round the rim of the play area catches birds still near it.
-const float kFlyMaxSpeed = 40.0f;
+const float kFlyMaxSpeed = 25.0f;
 const float kBandSpring = 10.0f;
 const float kRetargetMin = 0.5f;
 const float kRetargetMax = 3.0f;
