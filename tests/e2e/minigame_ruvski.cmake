@@ -49,7 +49,12 @@ END {
   if (!splash) fail(\"no ball burst on the channel's water\")
   if (!near(hx, 3400, 5) || !near(hz, -450, 5)) fail(\"the hero is not on the west bank's spawn point: \" hx \" \" hz)
 }")
-check_shot(${OUT}/win_f240.png compare ${REFDIR}/e2e_minigame_ruvski_win_f240.png)
+# The set-up's sound (222, 8150 Hz) as the hero is seated; the engine loop, raised with the speed,
+# slides down through 7250 and 7150 Hz as the ski slows against the far end's bank.
+expect_tone_between(${OUT}/win.wav 8150 2.9 3.2 "the set-up")
+expect_tone_between(${OUT}/win.wav 7250 10.3 10.7 "the engine slowing")
+expect_tone_between(${OUT}/win.wav 7150 10.5 10.9 "the engine slowing")
+compare(${OUT}/win_f240.png e2e_minigame_ruvski_win_f240.png)
 
 # ---- the ride lost on the vent ----
 foreach(run 1 2)
@@ -108,3 +113,5 @@ END {
   if (!empty) fail(\"the energy did not run out\")
   if (drop < 1.5 || lost < 35) fail(\"not lost after 2 s of the drop: drop \" drop \", lost at \" lost)
 }")
+# The low-energy warning (59, 1550 Hz) once a quarter of the energy is left.
+expect_tone_between(${OUT}/alone.wav 1550 25.5 26.1 "the low-energy warning")
