@@ -10,6 +10,12 @@
 // following its target, the rope rebuilt, the fish placed by its jaw and its ripples emitted
 // and updated. Each frame puts the line's end, the tension and the fight's clock back.
 //
+// One frame of the bird chase's play: its eight birds darting round the play area's rim, the two
+// batteries, the catch and battery tests against the companion (held off the area, so that
+// nothing is caught), the bird calls, the energy and its meter, the markers round the birds and
+// batteries and the chase's HUD (the count, the clock, the energy wedge, the battery icon)
+// drawn. Each frame puts the energy back.
+//
 // Before the timing each checks its scene, and 300 frames run twice from a restart must hash
 // alike. Target: well under 0.5 ms of CPU a frame in Release each.
 #include <benchmark/benchmark.h>
@@ -23,8 +29,12 @@
 #include "engine/core/math/random.h"
 #include "engine/input/nyxinput.h"
 #include "engine/scene/creationtable.h"
+#include "engine/system/system.h"
+#include "engine/text/font.h"
 #include "game/effects/ripple.h"
 #include "game/framework/gamecodes.h"
+#include "game/hero/rusko.h"
+#include "game/minigames/birdchase.h"
 #include "game/minigames/fishing.h"
 #include "game/minigames/pirateshooting.h"
 #include "game/vehicles/watercannonball.h"
@@ -232,5 +242,92 @@ void BM_FishingFightFrame(benchmark::State& state) {
     state.counters["ripples"] = ripples;
 }
 BENCHMARK(BM_FishingFightFrame);
+
+// ---- the bird chase ----
+
+MiniGame5ABirdChase* gChase = nullptr;
+Font* gChaseFont = nullptr;
+
+bool StartChase() {
+    static int started = 0;
+    if (started) return started > 0;
+    started = -1;
+    if (!StartLevel()) return false;
+    gChase = OrnPropCreation_AsBuilt<MiniGame5ABirdChase>(
+        gb.sceneManager->FindProp("MiniGame5ABirdChase"));
+    // The font the minigame frame draws its HUDs with.
+    System_StartModules({kSystemFonts});
+    gChaseFont = Font::Create("Font_FrontEnd", 1);
+    if (!gChase || !gChaseFont || !gb.companion) {
+        fprintf(stderr, "minigame w5a bench: the level has no bird chase, companion or font\n");
+        return false;
+    }
+    started = 1;
+    return true;
+}
+
+void ChaseRestart() {
+    OrnRand_SetSeed(4242);
+    viewSeed = 99;
+    gb.levelTime = 0.0f;
+    MiniGame5ABirdChase* g = gChase;
+    g->fsm.SetState(g, kBirdChaseGameReady, true);
+    g->fsm.SetState(g, kBirdChasePlayGame, true);
+    g->birdCallTimer = 0.0f;
+    // The companion well off the area, so that the tests run and nothing is caught.
+    gb.companion->movement.pos = OrnVector3(0.0f, -5000.0f, 0.0f);
+}
+
+void ChaseFrame() {
+    MiniGame5ABirdChase* g = gChase;
+    gb.levelTime += gUpdateTimeDelta;
+    g->StatePlayGameUpdate();
+    for (MGBC_Bird* b : g->birds)
+        b->Update();
+    for (int i = 0; i < g->batteryCount; i++)
+        g->batteries[i]->Update();
+    g->Draw();
+    MiniGame5ABirdChasehudData.DrawHUD(gChaseFont);
+    MiniGame5ABirdChasehudData.energy = 1.0f;
+}
+
+u64 ChaseHash() {
+    u64 h = 1469598103934665603ull;
+    for (const MGBC_Bird* b : gChase->birds) {
+        h = Bench_Mix(h, &b->movement.pos, sizeof(b->movement.pos));
+        h = Bench_Mix(h, &b->caught, sizeof(b->caught));
+    }
+    h = Bench_Mix(h, &MiniGame5ABirdChasehudData.birdsLeft, sizeof(int));
+    h = Bench_Mix(h, &MiniGame5ABirdChasehudData.shownEnergy, sizeof(float));
+    return h;
+}
+
+void BM_BirdChaseFrame(benchmark::State& state) {
+    if (!StartChase()) {
+        state.SkipWithError("no level w5a or no bird chase");
+        return;
+    }
+    FrameSetting setting;
+    if (!Bench_RunsAgree(state, ChaseRestart, ChaseFrame, ChaseHash)) return;
+    ChaseRestart();
+    for (int f = 0; f < 60; f++)
+        ChaseFrame();
+    int flying = 0, waiting = 0;
+    for (const MGBC_Bird* b : gChase->birds)
+        flying += b && !b->IsCollected() && b->fsm.GetState() == kBirdFly;
+    for (int i = 0; i < gChase->batteryCount; i++)
+        waiting += gChase->batteries[i] && !gChase->batteries[i]->IsCollected();
+    if (gChase->fsm.GetState() != kBirdChasePlayGame || flying != kBirdChaseBirds || waiting != 2 ||
+        MiniGame5ABirdChasehudData.birdsLeft != kBirdChaseBirds) {
+        fprintf(stderr, "minigame w5a bench: chase state %d, %d birds flying, %d batteries\n",
+                gChase->fsm.GetState(), flying, waiting);
+        state.SkipWithError("the chase is not in play with eight birds and two batteries");
+        return;
+    }
+    for (auto _ : state)
+        ChaseFrame();
+    state.counters["birds"] = flying;
+}
+BENCHMARK(BM_BirdChaseFrame);
 
 } // namespace

@@ -38,6 +38,14 @@
 // pose, camera, sparks, wheels), then its guide strip over every segment drawn on the recording
 // back end, the camera beside the track. Before the timing every segment must be built and the
 // cart riding. Target: well under 0.5 ms of CPU per frame in Release.
+//
+// A seventh drives the companion's ruv ski (the level's own, found by its type) down the ski
+// zone's channel with A held, put back at its place every frame with its speed kept: its boat
+// update on the water, the wake (full, 30 records), the spray, the lean, the engine loop, the
+// contact spheres and the two smoke trails, then its wake, flames and smoke drawn; and three
+// water cannonballs dropped ahead of it whenever free, as the ride drops them. Before the timing
+// the ski must be driving fast with a full wake and its smoke, and two runs of 300 frames from a
+// restart must agree. Target: well under 0.3 ms of CPU per frame in Release.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -47,6 +55,7 @@
 
 #include "bench/backend.h"
 #include "bench/demolevel.h"
+#include "bench/runsagree.h"
 #include "engine/core/globals.h"
 #include "engine/core/ini.h"
 #include "engine/scene/creationtable.h"
@@ -58,10 +67,12 @@
 #include "game/minigames/riverrace.h"
 #include "game/triggers/triggerprop.h"
 #include "game/props/hazards/laserlight.h"
+#include "game/physics/gametools.h"
 #include "game/props/breakables/shatterable.h"
 #include "game/vehicles/boat.h"
 #include "game/vehicles/cablecart.h"
 #include "game/vehicles/ruskoruvboard.h"
+#include "game/vehicles/ruskoruvski.h"
 #include "game/vehicles/submarine.h"
 #include "game/vehicles/subpulsegun.h"
 #include "game/vehicles/threewheeler.h"
@@ -718,5 +729,110 @@ void BM_MineCartFrame(benchmark::State& state) {
     state.counters["speed"] = gRide->speed;
 }
 BENCHMARK(BM_MineCartFrame);
+
+// ---- the ruv ski ----
+
+enum { kSkiBalls = 3 };
+RuskoRuvSki* gSki = nullptr;
+WaterCannonBall* gSkiBalls[kSkiBalls];
+NyxInput* gSkiPad = nullptr;
+// Mid-channel, facing west down it, clear of its ends.
+const OrnVector3 kSkiStart(7000.0f, -30.0f, 0.0f);
+const float kSkiWest = 1.5707964f;
+
+bool StartRuvSki() {
+    static int started = 0;
+    if (started) return started > 0;
+    started = -1;
+    if (!StartLevel()) return false;
+    gSki = dynamic_cast<RuskoRuvSki*>(gb.sceneManager->FindProp("RuskoRuvSki"));
+    if (!gSki) {
+        fprintf(stderr, "vehicles bench: the level has no ruv ski\n");
+        return false;
+    }
+    for (WaterCannonBall*& b : gSkiBalls) {
+        b = Make<WaterCannonBall>("WaterCannonBall", kSkiStart);
+        if (!b) return false;
+    }
+    started = 1;
+    return true;
+}
+
+void PlaceSki() {
+    gSki->movement.pos = kSkiStart;
+    gSki->movement.rot.y = kSkiWest;
+    gSki->ResetOrientation();
+}
+
+// The ski at its place with the generator seeded, driving; the balls free.
+void RestartRuvSki() {
+    OrnRand_SetSeed(4242);
+    viewSeed = 99;
+    gb.levelTime = 0.0f;
+    gSki->Reset();
+    Tools_SendMessage(gSki, kMsgMountStop);
+    PlaceSki();
+    Tools_SendMessage(gSki, kMsgMountStart);
+    for (WaterCannonBall* b : gSkiBalls)
+        b->Reset();
+}
+
+void RuvSkiFrame() {
+    gb.levelTime += gUpdateTimeDelta;
+    gSkiPad->current[5] = 1.0f;
+    // Back at its place with its speed kept, so that it runs at speed on the same water.
+    gSki->movement.pos = kSkiStart;
+    gSki->Update();
+    gSki->DrawEffects();
+    for (int i = 0; i < kSkiBalls; i++) {
+        WaterCannonBall* b = gSkiBalls[i];
+        if (b->state == kBallFree)
+            b->Spawn(kSkiStart + OrnVector3(-600.0f - 300.0f * float(i), 1000.0f, 0.0f),
+                     OrnVector3(0.0f, 0.0f, 0.0f), nullptr);
+        b->Update();
+    }
+}
+
+u64 RuvSkiHash() {
+    u64 h = 1469598103934665603ull;
+    h = Bench_Mix(h, &gSki->movement.vel, sizeof gSki->movement.vel);
+    h = Bench_Mix(h, &gSki->wake.count, sizeof gSki->wake.count);
+    for (const SmokeTrail& t : gSki->smokeTrails)
+        h = Bench_Mix(h, &t.count, sizeof t.count);
+    for (const WaterCannonBall* b : gSkiBalls)
+        h = Bench_Mix(h, &b->state, sizeof b->state);
+    return h;
+}
+
+void BM_RuvSkiFrame(benchmark::State& state) {
+    if (!StartRuvSki()) {
+        state.SkipWithError("no level w5a, no ruv ski or no ball type");
+        return;
+    }
+    FrameSetting setting;
+    gSkiPad = &setting.pad;
+    gb.invincible = true;
+    if (!Bench_RunsAgree(state, RestartRuvSki, RuvSkiFrame, RuvSkiHash)) return;
+    RestartRuvSki();
+    for (int f = 0; f < 3 * kWarmFrames; f++)
+        RuvSkiFrame();
+    int busy = 0;
+    for (const WaterCannonBall* b : gSkiBalls)
+        busy += b->state != kBallFree;
+    if (gSki->fsm.GetState() != kSkiDriving || !(gSki->movement.speed > 1000.0f) ||
+        gSki->wake.count != kBoatWakeCapacity || gSki->smokeTrails[0].count == 0 ||
+        gSki->smokeTrails[1].count == 0 || busy == 0) {
+        fprintf(stderr, "vehicles bench: ski state %d speed %g wake %d smoke %d %d balls %d\n",
+                gSki->fsm.GetState(), gSki->movement.speed, gSki->wake.count,
+                gSki->smokeTrails[0].count, gSki->smokeTrails[1].count, busy);
+        state.SkipWithError("the ski is not driving fast with its wake, smoke and balls");
+        return;
+    }
+    for (auto _ : state)
+        RuvSkiFrame();
+    state.counters["speed"] = gSki->movement.speed;
+    state.counters["wake"] = gSki->wake.count;
+}
+BENCHMARK(BM_RuvSkiFrame);
 
 } // namespace

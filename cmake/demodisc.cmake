@@ -188,6 +188,7 @@ add_custom_command(
          ${CMAKE_BINARY_DIR}/disc/music/music_w3a.adp ${CMAKE_BINARY_DIR}/disc/w3a.bpk
          ${CMAKE_BINARY_DIR}/disc/music/music_w3b.adp ${CMAKE_BINARY_DIR}/disc/w3b.bpk
          ${CMAKE_BINARY_DIR}/disc/music/music_w5a.adp ${CMAKE_BINARY_DIR}/disc/w5a.bpk
+         ${CMAKE_BINARY_DIR}/disc/music/music_w5a_mg1.adp
          ${CMAKE_BINARY_DIR}/disc/music/music_w5b.adp ${CMAKE_BINARY_DIR}/disc/w5b.bpk
          ${CMAKE_BINARY_DIR}/disc/music/music_w6a.adp ${CMAKE_BINARY_DIR}/disc/w6a.bpk
          ${CMAKE_BINARY_DIR}/disc/music/music_w6a_mg2.adp ${CMAKE_BINARY_DIR}/disc/music/music_w5b_mg2.adp
@@ -379,6 +380,9 @@ add_custom_command(
   COMMAND disctool adp ${CMAKE_BINARY_DIR}/disc/music/music_w3b.adp
           ${CMAKE_SOURCE_DIR}/data/demo/sound/music_w2a.wav
   COMMAND disctool adp ${CMAKE_BINARY_DIR}/disc/music/music_w5a.adp
+          ${CMAKE_SOURCE_DIR}/data/demo/sound/music_w2a.wav
+  # The ruv-ski run's music (minigame music, variant 1): the yard's tune.
+  COMMAND disctool adp ${CMAKE_BINARY_DIR}/disc/music/music_w5a_mg1.adp
           ${CMAKE_SOURCE_DIR}/data/demo/sound/music_w2a.wav
   COMMAND disctool adp ${CMAKE_BINARY_DIR}/disc/music/music_w5b.adp
           ${CMAKE_SOURCE_DIR}/data/demo/sound/music_w2a.wav

@@ -2,6 +2,7 @@
 #include "game/minigames/birdchase.h"
 
 #include "console/os/os.h"
+#include "engine/core/cmdline.h"
 #include "engine/core/globals.h"
 #include "engine/core/ini.h"
 #include "engine/core/math/random.h"
@@ -174,6 +175,7 @@ void MiniGame5ABirdChase::LoadDone() {
     fsm.Init(MiniGame5ABirdChaseStateTable, kBirdChaseIdle, this);
     // Nothing has been taken from the companion or the camera yet: there is nothing to release.
     idleDone = true;
+    chaseTrace.Reset(System_GetCommandLineParameter("trace", false) != nullptr);
     MiniGame5ABirdChasehudData.Init();
     OrnSceneManager* scene = gb.sceneManager;
     for (int i = 0; i < batteryCount; i++) {
@@ -383,6 +385,16 @@ void MiniGame5ABirdChase::StatePlayGameUpdate() {
         r->EnableBirdChaseDrop(false);
     }
     lowEnergySound.Update(kSoundLowEnergy, false, hud.energy < kLowEnergy, nullptr, nullptr, 0, -1);
+    TraceChase();
+}
+
+void MiniGame5ABirdChase::TraceChase() {
+    const MiniGame5ABirdChaseHudData& hud = MiniGame5ABirdChasehudData;
+    const Rusko* r = Companion();
+    const bool dropping = r && r->dropEnabled;
+    if (!chaseTrace.Due(gb.levelTime, hud.birdsLeft * 2 + (dropping ? 1 : 0))) return;
+    OSReport("chase: birds %d energy %.2f drop %.1f\n", hud.birdsLeft, double(hud.energy),
+             dropping ? double(r->dropTime) : 0.0);
 }
 
 // ---- drawing ----

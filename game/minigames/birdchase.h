@@ -7,6 +7,7 @@
 #include "engine/scene/nyxprop.h"
 #include "engine/sound/nyxfader.h"
 #include "game/framework/character.h"
+#include "game/framework/statetrace.h"
 #include "game/hero/birdchasearea.h"
 #include "game/minigames/minigame.h"
 
@@ -117,6 +118,9 @@ class MiniGame5ABirdChase : public MiniGameProp {
     bool hasRadius;  // "PlayArea" gave a radius
     bool badArea;    // a radius or height band that cannot be played: the start zone stays off
     bool warnedMaterial;
+    // The game's "trace" switch: "chase: birds B energy E drop D" each second of play and as the
+    // count or the drop changes.
+    StateTrace chaseTrace;
 
     void Init() override;
     bool LoadLine(OrnIniLine* line) override;
@@ -146,6 +150,7 @@ class MiniGame5ABirdChase : public MiniGameProp {
     void DrawTarget(const OrnVector3& at, const OrnVector4& colour);
 
   private:
+    void TraceChase();
     Rusko* Companion() const;
     void LoadPlayArea(OrnIniLine* line);
     void LoadBatteryList(OrnIniLine* line);

@@ -19,6 +19,8 @@ template <typename T> BirdFn Slot(void (T::*fn)()) {
 const int kSoundWings = 277;
 const float kTinySq = 0.000001f;
 const float kFlyDrag = 6.0f;
+// Slow darts: a flight round the rim of the play area catches birds still near it.
+const float kFlyMaxSpeed = 25.0f;
 const float kBandSpring = 10.0f;
 const float kRetargetMin = 0.5f;
 const float kRetargetMax = 3.0f;
@@ -77,6 +79,7 @@ void MGBC_Bird::LoadDone() {
     movement.motionFlags |= kMotionSmoothYaw;
     movement.gravity = 0.0f;
     movement.drag = kFlyDrag;
+    movement.maxSpeed = kFlyMaxSpeed;
     movement.mode = 1;
 }
 

@@ -401,8 +401,8 @@ void RuskoRuvSki::DrawFlames(Model* m, const Matrix& at) {
     for (int k = 0; k < kSkiJets; k++) {
         if (!has[k]) continue;
         const OrnVector3 q = jets[k] + z * 2.5f;
-        const OrnVector3 a = x * (0.5f + OrnRand_Float(2.5f, 7.5f) + wide);
-        const OrnVector3 b = y * (0.5f + OrnRand_Float(2.5f, 7.5f) + wide);
+        const OrnVector3 a = x * (0.5f + OrnRand_Float(&viewSeed, 2.5f, 7.5f) + wide);
+        const OrnVector3 b = y * (0.5f + OrnRand_Float(&viewSeed, 2.5f, 7.5f) + wide);
         Mount_DrawFlameQuad(q - a + b, q + a + b, q - a - b, q + a - b);
     }
     for (int pass = 0; pass < 2; pass++) {
@@ -410,8 +410,8 @@ void RuskoRuvSki::DrawFlames(Model* m, const Matrix& at) {
         for (int k = 0; k < kSkiJets; k++) {
             if (!has[k]) continue;
             const OrnVector3& p = jets[k];
-            const OrnVector3 a = side * (1.0f + OrnRand_Float(5.0f, 10.0f) + wide);
-            const OrnVector3 b = z * (1.0f + OrnRand_Float(10.0f, 20.0f) + longer);
+            const OrnVector3 a = side * (1.0f + OrnRand_Float(&viewSeed, 5.0f, 10.0f) + wide);
+            const OrnVector3 b = z * (1.0f + OrnRand_Float(&viewSeed, 10.0f, 20.0f) + longer);
             Mount_DrawFlameQuad(p - a, p + a, p - a + b, p + a + b);
         }
     }

@@ -28,7 +28,7 @@ foreach(run 1 2)
              --screenshot 150:${OUT}/lose${run}_f150.png
              -- level=w5a cutscene- trace pos=300,0,3450)
   keep_run(${run})
-  if(NOT run_out MATCHES "level w5a: 67 descriptors, 105 props")
+  if(NOT run_out MATCHES "level w5a: 78 descriptors, 136 props")
     message(FATAL_ERROR "lose${run}: level w5a did not load as it should:\n${run_out}")
   endif()
 endforeach()

@@ -29,7 +29,7 @@ foreach(run 1 2)
              --audio-out ${OUT}/lose${run}.wav --screenshot 200:${OUT}/lose${run}_f200.png
              -- ${start})
   keep_run(${run})
-  if(NOT run_out MATCHES "level w5a: 67 descriptors, 105 props")
+  if(NOT run_out MATCHES "level w5a: 78 descriptors, 136 props")
     message(FATAL_ERROR "lose${run}: level w5a did not load as it should:\n${run_out}")
   endif()
 endforeach()

@@ -17,7 +17,7 @@ foreach(run 1 2)
   run_traced(row${run} 360 "hero|turret|ball" --input ${INDIR}/vehicles_w5a.txt
              --audio-out ${OUT}/row${run}.wav --screenshot 60:${OUT}/row${run}_f60.png
              --screenshot 100:${OUT}/row${run}_f100.png -- level=w5a trace allweapons)
-  if(NOT run_out MATCHES "level w5a: 67 descriptors, 105 props")
+  if(NOT run_out MATCHES "level w5a: 78 descriptors, 136 props")
     message(FATAL_ERROR "row${run}: level w5a did not load as it should:\n${run_out}")
   endif()
   keep_run(${run})
