@@ -3,6 +3,7 @@
 // end, seen from behind and beside it, with the wake it laid on the water, its spray, its jets'
 // flames and their smoke trails. The generators are seeded and every frame lasts 1/60 s.
 #include "engine/core/math/nyxmath.h"
+#include "engine/core/math/random.h"
 #include "engine/input/nyxinput.h"
 #include "engine/render/view.h"
 #include "game/camera/gamecamera.h"
@@ -69,6 +70,13 @@ TEST_F(RuvSkiRender, WakeSprayFlamesAndSmoke) {
     gLevel.Draw();
     ski->Draw();
     RenderTest_Compare(RenderTest_Capture(), "game_vehicles_ruvski_channel");
+    // The level draws the ski's effects every frame wherever it lies: its flames flicker from
+    // the visual stream and take no draw of the game's own.
+    const u32 gameSeed = nRndSeed;
+    const int visualSeed = viewSeed;
+    ski->DrawFlames(ski->model, ski->frame);
+    EXPECT_EQ(nRndSeed, gameSeed) << "the ski's effects took draws of the game's sequence";
+    EXPECT_NE(viewSeed, visualSeed) << "the flames drew no flicker";
 }
 
 } // namespace
