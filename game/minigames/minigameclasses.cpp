@@ -2,6 +2,7 @@
 
 #include "engine/scene/creationregistry.h"
 #include "game/minigames/birdchase.h"
+#include "game/minigames/boulder.h"
 #include "game/minigames/buttonpress.h"
 #include "game/minigames/fishing.h"
 #include "game/minigames/giantsquid.h"
@@ -38,6 +39,13 @@ const OrnPropCreationTable kRows[] = {
      OrnPropCreation_NewProp<CanibalCanoe>},
     {"CLS_CanibalCanoeFront", OrnPropCreation_NewDescriptor<CanibalCanoeFrontDescriptor>,
      OrnPropCreation_NewProp<CanibalCanoeFront>},
+    // The boulder game, its boulders and dragons.
+    {"CLS_MiniGame3BBoulder", OrnPropCreation_NewDescriptor<MiniGamePropDescriptor>,
+     OrnPropCreation_NewProp<MiniGame3BBoulder>},
+    {"CLS_RollingBoulder", OrnPropCreation_NewDescriptor<NyxPropDescriptor>,
+     OrnPropCreation_NewProp<RollingBoulder>},
+    {"CLS_MGDragon", OrnPropCreation_NewDescriptor<NyxPropDescriptor>,
+     OrnPropCreation_NewProp<MGDragon>},
     // The mine-cart ride.
     {"CLS_MineCartRide", OrnPropCreation_NewDescriptor<MineCartRideDescriptor>,
      OrnPropCreation_NewProp<MineCartRide>},

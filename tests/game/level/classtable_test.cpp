@@ -158,6 +158,7 @@
 #include "game/minigames/riverrace.h"
 #include "game/minigames/ruvskigame.h"
 #include "game/minigames/birdchase.h"
+#include "game/minigames/boulder.h"
 #include "game/minigames/sumo.h"
 
 namespace {
@@ -639,6 +640,9 @@ const PropSize kPropSizeTable[] = {
     {"CLS_Croc", sizeof(Croc)},
     {"CLS_CanibalCanoe", sizeof(CanibalCanoe)},
     {"CLS_CanibalCanoeFront", sizeof(CanibalCanoeFront)},
+    {"CLS_MiniGame3BBoulder", sizeof(MiniGame3BBoulder)},
+    {"CLS_RollingBoulder", sizeof(RollingBoulder)},
+    {"CLS_MGDragon", sizeof(MGDragon)},
     {"CLS_MiniGame5ABirdChase", sizeof(MiniGame5ABirdChase)},
     {"CLS_MGBC_Bird", sizeof(MGBC_Bird)},
     {"CLS_MGBC_Battery", sizeof(MGBC_Battery)},
@@ -880,7 +884,7 @@ using ClassTableObjects = DiscTest;
 // its two arm scripts and its face, the mine's state machine, the villain's enemy state
 // machines, the state machines at -1 of the stalactite, the metal spike, the iceberg crusher
 // and the moving trap, the world-3 boss's enemy state machines, the canoe figure's state
-// machine at -1):
+// machine and the boulder game's rule machine at -1):
 // their fresh props must be the same over a garbage block as over a zeroed one.
 const char* const kRowsWithBuiltMembers[] = {"CLS_ScriptProp",
                                              "CLS_DemoCharacter",
@@ -918,6 +922,7 @@ const char* const kRowsWithBuiltMembers[] = {"CLS_ScriptProp",
                                              "CLS_Rickshaw",
                                              "CLS_MiniGame2ARickshaw",
                                              "CLS_MiniGame3ARiverRace",
+                                             "CLS_MiniGame3BBoulder",
                                              "CLS_CanibalCanoeFront",
                                              "CLS_MiniGame5ARuvSki",
                                              "CLS_MiniGame5ABirdChase",
