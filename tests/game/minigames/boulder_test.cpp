@@ -8,9 +8,12 @@
 #include <vector>
 
 #include "engine/core/math/random.h"
+#include "game/effects/gameparticles.h"
+#include "game/effects/sparkparticles.h"
 #include "game/framework/heromessages.h"
 #include "game/hero/rusko.h"
 #include "game/minigames/boulder.h"
+#include "tests/game/effects/particlerecorder.h"
 #include "tests/game/minigames/minigamefixture.h"
 #include "tests/game/props/progressfakes.h"
 
@@ -75,6 +78,9 @@ class BoulderGameTest : public MiniGameTest {
         seated = new (heroBlock) SeatedHero;
         gb.hero = seated;
         gb.camera = &camera;
+        savedInput = gb.input;
+        savedNullInput = gb.nullInput;
+        savedControl = gb.playerControlEnabled;
         gb.input = &pad;
         gb.nullInput = &idle;
         gb.playerControlEnabled = true;
@@ -82,6 +88,9 @@ class BoulderGameTest : public MiniGameTest {
         idle = NyxInput{};
     }
     void TearDown() override {
+        gb.input = savedInput;
+        gb.nullInput = savedNullInput;
+        gb.playerControlEnabled = savedControl;
         gb.miniGame->current = nullptr;
         gb.camera = nullptr;
         gb.hero = &hero;
@@ -148,6 +157,9 @@ class BoulderGameTest : public MiniGameTest {
     RecordingCamera camera{};
     ListeningMiniGame listener;
     NyxInput pad{}, idle{};
+    NyxInput* savedInput = nullptr;
+    NyxInput* savedNullInput = nullptr;
+    bool savedControl = false;
     MiniGame3BBoulder* game = nullptr;
     std::string printed;
     bool loaded = false;
@@ -533,6 +545,68 @@ TEST_F(BoulderActorTest, DragonSpawnWalkAndDeath) {
     EXPECT_EQ(d->state, kDragonInactive);
     EXPECT_VECTOR_EQ(d->shownPos, shown); // a dying dragon stays where it fell
     EXPECT_TRUE(d->Spawn(1, false));
+}
+
+} // namespace bouldertest
+
+namespace bouldertest {
+
+// The boulder's particles into recording systems: a rolling frame gives 30 dust and one fire
+// particle, a shatter 25 sparks each followed by a fire particle; a climbing frame one spark.
+// Without the systems the same frames emit nothing and run as usual.
+TEST_F(BoulderActorTest, ParticlesIntoRecordingSystems) {
+    Load();
+    ParticleRecorder<FootDustParticleSystem> dust;
+    ParticleRecorder<FireParticleSystem> fire;
+    ParticleRecorder<SparkParticleSystem> sparks;
+    FootDustParticleSystem* const keptDust = gb.footDustParticleSystem;
+    FireParticleSystem* const keptFire = gb.fireParticleSystem;
+    SparkParticleSystem* const keptSparks = gb.sparkParticleSystem;
+    RollingBoulder* b = game->boulders[0];
+    b->Reset();
+    b->Update();
+    b->state = kBoulderRolling;
+    for (bool systems : {true, false}) {
+        SCOPED_TRACE(systems);
+        gb.footDustParticleSystem = systems ? &dust : nullptr;
+        gb.fireParticleSystem = systems ? &fire : nullptr;
+        gb.sparkParticleSystem = systems ? &sparks : nullptr;
+        dust.made.clear();
+        fire.made.clear();
+        sparks.made.clear();
+        b->Update(); // rolling on a flat lane: no impact
+        EXPECT_EQ(dust.made.size(), systems ? 30u : 0u);
+        EXPECT_EQ(fire.made.size(), systems ? 1u : 0u);
+        EXPECT_TRUE(sparks.made.empty());
+        if (systems) {
+            EXPECT_FLOAT_EQ(dust.Data(0).sizeScale, 1.4f);
+            EXPECT_FLOAT_EQ(dust.Data(0).alphaScale, 0.1f);
+        }
+        fire.made.clear();
+        b->ShatterParticles();
+        EXPECT_EQ(sparks.made.size(), systems ? 25u : 0u);
+        EXPECT_EQ(fire.made.size(), systems ? 25u : 0u);
+    }
+    gb.footDustParticleSystem = keptDust;
+    gb.fireParticleSystem = keptFire;
+    gb.sparkParticleSystem = keptSparks;
+}
+
+// A boulder whose path has no length never leaves the head of its lane, pushed or not.
+TEST_F(BoulderActorTest, WithoutWaypointsItNeverRolls) {
+    Load();
+    RollingBoulder* b = game->boulders[1];
+    b->path.Deinit();
+    b->path.Init(1, false);
+    b->Reset();
+    b->Update();
+    const OrnVector3 at = b->pos;
+    b->state = kBoulderRolling;
+    for (int i = 0; i < 30; i++)
+        b->Update();
+    EXPECT_EQ(b->state, kBoulderReady);
+    EXPECT_FLOAT_EQ(b->progress, 0.0f);
+    EXPECT_VECTOR_EQ(b->pos, at);
 }
 
 } // namespace bouldertest

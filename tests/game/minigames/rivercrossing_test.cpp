@@ -17,6 +17,8 @@
 #include "game/hero/rusko.h"
 #include "game/minigames/rivercrossing.h"
 #include "game/props/movers/throwableprop.h"
+#include "game/effects/gameparticles.h"
+#include "tests/game/effects/particlerecorder.h"
 #include "tests/game/minigames/minigamefixture.h"
 #include "tests/game/props/progressfakes.h"
 
@@ -457,6 +459,9 @@ TEST_F(FigureTest, TheDeathTimeline) {
     ASSERT_NE(Figure(), nullptr);
     gUpdateTimeDelta = 0.0625f;
     ProgressFakes::sounds().clear();
+    ParticleRecorder<LightParticleSystem> lights;
+    LightParticleSystem* const keptLights = gb.lightParticleSystem;
+    gb.lightParticleSystem = &lights;
     EXPECT_EQ(Hit(kProjectileLightBeam), kProjectileAbsorbed);
     EXPECT_FALSE(figure->collisionInfo.enabled);
     EXPECT_TRUE(Disabled(figure->berry));
@@ -475,7 +480,13 @@ TEST_F(FigureTest, TheDeathTimeline) {
             EXPECT_NEAR(figure->Fade(), 0.5f, 1e-4f) << "half at 3 s";
         }
     }
+    gb.lightParticleSystem = keptLights;
     EXPECT_EQ(frames, 80) << "disabled at 5 s";
+    // A spark a frame, its brightness fading with the figure.
+    ASSERT_EQ(lights.made.size(), 80u);
+    EXPECT_GE(lights.made.front()->p.colour.x, 0.6f);
+    EXPECT_LE(lights.made.back()->p.colour.x, 0.0625f);
+    EXPECT_FLOAT_EQ(lights.made.back()->p.colour.w, 1.0f);
     EXPECT_NEAR(figure->Fade(), 0.0f, 1e-4f);
     ASSERT_EQ(ProgressFakes::sounds().size(), 1u);
     EXPECT_EQ(ProgressFakes::sounds()[0].event, 137);
