@@ -59,6 +59,22 @@ float Clamp01(float v) {
     return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v);
 }
 
+// The berry in the figure's hand: turned as the hand's node and with its origin at the node.
+// "z_Can_Berry" is a node of the figure's skeleton, not one of its sub-objects, so the
+// throwable's own placement (which takes a sub-object) does not serve here.
+void HoldAtNode(Model* figure, int node, ThrowableProp* berry) {
+    Animation* skeleton = figure ? figure->animation : nullptr;
+    if (!skeleton || !berry->model || node < 0 || node >= skeleton->GetNmbrOfNodes()) return;
+    const short n = short(node);
+    Matrix m;
+    skeleton->CalculateMatrices(&m, 1, &n, &figure->placement);
+    const OrnVector3 at = figure->GetNodeWorldPosition(node);
+    m.SetTranslation(at);
+    berry->model->placement = m;
+    berry->model->SetLocalToWorldDirty();
+    berry->movement.pos = at;
+}
+
 // Whether the clip playing has run out; a player without a clip counts as run out, so that a
 // figure without its clips still steps through its states.
 bool ClipEnded(const OrnAnimScript* s) {
@@ -141,8 +157,7 @@ void CanibalCanoeFront::LoadDone() {
                      id);
         if (d) d->warnedNoBerry = true;
     } else {
-        if (model && d && d->berryNode >= 0)
-            berry->SetLocalToWorldMatrixFromNode(model, d->berryNode);
+        if (d) HoldAtNode(model, d->berryNode, berry);
         berry->Enable();
     }
     fsm.Init(kFigureStates, kFrontIdle, this);
@@ -217,8 +232,7 @@ void CanibalCanoeFront::BerryUpdate() {
     if (!berry) return;
     const CanibalCanoeFrontDescriptor* d = Type();
     if (berry->GetState() == kThrowableIdle) {
-        if (model && d && d->berryNode >= 0)
-            berry->SetLocalToWorldMatrixFromNode(model, d->berryNode);
+        if (d) HoldAtNode(model, d->berryNode, berry);
     } else if (berry->GetState() == kThrowableDeath) {
         berry->SetRespawn(true);
     }
