@@ -2,6 +2,7 @@
 
 #include "engine/scene/creationregistry.h"
 #include "game/minigames/birdchase.h"
+#include "game/minigames/boulder.h"
 #include "game/minigames/buttonpress.h"
 #include "game/minigames/fishing.h"
 #include "game/minigames/giantsquid.h"
@@ -10,6 +11,7 @@
 #include "game/minigames/picturepuzzle.h"
 #include "game/minigames/pirateshooting.h"
 #include "game/minigames/rickshawrace.h"
+#include "game/minigames/rivercrossing.h"
 #include "game/minigames/riverrace.h"
 #include "game/minigames/ruvskigame.h"
 #include "game/minigames/sumo.h"
@@ -28,6 +30,22 @@ const OrnPropCreationTable kRows[] = {
     // The river race.
     {"CLS_MiniGame3ARiverRace", OrnPropCreation_NewDescriptor<MiniGamePropDescriptor>,
      OrnPropCreation_NewProp<MiniGame3ARiverRace>},
+    // The river crossing and its lane props.
+    {"CLS_MiniGame3AFrogger", OrnPropCreation_NewDescriptor<MiniGame3AFroggerDescriptor>,
+     OrnPropCreation_NewProp<MiniGame3AFrogger>},
+    {"CLS_Log", OrnPropCreation_NewDescriptor<PlatformDescriptor>, OrnPropCreation_NewProp<Log>},
+    {"CLS_Croc", OrnPropCreation_NewDescriptor<CrocDescriptor>, OrnPropCreation_NewProp<Croc>},
+    {"CLS_CanibalCanoe", OrnPropCreation_NewDescriptor<CanibalCanoeDescriptor>,
+     OrnPropCreation_NewProp<CanibalCanoe>},
+    {"CLS_CanibalCanoeFront", OrnPropCreation_NewDescriptor<CanibalCanoeFrontDescriptor>,
+     OrnPropCreation_NewProp<CanibalCanoeFront>},
+    // The boulder game, its boulders and dragons.
+    {"CLS_MiniGame3BBoulder", OrnPropCreation_NewDescriptor<MiniGamePropDescriptor>,
+     OrnPropCreation_NewProp<MiniGame3BBoulder>},
+    {"CLS_RollingBoulder", OrnPropCreation_NewDescriptor<NyxPropDescriptor>,
+     OrnPropCreation_NewProp<RollingBoulder>},
+    {"CLS_MGDragon", OrnPropCreation_NewDescriptor<NyxPropDescriptor>,
+     OrnPropCreation_NewProp<MGDragon>},
     // The mine-cart ride.
     {"CLS_MineCartRide", OrnPropCreation_NewDescriptor<MineCartRideDescriptor>,
      OrnPropCreation_NewProp<MineCartRide>},

@@ -159,9 +159,11 @@
 #include "game/minigames/minecart.h"
 #include "game/minigames/picturepuzzle.h"
 #include "game/minigames/pirateshooting.h"
+#include "game/minigames/rivercrossing.h"
 #include "game/minigames/riverrace.h"
 #include "game/minigames/ruvskigame.h"
 #include "game/minigames/birdchase.h"
+#include "game/minigames/boulder.h"
 #include "game/minigames/sumo.h"
 
 namespace {
@@ -638,6 +640,14 @@ const PropSize kPropSizeTable[] = {
     {"CLS_MineCartRide", sizeof(MineCartRide)},
     {"CLS_MiniGame3ARiverRace", sizeof(MiniGame3ARiverRace)},
     {"CLS_MiniGame5ARuvSki", sizeof(MiniGame5ARuvSki)},
+    {"CLS_MiniGame3AFrogger", sizeof(MiniGame3AFrogger)},
+    {"CLS_Log", sizeof(Log)},
+    {"CLS_Croc", sizeof(Croc)},
+    {"CLS_CanibalCanoe", sizeof(CanibalCanoe)},
+    {"CLS_CanibalCanoeFront", sizeof(CanibalCanoeFront)},
+    {"CLS_MiniGame3BBoulder", sizeof(MiniGame3BBoulder)},
+    {"CLS_RollingBoulder", sizeof(RollingBoulder)},
+    {"CLS_MGDragon", sizeof(MGDragon)},
     {"CLS_MiniGame5ABirdChase", sizeof(MiniGame5ABirdChase)},
     {"CLS_MGBC_Bird", sizeof(MGBC_Bird)},
     {"CLS_MGBC_Battery", sizeof(MGBC_Battery)},
@@ -883,7 +893,8 @@ using ClassTableObjects = DiscTest;
 // state machines, the world-2 boss's and his ring's animation player, the ride's state machine,
 // its two arm scripts and its face, the mine's state machine, the villain's enemy state
 // machines, the state machines at -1 of the stalactite, the metal spike, the iceberg crusher
-// and the moving trap, the world-3 boss's enemy state machines):
+// and the moving trap, the world-3 boss's enemy state machines, the canoe figure's state
+// machine and the boulder game's rule machine at -1):
 // their fresh props must be the same over a garbage block as over a zeroed one.
 const char* const kRowsWithBuiltMembers[] = {"CLS_ScriptProp",
                                              "CLS_DemoCharacter",
@@ -921,6 +932,8 @@ const char* const kRowsWithBuiltMembers[] = {"CLS_ScriptProp",
                                              "CLS_Rickshaw",
                                              "CLS_MiniGame2ARickshaw",
                                              "CLS_MiniGame3ARiverRace",
+                                             "CLS_MiniGame3BBoulder",
+                                             "CLS_CanibalCanoeFront",
                                              "CLS_MiniGame5ARuvSki",
                                              "CLS_MiniGame5ABirdChase",
                                              "CLS_MGBC_Bird",
