@@ -5,7 +5,11 @@
 # swooping, 3) and one explodes on him (state 6): his health falls. The light gun's beam bursts
 # the lantern: it is counted by the level's smash counter, its other onibi explode where they
 # are, and its burst sounds (108, the 4200 Hz tone) once. The screenshots match their stored
-# pictures.
+# pictures. The venus trap, twice: the small trap tracks the hero and spits at him (its spit,
+# 234, the 4300 Hz tone; the goo's trail on the ground); a blob hurts him (kind 7 in his trace).
+# Six beams wear its hit points down to 2 and it grows to its big form (state 7, size 1; 238,
+# the 4500 Hz tone); an exploding shot kills it (state 6), it pulses and shatters (239, the
+# 4600 Hz tone).
 file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT})
 
@@ -45,4 +49,36 @@ expect_same_file(${OUT}/onibi1.wav ${OUT}/onibi2.wav sound)
 foreach(f 40 96)
   expect_same_file(${OUT}/onibi1_f${f}.png ${OUT}/onibi2_f${f}.png "frame ${f}")
   compare(${OUT}/onibi1_f${f}.png e2e_enemies_onibi_venus_onibi_f${f}.png)
+endforeach()
+
+foreach(run 1 2)
+  run_traced(venus${run} 350 "hero|venus|shatter"
+             --input ${INDIR}/enemies_onibi_venus_venus.txt --audio-out ${OUT}/venus${run}.wav
+             --screenshot 62:${OUT}/venus${run}_f62.png --screenshot 205:${OUT}/venus${run}_f205.png
+             --screenshot 245:${OUT}/venus${run}_f245.png
+             -- level=w3a pos=3300,0,-700,1.5708 allweapons trace)
+  keep_run(${run})
+endforeach()
+expect_same_runs()
+
+# The spit hurts him before any beam; the trap's hit points fall one a beam, it grows at 2, dies
+# from the exploding shot and shatters, in that order.
+trace_check(venus1 hero "
+/^hero: .* hit kind 7$/ && !hit { hit = t(\$2) }
+/^venus: / && \$6 == 0 && \$8 < 8 && !beamed { beamed = t(\$2) }
+/^venus: / && \$4 == 7 && \$6 == 1 && \$8 == 2 { grew = t(\$2) }
+/^venus: / && \$4 == 6 && \$8 == 0 { died = t(\$2) }
+/^shatter: .* VenusTrap state 2/ { broke = t(\$2) }
+END {
+  if (!hit || !beamed || hit > beamed) fail(\"no blob hurt the hero before the beams\")
+  if (!grew || !died || !broke) fail(\"grew \" grew \" died \" died \" broke \" broke)
+  if (!(beamed < grew && grew < died && died < broke)) fail(\"out of order\")
+}")
+expect_tone_between(${OUT}/venus1.wav 4300 1.5 3.0 "the spit")
+expect_burst(${OUT}/venus1.wav 4500 4.5 6.0)
+expect_burst(${OUT}/venus1.wav 4600 6.5 8.0)
+expect_same_file(${OUT}/venus1.wav ${OUT}/venus2.wav sound)
+foreach(f 62 205 245)
+  expect_same_file(${OUT}/venus1_f${f}.png ${OUT}/venus2_f${f}.png "frame ${f}")
+  compare(${OUT}/venus1_f${f}.png e2e_enemies_onibi_venus_venus_f${f}.png)
 endforeach()
