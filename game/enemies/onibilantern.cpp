@@ -127,6 +127,10 @@ void OnibiLantern::State_ExplodeInit() {
     }
     const OrnVector3 at = matrix ? matrix->GetTranslation() : OrnVector3(0.0f, 0.0f, 0.0f);
     if (gb.smashBonusController) gb.smashBonusController->SmashableSmashed(at);
+    if (trace)
+        OSReport("lantern: t=%.2f id %d burst at %.1f %.1f %.1f, smash count %d\n",
+                 double(gb.levelTime), id, double(at.x), double(at.y), double(at.z),
+                 gb.smashBonusController ? gb.smashBonusController->count : -1);
     EmitExplosion();
     NyxSound_Play3d(kSoundOnibiLanternBurst, &at, 0, -1, 0.0f, 0.0f);
 }
