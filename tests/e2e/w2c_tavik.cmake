@@ -122,6 +122,23 @@ END {
   if (!lastOk) fail(\"the boss is not asleep at his first place in stage 0 with 6: \" last)
 }")
 
+# A figure striking the hero (tests/e2e/w2c_tavik_struck.txt, `bosshits=1`): the hero stops on
+# the line of the boss's next shove, about 900 from him; the shoved figure tumbles into him and
+# breaks: the strike's tone (516 at 950 Hz) and his health 3 to 2, the boss waiting, not
+# attacking, all the while.
+run_traced(struck 270 "enemy|hero" --input ${INDIR}/w2c_tavik_struck.txt
+           --audio-out ${OUT}/struck.wav -- level=w2c pos=7000,0,1700 allweapons bosshits=1 trace)
+trace_check(struck hero "
+BEGIN { health = 3 }
+/^enemy: / && \$3 == \"Tavik\" { bx = \$13; bz = \$15; if (\$9 == 5) fail(\"a close attack: \" \$0) }
+/^enemy: / && \$3 == \"ZorVan\" && \$9 == 11 { tumbled = 1 }
+/^hero: / && \$11 < health { if (!tumbled) fail(\"hurt before a figure tumbled: \" \$0); if ((\$7 - bx) ^ 2 + (\$9 - bz) ^ 2 < 300 ^ 2) fail(\"hurt within his reach: \" \$0); health = \$11; hurts++ }
+END {
+  if (!tumbled) fail(\"no shoved figure tumbled\")
+  if (hurts != 1 || health != 2) fail(\"not struck once: \" hurts \" hurts, health \" health)
+}")
+expect_bursts(${OUT}/struck.wav 950 1 strikes)
+
 # The hit and the death in one run (tests/e2e/w2c_tavik_whole.txt): the first hit as in the
 # hit run (stage 1 with 6 hit points, his flinch with 5, stage 2); the hero goes back onto the
 # entrance's restart point, then up to the boss's new place and stays in reach: the close
