@@ -122,6 +122,51 @@ END {
   if (!lastOk) fail(\"the boss is not asleep at his first place in stage 0 with 6: \" last)
 }")
 
+# A figure striking the hero (tests/e2e/w2c_tavik_struck.txt, `bosshits=1`): the hero stops on
+# the line of the boss's next shove, about 900 from him; the shoved figure tumbles into him and
+# breaks: the strike's tone (516 at 950 Hz) and his health 3 to 2, the boss waiting, not
+# attacking, all the while.
+run_traced(struck 270 "enemy|hero" --input ${INDIR}/w2c_tavik_struck.txt
+           --audio-out ${OUT}/struck.wav -- level=w2c pos=7000,0,1700 allweapons bosshits=1 trace)
+trace_check(struck hero "
+BEGIN { health = 3 }
+/^enemy: / && \$3 == \"Tavik\" { bx = \$13; bz = \$15; if (\$9 == 5) fail(\"a close attack: \" \$0) }
+/^enemy: / && \$3 == \"ZorVan\" && \$9 == 11 { tumbled = 1 }
+/^hero: / && \$11 < health { if (!tumbled) fail(\"hurt before a figure tumbled: \" \$0); if ((\$7 - bx) ^ 2 + (\$9 - bz) ^ 2 < 300 ^ 2) fail(\"hurt within his reach: \" \$0); health = \$11; hurts++ }
+END {
+  if (!tumbled) fail(\"no shoved figure tumbled\")
+  if (hurts != 1 || health != 2) fail(\"not struck once: \" hurts \" hurts, health \" health)
+}")
+expect_bursts(${OUT}/struck.wav 950 1 strikes)
+
+# The hit and the death in one run (tests/e2e/w2c_tavik_whole.txt): the first hit as in the
+# hit run (stage 1 with 6 hit points, his flinch with 5, stage 2); the hero goes back onto the
+# entrance's restart point, then up to the boss's new place and stays in reach: the close
+# attack's ring takes his health, 3 to 0, all after the hit; he dies, starts again at the
+# entrance, and the boss is asleep again at his first place in stage 0 with 6 hit points.
+run_traced(whole 1260 "enemy|tavik|hero" --input ${INDIR}/w2c_tavik_whole.txt
+           -- level=w2c pos=7000,0,1300 allweapons trace)
+expect_lines(whole "tavik: charge 1" "tavik: hit stage 1 hp 6")
+trace_check(whole hero "
+BEGIN { health = 3 }
+/^tavik: hit/ { hits++ }
+/^enemy: / && \$3 == \"Tavik\" && \$9 == 14 && hits && !flinched { flinched = \$11 }
+/^enemy: / && \$3 == \"Tavik\" && \$7 == 2 && !died { stage2 = 1 }
+/^enemy: / && \$3 == \"Tavik\" && \$9 == 5 && stage2 && !died { ring = 1 }
+/^hero: / && \$11 < health && !died { if (!hits || !ring) fail(\"hurt before the hit and the ring: \" \$0); health = \$11 }
+/^hero: / && \$4 == 25 { died = 1 }
+/^hero: / && died && \$4 == 1 && !back { back = 1; if (\$9 < 1500 || \$11 != 3) fail(\"not back at the entrance with 3: \" \$0) }
+/^enemy: / && \$3 == \"Tavik\" && died { if (\$7 == 0) asleep = 1; else if (asleep) fail(\"he woke again: \" \$0); last = \$0; lastOk = \$7 == 0 && \$9 == 1 && \$11 == 6 && \$13 == 7000.0 && \$15 == -800.0 }
+END {
+  if (hits != 1) fail(hits \" hits, not 1\")
+  if (flinched != 5) fail(\"no flinch with 5 hit points: \" flinched)
+  if (!stage2) fail(\"no stage 2\")
+  if (!ring) fail(\"no close attack in stage 2\")
+  if (health != 0 || !died) fail(\"the hero did not die: health \" health)
+  if (!back) fail(\"no restart\")
+  if (!lastOk) fail(\"the boss is not asleep at his first place in stage 0 with 6: \" last)
+}")
+
 # The win, in two identical runs (`bosshits=5 dev`, tests/e2e/w2c_tavik_win.txt): he starts in
 # his last flying stage with 1 hit point; the hero on the top floor keeps firing the magnetic
 # ray's spiral shot, which charges him and blasts the figures he drops; one, blasted beside him
