@@ -13,7 +13,12 @@
 #   its end restarts it through 65 with the piece adrift again (fish state 0), the hero beside
 #   the gun. The pictures show the harpoon in flight on its slack line over the empty meter
 #   (frame 265) and the fish on the taut line with the meter filling (frame 460).
-# Fishing is never lost. The runs add about 10 s of CPU to the test command.
+# - the fishing won (minigame_pirates_fish_win.txt, written by minigame_pirates_fish_win.py): as
+#   in the quit up to the fish hooked; then the stick held back against the fish's drag and the
+#   reel played by the meter, let go as it turns red and held again once it has fallen back,
+#   until the fish is landed (85); the end (86) hands out the piece and puts the hero beside the
+#   gun. The picture at frame 660 shows the fish near the bank on the line with the meter.
+# Fishing is never lost. The runs add about 14 s of CPU to the test command.
 file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT})
 
@@ -79,3 +84,25 @@ expect_bursts(${OUT}/quit.wav 12300 3 hints)
 expect_tone_between(${OUT}/quit.wav 14900 1.4 2.4 "the reel")
 compare(${OUT}/quit_f265.png e2e_minigame_pirates_fish_f265.png)
 compare(${OUT}/quit_f460.png e2e_minigame_pirates_fish_f460.png)
+
+# ---- the fishing won ----
+run_traced(win 720 "${kinds}" --input ${INDIR}/minigame_pirates_fish_win.txt
+           --audio-out ${OUT}/win.wav --screenshot 660:${OUT}/win_f660.png
+           -- level=w5a cutscene- trace pos=300,0,5850)
+trace_check(win hero "
+/^minigame: .* MiniGame5AFishing / { st = st \" \" \$7 }
+/^harpoon: / { if (\$5 != lastfish) { fish = fish \" \" \$5; lastfish = \$5 } }
+/^harpoon: shot 2 fish 4 tension/ {
+  if (\$7 + 0 >= 0.9) red = 1
+  if (red && \$7 + 0 < 0.6) eased = 1
+}
+END {
+  if (st !~ / 1 3 .*4 .*6 .*9 0/) fail(\"the fishing was not played and won: \" st)
+  if (fish !~ / 1 2 3 4 5 3/) fail(\"the fish's states: \" fish)
+  if (!red || !eased) fail(\"the meter did not turn red and fall back with the reel eased\")
+  if (!near(hx, 150, 5) || !near(hz, 5750, 5)) fail(\"the hero is not beside the gun: \" hx \" \" hz)
+}")
+expect_bursts(${OUT}/win.wav 14700 6 shots)
+expect_bursts(${OUT}/win.wav 15100 2 hooks)
+expect_bursts(${OUT}/win.wav 15300 1 swallow)
+compare(${OUT}/win_f660.png e2e_minigame_pirates_fish_win_f660.png)
