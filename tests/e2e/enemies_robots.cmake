@@ -8,7 +8,8 @@
 # counter (1, 2, 3) and sounding its break (393, the 7650 Hz tone) once. The screenshots match
 # their stored pictures. The science robot: it notices the hero standing south of it and charges
 # into him (his health falls); the magnetic ray's spiral shot spins it and its warp ball kills
-# it with the falling death.
+# it with the falling death. The security robot again, the hero close in front of it: it
+# shrugs off the light gun's beam (reply 1), the spiral shot spins it and the warp ball kills it.
 file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT})
 
@@ -89,4 +90,23 @@ END {
   if (hits != \" 2 3\") fail(\"hits:\" hits)
   if (!dead) fail(\"the robot did not die\")
   if (!hurt) fail(\"the hero was not hurt\")
+}")
+
+foreach(run 1 2)
+  run_traced(hits${run} 175 "hero|robot|enemy" --input ${INDIR}/enemies_robots_hits.txt
+             -- level=w3a pos=-600,0,3480 allweapons trace)
+  keep_run(${run})
+endforeach()
+expect_same_runs()
+
+# The beam (kind 0) answered 1; the spiral shot (kind 2) spins it
+# (sub-state 5, one hit point left); the warp ball (kind 3) kills it (its death clip).
+trace_check(hits1 hero "
+/^robot: .* SecurityBot / { clips = clips \" \" \$9 \"/\" \$7 }
+/^enemy: hit kind/ { hits = hits \" \" \$4 \"/\" \$6 }
+/^enemy: .* SecurityBot .* super 6 .* hp 0 / { dead = 1 }
+END {
+  if (clips !~ / Flinch\\/5 .*Death\\/-1/) fail(\"clips:\" clips)
+  if (hits != \" 0/1 2/2 3/2\") fail(\"hits:\" hits)
+  if (!dead) fail(\"the robot did not die\")
 }")
