@@ -10,6 +10,7 @@
 # into him (his health falls); the magnetic ray's spiral shot spins it and its warp ball kills
 # it with the falling death. The security robot again, the hero close in front of it: it
 # shrugs off the light gun's beam (reply 1), the spiral shot spins it and the warp ball kills it.
+# Its charge at a hero behind the crates: it runs into the gap between the stacks and falls over.
 file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT})
 
@@ -52,7 +53,7 @@ foreach(run 1 2)
   run_traced(turrets${run} 130 "hero|turret|shatter" --input ${INDIR}/enemies_robots_turrets.txt
              --audio-out ${OUT}/turrets${run}.wav -- level=w3a pos=1150,0,2600 allweapons trace)
   keep_run(${run})
-  if(NOT run_out MATCHES "level w3a: 100 descriptors, 157 props")
+  if(NOT run_out MATCHES "level w3a: 100 descriptors, 159 props")
     message(FATAL_ERROR "level w3a did not load as it should:\n${run_out}")
   endif()
 endforeach()
@@ -109,4 +110,22 @@ END {
   if (clips !~ / Flinch\\/5 .*Death\\/-1/) fail(\"clips:\" clips)
   if (hits != \" 0/1 2/2 3/2\") fail(\"hits:\" hits)
   if (!dead) fail(\"the robot did not die\")
+}")
+
+foreach(run 1 2)
+  run_traced(crash${run} 110 "hero|robot" --input ${INDIR}/enemies_robots_crash.txt
+             -- level=w3a pos=-600,0,4000 allweapons trace)
+  keep_run(${run})
+endforeach()
+expect_same_runs()
+
+# The charge (sub-state 1) stopped by the crates (north of them, z 3620) with FlinchFall
+# (sub-state 4, "Flinch02"), the hero untouched.
+trace_check(crash1 hero "
+/^robot: .* SecurityBot / { clips = clips \" \" \$9 \"/\" \$7; if (\$9 == \"Flinch02\") fz = \$13 }
+/^hero: / && \$11 < 3 { hurt = 1 }
+END {
+  if (clips !~ / Walk01\\/1 Flinch02\\/4/) fail(\"clips:\" clips)
+  if (fz == \"\" || fz + 0 > 3620) fail(\"the fall at z \" fz)
+  if (hurt) fail(\"the hero was hurt\")
 }")
