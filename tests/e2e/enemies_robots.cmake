@@ -6,7 +6,11 @@
 # charge and out after it, and runs into him: his health falls. The turrets: the light gun's
 # beams break the three pop-up turrets one after the other, each reported to the level's smash
 # counter (1, 2, 3) and sounding its break (393, the 7650 Hz tone) once. The screenshots match
-# their stored pictures.
+# their stored pictures. The science robot: it notices the hero standing south of it and charges
+# into him (his health falls); the magnetic ray's spiral shot spins it and its warp ball kills
+# it with the falling death. The security robot again, the hero close in front of it: it
+# shrugs off the light gun's beam (reply 1), the spiral shot spins it and the warp ball kills it.
+# Its charge at a hero behind the crates: it runs into the gap between the stacks and falls over.
 file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT})
 
@@ -65,3 +69,63 @@ END {
 }")
 expect_bursts(${OUT}/turrets1.wav 7650 3 breaks)
 expect_same_file(${OUT}/turrets1.wav ${OUT}/turrets2.wav sound)
+
+foreach(run 1 2)
+  run_traced(science${run} 190 "hero|robot|enemy" --input ${INDIR}/enemies_robots_science.txt
+             -- level=w3a pos=800,0,4300 allweapons trace)
+  keep_run(${run})
+endforeach()
+expect_same_runs()
+
+# The science robot: its charge (sub-state 1) hurts the hero; the spiral shot (kind 2) spins it
+# (SpinFlinch01, one hit point left), then the warp ball (kind 3) kills it with the falling
+# death, its lying clip following.
+trace_check(science1 hero "
+/^robot: .* ScienceBot / { clips = clips \" \" \$9 \"/\" \$7 }
+/^enemy: hit kind/ { hits = hits \" \" \$4 }
+/^enemy: .* ScienceBot .* super 6 / { dead = 1 }
+/^hero: / && \$11 < 3 { hurt = 1 }
+END {
+  if (clips !~ / Walk01\\/1 .*SpinFlinch01\\/4 .*FallDeath01\\/-1 FallDeathIdle02\\/-1/)
+    fail(\"clips:\" clips)
+  if (hits != \" 2 3\") fail(\"hits:\" hits)
+  if (!dead) fail(\"the robot did not die\")
+  if (!hurt) fail(\"the hero was not hurt\")
+}")
+
+foreach(run 1 2)
+  run_traced(hits${run} 175 "hero|robot|enemy" --input ${INDIR}/enemies_robots_hits.txt
+             -- level=w3a pos=-600,0,3480 allweapons trace)
+  keep_run(${run})
+endforeach()
+expect_same_runs()
+
+# The beam (kind 0) answered 1; the spiral shot (kind 2) spins it
+# (sub-state 5, one hit point left); the warp ball (kind 3) kills it (its death clip).
+trace_check(hits1 hero "
+/^robot: .* SecurityBot / { clips = clips \" \" \$9 \"/\" \$7 }
+/^enemy: hit kind/ { hits = hits \" \" \$4 \"/\" \$6 }
+/^enemy: .* SecurityBot .* super 6 .* hp 0 / { dead = 1 }
+END {
+  if (clips !~ / Flinch\\/5 .*Death\\/-1/) fail(\"clips:\" clips)
+  if (hits != \" 0/1 2/2 3/2\") fail(\"hits:\" hits)
+  if (!dead) fail(\"the robot did not die\")
+}")
+
+foreach(run 1 2)
+  run_traced(crash${run} 110 "hero|robot" --input ${INDIR}/enemies_robots_crash.txt
+             -- level=w3a pos=-600,0,4000 allweapons trace)
+  keep_run(${run})
+endforeach()
+expect_same_runs()
+
+# The charge (sub-state 1) stopped by the crates (north of them, z 3620) with FlinchFall
+# (sub-state 4, "Flinch02"), the hero untouched.
+trace_check(crash1 hero "
+/^robot: .* SecurityBot / { clips = clips \" \" \$9 \"/\" \$7; if (\$9 == \"Flinch02\") fz = \$13 }
+/^hero: / && \$11 < 3 { hurt = 1 }
+END {
+  if (clips !~ / Walk01\\/1 Flinch02\\/4/) fail(\"clips:\" clips)
+  if (fz == \"\" || fz + 0 > 3620) fail(\"the fall at z \" fz)
+  if (hurt) fail(\"the hero was hurt\")
+}")
