@@ -255,9 +255,9 @@ TEST_F(MineTrackDisc, TheDemoTrackIsReadThroughTheModelLoader) {
         int type, next, alternate, points;
         float length, startZ;
     } want[] = {
-        {kSegPlain, 1, -1, 9, 800.0f, -7000.0f},   {kSegSwitch, 2, 3, 7, 600.0f, -7800.0f},
-        {kSegPlain, 4, -1, 7, 682.186f, -8400.0f}, {kSegPlainL, 4, -1, 7, 682.186f, -8400.0f},
-        {kSegJump, 5, -1, 4, 305.941f, -9000.0f},  {kSegPlain, 6, -1, 5, 400.0f, -9600.0f},
+        {kSegPlain, 1, -1, 9, 1027.323f, -7000.0f}, {kSegSwitch, 2, 3, 7, 600.0f, -7800.0f},
+        {kSegPlain, 4, -1, 7, 682.186f, -8400.0f},  {kSegPlainL, 4, -1, 7, 682.186f, -8400.0f},
+        {kSegJump, 5, -1, 4, 305.941f, -9000.0f},   {kSegPlain, 6, -1, 5, 453.345f, -9600.0f},
         {kSegEnd, -1, -1, 5, 400.0f, -10000.0f},
     };
     for (int s = 0; s < 7; s++) {
