@@ -42,6 +42,7 @@
 #include <cstdio>
 #include <cstring>
 #include <type_traits>
+#include <string>
 #include <vector>
 
 #include "bench/backend.h"
@@ -710,14 +711,48 @@ void MeleeFrame(int kind) {
     gb.hero->CollideWithEnemies();
 }
 
-u64 MeleeHash(int kind) {
+// The states and places of one set of enemies, hashed.
+u64 EnemySetHash(const std::vector<Enemy*>& set) {
     u64 h = 1469598103934665603ull;
-    for (Enemy* e : gMelee[kind]) {
+    for (Enemy* e : set) {
         const int st[2] = {e->GetState(), e->attackFsm.GetState()};
         HashBytes(&h, st, sizeof(st));
         HashBytes(&h, &e->movement.pos, sizeof(float) * 3);
     }
     return h;
+}
+
+// Two runs of a set's frames from a restart must hash alike and some enemy of the set attack in
+// them. Returns the frames spent attacking, summed over the enemies (an attack ends within a
+// second or so, so the state at the run's end says little about how much of it was fighting),
+// or -1 with the benchmark's error set.
+template <class Restart, class Frame>
+int CheckedAttackFrames(benchmark::State& state, const std::vector<Enemy*>& set, const char* what,
+                        Restart restart, Frame frame) {
+    u64 hashes[2];
+    int attackFrames = 0;
+    for (u64& h : hashes) {
+        restart();
+        attackFrames = 0;
+        for (int f = 0; f < kHashFrames; f++) {
+            frame();
+            for (Enemy* e : set)
+                attackFrames += e->GetState() == kEnemyAttack;
+        }
+        h = EnemySetHash(set);
+    }
+    if (hashes[0] != hashes[1]) {
+        const std::string error =
+            std::string("two runs of the ") + what + " enemies from a restart differ";
+        state.SkipWithError(error.c_str());
+        return -1;
+    }
+    if (attackFrames == 0) {
+        const std::string error = std::string("no ") + what + " enemy attacked in the run";
+        state.SkipWithError(error.c_str());
+        return -1;
+    }
+    return attackFrames;
 }
 
 // 0 the ninjas, 1 the bullies, 2 the black ninjas; each run from a restart after its hash check.
@@ -731,28 +766,9 @@ void BM_MeleeFrame(benchmark::State& state) {
     NyxInput pad{}, none{};
     gb.input = &pad;
     gb.nullInput = &none;
-    // The frames spent attacking, summed over the enemies: an attack ends within a second or
-    // so, so the state at the run's end says little about how much of it was fighting.
-    u64 hashes[2];
-    int attackFrames = 0;
-    for (u64& h : hashes) {
-        RestartMelee();
-        attackFrames = 0;
-        for (int f = 0; f < kHashFrames; f++) {
-            MeleeFrame(kind);
-            for (Enemy* e : gMelee[kind])
-                attackFrames += e->GetState() == kEnemyAttack;
-        }
-        h = MeleeHash(kind);
-    }
-    if (hashes[0] != hashes[1]) {
-        state.SkipWithError("two runs of the melee enemies from a restart differ");
-        return;
-    }
-    if (attackFrames == 0) {
-        state.SkipWithError("no melee enemy attacked in the run");
-        return;
-    }
+    const int attackFrames = CheckedAttackFrames(state, gMelee[kind], "melee", RestartMelee,
+                                                 [kind] { MeleeFrame(kind); });
+    if (attackFrames < 0) return;
     RestartMelee();
     for (auto _ : state)
         MeleeFrame(kind);
@@ -899,16 +915,6 @@ void RangedFrame(int kind) {
     gb.hero->CollideWithEnemies();
 }
 
-u64 RangedHash(int kind) {
-    u64 h = 1469598103934665603ull;
-    for (Enemy* e : gRanged[kind]) {
-        const int st[2] = {e->GetState(), e->attackFsm.GetState()};
-        HashBytes(&h, st, sizeof(st));
-        HashBytes(&h, &e->movement.pos, sizeof(float) * 3);
-    }
-    return h;
-}
-
 // 0 the witch doctors, 1 the cannibals, 2 the lava dragons; each run from a restart after its
 // hash check.
 void BM_RangedFrame(benchmark::State& state) {
@@ -921,26 +927,9 @@ void BM_RangedFrame(benchmark::State& state) {
     NyxInput pad{}, none{};
     gb.input = &pad;
     gb.nullInput = &none;
-    u64 hashes[2];
-    int attackFrames = 0;
-    for (u64& h : hashes) {
-        RestartRanged();
-        attackFrames = 0;
-        for (int f = 0; f < kHashFrames; f++) {
-            RangedFrame(kind);
-            for (Enemy* e : gRanged[kind])
-                attackFrames += e->GetState() == kEnemyAttack;
-        }
-        h = RangedHash(kind);
-    }
-    if (hashes[0] != hashes[1]) {
-        state.SkipWithError("two runs of the ranged enemies from a restart differ");
-        return;
-    }
-    if (attackFrames == 0) {
-        state.SkipWithError("no ranged enemy attacked in the run");
-        return;
-    }
+    const int attackFrames = CheckedAttackFrames(state, gRanged[kind], "ranged", RestartRanged,
+                                                 [kind] { RangedFrame(kind); });
+    if (attackFrames < 0) return;
     RestartRanged();
     for (auto _ : state)
         RangedFrame(kind);
