@@ -92,6 +92,8 @@ for file in data/demo/*.lv3; do
   [ "$name" = global ] && continue
   levels+=("$name")
   [ -f "docs/levels/$name.md" ] || fail "docs/levels/$name.md: missing (the disc has level $name)"
+  grep -qF "| [$name](levels/$name.md) |" docs/levels.md ||
+    fail "docs/levels.md: no row for level $name in its table"
 done
 declare -A page_line
 for page in docs/levels/*.md; do
