@@ -91,7 +91,10 @@ for file in data/demo/*.lv3; do
   name="$(basename "$file" .lv3)"
   [ "$name" = global ] && continue
   levels+=("$name")
-  [ -f "docs/levels/$name.md" ] || fail "docs/levels/$name.md: missing (the disc has level $name)"
+  if [ ! -f "docs/levels/$name.md" ]; then
+    fail "docs/levels/$name.md: missing (the disc has level $name)"
+    continue
+  fi
   grep -qF "| [$name](levels/$name.md) |" docs/levels.md ||
     fail "docs/levels.md: no row for level $name in its table"
 done

@@ -2,9 +2,9 @@
 # Runs scripts/check_docs.sh on a copy of the repository's README, docs and folder tree (folders
 # only, the level files as empty names) with a stand-in for the game that prints the load lines
 # the pages hold. The clean copy passes; each case plants one fault (a wrong count line, a page
-# without its line, a level without a page, a run that fails, a folder the layout does not name,
-# a named folder gone, a broken link) and wants the check to fail naming the page or the folder,
-# and nothing else.
+# without its line, a level without a page or without a row in the table of levels, a run that
+# fails, a folder the layout does not name, a named folder gone, a broken link) and wants the
+# check to fail naming the page or the folder, and nothing else.
 set -euo pipefail
 repo="${1:-$(cd "$(dirname "$0")/../.." && pwd)}"
 tmp="$(mktemp -d)"
@@ -110,6 +110,11 @@ case="a level on the disc without a page"
 fresh
 : >"$tree/data/demo/w9z.lv3"
 check "docs/levels/w9z.md: missing"
+
+case="a level missing from the table of levels"
+fresh
+sed -i '/^| \[w5b\](levels\/w5b.md)/d' "$tree/docs/levels.md"
+check "docs/levels.md: no row for level w5b"
 
 case="a page for a level the disc does not have"
 fresh
