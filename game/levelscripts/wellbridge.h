@@ -216,6 +216,9 @@ class Well2BProp : public NyxProp {
     float openCountdown;
     int state;
     float raftDelay;
+    // The raft carries the prize once a load: started again after its one-way run it would
+    // jump back into the well and ride out empty.
+    bool raftStarted;
     OrnCollisionInfo lid[kLids]; // "c_lidleft", "c_lidright"
     bool traceOn;
 

@@ -440,6 +440,7 @@ void Well2BProp::Init() {
     openCountdown = 0.0f;
     state = kWellClosed;
     raftDelay = 0.0f;
+    raftStarted = false;
     for (OrnCollisionInfo& l : lid) {
         l = OrnCollisionInfo{};
         l.enabled = true;
@@ -518,6 +519,7 @@ void Well2BProp::Reset() {
         animScript->SetAnim(collected && closeAnim ? closeAnim : idleAnim, 1.0f, 0.0f, 0);
     state = kWellClosed;
     raftDelay = 0.0f;
+    raftStarted = false;
     if (!prize) {
         if (raft) raft->Restart();
         return;
@@ -528,6 +530,7 @@ void Well2BProp::Reset() {
     PlacePrize(start);
     if (!collected) return;
     WellBridge_Send(raft, kMsgPlatformStart);
+    raftStarted = true;
     prize->Disable();
 }
 
@@ -542,6 +545,7 @@ void Well2BProp::Update() {
         raftDelay -= gUpdateTimeDelta;
         if (raftDelay <= 0.0f) {
             raftDelay = 0.0f;
+            raftStarted = true;
             WellBridge_Send(raft, kMsgPlatformStart);
         }
     }
@@ -580,6 +584,7 @@ void Well2BProp::Message(OrnMessage* msg) {
         openCountdown = kWellOpenWait;
         return;
     case kMsgPlatformStart:
+        if (raftStarted || raftDelay > 0.0f) return;
         raftDelay = kWellRaftDelay;
         return;
     case kMsgDeactivate:
@@ -587,6 +592,7 @@ void Well2BProp::Message(OrnMessage* msg) {
         if (animScript && closeAnim && animScript->current.anim == closeAnim) return;
         EnableLids(true);
         if (animScript) animScript->SetAnim(closeAnim, 1.0f, 0.0f, 0);
+        if (traceOn) OSReport("well: lid shut\n");
         return;
     default:
         return;

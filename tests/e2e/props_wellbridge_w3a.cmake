@@ -4,7 +4,8 @@
 #   "Wheel_05" twice) turn the five pipes home one by one; the water runs on down the chain as
 #   far as the pipes stand right, spilling at the first wrong one; once all five are home the
 #   puzzle is solved, the well waits, opens (its lid's sound, 4400 Hz, 415) and lifts its prize,
-#   and the hero's walk into the trigger sets the raft going with the prize on it.
+#   and the hero's walk into the trigger sets the raft going with the prize on it; it brings the
+#   prize to him, he takes it, and the trigger further north shuts the lid. The raft runs once.
 # - the bridge, twice alike: "lever_01", "lever_02" and "lever_04" once each lay the five
 #   sections flat and straight; the levers' lights turn green.
 # Each screenshot matches its stored picture.
@@ -13,7 +14,7 @@ file(MAKE_DIRECTORY ${OUT})
 
 include(${CMAKE_CURRENT_LIST_DIR}/common.cmake)
 
-set(kinds "well|bridge|platform")
+set(kinds "well|bridge|platform|pickup")
 macro(zone_run name frames input)
   run_traced(${name} ${frames} "${kinds}" --input ${INDIR}/${input} --audio-out ${OUT}/${name}.wav
              ${ARGN})
@@ -28,7 +29,7 @@ macro(zone_run name frames input)
 endmacro()
 
 # ---- the well ----
-zone_run(well 860 props_wellbridge_well.txt --screenshot 300:${OUT}/well_f300.png
+zone_run(well 1000 props_wellbridge_well.txt --screenshot 300:${OUT}/well_f300.png
          --screenshot 745:${OUT}/well_f745.png -- level=w3a pos=-7000,0,-600 dev trace)
 # Each wheel's pipes come home in the order of the shots; the water reaches the long pipe after
 # the first two, then the third, fourth and fifth pipes as they come home.
@@ -37,12 +38,17 @@ expect_lines(well "well: pipe 0 pos 2 flowing 0" "well: pipe 0 pos 2 flowing 1"
              "well: pipe 2 pos 2 flowing 0" "well: pipe 2 pos 2 flowing 1"
              "well: pipe 4 pos 2 flowing 0" "well: pipe 3 pos 2 flowing 0" "well: solved"
              "well: state 1" "well: state 2" "well: state 3"
-             "platform: t=27.82 WellRaft state 1 path 0 t=0.000 wp 0 riders 1")
-string(REGEX MATCHALL "well: solved" solves "${lines}")
-list(LENGTH solves n)
-if(NOT n EQUAL 1)
-  message(FATAL_ERROR "well: solved ${n} times")
-endif()
+             "platform: t=27.82 WellRaft state 1 path 0 t=0.000 wp 0 riders 1"
+             "pickup: t=30.82 WellPrize collected at -6338.3 31.7 -625.8"
+             "platform: t=30.86 WellRaft state 0 path 0 t=0.001 wp 0 riders 1 at -6338 12 -626"
+             "well: lid shut")
+foreach(once "well: solved" "WellRaft state 1" "well: lid shut")
+  string(REGEX MATCHALL "${once}" seen "${lines}")
+  list(LENGTH seen n)
+  if(NOT n EQUAL 1)
+    message(FATAL_ERROR "well: \"${once}\" ${n} times")
+  endif()
+endforeach()
 # The lid opens once, with its sound.
 expect_bursts(${OUT}/well.wav 4400 1 lid)
 # Frame 300: the first two pipes home, their water running on and the long pipe spilling at the

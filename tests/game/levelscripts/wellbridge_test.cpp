@@ -531,6 +531,18 @@ TEST_F(WellBridgeTest, PlatformStartSetsTheRaftGoingHalfASecondLater) {
     well->Update();
     EXPECT_EQ(raft->state, kPlatformMoving);
     EXPECT_EQ(well->raftDelay, 0.0f);
+    // Its one-way run done, the raft stays at its end whatever enters the trigger again; started
+    // once more it would jump back into the well.
+    raft->SetState(kPlatformIdle);
+    Send(well, kMsgPlatformStart);
+    Run(well, 30);
+    EXPECT_EQ(raft->state, kPlatformIdle);
+    // A new load carries the prize again.
+    well->Reset();
+    Send(well, kMsgPlatformStart);
+    Run(well, 16);
+    well->Update();
+    EXPECT_EQ(raft->state, kPlatformMoving);
 }
 
 // In a level without an invention the prize's slot is -1: the prize counts as not collected.
