@@ -252,8 +252,23 @@ void Tavik::Restart() {
     if (magnetic) magnetic->Reset();
     if (attackEffect) attackEffect->Reset();
     SetState(0, true);
+    const bool wasOn = blocker.IsEnabled();
     blocker.Disable();
+    TraceBlocker(wasOn);
     RestartPlacedFigures();
+}
+
+void Tavik::TraceBlocker(bool wasOn) {
+    if (!trace.on) return;
+    if (!blocker.IsEnabled()) {
+        if (wasOn) OSReport("tavik: blocker off\n");
+        return;
+    }
+    const OrnVector3& f = blocker.frontPos;
+    const OrnVector3& s = blocker.sidePos;
+    OSReport("tavik: blocker front %.0f %.0f %.0f side %.0f %.0f %.0f yaw %.2f\n", double(f.x),
+             double(f.y), double(f.z), double(s.x), double(s.y), double(s.z),
+             double(blocker.frontRot.y));
 }
 
 void Tavik::RestartPlacedFigures() {

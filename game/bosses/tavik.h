@@ -322,6 +322,9 @@ class Tavik : public Enemy {
     void HoldFigureInHand();
     void RestartPlacedFigures();
     void WarnShortLists();
+    // Under the trace switch, where the blocker's boxes now stand (or that they are off):
+    // nothing on screen shows them.
+    void TraceBlocker(bool wasOn);
 };
 
 extern const ImmediateFSM<Character>::State tavikStates[kTavikStages];

@@ -243,10 +243,12 @@ void Tavik::RunToDestInit() {
     if (!Plays(d->tavAnims.run)) Play(d->tavAnims.run);
     if (currentList) SetStaticTargetPos(*currentList->GetCurr());
     pool.MessageProps(kMsgZorVanDie);
+    const bool wasOn = blocker.IsEnabled();
     if (Stage() <= 3)
         blocker.Move(GetPosition(), staticTarget);
     else
         blocker.Disable();
+    TraceBlocker(wasOn);
 }
 
 void Tavik::RunToDestUpdate() {

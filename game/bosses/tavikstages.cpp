@@ -100,7 +100,10 @@ void Tavik::Stage2Init() {
     tauntTimer = tauntPlayed ? kLaterTaunt : kFirstTaunt;
     EnterSub(stageStates[stage][0], true);
     summonLimit = stage - 1;
-    if (!blocker.IsEnabled() && stage <= 3 && matrix) blocker.Enable(matrix);
+    if (!blocker.IsEnabled() && stage <= 3 && matrix) {
+        blocker.Enable(matrix);
+        TraceBlocker(false);
+    }
 }
 
 void Tavik::Stage7Init() {

@@ -167,6 +167,26 @@ END {
   if (!lastOk) fail(\"the boss is not asleep at his first place in stage 0 with 6: \" last)
 }")
 
+# The blocker (tests/e2e/w2c_tavik_blocker.txt, `bosshits=1`): stage 2's first run starts at
+# once, from (6400, -1000) south, and sets the boss's invisible walls down where it starts: the
+# front one 50 ahead of him across his way (500 wide, 200 high), the side one at
+# its east end, along it. The hero, started 170 north of the front wall (between it and the
+# top floor's south face), walks south after the boss and is stopped at the wall while the boss
+# runs on: for a second he pushes on against it and comes no nearer.
+run_traced(blocker 80 "enemy|tavik|hero" --input ${INDIR}/w2c_tavik_blocker.txt
+           -- level=w2c pos=6400,0,-1120 allweapons bosshits=1 trace)
+expect_lines(blocker "tavik: blocker front 6400 100 -950 side 6650 100 -900 yaw 3.14")
+# Hero lines: $7 to $9 the place; the run starts at z -1120, the wall stands at z -950.
+trace_check(blocker hero "
+/^tavik: blocker front/ { wall = \$6 }
+/^hero: / && t(\$2) >= 0.9 { n++; z[n] = \$9; if (\$9 > wall) passed = 1 }
+END {
+  if (!wall) fail(\"no blocker set down\")
+  if (passed) fail(\"the hero walked through the wall at z \" wall)
+  if (n < 2 || z[1] < wall - 60) fail(\"the hero did not reach the wall: \" z[1])
+  if (!near(z[1], z[n], 1)) fail(\"the hero came on past the wall's line: \" z[1] \" to \" z[n])
+}")
+
 # The win, in two identical runs (`bosshits=5 dev`, tests/e2e/w2c_tavik_win.txt): he starts in
 # his last flying stage with 1 hit point; the hero on the top floor keeps firing the magnetic
 # ray's spiral shot, which charges him and blasts the figures he drops; one, blasted beside him
