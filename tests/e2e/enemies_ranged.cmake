@@ -1,15 +1,16 @@
 # The ranged enemies of "w3a"'s north-east arena, with fixed steps, the "trace" switch and the
 # gadgets without the development switch's invincibility. The witch doctor (run twice alike,
-# tests/e2e/enemies_ranged_witchdoctor.txt): it notices the hero standing on its yard 250 in
-# front of it, blows a cloud of sleep dust at him, he falls asleep (state 17, hit by kind 8), and
-# it runs off toward 700 away; the yard's north edge stops it, and it steps back onto the yard.
-# Awake, the hero blows the gust gadget's wind into its second cloud, which is carried back into
-# it: it is frozen in its ice block (picture, the ice's 77 as a 3150 Hz tone) and dies 5 s after
-# the hit, the block breaking with 77 again. The cannibal: he throws at once after noticing
-# the hero below his crate and the berry hurts him; the cannibal's position follows the crate
-# along its loop. Again (enemies_ranged_cannibal.txt), a beam makes him flinch, and the gust's
-# wind turns his next berry back, which kills him with its 74. The lava dragon: it breathes fire at the hero 420 away, the fire hurts him
-# (kind 9), and it charges.
+# tests/e2e/enemies_ranged_witchdoctor.txt): it notices the hero standing on its yard 250 in front
+# of it, blows a cloud of sleep dust at him, he falls asleep (state 17, hit by kind 8), and it runs
+# off toward 700 away; the yard's north edge stops it, and it steps back onto the yard. Awake, the
+# hero blows the gust gadget's wind into its second cloud, which is carried back into it: it is
+# frozen in its ice block (picture, the ice's 77 as a 3150 Hz tone) and dies 5 s after the hit, the
+# block breaking with 77 again. The cannibal: he throws at once after noticing the hero below his
+# crate and the berry hurts him; the cannibal's position follows the crate along its loop. Again
+# (enemies_ranged_cannibal.txt), a beam makes him flinch, and the gust's wind turns his next berry
+# back, which kills him with its 74. The lava dragon: it breathes fire at the hero 420 away, the
+# fire hurts him (kind 9), and it charges. Again (enemies_ranged_dragon.txt), the gust's wind knocks
+# it into its attack flinch without costing a hit point, and one exploding shot kills it.
 file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT})
 
@@ -110,4 +111,20 @@ trace_check(dragon hero "
 END {
   if (!burnt) fail(\"the fire did not hurt the hero\")
   if (!charged) fail(\"no charge after the breath\")
+}")
+
+run_traced(dragon_gust 115 "hero|enemy" --input ${INDIR}/enemies_ranged_dragon.txt
+           -- level=w3a pos=3800,0,-3800,0.785 allweapons trace)
+# The wind's hit (kind 4) knocks it into its attack flinch (sub-state 0) at its 2 hit points;
+# the exploding shot then kills it at once, from 2 to 0.
+trace_check(dragon_gust hero "
+/^enemy: .* LavaDragon / { s = \$7 + 0; u = \$9 + 0; hp = \$11 + 0 }
+/^enemy: hit kind 4 reply 3/ && s == 4 { wind = 1 }
+/^enemy: .* LavaDragon / && wind && s == 4 && u == 0 && hp == 2 { knocked = 1 }
+/^enemy: .* LavaDragon / && knocked && s == 4 && u != 0 && hp == 2 { before = 1 }
+/^enemy: .* LavaDragon / && before && s == 6 && hp == 0 && !dead { dead = 1 }
+/^enemy: .* LavaDragon / && knocked && s == 5 { fail(\"it flinched from a hit\") }
+END {
+  if (!knocked) fail(\"the wind did not knock it into its attack flinch\")
+  if (!dead) fail(\"the exploding shot did not kill it at once\")
 }")
