@@ -402,6 +402,7 @@ void Cannibal::ScaredRunUpdate() {
 
 void Cannibal::HitByOwnBerry() {
     DoDamage();
+    if (trace.on) OSReport("enemy: struck by its own berry, hp %d\n", hitPoints);
     if (hitPoints > 0) {
         berry->flags &= ~kThrowableReflected;
         PlayAnim(Type()->quickTurn, kBlend);

@@ -292,7 +292,7 @@ class Enemy : public Character {
 
     EnemyDescriptor* Descriptor() const { return static_cast<EnemyDescriptor*>(descriptor); }
 
-  private:
+    // The "trace" switch's state line, when one is due.
     void TraceState();
 };
 

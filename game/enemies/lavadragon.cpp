@@ -340,20 +340,21 @@ void LavaDragon::HandleProjectileCollision(Message_ProjectileCollision* hit) {
         movement.vel =
             hit->velocity * (hit->projectileKind == kProjectileWind ? kWindKnock : kBlastKnock);
         hit->handled = kProjectileAbsorbed;
-        return;
+        break;
     case kProjectileLightShot:
         hitPoints = 0;
         SetState(kEnemyDeath, true);
         hit->handled = kProjectileAbsorbed;
-        return;
+        break;
     case kProjectileLightBeam:
         DoDamage();
         SetState(hitPoints > 0 ? kEnemyFlinch : kEnemyDeath, true);
         speed = 0.0f;
         hit->handled = kProjectileAbsorbed;
-        return;
+        break;
     default:
         Enemy::HandleProjectileCollision(hit);
         return;
     }
+    if (trace.on) OSReport("enemy: hit kind %d reply %d\n", hit->projectileKind, hit->handled);
 }

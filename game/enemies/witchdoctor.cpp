@@ -391,7 +391,7 @@ void WitchDoctor::HandleProjectileCollision(Message_ProjectileCollision* hit) {
     case kProjectileLightBeam:
     case kProjectileLightShot:
         hit->handled = kProjectileReflect; // hit without effect
-        return;
+        break;
     case kProjectileWarpBall:
         if (!Paralyzed()) Enemy::HandleProjectileCollision(hit);
         return;
@@ -408,9 +408,14 @@ void WitchDoctor::HandleProjectileCollision(Message_ProjectileCollision* hit) {
     case kProjectileSleepDust:
         SetState(kEnemyAttack, false);
         attackFsm.SetState(this, kWitchParalyzed, true);
-        return;
+        // The freeze prints its state line at once, so that the 5 s to the death can be read
+        // off the trace.
+        trace.Reset(trace.on);
+        TraceState();
+        break;
     default:
         Enemy::HandleProjectileCollision(hit);
         return;
     }
+    if (trace.on) OSReport("enemy: hit kind %d reply %d\n", hit->projectileKind, hit->handled);
 }

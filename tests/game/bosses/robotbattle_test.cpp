@@ -262,6 +262,8 @@ TEST_F(Battle, ThrowLandedWithAndWithoutPoints) {
 struct Mines : Battle {
     VexobotMineDescriptor mineType{};
     std::vector<std::unique_ptr<VexobotMine>> made;
+    // A mine's body lives as long as the fixture: TearDown's Deinit destroys it after the test.
+    Model mineBody{};
     // The ride as the mines meet it: a prop with a sphere of 160 round its feet.
     OrnProp rideProp{};
     OrnPropDescriptor rideType{};
@@ -383,7 +385,7 @@ TEST_F(Mines, PullIsMirrored) {
 TEST_F(Mines, TimerExplosion) {
     bosstest::RecordingCamera& cam = UseCamera();
     VexobotMine* m = Mine();
-    Model body{};
+    Model& body = mineBody;
     body.placement.SetIdentity();
     body.colour = OrnVector4(1, 1, 1, 1);
     m->model = &body;

@@ -53,9 +53,9 @@ struct TavikTest : bosstest::BossTest {
     Tavik* tav = nullptr;
     std::unique_ptr<Model> tavBody;
     TavikMagneticEffectDescriptor magType{};
-    TavikMagneticEffect magnetic;
+    TavikMagneticEffect magnetic{};
     OrnPropDescriptor ringType{};
-    TavikAttackEffect ring;
+    TavikAttackEffect ring{};
     HeardProp events; // every event of the boss goes here
     static constexpr int kEventsId = 500;
     std::vector<ZorVan*> pool;
