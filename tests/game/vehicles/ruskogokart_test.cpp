@@ -1,13 +1,14 @@
 // The companion's go-kart on flat ground built in the test: thrust and reverse with their loops,
-// steering by speed and direction, the landing bounce and its fade, the bounce's axles and body,
-// hay bales rammed at and below speed 100, and the race's messages: Reset hides it settled, 81
-// shows it, 84, 86 and 88 stop, reset and hide it, 82 changes nothing.
+// steering by speed and direction, the engine's pitch, the landing bounce and its fade, the
+// bounce's axles and body, hay bales rammed at and below speed 100, and the race's messages: Reset
+// hides it settled, 81 shows it, 84, 86 and 88 stop, reset and hide it, 82 changes nothing.
 #include <cmath>
 #include <string>
 
 #include "engine/anim/animation.h"
 #include "engine/scene/sceneservices.h"
 #include "game/framework/heromessages.h"
+#include "tests/game/bosses/arenaprobes.h"
 #include "tests/game/vehicles/wheelsfixture.h"
 
 namespace {
@@ -104,6 +105,32 @@ TEST_F(KartTest, LandingBouncesAndFades) {
     }
     EXPECT_LT(k->bounce, 0.25f);
     EXPECT_GE(k->bounce, 0.0f);
+}
+
+// Both engine loops play at the pitch 1 + 0.5 x the horizontal speed's share of the top speed
+// (2000): 1 standing, 1.5 at the top.
+TEST_F(KartTest, TheEnginePitchRisesWithTheSpeed) {
+    RuskoGokart* k = Ready();
+    Bare(k, kMsgMountStart);
+    ProgressFakes::answers().ownVoices = true;
+    ArenaProbes::Reset();
+    ArenaProbes::recordSound = true;
+    for (bool thrusting : {true, false}) {
+        SCOPED_TRACE(thrusting);
+        Press(5, thrusting);
+        for (float speed : {0.0f, 600.0f, 1500.0f}) {
+            SCOPED_TRACE(speed);
+            k->movement.vel = OrnVector3(0.6f * speed, 0.0f, -0.8f * speed);
+            ArenaProbes::pitches().clear();
+            Frames(k, 1);
+            const float flat = std::hypot(k->movement.vel.x, k->movement.vel.z);
+            ASSERT_FALSE(ArenaProbes::pitches().empty());
+            for (float pitch : ArenaProbes::pitches())
+                EXPECT_NEAR(pitch, 1.0f + 0.5f * std::fmin(flat / 2000.0f, 1.0f), 1e-5f);
+            EXPECT_NEAR(ArenaProbes::pitches().front(), 1.0f + speed / 4000.0f, 0.02f);
+        }
+    }
+    ArenaProbes::Reset();
 }
 
 // The bounce tips the axles about their rest origins, the front one by -pi/32 x bounce and both
