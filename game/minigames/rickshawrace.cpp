@@ -50,6 +50,7 @@ const float kCountDown = 4.0f;
 const float kSplitShown = 4.0f;
 const float kWrongWayDot = 0.15f;
 const float kWrongWayStep = 0.01f;
+const float kWrongWayAfter = 0.5f;
 const float kBumpRestitution = 0.5f;
 const float kBumpDistance = 180.0f;
 const float kKartMass = 0.5f;
@@ -429,8 +430,16 @@ bool MiniGame2ARickshaw::RivalCheckpoints() {
 }
 
 // Facing back along the rival's course (the kart's Z row, its back, along the course) lights the
-// warning after half a second; it blinks with a period of a second, starting dark.
+// warning after half a second; it blinks with a period of a second, starting dark. The trace
+// tells when the warning starts and when it ends, not each blink.
 void MiniGame2ARickshaw::WrongWay() {
+    const bool warned = wrongWayTime > kWrongWayAfter;
+    WrongWayTime();
+    const bool warns = wrongWayTime > kWrongWayAfter;
+    if (traceOn && warns != warned) OSReport("race: wrong way %s\n", warns ? "on" : "off");
+}
+
+void MiniGame2ARickshaw::WrongWayTime() {
     if (!kart || !kart->matrix || !rickshaw || !rickshaw->hasCourse) {
         wrongWayTime = 0.0f;
         rickshawHudData.wrongWay = false;

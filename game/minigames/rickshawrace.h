@@ -90,6 +90,7 @@ class MiniGame2ARickshaw : public MiniGameProp {
     bool HeroCheckpoints();
     bool RivalCheckpoints();
     void WrongWay();
+    void WrongWayTime();
     void Bump();
     void ShowDriver(bool on);
     void ClearTables();

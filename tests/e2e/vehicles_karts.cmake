@@ -14,6 +14,9 @@
 #   west bend (the spin-out's "kart:" line); the race is won (state 3), its end (status 9) and the
 #   idle frame follow and he walks off; the picture at frame 1175 shows him and the companion on
 #   foot by the start line after the race.
+# - the wrong way: past the start line the hero turns the kart hard left into the infield until it
+#   faces back along the course; half a second later the warning starts (its "race:" line) and
+#   the HUD shows it lit (frame 210), and it ends once the turn carries the kart on round.
 file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT})
 
@@ -91,3 +94,16 @@ END {
   if (oil < 1) fail(\"the kart never met the oil\")
 }")
 compare(${OUT}/win_f1175.png e2e_vehicles_karts_win_f1175.png)
+
+# The wrong way: full thrust from the count-down's end, the stick hard left for two seconds
+# from frame 140.
+file(WRITE ${OUT}/wrong.txt "0\n120 A\n140 A stick=-127,0\n200 A\n")
+run_traced(wrong 230 "${race}" --input ${OUT}/wrong.txt --screenshot 210:${OUT}/wrong_f210.png
+           -- ${start})
+trace_check(wrong hero "
+/^race: lap 1 check 1 kart/ { started = 1 }
+/^race: wrong way / { if (started) ways = ways \" \" \$4 }
+END {
+  if (ways != \" on off\") fail(\"the wrong-way warning after the start line:\" ways)
+}")
+compare(${OUT}/wrong_f210.png e2e_vehicles_karts_wrongway_f210.png)

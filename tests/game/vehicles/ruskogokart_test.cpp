@@ -1,11 +1,14 @@
 // The companion's go-kart on flat ground built in the test: thrust and reverse with their loops,
-// steering by speed and direction, the landing bounce and its fade, hay bales rammed at and below
-// speed 100, and the race's messages: Reset hides it settled, 81 shows it, 84, 86 and 88 stop,
-// reset and hide it, 82 changes nothing.
+// steering by speed and direction, the engine's pitch, the landing bounce and its fade, the
+// bounce's axles and body, hay bales rammed at and below speed 100, and the race's messages: Reset
+// hides it settled, 81 shows it, 84, 86 and 88 stop, reset and hide it, 82 changes nothing.
 #include <cmath>
 #include <string>
 
+#include "engine/anim/animation.h"
+#include "engine/scene/sceneservices.h"
 #include "game/framework/heromessages.h"
+#include "tests/game/bosses/arenaprobes.h"
 #include "tests/game/vehicles/wheelsfixture.h"
 
 namespace {
@@ -102,6 +105,86 @@ TEST_F(KartTest, LandingBouncesAndFades) {
     }
     EXPECT_LT(k->bounce, 0.25f);
     EXPECT_GE(k->bounce, 0.0f);
+}
+
+// Both engine loops play at the pitch 1 + 0.5 x the horizontal speed's share of the top speed
+// (2000): 1 standing, 1.5 at the top.
+TEST_F(KartTest, TheEnginePitchRisesWithTheSpeed) {
+    RuskoGokart* k = Ready();
+    Bare(k, kMsgMountStart);
+    ProgressFakes::answers().ownVoices = true;
+    ArenaProbes::Reset();
+    ArenaProbes::recordSound = true;
+    for (bool thrusting : {true, false}) {
+        SCOPED_TRACE(thrusting);
+        Press(5, thrusting);
+        for (float speed : {0.0f, 600.0f, 1500.0f}) {
+            SCOPED_TRACE(speed);
+            k->movement.vel = OrnVector3(0.6f * speed, 0.0f, -0.8f * speed);
+            ArenaProbes::pitches().clear();
+            Frames(k, 1);
+            const float flat = std::hypot(k->movement.vel.x, k->movement.vel.z);
+            ASSERT_FALSE(ArenaProbes::pitches().empty());
+            for (float pitch : ArenaProbes::pitches())
+                EXPECT_NEAR(pitch, 1.0f + 0.5f * std::fmin(flat / 2000.0f, 1.0f), 1e-5f);
+            EXPECT_NEAR(ArenaProbes::pitches().front(), 1.0f + speed / 4000.0f, 0.02f);
+        }
+    }
+    ArenaProbes::Reset();
+}
+
+// The bounce tips the axles about their rest origins, the front one by -pi/32 x bounce and both
+// rear ones (about the back-left axle's origin) by +pi/32 x bounce, on top of the pose; the
+// drawn body sits 10 x bounce lower for that draw only.
+TEST_F(KartTest, TheBounceTipsTheAxlesAndLowersTheDrawnBody) {
+    RuskoGokart* k = Ready();
+    Animation* anim = k->model->animation;
+    ASSERT_NE(anim, nullptr);
+    ASSERT_NE(anim->customMatrices, nullptr);
+    const float tip = 0.0981747732f;
+    const OrnVector3 front(0.0f, 20.0f, -60.0f), backLeft(-50.0f, 20.0f, 50.0f);
+    struct Axle {
+        int index;
+        OrnVector3 pivot;
+        float sign;
+    } axles[] = {{0, front, -1.0f}, {1, backLeft, 1.0f}, {2, backLeft, 1.0f}};
+    for (float rise : {300.0f, 900.0f}) {
+        SCOPED_TRACE(rise);
+        k->prevVerticalSpeed = -rise;
+        k->movement.vel.y = -rise;
+        Frames(k, 1);
+        const float b = k->bounce;
+        ASSERT_GT(b, 0.2f);
+        for (const Axle& a : axles) {
+            SCOPED_TRACE(a.index);
+            const int node = k->axleNode[a.index];
+            ASSERT_GE(node, 0);
+            EXPECT_TRUE(anim->frames[node].flags & kAnimCustomSet);
+            EXPECT_FALSE(anim->frames[node].flags & kAnimCustomReplace) << "on top of the pose";
+            const Matrix& m = anim->customMatrices[node];
+            ExpectNear(m.TransformPoint(a.pivot), a.pivot, 1e-3f, "the pivot stays");
+            // A point ahead of the pivot (towards -Z) turns about X by the tip; a positive pitch
+            // lowers it, as the body's does.
+            const OrnVector3 ahead = m.TransformPoint(a.pivot + OrnVector3(0.0f, 0.0f, -100.0f));
+            const OrnVector3 d = ahead - a.pivot;
+            EXPECT_NEAR(d.x, 0.0f, 1e-3f);
+            EXPECT_NEAR(std::atan2(-d.y, -d.z), a.sign * tip * b, 1e-4f);
+        }
+        // The drawn body: lowered while it is drawn, back in place afterwards.
+        OrnSceneServices services = OrnScene_Services();
+        const OrnSceneServices saved = services;
+        static float sDrawnY;
+        sDrawnY = 1e9f;
+        services.modelDraw = [](Model* m, const u16*) {
+            sDrawnY = m->placement.GetTranslation().y;
+        };
+        OrnScene_SetServices(services);
+        const float y = k->model->placement.GetTranslation().y;
+        k->Draw();
+        OrnScene_SetServices(saved);
+        EXPECT_NEAR(sDrawnY, y - 10.0f * b, 1e-3f);
+        EXPECT_FLOAT_EQ(k->model->placement.GetTranslation().y, y);
+    }
 }
 
 // Running into a hay bale above horizontal speed 100 sends it 13 and plays 412 once at it; at 100
