@@ -297,7 +297,11 @@ void MineCartRide::RidingUpdate() {
     }
     previousForward = cart.GetZAxis();
     segmentT += speed * dt / s->length;
-    if (s->type == kSegEnd && s->length * (1.0f - segmentT) < kCompleteAt) {
+    // From the floor speed the braking stops the cart about 200 short of the 100 mark: a cart
+    // braked to rest on the end has finished, unless it is braking for a restart.
+    const float toGo = s->length * (1.0f - segmentT);
+    const bool stoppedAtEnd = speed == 0.0f && !resetRequested && toGo < kBrakeFrom;
+    if (s->type == kSegEnd && (toGo < kCompleteAt || stoppedAtEnd)) {
         ride.SetState(this, kCartCompleted);
     } else if (segmentT > 1.0f) {
         const int from = currentSegment;

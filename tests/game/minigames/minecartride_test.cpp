@@ -115,6 +115,44 @@ TEST_F(MineCartRideTest, TheEndBrakesFrom300AndCompletesOnceAt100) {
     EXPECT_EQ(current.heard, std::vector<int>{kMsgMiniGameWin});
 }
 
+// The braking law stops a cart entering the last 300 at the floor speed about 200 short of
+// the 100 mark: a cart at rest on its end segment has finished. A restart wanted there still
+// restarts.
+TEST_F(MineCartRideTest, ACartBrakedToRestOnTheEndFinishesUnlessARestartIsWanted) {
+    struct Case {
+        float speed, toGo;
+        bool restart;
+        int state, segment;
+        std::vector<int> heard;
+    };
+    const Case cases[] = {
+        {300.0f, 299.0f, false, kCartCompleted, 1, {kMsgMiniGameWin}},
+        {400.0f, 299.0f, false, kCartCompleted, 1, {kMsgMiniGameWin}},
+        {300.0f, 299.0f, true, kCartRiding, 0, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "speed " << c.speed << " restart " << c.restart);
+        current.heard.clear();
+        Ride({Line("s_00_01_xx_n", OrnVector3(0, 0, 0), kAhead, 10),
+              Line("s_01_xx_xx_e", OrnVector3(0, 0, -1000), kAhead, 10)});
+        ride.currentSegment = 1;
+        ride.segmentT = 1.0f - c.toGo / 1000.0f;
+        ride.speed = c.speed;
+        if (c.restart) {
+            OrnMessage health{kMsgRestoreHealth};
+            ride.Message(&health);
+        }
+        for (int i = 0; i < 600 && ride.State() == kCartRiding && ride.currentSegment == 1; i++) {
+            ride.Update();
+        }
+        EXPECT_EQ(ride.State(), c.state);
+        EXPECT_EQ(ride.currentSegment, c.segment);
+        for (int i = 0; i < 5; i++)
+            ride.Update();
+        EXPECT_EQ(current.heard, c.heard);
+    }
+}
+
 TEST_F(MineCartRideTest, LeavingAPlainSegmentCarriesTheDistanceOver) {
     Ride({Line("s_00_01_xx_n", OrnVector3(0, 0, 0), kAhead, 10),
           Line("s_01_xx_xx_e", OrnVector3(0, 0, -1000), kAhead, 5)});

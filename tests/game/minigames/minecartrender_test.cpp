@@ -1,0 +1,50 @@
+// The mine cart of "w3b" drawn as the game draws the level, compared with a stored picture:
+// riding near the end of the switch with the hero seated, leant right until it tips onto its
+// outer wheels, its sparks flying, the guide strip along the track, the junction's sign ahead
+// and the head light before it. Stepped by hand, the generators seeded before the picture.
+#include <cmath>
+
+#include "game/framework/gamecodes.h"
+#include "game/minigames/minecart.h"
+#include "tests/game/levelpropspicture.h"
+
+namespace minecartrendertest {
+
+using MineCartRender = LevelPropsPictureTest;
+
+TEST_F(MineCartRender, TheCartTippedAtTheSwitchWithItsStripSignAndHeadLight) {
+    if (!RenderTest_OpenGL()) GTEST_SKIP() << "no OpenGL 3.3 context can be made";
+    ASSERT_NO_FATAL_FAILURE(LoadNumbered(kLevelW3b));
+    auto* cart = Find<MineCartRide>(1151);
+    ASSERT_NE(cart, nullptr);
+    ASSERT_EQ(cart->track.numSegments, 7);
+    const auto* type = static_cast<const MineCartRideDescriptor*>(cart->descriptor);
+    ASSERT_NE(type->trackMaterial, nullptr);
+    ASSERT_NE(type->signMaterial, nullptr);
+
+    cart->StartRide();
+    cart->ride.SetState(cart, kCartRiding);
+    ASSERT_NE(cart->headLight, nullptr);
+    cart->currentSegment = 1; // the switch, 600 long: its junction window is open
+    cart->segmentT = 0.5f;
+    cart->speed = 800.0f;
+    cart->lean = 0.45f;
+    PictureSeeds::Seed(1618, 2718);
+    Frames(4);
+    EXPECT_EQ(cart->State(), kCartRiding);
+    EXPECT_EQ(cart->currentSegment, 1);
+    EXPECT_TRUE(cart->JunctionOpen());
+    EXPECT_GT(cart->lean, 0.3f); // tipped right
+    const Matrix pose = cart->CartMatrix();
+    const OrnVector3 at = pose.GetTranslation();
+    // On the level switch an upright cart's up axis is the world's; tipped, it leans aside.
+    EXPECT_LT(pose.GetYAxis().y, 0.99f);
+    EXPECT_GT(std::fabs(pose.GetYAxis().x), 0.1f);
+    EXPECT_NEAR((cart->headLight->position - (at + pose.GetZAxis() * 300.0f)).Magnitude(), 0.0f,
+                1.0f);
+    PictureSeeds::Seed(1618, 2718);
+    Shoot(at + OrnVector3(-60.0f, 330.0f, 300.0f), at + OrnVector3(0.0f, 0.0f, -250.0f),
+          "game_minecart_tipped_switch");
+}
+
+} // namespace minecartrendertest
