@@ -58,10 +58,12 @@ endmacro()
 
 # run_traced(name frames kinds [ARGS...]): run_dorvin, then the run's trace lines of the given
 # kinds (an alternation such as "hero|camera") go to <name>_trace.txt; sets `lines` to them and
-# `stats` to the run's statistics.
+# `stats` to the run's statistics. A kind counts only at a line's start, so that "cannon" does
+# not take the ends of "watercannon" lines.
 macro(run_traced name frames kinds)
   run_dorvin(${name} ${frames} ${ARGN})
-  string(REGEX MATCHALL "(${kinds}): [^\n]*" lines "${out}")
+  string(REGEX MATCHALL "\n(${kinds}): [^\n]*" lines "\n${out}")
+  list(TRANSFORM lines REPLACE "^\n" "")
   string(REGEX MATCH "frames=${frames} updates=${frames} time=[0-9.]+ heap_peak=[0-9]+" stats
          "${out}")
   if(NOT lines OR NOT stats)

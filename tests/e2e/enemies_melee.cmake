@@ -18,7 +18,7 @@ include(${CMAKE_CURRENT_LIST_DIR}/common.cmake)
 
 run_traced(ninja 100 "hero|enemy" --input ${INDIR}/enemies_melee_ninja.txt
            --screenshot 62:${OUT}/ninja_f62.png -- level=w3a pos=-1000,0,-2800,3.14159 allweapons trace)
-if(NOT out MATCHES "level w3a: 112 descriptors, 204 props")
+if(NOT out MATCHES "level w3a: 118 descriptors, 210 props")
   message(FATAL_ERROR "level w3a did not load as it should:\n${out}")
 endif()
 # Attack (4), the hero hurt, three beams turned back, the spiral shot's hit answered 3, Death (6).

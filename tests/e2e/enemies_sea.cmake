@@ -9,6 +9,13 @@
 # - turned round, the bobbing mine takes the rest of his health (it stays, Suspend, state 4):
 #   the submarine explodes and restarts, and the restart's message arms the three mines again;
 # - the two runs print the same lines and statistics.
+# The standing figures and the water cannon in "w3a"'s west arena, each once under scripted input
+# (enemies_sea_{cannibal,pirate,cannon}.txt) with the same switches:
+# - two quick beams at the standing cannibal answer with one hit sound (411, 6850 Hz), a beam at
+#   the standing pirate with his (471, 10200 Hz), neither with the other's;
+# - the water cannon notices the hero walking into its alert range (state 1), turns after him and
+#   sprays: its stream knocks him back (kind 10 in his trace, pushed away from it) and his health
+#   falls; a shot shows the stream flowing from the cannon to him.
 file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT})
 
@@ -55,3 +62,31 @@ set(wav ${OUT}/sea1.wav)
 expect_tone_between(${wav} 8700 4.4 4.9 "the shot mine's blast, 293")
 expect_tone_between(${wav} 10100 7.1 7.5 "the whale's ring, 370")
 compare(${OUT}/sea1_ring.png e2e_enemies_sea_ring.png)
+
+run_traced(cannibal 60 "hero" --input ${INDIR}/enemies_sea_cannibal.txt
+           --audio-out ${OUT}/cannibal.wav -- level=w3a pos=-3000,0,0 allweapons trace)
+if(NOT run_out MATCHES "level w3a: 118 descriptors, 210 props")
+  message(FATAL_ERROR "cannibal: level w3a did not load as it should:\n${run_out}")
+endif()
+expect_burst(${OUT}/cannibal.wav 6850 0.9 1.3)
+expect_bursts(${OUT}/cannibal.wav 10200 0 none)
+run_traced(pirate 60 "hero" --input ${INDIR}/enemies_sea_pirate.txt --audio-out ${OUT}/pirate.wav
+           -- level=w3a pos=-3000,0,0,4.7124 allweapons trace)
+expect_burst(${OUT}/pirate.wav 10200 0.9 1.3)
+expect_bursts(${OUT}/pirate.wav 6850 0 none)
+
+run_traced(cannon 150 "hero|watercannon" --input ${INDIR}/enemies_sea_cannon.txt
+           --screenshot 100:${OUT}/cannon_stream.png -- level=w3a pos=-2600,0,-200 allweapons trace)
+# Water-cannon lines "watercannon: t=T state S yaw Y" ($4 S); the hit's hero line ends
+# "hit kind 10", and the next line finds him pushed back south.
+trace_check(cannon hero "
+/^watercannon: / && \$4 == 1 && !alert { alert = t(\$2) }
+/^hero: .*hit kind 10/ && !hit { hit = t(\$2); hitZ = \$9; hitHp = \$11 }
+/^hero: / && hit && t(\$2) > hit && !after { after = \$9 }
+END {
+  if (!alert) fail(\"the water cannon never noticed the hero\")
+  if (!hit || hit < alert) fail(\"the stream never knocked the hero back after the alert: \" alert \" \" hit)
+  if (hitHp != 2) fail(\"his health did not fall to 2 at the hit: \" hitHp)
+  if (!(after > hitZ + 20)) fail(\"the stream did not push him away from the cannon: \" hitZ \" \" after)
+}")
+compare(${OUT}/cannon_stream.png e2e_enemies_sea_stream.png)
