@@ -65,7 +65,10 @@ void Animation::InterpolateFrameData(FrameInstance* out, float t, const OrnVecto
 }
 
 // The keys lo and hi around frame (binary search) and the blend t between them; false when
-// the node has no keys. A single key, or two keys on one frame, give that key alone.
+// the node has no keys. A single key, or two keys on one frame, give that key alone. Before
+// the first key its value holds, and after the last the last's: stretching the two end keys
+// over a long gap turns scales negative and rotations round (a node keyed only late in the
+// file, sampled by an early clip, drew mirrored through its origin).
 static bool FindKeys(const AnimationData* data, const AnimationData::Node* node, float frame,
                      int* lo, int* hi, float* t) {
     int k = node->keyCount;
@@ -81,14 +84,14 @@ static bool FindKeys(const AnimationData* data, const AnimationData::Node* node,
     float fa = float(data->GetFrameNmbr(node, a)), fb = float(data->GetFrameNmbr(node, b));
     *lo = a;
     *hi = b;
-    if (frame == fa || fb == fa) {
+    if (frame <= fa || fb == fa) {
         *hi = a;
         *t = 0.0f;
-    } else if (frame == fb) {
+    } else if (frame >= fb) {
         *lo = b;
         *t = 0.0f;
     } else {
-        *t = (frame - fa) / (fb - fa); // outside the keys this extrapolates
+        *t = (frame - fa) / (fb - fa);
     }
     return true;
 }

@@ -17,7 +17,7 @@
 #   in the quit up to the fish hooked; then the stick held back against the fish's drag and the
 #   reel played by the meter, let go as it turns red and held again once it has fallen back,
 #   until the fish is landed (85); the end (86) hands out the piece and puts the hero beside the
-#   gun. The picture at frame 660 shows the fish near the bank on the line with the meter.
+#   gun. The picture at frame 618 shows the fish near the bank on the line with the meter.
 # Fishing is never lost. The runs add about 14 s of CPU to the test command.
 file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT})
@@ -76,10 +76,10 @@ END {
   if (!taut) fail(\"the hooked fish's line never took tension\")
   if (!near(hx, 150, 5) || !near(hz, 5750, 5)) fail(\"the hero is not beside the gun: \" hx \" \" hz)
 }")
-expect_bursts(${OUT}/quit.wav 14700 6 shots)
+expect_bursts(${OUT}/quit.wav 14700 5 shots)
 expect_bursts(${OUT}/quit.wav 15100 2 hooks)
 expect_bursts(${OUT}/quit.wav 15300 1 swallow)
-expect_bursts(${OUT}/quit.wav 13950 4 splashes)
+expect_bursts(${OUT}/quit.wav 13950 3 splashes)
 expect_bursts(${OUT}/quit.wav 12300 3 hints)
 expect_tone_between(${OUT}/quit.wav 14900 1.4 2.4 "the reel")
 compare(${OUT}/quit_f265.png e2e_minigame_pirates_fish_f265.png)
@@ -87,7 +87,7 @@ compare(${OUT}/quit_f460.png e2e_minigame_pirates_fish_f460.png)
 
 # ---- the fishing won ----
 run_traced(win 720 "${kinds}" --input ${INDIR}/minigame_pirates_fish_win.txt
-           --audio-out ${OUT}/win.wav --screenshot 660:${OUT}/win_f660.png
+           --audio-out ${OUT}/win.wav --screenshot 618:${OUT}/win_f618.png
            -- level=w5a cutscene- trace pos=300,0,5850)
 trace_check(win hero "
 /^minigame: .* MiniGame5AFishing / { st = st \" \" \$7 }
@@ -102,7 +102,7 @@ END {
   if (!red || !eased) fail(\"the meter did not turn red and fall back with the reel eased\")
   if (!near(hx, 150, 5) || !near(hz, 5750, 5)) fail(\"the hero is not beside the gun: \" hx \" \" hz)
 }")
-expect_bursts(${OUT}/win.wav 14700 6 shots)
+expect_bursts(${OUT}/win.wav 14700 5 shots)
 expect_bursts(${OUT}/win.wav 15100 2 hooks)
 expect_bursts(${OUT}/win.wav 15300 1 swallow)
-compare(${OUT}/win_f660.png e2e_minigame_pirates_fish_win_f660.png)
+compare(${OUT}/win_f618.png e2e_minigame_pirates_fish_win_f618.png)

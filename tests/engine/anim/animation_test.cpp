@@ -79,9 +79,9 @@ TEST_F(AnimationTest, SamplesKeysAndBlends) {
     a->InterpolateFrame(&f, a->frames[0].node, 15.0f);
     ExpectVector(f.pos, 3, 1, 0, 15);
     ExpectVector(f.scale, 2, 1, 1, 1);
-    // Before the first key: extrapolated (t = -0.5).
+    // Before the first key: the first key holds.
     a->InterpolateFrame(&f, a->frames[0].node, 5.0f);
-    ExpectVector(f.pos, 1, -1, 0, 5);
+    ExpectVector(f.pos, 2, 0, 0, 5);
     // One key: that key at any frame (no division by zero); no keys: the rest pose.
     a->InterpolateFrame(&f, a->frames[1].node, 50.0f);
     EXPECT_NEAR(f.rot.z, std::sqrt(0.5f), 1e-5);
@@ -98,6 +98,41 @@ TEST_F(AnimationTest, SamplesKeysAndBlends) {
     a->Tween(20.0f, 0.25f);
     a->CalculateMatrices(nullptr, 3, nullptr, nullptr);
     ExpectVector(a->frames[0].pos, 2.5f, 0.5f, 0, 20);
+}
+
+// A node keyed only late in the file, as a clip near the end of it would key it, sampled
+// by clips anywhere in the file: outside its keys the nearer end key holds, so the scale
+// never turns negative and the turn never runs on past its keys.
+TEST_F(AnimationTest, OutsideItsKeysANodeHoldsTheNearerEndKey) {
+    AddAnim("late", "node r - 0 0 0\n"
+                    "keyaa r 300 0 0 0 0 1 0 0 1 1 1\n"
+                    "keyaa r 315 6 0 0 0 1 0 20 1.15 1.15 1.15\n"
+                    "keyaa r 330 0 0 0 0 1 0 0 1 1 1\n");
+    Start();
+    Animation* a = Animation::Create("late", nullptr);
+    ASSERT_TRUE(a);
+    // A turn of d degrees about y as a quaternion's y and w.
+    auto halfSin = [](float d) { return std::sin(d * 3.14159265f / 360.0f); };
+    auto halfCos = [](float d) { return std::cos(d * 3.14159265f / 360.0f); };
+    struct Case {
+        float frame, x, scale, degrees;
+    } cases[] = {
+        {0.0f, 0, 1, 0},         // far before the first key (was a scale of -2)
+        {299.0f, 0, 1, 0},       // just before it
+        {300.0f, 0, 1, 0},       // on it
+        {307.5f, 3, 1.075f, 10}, // half-way: the blend's turn is half the key's
+        {315.0f, 6, 1.15f, 20},  // on the middle key
+        {330.0f, 0, 1, 0},       // on the last key
+        {420.0f, 0, 1, 0},       // after it (was a scale of 0.1 and the turn run on)
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.frame);
+        Animation::FrameInstance f = a->frames[0];
+        a->InterpolateFrame(&f, a->frames[0].node, c.frame);
+        ExpectVector(f.pos, c.x, 0, 0, c.frame);
+        ExpectVector(f.scale, c.scale, c.scale, c.scale, 1);
+        ExpectVector(f.rot, 0, halfSin(c.degrees), 0, halfCos(c.degrees));
+    }
 }
 
 TEST_F(AnimationTest, QuaternionBlendTakesTheShortWay) {
