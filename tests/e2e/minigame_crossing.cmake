@@ -4,7 +4,8 @@
 # he walks out of it; in between the crocodiles snap (each snap its clip's tone, 3100 Hz, in the
 # WAV) and the canoes' figures, within 500 of him on the bank, throw their berries (a figure's
 # state goes 1, then back to 0) until one costs him a hit. The screenshot shows the lanes running
-# past the bank, the figures at their canoes' bows, and matches its stored picture.
+# past the bank, the figures at their canoes' bows, and matches its stored picture. A second run
+# (tests/e2e/minigame_crossing_ride.txt) rides a log of the first lane through its sinking stretch.
 file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT})
 
@@ -74,3 +75,31 @@ foreach(i 1 2 3 4 5 6)
 endforeach()
 expect_same_file(${OUT}/crossing1.wav ${OUT}/crossing2.wav sound)
 compare(${OUT}/crossing1_f185.png e2e_minigame_crossing_f185.png)
+
+# The log ride: from the bank (west of x 8550) he jumps onto the first lane's log (x 8686 to 8814)
+# where it sinks; standing on it, without a step, it takes him under the water line (-30) and
+# more than 200 south, then up again.
+run_traced(ride 300 "crossing|hero" --input ${INDIR}/minigame_crossing_ride.txt
+           -- level=w3a pos=8300,0,650,1.5708 allweapons trace)
+if(out MATCHES "Warning")
+  string(REGEX MATCH "Warning[^\n]*" warned "${out}")
+  message(FATAL_ERROR "ride: the crossing warned: ${warned}")
+endif()
+trace_check(ride hero "
+/^crossing: lane props 22 on/ { on = 1 }
+/^hero: / && \$5 == \"Jumping\" && on && !jumped {
+  jumped = 1
+  if (\$7 > 8550) fail(\"jumped at \" \$7)
+}
+/^hero: / && jumped && \$5 == \"Idle\" {
+  if (\$7 < 8686 || \$7 > 8814 || \$8 < -150) fail(\"not on the log at \" \$7 \" \" \$8)
+  if (!stood) { stood = 1; z0 = \$9 }
+  if (\$8 < -50) sunk = 1
+  if (sunk && \$8 > -30) up = 1
+  if (z0 - \$9 > 200) carried = 1
+}
+/^hero: / && stood && \$5 != \"Idle\" { fail(\"left the log as \" \$5) }
+END {
+  if (!stood || !sunk || !carried || !up)
+    fail(\"stood \" stood \" sunk \" sunk \" carried \" carried \" up \" up)
+}")
