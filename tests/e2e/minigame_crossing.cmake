@@ -5,7 +5,8 @@
 # WAV) and the canoes' figures, within 500 of him on the bank, throw their berries (a figure's
 # state goes 1, then back to 0) until one costs him a hit. The screenshot shows the lanes running
 # past the bank, the figures at their canoes' bows, and matches its stored picture. A second run
-# (tests/e2e/minigame_crossing_ride.txt) rides a log of the first lane through its sinking stretch.
+# (tests/e2e/minigame_crossing_ride.txt) rides a log of the first lane through its sinking stretch,
+# a third (minigame_crossing_carrier.txt) jumps from it onto the carrier crocodile for the part.
 file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT})
 
@@ -103,3 +104,23 @@ END {
   if (!stood || !sunk || !carried || !up)
     fail(\"stood \" stood \" sunk \" sunk \" carried \" carried \" up \" up)
 }")
+
+# The carrier: from the log he jumps onto the second lane's crocodile (x 9000) and takes the gadget
+# part off its back, above the water; standing on it, it carries him more than 100 north.
+run_traced(carrier 300 "crossing|hero|pickup" --input ${INDIR}/minigame_crossing_carrier.txt
+           -- level=w3a pos=8300,0,650,1.5708 allweapons trace)
+if(out MATCHES "Warning")
+  string(REGEX MATCH "Warning[^\n]*" warned "${out}")
+  message(FATAL_ERROR "carrier: the crossing warned: ${warned}")
+endif()
+trace_check(carrier hero "
+/^pickup: .* GUST_TUBE collected/ {
+  taken = 1
+  if (\$6 < 8950 || \$6 > 9050 || \$7 < -30) fail(\"the part taken at \" \$6 \" \" \$7)
+}
+/^hero: / && taken && \$5 == \"Idle\" {
+  if (\$7 < 8900 || \$7 > 9100 || \$8 < -30) fail(\"not on the crocodile at \" \$7 \" \" \$8)
+  if (!stood) { stood = 1; z0 = \$9 }
+  if (\$9 - z0 > 100) carried = 1
+}
+END { if (!taken || !carried) fail(\"taken \" taken \" carried \" carried) }")
