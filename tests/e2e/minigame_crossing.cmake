@@ -1,18 +1,21 @@
 # The river crossing of "w3a"'s crossing zone (tests/e2e/minigame_crossing.txt), in two
 # identical fixed-step runs with the "trace" switch and the gadgets: the lanes, made at load and
 # left off, start as the hero walks into the crossing's sphere (all 22 lane props) and stop as
-# he walks out of it; in between the crocodiles snap and a canoe's figure, within 500 of him on
-# the bank, throws its berry (its state goes 1, then back to 0). The screenshot shows the lanes
-# running past the bank, the figures at their canoes' bows, and matches its stored picture.
+# he walks out of it; in between the crocodiles snap (each snap its clip's tone, 3100 Hz, in the
+# WAV) and the canoes' figures, within 500 of him on the bank, throw their berries (a figure's
+# state goes 1, then back to 0) until one costs him a hit. The screenshot shows the lanes running
+# past the bank, the figures at their canoes' bows, and matches its stored picture. A second run
+# (tests/e2e/minigame_crossing_ride.txt) rides a log of the first lane through its sinking stretch,
+# a third (minigame_crossing_carrier.txt) jumps from it onto the carrier crocodile for the part.
 file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT})
 
 include(${CMAKE_CURRENT_LIST_DIR}/common.cmake)
 
 foreach(run 1 2)
-  run_traced(crossing${run} 300 "crossing|croc|figure|hero" --input ${INDIR}/minigame_crossing.txt
-             --screenshot 185:${OUT}/crossing${run}_f185.png -- level=w3a pos=7800,0,0,1.5708
-             allweapons trace)
+  run_traced(crossing${run} 450 "crossing|croc|figure|hero" --input ${INDIR}/minigame_crossing.txt
+             --audio-out ${OUT}/crossing${run}.wav --screenshot 185:${OUT}/crossing${run}_f185.png
+             -- level=w3a pos=7800,0,0,1.5708 allweapons trace)
   if(NOT out MATCHES "level w3a: 118 descriptors, 210 props")
     string(REGEX MATCH "level w3a: [^\n]*" loaded "${out}")
     message(FATAL_ERROR "crossing${run}: level w3a did not load as it should: ${loaded}")
@@ -40,4 +43,84 @@ foreach(switch on off)
     message(FATAL_ERROR "crossing: the lanes switched ${switch} ${n} times, not ${want}")
   endif()
 endforeach()
+# A berry thrown at him on the bank costs him a hit: far from every crocodile's lane (the
+# nearest runs at x 9000), after a throw, while he stands still.
+trace_check(crossing1 hero "
+/^figure: state 1 / { thrown = 1 }
+/^hero: / && \$11 < 3 && !hurt {
+  hurt = 1
+  if (!thrown || \$7 > 8550 || \$5 != \"Idle\") fail(\"hurt at \" \$7 \" as \" \$5)
+}
+END { if (!hurt) fail(\"no berry hit him\") }")
+# The snaps sound on their delays: the seven crocodiles' first snaps (3 s after the lanes start,
+# then one each half second) are seven bursts of the snap's tone, 0.5 s apart.
+bursts(${OUT}/crossing1.wav 3100 snaps)
+list(LENGTH snaps n_snaps)
+if(n_snaps LESS 7)
+  message(FATAL_ERROR "crossing: ${n_snaps} snaps heard (${snaps}), not the first seven")
+endif()
+list(GET snaps 0 previous)
+if(previous LESS 4.5 OR previous GREATER 5.5)
+  message(FATAL_ERROR "crossing: the first snap at ${previous} s, not 3 s after the lanes start")
+endif()
+# The burst times have two decimals: in hundredths they subtract as integers.
+string(REPLACE "." "" previous_cs ${previous})
+foreach(i 1 2 3 4 5 6)
+  list(GET snaps ${i} at)
+  string(REPLACE "." "" at_cs ${at})
+  math(EXPR gap "${at_cs} - ${previous_cs}")
+  if(gap LESS 40 OR gap GREATER 60)
+    message(FATAL_ERROR "crossing: snaps at ${snaps} s, not half a second apart")
+  endif()
+  set(previous_cs ${at_cs})
+endforeach()
+expect_same_file(${OUT}/crossing1.wav ${OUT}/crossing2.wav sound)
 compare(${OUT}/crossing1_f185.png e2e_minigame_crossing_f185.png)
+
+# The log ride: from the bank (west of x 8550) he jumps onto the first lane's log (x 8686 to 8814)
+# where it sinks; standing on it, without a step, it takes him under the water line (-30) and
+# more than 200 south, then up again.
+run_traced(ride 300 "crossing|hero" --input ${INDIR}/minigame_crossing_ride.txt
+           -- level=w3a pos=8300,0,650,1.5708 allweapons trace)
+if(out MATCHES "Warning")
+  string(REGEX MATCH "Warning[^\n]*" warned "${out}")
+  message(FATAL_ERROR "ride: the crossing warned: ${warned}")
+endif()
+trace_check(ride hero "
+/^crossing: lane props 22 on/ { on = 1 }
+/^hero: / && \$5 == \"Jumping\" && on && !jumped {
+  jumped = 1
+  if (\$7 > 8550) fail(\"jumped at \" \$7)
+}
+/^hero: / && jumped && \$5 == \"Idle\" {
+  if (\$7 < 8686 || \$7 > 8814 || \$8 < -150) fail(\"not on the log at \" \$7 \" \" \$8)
+  if (!stood) { stood = 1; z0 = \$9 }
+  if (\$8 < -50) sunk = 1
+  if (sunk && \$8 > -30) up = 1
+  if (z0 - \$9 > 200) carried = 1
+}
+/^hero: / && stood && \$5 != \"Idle\" { fail(\"left the log as \" \$5) }
+END {
+  if (!stood || !sunk || !carried || !up)
+    fail(\"stood \" stood \" sunk \" sunk \" carried \" carried \" up \" up)
+}")
+
+# The carrier: from the log he jumps onto the second lane's crocodile (x 9000) and takes the gadget
+# part off its back, above the water; standing on it, it carries him more than 100 north.
+run_traced(carrier 300 "crossing|hero|pickup" --input ${INDIR}/minigame_crossing_carrier.txt
+           -- level=w3a pos=8300,0,650,1.5708 allweapons trace)
+if(out MATCHES "Warning")
+  string(REGEX MATCH "Warning[^\n]*" warned "${out}")
+  message(FATAL_ERROR "carrier: the crossing warned: ${warned}")
+endif()
+trace_check(carrier hero "
+/^pickup: .* GUST_TUBE collected/ {
+  taken = 1
+  if (\$6 < 8950 || \$6 > 9050 || \$7 < -30) fail(\"the part taken at \" \$6 \" \" \$7)
+}
+/^hero: / && taken && \$5 == \"Idle\" {
+  if (\$7 < 8900 || \$7 > 9100 || \$8 < -30) fail(\"not on the crocodile at \" \$7 \" \" \$8)
+  if (!stood) { stood = 1; z0 = \$9 }
+  if (\$9 - z0 > 100) carried = 1
+}
+END { if (!taken || !carried) fail(\"taken \" taken \" carried \" carried) }")
