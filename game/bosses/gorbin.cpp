@@ -759,7 +759,12 @@ void Gorbin::WaitForWaterRiseUpdate() {
     const float water = Mirel_GetWaterHeight();
     const GorbinDescriptor* t = Type();
     if (!Playing(t->swim)) {
-        if (GetPosition().y - kTreadDepth < water) {
+        // Standing on a floor above the water he waits there: treading from it would sink
+        // him into the deck he stands on. Once the water reaches his feet, or nothing holds
+        // him up, he treads.
+        const float y = GetPosition().y;
+        const bool held = movement.ground != nullptr && y > water;
+        if (y - kTreadDepth < water && !held) {
             PlatformDetach();
             Play(t->swim);
         } else if (IsAnimDone()) {

@@ -10,8 +10,11 @@
 #   sound.
 # - rise ("bosshits=2", "dev"): the third scald; her warning shakes the two platforms whose next
 #   stop lies below them (picture "shake"); 10 s later "OnDefeat1" reaches the signal post and
-#   the water rises over 20 s from -940 to 100 (picture "risen": over the platform a second
-#   in), the rising water's loop (901) in the WAV.
+#   the water rises over 20 s from -940 to 100, the rising water's loop (901) in the WAV.
+#   Gorbin waits for the water standing on the hero's platform (he does not sink into its deck
+#   and climb out of the water over and over) and bites the hero off it into the pit, where
+#   "dev" keeps him (picture "shake": both in the water before the shaking platform; "risen":
+#   the hero on the pit's floor under the rising water).
 file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT})
 
@@ -72,7 +75,9 @@ expect_lines(rise "mirel: scalded by SteamRuv hp 6" "piston: Piston_Platform1 sh
 trace_check(rise hero "
 /^piston: / { shakes[\$2]++ }
 /^enemy: / && \$3 == \"Mirel\" && \$7 != 0 { hp[\$11] = 1 }
+/^enemy: / && \$3 == \"Gorbin\" { if (\$7 == 7 && gorbin != 7) climbs++; gorbin = \$7 }
 END {
+  if (climbs > 2) fail(\"Gorbin started \" climbs \" climbs out of the water\")
   if (shakes[\"Piston_Platform1\"] != 2 || shakes[\"Piston_Platform2\"]) fail(\"shaking: \" shakes[\"Piston_Platform1\"] \" of the two going down, \" shakes[\"Piston_Platform2\"] \" of the others\")
   if (!hp[7] || !hp[6] || hp[8] || hp[5]) fail(\"bosshits=2 did not start her at 7, scalded to 6\")
 }")

@@ -212,6 +212,39 @@ TEST_F(Gorbin_, LowInTheWaterHeSwims) {
     EXPECT_EQ(gorbin->movement.gravity, gorbinType.movement.gravity);
 }
 
+// Waiting for the water: standing on a floor above it he stays standing, as he would sink into
+// the deck otherwise; with nothing under him, or the water over his feet, he treads 50 below it.
+TEST_F(Gorbin_, WaitingForTheWaterTreadsOnlyWhenNothingHoldsHimAboveIt) {
+    struct Case {
+        const char* what;
+        float y;
+        bool onGround;
+        bool treads;
+    } cases[] = {
+        {"on a deck 40 above the water", -900.0f, true, false},
+        {"on a deck 60 above the water", -880.0f, true, false},
+        {"in the air 40 above the water", -900.0f, false, true},
+        {"on a deck the water has covered", -950.0f, true, true},
+        {"high above the water", -800.0f, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MakeGorbin(OrnVector3(0, c.y, 0));
+        OrnCollisionInfo deckInfo{0, true, nullptr, nullptr};
+        gorbin->movement.groundResult.info = &deckInfo;
+        gorbin->movement.ground = c.onGround ? &gorbin->movement.groundResult : nullptr;
+        gorbin->SetState(kGorbinWaitForWaterRise, true);
+        gorbin->WaitForWaterRiseUpdate();
+        gorbin->WaitForWaterRiseUpdate();
+        EXPECT_EQ(gorbin->GetPosition().y, c.treads ? -940.0f - 50.0f : c.y);
+        gorbin->movement.ground = nullptr;
+        gorbin->Deinit();
+        gorbin->collisionInfo.enabled = false;
+        retired.push_back(gorbin);
+        gorbin = nullptr;
+    }
+}
+
 TEST_F(Gorbin_, ResetRestartsHim) {
     MakeGorbin();
     gorbin->SetState(kGorbinBite, true);
