@@ -1,16 +1,18 @@
 # The melee enemies of "w3a"'s north arena, with fixed steps, the "trace" switch and the gadgets
-# without the development switch's invincibility, so that hits on the hero count. The hatted
-# ninja (tests/e2e/enemies_melee_ninja.txt) notices the hero, runs in and swings, and his health
-# falls; three light-gun beams bounce off the hat (reply 1) and the magnetic ray's spiral shot
-# kills him (Death). The hatless ninja (enemies_melee_broom.txt) throws his broom, which hits
-# the hero and comes back to his hand (pictures in flight and back), and one beam kills him. The
-# sunglassed bully on his raised yard (enemies_melee_bully.txt) throws his ball at the hero, who
-# stands outside the bully's region, and it hurts him; the gust's wind turns the next ball back
-# and it kills the bully (195). The black ninja lying in wait (enemies_melee_bush.txt, twice
-# alike) sounds his alert (136, a 7900 Hz tone), jumps out along his path (picture), charges and
-# swings, hurting the hero, and one beam in Attack kills him. The one who appears in smoke
-# (enemies_melee_smoke.txt) does so for a hero beyond the wall, with his alert, holds for 15 s
-# while the hero stands beyond 1000, then vanishes in smoke (picture) and lies in wait again.
+# without the development switch's invincibility, so that hits on the hero count. The hatted ninja
+# (tests/e2e/enemies_melee_ninja.txt) notices the hero, runs in and swings, and his health falls;
+# three light-gun beams bounce off the hat (reply 1) and the magnetic ray's spiral shot kills him
+# (Death). The hatless ninja (enemies_melee_broom.txt) throws his broom, which hits the hero and
+# comes back to his hand (pictures in flight and back), and one beam kills him. The sunglassed
+# bully on his raised yard (enemies_melee_bully.txt) throws his ball at the hero, who stands
+# outside the bully's region, and it hurts him; the gust's wind turns the next ball back and it
+# kills the bully (195); his sunglasses turn back the beams of a hero on his yard
+# (enemies_melee_bullybeam.txt), and a hero under the yard's edge makes him stand down. The black
+# ninja lying in wait (enemies_melee_bush.txt, twice alike) sounds his alert (136, a 7900 Hz tone),
+# jumps out along his path (picture), charges and swings, hurting the hero, and one beam in Attack
+# kills him. The one who appears in smoke (enemies_melee_smoke.txt) does so for a hero beyond the
+# wall, with his alert, holds for 15 s while the hero stands beyond 1000, then vanishes in smoke
+# (picture) and lies in wait again.
 file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT})
 
@@ -64,6 +66,28 @@ trace_check(bully hero "
 END {
   if (!threw || throws < 2 || !hurt) fail(\"threw \" threw \" throws \" throws \" hurt \" hurt)
   if (!struck || !death) fail(\"struck \" struck \" death \" death)
+}")
+
+# The sunglassed bully's answers from his yard: three beams fired by a hero on the yard, level
+# with him, bounce off the sunglasses (reply 1) and he lives on; a hero tucked under the yard's
+# south edge (outside the region, the line to him blocked by the edge) is never thrown at: the
+# bully stands down (3), walks home and sees him again.
+run_traced(bullybeam 75 "hero|enemy" --input ${INDIR}/enemies_melee_bullybeam.txt
+           -- level=w3a pos=1000,60,-3720 allweapons trace)
+trace_check(bullybeam hero "
+/^enemy: hit kind 0 reply 1/ { bounced++ }
+/^enemy: hit kind/ && !/reply 1/ { other++ }
+/^enemy: .* id 913 / && \$7 == 6 { death = 1 }
+END { if (bounced < 3 || other || death) fail(\"bounced \" bounced \" other \" other \" death \" death) }")
+run_traced(standdown 60 "hero|enemy|throwable" -- level=w3a pos=1000,0,-3665 allweapons trace)
+trace_check(standdown hero "
+/^enemy: .* id 913 / { s = \$7 + 0; if (s == 2 && !alert) alert = NR; if (s == 3 && !down) down = NR }
+/^throwable: BullyBall state Throw/ { thrown = 1 }
+/^hero: / && \$11 < 3 { hurt = 1 }
+END {
+  if (!alert || !down || down < alert) fail(\"alert \" alert \" stand-down \" down)
+  if (thrown || hurt) fail(\"thrown \" thrown \" hurt \" hurt)
+  if (hz > -3640 || hz < -3700) fail(\"hero not under the edge: \" hz)
 }")
 
 foreach(run 1 2)
