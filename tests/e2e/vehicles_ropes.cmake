@@ -4,6 +4,10 @@
 #   the cart with sparks, a hop with A, the switch's sign and the right branch taken with the
 #   stick, the jump and its landing, the end (the win once, the hero at the exit beside the
 #   teleporter); the rolling loop (6100 Hz) and the landings (6300 Hz) in the WAV.
+# - "restart": seated, then no input: the left branch at the switch and round its loop, the beam
+#   striking him once a lap, until his health runs out on the third; the cart brakes below the
+#   floor speed with sparks, stops, and rides on from the start of the track with his health 3
+#   again.
 # Each screenshot matches its stored picture.
 file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT})
@@ -46,3 +50,29 @@ expect_tone_between(${OUT}/win.wav 6100 0 3 "the cart rolling")
 expect_tone_between(${OUT}/win.wav 6300 3 7 "the cart landing")
 compare(${OUT}/win_f55.png e2e_vehicles_minecart_tipped_f55.png)
 compare(${OUT}/win_f230.png e2e_vehicles_minecart_exit_f230.png)
+
+run_traced(restart 360 "hero|minigame|cart" --input ${INDIR}/vehicles_minecart_restart.txt
+           --screenshot 310:${OUT}/restart_f310.png
+           -- level=w3b pos=0,0,-6700,0 cutscene- allweapons trace)
+# The hits come under the beam on the left branch (2) and its loop (7); at 0 the cart brakes on
+# the loop below the floor speed of 300, which only braking gives off the end segment, then
+# rides from segment 0 with health 3.
+trace_check(restart hero "
+/^minigame: / { st = st \" \" \$7 }
+/^hero: / && \$4 == 21 { seated = 1 }
+/^hero: / { if (\$11 < health || health == \"\") hits = hits \" \" \$11; health = \$11 }
+/^hero: / && \$11 == 0 { out = 1 }
+/^cart: / && out && !braked && \$6 == 7 && \$10 < 300 { braked = 1 }
+/^cart: / && braked && !back && \$6 == 0 && \$8 < 0.05 { back = 1 }
+/^hero: / && back && \$11 == 3 { healed = 1 }
+/^cart: / && \$4 == 5 { done = 1 }
+END {
+  if (!seated) fail(\"he was never seated in the cart\")
+  if (hits !~ /^ 3 2 1 0/) fail(\"his health went\" hits)
+  if (!braked) fail(\"the cart never braked on the loop after his health ran out\")
+  if (!back) fail(\"the ride did not restart at segment 0\")
+  if (!healed) fail(\"his health was not 3 again after the restart\")
+  if (done) fail(\"the ride was won\")
+  if (st !~ /^ 0 1 3 4 6\$/) fail(\"the ride's statuses were\" st)
+}")
+compare(${OUT}/restart_f310.png e2e_vehicles_minecart_braking_f310.png)

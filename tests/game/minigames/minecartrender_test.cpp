@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "game/framework/gamecodes.h"
+#include "game/hero/dorvin.h"
 #include "game/minigames/minecart.h"
 #include "tests/game/levelpropspicture.h"
 
@@ -17,7 +18,7 @@ TEST_F(MineCartRender, TheCartTippedAtTheSwitchWithItsStripSignAndHeadLight) {
     ASSERT_NO_FATAL_FAILURE(LoadNumbered(kLevelW3b));
     auto* cart = Find<MineCartRide>(1151);
     ASSERT_NE(cart, nullptr);
-    ASSERT_EQ(cart->track.numSegments, 7);
+    ASSERT_EQ(cart->track.numSegments, 8);
     const auto* type = static_cast<const MineCartRideDescriptor*>(cart->descriptor);
     ASSERT_NE(type->trackMaterial, nullptr);
     ASSERT_NE(type->signMaterial, nullptr);
@@ -42,6 +43,19 @@ TEST_F(MineCartRender, TheCartTippedAtTheSwitchWithItsStripSignAndHeadLight) {
     EXPECT_GT(std::fabs(pose.GetYAxis().x), 0.1f);
     EXPECT_NEAR((cart->headLight->position - (at + pose.GetZAxis() * 300.0f)).Magnitude(), 0.0f,
                 1.0f);
+    // Seated facing the way the cart runs: his feet reach ahead of his hips, into the front of
+    // the cart, where his body probe sits.
+    Dorvin* hero = gb.hero;
+    ASSERT_NE(hero, nullptr);
+    ASSERT_NE(hero->model, nullptr);
+    ASSERT_NE(hero->model->animation, nullptr);
+    const int foot = hero->model->animation->GetNodeIndex("Z_DX1_Foot_L");
+    const int hip = hero->model->animation->GetNodeIndex("Z_DX1_root");
+    ASSERT_GE(foot, 0);
+    ASSERT_GE(hip, 0);
+    const OrnVector3 reach =
+        hero->model->GetNodeWorldPosition(foot) - hero->model->GetNodeWorldPosition(hip);
+    EXPECT_GT(Dot(reach, pose.GetZAxis()), 10.0f);
     PictureSeeds::Seed(1618, 2718);
     Shoot(at + OrnVector3(-60.0f, 330.0f, 300.0f), at + OrnVector3(0.0f, 0.0f, -250.0f),
           "game_minecart_tipped_switch");

@@ -250,17 +250,23 @@ TEST_F(MineTrackDisc, TheDemoTrackIsReadThroughTheModelLoader) {
     for (int i = 0; i < 3; i++)
         Model::Purge();
     EXPECT_EQ(Model::InstanceCount(), models);
-    ASSERT_EQ(track.numSegments, 7);
+    ASSERT_EQ(track.numSegments, 8);
+    // Every segment runs towards -z from its start, the right branch (modelled the other way
+    // round) included, but the loop (7), which leaves the left branch towards +z.
     struct Want {
         int type, next, alternate, points;
-        float length, startZ;
+        float length, startZ, startHeading;
     } want[] = {
-        {kSegPlain, 1, -1, 9, 1027.323f, -7000.0f}, {kSegSwitch, 2, 3, 7, 600.0f, -7800.0f},
-        {kSegPlain, 4, -1, 7, 682.186f, -8400.0f},  {kSegPlainL, 4, -1, 7, 682.186f, -8400.0f},
-        {kSegJump, 5, -1, 4, 305.941f, -9000.0f},   {kSegPlain, 6, -1, 5, 453.345f, -9600.0f},
-        {kSegEnd, -1, -1, 5, 400.0f, -10000.0f},
+        {kSegPlain, 1, -1, 9, 1027.323f, -7000.0f, -1.0f},
+        {kSegSwitch, 2, 3, 7, 600.0f, -7800.0f, -1.0f},
+        {kSegPlain, 7, -1, 11, 936.934f, -8400.0f, -1.0f},
+        {kSegPlainL, 4, -1, 7, 682.186f, -8400.0f, -1.0f},
+        {kSegJump, 5, -1, 4, 305.941f, -9000.0f, -1.0f},
+        {kSegPlain, 6, -1, 5, 453.345f, -9600.0f, -1.0f},
+        {kSegEnd, -1, -1, 5, 400.0f, -10000.0f, -1.0f},
+        {kSegPlain, 7, -1, 25, 2323.397f, -8400.0f, 1.0f},
     };
-    for (int s = 0; s < 7; s++) {
+    for (int s = 0; s < 8; s++) {
         const TrackSegment* seg = track.Segment(s);
         ASSERT_NE(seg, nullptr) << s;
         EXPECT_EQ(seg->type, want[s].type) << s;
@@ -268,10 +274,8 @@ TEST_F(MineTrackDisc, TheDemoTrackIsReadThroughTheModelLoader) {
         EXPECT_EQ(seg->alternate, want[s].alternate) << s;
         EXPECT_EQ(seg->pointCount, want[s].points) << s;
         EXPECT_NEAR(seg->length, want[s].length, 0.01f) << s;
-        // Every segment runs towards -z from its start, the right branch (modelled the other
-        // way round) included.
         EXPECT_NEAR(seg->positionSpline.nodes[0].pos.z, want[s].startZ, 0.01f) << s;
-        EXPECT_LT(seg->tangentSpline.nodes[0].pos.z, -0.9f) << s;
+        EXPECT_GT(seg->tangentSpline.nodes[0].pos.z * want[s].startHeading, 0.9f) << s;
     }
     // The branches bend to either side: the side of the rails from u 0 to u 1 stays one way.
     EXPECT_LT(track.Segment(2)->positionSpline.nodes[3].pos.x, -100.0f);
