@@ -60,7 +60,7 @@ void WriteScript() {
     std::fputs("# The rickshaw race in \"w5a\" won (launcher frames, 30 a second), as the kart "
                "driver\n# steers it: A from the count-down's end, the stick toward a point ahead "
                "on the rival's\n# course, three laps ahead of the rickshaw; let go once the race "
-               "is won, then a walk east.\n",
+               "is won, then he walks off.\n",
                f);
     for (const HostScriptLine& l : sScript.ports[0])
         std::fprintf(f, "%s\n", LineText(l).c_str());
