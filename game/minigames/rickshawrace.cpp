@@ -110,6 +110,7 @@ void MiniGame2ARickshaw::Init() {
     ClearTable(dorvinCheckpointFlags, dorvinCheckpointTimes, kRickshawRaceCheckpoints);
     ClearTable(rickshawCheckpointFlags, rickshawCheckpointTimes, kRickshawRaceCheckpoints);
     raceTime = wrongWayTime = tracedOil = 0.0f;
+    tracedBales = balesBefore = 0;
     type = kMiniGameRickshaw;
     canCancel = true;
     rewards.partName = kRewardPart;
@@ -359,6 +360,7 @@ void MiniGame2ARickshaw::StatePlayInit() {
     ClearTables();
     raceTime = wrongWayTime = 0.0f;
     tracedOil = 0.0f;
+    tracedBales = balesBefore = kart ? kart->smashed : 0;
     gb.gameStateData.SetEnemyEncountered(kRickshawRaceEnemyKind, true);
     rickshawHudData.EnableTimer(kMiniGameRickshaw);
 }
@@ -375,7 +377,7 @@ void MiniGame2ARickshaw::StatePlayUpdate() {
     }
     raceTime += gUpdateTimeDelta;
     Race_RegisterRival(rickshaw);
-    TraceOil();
+    TraceKart();
 }
 
 bool MiniGame2ARickshaw::HeroCheckpoints() {
@@ -477,11 +479,15 @@ void MiniGame2ARickshaw::StateLoseInit() {
     MiniGame_SendCurrent(kMsgMiniGameLose);
 }
 
-// The kart's slide as it meets oil: the oil timer and the skid once per patch crossed.
-void MiniGame2ARickshaw::TraceOil() {
+// The kart's slide as it meets oil (the oil timer and the skid once per patch crossed) and
+// the hay bales it smashes (its count since the race began).
+void MiniGame2ARickshaw::TraceKart() {
     if (!kart) return;
     const float oil = kart->oilTimer;
     if (traceOn && oil > tracedOil)
         OSReport("kart: oil %.2f skid %.2f\n", double(oil), double(kart->skid));
     tracedOil = oil;
+    if (traceOn && kart->smashed > tracedBales)
+        OSReport("kart: bale %d smashed\n", kart->smashed - balesBefore);
+    tracedBales = kart->smashed;
 }

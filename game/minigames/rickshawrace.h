@@ -63,6 +63,8 @@ class MiniGame2ARickshaw : public MiniGameProp {
     float rickshawCheckpointTimes[kRickshawRaceCheckpoints][kRickshawRaceLaps];
     float wrongWayTime;
     float tracedOil; // the kart's oil timer at the last update, for the trace
+    int tracedBales; // the kart's smashed bales at the last update, for the trace
+    int balesBefore; // ...and when the race began
 
     void Init() override;
     void Resolve() override;
@@ -97,7 +99,7 @@ class MiniGame2ARickshaw : public MiniGameProp {
     void ResetBales();
     // 84, 86 and 88: the hero out of the kart where it stands, the camera back.
     void EndRace(int id);
-    void TraceOil();
+    void TraceKart();
 };
 
 // The wrecked rickshaw shown after a won race, smoking with fire particles: five a pass near the

@@ -11,9 +11,11 @@
 #   lights lit, the rival ahead, the lap on the HUD).
 # - the hero wins: with the recorded stick he drives the kart round the oval's inside line, its
 #   three laps past the four checkpoints in order ahead of the rickshaw, meeting the oil on the
-#   west bend (the spin-out's "kart:" line); the race is won (state 3), its end (status 9) and the
-#   idle frame follow and he walks off; the picture at frame 1175 shows him and the companion on
-#   foot by the start line after the race.
+#   west bend (the spin-out's "kart:" line) and breaking a hay bale on the south straight (its
+#   "shatter:" line, then the kart's "kart: bale"); the race is won (state 3), its end (status 9)
+#   and the idle frame follow and he walks off; the picture at frame 1175 shows him on foot by
+#   the start line after the race, the rival's burning wreck beside the track. The recorded stick
+#   is the kart driver's: its own run writes the same input file again.
 # - the wrong way: past the start line the hero turns the kart hard left into the infield until it
 #   faces back along the course; half a second later the warning starts (its "race:" line) and
 #   the HUD shows it lit (frame 210), and it ends once the turn carries the kart on round.
@@ -78,13 +80,26 @@ endforeach()
 expect_same_file(${OUT}/lose1_f200.png ${OUT}/lose2_f200.png "frame 200")
 compare(${OUT}/lose1_f200.png e2e_vehicles_karts_lose_f200.png)
 
-run_traced(win 1180 "${race}" --input ${INDIR}/vehicles_karts_win.txt --audio-out ${OUT}/win.wav
+# The recorded win is the kart driver's: its run writes the same input again.
+set(launcher ${DORVIN})
+set(DORVIN ${DRIVER} --write ${OUT}/driven.txt)
+run_traced(driven 1180 "${race}" -- ${start})
+set(DORVIN ${launcher})
+file(READ ${OUT}/driven.txt driven)
+file(READ ${INDIR}/vehicles_karts_win.txt recorded)
+if(NOT driven STREQUAL recorded)
+  message(FATAL_ERROR "the kart driver's input (${OUT}/driven.txt) is not the recorded win")
+endif()
+
+run_traced(win 1180 "${race}|shatter" --input ${INDIR}/vehicles_karts_win.txt --audio-out ${OUT}/win.wav
            --screenshot 1175:${OUT}/win_f1175.png -- ${start})
 trace_check(win hero "
 /^minigame: .*MiniGame2ARickshaw/ { st = st \" \" \$7; rs = rs \" \" \$9 }
 /^race: .* kart/ { kart = kart \" \" \$3 \".\" \$5 }
 /^race: lap 4 .* rickshaw/ { late = 1 }
 /^kart: oil/ { oil++ }
+/^kart: bale / { if (prev ~ /^shatter: .* state 2/) bales++ }
+{ prev = \$0 }
 END {
   if (st !~ / 1 3 4 6 .*9 0$/) fail(\"the race did not go zone, intro, start, play, won, idle: \" st)
   if (rs !~ / 1 2 3 /) fail(\"the race machine did not count down, race and win: \" rs)
@@ -92,6 +107,7 @@ END {
     fail(\"the kart's checkpoints: \" kart)
   if (late) fail(\"the rickshaw ended its third lap too\")
   if (oil < 1) fail(\"the kart never met the oil\")
+  if (bales < 1) fail(\"the kart broke no hay bale\")
 }")
 compare(${OUT}/win_f1175.png e2e_vehicles_karts_win_f1175.png)
 
