@@ -3,10 +3,12 @@
 # left off, start as the hero walks into the crossing's sphere (all 22 lane props) and stop as
 # he walks out of it; in between the crocodiles snap (each snap its clip's tone, 3100 Hz, in the
 # WAV) and the canoes' figures, within 500 of him on the bank, throw their berries (a figure's
-# state goes 1, then back to 0) until one costs him a hit. The screenshot shows the lanes running
-# past the bank, the figures at their canoes' bows, and matches its stored picture. A second run
-# (tests/e2e/minigame_crossing_ride.txt) rides a log of the first lane through its sinking stretch,
-# a third (minigame_crossing_carrier.txt) jumps from it onto the carrier crocodile for the part.
+# state goes 1, then back to 0) until one costs him a hit, and a light-gun beam from the bank
+# kills a figure (state 2, health 0; the death's tone, 6550 Hz, once in the WAV). The screenshot
+# shows the lanes running past the bank, the figures at their canoes' bows, and matches its
+# stored picture. A second run (tests/e2e/minigame_crossing_ride.txt) rides a log of the first
+# lane through its sinking stretch, a third (minigame_crossing_carrier.txt) jumps from it onto
+# the carrier crocodile for the part.
 file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT})
 
@@ -29,7 +31,8 @@ endforeach()
 expect_same_runs()
 set(lines "${lines1}")
 expect_lines(crossing1 "crossing: lane props 22 off" "crossing: lane props 22 on" "croc: bite"
-             "figure: state 1 health 2" "figure: state 0 health 2" "crossing: lane props 22 off")
+             "figure: state 1 health 2" "figure: state 0 health 2" "figure: state 2 health 0"
+             "crossing: lane props 22 off")
 # The lanes start once and stop once after the load's reset.
 foreach(switch on off)
   string(REGEX MATCHALL "crossing: lane props 22 ${switch}" seen "${lines1}")
@@ -74,6 +77,8 @@ foreach(i 1 2 3 4 5 6)
   endif()
   set(previous_cs ${at_cs})
 endforeach()
+# The light gun's beam (fired at 8.3 s) kills a figure: its death sounds once, 3.1 s into it.
+expect_burst(${OUT}/crossing1.wav 6550 11.2 12.0)
 expect_same_file(${OUT}/crossing1.wav ${OUT}/crossing2.wav sound)
 compare(${OUT}/crossing1_f185.png e2e_minigame_crossing_f185.png)
 
