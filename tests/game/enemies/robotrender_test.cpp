@@ -1,5 +1,5 @@
 // The laboratory's robots of "w3a"'s south arena drawn as the game draws them, compared with
-// stored pictures: a security robot's laser bolt in flight, one shrinking into the crates it
+// stored pictures: a security robot's laser bolt in flight, one shrinking into the wall it
 // struck, and both robots gummed, the blobs on their arms and heads.
 #include "game/enemies/laserbolt.h"
 #include "game/enemies/sciencebot.h"
@@ -21,7 +21,7 @@ class RobotRender : public LevelPropsPictureTest {
     }
 };
 
-TEST_F(RobotRender, BoltInFlightAndShrinkingIntoTheCrates) {
+TEST_F(RobotRender, BoltInFlightAndShrinkingIntoAWall) {
     if (!RenderTest_OpenGL()) GTEST_SKIP() << "no OpenGL 3.3 context can be made";
     ASSERT_NO_FATAL_FAILURE(LoadW3a());
     Frames(5);
@@ -38,18 +38,19 @@ TEST_F(RobotRender, BoltInFlightAndShrinkingIntoTheCrates) {
     flying->SetState(LaserBolt::kFinished);
     Frames(1);
 
-    // Southward from in front of the security robot into the west stack of crates 350 away: the
-    // first update meets them, and four frames on the tail has closed half the way in.
-    const OrnVector3 south(-650.0f, 30.0f, 3300.0f);
-    LaserBolt* struck = FireBolt(south, OrnVector3(0.0f, 0.0f, 1.0f));
+    // Northward into the arena's north wall 400 away: the first update meets it, and four
+    // frames on the tail has closed half the way in.
+    const OrnVector3 north(-700.0f, 40.0f, 1900.0f);
+    LaserBolt* struck = FireBolt(north, OrnVector3(0.0f, 0.0f, -1.0f));
     ASSERT_NE(struck, nullptr);
     Frames(4);
-    ASSERT_EQ(struck->state, LaserBolt::kHitObject) << "stopped at the crates";
+    ASSERT_EQ(struck->state, LaserBolt::kHitObject) << "stopped at the wall";
+    EXPECT_NEAR(struck->hitPoint.z, 1500.0f, 60.0f);
     const float left = struck->Reach().Magnitude();
     EXPECT_GT(left, 50.0f);
     EXPECT_LT(left, 250.0f);
-    Shoot(struck->hitPoint + OrnVector3(320.0f, 110.0f, -160.0f),
-          struck->hitPoint + OrnVector3(0.0f, 0.0f, -70.0f), "game_enemy_robot_bolt_shrinking");
+    Shoot(struck->hitPoint + OrnVector3(360.0f, 30.0f, 200.0f),
+          struck->hitPoint + OrnVector3(0.0f, 10.0f, 60.0f), "game_enemy_robot_bolt_shrinking");
 }
 
 TEST_F(RobotRender, BothRobotsGummed) {
