@@ -164,7 +164,7 @@ void RobotsOff() {
 }
 
 // 0 the security robots, 1 the science robots; each run from a restart after its hash check,
-// the other set off, every robot firing into the pool of 64.
+// the other set off, the security robots firing into the pool of 64.
 void BM_RobotFrame(benchmark::State& state) {
     if (!Started<MakeRobots>(state)) return;
     const int kind = int(state.range(0));
