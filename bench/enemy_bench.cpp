@@ -36,6 +36,8 @@
 // set's frame timed (target: well under 1 ms of CPU in Release, the figures under 0.3 ms). The
 // mines, the cuttlefish and the figures answer masks 2, 4 and 6: the last benchmark times the
 // shots' frame with them on and off.
+//
+// The laboratory's robots and turrets are in enemy_robots_bench.cpp, a part of this program.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -47,6 +49,7 @@
 
 #include "bench/backend.h"
 #include "bench/demolevel.h"
+#include "bench/enemybench.h"
 #include "bench/projectilepools.h"
 #include "engine/core/globals.h"
 #include "engine/core/math/random.h"
@@ -83,7 +86,7 @@
 
 namespace {
 
-enum { kEnemies = 50, kPlainProps = 1950, kHashFrames = 300 };
+enum { kEnemies = 50, kPlainProps = 1950 };
 
 OrnHeap gLevelHeap;
 View gLevelView;
@@ -171,13 +174,6 @@ void Frame(int frame) {
     gb.hero->invulnerableTime = 0.0f;
     gb.gameStateData.SetDorvinCurrentHealth(3);
     gb.hero->CollideWithEnemies();
-}
-
-// FNV-1a over the bytes, into h.
-void HashBytes(u64* h, const void* p, size_t n) {
-    const unsigned char* b = static_cast<const unsigned char*>(p);
-    for (size_t i = 0; i < n; i++)
-        *h = (*h ^ b[i]) * 1099511628211ull;
 }
 
 u64 Hash() {
@@ -711,50 +707,6 @@ void MeleeFrame(int kind) {
     gb.hero->CollideWithEnemies();
 }
 
-// The states and places of one set of enemies, hashed.
-u64 EnemySetHash(const std::vector<Enemy*>& set) {
-    u64 h = 1469598103934665603ull;
-    for (Enemy* e : set) {
-        const int st[2] = {e->GetState(), e->attackFsm.GetState()};
-        HashBytes(&h, st, sizeof(st));
-        HashBytes(&h, &e->movement.pos, sizeof(float) * 3);
-    }
-    return h;
-}
-
-// Two runs of a set's frames from a restart must hash alike and some enemy of the set attack in
-// them. Returns the frames spent attacking, summed over the enemies (an attack ends within a
-// second or so, so the state at the run's end says little about how much of it was fighting),
-// or -1 with the benchmark's error set.
-template <class Restart, class Frame>
-int CheckedAttackFrames(benchmark::State& state, const std::vector<Enemy*>& set, const char* what,
-                        Restart restart, Frame frame) {
-    u64 hashes[2];
-    int attackFrames = 0;
-    for (u64& h : hashes) {
-        restart();
-        attackFrames = 0;
-        for (int f = 0; f < kHashFrames; f++) {
-            frame();
-            for (Enemy* e : set)
-                attackFrames += e->GetState() == kEnemyAttack;
-        }
-        h = EnemySetHash(set);
-    }
-    if (hashes[0] != hashes[1]) {
-        const std::string error =
-            std::string("two runs of the ") + what + " enemies from a restart differ";
-        state.SkipWithError(error.c_str());
-        return -1;
-    }
-    if (attackFrames == 0) {
-        const std::string error = std::string("no ") + what + " enemy attacked in the run";
-        state.SkipWithError(error.c_str());
-        return -1;
-    }
-    return attackFrames;
-}
-
 // 0 the ninjas, 1 the bullies, 2 the black ninjas; each run from a restart after its hash check.
 void BM_MeleeFrame(benchmark::State& state) {
     if (!StartMelee()) {
@@ -849,10 +801,9 @@ ProjectileManager* RangedShots(int kind) {
     return name ? static_cast<ProjectileManager*>(gb.sceneManager->FindProp(name)) : nullptr;
 }
 
-void RestartRanged() {
-    RestartWithTheFiftyOff(6161, 88);
-    // The sets made before stay out of the hero's way: their contacts would keep him
-    // unhurtable, and so never attacked.
+// The sets made before stay out of the hero's way: their contacts would keep him unhurtable,
+// and so never attacked. A hero left down by an earlier set is put back on his feet.
+void QuietTheSetsBefore() {
     for (auto& set : gMelee)
         for (Enemy* e : set)
             e->Disable();
@@ -864,13 +815,17 @@ void RestartRanged() {
         k->Disable();
     for (PeckingSeagull* g : gSeagulls)
         g->Disable();
-    // A hero left down by an earlier set cannot be attacked.
     gb.gameStateData.SetDorvinCurrentHealth(3);
     gb.gameStateData.SetDorvinCurrentLives(3);
     gb.hero->invulnerable = false;
     gb.hero->invulnerableTime = 0.0f;
     gb.invincible = false;
     gb.hero->SetState(kDorvinIdle, true);
+}
+
+void RestartRanged() {
+    RestartWithTheFiftyOff(6161, 88);
+    QuietTheSetsBefore();
     for (auto& set : gRanged)
         for (Enemy* e : set) {
             e->Restart();
@@ -1188,6 +1143,20 @@ void BM_SeaFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_SeaFrame)->DenseRange(0, kSeaSets - 1)->Unit(benchmark::kMicrosecond);
 
+// The sea set's receivers of the shots' masks (the mines, the cuttlefish, the figures) on or off.
+void SwitchTheSea(bool on) {
+    auto each = [on](auto& list) {
+        for (auto* p : list)
+            if (on)
+                p->Enable();
+            else
+                p->Disable();
+    };
+    each(gSea.mines);
+    each(gSea.cuttles);
+    each(gSea.figures);
+}
+
 // The shots' frame with the mines, the cuttlefish and the figures (masks 2, 4 and 6) on (1) and
 // off (0), the fifty enemies off in both.
 void BM_SeaProjectileFrame(benchmark::State& state) {
@@ -1200,16 +1169,7 @@ void BM_SeaProjectileFrame(benchmark::State& state) {
     BenchBackend installed(&backend);
     gUpdateTimeDelta = 1.0f / 60.0f;
     RestartSea();
-    auto each = [&](auto& list) {
-        for (auto* p : list)
-            if (on)
-                p->Enable();
-            else
-                p->Disable();
-    };
-    each(gSea.mines);
-    each(gSea.cuttles);
-    each(gSea.figures);
+    SwitchTheSea(on);
     static ProjectilePools pools(gb.hero->GetPosition() + OrnVector3(0.0f, 60.0f, -150.0f));
     for (auto _ : state) {
         for (CuttleFish* c : gSea.cuttles)
@@ -1217,15 +1177,29 @@ void BM_SeaProjectileFrame(benchmark::State& state) {
         pools.Frame();
     }
     state.counters["live"] = pools.Live();
-    for (Mine* m : gSea.mines)
-        m->Enable();
-    for (CuttleFish* c : gSea.cuttles)
-        c->Enable();
-    for (StaticFigure* f : gSea.figures)
-        f->Enable();
+    SwitchTheSea(true);
     for (Enemy* e : gEnemies)
         e->Enable();
 }
 BENCHMARK(BM_SeaProjectileFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
 } // namespace
+
+bool EnemyBench_StartLevel() {
+    return StartLevel();
+}
+
+void EnemyBench_Restart(int seed, int view) {
+    RestartWithTheFiftyOff(seed, view);
+    QuietTheSetsBefore();
+    for (auto& set : gRanged)
+        for (Enemy* e : set)
+            e->Disable();
+    SwitchTheSea(false);
+}
+
+void EnemyBench_Restore() {
+    for (Enemy* e : gEnemies)
+        e->Enable();
+    SwitchTheSea(true);
+}

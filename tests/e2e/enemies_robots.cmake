@@ -11,6 +11,8 @@
 # it with the falling death. The security robot again, the hero close in front of it: it
 # shrugs off the light gun's beam (reply 1), the spiral shot spins it and the warp ball kills it.
 # Its charge at a hero behind the crates: it runs into the gap between the stacks and falls over.
+# The swing: the hero standing close in front of each robot, it swings at him (the security
+# robot its arms, the science robot its claws) and his health falls.
 file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT})
 
@@ -129,3 +131,36 @@ END {
   if (fz == \"\" || fz + 0 > 3620) fail(\"the fall at z \" fz)
   if (hurt) fail(\"the hero was hurt\")
 }")
+
+# The swing: the hero standing 160 in front of each robot, out of reach of its body. It notices
+# him, stays put and swings (sub-state 2: the security robot's arms, the science robot's claws),
+# the swing claiming his contact: his health falls, with no charge or shot before it.
+foreach(robot SecurityBot ScienceBot)
+  if(robot STREQUAL "SecurityBot")
+    set(x -600)
+    set(at -600,0,3360)
+    set(swing "Melee0[12]")
+  else()
+    set(x 800)
+    set(at 800,0,4060)
+    set(swing "attack01")
+  endif()
+  foreach(run 1 2)
+    run_traced(swing${robot}${run} 48 "hero|robot" --input ${INDIR}/enemies_robots_swing.txt
+               -- level=w3a pos=${at} allweapons trace)
+    keep_run(${run})
+  endforeach()
+  expect_same_runs()
+  trace_check(swing${robot}1 hero "
+/^robot: .* ${robot} / && hurt == \"\" {
+  if (\$7 == 2 && \$9 ~ /^${swing}\$/ && swung == \"\") swung = t(\$2)
+  else if (\$7 != 0) other = other \" \" \$9 \"/\" \$7
+}
+/^hero: / && \$11 < 3 && hurt == \"\" { hurt = t(\$2) }
+END {
+  if (swung == \"\") fail(\"no swing\")
+  if (other != \"\") fail(\"before the hurt:\" other)
+  if (hurt == \"\" || hurt < swung) fail(\"hurt at \" hurt \", the swing at \" swung)
+  if (hx != ${x}) fail(\"the hero moved to x \" hx)
+}")
+endforeach()

@@ -1,0 +1,73 @@
+// What the enemy benchmark's files share: "w3a" loaded with its fifty enemies among 2,000
+// props, a restart that leaves every set made so far out of the hero's way, and the check that
+// two runs of a set's frames from a restart hash alike with some of the set attacking.
+#pragma once
+#include <benchmark/benchmark.h>
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "console/types.h"
+#include "game/enemies/enemy.h"
+
+enum { kHashFrames = 300 };
+
+// The level, loaded once; false when it cannot be had.
+bool EnemyBench_StartLevel();
+// The generators seeded, the level clock at 0, the hero at his start and on his feet, and the
+// fifty and every set of the benchmark's own file switched off.
+void EnemyBench_Restart(int seed, int view);
+// The fifty and the sets a restart switched off that other benchmarks expect on, on again.
+void EnemyBench_Restore();
+
+// FNV-1a over the bytes, into h.
+inline void HashBytes(u64* h, const void* p, size_t n) {
+    const unsigned char* b = static_cast<const unsigned char*>(p);
+    for (size_t i = 0; i < n; i++)
+        *h = (*h ^ b[i]) * 1099511628211ull;
+}
+
+// The states and places of one set of enemies, hashed.
+inline u64 EnemySetHash(const std::vector<Enemy*>& set) {
+    u64 h = 1469598103934665603ull;
+    for (Enemy* e : set) {
+        const int st[2] = {e->GetState(), e->attackFsm.GetState()};
+        HashBytes(&h, st, sizeof(st));
+        HashBytes(&h, &e->movement.pos, sizeof(float) * 3);
+    }
+    return h;
+}
+
+// Two runs of a set's frames from a restart must hash alike and some enemy of the set attack in
+// them. Returns the frames spent attacking, summed over the enemies (an attack ends within a
+// second or so, so the state at the run's end says little about how much of it was fighting),
+// or -1 with the benchmark's error set.
+template <class Restart, class Frame>
+int CheckedAttackFrames(benchmark::State& state, const std::vector<Enemy*>& set, const char* what,
+                        Restart restart, Frame frame) {
+    u64 hashes[2];
+    int attackFrames = 0;
+    for (u64& h : hashes) {
+        restart();
+        attackFrames = 0;
+        for (int f = 0; f < kHashFrames; f++) {
+            frame();
+            for (Enemy* e : set)
+                attackFrames += e->GetState() == kEnemyAttack;
+        }
+        h = EnemySetHash(set);
+    }
+    if (hashes[0] != hashes[1]) {
+        const std::string error =
+            std::string("two runs of the ") + what + " enemies from a restart differ";
+        state.SkipWithError(error.c_str());
+        return -1;
+    }
+    if (attackFrames == 0) {
+        const std::string error = std::string("no ") + what + " enemy attacked in the run";
+        state.SkipWithError(error.c_str());
+        return -1;
+    }
+    return attackFrames;
+}
