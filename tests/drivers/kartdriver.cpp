@@ -7,25 +7,13 @@
 //
 //     dorvin_kartdriver --write FILE LAUNCHER-OPTIONS... -- GAME-SWITCHES...
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
-#include <string>
-
-#include "host/host.h"
-#include "host/inputscript.h"
-
-// The launcher's own main, its frame hook chained behind the driver's.
-static void Driver_SetFrameHook(HostFrameHook hook);
-#define main Launcher_Main
-#define Host_SetFrameHook Driver_SetFrameHook
-#include "app/main.cpp"
-#undef Host_SetFrameHook
-#undef main
 
 #include "engine/scene/scenemanager.h"
 #include "game/framework/gameglobals.h"
 #include "game/minigames/rickshawrace.h"
 #include "game/vehicles/threewheeler.h"
+#include "host/input.h"
+#include "tests/drivers/drivehand.h"
 
 namespace {
 
@@ -37,72 +25,21 @@ const int kStickFull = 71;         // the edge of the conditioned stick's circle
 // The walk after the race: off the start line, east, then standing.
 const uint32_t kWalkFrom = 1110, kWalkTo = 1150;
 
-HostFrameHook sLauncherHook = nullptr;
-HostInputScript sScript;
-std::string sWritePath;
 uint32_t sLetGo = 0; // the frame the hand let go; 0 while driving
-
-std::string LineText(const HostScriptLine& l) {
-    std::string s = std::to_string(l.frame);
-    if (l.pad.buttons & kHostPadA) s += " A";
-    if (l.pad.stickX || l.pad.stickY)
-        s += " stick=" + std::to_string(l.pad.stickX) + "," + std::to_string(l.pad.stickY);
-    return s;
-}
-
-void WriteScript() {
-    if (sWritePath.empty()) return;
-    FILE* f = std::fopen(sWritePath.c_str(), "w");
-    if (!f) {
-        std::fprintf(stderr, "dorvin_kartdriver: %s cannot be written\n", sWritePath.c_str());
-        return;
-    }
-    std::fputs("# The rickshaw race in \"w5a\" won (launcher frames, 30 a second), as the kart "
-               "driver\n# steers it: A from the count-down's end, the stick toward a point ahead "
-               "on the rival's\n# course, three laps ahead of the rickshaw; let go once the race "
-               "is won, then he walks off.\n",
-               f);
-    for (const HostScriptLine& l : sScript.ports[0])
-        std::fprintf(f, "%s\n", LineText(l).c_str());
-    std::fclose(f);
-}
-
-// The pad from this frame on, added only when it differs from the one before.
-void Hold(uint32_t frame, uint16_t buttons, int stickX) {
-    HostScriptLine line;
-    line.frame = frame;
-    line.pad.connected = true;
-    line.pad.buttons = buttons;
-    line.pad.stickX = int8_t(stickX);
-    std::vector<HostScriptLine>& port = sScript.ports[0];
-    const HostScriptLine& last = port.back();
-    if (last.pad.buttons == buttons && last.pad.stickX == line.pad.stickX) return;
-    port.push_back(line);
-    Host_SetInputScript(sScript);
-}
 
 // The kart's line: the rival's course pulled toward the oval's middle (the inside line),
 // except that the point nearest each oil patch is the patch itself. Closed: the last point is
 // the first.
 struct KartLine {
-    OrnVector3 points[kRickshawWaypointsMax + 2];
+    OrnVector3 points[kRickshawWaypointsMax + 1];
     int count = 0;
 };
 
 KartLine LineFrom(const NyxUniformSpline& course, const RuskoGokart& kart) {
     KartLine line;
-    const int n = course.numNodes - 1; // the last node closes the loop
-    if (n < 3 || n > kRickshawWaypointsMax) return line;
-    OrnVector3 mid(0, 0, 0);
-    for (int i = 0; i < n; i++) {
-        mid.x += course.nodes[i].pos.x / float(n);
-        mid.z += course.nodes[i].pos.z / float(n);
-    }
-    for (int i = 0; i < n; i++) {
-        const OrnVector3& p = course.nodes[i].pos;
-        line.points[i] =
-            OrnVector3(mid.x + (p.x - mid.x) * kInside, 0, mid.z + (p.z - mid.z) * kInside);
-    }
+    const int count = DriveHand_InsideLine(course, kInside, line.points, kRickshawWaypointsMax + 1);
+    const int n = count - 1;
+    if (count == 0) return line;
     for (int o = 0; o < kart.oilPatchCount; o++) {
         const OrnProp* patch = kart.oilPatches[o].prop;
         if (!patch || !patch->matrix) continue;
@@ -119,61 +56,18 @@ KartLine LineFrom(const NyxUniformSpline& course, const RuskoGokart& kart) {
         line.points[best] = OrnVector3(oil.x, 0, oil.z);
     }
     line.points[n] = line.points[0];
-    line.count = n + 1;
+    line.count = count;
     return line;
 }
 
-// The point kLookAhead along the closed line from its nearest point to `at` (xz only).
-OrnVector3 AheadOnLine(const KartLine& line, const OrnVector3& at) {
-    const int n = line.count;
-    int best = 0;
-    float bestD = 1e30f, bestT = 0;
-    for (int i = 0; i + 1 < n; i++) {
-        const OrnVector3 &a = line.points[i], &b = line.points[i + 1];
-        float ex = b.x - a.x, ez = b.z - a.z, len2 = ex * ex + ez * ez;
-        float t = len2 > 0 ? ((at.x - a.x) * ex + (at.z - a.z) * ez) / len2 : 0;
-        t = t < 0 ? 0 : (t > 1 ? 1 : t);
-        float dx = a.x + ex * t - at.x, dz = a.z + ez * t - at.z;
-        if (dx * dx + dz * dz < bestD) {
-            bestD = dx * dx + dz * dz;
-            best = i;
-            bestT = t;
-        }
-    }
-    float left = kLookAhead;
-    int i = best;
-    float t = bestT;
-    for (int guard = 0; guard < n; guard++) {
-        const OrnVector3 &a = line.points[i], &b = line.points[i + 1];
-        float len = std::sqrt((b.x - a.x) * (b.x - a.x) + (b.z - a.z) * (b.z - a.z));
-        float rest = len * (1 - t);
-        if (rest >= left && len > 0) {
-            float u = t + left / len;
-            return OrnVector3(a.x + (b.x - a.x) * u, 0, a.z + (b.z - a.z) * u);
-        }
-        left -= rest;
-        t = 0;
-        i = (i + 1) % (n - 1);
-    }
-    return line.points[best];
-}
-
 int SteerToward(const RuskoGokart& kart, const OrnVector3& target) {
-    const float yaw = kart.movement.rot.y;
-    // Yaw 0 faces -z, a quarter turn +x.
-    const float want = std::atan2(target.x - kart.movement.pos.x, kart.movement.pos.z - target.z);
-    float err = want - yaw;
-    while (err > 3.14159265f)
-        err -= 6.2831853f;
-    while (err < -3.14159265f)
-        err += 6.2831853f;
+    const float err = DriveHand_TurnTo(kart.movement.rot.y, kart.movement.pos, target);
     // A right stick turns the heading toward smaller yaw.
     int stick = int(std::lround(-err * kStickPerRadian));
     return stick > kStickFull ? kStickFull : (stick < -kStickFull ? -kStickFull : stick);
 }
 
-void DriveFrame() {
-    const uint32_t next = VI_FrameCount();
+void DriveFrame(uint32_t next) {
     // The level is up long before the count-down ends; the props are looked for only then.
     OrnSceneManager* scene = next >= kThrustFrom ? gb.sceneManager : nullptr;
     auto* race =
@@ -182,36 +76,28 @@ void DriveFrame() {
         race->rickshaw->course.numNodes > 3) {
         if (race->dorvinLap >= kRickshawRaceLaps) {
             sLetGo = next;
-            Hold(next, 0, 0);
+            DriveHand_Hold(next, 0, 0);
         } else {
             const KartLine line = LineFrom(race->rickshaw->course, *race->kart);
-            const OrnVector3 target = AheadOnLine(line, race->kart->movement.pos);
-            Hold(next, kHostPadA, SteerToward(*race->kart, target));
+            const OrnVector3 target =
+                DriveHand_Ahead(line.points, line.count, race->kart->movement.pos, kLookAhead);
+            DriveHand_Hold(next, kHostPadA, SteerToward(*race->kart, target));
         }
     }
     if (sLetGo && sLetGo < kWalkFrom && (next == kWalkFrom || next == kWalkTo))
-        Hold(next, 0, next == kWalkFrom ? 127 : 0);
-    if (sLauncherHook) sLauncherHook();
+        DriveHand_Hold(next, 0, next == kWalkFrom ? 127 : 0);
 }
+
+const DriveHand kKartHand = {
+    "dorvin_kartdriver",
+    "# The rickshaw race in \"w5a\" won (launcher frames, 30 a second), as the kart driver\n"
+    "# steers it: A from the count-down's end, the stick toward a point ahead on the rival's\n"
+    "# course, three laps ahead of the rickshaw; let go once the race is won, then he walks off.\n",
+    DriveFrame,
+};
 
 } // namespace
 
-static void Driver_SetFrameHook(HostFrameHook hook) {
-    sLauncherHook = hook;
-    Host_SetFrameHook(DriveFrame);
-}
-
 int main(int argc, char** argv) {
-    if (argc < 3 || std::string(argv[1]) != "--write") {
-        std::fprintf(stderr, "usage: dorvin_kartdriver --write FILE LAUNCHER-OPTIONS...\n");
-        return 2;
-    }
-    sWritePath = argv[2];
-    HostScriptLine first;
-    first.pad.connected = true;
-    sScript.ports[0].push_back(first);
-    Host_SetInputScript(sScript);
-    std::atexit(WriteScript);
-    argv[2] = argv[0];
-    return Launcher_Main(argc - 2, argv + 2);
+    return DriveHand_Main(argc, argv, kKartHand);
 }

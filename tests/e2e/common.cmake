@@ -73,6 +73,21 @@ macro(run_traced name frames kinds)
   file(WRITE ${OUT}/${name}_trace.txt "${trace}\n")
 endmacro()
 
+# expect_driven(recorded frames kinds [ARGS...]): run_traced as "driven" with DRIVER (the
+# launcher with a steering hand) in the game's place; the input it writes must be the recorded
+# input file `recorded` (in INDIR) byte for byte.
+macro(expect_driven recorded frames kinds)
+  set(launcher ${DORVIN})
+  set(DORVIN ${DRIVER} --write ${OUT}/driven.txt)
+  run_traced(driven ${frames} "${kinds}" ${ARGN})
+  set(DORVIN ${launcher})
+  file(READ ${OUT}/driven.txt driven)
+  file(READ ${INDIR}/${recorded} recorded_input)
+  if(NOT driven STREQUAL recorded_input)
+    message(FATAL_ERROR "the driver's input (${OUT}/driven.txt) is not ${recorded}")
+  endif()
+endmacro()
+
 # check_shot(file mode [ARGS...]): the picture checker's verdict on a screenshot (modes such as
 # "compare REF" or "black"); skipped after a run without OpenGL.
 function(check_shot file mode)

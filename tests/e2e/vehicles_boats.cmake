@@ -11,7 +11,8 @@
 # - the race quit through the pause menu during play ("Exit_MiniGame", 83), then 84: the hero
 #   back at his restart point, both boats reset and hidden.
 # - the race won (twice): the hero drives the raft three laps through the four buoy gates with
-#   recorded stick and A, ahead of the canoe at the end; the HUD shows the lap and the split;
+#   recorded stick and A, ahead of the canoe at the end (the recording is the raft driver's: its
+#   own run writes the same input file again); the HUD shows the lap and the split;
 #   the raft's twelfth gate ends the race (the win, 85), 86 puts the hero at "riverracespawn"
 #   with both boats reset and hidden and the teleporter home switched on;
 # - the race lost by sinking: the hero holds the raft over the lava vent by the outer bank until
@@ -95,6 +96,9 @@ END {
     fail(\"the hero is not back at his restart point: \" hx \" \" hz)
 }")
 compare(${OUT}/quit_f300.png e2e_vehicles_boats_quit_f300.png)
+
+# The recorded win is the raft driver's: its run writes the same input again.
+expect_driven(vehicles_boats_win.txt 900 "${race}" -- ${start})
 
 # The race won: the raft's gates in order, three laps and the closing gate, with a split at
 # the gates both boats have passed in the same lap; the hero at "riverracespawn" afterwards and

@@ -81,15 +81,7 @@ expect_same_file(${OUT}/lose1_f200.png ${OUT}/lose2_f200.png "frame 200")
 compare(${OUT}/lose1_f200.png e2e_vehicles_karts_lose_f200.png)
 
 # The recorded win is the kart driver's: its run writes the same input again.
-set(launcher ${DORVIN})
-set(DORVIN ${DRIVER} --write ${OUT}/driven.txt)
-run_traced(driven 1180 "${race}" -- ${start})
-set(DORVIN ${launcher})
-file(READ ${OUT}/driven.txt driven)
-file(READ ${INDIR}/vehicles_karts_win.txt recorded)
-if(NOT driven STREQUAL recorded)
-  message(FATAL_ERROR "the kart driver's input (${OUT}/driven.txt) is not the recorded win")
-endif()
+expect_driven(vehicles_karts_win.txt 1180 "${race}" -- ${start})
 
 run_traced(win 1180 "${race}|shatter" --input ${INDIR}/vehicles_karts_win.txt --audio-out ${OUT}/win.wav
            --screenshot 1175:${OUT}/win_f1175.png -- ${start})

@@ -735,13 +735,19 @@ void LightSwitch::Update() {
         if (lightTime <= 0.0f) DisplayLight(0);
     }
     if (Floating() && model) {
-        // The bob is an offset from the rest height. Added up update by update, the sines would
-        // swing the switch by kBobAmount divided by the phase step (50 either way at 30 updates a
-        // second, 100 at 60) about a height set by its random start phase, which sinks it into
-        // the floor, out of the gadgets' reach, for some starts.
-        bobPhase += kBobRate * dt;
+        // Each update raises the switch by kBobAmount x sin(phase), so the swing grows as the
+        // updates come faster (50 either way at 30 a second, 100 at 60). Summed from the random
+        // start phase, those steps would swing it about a height that phase sets, for some
+        // starts twice the swing below where it was placed: into the floor, out of the gadgets'
+        // reach. So the height is the sum's closed form about the placed height: the same step
+        // each update, the swing's middle where it was placed whatever the start.
+        const float step = kBobRate * dt;
+        bobPhase += step;
         OrnVector3 t = model->placement.GetTranslation();
-        t.y = restY + kBobAmount * std::sin(bobPhase);
+        if (step > 0.0f) {
+            const float swing = kBobAmount / (2.0f * std::sin(0.5f * step));
+            t.y = restY - swing * std::cos(bobPhase + 0.5f * step);
+        }
         model->placement.SetTranslation(t);
         model->SetLocalToWorldDirty();
         if (lampModel) {

@@ -192,7 +192,7 @@ class LightSwitch : public NyxProp {
     EventMessage onHit;
     float aimHeight; // the loaded "scale" y
     float bobPhase;  // radians
-    float restY;     // the floating switch's height at rest, which it bobs about
+    float restY;     // the floating switch's placed height: the middle of its swing
     bool ownsLamp;   // the lamp was made here (a test may lend one)
 
     void Init() override;

@@ -602,8 +602,10 @@ TEST_F(SwitchTest, TheFloatingSwitchBobsWithItsLamp320Above) {
     s->lampModel = &lamp.model; // lent: not made by the switch, not destroyed by it
     s->bobPhase = 0.0f;
     s->Update();
+    const float before = shape.model.placement.GetTranslation().y;
+    s->Update();
     const float y = shape.model.placement.GetTranslation().y;
-    EXPECT_NEAR(y, 5.0f * std::sin(3.0f * kDt), 1e-4f);
+    EXPECT_NEAR(y - before, 5.0f * std::sin(6.0f * kDt), 1e-4f);
     EXPECT_NEAR(lamp.model.placement.GetTranslation().y, y + 320.0f, 1e-3f);
     Shot(s, kProjectileLightShot);
     EXPECT_TRUE(lamp.Shown("m_light_gateelectrict3_on"));
@@ -615,13 +617,16 @@ TEST_F(SwitchTest, TheFloatingSwitchBobsWithItsLamp320Above) {
     s->lampModel = nullptr;
 }
 
-// Whatever its random start phase, the floating switch bobs 5 either way about the height it
-// was placed at, and its lamp follows 320 above; it never drifts down into the floor.
-TEST_F(SwitchTest, TheFloatingSwitchBobsAboutItsPlacedHeightFromAnyStartPhase) {
+// Whatever its random start phase, each update raises the floating switch by 5 x sin(phase),
+// which at 30 updates a second swings it 50 either way, about the height it was placed at:
+// summed from some phases those steps would sink it 100 below that height, into the floor. Its
+// lamp follows 320 above.
+TEST_F(SwitchTest, TheFloatingSwitchStepsPerUpdateAboutTheHeightItWasPlacedAt) {
     Load(Instance("SWITCH", 10));
     auto* s = PropAs<LightSwitch>(10);
     static_cast<LightSwitchDescriptor*>(s->descriptor)->subtype = 1;
-    for (float phase : {0.0f, 1.5708f, 3.1416f, 4.7124f}) {
+    const float swing = 2.5f / std::sin(1.5f * kDt); // either way
+    for (float phase : {0.0f, 1.5708f, 3.1416f, 4.7124f, 6.0f}) {
         HandModel shape({"prop_button_On", "prop_button_Off"});
         HandModel lamp({"body", "m_light_gateelectrict3_on", "m_light_gateelectrict3_off"});
         shape.model.placement.SetTranslation(OrnVector3(0.0f, 100.0f, 0.0f));
@@ -633,15 +638,18 @@ TEST_F(SwitchTest, TheFloatingSwitchBobsAboutItsPlacedHeightFromAnyStartPhase) {
         s->bobPhase = phase;
         float low = 1e9f, high = -1e9f;
         for (int i = 0; i < int(std::lround(10.0f / kDt)); i++) {
+            const float before = shape.model.placement.GetTranslation().y;
             s->Update();
             const float y = shape.model.placement.GetTranslation().y;
+            if (i > 0) {
+                ASSERT_NEAR(y - before, 5.0f * std::sin(s->bobPhase), 2e-3f) << phase;
+            }
             low = std::min(low, y);
             high = std::max(high, y);
             ASSERT_NEAR(lamp.model.placement.GetTranslation().y, y + 320.0f, 1e-3f) << phase;
         }
-        EXPECT_GE(low, 95.0f - 1e-3f) << phase;
-        EXPECT_LE(high, 105.0f + 1e-3f) << phase;
-        EXPECT_GT(high - low, 9.9f) << phase << ": it bobs";
+        EXPECT_NEAR(low, 100.0f - swing, 0.2f) << phase;
+        EXPECT_NEAR(high, 100.0f + swing, 0.2f) << phase;
         s->model = nullptr;
         s->lampModel = nullptr;
     }
