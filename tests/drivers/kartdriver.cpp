@@ -7,25 +7,14 @@
 //
 //     dorvin_kartdriver --write FILE LAUNCHER-OPTIONS... -- GAME-SWITCHES...
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
-#include <string>
 
-#include "host/host.h"
-#include "host/inputscript.h"
-
-// The launcher's own main, its frame hook chained behind the driver's.
-static void Driver_SetFrameHook(HostFrameHook hook);
-#define main Launcher_Main
-#define Host_SetFrameHook Driver_SetFrameHook
-#include "app/main.cpp"
-#undef Host_SetFrameHook
-#undef main
-
+#include "console/vi/vi.h"
 #include "engine/scene/scenemanager.h"
 #include "game/framework/gameglobals.h"
 #include "game/minigames/rickshawrace.h"
 #include "game/vehicles/threewheeler.h"
+#include "host/input.h"
+#include "tests/drivers/launcherhand.h"
 
 namespace {
 
@@ -37,49 +26,7 @@ const int kStickFull = 71;         // the edge of the conditioned stick's circle
 // The walk after the race: off the start line, east, then standing.
 const uint32_t kWalkFrom = 1110, kWalkTo = 1150;
 
-HostFrameHook sLauncherHook = nullptr;
-HostInputScript sScript;
-std::string sWritePath;
 uint32_t sLetGo = 0; // the frame the hand let go; 0 while driving
-
-std::string LineText(const HostScriptLine& l) {
-    std::string s = std::to_string(l.frame);
-    if (l.pad.buttons & kHostPadA) s += " A";
-    if (l.pad.stickX || l.pad.stickY)
-        s += " stick=" + std::to_string(l.pad.stickX) + "," + std::to_string(l.pad.stickY);
-    return s;
-}
-
-void WriteScript() {
-    if (sWritePath.empty()) return;
-    FILE* f = std::fopen(sWritePath.c_str(), "w");
-    if (!f) {
-        std::fprintf(stderr, "dorvin_kartdriver: %s cannot be written\n", sWritePath.c_str());
-        return;
-    }
-    std::fputs("# The rickshaw race in \"w5a\" won (launcher frames, 30 a second), as the kart "
-               "driver\n# steers it: A from the count-down's end, the stick toward a point ahead "
-               "on the rival's\n# course, three laps ahead of the rickshaw; let go once the race "
-               "is won, then he walks off.\n",
-               f);
-    for (const HostScriptLine& l : sScript.ports[0])
-        std::fprintf(f, "%s\n", LineText(l).c_str());
-    std::fclose(f);
-}
-
-// The pad from this frame on, added only when it differs from the one before.
-void Hold(uint32_t frame, uint16_t buttons, int stickX) {
-    HostScriptLine line;
-    line.frame = frame;
-    line.pad.connected = true;
-    line.pad.buttons = buttons;
-    line.pad.stickX = int8_t(stickX);
-    std::vector<HostScriptLine>& port = sScript.ports[0];
-    const HostScriptLine& last = port.back();
-    if (last.pad.buttons == buttons && last.pad.stickX == line.pad.stickX) return;
-    port.push_back(line);
-    Host_SetInputScript(sScript);
-}
 
 // The kart's line: the rival's course pulled toward the oval's middle (the inside line),
 // except that the point nearest each oil patch is the patch itself. Closed: the last point is
@@ -182,36 +129,24 @@ void DriveFrame() {
         race->rickshaw->course.numNodes > 3) {
         if (race->dorvinLap >= kRickshawRaceLaps) {
             sLetGo = next;
-            Hold(next, 0, 0);
+            Hand_Hold(next, 0, 0, 0);
         } else {
             const KartLine line = LineFrom(race->rickshaw->course, *race->kart);
             const OrnVector3 target = AheadOnLine(line, race->kart->movement.pos);
-            Hold(next, kHostPadA, SteerToward(*race->kart, target));
+            Hand_Hold(next, kHostPadA, SteerToward(*race->kart, target), 0);
         }
     }
     if (sLetGo && sLetGo < kWalkFrom && (next == kWalkFrom || next == kWalkTo))
-        Hold(next, 0, next == kWalkFrom ? 127 : 0);
-    if (sLauncherHook) sLauncherHook();
+        Hand_Hold(next, 0, next == kWalkFrom ? 127 : 0, 0);
 }
 
 } // namespace
 
-static void Driver_SetFrameHook(HostFrameHook hook) {
-    sLauncherHook = hook;
-    Host_SetFrameHook(DriveFrame);
-}
-
 int main(int argc, char** argv) {
-    if (argc < 3 || std::string(argv[1]) != "--write") {
-        std::fprintf(stderr, "usage: dorvin_kartdriver --write FILE LAUNCHER-OPTIONS...\n");
-        return 2;
-    }
-    sWritePath = argv[2];
-    HostScriptLine first;
-    first.pad.connected = true;
-    sScript.ports[0].push_back(first);
-    Host_SetInputScript(sScript);
-    std::atexit(WriteScript);
-    argv[2] = argv[0];
-    return Launcher_Main(argc - 2, argv + 2);
+    return Hand_Main(argc, argv, "dorvin_kartdriver",
+                     "# The rickshaw race in \"w5a\" won (launcher frames, 30 a second), as the "
+                     "kart driver\n# steers it: A from the count-down's end, the stick toward a "
+                     "point ahead on the rival's\n# course, three laps ahead of the rickshaw; let "
+                     "go once the race is won, then he walks off.\n",
+                     DriveFrame);
 }
