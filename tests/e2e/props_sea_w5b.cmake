@@ -10,13 +10,18 @@
 #   "lit"); the trigger ahead opens the reset fence, which re-arms 5 s later and resets their
 #   controller: the switches dark again (picture "dark");
 # - the pulse gun cracks the four ice walls until all four are at ten hits together: they shatter
-#   at once (457, 7750 Hz; picture "shattered", their fragments flying), and the hits stop.
+#   at once (457, 7750 Hz; picture "shattered", their fragments flying), and the hits stop;
+# - the trigger south of the teleport pads lifts their domes ("hop: ... domes open"), and the
+#   submarine, which the domes stop short of a pad, drives onto pad 1: the piece shown over pad
+#   4 stays there past its 12 s while he sits on the pad (no hop line), and he edges toward it
+#   and takes it ("pickup: ... Tube_Power_Pack"; picture "domes_up": the four pads without their
+#   domes, the piece over one of them).
 file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT})
 
 include(${CMAKE_CURRENT_LIST_DIR}/common.cmake)
 
-set(shots beam_white:248 beam_red:262 rows:490 lit:716 dark:906 shattered:1494)
+set(shots beam_white:248 beam_red:262 rows:490 lit:716 dark:906 shattered:1494 domes_up:2180)
 set(shot_args)
 foreach(shot ${shots})
   string(REPLACE ":" ";" parts ${shot})
@@ -24,7 +29,7 @@ foreach(shot ${shots})
   list(GET parts 1 frame)
   list(APPEND shot_args --screenshot ${frame}:${OUT}/sea_${name}.png)
 endforeach()
-run_traced(sea 1510 "sub|hero|whale|tower|fence|switches|icewall|pulse"
+run_traced(sea 2270 "sub|hero|whale|tower|fence|switches|icewall|pulse|hop|pickup"
            --input ${INDIR}/props_sea_w5b.txt --audio-out ${OUT}/sea.wav ${shot_args}
            -- level=w5b allweapons trace)
 if(NOT run_out MATCHES "level w5b: 67 descriptors, 97 props")
@@ -44,6 +49,10 @@ trace_check(sea hero "
 /^switches: SwitchesLights complete/ { lit = st }
 /^fence: fence_reset off/ && lit && !opened { opened = st }
 /^fence: fence_reset on/ && opened && !rearmed { rearmed = st }
+/^hop: Teleport5BPickup state 1 / { shownAt = st; shownPad = \$6 }
+/^hop: Teleport5BPickup state / { lastHop = st }
+/^hop: Teleport5BPickup domes open/ { if (walls) domesUp = st }
+/^pickup: .* Tube_Power_Pack / { taken = t(\$2); heldFor = taken - shownAt; sinceHop = taken - lastHop }
 /^icewall: / { h[\$2] = \$4; n = 0; for (w in h) if (h[w] == 10) n++; if (n == 4) { all = st; walls = 1 } else if (walls) fail(\"a hit after the shatter: \" \$0) }
 END {
   if (!alarmAt || alarmAt > 9) fail(\"the beam did not find the submarine as it drove in: \" alarmAt)
@@ -54,6 +63,9 @@ END {
   if (rearmed - opened < 4.5 || rearmed - opened > 6.05) fail(\"the reset fence did not re-arm 5 s after opening: \" opened \" \" rearmed)
   if (!walls) fail(\"the four ice walls never stood at ten hits together\")
   if (hs != \" 3 2\") fail(\"health did not go 3, 2:\" hs)
+  if (!domesUp) fail(\"the trigger did not lift the pads' domes after the walls\")
+  if (!taken || taken < domesUp || shownPad != 4) fail(\"the piece shown over pad 4 was not taken after the domes lifted: \" shownPad \" \" domesUp \" \" taken)
+  if (heldFor < 12.5 || sinceHop < 12.5) fail(\"the piece did not stay on its pad while he sat on another: \" heldFor \" \" sinceHop)
 }")
 set(wav ${OUT}/sea.wav)
 expect_tone_between(${wav} 8250 8.2 8.8 "the tower's alarm, 368")

@@ -275,6 +275,7 @@ void Teleport5BPickup::Message(OrnMessage* message) {
     }
     for (TeleportPickupProp* p : pad)
         if (p) p->ShowDomes(domeIndex, false);
+    if (trace && !(domeTimer > 0.0f)) OSReport("hop: %s domes open\n", SeaSetPieces_TypeName(this));
     domeTimer = kDomeSeconds;
 }
 
@@ -287,6 +288,8 @@ void Teleport5BPickup::Update() {
     }
     if (domeTimer > 0.0f) {
         domeTimer -= dt;
+        if (domeTimer <= 0.0f && trace)
+            OSReport("hop: %s domes closed\n", SeaSetPieces_TypeName(this));
         if (domeTimer <= 0.0f)
             for (int i = 0; i < kTeleportPads; i++) {
                 if (!pad[i]) continue;
