@@ -401,7 +401,7 @@ bool VenusTrap::Busy() const {
     return stateMachine.IsState(kVenusDie, kVenusThrow, kVenusGrab, -1);
 }
 
-bool VenusTrap::JawMatrix(Matrix* out) {
+bool VenusTrap::JawMatrix(Matrix* out, OrnVector3* mouth) {
     VenusTrapDescriptor* d = Type();
     if (d->jawNode < 0 || !model || !model->animation) {
         if (!d->warnedJaw) {
@@ -413,6 +413,10 @@ bool VenusTrap::JawMatrix(Matrix* out) {
     }
     const short list = short(d->jawNode);
     model->animation->CalculateMatrices(out, 1, &list, &model->placement);
+    if (mouth) {
+        const OrnVector4 o = model->animation->GetNodeOrigin(d->jawNode);
+        *mouth = out->TransformPoint(OrnVector3(o.x, o.y, o.z));
+    }
     return true;
 }
 
@@ -522,9 +526,9 @@ void VenusTrap::GrabInit() {
 
 void VenusTrap::GrabUpdate() {
     Matrix jaw;
-    const bool hasJaw = JawMatrix(&jaw);
+    OrnVector3 mouth;
+    const bool hasJaw = JawMatrix(&jaw, &mouth);
     if (target && hasJaw) {
-        const OrnVector3 mouth = jaw.GetTranslation();
         const OrnVector3 at = target->GetPosition() + OrnVector3(0.0f, kGrabRise, 0.0f);
         if ((at - mouth).MagnitudeSquared() < kJawReachSq) {
             Message_VenusTrapGrab grab;
@@ -545,7 +549,6 @@ void VenusTrap::GrabUpdate() {
         }
     }
     if (holding && hasJaw && target) {
-        const OrnVector3 mouth = jaw.GetTranslation();
         const OrnVector3 up = Tools_NormaliseOrZero(jaw.GetYAxis());
         Matrix carry = jaw;
         carry.SetYAxis(jaw.GetYAxis() * -1.0f);

@@ -146,8 +146,9 @@ class VenusTrap : public Shatterable {
     void SetState(int state);
     VenusTrapDescriptor* Type() const { return static_cast<VenusTrapDescriptor*>(descriptor); }
     OrnVector3 Position() const;
-    // The jaw node's world matrix; false without the node.
-    bool JawMatrix(Matrix* out);
+    // The jaw node's world matrix and, with `mouth`, the node's place in the world (the matrix
+    // maps the node's model-space origin there); false without the node.
+    bool JawMatrix(Matrix* out, OrnVector3* mouth = nullptr);
 
     void IdleInit();
     void IdleUpdate();

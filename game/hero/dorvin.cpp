@@ -646,8 +646,11 @@ void Dorvin::Update() {
         if (actionIconTime < 0.0f) actionIconTime = 0.0f;
         AnimateIcon(lifeRings);
     }
-    // 10. Held, thrown, wrestling or flying: nothing more.
-    if (StateStopsAfterTimers(GetState())) return;
+    // 10. Held, thrown, wrestling or flying: nothing more but the trace.
+    if (StateStopsAfterTimers(GetState())) {
+        if (trace) Trace(gb.levelTime);
+        return;
+    }
     // 11.
     const OrnVector3 at = GetPosition();
     OrnGrass_SetPushAwaySphere(OrnVector4(at.x, at.y, at.z, kGrassPushRadius), 0);

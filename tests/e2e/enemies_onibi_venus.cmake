@@ -9,7 +9,8 @@
 # 234, the 4300 Hz tone; the goo's trail on the ground); a blob hurts him (kind 7 in his trace).
 # Six beams wear its hit points down to 2 and it grows to its big form (state 7, size 1; 238,
 # the 4500 Hz tone); an exploding shot kills it (state 6), it pulses and shatters (239, the
-# 4600 Hz tone).
+# 4600 Hz tone). The grown trap snaps the hero up, carries him and flings him; the hidden trap
+# springs up as he comes near (each twice alike, below).
 file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT})
 
@@ -81,4 +82,74 @@ expect_same_file(${OUT}/venus1.wav ${OUT}/venus2.wav sound)
 foreach(f 62 205 245)
   expect_same_file(${OUT}/venus1_f${f}.png ${OUT}/venus2_f${f}.png "frame ${f}")
   compare(${OUT}/venus1_f${f}.png e2e_enemies_onibi_venus_venus_f${f}.png)
+endforeach()
+
+# The big trap's grab, twice alike: six beams grow the small trap (state 7, size 1); the hero
+# walks up to 130 from it. Its jaws snap him up (the trap's state 8; his 15, the bite costing
+# him health), carry him up over the stem and fling him (its 9; his 16, somersaulting): he
+# lands on the ground 200 or more west of where he stood.
+foreach(run 1 2)
+  run_traced(grab${run} 275 "hero|venus"
+             --input ${INDIR}/enemies_onibi_venus_grab.txt --audio-out ${OUT}/grab${run}.wav
+             --screenshot 200:${OUT}/grab${run}_f200.png --screenshot 262:${OUT}/grab${run}_f262.png
+             -- level=w3a pos=3300,0,-700,1.5708 allweapons trace)
+  keep_run(${run})
+endforeach()
+expect_same_runs()
+
+trace_check(grab1 hero "
+/^venus: / && \$4 == 7 && \$6 == 1 && !grew { grew = t(\$2) }
+/^venus: / && \$4 == 8 && grew && !snap { snap = t(\$2) }
+/^venus: / && \$4 == 9 && !flung { flung = t(\$2) }
+/^hero: / && \$4 != 15 && !held { stood = \$7; health = \$11 }
+/^hero: / && \$4 == 15 {
+  if (!held) { held = t(\$2); bitten = \$11 < health }
+  if (\$8 > top) top = \$8
+}
+/^hero: / && \$4 == 16 && !thrown { thrown = t(\$2) }
+/^hero: / && thrown && \$4 != 16 && \$8 < 1 && !landed { landed = t(\$2); at = \$7 }
+END {
+  if (!grew || !snap || !held || !flung || !thrown || !landed)
+    fail(\"grew \" grew \" snapped \" snap \" held \" held \" flung \" flung \" thrown \" thrown \" landed \" landed)
+  if (!(grew < snap && snap <= held && held < flung && flung <= thrown && thrown < landed))
+    fail(\"out of order\")
+  if (!bitten) fail(\"the bite cost him no health\")
+  if (top < 150) fail(\"not carried up in the jaws: highest \" top)
+  if (stood - at < 200) fail(\"flung from \" stood \" only to \" at)
+}")
+expect_same_file(${OUT}/grab1.wav ${OUT}/grab2.wav sound)
+foreach(f 200 262)
+  expect_same_file(${OUT}/grab1_f${f}.png ${OUT}/grab2_f${f}.png "frame ${f}")
+  compare(${OUT}/grab1_f${f}.png e2e_enemies_onibi_venus_grab_f${f}.png)
+endforeach()
+
+# The hidden trap, twice alike: the hero starts 1100 from it and walks within 1000. Hidden
+# (state 1), it springs up (2) and stands at its small size 1.5 s later (Alert, 4); the open
+# trap, 2100 or more from him, stays idle (its one line, state 0, at the start).
+foreach(run 1 2)
+  run_traced(hidden${run} 100 "hero|venus" --input ${INDIR}/enemies_onibi_venus_hidden.txt
+             --screenshot 45:${OUT}/hidden${run}_f45.png
+             --screenshot 100:${OUT}/hidden${run}_f100.png
+             -- level=w3a pos=2950,0,1420,0.868 allweapons trace)
+  keep_run(${run})
+endforeach()
+expect_same_runs()
+
+trace_check(hidden1 hero "
+function away(x, z) { return sqrt((x - 3800) ^ 2 + (z - 700) ^ 2) }
+/^hero: / && !start { start = away(\$7, \$9) }
+/^hero: / { last = away(\$7, \$9) }
+/^venus: / && \$4 == 0 { idle++ }
+/^venus: / && \$4 == 1 && !hid { hid = t(\$2) }
+/^venus: / && \$4 == 2 && hid && !rose { rose = t(\$2) }
+/^venus: / && \$4 == 4 && rose && !up { up = t(\$2) }
+END {
+  if (!(start > 1000 && last < 1000)) fail(\"he came from \" start \" to \" last)
+  if (idle != 1) fail(\"the open trap left its idle\")
+  if (!hid || !rose || !up) fail(\"hidden \" hid \" rose \" rose \" up \" up)
+  if (!near(up - rose, 1.5, 0.1)) fail(\"it rose in \" up - rose \" s\")
+}")
+foreach(f 45 100)
+  expect_same_file(${OUT}/hidden1_f${f}.png ${OUT}/hidden2_f${f}.png "frame ${f}")
+  compare(${OUT}/hidden1_f${f}.png e2e_enemies_onibi_venus_hidden_f${f}.png)
 endforeach()

@@ -392,6 +392,42 @@ TEST_F(VenusTrapTest, GrabCarryThrowAndTheBubble) {
     EXPECT_EQ(warnings, 1u) << printed;
 }
 
+// The jaws reach from the jaw node's place in the world (where its matrix takes the node's
+// origin), not from the matrix's translation, which stays at the trap's root: a hero just
+// beyond the mouth on the far side from the root is caught, one as far below the root is not.
+TEST_F(VenusTrapTest, TheJawsReachFromTheNodesPlace) {
+    Load(kOpenTrap);
+    VenusTrap* t = Trap();
+    t->size = 1;
+    Matrix jaw;
+    OrnVector3 mouth;
+    ASSERT_TRUE(t->JawMatrix(&jaw, &mouth));
+    const OrnVector3 node = t->model->GetNodeWorldPosition(t->Type()->jawNode);
+    EXPECT_NEAR((mouth - node).Magnitude(), 0.0f, 0.01f);
+    const OrnVector3 root = t->Position();
+    const OrnVector3 out = Tools_NormaliseOrZero(mouth - root);
+    ASSERT_GT((mouth - root).Magnitude(), 50.0f) << "the fixture's jaw sits above its root";
+    const struct {
+        const char* what;
+        OrnVector3 chest; // his position raised by 40
+        bool caught;
+    } cases[] = {
+        {"at the mouth", mouth, true},
+        {"100 beyond the mouth", mouth + out * 100.0f, true},
+        {"160 beyond the mouth", mouth + out * 160.0f, false},
+        {"100 below the root", root - out * 100.0f, false},
+    };
+    for (const auto& c : cases) {
+        HeroAt(c.chest.x, c.chest.y - 40.0f, c.chest.z);
+        trapHero.hurt.clear();
+        t->target = t->previousTarget = &trapHero;
+        t->stateMachine.SetState(t, kVenusGrab, true);
+        t->GrabUpdate();
+        EXPECT_EQ(!trapHero.hurt.empty(), c.caught) << c.what;
+        EXPECT_EQ(t->holding != 0, c.caught) << c.what;
+    }
+}
+
 // The spit leaves the tongue toward the hero's chest; aimed behind the trap it goes along the
 // facing; the big form's is faster. Each plays 234.
 TEST_F(VenusTrapTest, SpitDirectionAndSpeed) {

@@ -328,7 +328,8 @@ TEST_F(DorvinHeroTest, CutsceneStartEmptiesTheInk) {
 }
 
 // Which parts of the frame update each state runs: held, thrown, wrestling and flying stop
-// after the timers and the camera; paralysed skips the faces and the gadgets.
+// after the timers and the camera; paralysed skips the faces and the gadgets. Every state
+// prints its trace line.
 TEST_F(DorvinHeroTest, UpdateStepsByState) {
     struct Case {
         int state;
@@ -356,7 +357,14 @@ TEST_F(DorvinHeroTest, UpdateStepsByState) {
         hero.actionIconTime = 1.0f;
         hero.jump.groundGraceFrames = 2;
         hero.gadget.weaponAnimSet = -1; // the gadget selection sets it again
+        hero.trace = true;
+        testing::internal::CaptureStdout();
         hero.Update();
+        const std::string traced = testing::internal::GetCapturedStdout();
+        const size_t line = traced.find("hero: t=");
+        EXPECT_NE(line, std::string::npos) << c.state;
+        EXPECT_NE(traced.find(" state " + std::to_string(c.state) + " ", line), std::string::npos)
+            << c.state << ": " << traced;
         EXPECT_EQ(hero.blinkCounter, 1) << c.state;
         EXPECT_FLOAT_EQ(hero.invulnerableTime, 1.0f - 1.0f / 30.0f) << c.state;
         EXPECT_FLOAT_EQ(hero.actionIconTime, 1.0f - 2.0f / 30.0f) << c.state;
