@@ -7,8 +7,9 @@
 #   activates both spawners, whose plain and burning rocks fall round him and burst (472,
 #   5500 Hz), one hitting him; the timed spikes go down and come up (5700 and 5900 Hz), the floor
 #   button lowers the others, and rising under him the timed ones hurt him and go down again as
-#   soon as they are up; the two icebergs turn at each other, both at once; the last shot shows
-#   the moving trap shuttling past him.
+#   soon as they are up; the two icebergs turn at each other, both at once; the moving trap
+#   shuttles past him, and as it comes back he walks into its side: it breaks (its pieces fly
+#   round him) and switches off, and he is hurt.
 # Each screenshot matches its stored picture.
 file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT})
@@ -57,13 +58,13 @@ compare(${OUT}/ground_f230.png e2e_w3b_crumbling_pillar_crumbling_f230.png)
 compare(${OUT}/ground_f765.png e2e_w3b_crumbling_pillar_regrown_f765.png)
 
 # ---- the rocks and the spikes, twice alike ----
-set(shots 75 130 465)
+set(shots 75 130 465 572)
 foreach(run 1 2)
   set(args)
   foreach(f ${shots})
     list(APPEND args --screenshot ${f}:${OUT}/falls${run}_f${f}.png)
   endforeach()
-  run_traced(falls${run} 470 "hero|stalactite|spikes|crusher|pickup"
+  run_traced(falls${run} 580 "hero|stalactite|spikes|crusher|pickup|trap"
              --input ${INDIR}/props_w3b_crumbling_falls.txt --audio-out ${OUT}/falls${run}.wav
              ${args} -- level=w3b pos=-7500,0,-300,4.7124 cutscene- allweapons trace)
   keep_run(${run})
@@ -82,6 +83,8 @@ trace_check(falls1 hero "
 /^hero: / && touched && !hurt { hurt = (h == 1) }
 /^crusher: HazardsIceberg turn/ { turns++; if (last == NR - 1) pairs++; last = NR }
 /^pickup: .* HealthBonus/ { bonus = 1 }
+/^trap: HazardsTrap off/ { trapOff++; before = h }
+/^hero: / && trapOff && !trapHurt { trapHurt = (h == before - 1) }
 END {
   if (rocks < 3 || fires < 2) fail(\"the rocks burst \" rocks \" and \" fires \" times\")
   if (!struck) fail(\"no rock hit him under the spawners\")
@@ -90,6 +93,7 @@ END {
   if (!touched || !hurt) fail(\"the spikes rising under him did not hurt him and go down: \" touched \" \" hurt)
   if (!pairs || turns != 2 * pairs) fail(\"the icebergs did not turn both at once: \" turns \" turns\")
   if (!bonus) fail(\"he did not reach the health bonus\")
+  if (trapOff != 1 || !trapHurt) fail(\"walking into the moving trap did not switch it off once and hurt him: \" trapOff \" \" trapHurt)
 }")
 foreach(tone "5500;a rock bursting" "5700;the spikes going down" "5900;the spikes coming up")
   list(GET tone 0 hz)
@@ -105,3 +109,4 @@ endforeach()
 compare(${OUT}/falls1_f75.png e2e_w3b_crumbling_rocks_f75.png)
 compare(${OUT}/falls1_f130.png e2e_w3b_crumbling_fires_f130.png)
 compare(${OUT}/falls1_f465.png e2e_w3b_crumbling_trap_f465.png)
+compare(${OUT}/falls1_f572.png e2e_w3b_crumbling_trap_broken_f572.png)

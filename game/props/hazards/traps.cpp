@@ -25,6 +25,10 @@
 namespace {
 
 const float kTrapLift = 50.0f;
+// A character's movement stops its sphere just clear of the trap's box, and the trap moving
+// into a standing one pushes him only that far, so a test with his own radius never meets it:
+// a touch within this much counts.
+const float kTrapTouchSkin = 2.0f;
 const float kTiny = 0.000001f;
 
 const char* NameOf(const OrnProp* p) {
@@ -49,10 +53,11 @@ void NotBelowZero(const OrnProp* p, const char* key, float* value) {
 
 // The contact test against the prop's own dynamic collision: whether the sphere meets an item
 // the prop owns. The first receiver to answer claims the test.
-bool ContactMeets(const OrnProp* self, Message_CharacterCollision* m) {
+bool ContactMeets(const OrnProp* self, Message_CharacterCollision* m, float skin = 0.0f) {
     if (!m->point) return false;
     OrnCollisionResult hit;
-    if (OrnCollision_SphereCollide(*m->point, m->radius, &hit, 1, ORN_COLLISION_DYNAMIC, 0) < 1)
+    const float radius = m->radius + skin;
+    if (OrnCollision_SphereCollide(*m->point, radius, &hit, 1, ORN_COLLISION_DYNAMIC, 0) < 1)
         return false;
     return hit.info && hit.info->owner == self;
 }
@@ -438,7 +443,7 @@ void TrapMoving::Message(OrnMessage* msg) {
         return;
     }
     auto* m = static_cast<Message_CharacterCollision*>(msg);
-    if (!collisionInfo.enabled || !ContactMeets(this, m)) return;
+    if (!collisionInfo.enabled || !ContactMeets(this, m, kTrapTouchSkin)) return;
     Claim(m);
     SwitchOff();
 }

@@ -272,11 +272,7 @@ TEST_F(TrapsTest, ContactSwitchesTheTrapOffButItMovesOn) {
     TrapMoving* t = One<TrapMoving>("Trap", 1, Leg(0, 1000, 4));
     EXPECT_EQ(t->descriptor->classMask, u32(kPropClassEnemy));
     ASSERT_NE(t->shatter, nullptr);
-    // item %p model subs %d at %g %g %g\n", (void*)t->collisionInfo.item,
-    // t->model->GetNmbrOfSubObjects(), At(t).x, At(t).y, At(t).z);
-    for (int i = 0; i < t->model->GetNmbrOfSubObjects();
-         i++) // %s\n", t->model->GetSubObjectName(i));
-        EXPECT_FALSE(Touch(t, At(t) + OrnVector3(300, 100, 0))) << "clear of it";
+    EXPECT_FALSE(Touch(t, At(t) + OrnVector3(300, 100, 0))) << "clear of it";
     EXPECT_TRUE(Touch(t, At(t) + OrnVector3(0, 100, 0)));
     EXPECT_FALSE(t->collisionInfo.enabled);
     EXPECT_TRUE(t->shatter->active) << "it breaks";
@@ -286,6 +282,35 @@ TEST_F(TrapsTest, ContactSwitchesTheTrapOffButItMovesOn) {
     Seconds(t, 1.0f);
     EXPECT_EQ(t->fsm.GetState(), kTrapMoving);
     EXPECT_GT(At(t).x, x + 200.0f) << "moves on unseen";
+}
+
+// A character's movement keeps its sphere just clear of what it runs into, and the trap moves
+// into a standing one only as far as the push leaves: a sphere touching the trap's face, or a
+// hair clear of it, meets the trap; one a few units clear does not.
+TEST_F(TrapsTest, ContactOfASphereTouchingTheTrapCounts) {
+    struct Case {
+        const char* what;
+        float gap;
+        bool claims;
+    } cases[] = {{"overlapping", -5.0f, true},
+                 {"touching", 0.0f, true},
+                 {"pushed a hair clear", 1.5f, true},
+                 {"a few units clear", 3.0f, false}};
+    const float radius = 40.0f;
+    const int n = int(std::size(cases));
+    std::string level;
+    for (int i = 0; i < n; i++)
+        level += Block("Trap", i + 1, Leg(0, 1000, 4, 1000.0f * float(i) - 2000.0f));
+    Hazards(level);
+    for (int i = 0; i < n; i++) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.what);
+        TrapMoving* t = PropAs<TrapMoving>(i + 1);
+        ASSERT_NE(t, nullptr);
+        Seconds(t, 1.0f / 64.0f); // onto its own path, apart from the others
+        EXPECT_EQ(Touch(t, At(t) + OrnVector3(radius + c.gap, 100, 0), radius), c.claims);
+        EXPECT_EQ(t->collisionInfo.enabled, !c.claims);
+    }
 }
 
 // The board: a mount naming the trap as its last hit within 1000 of the hero breaks it, hurts
