@@ -101,10 +101,6 @@ void GXSubmitQuadStrips(GXVtxFmt fmt, const GXDirectVertex* v, int quads) {
     GXVertex strip[4];
     for (int q = 0; q < quads; q++) {
         if (sBatch.size() + 6 > kMaxBatchVertices) GX_FlushBatch();
-        if (sBatch.capacity() < sBatch.size() + 6) {
-            const size_t want = sBatch.size() + 6 * size_t(quads - q);
-            sBatch.reserve(want < kMaxBatchVertices ? want : size_t(kMaxBatchVertices));
-        }
         for (int k = 0; k < 4; k++) {
             const GXDirectVertex& d = v[4 * q + k];
             GXVertex& out = strip[k];
@@ -142,7 +138,6 @@ void GXSubmitQuads(GXVtxFmt fmt, const GXColouredVertex* v, int quads) {
         (sBatchKind != GX_DRAW_TRIANGLES || sBatch.size() + size > kMaxBatchVertices))
         GX_FlushBatch();
     sBatchKind = GX_DRAW_TRIANGLES;
-    sBatch.reserve(sBatch.size() + size);
     static const int kQuadOrder[6] = {0, 1, 2, 0, 2, 3};
     GXVertex quad[4];
     for (int q = 0; q < quads; q++) {
