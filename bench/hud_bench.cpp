@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "backend.h"
+#include "console/gx/gxhost.h"
+#include "console/gx/gxstate.h"
 #include "engine/core/globals.h"
 #include "engine/core/heap.h"
 #include "engine/render/gp.h"
@@ -95,6 +97,7 @@ BENCHMARK(BM_HudFrameWithPanel)->Unit(benchmark::kMicrosecond);
 void BM_HudFrameWithRadar(benchmark::State& state) {
     Scene& s = TheScene();
     PDAController* pda = Hud_PDA();
+    const u64 draws0 = GX_DrawCount();
     for (auto _ : state) {
         FrontEnd_Hud_SlideOn(HUD_LIVES, false);
         FrontEnd_Hud_SlideOn(HUD_BATTERY, false);
@@ -104,7 +107,10 @@ void BM_HudFrameWithRadar(benchmark::State& state) {
         pda->state = PDAController::kClosed;
         FrontEnd_Hud_Update();
         FrontEnd_Hud_Draw();
+        GX_FlushBatch();
     }
+    // The draw calls a frame: the panels' and the radar's, its 1,000 icons among them in one.
+    state.counters["draws"] = double(GX_DrawCount() - draws0) / double(state.iterations());
     (void)s;
 }
 BENCHMARK(BM_HudFrameWithRadar)->Unit(benchmark::kMicrosecond);

@@ -124,34 +124,62 @@ s32 Clamp16(s64 x) {
     return x > 32767 ? 32767 : x < -32768 ? -32768 : s32(x);
 }
 
-void MixVoice(Voice& v, s32* acc) {
-    if (!v.primed) Prime(v);
+// One frame of a voice into `acc`. The per-sample state is held in locals while the frame is
+// mixed (the stores into `acc` would otherwise make the compiler read it back from the voice
+// every sample); Fetch reads and writes only the voice's address, decoder and end flags. The
+// loop is made for each of: gains ramping or not, an envelope moving or not, so that the
+// steady case does none of the other's work; the arithmetic is the same in each.
+template <bool kRamp, bool kEnvelope> void MixFrame(Voice& v, s32* acc) {
     const s32 l0 = v.lastMix.vL, r0 = v.lastMix.vR;
     const s32 dl = s32(v.mix.vL) - l0, dr = s32(v.mix.vR) - r0;
-    for (int i = 0; i < AX_FRAME_SAMPLES; i++) {
-        s32 s = v.s0 + s32((s64(v.s1 - v.s0) * v.frac) >> 16);
-        s64 vol = v.ve.currentVolume;
-        s64 x = (s64(s) * vol) >> 15;
+    const u32 ratio = v.ratio;
+    const s32 delta = v.ve.currentDelta;
+    s32 s0 = v.s0, s1 = v.s1;
+    u32 frac = v.frac;
+    s32 volume = v.ve.currentVolume;
+    bool playedOut = false;
+    for (int i = 0; i < AX_FRAME_SAMPLES && !playedOut; i++) {
+        s32 s = s0 + s32((s64(s1 - s0) * frac) >> 16);
+        s64 x = (s64(s) * volume) >> 15;
         // Gains move linearly from the last frame's to this frame's across the frame.
-        s64 gl = l0 + (dl == 0 ? 0 : dl * i / AX_FRAME_SAMPLES);
-        s64 gr = r0 + (dr == 0 ? 0 : dr * i / AX_FRAME_SAMPLES);
+        s64 gl = l0, gr = r0;
+        if (kRamp) {
+            gl += dl == 0 ? 0 : dl * i / AX_FRAME_SAMPLES;
+            gr += dr == 0 ? 0 : dr * i / AX_FRAME_SAMPLES;
+        }
         acc[i * 2] += s32((x * gl) >> 15);
         acc[i * 2 + 1] += s32((x * gr) >> 15);
-        s32 nv = s32(v.ve.currentVolume) + v.ve.currentDelta;
-        v.ve.currentVolume = u16(nv < 0 ? 0 : nv > 0xFFFF ? 0xFFFF : nv);
-        v.frac += v.ratio;
-        while (v.frac >= 0x10000) {
-            v.frac -= 0x10000;
+        if (kEnvelope) {
+            s32 nv = volume + delta;
+            volume = nv < 0 ? 0 : nv > 0xFFFF ? 0xFFFF : nv;
+        }
+        frac += ratio;
+        while (frac >= 0x10000) {
+            frac -= 0x10000;
             if (v.ended) {
-                v.state = AX_PB_STATE_STOP; // the one-shot sound has played out
-                v.lastMix = v.mix;
-                return;
+                playedOut = true; // the one-shot sound has played out
+                break;
             }
-            v.s0 = v.s1;
-            v.s1 = Fetch(v);
+            s0 = s1;
+            s1 = Fetch(v);
         }
     }
+    if (playedOut) v.state = AX_PB_STATE_STOP;
+    v.s0 = s16(s0);
+    v.s1 = s16(s1);
+    v.frac = frac;
+    v.ve.currentVolume = u16(volume);
     v.lastMix = v.mix;
+}
+
+void MixVoice(Voice& v, s32* acc) {
+    if (!v.primed) Prime(v);
+    const bool ramp = v.mix.vL != v.lastMix.vL || v.mix.vR != v.lastMix.vR;
+    const bool envelope = v.ve.currentDelta != 0;
+    if (ramp)
+        envelope ? MixFrame<true, true>(v, acc) : MixFrame<true, false>(v, acc);
+    else
+        envelope ? MixFrame<false, true>(v, acc) : MixFrame<false, false>(v, acc);
 }
 
 } // namespace

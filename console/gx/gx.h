@@ -136,6 +136,18 @@ struct GXDirectVertex {
 // by call. Under any other vertex descriptor, inside a primitive or while a display list is
 // recorded it makes those calls.
 void GXSubmitQuadStrips(GXVtxFmt fmt, const GXDirectVertex* v, int quads);
+// A vertex of position, colour 0 (packed RGBA, as GXColor1u32 takes it) and texture
+// coordinate 0.
+struct GXColouredVertex {
+    f32 pos[3];
+    u32 clr;
+    f32 tex[2];
+};
+// The same for particles and other runs of quads: one GX_QUADS primitive of `quads` quads, as
+// GXBegin(GX_QUADS, fmt, 4 * quads) and the vertices' GXPosition3f32, GXColor1u32 and
+// GXTexCoord2f32 calls would send it. Under any other vertex descriptor, inside a primitive or
+// while a display list is recorded it makes those calls.
+void GXSubmitQuads(GXVtxFmt fmt, const GXColouredVertex* v, int quads);
 
 // ---- Display lists (displaylist.cpp) ----
 void GXBeginDisplayList(void* list, u32 size);

@@ -66,10 +66,12 @@ void GX_SubmitPrimitive(u8 primitive, const GXVertex* v, int count) {
     GX_ToList(primitive, v, count, &kind, sBatch);
 }
 
-// Whether the descriptor is position, normal, colour 0 and texture coordinate 0, all direct.
-static bool DirectQuadDescriptor() {
+// Whether the descriptor is position, colour 0 and texture coordinate 0, all direct, with the
+// normal too or not.
+static bool DirectQuadDescriptor(bool normal = true) {
     for (int a = 0; a < GX_VA_MAX_ATTR; a++) {
-        const bool carried = a == GX_VA_POS || a == GX_VA_NRM || a == GX_VA_CLR0 || a == GX_VA_TEX0;
+        const bool carried =
+            a == GX_VA_POS || (normal && a == GX_VA_NRM) || a == GX_VA_CLR0 || a == GX_VA_TEX0;
         if (gGX.vcd[a] != (carried ? GX_DIRECT : GX_NONE)) return false;
     }
     return true;
@@ -90,9 +92,15 @@ void GXSubmitQuadStrips(GXVtxFmt fmt, const GXDirectVertex* v, int quads) {
         }
         return;
     }
-    // What the calls would assemble: each vertex from the defaults, with its four attributes.
+    // What the calls would assemble: each vertex from the defaults, with its four attributes,
+    // turned into the strip's two triangles (0 1 2, then 2 1 3 to keep the winding) straight in
+    // the batch, which is sent where a quad more would not fit, as one quad at a time would be.
+    if (!sBatch.empty() && sBatchKind != GX_DRAW_TRIANGLES) GX_FlushBatch();
+    sBatchKind = GX_DRAW_TRIANGLES;
+    static const int kStripOrder[6] = {0, 1, 2, 2, 1, 3};
     GXVertex strip[4];
     for (int q = 0; q < quads; q++) {
+        if (sBatch.size() + 6 > kMaxBatchVertices) GX_FlushBatch();
         for (int k = 0; k < 4; k++) {
             const GXDirectVertex& d = v[4 * q + k];
             GXVertex& out = strip[k];
@@ -103,7 +111,49 @@ void GXSubmitQuadStrips(GXVtxFmt fmt, const GXDirectVertex* v, int quads) {
                 out.clr[0][c] = kGXUnitByte[d.clr[c]];
             memcpy(out.tex[0], d.tex, sizeof(out.tex[0]));
         }
-        GX_SubmitPrimitive(GX_TRIANGLESTRIP, strip, 4);
+        for (int k : kStripOrder)
+            sBatch.push_back(strip[k]);
+    }
+}
+
+void GXSubmitQuads(GXVtxFmt fmt, const GXColouredVertex* v, int quads) {
+    if (quads <= 0) return;
+    if (sInPrim || GX_RecordingList() || !DirectQuadDescriptor(false) || 4 * quads > 0xFFFF) {
+        GXBegin(GX_QUADS, fmt, u16(4 * quads));
+        for (int i = 0; i < 4 * quads; i++) {
+            GXPosition3f32(v[i].pos[0], v[i].pos[1], v[i].pos[2]);
+            GXColor1u32(v[i].clr);
+            GXTexCoord2f32(v[i].tex[0], v[i].tex[1]);
+        }
+        GXEnd();
+        return;
+    }
+    // What the calls would assemble (each vertex from the defaults with its three attributes)
+    // and the primitive's drawing would make of it: two triangles a quad (0 1 2, 0 2 3) in the
+    // batch, which is sent first when the whole primitive would not fit.
+    sPrimType = u8(GX_QUADS);
+    sPrimFmt = u8(fmt & 7);
+    const size_t size = 6 * size_t(quads);
+    if (!sBatch.empty() &&
+        (sBatchKind != GX_DRAW_TRIANGLES || sBatch.size() + size > kMaxBatchVertices))
+        GX_FlushBatch();
+    sBatchKind = GX_DRAW_TRIANGLES;
+    static const int kQuadOrder[6] = {0, 1, 2, 0, 2, 3};
+    GXVertex quad[4];
+    for (int q = 0; q < quads; q++) {
+        for (int k = 0; k < 4; k++) {
+            const GXColouredVertex& d = v[4 * q + k];
+            GXVertex& out = quad[k];
+            out = sDefaultVertex;
+            memcpy(out.pos, d.pos, sizeof(out.pos));
+            out.clr[0][0] = kGXUnitByte[d.clr >> 24];
+            out.clr[0][1] = kGXUnitByte[(d.clr >> 16) & 255];
+            out.clr[0][2] = kGXUnitByte[(d.clr >> 8) & 255];
+            out.clr[0][3] = kGXUnitByte[d.clr & 255];
+            memcpy(out.tex[0], d.tex, sizeof(out.tex[0]));
+        }
+        for (int k : kQuadOrder)
+            sBatch.push_back(quad[k]);
     }
 }
 

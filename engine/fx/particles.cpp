@@ -346,7 +346,7 @@ void OrnBaseParticleSystem::DrawChunk(OrnParticleChunk* chunk, Matrix* m, const 
     OrnVector3 hx = x * halfWidth, hy = y * halfHeight;
     // One primitive for the whole chunk: a quad a particle, its corners in the order that
     // splits it along the same diagonal as a strip of (A, B, -B, -A) would.
-    GXBegin(GX_QUADS, GX_VTXFMT1, u16(4 * chunk->count));
+    GXColouredVertex quads[4 * kParticlesPerChunk];
     for (int i = 0; i < chunk->count; i++) {
         const OrnParticle& p = chunk->particles[i];
         OrnVector4 c(tint.x * p.colour.x, tint.y * p.colour.y, tint.z * p.colour.z,
@@ -368,20 +368,13 @@ void OrnBaseParticleSystem::DrawChunk(OrnParticleChunk* chunk, Matrix* m, const 
         int f = (int(p.frame + frameOffset)) & (frameCount - 1);
         float u0 = float(f) * frameStep, u1 = u0 + frameStep;
         // B, -A, -B, A.
-        GXPosition3f32(pos.x + b.x, pos.y + b.y, pos.z + b.z);
-        GXColor1u32(packed);
-        GXTexCoord2f32(u1, 0.0f);
-        GXPosition3f32(pos.x - a.x, pos.y - a.y, pos.z - a.z);
-        GXColor1u32(packed);
-        GXTexCoord2f32(u1, 1.0f);
-        GXPosition3f32(pos.x - b.x, pos.y - b.y, pos.z - b.z);
-        GXColor1u32(packed);
-        GXTexCoord2f32(u0, 1.0f);
-        GXPosition3f32(pos.x + a.x, pos.y + a.y, pos.z + a.z);
-        GXColor1u32(packed);
-        GXTexCoord2f32(u0, 0.0f);
+        GXColouredVertex* q = quads + 4 * i;
+        q[0] = {{pos.x + b.x, pos.y + b.y, pos.z + b.z}, packed, {u1, 0.0f}};
+        q[1] = {{pos.x - a.x, pos.y - a.y, pos.z - a.z}, packed, {u1, 1.0f}};
+        q[2] = {{pos.x - b.x, pos.y - b.y, pos.z - b.z}, packed, {u0, 1.0f}};
+        q[3] = {{pos.x + a.x, pos.y + a.y, pos.z + a.z}, packed, {u0, 0.0f}};
     }
-    GXEnd();
+    GXSubmitQuads(GX_VTXFMT1, quads, chunk->count);
 }
 
 // ---- general-purpose system ----
