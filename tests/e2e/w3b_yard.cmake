@@ -98,7 +98,8 @@ compare(${OUT}/pond_f745.png e2e_w3b_yard_pond_f745.png)
 
 # ---- the bamboo lanterns, one beam each, then the centre ----
 set(kinds "bamboo|shatter|hero")
-yard_run(lanterns 305 w3b_yard_lanterns.txt -- pos=2800,0,5750 ${args})
+yard_run(lanterns 305 w3b_yard_lanterns.txt --screenshot 287:${OUT}/lanterns_f287.png
+         -- pos=2822,0,5350,3.1416 ${args})
 expect_lines(lanterns "bamboo: left 3" "bamboo: left 2" "bamboo: left 1" "bamboo: left 0"
              "YardBambooCentre state 2")
 # Each count comes with a lantern and a fence breaking in the same update; the centre breaks
@@ -120,6 +121,8 @@ END {
   if (n != 4) fail(n \" lanterns counted\")
   if (centre != 1) fail(\"the centre broke \" centre + 0 \" times\")
 }")
+# Frame 287: the last beam leaves his hand along lantern 4's line (left), the lantern breaking.
+compare(${OUT}/lanterns_f287.png e2e_w3b_yard_lanterns_f287.png)
 
 # ---- the figure machine: figures out, the companion's blast breaks it, the cell shows ----
 set(kinds "machine|spawner|companion|shatter|hero")
