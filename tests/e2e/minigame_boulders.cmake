@@ -68,3 +68,39 @@ END {
 # The break on the companion: one 219, about 1.8 s after the push (frame 220).
 expect_burst(${OUT}/lose1.wav 6000 8.2 9.4)
 compare(${OUT}/lose1_f226.png e2e_minigame_boulders_lose_f226.png)
+
+# ---- won: the dragons knocked out, the companion home ----
+boulder_run(win 3400 --input ${INDIR}/minigame_boulders_win.txt --audio-out ${OUT}/win.wav
+            --screenshot 1000:${OUT}/win_f1000.png -- level=w3b pos=10800,300,1000,3.1416 trace)
+expect_lines(win "cutscene: CS3b_05EN.tq2" "MiniGame3BBoulder type 3 status 3 state 0"
+             "cutscene: CS3b_06EN.tq2" "MiniGame3BBoulder type 3 status 6 state 2"
+             "boulder: 3 state 2" "boulder: 3 state 3" "dragon: " "MiniGame3BBoulder type 3 status 9"
+             "cutscene: CS3b_08EN.tq2" "MiniGame3BBoulder type 3 status 7")
+# The play: hops across the lanes, at least three dragons knocked out while walking (state 4
+# after 2 or 3) and none of them reaching the companion; the win 100 s after the companion set
+# out (status 6 state 2) and the game's end after its cutscene; the reward handed out.
+trace_check(win hero "
+/^minigame: .* MiniGame3BBoulder .* status 6 state 2/ && !t0 { t0 = t(\$2) }
+/^minigame: .* MiniGame3BBoulder .* status 9 / { won = t(\$2) }
+/^minigame: .* MiniGame3BBoulder .* status 8 / { fail(\"lost at \" \$2) }
+/^minigame: .* MiniGame3BBoulder .* status 7 / && won { ended = 1 }
+/^hero: / && \$5 == \"MiniGame3BBoulder\" && \$7 == 10600 { spots[\$9] = 1 }
+/^dragon: / { if (\$4 == 4 && (was[\$2] == 2 || was[\$2] == 3)) knocked++; was[\$2] = \$4 }
+/^pickup: .* Lava_WeldingMask collected/ && won { handed = 1 }
+END {
+  n = 0; for (z in spots) n++
+  if (n < 3) fail(\"he stood on \" n \" spots, not three or more\")
+  if (knocked < 3) fail(knocked \" dragons knocked out, not three or more\")
+  if (!won || won - t0 < 99.5 || won - t0 > 101.5) fail(\"won at \" won \" from \" t0 \", not 100 s on\")
+  if (!ended) fail(\"the game did not end after the win\")
+  if (!handed) fail(\"the reward was not handed out\")
+}")
+# The first boulder's impacts as it climbs out of the dip and up its lane's end (218, from 2 s
+# after the push at play's start), and a break on each dragon knocked out (219).
+bursts(${OUT}/win.wav 6200 impacts)
+bursts(${OUT}/win.wav 6000 breaks)
+list(LENGTH breaks n_breaks)
+if(NOT impacts OR n_breaks LESS 3)
+  message(FATAL_ERROR "win: impacts at ${impacts} s, breaks at ${breaks} s")
+endif()
+compare(${OUT}/win_f1000.png e2e_minigame_boulders_win_f1000.png)
