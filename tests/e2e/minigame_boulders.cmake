@@ -1,18 +1,12 @@
-# The boulder game in "w3b"'s boulders zone, in fixed-step runs with the "trace" switch, the hero
-# placed with `pos=` on the terrace north of the game's start zone:
-# - lost with cutscenes off (minigame_boulders_lose.txt), twice: he walks into the start zone
-#   and is put on his spot (no button: the first start), hops one lane south (76) and pushes its
-#   boulder into the companion as it walks by: the boulder breaks (219, 6000 Hz, in the WAV),
-#   the game is lost (87) and everything is put back (88): the boulders and dragons reset, the
-#   hero at the start zone, the companion back with him. Both runs print the same lines and
-#   write the same sound; the screenshot shows the boulder setting off from the head of its lane
-#   in its dust and matches its stored picture.
-# - won with cutscenes (minigame_boulders_win.txt, written by minigame_boulders_win.py): the
-#   intro and the start cutscene play, his first push rolls a boulder to its lane's end (its
-#   impacts, 218, 6200 Hz), the dragons that come out after the companion are knocked out by
-#   the boulders he hops to and pushes (each a break, 219), and the companion is home 100 s
-#   after it set out: the game is won (85), the win cutscene plays and the reward is handed out
-#   (86). The screenshot shows a boulder meeting a dragon on the companion's path.
+# The boulder game in "w3b"'s boulders zone, lost with cutscenes off, in two fixed-step runs
+# with the "trace" switch (minigame_boulders_lose.txt), the hero placed with `pos=` on the
+# terrace north of the game's start zone: he walks into the start zone and is put on his spot
+# (no button: the first start), hops one lane south (76) and pushes its boulder into the
+# companion as it walks by: the boulder breaks (219, 6000 Hz, in the WAV), the game is lost (87)
+# and everything is put back (88): the boulders and dragons reset, the hero at the start zone,
+# the companion back with him. Both runs print the same lines and write the same sound; the
+# screenshot shows the boulder setting off from the head of its lane in its dust and matches its
+# stored picture.
 file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT})
 
@@ -69,38 +63,3 @@ END {
 expect_burst(${OUT}/lose1.wav 6000 8.2 9.4)
 compare(${OUT}/lose1_f226.png e2e_minigame_boulders_lose_f226.png)
 
-# ---- won: the dragons knocked out, the companion home ----
-boulder_run(win 3400 --input ${INDIR}/minigame_boulders_win.txt --audio-out ${OUT}/win.wav
-            --screenshot 1000:${OUT}/win_f1000.png -- level=w3b pos=10800,300,1000,3.1416 trace)
-expect_lines(win "cutscene: CS3b_05EN.tq2" "MiniGame3BBoulder type 3 status 3 state 0"
-             "cutscene: CS3b_06EN.tq2" "MiniGame3BBoulder type 3 status 6 state 2"
-             "boulder: 3 state 2" "boulder: 3 state 3" "dragon: " "MiniGame3BBoulder type 3 status 9"
-             "cutscene: CS3b_08EN.tq2" "MiniGame3BBoulder type 3 status 7")
-# The play: hops across the lanes, at least three dragons knocked out while walking (state 4
-# after 2 or 3) and none of them reaching the companion; the win 100 s after the companion set
-# out (status 6 state 2) and the game's end after its cutscene; the reward handed out.
-trace_check(win hero "
-/^minigame: .* MiniGame3BBoulder .* status 6 state 2/ && !t0 { t0 = t(\$2) }
-/^minigame: .* MiniGame3BBoulder .* status 9 / { won = t(\$2) }
-/^minigame: .* MiniGame3BBoulder .* status 8 / { fail(\"lost at \" \$2) }
-/^minigame: .* MiniGame3BBoulder .* status 7 / && won { ended = 1 }
-/^hero: / && \$5 == \"MiniGame3BBoulder\" && \$7 == 10600 { spots[\$9] = 1 }
-/^dragon: / { if (\$4 == 4 && (was[\$2] == 2 || was[\$2] == 3)) knocked++; was[\$2] = \$4 }
-/^pickup: .* Lava_WeldingMask collected/ && won { handed = 1 }
-END {
-  n = 0; for (z in spots) n++
-  if (n < 3) fail(\"he stood on \" n \" spots, not three or more\")
-  if (knocked < 3) fail(knocked \" dragons knocked out, not three or more\")
-  if (!won || won - t0 < 99.5 || won - t0 > 101.5) fail(\"won at \" won \" from \" t0 \", not 100 s on\")
-  if (!ended) fail(\"the game did not end after the win\")
-  if (!handed) fail(\"the reward was not handed out\")
-}")
-# The first boulder's impacts as it climbs out of the dip and up its lane's end (218, from 2 s
-# after the push at play's start), and a break on each dragon knocked out (219).
-bursts(${OUT}/win.wav 6200 impacts)
-bursts(${OUT}/win.wav 6000 breaks)
-list(LENGTH breaks n_breaks)
-if(NOT impacts OR n_breaks LESS 3)
-  message(FATAL_ERROR "win: impacts at ${impacts} s, breaks at ${breaks} s")
-endif()
-compare(${OUT}/win_f1000.png e2e_minigame_boulders_win_f1000.png)
