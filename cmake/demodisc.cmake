@@ -187,6 +187,7 @@ add_custom_command(
          ${CMAKE_BINARY_DIR}/disc/music/music_w2c.adp ${CMAKE_BINARY_DIR}/disc/w2c.bpk
          ${CMAKE_BINARY_DIR}/disc/music/music_w3a.adp ${CMAKE_BINARY_DIR}/disc/w3a.bpk
          ${CMAKE_BINARY_DIR}/disc/music/music_w3b.adp ${CMAKE_BINARY_DIR}/disc/w3b.bpk
+         ${CMAKE_BINARY_DIR}/disc/music/music_w3b_mg1.adp
          ${CMAKE_BINARY_DIR}/disc/music/music_w5a.adp ${CMAKE_BINARY_DIR}/disc/w5a.bpk
          ${CMAKE_BINARY_DIR}/disc/music/music_w5a_mg1.adp
          ${CMAKE_BINARY_DIR}/disc/music/music_w5b.adp ${CMAKE_BINARY_DIR}/disc/w5b.bpk
@@ -378,6 +379,9 @@ add_custom_command(
   COMMAND disctool adp ${CMAKE_BINARY_DIR}/disc/music/music_w3a.adp
           ${CMAKE_SOURCE_DIR}/data/demo/sound/music_w2a.wav
   COMMAND disctool adp ${CMAKE_BINARY_DIR}/disc/music/music_w3b.adp
+          ${CMAKE_SOURCE_DIR}/data/demo/sound/music_w2a.wav
+  # The boulder game's music (minigame music, variant 1): the yard's tune.
+  COMMAND disctool adp ${CMAKE_BINARY_DIR}/disc/music/music_w3b_mg1.adp
           ${CMAKE_SOURCE_DIR}/data/demo/sound/music_w2a.wav
   COMMAND disctool adp ${CMAKE_BINARY_DIR}/disc/music/music_w5a.adp
           ${CMAKE_SOURCE_DIR}/data/demo/sound/music_w2a.wav

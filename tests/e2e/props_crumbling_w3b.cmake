@@ -16,7 +16,7 @@ file(MAKE_DIRECTORY ${OUT})
 
 include(${CMAKE_CURRENT_LIST_DIR}/common.cmake)
 
-set(level_line "level w3b: 180 descriptors, 280 props")
+set(level_line "level w3b: 186 descriptors, 294 props")
 
 # ---- the slab and the pillar ----
 run_traced(ground 770 "hero|slab|pillar" --input ${INDIR}/props_w3b_crumbling_ground.txt

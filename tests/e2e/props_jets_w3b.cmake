@@ -15,7 +15,7 @@ file(MAKE_DIRECTORY ${OUT})
 
 include(${CMAKE_CURRENT_LIST_DIR}/common.cmake)
 
-set(level_line "level w3b: 180 descriptors, 280 props")
+set(level_line "level w3b: 186 descriptors, 294 props")
 
 # Standing in the looping pipe's ruv.
 run_traced(steam 330 "hero|jet" --input ${INDIR}/props_w3b_jets_steam.txt

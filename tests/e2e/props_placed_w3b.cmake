@@ -32,7 +32,7 @@ foreach(run 1 2)
   run_traced(yard${run} 1480 "hero|companion|light|hint|ninja|override|playonce" --input
              ${INDIR}/props_w3b_placed.txt --audio-out ${OUT}/yard${run}.wav ${args}
              -- level=w3b pos=-4200,0,-3000 dev cutscene- trace)
-  if(NOT run_out MATCHES "level w3b: 180 descriptors, 280 props")
+  if(NOT run_out MATCHES "level w3b: 186 descriptors, 294 props")
     string(REGEX MATCH "level w3b: [^\n]*" loaded "${run_out}")
     message(FATAL_ERROR "yard${run}: level w3b did not load as it should: ${loaded}")
   endif()

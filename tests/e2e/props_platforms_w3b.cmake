@@ -19,7 +19,7 @@ include(${CMAKE_CURRENT_LIST_DIR}/common.cmake)
 # A traced run in w3b; the level must load whole.
 macro(yard_run name frames input)
   run_traced(${name} ${frames} "hero|platform" --input ${INDIR}/${input} ${ARGN})
-  if(NOT run_out MATCHES "level w3b: 180 descriptors, 280 props")
+  if(NOT run_out MATCHES "level w3b: 186 descriptors, 294 props")
     message(FATAL_ERROR "${name}: level w3b did not load as it should:\n${run_out}")
   endif()
 endmacro()

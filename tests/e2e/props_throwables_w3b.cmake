@@ -24,7 +24,7 @@ include(${CMAKE_CURRENT_LIST_DIR}/common.cmake)
 
 macro(yard_run name frames)
   run_traced(${name} ${frames} "hero|moveable|throwable|thrower" ${ARGN})
-  if(NOT run_out MATCHES "level w3b: 180 descriptors, 280 props")
+  if(NOT run_out MATCHES "level w3b: 186 descriptors, 294 props")
     string(REGEX MATCH "level w3b: [^\n]*" loaded "${run_out}")
     message(FATAL_ERROR "${name}: level w3b did not load as it should: ${loaded}")
   endif()

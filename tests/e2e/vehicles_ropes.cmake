@@ -14,7 +14,7 @@ file(MAKE_DIRECTORY ${OUT})
 
 include(${CMAKE_CURRENT_LIST_DIR}/common.cmake)
 
-set(level_line "level w3b: 180 descriptors, 280 props")
+set(level_line "level w3b: 186 descriptors, 294 props")
 
 run_traced(win 240 "hero|minigame|cart" --input ${INDIR}/vehicles_minecart_win.txt
            --audio-out ${OUT}/win.wav --screenshot 55:${OUT}/win_f55.png
@@ -25,9 +25,10 @@ if(NOT run_out MATCHES "${level_line}")
   message(FATAL_ERROR "win: level w3b did not load as it should: ${loaded}")
 endif()
 # "cart: t=T state S seg N t P speed V lean L" ($4 S, $6 N, $12 L); "minigame: t=T TYPE type 4
-# status S state -1" ($7 S); "hero: ... state N NAME at X Y Z health H" ($4 N, $11 H).
+# status S state -1" ($7 S; the ride's own, the level's other minigames print theirs too);
+# "hero: ... state N NAME at X Y Z health H" ($4 N, $11 H).
 trace_check(win hero "
-/^minigame: / { st = st \" \" \$7 }
+/^minigame: .* MiniGame3BMineCart / { st = st \" \" \$7 }
 /^hero: / && \$4 == 21 { seated = 1 }
 /^cart: / && \$4 == 2 && \$12 >= 0.3 { tipped = 1 }
 /^cart: / && \$4 == 2 && \$6 == 3 { right = 1 }
@@ -58,7 +59,7 @@ run_traced(restart 360 "hero|minigame|cart" --input ${INDIR}/vehicles_minecart_r
 # the loop below the floor speed of 300, which only braking gives off the end segment, then
 # rides from segment 0 with health 3.
 trace_check(restart hero "
-/^minigame: / { st = st \" \" \$7 }
+/^minigame: .* MiniGame3BMineCart / { st = st \" \" \$7 }
 /^hero: / && \$4 == 21 { seated = 1 }
 /^hero: / { if (\$11 < health || health == \"\") hits = hits \" \" \$11; health = \$11 }
 /^hero: / && \$11 == 0 { out = 1 }

@@ -28,7 +28,7 @@ set(kinds "mirror|mirrors|gate|camera|autosave")
 macro(yard_run name frames input)
   run_traced(${name} ${frames} "${kinds}" --input ${INDIR}/${input} --audio-out ${OUT}/${name}.wav
              ${ARGN})
-  if(NOT run_out MATCHES "level w3b: 180 descriptors, 280 props")
+  if(NOT run_out MATCHES "level w3b: 186 descriptors, 294 props")
     string(REGEX MATCH "level w3b: [^\n]*" loaded "${run_out}")
     message(FATAL_ERROR "${name}: level w3b did not load as it should: ${loaded}")
   endif()
