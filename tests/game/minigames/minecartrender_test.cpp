@@ -18,7 +18,7 @@ TEST_F(MineCartRender, TheCartTippedAtTheSwitchWithItsStripSignAndHeadLight) {
     ASSERT_NO_FATAL_FAILURE(LoadNumbered(kLevelW3b));
     auto* cart = Find<MineCartRide>(1151);
     ASSERT_NE(cart, nullptr);
-    ASSERT_EQ(cart->track.numSegments, 8);
+    ASSERT_EQ(cart->track.numSegments, 9);
     const auto* type = static_cast<const MineCartRideDescriptor*>(cart->descriptor);
     ASSERT_NE(type->trackMaterial, nullptr);
     ASSERT_NE(type->signMaterial, nullptr);
