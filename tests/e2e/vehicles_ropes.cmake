@@ -2,8 +2,9 @@
 # cutscenes off, the hero placed with `pos=` south of the start zone and under scripted input:
 # - "win": into the zone (never played, so it starts), seated and riding; a lean right that tips
 #   the cart with sparks, a hop with A, the switch's sign and the right branch taken with the
-#   stick, the jump and its landing, the end (the win once, the hero at the exit beside the
-#   teleporter); the rolling loop (6100 Hz) and the landings (6300 Hz) in the WAV.
+#   stick, the jump and its landing, the jump switch's sign and the west end chosen there with
+#   the stick, the jump onto it and its landing, that end (the win once, the hero at the exit
+#   beside the teleporter); the rolling loop (6100 Hz) and the landings (6300 Hz) in the WAV.
 # - "restart": seated, then no input: the left branch at the switch and round its loop, the beam
 #   striking him once a lap, until his health runs out on the third; the cart brakes below the
 #   floor speed with sparks, stops, and rides on from the start of the track with his health 3
@@ -18,6 +19,7 @@ set(level_line "level w3b: 186 descriptors, 294 props")
 
 run_traced(win 240 "hero|minigame|cart" --input ${INDIR}/vehicles_minecart_win.txt
            --audio-out ${OUT}/win.wav --screenshot 55:${OUT}/win_f55.png
+           --screenshot 162:${OUT}/win_f162.png
            --screenshot 230:${OUT}/win_f230.png
            -- level=w3b pos=0,0,-6700,0 cutscene- allweapons trace)
 if(NOT run_out MATCHES "${level_line}")
@@ -35,7 +37,10 @@ trace_check(win hero "
 /^cart: / && \$6 == 2 { left = 1 }
 /^cart: / && \$4 == 3 { jumped = 1 }
 /^cart: / && jumped && \$4 == 2 && \$6 == 5 { landed = 1 }
-/^cart: / && \$4 == 5 { done++ }
+/^cart: / && \$4 == 3 && \$6 == 8 { thrown = 1 }
+/^cart: / && thrown && \$4 == 2 && \$6 == 8 { west = 1 }
+/^cart: / && \$6 == 6 { ahead = 1 }
+/^cart: / && \$4 == 5 { done++; doneOn = \$6 }
 /^hero: / { health = \$11 }
 END {
   if (st !~ /^ 0 1 3 4 6 .*9 7 0/) fail(\"the ride's statuses were\" st)
@@ -43,13 +48,16 @@ END {
   if (!tipped) fail(\"the lean never tipped the cart\")
   if (left || !right) fail(\"the stick did not take the right branch\")
   if (!jumped || !landed) fail(\"the cart did not jump the gap and land: \" jumped \" \" landed)
-  if (done != 1) fail(\"the end was reached \" done \" times\")
+  if (!thrown || !west || ahead)
+    fail(\"the jump switch did not throw the cart onto the west end: \" thrown \" \" west \" \" ahead)
+  if (done != 1 || doneOn != 8) fail(\"the end was reached \" done \" times, last on \" doneOn)
   if (!near(hx, 300, 1) || !near(hz, -10300, 1)) fail(\"he ended at \" hx \" \" hz \", not the exit\")
   if (health != 3) fail(\"he ended with health \" health)
 }")
 expect_tone_between(${OUT}/win.wav 6100 0 3 "the cart rolling")
 expect_tone_between(${OUT}/win.wav 6300 3 7 "the cart landing")
 compare(${OUT}/win_f55.png e2e_vehicles_minecart_tipped_f55.png)
+compare(${OUT}/win_f162.png e2e_vehicles_minecart_jumpswitch_f162.png)
 compare(${OUT}/win_f230.png e2e_vehicles_minecart_exit_f230.png)
 
 run_traced(restart 360 "hero|minigame|cart" --input ${INDIR}/vehicles_minecart_restart.txt

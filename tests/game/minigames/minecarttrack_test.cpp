@@ -250,7 +250,7 @@ TEST_F(MineTrackDisc, TheDemoTrackIsReadThroughTheModelLoader) {
     for (int i = 0; i < 3; i++)
         Model::Purge();
     EXPECT_EQ(Model::InstanceCount(), models);
-    ASSERT_EQ(track.numSegments, 8);
+    ASSERT_EQ(track.numSegments, 9);
     // Every segment runs towards -z from its start, the right branch (modelled the other way
     // round) included, but the loop (7), which leaves the left branch towards +z.
     struct Want {
@@ -262,11 +262,12 @@ TEST_F(MineTrackDisc, TheDemoTrackIsReadThroughTheModelLoader) {
         {kSegPlain, 7, -1, 11, 936.934f, -8400.0f, -1.0f},
         {kSegPlainL, 4, -1, 7, 682.186f, -8400.0f, -1.0f},
         {kSegJump, 5, -1, 4, 305.941f, -9000.0f, -1.0f},
-        {kSegPlain, 6, -1, 5, 453.345f, -9600.0f, -1.0f},
+        {kSegJumpSwitch, 6, 8, 3, 204.902f, -9600.0f, -1.0f},
         {kSegEnd, -1, -1, 5, 400.0f, -10000.0f, -1.0f},
         {kSegPlain, 7, -1, 25, 2323.397f, -8400.0f, 1.0f},
+        {kSegEnd, -1, -1, 5, 400.0f, -10000.0f, -1.0f},
     };
-    for (int s = 0; s < 8; s++) {
+    for (int s = 0; s < 9; s++) {
         const TrackSegment* seg = track.Segment(s);
         ASSERT_NE(seg, nullptr) << s;
         EXPECT_EQ(seg->type, want[s].type) << s;
@@ -282,6 +283,9 @@ TEST_F(MineTrackDisc, TheDemoTrackIsReadThroughTheModelLoader) {
     EXPECT_GT(track.Segment(3)->positionSpline.nodes[3].pos.x, 100.0f);
     EXPECT_NEAR(track.Segment(2)->sideSpline.nodes[0].pos.x,
                 track.Segment(3)->sideSpline.nodes[0].pos.x, 1e-6f);
+    // The jump switch's two ends lie apart: ahead on x 0 and west on x -400.
+    EXPECT_NEAR(track.Segment(6)->positionSpline.nodes[0].pos.x, 0.0f, 0.01f);
+    EXPECT_NEAR(track.Segment(8)->positionSpline.nodes[0].pos.x, -400.0f, 0.01f);
     track.Release();
     System_StopModules();
 }
