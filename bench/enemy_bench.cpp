@@ -266,9 +266,12 @@ std::vector<PirateWaterCannon*> gCannoneers;
 // The pirates made once, in a ring of 400 to 850 round the hero's start.
 bool StartPirates() {
     static int started = 0;
-    if (started) return started > 0;
-    started = -1;
     if (!StartLevel()) return false;
+    if (!EnemyBench_BeginSet(&started, [] {
+            gPirates.clear();
+            gCannoneers.clear();
+        }))
+        return started > 0;
     const OrnVector3 start = gb.hero->GetPosition();
     for (int i = 0; i < kPirates + kCannoneers; i++) {
         const bool cannon = i >= kPirates;
@@ -452,9 +455,12 @@ void LoadWaypoints(WaypointInfo* list, const OrnVector3& origin, const OrnVector
 // each on a line of three points 400 long.
 bool StartSkiers() {
     static int started = 0;
-    if (started) return started > 0;
-    started = -1;
     if (!StartLevel()) return false;
+    if (!EnemyBench_BeginSet(&started, [] {
+            gSkiers.clear();
+            gSeagulls.clear();
+        }))
+        return started > 0;
     for (int i = 0; i < kSkiers; i++) {
         SecurityBotSkier* s = OrnPropCreation_AsBuilt<SecurityBotSkier>(
             gb.sceneManager->CreateProp("SecurityBotSkier"));
@@ -637,9 +643,12 @@ std::vector<Enemy*> gMelee[kMeleeTypes];
 // and black ninjas in rings beyond them; the black ninjas of the type's own reaction (visible).
 bool StartMelee() {
     static int started = 0;
-    if (started) return started > 0;
-    started = -1;
     if (!StartLevel()) return false;
+    if (!EnemyBench_BeginSet(&started, [] {
+            for (auto& set : gMelee)
+                set.clear();
+        }))
+        return started > 0;
     const OrnVector3 start = gb.hero->GetPosition();
     for (int k = 0; k < kMeleeTypes; k++) {
         for (int i = 0; i < kMeleeEach; i++) {
@@ -770,9 +779,12 @@ std::vector<Enemy*> gRanged[kRangedTypes];
 // doctors' blowing band and the dragon's fire window lie in them).
 bool StartRanged() {
     static int started = 0;
-    if (started) return started > 0;
-    started = -1;
     if (!StartLevel()) return false;
+    if (!EnemyBench_BeginSet(&started, [] {
+            for (auto& set : gRanged)
+                set.clear();
+        }))
+        return started > 0;
     const OrnVector3 start = gb.hero->GetPosition();
     for (int k = 0; k < kRangedTypes; k++) {
         for (int i = 0; i < kRangedEach; i++) {
@@ -964,9 +976,16 @@ template <typename P> P* SeaProp(OrnPropDescriptor* type, const OrnVector3& at) 
 // and 1000 to 2500 off), and two hundred standing figures scattered over the arena.
 bool StartSea() {
     static int started = 0;
-    if (started) return started > 0;
-    started = -1;
     if (!StartLevel()) return false;
+    if (!EnemyBench_BeginSet(&started, [] {
+            gSea.mines.clear();
+            gSea.whales.clear();
+            gSea.cuttles.clear();
+            gSea.cannons.clear();
+            gSea.figures.clear();
+            gSea.mineStarts.clear();
+        }))
+        return started > 0;
     const OrnVector3 start = gb.hero->GetPosition();
     gSea.subPlace.SetIdentity();
     gSea.subPlace.SetTranslation(start + OrnVector3(0.0f, 0.0f, 200.0f));
