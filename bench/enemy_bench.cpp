@@ -263,7 +263,7 @@ enum { kPirates = 10, kCannoneers = 5 };
 std::vector<Pirate*> gPirates;
 std::vector<PirateWaterCannon*> gCannoneers;
 
-// The pirates made once, in a ring of 400 to 850 round the hero's start.
+// The pirates, one set, in a ring of 400 to 850 round the hero's start.
 bool StartPirates() {
     static int started = 0;
     if (!StartLevel()) return false;
@@ -450,9 +450,9 @@ void LoadWaypoints(WaypointInfo* list, const OrnVector3& origin, const OrnVector
     ini.Deinit();
 }
 
-// The skiers made once in the south-west arena, each on a north-south path over the ridge at
-// z 2400 with the arena's piece as its target; the seagulls in a ring round the hero's start,
-// each on a line of three points 400 long.
+// The skiers, one set with the seagulls, in the south-west arena, each on a north-south path over
+// the ridge at z 2400 with the arena's piece as its target; the seagulls in a ring round the hero's
+// start, each on a line of three points 400 long.
 bool StartSkiers() {
     static int started = 0;
     if (!StartLevel()) return false;
@@ -639,7 +639,7 @@ enum { kMeleeEach = 50, kMeleeTypes = 3 };
 const char* const kMeleeTypeNames[kMeleeTypes] = {"Ninja03", "Bully01", "BlackNinja"};
 std::vector<Enemy*> gMelee[kMeleeTypes];
 
-// Fifty of each type, made once: ninjas in a ring 300 to 800 round the hero's start, bullies
+// Fifty of each type, one set: ninjas in a ring 300 to 800 round the hero's start, bullies
 // and black ninjas in rings beyond them; the black ninjas of the type's own reaction (visible).
 bool StartMelee() {
     static int started = 0;
@@ -775,7 +775,7 @@ const char* const kRangedShotNames[kRangedTypes] = {"SleepDust_ProjMgr_01", null
                                                     "FireBreath_ProjMgr_01"};
 std::vector<Enemy*> gRanged[kRangedTypes];
 
-// Fifty of each type, made once, in rings 250 to 750 round the hero's start (the witch
+// Fifty of each type, one set, in rings 250 to 750 round the hero's start (the witch
 // doctors' blowing band and the dragon's fire window lie in them).
 bool StartRanged() {
     static int started = 0;
