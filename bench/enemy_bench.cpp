@@ -263,12 +263,15 @@ enum { kPirates = 10, kCannoneers = 5 };
 std::vector<Pirate*> gPirates;
 std::vector<PirateWaterCannon*> gCannoneers;
 
-// The pirates made once, in a ring of 400 to 850 round the hero's start.
+// The pirates, one set, in a ring of 400 to 850 round the hero's start.
 bool StartPirates() {
     static int started = 0;
-    if (started) return started > 0;
-    started = -1;
     if (!StartLevel()) return false;
+    if (!EnemyBench_BeginSet(&started, [] {
+            gPirates.clear();
+            gCannoneers.clear();
+        }))
+        return started > 0;
     const OrnVector3 start = gb.hero->GetPosition();
     for (int i = 0; i < kPirates + kCannoneers; i++) {
         const bool cannon = i >= kPirates;
@@ -447,14 +450,17 @@ void LoadWaypoints(WaypointInfo* list, const OrnVector3& origin, const OrnVector
     ini.Deinit();
 }
 
-// The skiers made once in the south-west arena, each on a north-south path over the ridge at
-// z 2400 with the arena's piece as its target; the seagulls in a ring round the hero's start,
-// each on a line of three points 400 long.
+// The skiers, one set with the seagulls, in the south-west arena, each on a north-south path over
+// the ridge at z 2400 with the arena's piece as its target; the seagulls in a ring round the hero's
+// start, each on a line of three points 400 long.
 bool StartSkiers() {
     static int started = 0;
-    if (started) return started > 0;
-    started = -1;
     if (!StartLevel()) return false;
+    if (!EnemyBench_BeginSet(&started, [] {
+            gSkiers.clear();
+            gSeagulls.clear();
+        }))
+        return started > 0;
     for (int i = 0; i < kSkiers; i++) {
         SecurityBotSkier* s = OrnPropCreation_AsBuilt<SecurityBotSkier>(
             gb.sceneManager->CreateProp("SecurityBotSkier"));
@@ -633,13 +639,16 @@ enum { kMeleeEach = 50, kMeleeTypes = 3 };
 const char* const kMeleeTypeNames[kMeleeTypes] = {"Ninja03", "Bully01", "BlackNinja"};
 std::vector<Enemy*> gMelee[kMeleeTypes];
 
-// Fifty of each type, made once: ninjas in a ring 300 to 800 round the hero's start, bullies
+// Fifty of each type, one set: ninjas in a ring 300 to 800 round the hero's start, bullies
 // and black ninjas in rings beyond them; the black ninjas of the type's own reaction (visible).
 bool StartMelee() {
     static int started = 0;
-    if (started) return started > 0;
-    started = -1;
     if (!StartLevel()) return false;
+    if (!EnemyBench_BeginSet(&started, [] {
+            for (auto& set : gMelee)
+                set.clear();
+        }))
+        return started > 0;
     const OrnVector3 start = gb.hero->GetPosition();
     for (int k = 0; k < kMeleeTypes; k++) {
         for (int i = 0; i < kMeleeEach; i++) {
@@ -766,13 +775,16 @@ const char* const kRangedShotNames[kRangedTypes] = {"SleepDust_ProjMgr_01", null
                                                     "FireBreath_ProjMgr_01"};
 std::vector<Enemy*> gRanged[kRangedTypes];
 
-// Fifty of each type, made once, in rings 250 to 750 round the hero's start (the witch
+// Fifty of each type, one set, in rings 250 to 750 round the hero's start (the witch
 // doctors' blowing band and the dragon's fire window lie in them).
 bool StartRanged() {
     static int started = 0;
-    if (started) return started > 0;
-    started = -1;
     if (!StartLevel()) return false;
+    if (!EnemyBench_BeginSet(&started, [] {
+            for (auto& set : gRanged)
+                set.clear();
+        }))
+        return started > 0;
     const OrnVector3 start = gb.hero->GetPosition();
     for (int k = 0; k < kRangedTypes; k++) {
         for (int i = 0; i < kRangedEach; i++) {
@@ -964,9 +976,16 @@ template <typename P> P* SeaProp(OrnPropDescriptor* type, const OrnVector3& at) 
 // and 1000 to 2500 off), and two hundred standing figures scattered over the arena.
 bool StartSea() {
     static int started = 0;
-    if (started) return started > 0;
-    started = -1;
     if (!StartLevel()) return false;
+    if (!EnemyBench_BeginSet(&started, [] {
+            gSea.mines.clear();
+            gSea.whales.clear();
+            gSea.cuttles.clear();
+            gSea.cannons.clear();
+            gSea.figures.clear();
+            gSea.mineStarts.clear();
+        }))
+        return started > 0;
     const OrnVector3 start = gb.hero->GetPosition();
     gSea.subPlace.SetIdentity();
     gSea.subPlace.SetTranslation(start + OrnVector3(0.0f, 0.0f, 200.0f));

@@ -56,11 +56,9 @@ long gBoltFrames = 0; // live bolts summed over the frames run
 // else what stopped it.
 const char* MakeRobots() {
     if (!EnemyBench_StartLevel()) return "no level w3a";
-    // Each robot's skeleton is one of the engine's animations; the sets of the benchmarks run
-    // before may have taken them all.
+    // Each robot's skeleton is one of the engine's animations.
     if (kAnimInstances - Animation::InstanceCount() < kRobotTypes * kRobotsEach)
-        return "the engine's animations are spent by the sets run before: run the robots' rows "
-               "on their own (--benchmark_filter=Robot)";
+        return "the engine's animations are spent";
     const OrnVector3 start = gb.hero->GetPosition();
     for (int k = 0; k < kRobotTypes; k++) {
         for (int i = 0; i < kRobotsEach; i++) {
@@ -109,13 +107,24 @@ const char* MakeTurrets() {
     return nullptr;
 }
 
-// A set made once; false with the benchmark's error set when it cannot be.
-template <const char* (*Make)()> bool Started(benchmark::State& state) {
-    static bool made = false;
+// The robots, their bolts and the turrets, one set; false with the benchmark's error set when
+// it cannot be made.
+bool Started(benchmark::State& state) {
+    static int started = 0;
     static const char* error = nullptr;
-    if (!made) {
-        made = true;
-        error = Make();
+    if (!EnemyBench_StartLevel()) {
+        state.SkipWithError("no level w3a");
+        return false;
+    }
+    if (EnemyBench_BeginSet(&started, [] {
+            for (auto& set : gRobots)
+                set.clear();
+            gTurrets.clear();
+            error = nullptr;
+        })) {
+        error = MakeRobots();
+        if (!error) error = MakeTurrets();
+        if (!error) started = 1;
     }
     if (error) state.SkipWithError(error);
     return !error;
@@ -166,7 +175,7 @@ void RobotsOff() {
 // 0 the security robots, 1 the science robots; each run from a restart after its hash check,
 // the other set off, the security robots firing into the pool of 64.
 void BM_RobotFrame(benchmark::State& state) {
-    if (!Started<MakeRobots>(state)) return;
+    if (!Started(state)) return;
     const int kind = int(state.range(0));
     gUpdateTimeDelta = 1.0f / 60.0f;
     NyxInput pad{}, none{};
@@ -230,7 +239,7 @@ int TurretFrame() {
 }
 
 void BM_TurretFrame(benchmark::State& state) {
-    if (!Started<MakeTurrets>(state)) return;
+    if (!Started(state)) return;
     gUpdateTimeDelta = 1.0f / 60.0f;
     RestartRobots();
     RobotsOff();
@@ -255,7 +264,7 @@ BENCHMARK(BM_TurretFrame)->Unit(benchmark::kMicrosecond);
 
 // The shots' frame with the robots and turrets on (1) or off (0), the fifty enemies off.
 void BM_RobotProjectileFrame(benchmark::State& state) {
-    if (!Started<MakeRobots>(state) || !Started<MakeTurrets>(state)) return;
+    if (!Started(state)) return;
     const bool on = state.range(0) != 0;
     BenchNullBackend backend;
     BenchBackend installed(&backend);

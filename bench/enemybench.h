@@ -1,17 +1,77 @@
 // What the enemy benchmark's files share: "w3a" loaded with its fifty enemies among 2,000
-// props, a restart that leaves every set made so far out of the hero's way, and the check that
-// two runs of a set's frames from a restart hash alike with some of the set attacking.
+// props, one set of enemies in hand at a time, a restart that leaves every set made so far out of
+// the hero's way, and the check that two runs of a set's frames from a restart hash alike with some
+// of the set attacking.
 #pragma once
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <string>
 #include <vector>
 
 #include "console/types.h"
+#include "engine/scene/prop.h"
+#include "engine/scene/scenemanager.h"
 #include "game/enemies/enemy.h"
 
 enum { kHashFrames = 300 };
+
+// The sets' props released. The engine holds 512 animations, fewer than the skeletons of all
+// the sets together, so one set is in hand at a time: a set is made when a row of it first
+// needs it, and the set in hand before is released then (its props, which the scene's lists
+// gained while it was in hand, switched off for good with their models, animations and
+// movement given back).
+struct EnemyBenchSetInHand {
+    int* started = nullptr; // the set's own state: 0 not made, 1 made, -1 could not be made
+    void (*forget)() = nullptr;
+    std::vector<OrnProp*> before; // the scene's props when the set was begun, sorted
+};
+
+inline EnemyBenchSetInHand& EnemyBench_SetInHand() {
+    static EnemyBenchSetInHand inHand;
+    return inHand;
+}
+
+inline std::vector<OrnProp*> EnemyBench_SceneProps() {
+    std::vector<OrnProp*> props;
+    for (OrnPropList* list : {&OrnSceneManager::staticPropArray, &OrnSceneManager::dynamicPropArray,
+                              &OrnSceneManager::globalPropArray})
+        for (OrnProp* p = list->head.listNext; p && p != &list->head; p = p->listNext)
+            props.push_back(p);
+    std::sort(props.begin(), props.end());
+    return props;
+}
+
+// The set in hand released: its props off and deinitialised, its lists forgotten, its state
+// back to "not made".
+inline void EnemyBench_ReleaseSet() {
+    EnemyBenchSetInHand& h = EnemyBench_SetInHand();
+    if (!h.started) return;
+    for (OrnProp* p : EnemyBench_SceneProps())
+        if (!std::binary_search(h.before.begin(), h.before.end(), p)) {
+            p->Disable();
+            p->Deinit();
+        }
+    h.forget();
+    *h.started = 0;
+    h.started = nullptr;
+    h.before.clear();
+}
+
+// True when the caller must make its set now: the set in hand before is released, the set is
+// in hand and `*started` is -1 (the caller sets 1 once made). False when the set is made and
+// in hand (1) or could not be made (-1).
+inline bool EnemyBench_BeginSet(int* started, void (*forget)()) {
+    if (*started) return false;
+    EnemyBench_ReleaseSet();
+    EnemyBenchSetInHand& h = EnemyBench_SetInHand();
+    h.before = EnemyBench_SceneProps();
+    h.started = started;
+    h.forget = forget;
+    *started = -1;
+    return true;
+}
 
 // The level, loaded once; false when it cannot be had.
 bool EnemyBench_StartLevel();

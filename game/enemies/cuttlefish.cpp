@@ -269,6 +269,9 @@ void CuttleFish::Fire() {
     const float d2 = dir.MagnitudeSquared();
     if (d2 > kTinySq) dir = dir * (1.0f / std::sqrt(d2));
     ink->CreateProjectile(at, dir * kInkSpeed, this, nullptr);
+    if (trace)
+        OSReport("cuttle: t=%.2f squirts from %.0f above the sub\n", double(gb.levelTime),
+                 double(at.y - SubPosition().y));
 }
 
 void CuttleFish::Draw() {

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "console/os/os.h"
+#include "engine/core/cmdline.h"
 #include "engine/core/math/random.h"
 #include "engine/fx/particles.h"
 #include "engine/sound/nyxsound.h"
@@ -60,5 +62,7 @@ bool CuttleFishInk_Proj_01::CheckCharacterCollision(GameCollisionResult* result,
     const int reply =
         SendCollisionTest(&position, nullptr, RadiusAt(age), result, kPropClassHero, mid, reach);
     if (handled) *handled = reply;
+    if (result->owner && System_GetCommandLineParameter("trace", false))
+        OSReport("cuttle: t=%.2f ink hit reply %d\n", double(gb.levelTime), reply);
     return result->owner != nullptr;
 }

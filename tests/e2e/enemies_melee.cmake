@@ -7,7 +7,8 @@
 # bully on his raised yard (enemies_melee_bully.txt) throws his ball at the hero, who stands
 # outside the bully's region, and it hurts him; the gust's wind turns the next ball back and it
 # kills the bully (195); his sunglasses turn back the beams of a hero on his yard
-# (enemies_melee_bullybeam.txt), and a hero under the yard's edge makes him stand down. The black
+# (enemies_melee_bullybeam.txt), and a hero under the yard's edge makes him stand down. The plain
+# bully throws his ball at a hero on the pillar north of him, higher than he climbs. The black
 # ninja lying in wait (enemies_melee_bush.txt, twice alike) sounds his alert (136, a 7900 Hz tone),
 # jumps out along his path (picture), charges and swings, hurting the hero, and one beam in Attack
 # kills him. The one who appears in smoke (enemies_melee_smoke.txt) does so for a hero beyond the
@@ -88,6 +89,21 @@ END {
   if (!alert || !down || down < alert) fail(\"alert \" alert \" stand-down \" down)
   if (thrown || hurt) fail(\"thrown \" thrown \" hurt \" hurt)
   if (hz > -3640 || hz < -3700) fail(\"hero not under the edge: \" hz)
+}")
+
+# The plain bully and a hero standing on the pillar north of him, 160 high, higher than the
+# bully climbs: the walking test fails at its sheer side, so the bully, come up to its foot,
+# throws his ball (Attack, sub 3) and it hurts the hero up there; he never swings (sub 2).
+run_traced(pillar 110 "hero|enemy|throwable" -- level=w3a pos=1000,160,-2680 allweapons trace)
+trace_check(pillar hero "
+/^enemy: .* id 912 / && \$7 == 4 && \$9 == 3 && !threw { threw = t(\$2) }
+/^enemy: .* id 912 / && \$7 == 4 && \$9 == 2 { swung = 1 }
+/^throwable: BullyBall state Throw/ { throws++ }
+/^hero: / && \$11 < 3 && !hurt { hurt = t(\$2); hurtY = \$8 }
+END {
+  if (!threw || !throws || !hurt || hurt < threw) fail(\"threw \" threw \" throws \" throws \" hurt \" hurt)
+  if (swung) fail(\"the bully swung at the hero on the pillar\")
+  if (hurtY < 150) fail(\"the hero was not on the pillar: \" hurtY)
 }")
 
 foreach(run 1 2)

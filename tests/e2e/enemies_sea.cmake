@@ -9,6 +9,12 @@
 # - turned round, the bobbing mine takes the rest of his health (it stays, Suspend, state 4):
 #   the submarine explodes and restarts, and the restart's message arms the three mines again;
 # - the two runs print the same lines and statistics.
+# The cuttlefish of "w5b" in a run of its own under scripted input (enemies_sea_cuttle.txt), the
+# submarine driven south-west to some 2,700 from its loop and waiting there:
+# - the cuttlefish notices the submarine (state 2), comes up above it (state 4, the squirt only
+#   from above the hull) and squirts its ink, then swims off (state 1); the ink
+#   reaches the hull (the submarine's reply 3); a shot shows the ink's trail on its way, a second
+#   the screen darkened by it.
 # The standing figures and the water cannon in "w3a"'s west arena, each once under scripted input
 # (enemies_sea_{cannibal,pirate,cannon}.txt) with the same switches:
 # - two quick beams at the standing cannibal answer with one hit sound (411, 6850 Hz), a beam at
@@ -62,6 +68,27 @@ set(wav ${OUT}/sea1.wav)
 expect_tone_between(${wav} 8700 4.4 4.9 "the shot mine's blast, 293")
 expect_tone_between(${wav} 10100 7.1 7.5 "the whale's ring, 370")
 compare(${OUT}/sea1_ring.png e2e_enemies_sea_ring.png)
+
+run_traced(cuttle 370 "sub|cuttle|hero" --input ${INDIR}/enemies_sea_cuttle.txt
+           --screenshot 335:${OUT}/cuttle_trail.png
+           --screenshot 365:${OUT}/cuttle_inked.png -- level=w5b allweapons trace)
+# Cuttlefish lines "cuttle: t=T state S hp H" ($3 "state", $4 S), "cuttle: t=T squirts from D
+# above the sub" ($5 D) and "cuttle: t=T ink hit reply R" ($6 R).
+trace_check(cuttle cuttle "
+/^cuttle: / && \$3 == \"state\" && \$4 == 2 && !alert { alert = t(\$2) }
+/^cuttle: / && \$3 == \"state\" && \$4 == 4 && alert && !rose { rose = t(\$2) }
+/^cuttle: .* squirts from / && rose && !squirt { squirt = t(\$2); above = \$5 }
+/^cuttle: / && \$3 == \"state\" && \$4 == 1 && squirt && !off { off = t(\$2) }
+/^cuttle: .* ink hit reply / && squirt && !hit { hit = t(\$2); reply = \$6 }
+/^sub: / && \$6 != 0 { fail(\"the submarine was lost: \" \$0) }
+END {
+  if (!alert || !rose) fail(\"the cuttlefish did not come up to attack: \" alert \" \" rose)
+  if (!squirt || !(above > 0)) fail(\"the cuttlefish did not squirt from above the hull: \" squirt \" \" above)
+  if (!off) fail(\"the cuttlefish did not swim off after its squirt\")
+  if (!hit || reply != 3) fail(\"the ink did not reach the hull: \" hit \" reply \" reply)
+}")
+compare(${OUT}/cuttle_trail.png e2e_enemies_sea_cuttle_trail.png)
+compare(${OUT}/cuttle_inked.png e2e_enemies_sea_cuttle_inked.png)
 
 run_traced(cannibal 60 "hero" --input ${INDIR}/enemies_sea_cannibal.txt
            --audio-out ${OUT}/cannibal.wav -- level=w3a pos=-3000,0,0 allweapons trace)
