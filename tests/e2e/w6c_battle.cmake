@@ -5,8 +5,9 @@
 #   to the wheel's face, creeps up until the gum gun's muzzle is just short of the wheel and
 #   fires while the cog's flashing field is down: each shot jams its cog (its field off, the
 #   wheel slowing), and once the fifth is jammed the round controller drops the boss's field.
-#   The boss, which idles on the floor below its battle point until about 14 s, is then away
-#   laying mines. The input is the ride driver's: its own run writes the same input file again.
+#   The boss idles on the floor below its battle point until about 14 s, flies a round laying
+#   mines, lands, lunges, idles again and is laying mines once more as the last cog is jammed.
+#   The input is the ride driver's: its own run writes the same input file again.
 # The run is 1470 frames (49 s), the least that holds the five jams and the field going off.
 file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT})

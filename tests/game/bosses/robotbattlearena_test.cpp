@@ -1,6 +1,6 @@
-// The battle's cogs on the final arena's own data: the ride's gum gun, fired point-blank at each
+// The robot battle on the final arena's own data: the ride's gum gun, fired point-blank at each
 // of the five cogs while its flashing field is down, jams it, and once all five are jammed the
-// round controller drops the boss's field.
+// round controller drops the boss's field; the boss's mine drop ends standing on the floor.
 #include <gtest/gtest.h>
 
 #include "engine/core/math/nyxmath.h"
@@ -25,7 +25,7 @@ struct CogShot {
 const CogShot kCogShots[] = {
     {1044, 1.0f}, {1045, -1.0f}, {1046, -1.0f}, {1047, 1.0f}, {1048, 1.0f}};
 
-class RobotBattleCogs : public W6CPictureTest {
+class RobotBattleArena : public W6CPictureTest {
   protected:
     Vexobot* boss = nullptr;
     DorvinBot* ride = nullptr;
@@ -90,7 +90,7 @@ class RobotBattleCogs : public W6CPictureTest {
     }
 };
 
-TEST_F(RobotBattleCogs, FiveJammedCogsDropTheBossField) {
+TEST_F(RobotBattleArena, FiveJammedCogsDropTheBossField) {
     ASSERT_NO_FATAL_FAILURE(Load());
     ASSERT_TRUE(boss->bForceFieldOn);
     for (const CogShot& shot : kCogShots) {
@@ -111,6 +111,23 @@ TEST_F(RobotBattleCogs, FiveJammedCogsDropTheBossField) {
     }
     Frames(2);
     EXPECT_FALSE(boss->bForceFieldOn) << "all five jammed: the field drops";
+}
+
+// The flight laying mines ends in a landing on the floor and the next sub-state, the boss's own
+// collision item back on for the frames after it.
+TEST_F(RobotBattleArena, TheMineDropLandsOnTheFloor) {
+    ASSERT_NO_FATAL_FAILURE(Load());
+    boss->SetSubState(kVexMineDrop);
+    bool flew = false;
+    for (int i = 0; i < 60 * 90 && boss->SubState() == kVexMineDrop; i++) {
+        Frames(1);
+        flew = flew || boss->GetPosition().y > 200.0f;
+    }
+    EXPECT_TRUE(flew) << "it rose to lay its mines";
+    EXPECT_NE(boss->SubState(), kVexMineDrop) << "it hangs at " << boss->GetPosition().y;
+    EXPECT_LT(boss->GetPosition().y, 40.0f) << "on the floor at 22";
+    Frames(2);
+    EXPECT_TRUE(boss->collisionInfo.enabled);
 }
 
 } // namespace
