@@ -263,6 +263,14 @@ class Vexobot : public Enemy {
     void SetCircularTargetPos();
     void DoCircularGroundMovement();
     void DropToGround();
+    // Its own collision item on or off for the frames after this one: sub-states run inside the
+    // enemy's update, which keeps the item off through the movement step and then puts back
+    // what it saved, so a change made only to the item would be undone, and an item switched on
+    // at once would stop the movement against itself. Off takes effect at once too.
+    void SetOwnCollisionAfterStep(bool on) {
+        savedCollision = on;
+        if (!on) collisionInfo.enabled = false;
+    }
     // Landed: back to the ground's steering; false while still in the air.
     bool DoCheckLand();
     void WaitInit();

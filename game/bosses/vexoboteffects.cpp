@@ -85,6 +85,7 @@ void Vexobot::Dust(const OrnVector3& at, const OrnVector3& low, const OrnVector3
 
 void Vexobot::ForceFieldEnable(bool on) {
     ShowForceField(on);
+    if (trace.on && (bForceFieldOn != 0) != on) OSReport("vexobot: field %s\n", on ? "on" : "off");
     bForceFieldOn = on ? 1 : 0;
 }
 

@@ -420,7 +420,7 @@ void Vexobot::GroundPoundUpdate() {
     switch (poundPhase) {
     case kPoundTakeOff:
         if (!Playing(a.jumpEntry) || !IsAnimDone()) return;
-        EnableCollisions(false);
+        SetOwnCollisionAfterStep(false);
         movement.collisionFlags &= ~1u;
         speed = kPoundLift - movement.gravity;
         StartFlames();
@@ -436,7 +436,7 @@ void Vexobot::GroundPoundUpdate() {
         if (distanceSqToMoveTarget < kPoundOverSq || subTimer < 0.0f) poundPhase = kPoundOverTarget;
         return;
     case kPoundOverTarget:
-        EnableCollisions(true);
+        SetOwnCollisionAfterStep(true);
         movement.collisionFlags |= 1u;
         SetStaticTargetPos(OrnVector3(to.x, staticTarget.y, to.z));
         if (distanceSqToMoveTarget < kArrivedSq || subTimer < 0.0f) {

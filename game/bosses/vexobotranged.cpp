@@ -208,7 +208,7 @@ void Vexobot::MineDropUpdate() {
     mineSound.Update(kMineSound, false, Playing(a.jumpRise), this, nullptr, 0, -1);
     if (Playing(a.jumpEntry)) {
         if (!IsAnimDone()) return;
-        EnableCollisions(false);
+        SetOwnCollisionAfterStep(false);
         movement.collisionFlags &= ~1u;
         speed = kMineSteer;
         movement.vel.y = kMineRise;
@@ -253,7 +253,7 @@ void Vexobot::MineDropUpdate() {
             return;
         }
         bHoldHeight = 0;
-        EnableCollisions(true);
+        SetOwnCollisionAfterStep(true);
         movement.collisionFlags |= 1u;
         movement.angularDrag = kPi;
         movement.angVel = OrnVector3(0.0f, 0.0f, 0.0f);

@@ -8,13 +8,15 @@
 #   his platform and bites; his health runs out, he dies and restarts, and both sleep again,
 #   Mirel at 9 hit points. The two runs print the same lines and statistics and write the same
 #   sound.
-# - rise ("bosshits=2", "dev"): the third scald; her warning shakes the two platforms whose next
-#   stop lies below them (picture "shake"); 10 s later "OnDefeat1" reaches the signal post and
-#   the water rises over 20 s from -940 to 100, the rising water's loop (901) in the WAV.
-#   Gorbin waits for the water standing on the hero's platform (he does not sink into its deck
-#   and climb out of the water over and over) and bites the hero off it into the pit, where
-#   "dev" keeps him (picture "shake": both in the water before the shaking platform; "risen":
-#   the hero on the pit's floor under the rising water).
+# - rise ("bosshits=2", "dev", w5c_mirel_rise.txt: the same walk and valve, then the hero turns
+#   round and gums Gorbin as he stops behind him on the platform at about 7.3 s): the third
+#   scald; her warning shakes the two platforms whose next stop lies below them (picture
+#   "shake": the hero on the platform, Gorbin gummed beside him, Mirel by the island); 10 s later
+#   "OnDefeat1" reaches the signal post and the water rises over 20 s from -940 to 100, the
+#   rising water's loop (901) in the WAV. Gummed, Gorbin bites no more; he waits for the water
+#   standing on the hero's platform (he does not sink into its deck and climb out of the water
+#   over and over), and the hero stays on the platform (picture "risen": the water coming up
+#   round the platform's deck).
 file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT})
 
@@ -65,7 +67,7 @@ compare(${OUT}/fight1_scald.png e2e_w5cmirel_scald.png)
 compare(${OUT}/fight1_smash.png e2e_w5cmirel_smash.png)
 
 # ---- the rise ----
-run_traced(rise 1320 "${kinds}" --input ${INDIR}/w5c_mirel.txt --audio-out ${OUT}/rise.wav
+run_traced(rise 1320 "${kinds}" --input ${INDIR}/w5c_mirel_rise.txt --audio-out ${OUT}/rise.wav
            --screenshot 392:${OUT}/rise_shake.png --screenshot 730:${OUT}/rise_risen.png --
            level=w5c ${start} allweapons trace dev bosshits=2)
 expect_lines(rise "mirel: scalded by SteamRuv hp 6" "piston: Piston_Platform1 shaking"
@@ -76,7 +78,11 @@ trace_check(rise hero "
 /^piston: / { shakes[\$2]++ }
 /^enemy: / && \$3 == \"Mirel\" && \$7 != 0 { hp[\$11] = 1 }
 /^enemy: / && \$3 == \"Gorbin\" { if (\$7 == 7 && gorbin != 7) climbs++; gorbin = \$7 }
+/^enemy: / && \$3 == \"Gorbin\" && \$7 == 2 { gummed = 1 }
+/^hero: / && t(\$2) > 8 && \$8 < -910 { fell = 1 }
 END {
+  if (!gummed) fail(\"Gorbin was not gummed\")
+  if (fell) fail(\"the hero left the platform\")
   if (climbs > 2) fail(\"Gorbin started \" climbs \" climbs out of the water\")
   if (shakes[\"Piston_Platform1\"] != 2 || shakes[\"Piston_Platform2\"]) fail(\"shaking: \" shakes[\"Piston_Platform1\"] \" of the two going down, \" shakes[\"Piston_Platform2\"] \" of the others\")
   if (!hp[7] || !hp[6] || hp[8] || hp[5]) fail(\"bosshits=2 did not start her at 7, scalded to 6\")
