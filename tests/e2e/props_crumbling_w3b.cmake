@@ -7,9 +7,9 @@
 #   activates both spawners, whose plain and burning rocks fall round him and burst (472,
 #   5500 Hz), one hitting him; the timed spikes go down and come up (5700 and 5900 Hz), the floor
 #   button lowers the others, and rising under him the timed ones hurt him and go down again as
-#   soon as they are up; the two icebergs turn at each other, both at once; the moving trap
-#   shuttles past him, and as it comes back he walks into its side: it breaks (its pieces fly
-#   round him) and switches off, and he is hurt.
+#   soon as they are up (a picture of them risen round him); the two icebergs turn at each
+#   other, both at once; the moving trap shuttles past him, and as it comes back he walks into
+#   its side: it breaks (its pieces fly round him) and switches off, and he is hurt.
 # Each screenshot matches its stored picture.
 file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT})
@@ -58,7 +58,7 @@ compare(${OUT}/ground_f230.png e2e_w3b_crumbling_pillar_crumbling_f230.png)
 compare(${OUT}/ground_f765.png e2e_w3b_crumbling_pillar_regrown_f765.png)
 
 # ---- the rocks and the spikes, twice alike ----
-set(shots 75 130 465 572)
+set(shots 75 130 419 465 572)
 foreach(run 1 2)
   set(args)
   foreach(f ${shots})
@@ -108,5 +108,6 @@ foreach(f ${shots})
 endforeach()
 compare(${OUT}/falls1_f75.png e2e_w3b_crumbling_rocks_f75.png)
 compare(${OUT}/falls1_f130.png e2e_w3b_crumbling_fires_f130.png)
+compare(${OUT}/falls1_f419.png e2e_w3b_crumbling_spikes_f419.png)
 compare(${OUT}/falls1_f465.png e2e_w3b_crumbling_trap_f465.png)
 compare(${OUT}/falls1_f572.png e2e_w3b_crumbling_trap_broken_f572.png)
