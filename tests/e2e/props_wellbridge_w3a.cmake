@@ -5,7 +5,8 @@
 #   far as the pipes stand right, spilling at the first wrong one; once all five are home the
 #   puzzle is solved, the well waits, opens (its lid's sound, 4400 Hz, 415) and lifts its prize,
 #   and the hero's walk into the trigger sets the raft going with the prize on it; it brings the
-#   prize to him, he takes it, and the trigger further north shuts the lid. The raft runs once.
+#   prize to him (the camera turned onto the well as it comes out), he takes it, and the trigger
+#   further north shuts the lid. The raft runs once.
 # - the bridge, twice alike: "lever_01", "lever_02" and "lever_04" once each lay the five
 #   sections flat and straight; the levers' lights turn green.
 # Each screenshot matches its stored picture.
@@ -30,7 +31,8 @@ endmacro()
 
 # ---- the well ----
 zone_run(well 1000 props_wellbridge_well.txt --screenshot 300:${OUT}/well_f300.png
-         --screenshot 745:${OUT}/well_f745.png -- level=w3a pos=-7000,0,-600 dev trace)
+         --screenshot 745:${OUT}/well_f745.png --screenshot 890:${OUT}/well_f890.png
+         -- level=w3a pos=-7000,0,-600 dev trace)
 # Each wheel's pipes come home in the order of the shots; the water reaches the long pipe after
 # the first two, then the third, fourth and fifth pipes as they come home.
 expect_lines(well "well: pipe 0 pos 2 flowing 0" "well: pipe 0 pos 2 flowing 1"
@@ -52,9 +54,11 @@ endforeach()
 # The lid opens once, with its sound.
 expect_bursts(${OUT}/well.wav 4400 1 lid)
 # Frame 300: the first two pipes home, their water running on and the long pipe spilling at the
-# third; frame 745: solved, the wheels' lights green and the water running down every pipe.
+# third; frame 745: solved, the wheels' lights green and the water running down every pipe;
+# frame 890: the camera turned onto the well, the raft carrying the prize out over its lid.
 compare(${OUT}/well_f300.png e2e_props_wellbridge_well_f300.png)
 compare(${OUT}/well_f745.png e2e_props_wellbridge_well_f745.png)
+compare(${OUT}/well_f890.png e2e_props_wellbridge_well_f890.png)
 
 # ---- the bridge, twice ----
 foreach(run 1 2)
