@@ -30,7 +30,6 @@ const float kWallFlickerTime = 1.8f;
 const float kWallFlickerSteps = 6.0f;
 const float kCameraBack = 200.0f;
 const float kCameraUp = 200.0f;
-const float kPuzzleCutsceneDelay = 2.0f;
 const char* const kEndingMovie = "cs6c_02";
 // Voice-over lines: the intro's two, the battle start's, the idols' three.
 const int kIntroLines[] = {68, 69};

@@ -27,7 +27,7 @@
 #include "game/props/breakables/shatterable.h"
 #include "game/triggers/eventmessage.h"
 
-class OrnAnim;
+struct OrnAnim;
 class PistonPlatform;
 class SteamRuvPS;
 struct OrnCollisionInfo;

@@ -12,7 +12,7 @@
 #include "game/framework/statetrace.h"
 #include "game/physics/refspheres.h"
 
-class OrnAnim;
+struct OrnAnim;
 
 enum OnibiState {
     kOnibiNone = 0, // inactive: free to be released

@@ -55,7 +55,6 @@ const float kExplodeSoundTime = 2.1f;   // heard at 3.1 s
 const float kBumpShare = 0.8f;
 const float kBumpFlash = 2.0f;
 const float kFlashFall = 4.0f;
-const float kTinySq = 0.000001f;
 
 OrnVector3 Unit(const OrnVector3& v) {
     const float m2 = v.MagnitudeSquared();

@@ -14,7 +14,7 @@
 #include "game/props/breakables/shatterable.h"
 
 class Character;
-class OrnAnim;
+struct OrnAnim;
 class ProjectileManager;
 struct Message_ProjectileCollision;
 

@@ -218,21 +218,21 @@ void WitchDoctor::ChooseRetreatPoint(float distance) {
 void WitchDoctor::RetreatOrBlow(float distance) {
     if (attackFsm.GetState() != kWitchFindRange) {
         ChooseRetreatPoint(distance);
-        Restart(kWitchFindRange);
+        RestartAttack(kWitchFindRange);
         return;
     }
     if (backingOff && NearSteeringPoint()) {
         SteerAtTarget();
-        if (!Paralyzed()) Restart(kWitchBlowDust);
+        if (!Paralyzed()) RestartAttack(kWitchBlowDust);
     } else if (!backingOff) {
         ChooseRetreatPoint(distance);
-        Restart(kWitchFindRange);
+        RestartAttack(kWitchFindRange);
     }
 }
 
 void WitchDoctor::DoNextAttack() {
     if (!AllowedToAttack()) {
-        if (!Paralyzed()) Restart(kWitchAttackIdle);
+        if (!Paralyzed()) RestartAttack(kWitchAttackIdle);
         return;
     }
     if (heroAsleep) {
@@ -244,7 +244,7 @@ void WitchDoctor::DoNextAttack() {
         return;
     }
     if (attackPattern1[attackIndex] != kWitchPatternBlow) {
-        Restart(kWitchAttackIdle);
+        RestartAttack(kWitchAttackIdle);
         return;
     }
     if (distanceSqToTarget > kBandNearSq && distanceSqToTarget < kBandFarSq) {
@@ -253,14 +253,14 @@ void WitchDoctor::DoNextAttack() {
             speed = 0.0f;
             IncrementAttackIndex();
             blowTimer = kWitchBlowCooldown;
-            Restart(kWitchBlowDust);
+            RestartAttack(kWitchBlowDust);
         } else {
-            Restart(kWitchAttackIdle);
+            RestartAttack(kWitchAttackIdle);
         }
         return;
     }
     if (!lineOfSight.HasMovementLOS()) {
-        Restart(kWitchAttackIdle);
+        RestartAttack(kWitchAttackIdle);
         return;
     }
     RetreatOrBlow(kRetreatRange);
@@ -323,7 +323,7 @@ void WitchDoctor::BlowDustUpdate() {
         PlayAnim(t->rangedExit, kBlend);
     } else {
         ChooseRetreatPoint(kRetreatAsleep);
-        Restart(kWitchFindRange);
+        RestartAttack(kWitchFindRange);
     }
 }
 
@@ -340,7 +340,7 @@ void WitchDoctor::FindRangeUpdate() {
     if (!CurrentIs(run)) PlayAnim(run, kBlend);
     if (backingOff && NearSteeringPoint()) {
         backingOff = false;
-        Restart(kWitchAttackIdle);
+        RestartAttack(kWitchAttackIdle);
         SteerAtTarget();
         speed = 0.0f;
         return;

@@ -89,7 +89,7 @@ class WitchDoctor : public Enemy {
     static const ImmediateFSM<Enemy>::State attackStates[kWitchAttackStateCount + 1];
 
   private:
-    void Restart(int state) { attackFsm.SetState(this, state, true); }
+    void RestartAttack(int state) { attackFsm.SetState(this, state, true); }
     void SteerAtTarget();
     // The steps shared by the asleep hero's retreat (700) and the range search (350).
     void RetreatOrBlow(float distance);

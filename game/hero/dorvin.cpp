@@ -600,7 +600,6 @@ const float kActionIconChime = 0.5f;
 const int kMiniGameBoulder = 3;
 const int kMiniGameQuiet10 = 10;
 const int kMiniGameQuiet11 = 11;
-const int kMiniGameSetPosition = 14;
 const int kMiniGameStartButton = 4;
 
 bool StateStopsAfterTimers(int state) {

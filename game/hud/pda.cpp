@@ -29,7 +29,6 @@ const float kMiddleLine = 30.5f;
 const int kSwitchSound = 383;
 const unsigned kGreenText = 0x8033EE33u;
 const unsigned kWhiteText = 0x80FFFFFFu;
-const float kPlainUV[4][2] = {{0, 0}, {0, 1}, {1, 0}, {1, 1}};
 const float kWhite[4] = {1, 1, 1, 1};
 enum { kMatRadar, kMatRadar2, kMatGreen, kMatWhite };
 

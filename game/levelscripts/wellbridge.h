@@ -18,7 +18,7 @@
 class InventionPiece;
 class Message_AquireWeaponTarget;
 class Model;
-class OrnAnim;
+struct OrnAnim;
 class Platform;
 
 // A wheel (or lever) was hit: its index, to the puzzle's objective.

@@ -12,10 +12,10 @@
 
 class Collectable;
 class Model;
-class OrnAnim;
+struct OrnAnim;
 class Rusko;
 class TriggerProp;
-struct NyxShatter;
+class NyxShatter;
 
 enum {
     kBoulderLanes = 5,

@@ -7,7 +7,7 @@
 #include "game/minigames/minigame.h"
 
 class Material;
-class OrnAnim;
+struct OrnAnim;
 
 // ---- the prompts ----
 

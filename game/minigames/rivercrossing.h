@@ -16,7 +16,7 @@
 #include "game/props/platforms/platform.h"
 
 class Character;
-class OrnAnim;
+struct OrnAnim;
 class ThrowableProp;
 class WeaponPart;
 struct Message_ProjectileCollision;

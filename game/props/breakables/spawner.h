@@ -13,7 +13,7 @@
 #include "game/framework/statetrace.h"
 #include "game/props/breakables/shatterable.h"
 
-class OrnAnim;
+struct OrnAnim;
 struct Message_ProjectileCollisionTest;
 
 enum SpawnMessageId {

@@ -18,7 +18,7 @@ class InventionPiece;
 class Model;
 class MovementObject;
 class NyxShatter;
-struct OrnCollisionItem;
+class OrnCollisionItem;
 
 // ---- the electric fence ----
 

@@ -9,7 +9,7 @@
 #include "game/physics/waypoints.h"
 
 class NyxShatter;
-class OrnAnim;
+struct OrnAnim;
 
 enum TrapMessageId {
     kMsgIceBergTurn = 159, // another crusher ran into this one: turn back

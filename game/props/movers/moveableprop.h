@@ -10,7 +10,7 @@
 
 class Model;
 class MoveRegion;
-class OrnAnim;
+struct OrnAnim;
 class OrnAnimScript;
 struct Message_Bounce;
 struct Message_ProjectileCollisionTest;

@@ -28,7 +28,6 @@ namespace {
 
 const float kNominalFrame = 1.0f / 30.0f;
 const int kCircleSteps = 24;
-const float kHolderCheck = 120.0f;
 
 // The frame time a speed becomes a path step with: the current one, or the nominal update
 // when two updates fell in one millisecond and the frame took no time.

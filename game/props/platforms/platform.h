@@ -18,7 +18,7 @@
 #include "game/physics/waypoints.h"
 
 class Material;
-class OrnAnim;
+struct OrnAnim;
 class OrnIniLine;
 
 // The tilt tuning of a platform type.
