@@ -329,6 +329,26 @@ TEST_F(DiscToolTest, CardListsTheSavesAsTheGameReadsThem) {
 
 namespace {
 
+// A texel of a map texture the console decodes, and the colour it holds (within RGB555's steps).
+struct MapProbe {
+    int i, j;
+    u8 r, g, b;
+};
+
+void ExpectMapTexels(const std::string& tex, const std::vector<MapProbe>& probes) {
+    ASSERT_EQ(tex.size(), size_t(32 + 256 * 256 * 2));
+    std::vector<u8> texels(256 * 256 * 4);
+    ASSERT_TRUE(GX_DecodeTexture(GX_TF_RGB5A3, reinterpret_cast<const u8*>(tex.data()) + 32,
+                                 u32(tex.size() - 32), 256, 256, texels.data()));
+    for (const MapProbe& p : probes) {
+        const u8* t = texels.data() + 4 * (size_t(p.j) * 256 + size_t(p.i));
+        EXPECT_NEAR(t[0], p.r, 8) << p.i << ", " << p.j;
+        EXPECT_NEAR(t[1], p.g, 8) << p.i << ", " << p.j;
+        EXPECT_NEAR(t[2], p.b, 8) << p.i << ", " << p.j;
+        EXPECT_EQ(t[3], 255) << p.i << ", " << p.j;
+    }
+}
+
 // The map of the final level's arena from a floor of 2000 x 2000 south-east of its middle: a
 // texture the console decodes, over the rectangle the game's radar gives the level.
 TEST_F(DiscToolTest, DrawsALevelsMapFromItsZonesFloors) {
@@ -341,30 +361,13 @@ TEST_F(DiscToolTest, DrawsALevelsMapFromItsZonesFloors) {
                             "-3973; 2 floor triangles on 4096 texels, heights 0 to 0"),
               std::string::npos)
         << made.out;
-    const std::string tex = ReadHostFile(disc + "/fx_mapw6c.tex");
-    ASSERT_EQ(tex.size(), size_t(32 + 256 * 256 * 2));
-    std::vector<u8> texels(256 * 256 * 4);
-    ASSERT_TRUE(GX_DecodeTexture(GX_TF_RGB5A3, reinterpret_cast<const u8*>(tex.data()) + 32,
-                                 u32(tex.size() - 32), 256, 256, texels.data()));
     // x 0..2000 is texel columns 128..191, z 0..-2000 rows 129..192: the floor inside, its rim
-    // on column 128, the dark ground outside, off the grid's lines (colours within RGB555's
-    // steps).
-    struct Probe {
-        int i, j;
-        u8 r, g, b;
-    };
-    const Probe probes[] = {{170, 170, 70, 110, 90},
-                            {128, 170, 60, 220, 90},
-                            {127, 170, 10, 30, 60},
-                            {170, 193, 10, 30, 60},
-                            {100, 100, 10, 30, 60}};
-    for (const Probe& p : probes) {
-        const u8* t = texels.data() + 4 * (size_t(p.j) * 256 + size_t(p.i));
-        EXPECT_NEAR(t[0], p.r, 8) << p.i << ", " << p.j;
-        EXPECT_NEAR(t[1], p.g, 8) << p.i << ", " << p.j;
-        EXPECT_NEAR(t[2], p.b, 8) << p.i << ", " << p.j;
-        EXPECT_EQ(t[3], 255) << p.i << ", " << p.j;
-    }
+    // on column 128, the dark ground outside, off the grid's lines.
+    ExpectMapTexels(ReadHostFile(disc + "/fx_mapw6c.tex"), {{170, 170, 70, 110, 90},
+                                                            {128, 170, 60, 220, 90},
+                                                            {127, 170, 10, 30, 60},
+                                                            {170, 193, 10, 30, 60},
+                                                            {100, 100, 10, 30, 60}});
 
     // Geometry and names that make no map are refused, the culprit named, nothing written.
     WriteDiscFile("src/torn_allb.cgr.txt", "v 0 0 0\nv 1 0 0\nf 1 2 3\n");
@@ -412,25 +415,13 @@ TEST_F(DiscToolTest, DrawsARaceMapWhereTheRadarsRepeatingSamplerShowsTheFloors) 
                             "to -16166; 2 floor triangles"),
               std::string::npos)
         << made.out;
-    const std::string tex = ReadHostFile(disc + "/fx_mapw3a_race.tex");
-    ASSERT_EQ(tex.size(), size_t(32 + 256 * 256 * 2));
-    std::vector<u8> texels(256 * 256 * 4);
-    ASSERT_TRUE(GX_DecodeTexture(GX_TF_RGB5A3, reinterpret_cast<const u8*>(tex.data()) + 32,
-                                 u32(tex.size() - 32), 256, 256, texels.data()));
     // x 0..1050 falls on columns 243..255, x 1050..2000 on 0..11; z on rows 179..203.
-    struct Probe {
-        int i, j;
-        u8 r, g, b;
-    };
-    const Probe probes[] = {{250, 190, 70, 110, 90}, {5, 190, 70, 110, 90},
-                            {243, 190, 60, 220, 90}, {11, 190, 60, 220, 90},
-                            {100, 190, 10, 30, 60},  {5, 100, 10, 30, 60}};
-    for (const Probe& p : probes) {
-        const u8* t = texels.data() + 4 * (size_t(p.j) * 256 + size_t(p.i));
-        EXPECT_NEAR(t[0], p.r, 8) << p.i << ", " << p.j;
-        EXPECT_NEAR(t[1], p.g, 8) << p.i << ", " << p.j;
-        EXPECT_NEAR(t[2], p.b, 8) << p.i << ", " << p.j;
-    }
+    ExpectMapTexels(ReadHostFile(disc + "/fx_mapw3a_race.tex"), {{250, 190, 70, 110, 90},
+                                                                 {5, 190, 70, 110, 90},
+                                                                 {243, 190, 60, 220, 90},
+                                                                 {11, 190, 60, 220, 90},
+                                                                 {100, 190, 10, 30, 60},
+                                                                 {5, 100, 10, 30, 60}});
 }
 
 } // namespace
