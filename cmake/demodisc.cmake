@@ -141,6 +141,18 @@ foreach(level ${map_levels})
     endif()
   endforeach()
 endforeach()
+# The race maps (w2a and w3a) and the bird chase's (w5a) cover rectangles beside the demo's
+# places; disctool draws them as the radar's repeating sampler shows them. w2a's and w3a's
+# floors fit one rectangle and are drawn whole; w5a's do not, so its chase map holds only the
+# zone the chase flies over, "ruvski".
+foreach(entry "w2a_race:${map_grounds_w2a}" "w3a_race:${map_grounds_w3a}"
+              "w5a_bird:${CMAKE_SOURCE_DIR}/data/demo/ruvski_allb.cgr.txt")
+  string(REGEX REPLACE ":.*" "" map fx_map${entry})
+  string(REGEX REPLACE "^[^:]*:" "" grounds "${entry}")
+  if(NOT EXISTS ${CMAKE_SOURCE_DIR}/data/demo/textures/${map}.png)
+    list(APPEND demo_maps COMMAND disctool map ${demo_stage}/${map}.tex ${map} ${grounds})
+  endif()
+endforeach()
 # Font pages: fonts/NAME.png with its glyph table fonts/NAME.glyphs become the page file
 # "NAME0.fnt" and its texture "NAME0.tex" (the page material's) at the archive's root.
 set(demo_fonts)

@@ -329,6 +329,26 @@ TEST_F(DiscToolTest, CardListsTheSavesAsTheGameReadsThem) {
 
 namespace {
 
+// A texel of a map texture the console decodes, and the colour it holds (within RGB555's steps).
+struct MapProbe {
+    int i, j;
+    u8 r, g, b;
+};
+
+void ExpectMapTexels(const std::string& tex, const std::vector<MapProbe>& probes) {
+    ASSERT_EQ(tex.size(), size_t(32 + 256 * 256 * 2));
+    std::vector<u8> texels(256 * 256 * 4);
+    ASSERT_TRUE(GX_DecodeTexture(GX_TF_RGB5A3, reinterpret_cast<const u8*>(tex.data()) + 32,
+                                 u32(tex.size() - 32), 256, 256, texels.data()));
+    for (const MapProbe& p : probes) {
+        const u8* t = texels.data() + 4 * (size_t(p.j) * 256 + size_t(p.i));
+        EXPECT_NEAR(t[0], p.r, 8) << p.i << ", " << p.j;
+        EXPECT_NEAR(t[1], p.g, 8) << p.i << ", " << p.j;
+        EXPECT_NEAR(t[2], p.b, 8) << p.i << ", " << p.j;
+        EXPECT_EQ(t[3], 255) << p.i << ", " << p.j;
+    }
+}
+
 // The map of the final level's arena from a floor of 2000 x 2000 south-east of its middle: a
 // texture the console decodes, over the rectangle the game's radar gives the level.
 TEST_F(DiscToolTest, DrawsALevelsMapFromItsZonesFloors) {
@@ -341,30 +361,13 @@ TEST_F(DiscToolTest, DrawsALevelsMapFromItsZonesFloors) {
                             "-3973; 2 floor triangles on 4096 texels, heights 0 to 0"),
               std::string::npos)
         << made.out;
-    const std::string tex = ReadHostFile(disc + "/fx_mapw6c.tex");
-    ASSERT_EQ(tex.size(), size_t(32 + 256 * 256 * 2));
-    std::vector<u8> texels(256 * 256 * 4);
-    ASSERT_TRUE(GX_DecodeTexture(GX_TF_RGB5A3, reinterpret_cast<const u8*>(tex.data()) + 32,
-                                 u32(tex.size() - 32), 256, 256, texels.data()));
     // x 0..2000 is texel columns 128..191, z 0..-2000 rows 129..192: the floor inside, its rim
-    // on column 128, the dark ground outside, off the grid's lines (colours within RGB555's
-    // steps).
-    struct Probe {
-        int i, j;
-        u8 r, g, b;
-    };
-    const Probe probes[] = {{170, 170, 70, 110, 90},
-                            {128, 170, 60, 220, 90},
-                            {127, 170, 10, 30, 60},
-                            {170, 193, 10, 30, 60},
-                            {100, 100, 10, 30, 60}};
-    for (const Probe& p : probes) {
-        const u8* t = texels.data() + 4 * (size_t(p.j) * 256 + size_t(p.i));
-        EXPECT_NEAR(t[0], p.r, 8) << p.i << ", " << p.j;
-        EXPECT_NEAR(t[1], p.g, 8) << p.i << ", " << p.j;
-        EXPECT_NEAR(t[2], p.b, 8) << p.i << ", " << p.j;
-        EXPECT_EQ(t[3], 255) << p.i << ", " << p.j;
-    }
+    // on column 128, the dark ground outside, off the grid's lines.
+    ExpectMapTexels(ReadHostFile(disc + "/fx_mapw6c.tex"), {{170, 170, 70, 110, 90},
+                                                            {128, 170, 60, 220, 90},
+                                                            {127, 170, 10, 30, 60},
+                                                            {170, 193, 10, 30, 60},
+                                                            {100, 100, 10, 30, 60}});
 
     // Geometry and names that make no map are refused, the culprit named, nothing written.
     WriteDiscFile("src/torn_allb.cgr.txt", "v 0 0 0\nv 1 0 0\nf 1 2 3\n");
@@ -385,6 +388,8 @@ TEST_F(DiscToolTest, DrawsALevelsMapFromItsZonesFloors) {
         {"fx_mapw9z " + src + "arena_allb.cgr.txt", "fx_mapw9z names no level's map"},
         {"fx_mapw2c " + src + "arena_allb.cgr.txt", "level w2c has no positional map"},
         {"fx_mapw6c_top " + src + "arena_allb.cgr.txt", "level w6c has no upper floor's map"},
+        {"fx_mapw5a_race " + src + "arena_allb.cgr.txt", "level w5a has no race map"},
+        {"fx_mapw3a_bird " + src + "arena_allb.cgr.txt", "level w3a has no bird chase map"},
         {"fx_mapw6c " + src + "arena_allb.cgr.txt --size 4000",
          "fx_mapw6c is unusable: a map's side must be 8 to 1024 texels, not 4000"},
     };
@@ -394,6 +399,29 @@ TEST_F(DiscToolTest, DrawsALevelsMapFromItsZonesFloors) {
         EXPECT_NE(run.out.find("disctool: " + r.message), std::string::npos) << run.out;
         EXPECT_EQ(ReadHostFile(disc + "/refused.tex"), "<missing>") << r.args;
     }
+}
+
+// The river race's map: its rectangle (x 1050 to 21437, z 4220 to -16166) lies east of a
+// channel at x 0..2000, z -12000..-10000, which the radar's repeating sampler shows on the
+// rectangle's last and first columns; the tool draws it there.
+TEST_F(DiscToolTest, DrawsARaceMapWhereTheRadarsRepeatingSamplerShowsTheFloors) {
+    WriteDiscFile("src/channel_allb.cgr.txt",
+                  "v 0 0 -12000\nv 2000 0 -12000\nv 2000 0 -10000\nv 0 0 -10000\n"
+                  "f 1 2 3 0x1\nf 1 3 4 0x1\n");
+    ToolRun made = Exec("map " + disc + "/fx_mapw3a_race.tex fx_mapw3a_race " + disc +
+                        "/src/channel_allb.cgr.txt");
+    ASSERT_EQ(made.status, 0) << made.out;
+    EXPECT_NE(made.out.find("race map of level w3a, 256 x 256 texels over x 1050 to 21437, z 4220 "
+                            "to -16166; 2 floor triangles"),
+              std::string::npos)
+        << made.out;
+    // x 0..1050 falls on columns 243..255, x 1050..2000 on 0..11; z on rows 179..203.
+    ExpectMapTexels(ReadHostFile(disc + "/fx_mapw3a_race.tex"), {{250, 190, 70, 110, 90},
+                                                                 {5, 190, 70, 110, 90},
+                                                                 {243, 190, 60, 220, 90},
+                                                                 {11, 190, 60, 220, 90},
+                                                                 {100, 190, 10, 30, 60},
+                                                                 {5, 100, 10, 30, 60}});
 }
 
 } // namespace

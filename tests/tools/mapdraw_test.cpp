@@ -133,6 +133,47 @@ TEST(MapDraw, TheHeightFilterChoosesTheFloors) {
         EXPECT_EQ(Texel(rgba, i, 7), Colour(mapdraw::kFloorLow)) << i;
 }
 
+// A race or chase map is sampled repeating: every floor lands on the texel its place falls on
+// modulo the rectangle, so a rectangle moved by whole rectangles draws the same picture and one
+// moved by half of one splits the yard across its edges.
+TEST(MapDraw, ARepeatingMapDrawsFloorsBeyondItsRectangleWhereTheSamplerShowsThem) {
+    std::vector<u8> plain, whole, half;
+    mapdraw::Stats stats;
+    std::string error;
+    ASSERT_TRUE(mapdraw::Draw({Yard()}, "fx_mapyard", kMapBounds, kMapSide, nullptr, &plain, &stats,
+                              &error))
+        << error;
+    const mapdraw::Bounds far{1600, 320, 1760, 160, true};
+    ASSERT_TRUE(
+        mapdraw::Draw({Yard()}, "fx_mapyard", far, kMapSide, nullptr, &whole, &stats, &error))
+        << error;
+    EXPECT_EQ(whole, plain);
+    EXPECT_EQ(stats.floorTexels, 8 * 8 + 1);
+    const mapdraw::Bounds west{-80, 0, 80, -160, true};
+    ASSERT_TRUE(
+        mapdraw::Draw({Yard()}, "fx_mapyard", west, kMapSide, nullptr, &half, &stats, &error))
+        << error;
+    struct Case {
+        int i, j;
+        const u8* colour;
+        const char* what;
+    };
+    const Case cases[] = {
+        {12, 7, mapdraw::kEdge, "the floor's west rim"},
+        {13, 7, mapdraw::kFloorLow, "the floor, east of its rim"},
+        {3, 7, mapdraw::kEdge, "the floor's east rim, across the picture's edge"},
+        {2, 10, mapdraw::kFloorLow, "the floor across the edge"},
+        {15, 7, mapdraw::kFloorHigh, "the block's top"},
+        {1, 8, mapdraw::kEdge, "the block's rim over the drop, across the edge"},
+        {6, 8, mapdraw::kEdge, "the wall"},
+        {6, 0, mapdraw::kEdge, "the sliver"},
+        {8, 8, mapdraw::kBackground, "where the plain picture's west edge was"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Texel(half, c.i, c.j), Colour(c.colour))
+            << c.what << " at " << c.i << ", " << c.j;
+}
+
 // Geometry that cannot make a map is named: the source for its own faults, the map for the
 // rest.
 TEST(MapDraw, UnusableGeometryIsNamed) {
@@ -154,6 +195,14 @@ TEST(MapDraw, UnusableGeometryIsNamed) {
          },
          "fx_mapyard is unusable: no floor lies inside the map's rectangle (x 1000 to 1160, z 0 "
          "to -160)"},
+        {"no floor at all on a repeating map",
+         [](mapdraw::Source* s, mapdraw::Bounds* b, int*) {
+             // The ceiling and the wall are left: neither is a floor.
+             auto& t = s->mesh.triangles;
+             t = {t[4], t[5], t[6], t[7]};
+             b->wrap = true;
+         },
+         "fx_mapyard is unusable: no floor to draw"},
         {"a rectangle without depth",
          [](mapdraw::Source*, mapdraw::Bounds* b, int*) { b->bz = b->az; },
          "fx_mapyard is unusable: the map's rectangle has no width or depth"},

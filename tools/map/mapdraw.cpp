@@ -29,9 +29,17 @@ struct Canvas {
         return Point{(v.x - b.ax) / (b.bx - b.ax) * float(size),
                      (v.z - b.az) / (b.bz - b.az) * float(size)};
     }
-    bool Inside(int i, int j) const { return i >= 0 && j >= 0 && i < size && j < size; }
+    bool Inside(int i, int j) const { return b.wrap || (i >= 0 && j >= 0 && i < size && j < size); }
+    // The texel (i, j) stands for; call only where Inside holds.
+    size_t Index(int i, int j) const {
+        if (b.wrap) {
+            i = (i % size + size) % size;
+            j = (j % size + size) % size;
+        }
+        return size_t(j) * size_t(size) + size_t(i);
+    }
     void SetFloor(int i, int j, float h) {
-        const size_t k = size_t(j) * size_t(size) + size_t(i);
+        const size_t k = Index(i, j);
         if (!floor[k] || h > height[k]) height[k] = h;
         floor[k] = 1;
     }
@@ -44,17 +52,38 @@ float Cross(const Point& a, const Point& b, const Point& c) {
 // Covers the texels whose centres the triangle holds (edges included, so that two triangles
 // sharing an edge leave no gap); a triangle smaller than a texel marks the texel under its
 // middle. The height is interpolated across the face.
-void FillFloor(Canvas* c, const Point p[3], const float h[3]) {
+void FillFloor(Canvas* c, const Point in[3], const float h[3]) {
+    Point p[3] = {in[0], in[1], in[2]};
+    if (c->b.wrap) {
+        // Moved by whole rectangles next to the picture, which the texels' wrap undoes.
+        const float s = float(c->size);
+        const float dx = std::floor(std::min({p[0].x, p[1].x, p[2].x}) / s) * s;
+        const float dy = std::floor(std::min({p[0].y, p[1].y, p[2].y}) / s) * s;
+        for (Point& q : p) {
+            q.x -= dx;
+            q.y -= dy;
+        }
+    }
     const float area = Cross(p[0], p[1], p[2]);
     const float mx = (p[0].x + p[1].x + p[2].x) / 3.0f, my = (p[0].y + p[1].y + p[2].y) / 3.0f;
     const float mh = (h[0] + h[1] + h[2]) / 3.0f;
     bool any = false;
     if (area != 0.0f) {
         const float eps = -1e-4f * std::fabs(area);
-        const int i0 = std::max(0, int(std::floor(std::min({p[0].x, p[1].x, p[2].x}))));
-        const int i1 = std::min(c->size - 1, int(std::floor(std::max({p[0].x, p[1].x, p[2].x}))));
-        const int j0 = std::max(0, int(std::floor(std::min({p[0].y, p[1].y, p[2].y}))));
-        const int j1 = std::min(c->size - 1, int(std::floor(std::max({p[0].y, p[1].y, p[2].y}))));
+        int i0 = int(std::floor(std::min({p[0].x, p[1].x, p[2].x})));
+        int i1 = int(std::floor(std::max({p[0].x, p[1].x, p[2].x})));
+        int j0 = int(std::floor(std::min({p[0].y, p[1].y, p[2].y})));
+        int j1 = int(std::floor(std::max({p[0].y, p[1].y, p[2].y})));
+        if (c->b.wrap) {
+            // No zone's face spans four rectangles; the bound keeps a huge one from a long loop.
+            i1 = std::min(i1, i0 + 4 * c->size);
+            j1 = std::min(j1, j0 + 4 * c->size);
+        } else {
+            i0 = std::max(0, i0);
+            i1 = std::min(c->size - 1, i1);
+            j0 = std::max(0, j0);
+            j1 = std::min(c->size - 1, j1);
+        }
         for (int j = j0; j <= j1; j++)
             for (int i = i0; i <= i1; i++) {
                 const Point q{float(i) + 0.5f, float(j) + 0.5f};
@@ -68,8 +97,8 @@ void FillFloor(Canvas* c, const Point p[3], const float h[3]) {
                 any = true;
             }
     }
-    if (!any && mx >= 0 && my >= 0 && c->Inside(int(mx), int(my)))
-        c->SetFloor(int(mx), int(my), mh);
+    const int ci = int(std::floor(mx)), cj = int(std::floor(my));
+    if (!any && c->Inside(ci, cj)) c->SetFloor(ci, cj, mh);
 }
 
 // A wall seen from above is the line of its edges.
@@ -79,9 +108,8 @@ void DrawLine(Canvas* c, Point a, Point b) {
     for (int s = 0; s <= steps; s++) {
         const float t = float(s) / float(steps);
         const float x = a.x + dx * t, y = a.y + dy * t;
-        if (x < 0 || y < 0) continue;
-        const int i = int(x), j = int(y);
-        if (c->Inside(i, j)) c->wall[size_t(j) * size_t(c->size) + size_t(i)] = 1;
+        const int i = int(std::floor(x)), j = int(std::floor(y));
+        if (c->Inside(i, j)) c->wall[c->Index(i, j)] = 1;
     }
 }
 
@@ -156,6 +184,10 @@ bool Draw(const std::vector<Source>& sources, const std::string& map, const Boun
         first = false;
     }
     if (stats->floorTexels == 0) {
+        if (bounds.wrap) {
+            *error = unusable + "no floor to draw";
+            return false;
+        }
         *error = unusable + "no floor lies inside the map's rectangle (x " +
                  std::to_string(int(bounds.ax)) + " to " + std::to_string(int(bounds.bx)) + ", z " +
                  std::to_string(int(bounds.az)) + " to " + std::to_string(int(bounds.bz)) + ")";
@@ -174,7 +206,7 @@ bool Draw(const std::vector<Source>& sources, const std::string& map, const Boun
                 const int n[4][2] = {{i - 1, j}, {i + 1, j}, {i, j - 1}, {i, j + 1}};
                 for (const auto& q : n) {
                     if (!c.Inside(q[0], q[1])) continue;
-                    const size_t o = size_t(q[1]) * size_t(size) + size_t(q[0]);
+                    const size_t o = c.Index(q[0], q[1]);
                     if (!c.floor[o] || c.height[k] - c.height[o] > kStepHeight) edge = true;
                 }
             }

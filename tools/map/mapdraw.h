@@ -13,9 +13,13 @@
 namespace mapdraw {
 
 // The world rectangle: texel column 0 starts at x = ax and the last ends at bx; row 0 starts
-// at z = az and the last ends at bz (bz below az in every positional map).
+// at z = az and the last ends at bz (bz below az in every positional map). With wrap, the
+// picture is the one a repeating sampler shows: a floor beyond the rectangle lands on the texel
+// its place falls on modulo the rectangle (the race and chase maps, whose rectangles lie beside
+// the places they are shown over).
 struct Bounds {
     float ax, az, bx, bz;
+    bool wrap = false;
 };
 
 // What the drawing found, for the tool's summary line.
@@ -48,7 +52,8 @@ struct Source {
 // when given, chooses the floors by their middle height (the upper or lower floor of a
 // two-floor map). False with "NAME is unusable: ..." naming the source for a vertex that is not
 // a finite number or a face naming a vertex it lacks, and naming the map for a side outside
-// 8..1024, a rectangle without width or depth, or no floor inside the rectangle.
+// 8..1024, a rectangle without width or depth, or no floor inside the rectangle (with wrap:
+// no floor at all).
 bool Draw(const std::vector<Source>& sources, const std::string& map, const Bounds& bounds,
           int size, const std::function<bool(float)>& keepFloor, std::vector<u8>* rgba,
           Stats* stats, std::string* error);
