@@ -6,7 +6,10 @@
 #pragma once
 #include <cstdio>
 
+#include "bench/backend.h"
 #include "engine/core/filesys.h"
+#include "engine/core/globals.h"
+#include "engine/input/nyxinput.h"
 #include "engine/fx/particles.h"
 #include "engine/core/heap.h"
 #include "engine/render/view.h"
@@ -57,3 +60,21 @@ inline void Bench_EmptyParticleSystems() {
         for (OrnProp* p = list->head.listNext; p != &list->head; p = p->listNext)
             if (auto* s = dynamic_cast<OrnBaseParticleSystem*>(p)) s->DestroyAllParticles();
 }
+
+// A level's frame as a benchmark plays it: drawing discarded, 60 updates a second, a pad left
+// centred as the player's input and another as the idle one; with `control` the player has
+// control, as in play.
+struct BenchLevelFrame {
+    BenchNullBackend discard;
+    BenchBackend installed{&discard};
+    NyxInput pad{}, none{};
+    explicit BenchLevelFrame(bool control = false) {
+        gUpdateTimeDelta = 1.0f / 60.0f;
+        gb.input = &pad;
+        gb.nullInput = &none;
+        if (control) gb.playerControlEnabled = true;
+    }
+    ~BenchLevelFrame() { gb.input = gb.nullInput = nullptr; }
+    BenchLevelFrame(const BenchLevelFrame&) = delete;
+    BenchLevelFrame& operator=(const BenchLevelFrame&) = delete;
+};

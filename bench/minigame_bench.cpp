@@ -67,18 +67,6 @@ bool StartLevel() {
     return true;
 }
 
-struct FrameSetting {
-    BenchNullBackend discard;
-    BenchBackend installed{&discard};
-    NyxInput pad{}, none{};
-    FrameSetting() {
-        gUpdateTimeDelta = 1.0f / 60.0f;
-        gb.input = &pad;
-        gb.nullInput = &none;
-    }
-    ~FrameSetting() { gb.input = gb.nullInput = nullptr; }
-};
-
 // ---- the ice crystals ----
 
 // Every crystal falling from its own place towards a flower, every shot bursting above the
@@ -140,7 +128,7 @@ void BM_IceCrystalFrame(benchmark::State& state) {
         state.SkipWithError("no level w5b or no minigame types");
         return;
     }
-    FrameSetting setting;
+    BenchLevelFrame setting;
     if (!Bench_RunsAgree(state, GalleryRestart, GalleryFrame, GalleryHash)) return;
     GalleryRestart();
     GalleryFrame();
@@ -208,7 +196,7 @@ void BM_OctopusFrame(benchmark::State& state) {
         state.SkipWithError("no level w5b or no minigame types");
         return;
     }
-    FrameSetting setting;
+    BenchLevelFrame setting;
     if (!Bench_RunsAgree(state, OctopusRestart, OctopusFrame, OctopusHash)) return;
     OctopusRestart();
     for (int f = 0; f < 60; f++)
@@ -308,7 +296,7 @@ void BM_ButtonPressFrame(benchmark::State& state) {
         state.SkipWithError("no level w5b, prompt font, HUD pictures or glow system");
         return;
     }
-    FrameSetting setting;
+    BenchLevelFrame setting;
     if (!Bench_RunsAgree(state, ColumnRestart, ColumnFrame, ColumnHash)) return;
     ColumnRestart();
     for (int f = 0; f < 30; f++)
@@ -414,7 +402,7 @@ void BM_PicturePuzzleFrame(benchmark::State& state) {
         state.SkipWithError("no level w5b or the puzzle cannot be played");
         return;
     }
-    FrameSetting setting;
+    BenchLevelFrame setting;
     if (!Bench_RunsAgree(state, BoardRestart, BoardFrame, BoardHash)) return;
     BoardRestart();
     for (int f = 0; f < 30; f++)

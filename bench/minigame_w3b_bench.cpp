@@ -51,19 +51,6 @@ bool StartLevel() {
     return true;
 }
 
-struct FrameSetting {
-    BenchNullBackend discard;
-    BenchBackend installed{&discard};
-    NyxInput pad{}, none{};
-    FrameSetting() {
-        gUpdateTimeDelta = 1.0f / 60.0f;
-        gb.input = &pad;
-        gb.nullInput = &none;
-        gb.playerControlEnabled = true;
-    }
-    ~FrameSetting() { gb.input = gb.nullInput = nullptr; }
-};
-
 // The boulders roll at staggered places; the dragons walk near the companion's home, the
 // companion waits at the path's far end, more than 1000 from both.
 const float kRollAt[kBoulderLanes] = {0.1f, 0.25f, 0.4f, 0.55f, 0.7f};
@@ -167,7 +154,7 @@ void BM_BoulderFrame(benchmark::State& state) {
         state.SkipWithError("no level w3b or no boulder game");
         return;
     }
-    FrameSetting setting;
+    BenchLevelFrame setting(true);
     if (!Bench_RunsAgree(state, BoulderRestart, BoulderFrame, BoulderHash)) return;
     BoulderRestart();
     BoulderFrame();

@@ -64,19 +64,6 @@ bool StartLevel() {
     return true;
 }
 
-struct FrameSetting {
-    BenchNullBackend discard;
-    BenchBackend installed{&discard};
-    NyxInput pad{}, none{};
-    FrameSetting() {
-        gUpdateTimeDelta = 1.0f / 60.0f;
-        gb.input = &pad;
-        gb.nullInput = &none;
-        gb.playerControlEnabled = true;
-    }
-    ~FrameSetting() { gb.input = gb.nullInput = nullptr; }
-};
-
 // ---- the pirate shooting ----
 
 const float kPirateT = 0.4f;
@@ -142,7 +129,7 @@ void BM_PirateShootingFrame(benchmark::State& state) {
         state.SkipWithError("no level w5a or no minigame types");
         return;
     }
-    FrameSetting setting;
+    BenchLevelFrame setting(true);
     if (!Bench_RunsAgree(state, PiratesRestart, PiratesFrame, PiratesHash)) return;
     PiratesRestart();
     PiratesFrame();
@@ -225,7 +212,7 @@ void BM_FishingFightFrame(benchmark::State& state) {
         state.SkipWithError("no level w5a or no minigame types");
         return;
     }
-    FrameSetting setting;
+    BenchLevelFrame setting(true);
     if (!Bench_RunsAgree(state, FightRestart, FightFrame, FightHash)) return;
     FightRestart();
     for (int f = 0; f < 60; f++)
@@ -307,7 +294,7 @@ void BM_BirdChaseFrame(benchmark::State& state) {
         state.SkipWithError("no level w5a or no bird chase");
         return;
     }
-    FrameSetting setting;
+    BenchLevelFrame setting(true);
     if (!Bench_RunsAgree(state, ChaseRestart, ChaseFrame, ChaseHash)) return;
     ChaseRestart();
     for (int f = 0; f < 60; f++)

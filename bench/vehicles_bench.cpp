@@ -107,18 +107,6 @@ template <typename T> T* Make(const char* type, const OrnVector3& at) {
 
 // What a timed frame runs under: the back end that draws nothing, 60 updates a second and the
 // player's and the null input (unset again at the end).
-struct FrameSetting {
-    BenchNullBackend discard;
-    BenchBackend installed{&discard};
-    NyxInput pad{}, none{};
-    FrameSetting() {
-        gUpdateTimeDelta = 1.0f / 60.0f;
-        gb.input = &pad;
-        gb.nullInput = &none;
-    }
-    ~FrameSetting() { gb.input = gb.nullInput = nullptr; }
-};
-
 // The turrets on a ring 5000 from the hero, each facing him; the balls.
 bool StartLevel() {
     static int started = 0;
@@ -197,7 +185,7 @@ void BM_TurretsAndBallsFrame(benchmark::State& state) {
         state.SkipWithError("no level w5a or no vehicle types");
         return;
     }
-    FrameSetting setting;
+    BenchLevelFrame setting;
     gb.invincible = true;
     Restart();
     for (int f = 0; f < kWarmFrames; f++)
@@ -309,7 +297,7 @@ void BM_BoatsFrame(benchmark::State& state) {
         state.SkipWithError("no level w5a or no boat rows");
         return;
     }
-    FrameSetting setting;
+    BenchLevelFrame setting;
     RestartBoats();
     for (int f = 0; f < 600; f++)
         BoatsFrame();
@@ -357,7 +345,7 @@ void BM_RiverRaceFrame(benchmark::State& state) {
         state.SkipWithError("no level w5a or no race rows");
         return;
     }
-    FrameSetting setting;
+    BenchLevelFrame setting;
     RestartBoats();
     gRace->fsm.SetState(gRace, kRiverRacePlay);
     for (int f = 0; f < 600; f++) {
@@ -427,7 +415,7 @@ void BM_KartAndRickshawFrame(benchmark::State& state) {
         state.SkipWithError("no rickshaw race in level w5a");
         return;
     }
-    FrameSetting setting;
+    BenchLevelFrame setting;
     if (!RestartKarts()) {
         state.SkipWithError("the racers do not drive");
         return;
@@ -447,7 +435,7 @@ void BM_KartRaceFrame(benchmark::State& state) {
         state.SkipWithError("no rickshaw race in level w5a");
         return;
     }
-    FrameSetting setting;
+    BenchLevelFrame setting;
     if (!RestartKarts()) {
         state.SkipWithError("the racers do not drive");
         return;
@@ -535,7 +523,7 @@ void BM_SubmarineFrame(benchmark::State& state) {
         state.SkipWithError("no level w5a or no submarine rows");
         return;
     }
-    FrameSetting setting;
+    BenchLevelFrame setting;
     gb.invincible = true;
     OrnRand_SetSeed(4242);
     for (int f = 0; f < kWarmFrames; f++)
@@ -626,7 +614,7 @@ void BM_RuvBoardFrame(benchmark::State& state) {
         state.SkipWithError("no level w5a or no ruv board, shuttle or rail rows");
         return;
     }
-    FrameSetting setting;
+    BenchLevelFrame setting;
     gb.invincible = true;
     OrnRand_SetSeed(4242);
     for (int f = 0; f < 3 * kWarmFrames; f++)
@@ -710,7 +698,7 @@ void BM_MineCartFrame(benchmark::State& state) {
         state.SkipWithError("no level w5a, or the mine-cart track did not build");
         return;
     }
-    FrameSetting setting;
+    BenchLevelFrame setting;
     BenchBackend recording{GX_RecordingBackend()};
     View* saved = View::pCurrentView;
     View::pCurrentView = &gLevelView;
@@ -809,7 +797,7 @@ void BM_RuvSkiFrame(benchmark::State& state) {
         state.SkipWithError("no level w5a, no ruv ski or no ball type");
         return;
     }
-    FrameSetting setting;
+    BenchLevelFrame setting;
     gSkiPad = &setting.pad;
     gb.invincible = true;
     if (!Bench_RunsAgree(state, RestartRuvSki, RuvSkiFrame, RuvSkiHash)) return;
