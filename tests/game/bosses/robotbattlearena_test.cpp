@@ -12,7 +12,7 @@
 #include "game/bosses/w6ccontroller.h"
 #include "game/cutscene/cutscene.h"
 #include "game/props/machines/gadgetmachines.h"
-#include "tests/game/bosses/w6cpicture.h"
+#include "tests/game/bosses/robotbattlearena.h"
 
 namespace {
 
@@ -25,36 +25,10 @@ struct CogShot {
 const CogShot kCogShots[] = {
     {1044, 1.0f}, {1045, -1.0f}, {1046, -1.0f}, {1047, 1.0f}, {1048, 1.0f}};
 
-class RobotBattleArena : public W6CPictureTest {
+class RobotBattleArena : public RobotBattleArenaTest {
   protected:
-    Vexobot* boss = nullptr;
-    DorvinBot* ride = nullptr;
-    W6C_Controller* controller = nullptr;
-    NyxInput pad{};
-    NyxInput* savedInput = nullptr;
-    bool savedControl = false;
-
-    void SetUp() override {
-        W6CPictureTest::SetUp();
-        savedInput = gb.input;
-        savedControl = gb.playerControlEnabled;
-    }
-    void TearDown() override {
-        gb.input = savedInput;
-        gb.playerControlEnabled = savedControl;
-        W6CPictureTest::TearDown();
-    }
     void Load() {
-        ASSERT_NO_FATAL_FAILURE(LoadNumbered(12));
-        boss = Find<Vexobot>(951);
-        ride = Find<DorvinBot>(1060);
-        controller = Find<W6C_Controller>(950);
-        ASSERT_NE(boss, nullptr);
-        ASSERT_NE(ride, nullptr);
-        ASSERT_NE(controller, nullptr);
-        Frames(2);
-        Cutscene::StopAll();
-        Frames(1);
+        ASSERT_NO_FATAL_FAILURE(LoadArena());
         controller->SetRound(8); // the cogs enabled and the hero put in the ride
         boss->Restart();
         boss->startDelay = 1000.0f; // it idles where it stands

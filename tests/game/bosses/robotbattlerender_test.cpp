@@ -11,29 +11,12 @@
 #include "game/bosses/vexobotmine.h"
 #include "game/bosses/w6ccontroller.h"
 #include "game/cutscene/cutscene.h"
-#include "tests/game/bosses/w6cpicture.h"
+#include "tests/game/bosses/robotbattlearena.h"
 
 namespace {
 
-class RobotBattleRender : public W6CPictureTest {
+class RobotBattleRender : public RobotBattleArenaTest {
   protected:
-    Vexobot* boss = nullptr;
-    DorvinBot* ride = nullptr;
-    W6C_Controller* controller = nullptr;
-    NyxInput pad{};
-    NyxInput* savedInput = nullptr;
-    bool savedControl = false;
-
-    void SetUp() override {
-        W6CPictureTest::SetUp();
-        savedInput = gb.input;
-        savedControl = gb.playerControlEnabled;
-    }
-    void TearDown() override {
-        gb.input = savedInput;
-        gb.playerControlEnabled = savedControl;
-        W6CPictureTest::TearDown();
-    }
     // The hero's pad, for the ride to read: the grab button pressed for one frame and let go.
     void PressGrab() {
         gb.input = &pad;
@@ -54,16 +37,7 @@ class RobotBattleRender : public W6CPictureTest {
     }
 
     void Load() {
-        ASSERT_NO_FATAL_FAILURE(LoadNumbered(12));
-        boss = Find<Vexobot>(951);
-        ride = Find<DorvinBot>(1060);
-        controller = Find<W6C_Controller>(950);
-        ASSERT_NE(boss, nullptr);
-        ASSERT_NE(ride, nullptr);
-        ASSERT_NE(controller, nullptr);
-        Frames(2);
-        Cutscene::StopAll();
-        Frames(1);
+        ASSERT_NO_FATAL_FAILURE(LoadArena());
         controller->round = 6;
     }
 };

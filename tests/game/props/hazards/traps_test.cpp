@@ -9,8 +9,37 @@
 namespace hazardtest {
 namespace {
 
+// The lines of a shuttle placed 2000 aside, whose block runs along x at z from `from` to `to`
+// in the given time.
+std::string Leg(float from, float to, float seconds, float z = 0.0f) {
+    char out[256];
+    snprintf(out, sizeof(out),
+             "pos = %g, 0, 2000\ntimetocompletepath = %g\nwaypoints\n{\nwaypoint = %g, 0, %g\n"
+             "waypoint = %g, 0, %g\n}\n",
+             from, seconds, from, z, to, z);
+    return out;
+}
+
+// One instance block.
+std::string Block(const char* type, int id, const std::string& lines) {
+    return std::string("[") + type + "]\n{\nID = " + std::to_string(id) + "\n" + lines + "}\n";
+}
+
 class TrapsTest : public HazardTest {
   protected:
+    // `n` moving traps, IDs 1 to n, each shuttling along x on a lane of its own, 1000 apart in z.
+    void LaneTraps(int n) {
+        std::string level;
+        for (int i = 0; i < n; i++)
+            level += Block("Trap", i + 1, Leg(0, 1000, 4, 1000.0f * float(i) - 2000.0f));
+        Hazards(level);
+    }
+    // Trap `i` of those, a step along onto its lane, apart from the others.
+    TrapMoving* LaneTrap(int i) {
+        TrapMoving* t = PropAs<TrapMoving>(i + 1);
+        if (t) Seconds(t, 1.0f / 64.0f);
+        return t;
+    }
     // Frames until the spike leaves its state, at most `limit` seconds; the seconds it took.
     float Until(MetalSpike* s, int state, float limit) {
         int frames = 0;
@@ -143,22 +172,6 @@ TEST_F(TrapsTest, WoodenSpikeClaimsThroughTheHerosContactsOnly) {
     }
     hero.movement.ground = nullptr;
     hero.movement.wallProp = nullptr;
-}
-
-// The lines of a shuttle placed 2000 aside, whose block runs along x at z from `from` to `to`
-// in the given time.
-std::string Leg(float from, float to, float seconds, float z = 0.0f) {
-    char out[256];
-    snprintf(out, sizeof(out),
-             "pos = %g, 0, 2000\ntimetocompletepath = %g\nwaypoints\n{\nwaypoint = %g, 0, %g\n"
-             "waypoint = %g, 0, %g\n}\n",
-             from, seconds, from, z, to, z);
-    return out;
-}
-
-// One instance block.
-std::string Block(const char* type, int id, const std::string& lines) {
-    return std::string("[") + type + "]\n{\nID = " + std::to_string(id) + "\n" + lines + "}\n";
 }
 
 // progress runs from 0 to 1 in timetocompletepath seconds, holds one frame at each end, and
@@ -298,16 +311,12 @@ TEST_F(TrapsTest, ContactOfASphereTouchingTheTrapCounts) {
                  {"a few units clear", 3.0f, false}};
     const float radius = 40.0f;
     const int n = int(std::size(cases));
-    std::string level;
-    for (int i = 0; i < n; i++)
-        level += Block("Trap", i + 1, Leg(0, 1000, 4, 1000.0f * float(i) - 2000.0f));
-    Hazards(level);
+    LaneTraps(n);
     for (int i = 0; i < n; i++) {
         const Case& c = cases[i];
         SCOPED_TRACE(c.what);
-        TrapMoving* t = PropAs<TrapMoving>(i + 1);
+        TrapMoving* t = LaneTrap(i);
         ASSERT_NE(t, nullptr);
-        Seconds(t, 1.0f / 64.0f); // onto its own path, apart from the others
         EXPECT_EQ(Touch(t, At(t) + OrnVector3(radius + c.gap, 100, 0), radius), c.claims);
         EXPECT_EQ(t->collisionInfo.enabled, !c.claims);
     }
@@ -331,16 +340,12 @@ TEST_F(TrapsTest, BoardThatRanIntoTheTrapBreaksAndStopsIt) {
                  {"the board too far", &board, true, 2000, false},
                  {"the board ran into it", &board, true, 0, true}};
     const int n = int(std::size(cases));
-    std::string level;
-    for (int i = 0; i < n; i++)
-        level += Block("Trap", i + 1, Leg(0, 1000, 4, 1000.0f * float(i) - 2000.0f));
-    Hazards(level);
+    LaneTraps(n);
     for (int i = 0; i < n; i++) {
         const Case& c = cases[i];
         SCOPED_TRACE(c.what);
-        TrapMoving* t = PropAs<TrapMoving>(i + 1);
+        TrapMoving* t = LaneTrap(i);
         ASSERT_NE(t, nullptr);
-        Seconds(t, 1.0f / 64.0f);
         PlaceHero(At(t) + OrnVector3(c.heroX, -50, 0));
         board.lastHit = c.namesTrap ? t : PropAs<OrnProp>(i == 0 ? 2 : 1);
         plain.lastHit = t;
