@@ -218,35 +218,6 @@ void VenusFrame() {
     KeepHeroStanding();
 }
 
-// Two runs of the set's frames from a restart must hash alike (the states and places), and
-// some of the set be in its attacking state in them: the frames spent so, summed, or -1 with
-// the benchmark's error set.
-template <class Restart, class Frame, class Hash, class Attacking>
-int CheckedRuns(benchmark::State& state, const char* what, Restart restart, Frame frame, Hash hash,
-                Attacking attacking) {
-    u64 hashes[2];
-    int attackFrames = 0;
-    for (u64& h : hashes) {
-        restart();
-        attackFrames = 0;
-        for (int f = 0; f < kHashFrames; f++) {
-            frame();
-            attackFrames += attacking();
-        }
-        h = hash();
-    }
-    std::string error;
-    if (hashes[0] != hashes[1])
-        error = std::string("two runs of the ") + what + " from a restart differ";
-    else if (attackFrames == 0)
-        error = std::string("none of the ") + what + " attacked in the run";
-    if (!error.empty()) {
-        state.SkipWithError(error.c_str());
-        return -1;
-    }
-    return attackFrames;
-}
-
 u64 OnibiHash() {
     u64 h = 1469598103934665603ull;
     for (Onibi* o : gOnibi) {
@@ -302,18 +273,22 @@ void BM_OnibiVenusFrame(benchmark::State& state) {
     long spitFrames = 0;
     int attackFrames = -1;
     if (kind == 0) {
-        attackFrames = CheckedRuns(state, "onibi", RestartOnibi, OnibiFrame, OnibiHash, Swooping);
+        attackFrames = CheckedRuns(state, "two runs of the onibi from a restart differ",
+                                   "no onibi swooped in the run", RestartOnibi, OnibiFrame,
+                                   OnibiHash, Swooping);
         if (attackFrames >= 0 && gReleases <= 2 * kOnibiCount) {
             state.SkipWithError("no onibi exploded in the run");
             attackFrames = -1;
         }
     } else {
         VenusTrapDescriptor* d = gVenus[0]->Type();
-        attackFrames = CheckedRuns(state, "venus traps", RestartVenus, VenusFrame, VenusHash, [&] {
-            for (ProjectileManager* m : d->spit)
-                spitFrames += m->LiveCount();
-            return Spitting();
-        });
+        attackFrames = CheckedRuns(state, "two runs of the venus traps from a restart differ",
+                                   "no venus trap attacked in the run", RestartVenus, VenusFrame,
+                                   VenusHash, [&] {
+                                       for (ProjectileManager* m : d->spit)
+                                           spitFrames += m->LiveCount();
+                                       return Spitting();
+                                   });
         if (attackFrames >= 0 && spitFrames == 0) {
             state.SkipWithError("no venus trap spat in the run");
             attackFrames = -1;
