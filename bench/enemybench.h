@@ -99,13 +99,12 @@ inline u64 EnemySetHash(const std::vector<Enemy*>& set) {
     return h;
 }
 
-// Two runs of a set's frames from a restart must hash alike and some enemy of the set attack in
-// them. Returns the frames spent attacking, summed over the enemies (an attack ends within a
-// second or so, so the state at the run's end says little about how much of it was fighting),
-// or -1 with the benchmark's error set.
-template <class Restart, class Frame>
-int CheckedAttackFrames(benchmark::State& state, const std::vector<Enemy*>& set, const char* what,
-                        Restart restart, Frame frame) {
+// Two runs of a set's frames from a restart must hash alike (`hash`) and `attacking` (the set's
+// members attacking in a frame) be non-zero in some frame. Returns the frames spent attacking,
+// summed over the set, or -1 with the benchmark's error set to `differ` or `idle`.
+template <class Restart, class Frame, class Hash, class Attacking>
+int CheckedRuns(benchmark::State& state, const std::string& differ, const std::string& idle,
+                Restart restart, Frame frame, Hash hash, Attacking attacking) {
     u64 hashes[2];
     int attackFrames = 0;
     for (u64& h : hashes) {
@@ -113,21 +112,33 @@ int CheckedAttackFrames(benchmark::State& state, const std::vector<Enemy*>& set,
         attackFrames = 0;
         for (int f = 0; f < kHashFrames; f++) {
             frame();
-            for (Enemy* e : set)
-                attackFrames += e->GetState() == kEnemyAttack;
+            attackFrames += attacking();
         }
-        h = EnemySetHash(set);
+        h = hash();
     }
-    if (hashes[0] != hashes[1]) {
-        const std::string error =
-            std::string("two runs of the ") + what + " enemies from a restart differ";
-        state.SkipWithError(error.c_str());
-        return -1;
-    }
-    if (attackFrames == 0) {
-        const std::string error = std::string("no ") + what + " enemy attacked in the run";
-        state.SkipWithError(error.c_str());
+    const std::string* error = hashes[0] != hashes[1] ? &differ
+                               : attackFrames == 0    ? &idle
+                                                      : nullptr;
+    if (error) {
+        state.SkipWithError(error->c_str());
         return -1;
     }
     return attackFrames;
+}
+
+// The same for a set of enemies of the base: an attack ends within a second or so, so the state
+// at the run's end says little about how much of it was fighting.
+template <class Restart, class Frame>
+int CheckedAttackFrames(benchmark::State& state, const std::vector<Enemy*>& set, const char* what,
+                        Restart restart, Frame frame) {
+    return CheckedRuns(
+        state, std::string("two runs of the ") + what + " enemies from a restart differ",
+        std::string("no ") + what + " enemy attacked in the run", restart, frame,
+        [&set] { return EnemySetHash(set); },
+        [&set] {
+            int n = 0;
+            for (Enemy* e : set)
+                n += e->GetState() == kEnemyAttack;
+            return n;
+        });
 }
