@@ -3,7 +3,8 @@
 # (tests/e2e/enemies_robots_*.txt). The security robot: it notices the hero walking in, fires one
 # bolt at him from its right forearm (the red ribbon growing out of the muzzle, then moving on),
 # then charges, walking and then running, its engine loop (340, 2400 Hz) fading in with the
-# charge and out after it, and runs into him: his health falls. The turrets: the light gun's
+# charge and out after it, and runs into him: his health falls. From a start further east its
+# bolt hits him (kind 12 in his trace) before any charge. The turrets: the light gun's
 # beams break the three pop-up turrets one after the other, each reported to the level's smash
 # counter (1, 2, 3) and sounding its break (393, the 7650 Hz tone) once. The screenshots match
 # their stored pictures. The science robot: it notices the hero standing south of it and charges
@@ -50,6 +51,31 @@ foreach(f 59 61)
   expect_same_file(${OUT}/security1_f${f}.png ${OUT}/security2_f${f}.png "frame ${f}")
   compare(${OUT}/security1_f${f}.png e2e_enemies_robots_bolt_f${f}.png)
 endforeach()
+
+# The bolt hitting him: the same walk from further east. The bolt's scatter draws from the
+# game's shared random sequence, so whether it hits depends on every draw before it; this start
+# was chosen for the draws the game makes today (a change to them may move the hit elsewhere).
+foreach(run 1 2)
+  run_traced(bolt${run} 70 "hero|robot" --input ${INDIR}/enemies_robots_security.txt
+             -- level=w3a pos=-120,0,4420 allweapons trace)
+  keep_run(${run})
+endforeach()
+expect_same_runs()
+
+# The shot (sub-state 3, its loop firing the bolt) and then the bolt taking one of his three
+# health points (kind 12 in his trace), with no charge or swing before it.
+trace_check(bolt1 hero "
+/^robot: .* SecurityBot / && hit == \"\" {
+  if (\$9 == \"RangedLoop\" && \$7 == 3) fired = t(\$2)
+  else if (\$7 != 0 && \$7 != 3) other = other \" \" \$9 \"/\" \$7
+}
+/^hero: .* hit kind 12\$/ && hit == \"\" { hit = t(\$2); health = \$11 }
+END {
+  if (fired == \"\") fail(\"no shot\")
+  if (hit == \"\" || hit < fired) fail(\"the bolt's hit at \" hit \", the shot at \" fired)
+  if (health != 2) fail(\"health \" health \" after the bolt\")
+  if (other != \"\") fail(\"before the hit:\" other)
+}")
 
 foreach(run 1 2)
   run_traced(turrets${run} 130 "hero|turret|shatter" --input ${INDIR}/enemies_robots_turrets.txt
