@@ -19,8 +19,11 @@
 #include "engine/input/nyxinput.h"
 #include "game/framework/heromessages.h"
 #include "game/hero/collectable.h"
+#include "engine/render/model.h"
 #include "game/minigames/fishing.h"
+#include "tests/game/demo/demorender.h"
 #include "tests/game/minigames/minigamefixture.h"
+#include "tests/support/enginefixture.h"
 
 using namespace minigametest;
 
@@ -618,6 +621,62 @@ TEST_F(FishingTest, PromptTilt) {
     gun->CalculateControllerDir();
     EXPECT_FLOAT_EQ(gun->promptTarget[0], -0.2f);
     EXPECT_LT(gun->promptTarget[1], 0.0f);
+}
+
+// ---- the fish on the line ----
+
+// The gun places the fish by its jaw: the demo sailfish, its jaw 160 ahead of its origin, put
+// with its jaw on a point at a heading. Each case first sets the heading it starts from, so the
+// second placement turns the fish as it moves it. The jaw's offset is the one before the call,
+// so the jaw lands on the point when the heading holds and within the turn's chord of it while
+// the fish turns.
+TEST_F(FishingTest, FishSetPosPutsTheJawOnThePointWithinTheTurn) {
+    ASSERT_TRUE(DemoDisc_Mount()) << "the demo disc is not built";
+    EngineFixture_StartMaterials();
+    EngineFixture_StartModels();
+    LoadPond();
+    ASSERT_NE(gun->fish, nullptr);
+    Model* sailfish = Model::Create("sailfish", "sailfish");
+    ASSERT_NE(sailfish, nullptr);
+    ASSERT_NE(sailfish->animation, nullptr);
+    OrnProp* fish = gun->fish;
+    fish->model = sailfish;
+    fish->matrix = &sailfish->placement;
+    gun->jawNode = sailfish->animation->GetNodeIndex("z_FSH_Jaw_Top");
+    ASSERT_GE(gun->jawNode, 0);
+    const struct {
+        float fromYaw, toYaw;
+        OrnVector3 from, to;
+    } cases[] = {
+        {0.0f, 0.0f, OrnVector3(0, -50, -1000), OrnVector3(300, -50, -1200)},
+        {0.0f, 0.02f, OrnVector3(0, -50, -1000), OrnVector3(0, -50, -1000)},
+        {0.0f, 0.5f, OrnVector3(0, -50, -1000), OrnVector3(40, -60, -1010)},
+        {1.2f, -2.0f, OrnVector3(-500, -50, -1800), OrnVector3(500, -40, -1800)},
+        {-3.0f, 3.0f, OrnVector3(100, 0, -900), OrnVector3(100, 0, -900)},
+        {kPi * 0.5f, -kPi * 0.5f, OrnVector3(0, -50, -500), OrnVector3(0, -50, -2500)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.fromYaw << " to " << c.toYaw);
+        gun->fishYaw = c.fromYaw;
+        gun->FishSetPos(c.from);
+        gun->FishSetPos(c.from);
+        gun->fishYaw = c.toYaw;
+        gun->FishSetPos(c.to);
+        const OrnVector3 jaw = sailfish->GetNodeWorldPosition(gun->jawNode);
+        const OrnVector3 offset = jaw - gun->FishPosition();
+        const float reach = std::sqrt(offset.x * offset.x + offset.z * offset.z);
+        const float turn = std::fabs(std::remainder(c.toYaw - c.fromYaw, 2.0f * kPi));
+        const float chord = 2.0f * reach * std::sin(0.5f * turn);
+        EXPECT_NEAR((jaw - c.to).Magnitude(), chord, 1e-2f);
+        EXPECT_NEAR(jaw.y, c.to.y, 1e-2f);
+        // Turned to the heading, upright, at the distance of its jaw from the point.
+        EXPECT_NEAR((jaw - gun->FishPosition()).Magnitude(), OrnVector3(0, 10, -160).Magnitude(),
+                    1e-2f);
+        EXPECT_VECTOR_EQ(sailfish->placement.GetYAxis(), OrnVector3(0, 1, 0));
+    }
+    fish->model = nullptr;
+    fish->matrix = &fishMatrix;
+    sailfish->Destroy();
 }
 
 } // namespace fishingtest
