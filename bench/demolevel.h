@@ -12,6 +12,7 @@
 #include "engine/input/nyxinput.h"
 #include "engine/fx/particles.h"
 #include "engine/core/heap.h"
+#include "engine/render/gp.h"
 #include "engine/render/view.h"
 #include "engine/scene/scenemanager.h"
 #include "game/shell/gameclasses.h"
@@ -33,6 +34,8 @@ inline bool Bench_LoadDemoLevel(const char* who, int level, OrnHeap* heap, View*
     }
     EngineFixture_StartMaterials();
     EngineFixture_StartLevelModules();
+    // The vertex formats the models' stored lists are decoded with, as the game's start sets them.
+    GP_SetDefaultGraphicsState();
     view->Init();
     gb.view = view;
     gb.sceneManager = ORN_NEW OrnSceneManager();

@@ -47,7 +47,7 @@ const char* const kCrumblingTypes =
     "subtype = 2\nMaxUpdateDist = 100000\n"
     "[BenchPooledRock]\nalias = CLS_Stalactite\nType = dynamic\nModel = demo_breakable\n"
     "MaxUpdateDist = 100000\n"
-    "[BenchSpawner]\nalias = CLS_StalactiteSpawner\nType = dynamic\nMaxUpdateDist = 100000\n"
+    "[BenchRockSpawner]\nalias = CLS_StalactiteSpawner\nType = dynamic\nMaxUpdateDist = 100000\n"
     "[BenchSlab]\nalias = CLS_PlatformCrumbling\nType = dynamic\nModel = demo_breakable\n"
     "CrumbleDelay = 100000\nlife = 3\nMaxUpdateDist = 100000\n"
     "[BenchPillar]\nalias = CLS_PillarLeaning\nType = dynamic\nModel = demo_breakable\n"
@@ -91,7 +91,7 @@ bool StartCrumbling() {
         Place(&level, i < kRocks ? "BenchRock" : "BenchFireRock",
               Round(hero, i, kRocks + kFireRocks, 150.0f, hero.y + 2000.0f), "");
     for (int i = 0; i < kRockSpawners; i++)
-        Place(&level, "BenchSpawner", Round(hero, i, kRockSpawners, 800.0f, hero.y + 2000.0f),
+        Place(&level, "BenchRockSpawner", Round(hero, i, kRockSpawners, 800.0f, hero.y + 2000.0f),
               "type = 0, BenchPooledRock\nmaxSpawns = 2\nfMinSpawnDelay = 0.5\nfMaxSpawnDelay = 1\n"
               "fSpawnDuration = 0\n");
     for (int i = 0; i < kSlabs; i++)
@@ -199,6 +199,7 @@ void BM_CrumblingFrame(benchmark::State& state) {
     }
     BenchNullBackend discard;
     BenchBackend installed(&discard);
+    gLevelView.Use();
     gUpdateTimeDelta = 1.0f / 60.0f;
     RestartCrumbling();
     for (int f = 0; f < kCrumblingWarmFrames; f++)

@@ -158,6 +158,7 @@ void BM_JetsFrame(benchmark::State& state) {
     }
     BenchNullBackend discard;
     BenchBackend installed(&discard);
+    gLevelView.Use();
     gUpdateTimeDelta = 1.0f / 60.0f;
     RestartJets();
     for (int f = 0; f < kJetsWarmFrames; f++)

@@ -235,6 +235,7 @@ void BM_GadgetMachinesFrame(benchmark::State& state) {
     }
     BenchNullBackend discard;
     BenchBackend installed(&discard);
+    gLevelView.Use();
     gUpdateTimeDelta = 1.0f / 60.0f;
     RestartMachines();
     for (int f = 0; f < kMachineWarmFrames; f++)

@@ -161,6 +161,7 @@ void BM_WellBridgeFrame(benchmark::State& state) {
     }
     BenchNullBackend discard;
     BenchBackend installed(&discard);
+    gLevelView.Use();
     gUpdateTimeDelta = 1.0f / 60.0f;
     RestartWellBridge();
     for (int f = 0; f < kWellBridgeWarmFrames; f++)

@@ -2,6 +2,7 @@
 // vertex count, vertices in the descriptor's layout) and replayed by parsing them. State
 // calls made while recording take effect at once (they are not recorded).
 #include <cstring>
+#include <unordered_map>
 #include <vector>
 
 #include "console/gx/backend.h"
@@ -41,10 +42,12 @@ u32 GXEndDisplayList() {
     return u32(sList.size());
 }
 
-// Lists called again and again (many copies of one small model, each with its own matrix
-// and constant colour) are decoded once: a few recent lists keep their decoded primitives,
-// found again by address, bytes and the vertex layout they were decoded under. A list whose
-// indexed attributes read arrays is not kept (the arrays may change under it).
+// Lists called again and again (a level's models, many copies of one small model, each with
+// its own matrix and constant colour) are decoded once: the lists called last keep their
+// decoded primitives, found again by address and checked against the bytes and the vertex
+// layout they were decoded under. A level draws a few hundred lists a frame, so the store holds
+// more than that; beyond it the oldest kept list makes room. A list whose indexed attributes
+// read arrays is not kept (the arrays may change under it).
 namespace {
 
 struct DecodedPrimitive {
@@ -60,21 +63,76 @@ struct DecodedList {
     std::vector<DecodedPrimitive> primitives;
 };
 
-enum { kDecodedLists = 8, kDecodedListMaxBytes = 64 * 1024 };
+enum { kDecodedLists = 1024, kDecodedListMaxBytes = 64 * 1024 };
+// What the kept decodings may hold in all (a decoded vertex is several times its bytes).
+const size_t kDecodedMaxHeld = size_t(48) << 20;
 
 DecodedList sDecoded[kDecodedLists];
 int sNextDecoded = 0;
+std::unordered_map<const void*, int> sDecodedAt; // address -> slot
+size_t sDecodedHeld = 0;
+u64 sDecodes = 0;
+
+size_t Held(const DecodedList& d) {
+    size_t n = d.bytes.size();
+    for (const DecodedPrimitive& prim : d.primitives)
+        n += prim.vertices.size() * sizeof(GXVertex);
+    return n;
+}
+
+// Forgets a slot's decoding.
+void Forget(int slot) {
+    DecodedList& d = sDecoded[slot];
+    if (d.address) {
+        sDecodedAt.erase(d.address);
+        sDecodedHeld -= Held(d);
+    }
+    d.address = nullptr;
+    d.bytes.clear();
+    d.primitives.clear();
+}
 
 bool SameLayout(const DecodedList& d, const GXState& s) {
     return memcmp(d.vcd, s.vcd, sizeof(d.vcd)) == 0 && memcmp(d.vat, s.vat, sizeof(d.vat)) == 0;
 }
 
 DecodedList* FindDecoded(const u8* p, u32 nbytes) {
-    for (DecodedList& d : sDecoded)
-        if (d.address == p && d.bytes.size() == nbytes && SameLayout(d, gGX) &&
-            memcmp(d.bytes.data(), p, nbytes) == 0)
-            return &d;
+    auto at = sDecodedAt.find(p);
+    if (at == sDecodedAt.end()) return nullptr;
+    DecodedList& d = sDecoded[at->second];
+    if (d.bytes.size() == nbytes && SameLayout(d, gGX) && memcmp(d.bytes.data(), p, nbytes) == 0)
+        return &d;
     return nullptr;
+}
+
+// The slot a list decoded at `p` goes into, forgotten until the decoding is kept: the
+// address's own slot when it is kept already (other bytes or another layout now), else the
+// oldest.
+DecodedList* SlotFor(const u8* p) {
+    auto at = sDecodedAt.find(p);
+    int slot;
+    if (at != sDecodedAt.end()) {
+        slot = at->second;
+    } else {
+        slot = sNextDecoded;
+        sNextDecoded = (sNextDecoded + 1) % kDecodedLists;
+    }
+    Forget(slot);
+    return &sDecoded[slot];
+}
+
+// Keeps a slot's decoded list under its address; the oldest others are forgotten while the
+// kept decodings hold more than their bound.
+void Keep(DecodedList* d, const u8* p, u32 nbytes) {
+    d->address = p;
+    d->bytes.assign(p, p + nbytes);
+    memcpy(d->vcd, gGX.vcd, sizeof(d->vcd));
+    memcpy(d->vat, gGX.vat, sizeof(d->vat));
+    const int slot = int(d - sDecoded);
+    sDecodedAt[p] = slot;
+    sDecodedHeld += Held(*d);
+    for (int k = sNextDecoded; sDecodedHeld > kDecodedMaxHeld; k = (k + 1) % kDecodedLists)
+        if (k != slot) Forget(k);
 }
 
 bool ReadsArrays(const GXState& s) {
@@ -97,13 +155,9 @@ void GXCallDisplayList(const void* list, u32 nbytes) {
         return;
     }
     // Kept only when it holds nothing but primitives and no-operations.
+    sDecodes++;
     DecodedList* keep = nullptr;
-    if (nbytes <= kDecodedListMaxBytes && !ReadsArrays(gGX)) {
-        keep = &sDecoded[sNextDecoded];
-        sNextDecoded = (sNextDecoded + 1) % kDecodedLists;
-        keep->address = nullptr;
-        keep->primitives.clear();
-    }
+    if (nbytes <= kDecodedListMaxBytes && !ReadsArrays(gGX)) keep = SlotFor(p);
     u32 i = 0;
     while (i < nbytes) {
         u8 cmd = p[i];
@@ -154,12 +208,11 @@ void GXCallDisplayList(const void* list, u32 nbytes) {
             i += len;
         }
     }
-    if (keep) {
-        keep->address = p;
-        keep->bytes.assign(p, p + nbytes);
-        memcpy(keep->vcd, gGX.vcd, sizeof(keep->vcd));
-        memcpy(keep->vat, gGX.vat, sizeof(keep->vat));
-    }
+    if (keep) Keep(keep, p, nbytes);
+}
+
+u64 GX_DisplayListDecodes() {
+    return sDecodes;
 }
 
 void GXCallDisplayListInstanced(const void* list, u32 nbytes, const GXInstance* inst, u32 count,

@@ -32,6 +32,9 @@ u32 GX_DisplayCopyCount();
 // Draws sent to the back end so far (an instanced draw counts once): the launcher's and the
 // benchmarks' draw calls per frame.
 u64 GX_DrawCount();
+// Display lists decoded from their bytes so far (a call replayed from its kept decoding does
+// not count).
+u64 GX_DisplayListDecodes();
 
 // A draw as the recorder keeps it.
 struct GXRecordedDraw {

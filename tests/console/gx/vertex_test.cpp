@@ -381,6 +381,36 @@ TEST_F(GXRecordTest, DisplayListsCalledAgainFollowTheirBytesAndLayout) {
     }
 }
 
+// A level's frame calls a few hundred lists, each once: the next frame replays every one of
+// them from its kept decoding, and draws what the bytes say.
+TEST_F(GXRecordTest, AFramesWorthOfDisplayListsIsDecodedOnce) {
+    GXClearVtxDesc();
+    GXSetVtxAttrFmt(GX_VTXFMT2, GX_VA_POS, GX_POS_XYZ, GX_S16, 0);
+    enum { kLists = 600 };
+    std::vector<std::vector<u8>> lists(kLists);
+    for (int n = 0; n < kLists; n++) {
+        lists[n] = {0x9A, 0x00, 0x03};
+        for (int i = 0; i < 3; i++)
+            lists[n].insert(lists[n].end(), {u8(n >> 8), u8(n), 0, u8(i), 0, 0});
+        while (lists[n].size() % 32)
+            lists[n].push_back(0);
+    }
+    for (int frame = 0; frame < 3; frame++) {
+        const u64 before = GX_DisplayListDecodes();
+        for (int n = 0; n < kLists; n++) {
+            Draws().clear();
+            GXCallDisplayList(lists[n].data(), u32(lists[n].size()));
+            ASSERT_EQ(Draws().size(), 1u);
+            ASSERT_EQ(Draws()[0].vertices.size(), 3u);
+            EXPECT_FLOAT_EQ(Draws()[0].vertices[0].pos[0], float(n)) << frame;
+            EXPECT_FLOAT_EQ(Draws()[0].vertices[2].pos[1], 2.0f) << frame;
+        }
+        if (frame > 0) {
+            EXPECT_EQ(GX_DisplayListDecodes() - before, 0u) << frame;
+        }
+    }
+}
+
 // A model's sub-object may hold a display list of no bytes: drawn, and drawn again, it
 // draws nothing and is not compared with a kept copy that holds no bytes.
 TEST_F(GXRecordTest, EmptyDisplayListsDrawNothingEveryTime) {
