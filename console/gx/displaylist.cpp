@@ -141,6 +141,20 @@ bool ReadsArrays(const GXState& s) {
     return false;
 }
 
+// Keeps a primitive as the batch takes it: strips, fans, quads and line strips already
+// turned into triangles and lines, so that a replay copies them in at once.
+void KeepPrimitive(DecodedList* d, u8 primitive, const GXVertex* v, int count) {
+    static const u8 kListOf[] = {GX_TRIANGLES, GX_LINES, GX_POINTS}; // by GXDrawKind
+    d->primitives.push_back({primitive, {}});
+    DecodedPrimitive& kept = d->primitives.back();
+    GXDrawKind kind;
+    if (GX_ToList(primitive, v, count, &kind, kept.vertices)) {
+        kept.primitive = kListOf[kind];
+    } else {
+        kept.vertices.assign(v, v + count);
+    }
+}
+
 } // namespace
 
 void GXCallDisplayList(const void* list, u32 nbytes) {
@@ -174,7 +188,7 @@ void GXCallDisplayList(const void* list, u32 nbytes) {
                 return;
             }
             GX_SubmitPrimitive(cmd & 0xF8, verts.data(), count);
-            if (keep) keep->primitives.push_back({u8(cmd & 0xF8), verts});
+            if (keep) KeepPrimitive(keep, u8(cmd & 0xF8), verts.data(), count);
             i += u32(used);
         } else {
             // Register loads are not produced by this library's recording; skip the known

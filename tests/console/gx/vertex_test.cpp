@@ -381,29 +381,42 @@ TEST_F(GXRecordTest, DisplayListsCalledAgainFollowTheirBytesAndLayout) {
     }
 }
 
-// A level's frame calls a few hundred lists, each once: the next frame replays every one of
-// them from its kept decoding, and draws what the bytes say.
+// A level's frame calls a few hundred lists, each once: the next frames replay every one of
+// them from its kept decoding, drawing what the first call drew (a strip of five, a fan of
+// four and a line strip of three, their vertices in the same order).
 TEST_F(GXRecordTest, AFramesWorthOfDisplayListsIsDecodedOnce) {
     GXClearVtxDesc();
     GXSetVtxAttrFmt(GX_VTXFMT2, GX_VA_POS, GX_POS_XYZ, GX_S16, 0);
     enum { kLists = 600 };
+    const u8 kPrimitives[][2] = {{0x9A, 5}, {0xA2, 4}, {0xB2, 3}}; // strip, fan, line strip
     std::vector<std::vector<u8>> lists(kLists);
     for (int n = 0; n < kLists; n++) {
-        lists[n] = {0x9A, 0x00, 0x03};
-        for (int i = 0; i < 3; i++)
-            lists[n].insert(lists[n].end(), {u8(n >> 8), u8(n), 0, u8(i), 0, 0});
+        for (const auto& prim : kPrimitives) {
+            lists[n].insert(lists[n].end(), {prim[0], 0x00, prim[1]});
+            for (int i = 0; i < prim[1]; i++)
+                lists[n].insert(lists[n].end(), {u8(n >> 8), u8(n), 0, u8(i), 0, prim[0]});
+        }
         while (lists[n].size() % 32)
             lists[n].push_back(0);
     }
+    std::vector<std::vector<float>> first(kLists);
     for (int frame = 0; frame < 3; frame++) {
         const u64 before = GX_DisplayListDecodes();
         for (int n = 0; n < kLists; n++) {
             Draws().clear();
             GXCallDisplayList(lists[n].data(), u32(lists[n].size()));
-            ASSERT_EQ(Draws().size(), 1u);
-            ASSERT_EQ(Draws()[0].vertices.size(), 3u);
-            EXPECT_FLOAT_EQ(Draws()[0].vertices[0].pos[0], float(n)) << frame;
-            EXPECT_FLOAT_EQ(Draws()[0].vertices[2].pos[1], 2.0f) << frame;
+            std::vector<float> drawn;
+            for (const auto& d : Draws())
+                for (const GXVertex& v : d.vertices)
+                    drawn.insert(drawn.end(), {float(d.kind), v.pos[0], v.pos[1], v.pos[2]});
+            if (frame == 0) {
+                ASSERT_EQ(Draws().size(), 2u); // the triangles, then the lines
+                ASSERT_EQ(drawn.size(), 4u * (9 + 6 + 4));
+                EXPECT_FLOAT_EQ(drawn[1], float(n));
+                first[n] = drawn;
+            } else {
+                ASSERT_EQ(drawn, first[n]) << "list " << n << ", frame " << frame;
+            }
         }
         if (frame > 0) {
             EXPECT_EQ(GX_DisplayListDecodes() - before, 0u) << frame;
