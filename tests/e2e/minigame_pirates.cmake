@@ -14,7 +14,8 @@
 #   the gun. The pictures show the harpoon in flight on its slack line over the empty meter
 #   (frame 265) and the fish on the taut line with the meter filling (frame 460).
 # - the fishing won (twice; minigame_pirates_fish_win.txt, written by
-#   minigame_pirates_fish_win.py): as in the quit up to the fish hooked, the hints after the
+#   minigame_pirates_fish_win.py): as in the quit up to the fish hooked (the first shot hooks
+#   the piece, three misses splash, the fifth shot hooks the fish), the hints after the
 #   swallow; then the stick held back against the fish's drag and the reel played by the meter
 #   (heard in the fight, silent while eased as the meter turns red, heard again once it has
 #   fallen back), until the fish is landed (85); the end (86) hands out the piece where it
@@ -103,6 +104,10 @@ expect_same_file(${OUT}/win1_f618.png ${OUT}/win2_f618.png "frame 618")
 trace_check(win1 hero "
 /^minigame: .* MiniGame5AFishing / { st = st \" \" \$7; if (\$7 == 9) won = 1 }
 /^harpoon: / { if (\$5 != lastfish) { fish = fish \" \" \$5; lastfish = \$5 } }
+/^harpoon: / {
+  if (\$3 != lastshot && (\$3 == 2 || \$3 == 3)) shots = shots \" \" \$3 \":\" \$5
+  lastshot = \$3
+}
 /^harpoon: shot 2 fish 4 tension/ {
   if (\$7 + 0 >= 0.9) red = 1
   if (red && \$7 + 0 < 0.6) eased = 1
@@ -111,6 +116,8 @@ trace_check(win1 hero "
 END {
   if (st !~ / 1 3 .*4 .*6 .*9 0/) fail(\"the fishing was not played and won: \" st)
   if (fish !~ / 1 2 3 4 5 3/) fail(\"the fish's states: \" fish)
+  # The first shot hooks the piece (2 with fish 1), misses splash (3), a shot hooks the fish.
+  if (shots !~ /^ 2:1( 3:3)* 2:4$/) fail(\"the shots' outcomes (shot:fish): \" shots)
   if (!red || !eased) fail(\"the meter did not turn red and fall back with the reel eased\")
   if (picks != 1 || !piece) fail(\"the piece was not handed out once at the win's end: \" picks)
   if (!near(px, 0, 5) || !near(pz, 5950, 5)) fail(\"the piece was not beside the seat: \" px \" \" pz)
