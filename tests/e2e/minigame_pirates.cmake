@@ -22,7 +22,7 @@
 #   stands beside the seat (its "pickup:" line) and puts the hero beside the gun. Both runs print
 #   the same lines and write the same sound and picture; the picture at frame 618 shows the fish
 #   near the bank on the line with the meter.
-# Fishing is never lost. The runs add about 20 s of CPU to the test command.
+# Fishing is never lost. The runs add about 17 s of CPU to the test command.
 file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT})
 
