@@ -16,7 +16,6 @@
 
 #include "bench/backend.h"
 #include "bench/enemybench.h"
-#include "bench/projectilepools.h"
 #include "console/gx/gxstate.h"
 #include "engine/anim/animation.h"
 #include "engine/core/globals.h"
@@ -319,30 +318,24 @@ BENCHMARK(BM_OnibiVenusFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 // enemies off.
 void BM_OnibiVenusProjectileFrame(benchmark::State& state) {
     if (!Started(state)) return;
-    const bool on = state.range(0) != 0;
-    BenchNullBackend backend;
-    BenchBackend installed(&backend);
-    gUpdateTimeDelta = 1.0f / 60.0f;
-    RestartVenus();
-    RestartOnibi();
-    for (VenusTrap* v : gVenus) {
-        v->Enable();
-        v->Reset();
-    }
-    if (!on) {
-        OnibiOff();
-        VenusOff();
-    }
-    static ProjectilePools pools(gb.hero->GetPosition() + OrnVector3(0.0f, 60.0f, -150.0f));
-    for (auto _ : state) {
-        for (VenusTrap* v : gVenus)
-            if (v->GetState() == kVenusDie) v->Reset();
-        pools.Frame();
-    }
-    state.counters["live"] = pools.Live();
-    OnibiOff();
-    VenusOff();
-    EnemyBench_Restore();
+    EnemyBench_ProjectileFrame(
+        state,
+        [] {
+            RestartVenus();
+            RestartOnibi();
+            for (VenusTrap* v : gVenus) {
+                v->Enable();
+                v->Reset();
+            }
+        },
+        [] {
+            for (VenusTrap* v : gVenus)
+                if (v->GetState() == kVenusDie) v->Reset();
+        },
+        [] {
+            OnibiOff();
+            VenusOff();
+        });
 }
 BENCHMARK(BM_OnibiVenusProjectileFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 

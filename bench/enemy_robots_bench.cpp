@@ -17,7 +17,6 @@
 
 #include "bench/backend.h"
 #include "bench/enemybench.h"
-#include "bench/projectilepools.h"
 #include "console/gx/gxstate.h"
 #include "engine/core/globals.h"
 #include "engine/anim/animation.h"
@@ -265,34 +264,28 @@ BENCHMARK(BM_TurretFrame)->Unit(benchmark::kMicrosecond);
 // The shots' frame with the robots and turrets on (1) or off (0), the fifty enemies off.
 void BM_RobotProjectileFrame(benchmark::State& state) {
     if (!Started(state)) return;
-    const bool on = state.range(0) != 0;
-    BenchNullBackend backend;
-    BenchBackend installed(&backend);
-    gUpdateTimeDelta = 1.0f / 60.0f;
-    RestartRobots();
-    for (PopupLaserTurret* t : gTurrets) {
-        t->Reset();
-        t->Enable();
-    }
-    if (!on) {
-        RobotsOff();
-        for (PopupLaserTurret* t : gTurrets)
-            t->Disable();
-    }
-    static ProjectilePools pools(gb.hero->GetPosition() + OrnVector3(0.0f, 60.0f, -150.0f));
-    for (auto _ : state) {
-        for (auto& set : gRobots)
-            for (Enemy* e : set)
-                e->hitPoints = e->Descriptor()->hitPoints;
-        pools.Frame();
-        for (PopupLaserTurret* t : gTurrets)
-            if (t->hitPoints <= 0) t->Reset();
-    }
-    state.counters["live"] = pools.Live();
-    RobotsOff();
-    for (PopupLaserTurret* t : gTurrets)
-        t->Disable();
-    EnemyBench_Restore();
+    EnemyBench_ProjectileFrame(
+        state,
+        [] {
+            RestartRobots();
+            for (PopupLaserTurret* t : gTurrets) {
+                t->Reset();
+                t->Enable();
+            }
+        },
+        [] {
+            for (auto& set : gRobots)
+                for (Enemy* e : set)
+                    e->hitPoints = e->Descriptor()->hitPoints;
+            // A turret the last frame's shots broke is made whole.
+            for (PopupLaserTurret* t : gTurrets)
+                if (t->hitPoints <= 0) t->Reset();
+        },
+        [] {
+            RobotsOff();
+            for (PopupLaserTurret* t : gTurrets)
+                t->Disable();
+        });
 }
 BENCHMARK(BM_RobotProjectileFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 

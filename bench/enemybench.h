@@ -1,7 +1,7 @@
 // What the enemy benchmark's files share: "w3a" loaded with its fifty enemies among 2,000
 // props, one set of enemies in hand at a time, a restart that leaves every set made so far out of
-// the hero's way, and the check that two runs of a set's frames from a restart hash alike with some
-// of the set attacking.
+// the hero's way, the check that two runs of a set's frames from a restart hash alike with some
+// of the set attacking, and the projectile benchmark's shots timed among a set.
 #pragma once
 #include <benchmark/benchmark.h>
 
@@ -10,10 +10,15 @@
 #include <string>
 #include <vector>
 
+#include "bench/backend.h"
+#include "bench/projectilepools.h"
 #include "console/types.h"
+#include "engine/core/globals.h"
 #include "engine/scene/prop.h"
 #include "engine/scene/scenemanager.h"
 #include "game/enemies/enemy.h"
+#include "game/framework/gameglobals.h"
+#include "game/hero/dorvin.h"
 
 enum { kHashFrames = 300 };
 
@@ -141,4 +146,27 @@ int CheckedAttackFrames(benchmark::State& state, const std::vector<Enemy*>& set,
                 n += e->GetState() == kEnemyAttack;
             return n;
         });
+}
+
+// The shots' frame among a set the row has in hand, with the set on (the row's argument 1) or
+// off (0), drawn to the null back end: `ready()` puts the set back at its start and on, `off()`
+// switches it off (before the timing when it is to be off, and after it), and `mend()` runs in
+// each timed frame before the shots, so that the set goes on answering them (hit points put back,
+// the broken made whole). The shots start 150 north of the hero (he claims those that start in
+// him) at the enemies' waists; "live" counts them after the timing. Each row has its own pools.
+template <class Ready, class Mend, class Off>
+void EnemyBench_ProjectileFrame(benchmark::State& state, Ready ready, Mend mend, Off off) {
+    BenchNullBackend backend;
+    BenchBackend installed(&backend);
+    gUpdateTimeDelta = 1.0f / 60.0f;
+    ready();
+    if (state.range(0) == 0) off();
+    static ProjectilePools pools(gb.hero->GetPosition() + OrnVector3(0.0f, 60.0f, -150.0f));
+    for (auto _ : state) {
+        mend();
+        pools.Frame();
+    }
+    state.counters["live"] = pools.Live();
+    off();
+    EnemyBench_Restore();
 }

@@ -99,17 +99,6 @@ OrnParticle* BurstParticle(OrnParticleSystem* system, const OrnVector3& p, const
     return particle;
 }
 
-// Under the "trace" switch: the item's type, where it was taken and the hero's progress after it.
-void TraceCollect(const Collectable& item) {
-    if (!System_GetCommandLineParameter("trace", false)) return;
-    const OrnVector3 at = item.GetPos();
-    const GameStateData& g = gb.gameStateData;
-    const OrnPropDescriptor* type = item.descriptor;
-    OSReport("pickup: t=%.2f %s collected at %.1f %.1f %.1f battery %d health %d lives %d\n",
-             gb.levelTime, type && type->name ? type->name : "", at.x, at.y, at.z,
-             g.GetBatteryPower(), g.GetDorvinCurrentHealth(), g.GetDorvinCurrentLives());
-}
-
 OrnParticleSystem* PickupSystem() {
     return gb.collectableParticleSystem;
 }
@@ -118,6 +107,17 @@ OrnParticleSystem* PickupEffectSystem() {
 }
 
 } // namespace
+
+// Under the "trace" switch: the item's type, where it was taken and the hero's progress after it.
+void Collectable_TraceCollect(const Collectable& item) {
+    if (!System_GetCommandLineParameter("trace", false)) return;
+    const OrnVector3 at = item.GetPos();
+    const GameStateData& g = gb.gameStateData;
+    const OrnPropDescriptor* type = item.descriptor;
+    OSReport("pickup: t=%.2f %s collected at %.1f %.1f %.1f battery %d health %d lives %d\n",
+             gb.levelTime, type && type->name ? type->name : "", at.x, at.y, at.z,
+             g.GetBatteryPower(), g.GetDorvinCurrentHealth(), g.GetDorvinCurrentLives());
+}
 
 int Collectable::lastPickupVO = -1;
 
@@ -333,7 +333,7 @@ bool Collectable::CheckCloseEnoughToCollect(float d2) {
     NyxSound_Play(kind == kKindBattery || kind == kKindBigBattery ? 100 : 3, 0, -1);
     CollectMe();
     SetState(kCollectableCollecting);
-    TraceCollect(*this);
+    Collectable_TraceCollect(*this);
     return true;
 }
 

@@ -320,6 +320,9 @@ Collectable* Collectable_AsBuilt(OrnProp* prop);
 // collected in the progress data, by the current level's gadget or invention slot and the
 // part's subtype; false without a part or a level.
 bool Collectable_IsPartCollected(const Collectable* part, bool weaponPart);
+// Under the "trace" switch, the pickup's "pickup:" line: its type, where it was taken and the
+// hero's progress after it. The hero's own collect prints it, and so does a reward handed out.
+void Collectable_TraceCollect(const Collectable& item);
 
 // The burst colours.
 extern const OrnVector3 COLOUR_BATTERY_01, COLOUR_BATTERY_02, COLOUR_BATTERY_03;

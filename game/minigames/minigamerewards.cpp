@@ -23,10 +23,16 @@ void Deactivate(Collectable* pickup) {
 
 // Hands a pickup out; its collect event reports "Pickup" (58) to the minigame. The wiring is
 // made again here: a pickup made at load resolves its own (empty) event after the minigame.
+// Under "trace" the pickup's line is printed as when the hero collects one himself; a part the
+// progress data cannot hold stays untaken and prints none.
 void Collect(Collectable* pickup, MiniGameProp* owner) {
     if (!pickup) return;
     if (owner) pickup->onCollect.SetTarget(owner, "Pickup");
     pickup->CollectMe();
+    const bool weapon = pickup->kind == kKindWeaponPart;
+    if ((!weapon && pickup->kind != kKindInventionPiece) ||
+        Collectable_IsPartCollected(pickup, weapon))
+        Collectable_TraceCollect(*pickup);
 }
 
 } // namespace

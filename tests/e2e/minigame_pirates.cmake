@@ -13,12 +13,16 @@
 #   its end restarts it through 65 with the piece adrift again (fish state 0), the hero beside
 #   the gun. The pictures show the harpoon in flight on its slack line over the empty meter
 #   (frame 265) and the fish on the taut line with the meter filling (frame 460).
-# - the fishing won (minigame_pirates_fish_win.txt, written by minigame_pirates_fish_win.py): as
-#   in the quit up to the fish hooked; then the stick held back against the fish's drag and the
-#   reel played by the meter, let go as it turns red and held again once it has fallen back,
-#   until the fish is landed (85); the end (86) hands out the piece and puts the hero beside the
-#   gun. The picture at frame 618 shows the fish near the bank on the line with the meter.
-# Fishing is never lost. The runs add about 14 s of CPU to the test command.
+# - the fishing won (twice; minigame_pirates_fish_win.txt, written by
+#   minigame_pirates_fish_win.py): as in the quit up to the fish hooked (the first shot hooks
+#   the piece, three misses splash, the fifth shot hooks the fish), the hints after the
+#   swallow; then the stick held back against the fish's drag and the reel played by the meter
+#   (heard in the fight, silent while eased as the meter turns red, heard again once it has
+#   fallen back), until the fish is landed (85); the end (86) hands out the piece where it
+#   stands beside the seat (its "pickup:" line) and puts the hero beside the gun. Both runs print
+#   the same lines and write the same sound and picture; the picture at frame 618 shows the fish
+#   near the bank on the line with the meter.
+# Fishing is never lost. The runs add about 17 s of CPU to the test command.
 file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT})
 
@@ -85,24 +89,55 @@ expect_tone_between(${OUT}/quit.wav 14900 1.4 2.4 "the reel")
 compare(${OUT}/quit_f265.png e2e_minigame_pirates_fish_f265.png)
 compare(${OUT}/quit_f460.png e2e_minigame_pirates_fish_f460.png)
 
-# ---- the fishing won ----
-run_traced(win 720 "${kinds}" --input ${INDIR}/minigame_pirates_fish_win.txt
-           --audio-out ${OUT}/win.wav --screenshot 618:${OUT}/win_f618.png
-           -- level=w5a cutscene- trace pos=300,0,5850)
-trace_check(win hero "
-/^minigame: .* MiniGame5AFishing / { st = st \" \" \$7 }
+# ---- the fishing won (twice) ----
+# "pickup: t=T TYPE collected at X Y Z ..." ($3 TYPE, $6 $8 the place) for the piece handed out.
+set(kinds "minigame|harpoon|hero|turret|pickup")
+foreach(run 1 2)
+  run_traced(win${run} 720 "${kinds}" --input ${INDIR}/minigame_pirates_fish_win.txt
+             --audio-out ${OUT}/win${run}.wav --screenshot 618:${OUT}/win${run}_f618.png
+             -- level=w5a cutscene- trace pos=300,0,5850)
+  keep_run(${run})
+endforeach()
+expect_same_runs()
+expect_same_file(${OUT}/win1.wav ${OUT}/win2.wav sound)
+expect_same_file(${OUT}/win1_f618.png ${OUT}/win2_f618.png "frame 618")
+trace_check(win1 hero "
+/^minigame: .* MiniGame5AFishing / { st = st \" \" \$7; if (\$7 == 9) won = 1 }
 /^harpoon: / { if (\$5 != lastfish) { fish = fish \" \" \$5; lastfish = \$5 } }
+/^harpoon: / {
+  if (\$3 != lastshot && (\$3 == 2 || \$3 == 3)) shots = shots \" \" \$3 \":\" \$5
+  lastshot = \$3
+}
 /^harpoon: shot 2 fish 4 tension/ {
   if (\$7 + 0 >= 0.9) red = 1
   if (red && \$7 + 0 < 0.6) eased = 1
 }
+/^pickup: / { picks++; if (\$3 == \"Winch_Lifesaver\" && won) { piece = 1; px = \$6; pz = \$8 } }
 END {
   if (st !~ / 1 3 .*4 .*6 .*9 0/) fail(\"the fishing was not played and won: \" st)
   if (fish !~ / 1 2 3 4 5 3/) fail(\"the fish's states: \" fish)
+  # The first shot hooks the piece (2 with fish 1), misses splash (3), a shot hooks the fish.
+  if (shots !~ /^ 2:1( 3:3)* 2:4$/) fail(\"the shots' outcomes (shot:fish): \" shots)
   if (!red || !eased) fail(\"the meter did not turn red and fall back with the reel eased\")
+  if (picks != 1 || !piece) fail(\"the piece was not handed out once at the win's end: \" picks)
+  if (!near(px, 0, 5) || !near(pz, 5950, 5)) fail(\"the piece was not beside the seat: \" px \" \" pz)
   if (!near(hx, 150, 5) || !near(hz, 5750, 5)) fail(\"the hero is not beside the gun: \" hx \" \" hz)
 }")
-expect_bursts(${OUT}/win.wav 14700 5 shots)
-expect_bursts(${OUT}/win.wav 15100 2 hooks)
-expect_bursts(${OUT}/win.wav 15300 1 swallow)
-compare(${OUT}/win_f618.png e2e_minigame_pirates_fish_win_f618.png)
+expect_bursts(${OUT}/win1.wav 14700 5 shots)
+expect_bursts(${OUT}/win1.wav 15100 2 hooks)
+expect_bursts(${OUT}/win1.wav 15300 1 swallow)
+# The three hints after the swallow; the reel heard bringing the piece in, then in the fight,
+# then again once the meter has fallen back (eased in between, while it was red).
+expect_bursts(${OUT}/win1.wav 12300 3 hints)
+foreach(t ${hints})
+  if(t LESS swallow)
+    message(FATAL_ERROR "a hint (${t} s) before the swallow (${swallow} s)")
+  endif()
+endforeach()
+expect_bursts(${OUT}/win1.wav 14900 3 reels)
+list(GET hooks 1 fishHooked)
+list(GET reels 1 fightReel)
+if(fightReel LESS fishHooked)
+  message(FATAL_ERROR "the fight's reel (${fightReel} s) before the fish was hooked (${fishHooked} s)")
+endif()
+compare(${OUT}/win1_f618.png e2e_minigame_pirates_fish_win_f618.png)

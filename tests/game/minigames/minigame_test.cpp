@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "engine/core/cmdline.h"
 #include "engine/input/controls.h"
 #include "engine/render/material.h"
 #include "game/cutscene/cutscene.h"
@@ -433,6 +435,49 @@ TEST_F(MiniGameRewardsTest, PartThenCandyThenHealthBonus) {
         r.healthBonus->state = kCollectableIdle;
     }
     EXPECT_TRUE(r.IsPartCollected());
+}
+
+// Under "trace" each hand-out prints its pickup's line, as the hero's own collect does: the part
+// where it stands, then the candy, then the health bonus (with the health it gave); a part the
+// progress data cannot hold is not taken and prints none, and without the switch nothing is.
+TEST_F(MiniGameRewardsTest, EachHandOutPrintsItsPickupLine) {
+    struct Case {
+        int level;
+        char switches[8];
+        const char* lines;
+    } cases[] = {
+        {1, "trace",
+         "pickup: t=0.00 Piece0 collected at 0.0 0.0 500.0 battery 0 health 2 lives 3\n"
+         "pickup: t=0.00 Candy collected at 0.0 0.0 0.0 battery 0 health 2 lives 3\n"
+         "pickup: t=0.00 HealthBonus collected at 0.0 0.0 0.0 battery 0 health 3 lives 3\n"},
+        {1, "", ""},
+        // Level 3 has no invention: its piece is never taken.
+        {3, "trace", ""},
+    };
+    struct SwitchesOff {
+        ~SwitchesOff() {
+            static char none[] = "";
+            System_InitCommandLineArgs(none);
+        }
+    } off;
+    for (Case& c : cases) {
+        ProgressFakes::Start();
+        System_InitCommandLineArgs(c.switches);
+        LoadMiniGames(c.level, ProbeLevel(20, "0, 0, 0", "part = Piece0\n") + kReceiver +
+                                   One("Piece0", "0, 0, 500"));
+        ProbeMiniGame* probe = Probe(20);
+        ASSERT_NE(probe, nullptr);
+        gb.gameStateData.SetDorvinCurrentHealth(2);
+        testing::internal::CaptureStdout();
+        for (int win = 0; win < 3; win++)
+            probe->rewards.WinEnable();
+        std::string pickups;
+        std::istringstream out(testing::internal::GetCapturedStdout());
+        for (std::string line; std::getline(out, line);)
+            if (line.rfind("pickup: ", 0) == 0) pickups += line + "\n";
+        EXPECT_EQ(pickups, c.lines) << c.level << c.switches;
+        scene->Deinit();
+    }
 }
 
 // A part not collected makes the minigame count as never met each time the level loads; a
