@@ -93,7 +93,7 @@ compare(${OUT}/cuttle_inked.png e2e_enemies_sea_cuttle_inked.png)
 
 run_traced(cannibal 100 "hero|figure" --input ${INDIR}/enemies_sea_cannibal.txt
            --audio-out ${OUT}/cannibal.wav -- level=w3a pos=-3000,0,0 allweapons trace)
-if(NOT run_out MATCHES "level w3a: 118 descriptors, 210 props")
+if(NOT run_out MATCHES "level w3a: 119 descriptors, 211 props")
   message(FATAL_ERROR "cannibal: level w3a did not load as it should:\n${run_out}")
 endif()
 # Figure lines "figure: t=T TYPE hit sound S" ($3 TYPE, $6 S: 1 when the hit started the sound).
