@@ -19,7 +19,7 @@
 # (enemies_sea_{cannibal,pirate,cannon}.txt) with the same switches:
 # - two quick beams at the standing cannibal answer with one hit sound (411, 6850 Hz, 0.4 s), a
 #   third once it has ended with a second; a beam at the standing pirate with his (471,
-#   10200 Hz), neither with the other's;
+#   10200 Hz), neither with the other's; a shot shows the pirate in his own figure;
 # - the water cannon notices the hero walking into its alert range (state 1), turns after him and
 #   sprays: its stream knocks him back (kind 10 in his trace, pushed away from it) and his health
 #   falls; a shot shows the stream flowing from the cannon to him.
@@ -111,12 +111,15 @@ if(first LESS 0.9 OR first GREATER 1.3 OR second LESS 2.1 OR second GREATER 2.5)
 endif()
 expect_bursts(${OUT}/cannibal.wav 10200 0 none)
 run_traced(pirate 60 "hero|figure" --input ${INDIR}/enemies_sea_pirate.txt
-           --audio-out ${OUT}/pirate.wav -- level=w3a pos=-3000,0,0,4.7124 allweapons trace)
+           --audio-out ${OUT}/pirate.wav --screenshot 25:${OUT}/pirate.png
+           -- level=w3a pos=-3000,0,0,4.7124 allweapons trace)
 trace_check(pirate hero "
 /^figure: / { hits = hits \" \" \$3 \" \" \$6 }
 END { if (hits != \" ArenaPirate 1\") fail(\"the hits:\" hits) }")
 expect_burst(${OUT}/pirate.wav 10200 0.9 1.3)
 expect_bursts(${OUT}/pirate.wav 6850 0 none)
+# The pirate in his own figure, idling, before the beam.
+compare(${OUT}/pirate.png e2e_enemies_sea_pirate.png)
 
 run_traced(cannon 150 "hero|watercannon" --input ${INDIR}/enemies_sea_cannon.txt
            --screenshot 100:${OUT}/cannon_stream.png -- level=w3a pos=-2600,0,-200 allweapons trace)
