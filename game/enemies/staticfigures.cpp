@@ -1,7 +1,9 @@
 // The standing figures: their capsule, their idle clip and the sound that answers a shot.
 #include "game/enemies/staticfigures.h"
 
+#include "console/os/os.h"
 #include "engine/collision/colmanager.h"
+#include "engine/core/cmdline.h"
 #include "engine/core/ini.h"
 #include "engine/fx/animscript.h"
 #include "engine/sound/nyxsound.h"
@@ -26,6 +28,7 @@ void StaticFigure::Init() {
     standPos = capsuleTop = standRot = OrnVector3(0.0f, 0.0f, 0.0f);
     standPosW = capsuleTopW = 0.0f;
     hitVoice = 0;
+    trace = false;
     place.SetIdentity();
 }
 
@@ -49,6 +52,7 @@ void StaticFigure::LoadDone() {
             OrnVector4(0.0f, 1.0f, 0.0f, 1.0f), ORN_COLLISION_STATIC, &collisionInfo, 0);
     groupMask |= kGroupCutsceneHidden;
     if (descriptor) descriptor->classMask = kPropClassTarget;
+    trace = System_GetCommandLineParameter("trace", false) != nullptr;
 }
 
 void StaticFigure::Deinit() {
@@ -88,10 +92,16 @@ void StaticFigure::Message(OrnMessage* message) {
         return;
     case kMsgProjectileCollision: {
         static_cast<Message_ProjectileCollision*>(message)->handled = kProjectileReflect;
+        bool started = false;
         if (hitVoice == 0) {
             OrnVector3 at = matrix ? matrix->GetTranslation() : standPos;
             hitVoice = NyxSound_Play3d(HitSound(), &at, 0, -1, 0.0f, 0.0f);
+            started = hitVoice != 0;
         }
+        // Whether the hit started the sound: one still playing answers it.
+        if (trace)
+            OSReport("figure: t=%.2f %s hit sound %d\n", double(gb.levelTime),
+                     descriptor && descriptor->name ? descriptor->name : "?", started ? 1 : 0);
         return;
     }
     case kMsgAquireWeaponTarget: {

@@ -20,6 +20,7 @@ class StaticFigure : public NyxProp {
     float capsuleTopW;
     OrnVector3 standRot; // "rot": read, not used
     int hitVoice;        // the hit sound playing, 0 when none
+    bool trace;          // the "trace" switch: a line for each hit
     // Its placement when its type has no model: area messages, aim and sound then still find
     // it where it stands, not at the origin.
     Matrix place;

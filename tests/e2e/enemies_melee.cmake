@@ -9,11 +9,11 @@
 # kills the bully (195); his sunglasses turn back the beams of a hero on his yard
 # (enemies_melee_bullybeam.txt), and a hero under the yard's edge makes him stand down. The plain
 # bully throws his ball at a hero on the pillar north of him, higher than he climbs. The black
-# ninja lying in wait (enemies_melee_bush.txt, twice alike) sounds his alert (136, a 7900 Hz tone),
-# jumps out along his path (picture), charges and swings, hurting the hero, and one beam in Attack
-# kills him. The one who appears in smoke (enemies_melee_smoke.txt) does so for a hero beyond the
-# wall, with his alert, holds for 15 s while the hero stands beyond 1000, then vanishes in smoke
-# (picture) and lies in wait again.
+# ninja lying in wait in his bush (enemies_melee_bush.txt, twice alike) sounds his alert (136, a
+# 7900 Hz tone), jumps out of it along his path (pictures), charges and swings, hurting the hero,
+# and one beam in Attack kills him. The one who appears in smoke (enemies_melee_smoke.txt) does
+# so for a hero beyond the wall, with his alert, holds for 15 s while the hero stands beyond 1000,
+# then vanishes in smoke (picture) and lies in wait again.
 file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT})
 
@@ -21,7 +21,7 @@ include(${CMAKE_CURRENT_LIST_DIR}/common.cmake)
 
 run_traced(ninja 100 "hero|enemy" --input ${INDIR}/enemies_melee_ninja.txt
            --screenshot 62:${OUT}/ninja_f62.png -- level=w3a pos=-1000,0,-2800,3.14159 allweapons trace)
-if(NOT out MATCHES "level w3a: 118 descriptors, 210 props")
+if(NOT out MATCHES "level w3a: 119 descriptors, 211 props")
   message(FATAL_ERROR "level w3a did not load as it should:\n${out}")
 endif()
 # Attack (4), the hero hurt, three beams turned back, the spiral shot's hit answered 3, Death (6).
@@ -108,7 +108,8 @@ END {
 
 foreach(run 1 2)
   run_traced(bush${run} 130 "hero|enemy" --input ${INDIR}/enemies_melee_bush.txt
-             --audio-out ${OUT}/bush${run}.wav --screenshot 75:${OUT}/bush${run}_f75.png
+             --audio-out ${OUT}/bush${run}.wav --screenshot 66:${OUT}/bush${run}_f66.png
+             --screenshot 75:${OUT}/bush${run}_f75.png
              -- level=w3a pos=0,0,-3450 allweapons trace)
   keep_run(${run})
 endforeach()
@@ -130,7 +131,10 @@ END {
 }")
 expect_tone_between(${OUT}/bush1.wav 7900 0.9 1.4 "the alert")
 expect_same_file(${OUT}/bush1.wav ${OUT}/bush2.wav sound)
+expect_same_file(${OUT}/bush1_f66.png ${OUT}/bush2_f66.png "frame 66")
 expect_same_file(${OUT}/bush1_f75.png ${OUT}/bush2_f75.png "frame 75")
+# Rising out of his bush, then above it.
+compare(${OUT}/bush1_f66.png e2e_enemies_melee_bush_f66.png)
 compare(${OUT}/bush1_f75.png e2e_enemies_melee_bush_f75.png)
 
 run_traced(smoke 585 "hero|enemy" --input ${INDIR}/enemies_melee_smoke.txt

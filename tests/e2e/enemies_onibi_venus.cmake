@@ -22,7 +22,7 @@ foreach(run 1 2)
              --screenshot 40:${OUT}/onibi${run}_f40.png --screenshot 96:${OUT}/onibi${run}_f96.png
              -- level=w3a pos=1700,0,400,1.5708 allweapons trace)
   keep_run(${run})
-  if(NOT run_out MATCHES "level w3a: 118 descriptors, 210 props")
+  if(NOT run_out MATCHES "level w3a: 119 descriptors, 211 props")
     message(FATAL_ERROR "level w3a did not load as it should:\n${run_out}")
   endif()
 endforeach()

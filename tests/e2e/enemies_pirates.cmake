@@ -20,7 +20,7 @@ foreach(run 1 2)
              --screenshot 290:${OUT}/cannon${run}_f290.png
              -- level=w3a pos=3000,0,3500 allweapons trace)
   keep_run(${run})
-  if(NOT run_out MATCHES "level w3a: 118 descriptors, 210 props")
+  if(NOT run_out MATCHES "level w3a: 119 descriptors, 211 props")
     message(FATAL_ERROR "level w3a did not load as it should:\n${run_out}")
   endif()
 endforeach()

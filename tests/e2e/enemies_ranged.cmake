@@ -21,7 +21,7 @@ foreach(run 1 2)
              --audio-out ${OUT}/witchdoctor${run}.wav --screenshot 420:${OUT}/witchdoctor${run}_f420.png
              -- level=w3a pos=2400,150,-2450,0 allweapons trace)
   keep_run(${run})
-  if(NOT run_out MATCHES "level w3a: 118 descriptors, 210 props")
+  if(NOT run_out MATCHES "level w3a: 119 descriptors, 211 props")
     message(FATAL_ERROR "level w3a did not load as it should:\n${run_out}")
   endif()
 endforeach()

@@ -81,7 +81,7 @@ foreach(run 1 2)
   run_traced(turrets${run} 130 "hero|turret|shatter" --input ${INDIR}/enemies_robots_turrets.txt
              --audio-out ${OUT}/turrets${run}.wav -- level=w3a pos=1150,0,2600 allweapons trace)
   keep_run(${run})
-  if(NOT run_out MATCHES "level w3a: 118 descriptors, 210 props")
+  if(NOT run_out MATCHES "level w3a: 119 descriptors, 211 props")
     message(FATAL_ERROR "level w3a did not load as it should:\n${run_out}")
   endif()
 endforeach()

@@ -17,8 +17,9 @@
 #   the screen darkened by it.
 # The standing figures and the water cannon in "w3a"'s west arena, each once under scripted input
 # (enemies_sea_{cannibal,pirate,cannon}.txt) with the same switches:
-# - two quick beams at the standing cannibal answer with one hit sound (411, 6850 Hz), a beam at
-#   the standing pirate with his (471, 10200 Hz), neither with the other's;
+# - two quick beams at the standing cannibal answer with one hit sound (411, 6850 Hz, 0.4 s), a
+#   third once it has ended with a second; a beam at the standing pirate with his (471,
+#   10200 Hz), neither with the other's; a shot shows the pirate in his own figure;
 # - the water cannon notices the hero walking into its alert range (state 1), turns after him and
 #   sprays: its stream knocks him back (kind 10 in his trace, pushed away from it) and his health
 #   falls; a shot shows the stream flowing from the cannon to him.
@@ -90,17 +91,35 @@ END {
 compare(${OUT}/cuttle_trail.png e2e_enemies_sea_cuttle_trail.png)
 compare(${OUT}/cuttle_inked.png e2e_enemies_sea_cuttle_inked.png)
 
-run_traced(cannibal 60 "hero" --input ${INDIR}/enemies_sea_cannibal.txt
+run_traced(cannibal 100 "hero|figure" --input ${INDIR}/enemies_sea_cannibal.txt
            --audio-out ${OUT}/cannibal.wav -- level=w3a pos=-3000,0,0 allweapons trace)
-if(NOT run_out MATCHES "level w3a: 118 descriptors, 210 props")
+if(NOT run_out MATCHES "level w3a: 119 descriptors, 211 props")
   message(FATAL_ERROR "cannibal: level w3a did not load as it should:\n${run_out}")
 endif()
-expect_burst(${OUT}/cannibal.wav 6850 0.9 1.3)
+# Figure lines "figure: t=T TYPE hit sound S" ($3 TYPE, $6 S: 1 when the hit started the sound).
+# All three beams strike him: the first starts his answer, the second, while it sounds, none, the
+# third, after it ended, a second answer.
+trace_check(cannibal hero "
+/^figure: / { hits = hits \" \" \$3 \" \" \$6 }
+END { if (hits != \" ArenaCannibal 1 ArenaCannibal 0 ArenaCannibal 1\") fail(\"the hits:\" hits) }")
+# In the WAV (the beams leave at 1.0, 1.27 and 2.2 s): the two answers.
+expect_bursts(${OUT}/cannibal.wav 6850 2 answers)
+list(GET answers 0 first)
+list(GET answers 1 second)
+if(first LESS 0.9 OR first GREATER 1.3 OR second LESS 2.1 OR second GREATER 2.5)
+  message(FATAL_ERROR "cannibal.wav: the answers at ${answers} s, not at 0.9..1.3 and 2.1..2.5 s")
+endif()
 expect_bursts(${OUT}/cannibal.wav 10200 0 none)
-run_traced(pirate 60 "hero" --input ${INDIR}/enemies_sea_pirate.txt --audio-out ${OUT}/pirate.wav
+run_traced(pirate 60 "hero|figure" --input ${INDIR}/enemies_sea_pirate.txt
+           --audio-out ${OUT}/pirate.wav --screenshot 25:${OUT}/pirate.png
            -- level=w3a pos=-3000,0,0,4.7124 allweapons trace)
+trace_check(pirate hero "
+/^figure: / { hits = hits \" \" \$3 \" \" \$6 }
+END { if (hits != \" ArenaPirate 1\") fail(\"the hits:\" hits) }")
 expect_burst(${OUT}/pirate.wav 10200 0.9 1.3)
 expect_bursts(${OUT}/pirate.wav 6850 0 none)
+# The pirate in his own figure, idling, before the beam.
+compare(${OUT}/pirate.png e2e_enemies_sea_pirate.png)
 
 run_traced(cannon 150 "hero|watercannon" --input ${INDIR}/enemies_sea_cannon.txt
            --screenshot 100:${OUT}/cannon_stream.png -- level=w3a pos=-2600,0,-200 allweapons trace)

@@ -19,7 +19,7 @@ foreach(run 1 2)
              --screenshot 262:${OUT}/skier${run}_f262.png
              -- level=w3a pos=-3000,0,1450,3.14159 allweapons trace)
   keep_run(${run})
-  if(NOT run_out MATCHES "level w3a: 118 descriptors, 210 props")
+  if(NOT run_out MATCHES "level w3a: 119 descriptors, 211 props")
     message(FATAL_ERROR "level w3a did not load as it should:\n${run_out}")
   endif()
 endforeach()

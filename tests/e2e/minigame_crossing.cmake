@@ -18,7 +18,7 @@ foreach(run 1 2)
   run_traced(crossing${run} 450 "crossing|croc|figure|hero" --input ${INDIR}/minigame_crossing.txt
              --audio-out ${OUT}/crossing${run}.wav --screenshot 185:${OUT}/crossing${run}_f185.png
              -- level=w3a pos=7800,0,0,1.5708 allweapons trace)
-  if(NOT out MATCHES "level w3a: 118 descriptors, 210 props")
+  if(NOT out MATCHES "level w3a: 119 descriptors, 211 props")
     string(REGEX MATCH "level w3a: [^\n]*" loaded "${out}")
     message(FATAL_ERROR "crossing${run}: level w3a did not load as it should: ${loaded}")
   endif()

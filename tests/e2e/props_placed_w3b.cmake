@@ -3,7 +3,7 @@
 # alike (the same lines, statistics and WAV):
 # - standing, then walking north: the burning basket and the spawned fire, the sparks flying
 #   across the lane and the lantern's glow in the water spray; the WAV holds the basket's
-#   crackle (181, 5450 Hz) and the sparks' hiss (411, 6850 Hz);
+#   crackle (181, 5450 Hz) and the sparks' hiss (2950 Hz);
 # - the companion's light comes on at the first trigger (`light: YardCompanionLight lit 1`);
 #   the warm light goes off at the next (`lit 0`) and fades, and comes on again before the
 #   curtain (`lit 1`);
@@ -77,7 +77,7 @@ trace_check(yard1 companion "
 END { if (!leave || cx > -3700) fail(\"the companion stayed at the ledge: \" cx) }")
 
 bursts(${OUT}/yard1.wav 5450 fire)
-bursts(${OUT}/yard1.wav 6850 sparks)
+bursts(${OUT}/yard1.wav 2950 sparks)
 if(NOT fire OR NOT sparks)
   message(FATAL_ERROR "yard1.wav: the basket (${fire}) or the sparks (${sparks}) are not heard")
 endif()

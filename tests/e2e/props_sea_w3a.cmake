@@ -13,7 +13,7 @@ foreach(run 1 2)
   run_traced(gate${run} 150 "hero" --input ${INDIR}/props_sea_w3a.txt
              --audio-out ${OUT}/gate${run}.wav --screenshot 52:${OUT}/gate${run}_lasers.png
              -- level=w3a pos=-3000,0,-2400 allweapons trace)
-  if(NOT run_out MATCHES "level w3a: 118 descriptors, 210 props")
+  if(NOT run_out MATCHES "level w3a: 119 descriptors, 211 props")
     message(FATAL_ERROR "gate${run}: level w3a did not load as it should:\n${run_out}")
   endif()
   keep_run(${run})

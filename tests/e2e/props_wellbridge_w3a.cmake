@@ -19,7 +19,7 @@ set(kinds "well|bridge|platform|pickup")
 macro(zone_run name frames input)
   run_traced(${name} ${frames} "${kinds}" --input ${INDIR}/${input} --audio-out ${OUT}/${name}.wav
              ${ARGN})
-  if(NOT run_out MATCHES "level w3a: 118 descriptors, 210 props")
+  if(NOT run_out MATCHES "level w3a: 119 descriptors, 211 props")
     string(REGEX MATCH "level w3a: [^\n]*" loaded "${run_out}")
     message(FATAL_ERROR "${name}: level w3a did not load as it should: ${loaded}")
   endif()

@@ -34,7 +34,7 @@ foreach(run 1 2)
              --audio-out ${OUT}/lose${run}.wav --screenshot 200:${OUT}/lose${run}_f200.png
              --screenshot 640:${OUT}/lose${run}_f640.png -- ${start})
   keep_run(${run})
-  if(NOT run_out MATCHES "level w3a: 118 descriptors, 210 props")
+  if(NOT run_out MATCHES "level w3a: 119 descriptors, 211 props")
     message(FATAL_ERROR "lose${run}: level w3a did not load as it should:\n${run_out}")
   endif()
 endforeach()
