@@ -98,39 +98,68 @@ bool sMineRun = false; // "--mines": no cogs; the ride drives into the boss's mi
 const float kGumFar = 1100.0f;    // the ride closes in on the boss from beyond this
 const float kGumAim = 0.99f;      // fires with the boss this close to dead ahead (cosine)
 const float kGumTurn = 0.3f;      // the stick while turning toward the boss within reach
-const float kPoundClear = 700.0f; // the ride keeps this far from a boss about to pound
-const float kBossClear = 350.0f;  // and this far from it otherwise (its arms hurt)
+const float kPoundOver = 400.0f;  // a boss over the ride this close is about to drop on it
+const float kPoundClear = 600.0f; // from then until its landing ring is gone, the ride keeps
+                                  // this far from it
+const float kBossClear = 400.0f;  // and otherwise about this far
 const float kEdgeFrom = 1500.0f;  // the way away bends toward the middle beyond this radius
 const float kEdgeBend = 500.0f;   // by one more per this much further out
-const float kRunAlong = 0.5f;     // runs (X) when facing the way away this well (cosine)
+const float kRunAlong = 0.7f;     // runs (X) when facing the way away this well (cosine)
 
 bool sDodging = false;
 
-// The ground pound lands with a ring that hurts within 400: from the take-off to the landing
-// in the rounds that pound, the ride drives away from the boss while it is near. True while it
-// does (the pad is set); the cog being lined up is approached again afterwards.
+Vexobot* sAvoid = nullptr; // the boss the ride keeps clear of, in the rounds that pound
+
+// The pad as the plan wants it, the stick bent away from the boss while the ride is within
+// kBossClear of it (its arms and fists hurt).
+void CollapseHold(uint32_t next, uint16_t buttons, int sx, int sy) {
+    const auto* ride = sAvoid && gb.sceneManager
+                           ? dynamic_cast<DorvinBot*>(gb.sceneManager->FindProp("DorvinBot"))
+                           : nullptr;
+    const float d = ride ? FlatDistance(ride->movement.pos, sAvoid->GetPosition()) : 0.0f;
+    if (!ride || d >= kBossClear) {
+        DriveHand_Hold(next, buttons, sx, sy);
+        return;
+    }
+    const OrnVector3 f = Flat(gb.camera ? gb.camera->GetXZDir() : OrnVector3(0.0f, 0.0f, -1.0f));
+    const OrnVector3 r(f.z, 0.0f, -f.x);
+    const float x = float(sx) / kStickFull, y = float(sy) / kStickFull;
+    const OrnVector3 want = r * x + f * y;
+    const OrnVector3 away = Flat(ride->movement.pos - sAvoid->GetPosition());
+    const OrnVector3 bent = want + away * (2.0f * (kBossClear - d) / kBossClear);
+    StickFor(Flat(bent), 1.0f, &sx, &sy);
+    DriveHand_Hold(next, buttons, sx, sy);
+}
+
+// The ground pound lands with a ring that hurts within 400: in the rounds that pound, from the
+// moment the boss hangs close over the ride until its ring is gone, the ride drives away from
+// it while it is near. True while it does (the pad is set); the cog being lined up is
+// approached again afterwards.
 bool CollapseDodge(uint32_t next, DorvinBot* ride, Vexobot* boss) {
     const int round = boss->Round();
-    const bool pounding =
-        (boss->SubState() == kVexGroundPound && boss->poundPhase >= Vexobot::kPoundOverTarget) ||
-        boss->ringTimer > 0.0f;
     const OrnVector3 pos = ride->movement.pos;
     const float d = FlatDistance(pos, boss->GetPosition());
+    const int phase = boss->SubState() == kVexGroundPound ? boss->poundPhase : -1;
+    const bool pounding = (phase == Vexobot::kPoundOverTarget && d < kPoundOver) ||
+                          phase == Vexobot::kPoundDropping || phase == Vexobot::kPoundBounced ||
+                          boss->ringTimer > 0.0f;
     const bool battle = round == kW6CRoundBattle1 || round == kW6CRoundBattle2;
-    if (!battle || d > (pounding ? kPoundClear : kBossClear)) {
+    sAvoid = battle ? boss : nullptr;
+    if (!battle || !pounding || d > kPoundClear) {
         if (sDodging && sPlan.step != kDone) sPlan.step = kApproach;
         sDodging = false;
         return false;
     }
     sDodging = true;
-    // Away from the boss, bent back toward the middle near the arena's edge.
+    // Away from the boss, bent back toward the middle near the arena's edge; at a run along
+    // the facing when that leads away well enough (a run turns slowly).
     OrnVector3 e = Flat(pos - boss->GetPosition());
     const float r = std::sqrt(pos.x * pos.x + pos.z * pos.z);
     if (r > kEdgeFrom) e = Flat(e - Flat(pos) * ((r - kEdgeFrom) / kEdgeBend));
     const OrnVector3 ahead = Flat(ride->Facing());
-    const bool run = pounding && ahead.x * e.x + ahead.z * e.z > kRunAlong;
+    const bool run = ahead.x * e.x + ahead.z * e.z > kRunAlong;
     int sx = 0, sy = 0;
-    StickFor(e, 1.0f, &sx, &sy);
+    StickFor(run ? ahead : e, 1.0f, &sx, &sy);
     DriveHand_Hold(next, run ? kHostPadX : 0, sx, sy);
     return true;
 }
@@ -153,11 +182,11 @@ bool CollapseFrame(uint32_t next, DorvinBot* ride, Vexobot* boss) {
     int sx = 0, sy = 0;
     StickFor(to, d > kGumFar ? 1.0f : kGumTurn, &sx, &sy);
     if (d <= kGumFar && facing > kGumAim && ride->gunCooldown < 0.0f && next >= sPlan.waitUntil) {
-        DriveHand_Hold(next, kHostPadB, sx, sy);
+        CollapseHold(next, kHostPadB, sx, sy);
         sPlan.waitUntil = next + 2;
         return true;
     }
-    DriveHand_Hold(next, 0, sx, sy);
+    CollapseHold(next, 0, sx, sy);
     return true;
 }
 
@@ -195,6 +224,7 @@ void DriveFrame(uint32_t next) {
         MineFrame(next, ride, boss);
         return;
     }
+    sAvoid = nullptr;
     if (driving && boss && CollapseDodge(next, ride, boss)) return;
     if (driving && sPlan.step == kDone && boss && CollapseFrame(next, ride, boss)) return;
     if (driving && sPlan.step != kDone) {
@@ -258,7 +288,7 @@ void DriveFrame(uint32_t next) {
                     sPlan.misses = 0;
                 } else if (inReach && cog->shield == kCogShieldFlashOff &&
                            ride->gunCooldown < 0.0f && next >= sPlan.waitUntil) {
-                    DriveHand_Hold(next, kHostPadB, 0, 0);
+                    CollapseHold(next, kHostPadB, 0, 0);
                     sPlan.waitUntil = next + 15;
                     sPlan.misses++;
                     return;
@@ -267,7 +297,7 @@ void DriveFrame(uint32_t next) {
             default:
                 break;
             }
-            DriveHand_Hold(next, 0, sx, sy);
+            CollapseHold(next, 0, sx, sy);
         }
     }
 }
