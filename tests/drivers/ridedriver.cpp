@@ -3,16 +3,23 @@
 // the camera's and the battle cogs', and puts the pad for the next frame into the running input
 // script: for each battle cog in turn it drives round to the wheel's face, creeps up until the
 // gum gun's muzzle is just short of the wheel, and fires (B) while the cog's flashing field is
-// down until the cog is jammed; then it lets go. The script goes to the file given with --write
-// when the program ends; a replay of that file with --input drives the same run.
+// down until the cog is jammed; then it lets go. In rounds 6 and 7 it keeps clear of the boss
+// (and runs from its ground pound) meanwhile, and once the cogs are done in round 6 turns the
+// gun on the boss until it is fully gummed. With --mines it leaves the cogs and drives toward
+// the nearest of the boss's mines in play. The script goes to the file given with --write when
+// the program ends; a replay of that file with --input drives the same run.
 //
-//     dorvin_ridedriver --write FILE LAUNCHER-OPTIONS... -- GAME-SWITCHES...
+//     dorvin_ridedriver [--mines] --write FILE LAUNCHER-OPTIONS... -- GAME-SWITCHES...
 #include <cmath>
 #include <cstdio>
+#include <string>
 
 #include "engine/render/model.h"
 #include "engine/scene/scenemanager.h"
 #include "game/bosses/dorvinbot.h"
+#include "game/bosses/vexobot.h"
+#include "game/bosses/vexobotmine.h"
+#include "game/bosses/w6ccontroller.h"
 #include "game/camera/gamecamera.h"
 #include "game/framework/gameglobals.h"
 #include "game/props/machines/gadgetmachines.h"
@@ -27,15 +34,18 @@ const int kCogs = 5;
 // wheel's face) from the side away from the arena's middle.
 const int kCogOrder[kCogs] = {4, 3, 2, 1, 0};
 const float kCogAimZ[kCogs] = {1.0f, 1.0f, -1.0f, -1.0f, -1.0f};
-const float kClose = 60.0f;    // the muzzle stops this short of the cog's middle
-const float kLeadIn = 700.0f;  // the approach starts this far behind that
-const float kNear = 120.0f;    // the approach's first point counts as reached within this
-const float kLetGo = 150.0f;   // the stick let go this far from the cog (the ride glides on)
-const float kFireFrom = 10.0f; // a shot from this far short of the cog's middle
-const float kFireTo = 170.0f;  // up to this far jams it at once
-const float kAside = 70.0f;    // the muzzle's line passes the cog's middle within this
-const float kCreep = 0.5f;     // the stick while lining up
-const int kStickFull = 71;     // the edge of the conditioned stick's circle
+const float kClose = 60.0f;      // the muzzle stops this short of the cog's middle
+const float kLeadIn = 700.0f;    // the approach starts this far behind that
+const float kNear = 120.0f;      // the approach's first point counts as reached within this
+const float kLetGo = 150.0f;     // the stick let go this far from the cog (the ride glides on)
+const float kFireFrom = 10.0f;   // a shot from this far short of the cog's middle
+const float kFireTo = 170.0f;    // up to this far jams it at once
+const float kAside = 70.0f;      // the muzzle's line passes the cog's middle within this
+const float kCreep = 0.5f;       // the stick while lining up
+const int kStickFull = 71;       // the edge of the conditioned stick's circle
+const float kCogBlocks = 250.0f; // a straight way this close to a cog's middle runs into it
+const float kCogPass = 450.0f;   // and goes past its side this far out instead
+const int kMissesToRetry = 5;    // shots lost in a row before the cog is approached again
 
 OrnVector3 Flat(const OrnVector3& v) {
     const float m = std::sqrt(v.x * v.x + v.z * v.z);
@@ -57,22 +67,166 @@ void StickFor(const OrnVector3& d, float amount, int* sx, int* sy) {
     *sy = int(std::lround(y * amount * kStickFull));
 }
 
+// Where to head for `to` from `from`: past the side of the cog at `cog` (`side` across its
+// face) when the straight way runs into it.
+OrnVector3 Detour(const OrnVector3& from, const OrnVector3& to, const OrnVector3& cog,
+                  const OrnVector3& side) {
+    const float ex = to.x - from.x, ez = to.z - from.z, len2 = ex * ex + ez * ez;
+    if (len2 <= 0.0f) return to;
+    float t = ((cog.x - from.x) * ex + (cog.z - from.z) * ez) / len2;
+    t = t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t);
+    const OrnVector3 nearest(from.x + ex * t, 0.0f, from.z + ez * t);
+    if (t <= 0.0f || t >= 1.0f || FlatDistance(nearest, cog) > kCogBlocks) return to;
+    const float across = (from.x - cog.x) * side.x + (from.z - cog.z) * side.z;
+    return cog + side * (across < 0.0f ? -kCogPass : kCogPass);
+}
+
 enum Step { kApproach, kLineUp, kFire, kDone };
 
 struct Plan {
     int cog = 0;
     Step step = kApproach;
     uint32_t waitUntil = 0;
+    int misses = 0; // shots at the cog since it was last lined up
 };
 Plan sPlan;
+
+// ---- round 6: the boss gummed until it collapses and loses its right arm ----
+
+bool sMineRun = false; // "--mines": no cogs; the ride drives into the boss's mines
+
+const float kGumFar = 1100.0f;    // the ride closes in on the boss from beyond this
+const float kGumAim = 0.99f;      // fires with the boss this close to dead ahead (cosine)
+const float kGumTurn = 0.3f;      // the stick while turning toward the boss within reach
+const float kPoundOver = 400.0f;  // a boss over the ride this close is about to drop on it
+const float kPoundClear = 600.0f; // from then until its landing ring is gone, the ride keeps
+                                  // this far from it
+const float kBossClear = 400.0f;  // and otherwise about this far
+const float kEdgeFrom = 1500.0f;  // the way away bends toward the middle beyond this radius
+const float kEdgeBend = 500.0f;   // by one more per this much further out
+const float kRunAlong = 0.7f;     // runs (X) when facing the way away this well (cosine)
+
+bool sDodging = false;
+
+Vexobot* sAvoid = nullptr; // the boss the ride keeps clear of, in the rounds that pound
+
+// The pad as the plan wants it, the stick bent away from the boss while the ride is within
+// kBossClear of it (its arms and fists hurt).
+void CollapseHold(uint32_t next, uint16_t buttons, int sx, int sy) {
+    const auto* ride = sAvoid && gb.sceneManager
+                           ? dynamic_cast<DorvinBot*>(gb.sceneManager->FindProp("DorvinBot"))
+                           : nullptr;
+    const float d = ride ? FlatDistance(ride->movement.pos, sAvoid->GetPosition()) : 0.0f;
+    if (!ride || d >= kBossClear) {
+        DriveHand_Hold(next, buttons, sx, sy);
+        return;
+    }
+    const OrnVector3 f = Flat(gb.camera ? gb.camera->GetXZDir() : OrnVector3(0.0f, 0.0f, -1.0f));
+    const OrnVector3 r(f.z, 0.0f, -f.x);
+    const float x = float(sx) / kStickFull, y = float(sy) / kStickFull;
+    const OrnVector3 want = r * x + f * y;
+    const OrnVector3 away = Flat(ride->movement.pos - sAvoid->GetPosition());
+    const OrnVector3 bent = want + away * (2.0f * (kBossClear - d) / kBossClear);
+    StickFor(Flat(bent), 1.0f, &sx, &sy);
+    DriveHand_Hold(next, buttons, sx, sy);
+}
+
+// The ground pound lands with a ring that hurts within 400: in the rounds that pound, from the
+// moment the boss hangs close over the ride until its ring is gone, the ride drives away from
+// it while it is near. True while it does (the pad is set); the cog being lined up is
+// approached again afterwards.
+bool CollapseDodge(uint32_t next, DorvinBot* ride, Vexobot* boss) {
+    const int round = boss->Round();
+    const OrnVector3 pos = ride->movement.pos;
+    const float d = FlatDistance(pos, boss->GetPosition());
+    const int phase = boss->SubState() == kVexGroundPound ? boss->poundPhase : -1;
+    const bool pounding = (phase == Vexobot::kPoundOverTarget && d < kPoundOver) ||
+                          phase == Vexobot::kPoundDropping || phase == Vexobot::kPoundBounced ||
+                          boss->ringTimer > 0.0f;
+    const bool battle = round == kW6CRoundBattle1 || round == kW6CRoundBattle2;
+    sAvoid = battle ? boss : nullptr;
+    if (!battle || !pounding || d > kPoundClear) {
+        if (sDodging && sPlan.step != kDone) sPlan.step = kApproach;
+        sDodging = false;
+        return false;
+    }
+    sDodging = true;
+    // Away from the boss, bent back toward the middle near the arena's edge; at a run along
+    // the facing when that leads away well enough (a run turns slowly).
+    OrnVector3 e = Flat(pos - boss->GetPosition());
+    const float r = std::sqrt(pos.x * pos.x + pos.z * pos.z);
+    if (r > kEdgeFrom) e = Flat(e - Flat(pos) * ((r - kEdgeFrom) / kEdgeBend));
+    const OrnVector3 ahead = Flat(ride->Facing());
+    const bool run = ahead.x * e.x + ahead.z * e.z > kRunAlong;
+    int sx = 0, sy = 0;
+    StickFor(run ? ahead : e, 1.0f, &sx, &sy);
+    DriveHand_Hold(next, run ? kHostPadX : 0, sx, sy);
+    return true;
+}
+
+// With the field down, the gun turned on the boss and fired until it is fully gummed; then
+// the ride waits for the collapse and stands still from the next round on. False in the other
+// rounds (the pad is not set).
+bool CollapseFrame(uint32_t next, DorvinBot* ride, Vexobot* boss) {
+    const int round = boss->Round();
+    if (round != kW6CRoundBattle1 && round != kW6CRoundBattle2) return false;
+    if (round != kW6CRoundBattle1 || boss->bForceFieldOn || boss->bFullyGummed) {
+        DriveHand_Hold(next, 0, 0, 0);
+        return true;
+    }
+    const OrnVector3 v = boss->GetPosition() - ride->movement.pos;
+    const float d = FlatDistance(boss->GetPosition(), ride->movement.pos);
+    const OrnVector3 ahead = Flat(ride->Facing());
+    const OrnVector3 to = Flat(v);
+    const float facing = ahead.x * to.x + ahead.z * to.z;
+    int sx = 0, sy = 0;
+    StickFor(to, d > kGumFar ? 1.0f : kGumTurn, &sx, &sy);
+    if (d <= kGumFar && facing > kGumAim && ride->gunCooldown < 0.0f && next >= sPlan.waitUntil) {
+        CollapseHold(next, kHostPadB, sx, sy);
+        sPlan.waitUntil = next + 2;
+        return true;
+    }
+    CollapseHold(next, 0, sx, sy);
+    return true;
+}
+
+// ---- the mines: the ride driven into them until it explodes ----
+
+// Toward the nearest mine in play, if any; else the stick let go.
+void MineFrame(uint32_t next, DorvinBot* ride, Vexobot* boss) {
+    const VexobotMine* nearest = nullptr;
+    float best = 0.0f;
+    OrnProp** mines = boss ? boss->mines.First() : nullptr;
+    for (int i = 0; mines && mines[i]; i++) {
+        const auto* mine = dynamic_cast<const VexobotMine*>(mines[i]);
+        if (!mine || mine->State() == kMineDormant) continue;
+        const float d = FlatDistance(mine->movement.pos, ride->movement.pos);
+        if (!nearest || d < best) {
+            nearest = mine;
+            best = d;
+        }
+    }
+    int sx = 0, sy = 0;
+    if (nearest) StickFor(Flat(nearest->movement.pos - ride->movement.pos), 1.0f, &sx, &sy);
+    DriveHand_Hold(next, 0, sx, sy);
+}
 
 void DriveFrame(uint32_t next) {
     // The level is up long before the battle's cutscenes end; the props are looked for only then.
     OrnSceneManager* scene = next >= kLookFrom ? gb.sceneManager : nullptr;
     auto* ride = dynamic_cast<DorvinBot*>(scene ? scene->FindProp("DorvinBot") : nullptr);
     const bool driving = ride &&
-                         (ride->State() == kDorvinBotIdle || ride->State() == kDorvinBotMove) &&
+                         (ride->State() == kDorvinBotIdle || ride->State() == kDorvinBotMove ||
+                          ride->State() == kDorvinBotMoveFast) &&
                          gb.playerControlEnabled;
+    auto* boss = dynamic_cast<Vexobot*>(scene ? scene->FindProp("Vexobot") : nullptr);
+    if (driving && sMineRun) {
+        MineFrame(next, ride, boss);
+        return;
+    }
+    sAvoid = nullptr;
+    if (driving && boss && CollapseDodge(next, ride, boss)) return;
+    if (driving && sPlan.step == kDone && boss && CollapseFrame(next, ride, boss)) return;
     if (driving && sPlan.step != kDone) {
         char name[16];
         std::snprintf(name, sizeof(name), "vexo_cog%d", kCogOrder[sPlan.cog]);
@@ -83,6 +237,10 @@ void DriveFrame(uint32_t next) {
             const OrnVector3 at = cog->matrix->GetTranslation();
             const OrnVector3 aim(0.0f, 0.0f, kCogAimZ[sPlan.cog]);
             const OrnVector3 pos = ride->movement.pos;
+            // In the rounds that pound, the ride is driven about and may come at a cog from
+            // any side.
+            const int round = boss ? boss->Round() : -1;
+            const bool pushedAbout = round == kW6CRoundBattle1 || round == kW6CRoundBattle2;
             // The muzzle's line against the cog: how far ahead and how far aside it passes.
             OrnVector3 muzzle = pos;
             if (ride->model && ride->gunMuzzle >= 0)
@@ -103,7 +261,8 @@ void DriveFrame(uint32_t next) {
                 if (FlatDistance(pos, lead) < kNear)
                     sPlan.step = kLineUp;
                 else
-                    StickFor(Flat(lead - pos), 1.0f, &sx, &sy);
+                    StickFor(Flat((pushedAbout ? Detour(pos, lead, at, aimSide) : lead) - pos),
+                             1.0f, &sx, &sy);
                 break;
             }
             case kLineUp:
@@ -117,23 +276,28 @@ void DriveFrame(uint32_t next) {
                 break;
             case kFire:
                 if (cog->gum.IsActive()) {
+                    sPlan.misses = 0;
                     sPlan.cog++;
                     sPlan.step = sPlan.cog < kCogs ? kApproach : kDone;
                 } else if (range < 0.0f || std::fabs(aside) > 2.0f * kAside) {
                     sPlan.step = kApproach; // past it or off its line: round again
                 } else if (!inReach && next >= sPlan.waitUntil + 30) {
                     sPlan.step = range > kFireTo ? kLineUp : kApproach;
+                } else if (sPlan.misses >= kMissesToRetry && next >= sPlan.waitUntil + 30) {
+                    sPlan.step = kApproach; // shot after shot lost: round again
+                    sPlan.misses = 0;
                 } else if (inReach && cog->shield == kCogShieldFlashOff &&
                            ride->gunCooldown < 0.0f && next >= sPlan.waitUntil) {
-                    DriveHand_Hold(next, kHostPadB, 0, 0);
+                    CollapseHold(next, kHostPadB, 0, 0);
                     sPlan.waitUntil = next + 15;
+                    sPlan.misses++;
                     return;
                 }
                 break;
             default:
                 break;
             }
-            DriveHand_Hold(next, 0, sx, sy);
+            CollapseHold(next, 0, sx, sy);
         }
     }
 }
@@ -141,12 +305,20 @@ void DriveFrame(uint32_t next) {
 } // namespace
 
 int main(int argc, char** argv) {
-    const DriveHand hand = {
+    DriveHand hand = {
         "dorvin_ridedriver",
         "# The robot battle in \"w6c\" (launcher frames, 30 a second), as the ride driver\n"
         "# steers it: for each battle cog in turn the ride drives round to the wheel's face,\n"
         "# creeps up until its gun's muzzle is just short of the wheel and fires gum (B)\n"
         "# while the cog's field is down, until the cog is jammed.\n",
         DriveFrame};
+    if (argc > 1 && std::string(argv[1]) == "--mines") {
+        sMineRun = true;
+        hand.header =
+            "# The robot battle in \"w6c\" (launcher frames, 30 a second), as the ride driver\n"
+            "# steers it with --mines: toward the nearest of the boss's mines in play.\n";
+        argv[1] = argv[0];
+        return DriveHand_Main(argc - 1, argv + 1, hand);
+    }
     return DriveHand_Main(argc, argv, hand);
 }
