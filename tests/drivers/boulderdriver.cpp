@@ -4,9 +4,9 @@
 // states and looks ahead: for each lane whose boulder is ready it plays the push forward, frame
 // by frame, the hops to the lane first, the companion, the walking dragons and the boulders
 // already rolling with it, and takes the first lane whose boulder would knock out a walking
-// dragon while passing well clear of the companion. The first push rolls the starting lane's
-// boulder to its lane's end. The script goes to the file given with --write when the program
-// ends; a replay of that file with --input drives the same run.
+// dragon while passing clear of the companion. The first push only rolls a boulder (his
+// own lane's when it passes clear) to its lane's end. The script goes to the file given with
+// --write when the program ends; a replay of that file with --input drives the same run.
 //
 //     dorvin_boulderdriver --write FILE LAUNCHER-OPTIONS... -- GAME-SWITCHES...
 #include "engine/core/globals.h"
