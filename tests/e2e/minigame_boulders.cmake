@@ -9,7 +9,8 @@
 # stored picture. Then the game won with cutscenes, as the boulder driver plays it
 # (minigame_boulders_win.txt, its own run writing the same input again): a first boulder rolled
 # to its lane's end, hops between all five spots, dragons knocked out, the companion home 100 s
-# after it set out and the reward handed out.
+# after it set out and the reward handed out; the recorded play replayed prints the same lines
+# and writes the same sound.
 file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT})
 
@@ -138,3 +139,11 @@ endif()
 # cutscene after the win.
 compare(${OUT}/win_f660.png e2e_minigame_boulders_win_f660.png)
 compare(${OUT}/win_f3250.png e2e_minigame_boulders_win_f3250.png)
+# The recorded play replayed prints the same lines and writes the same sound.
+set(driven_lines "${lines}")
+run_traced(replay 3300 "${game}|cutscene" --input ${INDIR}/minigame_boulders_win.txt
+           --audio-out ${OUT}/replay.wav -- ${start})
+if(NOT lines STREQUAL driven_lines)
+  message(FATAL_ERROR "the replayed win's lines differ from the driven run's")
+endif()
+expect_same_file(${OUT}/win.wav ${OUT}/replay.wav sound)
