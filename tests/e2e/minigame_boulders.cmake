@@ -6,7 +6,11 @@
 # and everything is put back (88): the boulders and dragons reset, the hero at the start zone,
 # the companion back with him. Both runs print the same lines and write the same sound; the
 # screenshot shows the boulder setting off from the head of its lane in its dust and matches its
-# stored picture.
+# stored picture. Then the game won with cutscenes, as the boulder driver plays it
+# (minigame_boulders_win.txt, its own run writing the same input again): a first boulder rolled
+# to its lane's end, hops between all five spots, dragons knocked out, the companion home 100 s
+# after it set out and the reward handed out; the recorded play replayed prints the same lines
+# and writes the same sound.
 file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT})
 
@@ -63,3 +67,83 @@ END {
 expect_burst(${OUT}/lose1.wav 6000 8.2 9.4)
 compare(${OUT}/lose1_f226.png e2e_minigame_boulders_lose_f226.png)
 
+
+# ---- won: the companion home with the reward ----
+# The play is the boulder driver's: the run it drives writes the recorded input again, byte for
+# byte. The intro and start cutscenes play first (about 5 s); the win's and the reward's after.
+set(start level=w3b pos=10800,300,1000,3.1416 trace)
+expect_driven(minigame_boulders_win.txt 3300 "${game}|cutscene" --audio-out ${OUT}/win.wav
+              --screenshot 660:${OUT}/win_f660.png --screenshot 3250:${OUT}/win_f3250.png
+              -- ${start})
+if(NOT out MATCHES "level w3b: 186 descriptors, 294 props" OR out MATCHES "Warning")
+  string(REGEX MATCH "(level w3b|Warning)[^\n]*" seen "${out}")
+  message(FATAL_ERROR "driven: the level did not load quietly: ${seen}")
+endif()
+expect_lines(driven "cutscene: CS3b_05EN.tq2" "MiniGame3BBoulder type 3 status 3 state 0"
+             "cutscene: CS3b_06EN.tq2" "MiniGame3BBoulder type 3 status 6 state 2"
+             "MiniGame3BBoulder type 3 status 9 state 3" "MiniGame3BBoulder type 3 status 0 state 3"
+             "cutscene: CS1G_16EN.tq2")
+# The first push rolls the fourth lane's boulder to its lane's end untouched (no dragon falls as
+# it breaks); later boulders break on dragons (a boulder's break and a dragon's fall in one
+# frame's lines); the hero stands on every spot; no loss; the win 100 s into play, the companion
+# home, and the reward's cutscene after the win's end (status 0 from 9).
+trace_check(driven hero "
+/^boulder: / && \$4 == 2 && !first { first = \$2 + 1 }
+/^boulder: / && \$4 == 3 && \$2 + 1 == first && !ended { ended = 1; endline = NR }
+/^dragon: / && \$4 == 4 {
+  if (prev ~ /^boulder: .* state 3$/) knocks++
+  if (ended && NR == endline + 1) fail(\"a dragon fell as the first boulder broke\")
+}
+/^hero: / && \$5 == \"MiniGame3BBoulder\" && \$7 == 10600 { spots[\$9] = 1 }
+/^minigame: .*Boulder.* status 8 / { fail(\"the game was lost at \" \$2) }
+/^minigame: .*Boulder.* status 6 state 2/ { played = t(\$2) }
+/^minigame: .*Boulder.* status 9 state 3/ { won = t(\$2); wcz = cz; wcx = cx }
+/^minigame: .*Boulder.* status 0 / && won { over = 1 }
+/^cutscene: CS1G_16/ && over { handed = 1 }
+/^companion: / { cx = \$7; cz = \$9 }
+{ prev = \$0 }
+END {
+  if (!ended) fail(\"the first boulder did not break at its lane's end\")
+  if (knocks < 10) fail(knocks \" dragons knocked out\")
+  for (z = -800; z <= 800; z += 400)
+    if (!((z \".0\") in spots)) fail(\"he was never on the spot at z \" z)
+  if (!won || !near(won - played, 100, 0.2)) fail(\"won \" won \" after play from \" played)
+  if (!near(wcx, 9000, 1) || wcz < 1100) fail(\"the companion at \" wcx \" \" wcz \" at the win\")
+  if (!handed) fail(\"no reward after the win\")
+}")
+# The first roll (pushed at frame 170, 5.7 s): its impacts (218, 6200 Hz) where it climbs out of
+# the dip and up to the lane's end, and no break's tone (219, 6000 Hz) on its way; later each
+# knock's break sounds its 219.
+bursts(${OUT}/win.wav 6200 impacts)
+bursts(${OUT}/win.wav 6000 breaks)
+set(first_impacts 0)
+foreach(at ${impacts})
+  if(at GREATER 5.7 AND at LESS 9.0)
+    math(EXPR first_impacts "${first_impacts} + 1")
+  endif()
+endforeach()
+set(first_breaks 0)
+set(play_breaks 0)
+foreach(at ${breaks})
+  if(at GREATER 5.7 AND at LESS 9.0)
+    math(EXPR first_breaks "${first_breaks} + 1")
+  elseif(at GREATER 9.0 AND at LESS 105.0)
+    math(EXPR play_breaks "${play_breaks} + 1")
+  endif()
+endforeach()
+if(NOT first_impacts EQUAL 2 OR NOT first_breaks EQUAL 0 OR play_breaks LESS 10)
+  message(FATAL_ERROR "win: impacts ${impacts} s, breaks ${breaks} s: not two impacts and no break "
+                      "on the first roll, then the knocks' breaks")
+endif()
+# A boulder bursting on a dragon at the companion's path, in sparks, fire and dust; the reward's
+# cutscene after the win.
+compare(${OUT}/win_f660.png e2e_minigame_boulders_win_f660.png)
+compare(${OUT}/win_f3250.png e2e_minigame_boulders_win_f3250.png)
+# The recorded play replayed prints the same lines and writes the same sound.
+set(driven_lines "${lines}")
+run_traced(replay 3300 "${game}|cutscene" --input ${INDIR}/minigame_boulders_win.txt
+           --audio-out ${OUT}/replay.wav -- ${start})
+if(NOT lines STREQUAL driven_lines)
+  message(FATAL_ERROR "the replayed win's lines differ from the driven run's")
+endif()
+expect_same_file(${OUT}/win.wav ${OUT}/replay.wav sound)

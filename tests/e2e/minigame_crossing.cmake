@@ -8,7 +8,7 @@
 # shows the lanes running past the bank, the figures at their canoes' bows, and matches its
 # stored picture. A second run (tests/e2e/minigame_crossing_ride.txt) rides a log of the first
 # lane through its sinking stretch, a third (minigame_crossing_carrier.txt) jumps from it onto
-# the carrier crocodile for the part.
+# the carrier crocodile for the part, whose snap then costs him a hit by itself.
 file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT})
 
@@ -112,7 +112,8 @@ END {
 
 # The carrier: from the log he jumps onto the second lane's crocodile (x 9000) and takes the gadget
 # part off its back, above the water; standing on it, it carries him more than 100 north.
-run_traced(carrier 300 "crossing|hero|pickup" --input ${INDIR}/minigame_crossing_carrier.txt
+run_traced(carrier 330 "crossing|croc|hero|pickup|throwable" --input
+           ${INDIR}/minigame_crossing_carrier.txt --audio-out ${OUT}/carrier.wav
            -- level=w3a pos=8300,0,650,1.5708 allweapons trace)
 if(out MATCHES "Warning")
   string(REGEX MATCH "Warning[^\n]*" warned "${out}")
@@ -129,3 +130,48 @@ trace_check(carrier hero "
   if (\$9 - z0 > 100) carried = 1
 }
 END { if (!taken || !carried) fail(\"taken \" taken \" carried \" carried) }")
+
+# The carrier's snap costs him a hit by itself: on the carrier his one hit (its tone, 6, 1050 Hz)
+# comes in a bite's first frames (within 0.15 s of that bite's snap tone, 3100 Hz; the snaps
+# sound in the order of the "croc: bite" lines), when no berry is in flight (each thrown before
+# has ended: a berry that strikes ends at once, "Throw" then "Idle"; one that misses falls,
+# "Death"), and his health falls by one.
+bursts(${OUT}/carrier.wav 1050 hits)
+bursts(${OUT}/carrier.wav 3100 snaps)
+set(ride_hits)
+foreach(at ${hits})
+  if(at GREATER 6.0)
+    list(APPEND ride_hits ${at})
+  endif()
+endforeach()
+list(LENGTH ride_hits n_hits)
+if(NOT n_hits EQUAL 1)
+  message(FATAL_ERROR "carrier: hits at ${hits} s, not one on the carrier")
+endif()
+string(REPLACE "." "" hit_cs ${ride_hits})
+set(bite 0)
+set(index 0)
+foreach(at ${snaps})
+  math(EXPR index "${index} + 1")
+  string(REPLACE "." "" at_cs ${at})
+  math(EXPR gap "${at_cs} - ${hit_cs}")
+  if(gap GREATER -16 AND gap LESS 16)
+    set(bite ${index})
+  endif()
+endforeach()
+if(bite EQUAL 0)
+  message(FATAL_ERROR "carrier: the hit at ${ride_hits} s is in no bite's first frames (${snaps})")
+endif()
+trace_check(carrier hero "
+/^pickup: .* GUST_TUBE collected/ { taken = 1 }
+/^throwable: CannibalBerry state Throw/ { flying++ }
+/^throwable: CannibalBerry state (Idle|Death)/ { if (berry == \"Throw\" && flying > 0) flying-- }
+/^throwable: CannibalBerry/ { berry = \$4 }
+/^croc: bite/ && ++bites == ${bite} {
+  if (!taken) fail(\"the biting crocodile bit before he stood on the carrier\")
+  if (flying) fail(flying \" berries in flight as the crocodile bit\")
+  bit = 1; before = health
+}
+/^hero: / { health = \$11 }
+/^hero: / && bit && !fell && health < before { fell = 1; if (before - health != 1) fail(\"health \" before \" to \" health) }
+END { if (!bit || !fell) fail(\"bite \" bit \" health fall \" fell) }")
