@@ -22,6 +22,8 @@ const float kFadeOutSnap = 0.01f;
 // The point tested against the camera, above the feet, and the fade-out distance squared.
 const float kCameraTestHeight = 100.0f;
 const float kCameraFadeDistanceSquared = 19600.0f; // 140 units
+// The most collision records of his own the platform probe passes over.
+const int kOwnItemsPassed = 4;
 
 } // namespace
 
@@ -128,15 +130,32 @@ OrnVector3 Character::GetPosition() const {
 }
 
 OrnProp* Character::PlatformUnder(const OrnVector3& feet, float above, float below) {
-    OrnCollisionResult hit;
-    hit.Init();
+    // His own items are passed over, as his own movement steps are made without them: one that
+    // has not yet followed him (a platform lifting him before the collision world's refresh)
+    // would otherwise hide what he stands on. Each is switched off for the next sweep and back
+    // on after.
+    OrnCollisionInfo* own[kOwnItemsPassed];
+    int passed = 0;
     OrnProp* under = nullptr;
-    if (OrnCollision_SweepSphereCollide(feet + OrnVector3(0.0f, above, 0.0f),
-                                        feet - OrnVector3(0.0f, below, 0.0f),
-                                        movement.radius * 0.5f, &hit, ORN_COLLISION_ALL, 0) &&
-        hit.info)
-        under = hit.info->owner;
-    return under == this ? nullptr : under;
+    for (;;) {
+        OrnCollisionResult hit;
+        hit.Init();
+        if (!OrnCollision_SweepSphereCollide(feet + OrnVector3(0.0f, above, 0.0f),
+                                             feet - OrnVector3(0.0f, below, 0.0f),
+                                             movement.radius * 0.5f, &hit, ORN_COLLISION_ALL, 0) ||
+            !hit.info)
+            break;
+        if (hit.info->owner != this) {
+            under = hit.info->owner;
+            break;
+        }
+        if (passed == kOwnItemsPassed) break;
+        own[passed++] = hit.info;
+        hit.info->enabled = false;
+    }
+    while (passed > 0)
+        own[--passed]->enabled = true;
+    return under;
 }
 
 void Character::RidePlatform(OrnProp* under) {

@@ -75,7 +75,8 @@ class Character : public OrnProp {
 
     // ---- moving platforms ----
     // What stands under feet: the owner of the first collision hit by a sphere of half the
-    // movement radius swept from `above` over to `below` under them; null for none or itself.
+    // movement radius swept from `above` over to `below` under them, passing over items of his
+    // own; null for none.
     OrnProp* PlatformUnder(const OrnVector3& feet, float above, float below);
     // Rides `under` from now: steps off the platform it rides when that differs, and onto
     // `under` when it is new.

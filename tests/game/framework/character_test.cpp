@@ -6,6 +6,7 @@
 #include "engine/core/globals.h"
 #include "game/framework/character.h"
 #include "game/framework/gameglobals.h"
+#include "tests/engine/collision/colfixture.h"
 #include "tests/engine/render/modelfixture.h"
 #include "game/camera/gamecamera.h"
 
@@ -233,6 +234,77 @@ TEST_F(SpecialModel, TheHeroInW6bHasNoAnimationOthersKeepTheirs) {
             EXPECT_EQ(c.rootMotion.x, 0.0f) << "a step without a running animation moves nothing";
         c.Deinit();
         d.model->Destroy();
+    }
+}
+
+// A deck (a sphere of 60) that lifts its rider, whose own sphere (30, centred 60 above his
+// feet, as an enemy's) follows him only when the collision world refreshes, as the deck's does.
+struct CharacterOnDeck : coltest::CollisionTest {
+    OrnCollisionManager mgr;
+    bool live = false;
+    CharacterDescriptor riderType{};
+    Character rider;
+    OrnProp deck;
+    OrnVector3 deckCentre{0, 0, 0};
+    OrnCollisionInfo deckInfo{}, riderInfo{};
+
+    void SetUp() override {
+        CollisionTest::SetUp();
+        coltest::MeshBuilder b;
+        b.Floor(-1000, -1000, 1000, 1000, -500);
+        b.Floor(990, 990, 1000, 1000, 1500);
+        b.Save("deck_allb");
+        char* names[] = {const_cast<char*>("deck")};
+        mgr.Init(names, -1, 64, nullptr, 1);
+        OrnCollision_Init();
+        OrnCollision_AddManager(&mgr);
+        live = true;
+        riderType.Init();
+        rider.descriptor = &riderType;
+        rider.Init();
+        rider.movement.Init(&riderType.movement, nullptr, nullptr);
+        deckInfo = OrnCollisionInfo{0, true, &deck, nullptr};
+        riderInfo = OrnCollisionInfo{0, true, &rider, nullptr};
+        const OrnVector4 colour(1, 1, 1, 1);
+        mgr.AddSphere(&deckCentre, 60, 0, colour, ORN_COLLISION_DYNAMIC, &deckInfo, 0);
+        mgr.AddSphere(&rider.movement.pos, 30, 60, colour, ORN_COLLISION_DYNAMIC, &riderInfo, 0);
+    }
+    void TearDown() override {
+        if (live) mgr.Deinit();
+        CollisionTest::TearDown();
+    }
+};
+
+// The rider stands on the deck's top and both rise by `lift`, before or after the collision
+// world refreshes: the probe (the hero's, 50 above to 50 below) finds the deck under him
+// whether or not his own sphere has caught up, and never reports him as his own platform.
+TEST_F(CharacterOnDeck, TheProbePassesOverTheRidersOwnItem) {
+    struct Case {
+        const char* what;
+        float lift;
+        bool refreshed, deckOn, ownOn;
+        OrnProp* under;
+    } cases[] = {
+        {"standing", 0, true, true, true, &deck},
+        {"lifted, caught up", 40, true, true, true, &deck},
+        {"lifted 5: his sphere still above the probe's start", 5, false, true, true, &deck},
+        {"lifted 20: the probe starts above his sphere's centre", 20, false, true, true, &deck},
+        {"lifted 40: the probe starts above his sphere's centre", 40, false, true, true, &deck},
+        {"lifted 20, his own record off", 20, false, true, false, &deck},
+        {"lifted 20, only his own sphere there", 20, false, false, true, nullptr},
+    };
+    for (const Case& k : cases) {
+        deckCentre = OrnVector3(0, 0, 0);
+        rider.movement.pos = OrnVector3(0, 60, 0);
+        deckInfo.enabled = k.deckOn;
+        riderInfo.enabled = k.ownOn;
+        OrnCollision_Update();
+        deckCentre.y += k.lift;
+        rider.movement.pos.y += k.lift;
+        if (k.refreshed) OrnCollision_Update();
+        EXPECT_EQ(rider.PlatformUnder(rider.movement.pos, 50, 50), k.under) << k.what;
+        EXPECT_EQ(riderInfo.enabled, k.ownOn) << k.what << ": his own record as it was";
+        EXPECT_EQ(deckInfo.enabled, k.deckOn) << k.what;
     }
 }
 
