@@ -29,6 +29,7 @@ std::string LineText(const HostScriptLine& l) {
     if (l.pad.buttons & kHostPadA) s += " A";
     if (l.pad.buttons & kHostPadB) s += " B";
     if (l.pad.buttons & kHostPadX) s += " X";
+    if (l.pad.buttons & kHostPadY) s += " Y";
     if (l.pad.stickX || l.pad.stickY)
         s += " stick=" + std::to_string(l.pad.stickX) + "," + std::to_string(l.pad.stickY);
     return s;

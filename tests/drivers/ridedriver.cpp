@@ -3,11 +3,14 @@
 // the camera's and the battle cogs', and puts the pad for the next frame into the running input
 // script: for each battle cog in turn it drives round to the wheel's face, creeps up until the
 // gum gun's muzzle is just short of the wheel, and fires (B) while the cog's flashing field is
-// down until the cog is jammed; then it lets go. In rounds 6 and 7 it keeps clear of the boss
-// (and runs from its ground pound) meanwhile, and once the cogs are done in round 6 turns the
-// gun on the boss until it is fully gummed. With --mines it leaves the cogs and drives toward
-// the nearest of the boss's mines in play. The script goes to the file given with --write when
-// the program ends; a replay of that file with --input drives the same run.
+// down until the cog is jammed. In rounds 6 and 7 it keeps clear of the boss (and runs from
+// its ground pound) meanwhile, and once the cogs are done in round 6 turns the gun on the boss
+// until it is fully gummed. In round 8 it then waits south of the walkway, gums the boss idling
+// on the floor (its muzzle's line on it) so that it spins the gum off, grabs it (Y) at its next
+// idle with the claw's reach on its chest, drives out toward the wall holding it and throws it
+// (Y); then it lets go. With --mines it leaves the cogs and drives toward the nearest of the
+// boss's mines in play. The script goes to the file given with --write when the program ends;
+// a replay of that file with --input drives the same run.
 //
 //     dorvin_ridedriver [--mines] --write FILE LAUNCHER-OPTIONS... -- GAME-SWITCHES...
 #include <cmath>
@@ -211,6 +214,151 @@ void MineFrame(uint32_t next, DorvinBot* ride, Vexobot* boss) {
     DriveHand_Hold(next, 0, sx, sy);
 }
 
+// ---- after the cogs: the boss gummed, grabbed and thrown into the wall ----
+
+const OrnVector3 kWaitAt(0.0f, 0.0f, -1100.0f); // where the ride waits for the boss to land
+const float kGumFrom = 1300.0f;                 // the idle boss gummed from within this
+const float kGunNear = 100.0f;                  // the boss gummed no nearer than this to the muzzle
+const float kGunAside = 50.0f;    // the muzzle's line within this of the boss's middle
+const float kClawAhead = 215.0f;  // the reached claw ahead of the ride's middle
+const float kClawAcross = 150.0f; // and this far to its right
+const float kGrabOut = 400.0f;    // turned away from the chest, the ride goes out this far first
+const float kGrabNear = 40.0f;    // the reached claw counts as on the chest within this
+const float kStill = 40.0f;       // the ride counts as standing below this speed
+const float kThrowOut = 2350.0f;  // the throw from this far out, the wall 950 beyond
+const float kThrowFacing = 0.9f;  // facing the wall within about 25 degrees
+
+enum GrabStep { kGrabGum, kGrabSpin, kGrabIn, kGrabReach, kThrowDrive, kThrowGone };
+
+struct GrabPlan {
+    GrabStep step = kGrabGum;
+    bool spinning = false;
+    bool away = false;
+    uint32_t waitUntil = 0;
+};
+GrabPlan sGrab;
+
+float FacingToward(const DorvinBot* ride, const OrnVector3& to) {
+    const OrnVector3 f = Flat(ride->Facing()), d = Flat(to - ride->movement.pos);
+    return f.x * d.x + f.z * d.z;
+}
+
+bool BossIdle(const Vexobot* boss) {
+    return (boss->SubState() == kVexAttackIdleWait || boss->SubState() == kVexAttackIdle) &&
+           boss->GetPosition().y < 60.0f;
+}
+
+// The point to steer toward for the gun's muzzle line to come onto `at`: the muzzle is off to
+// the ride's side, and the stick's direction lags the facing, so the line's miss is added on.
+OrnVector3 GunAim(DorvinBot* ride, const OrnVector3& at) {
+    const OrnVector3 pos = ride->movement.pos;
+    if (!ride->model || ride->gunMuzzle < 0) return at;
+    const OrnVector3 muzzle = ride->model->GetRefPointWorldPosition(ride->gunMuzzle);
+    const OrnVector3 f = Flat(ride->Facing());
+    const OrnVector3 r(f.z, 0.0f, -f.x);
+    const OrnVector3 o = muzzle - pos, v = at - muzzle;
+    const float across = o.x * r.x + o.z * r.z, aside = v.x * r.x + v.z * r.z;
+    return at - r * across + r * (3.0f * aside);
+}
+
+// Whether the gun's muzzle line passes within the boss's body, ahead.
+bool OnGunLine(DorvinBot* ride, const OrnVector3& at) {
+    const OrnVector3 muzzle = ride->model && ride->gunMuzzle >= 0
+                                  ? ride->model->GetRefPointWorldPosition(ride->gunMuzzle)
+                                  : ride->movement.pos;
+    const OrnVector3 ahead = Flat(ride->Facing());
+    const OrnVector3 v = at - muzzle;
+    const float range = v.x * ahead.x + v.z * ahead.z;
+    const float aside = v.x * ahead.z - v.z * ahead.x;
+    return range > kGunNear && std::fabs(aside) < kGunAside;
+}
+
+// One press of a button for the next frame, held again no sooner than `gap` frames on.
+void Press(uint32_t next, uint16_t button, uint32_t gap) {
+    DriveHand_Hold(next, button, 0, 0);
+    sGrab.waitUntil = next + gap;
+}
+
+void GrabFrame(uint32_t next, DorvinBot* ride, Vexobot* boss) {
+    const OrnVector3 pos = ride->movement.pos;
+    const OrnVector3 at = boss->GetPosition();
+    const float speed = std::sqrt(ride->movement.vel.x * ride->movement.vel.x +
+                                  ride->movement.vel.z * ride->movement.vel.z);
+    int sx = 0, sy = 0;
+    switch (sGrab.step) {
+    case kGrabGum:
+        // Waiting south of the walkway for the boss to come down from laying mines, then gum on
+        // it, for it to spin off.
+        if (boss->gum.stuckCount > 0) {
+            sGrab.step = kGrabSpin;
+        } else if (!BossIdle(boss) || boss->bForceFieldOn || FlatDistance(pos, at) > kGumFrom) {
+            if (FlatDistance(pos, kWaitAt) > kNear) StickFor(Flat(kWaitAt - pos), 1.0f, &sx, &sy);
+        } else if (!OnGunLine(ride, at)) {
+            StickFor(Flat(GunAim(ride, at) - pos), kCreep, &sx, &sy);
+        } else if (ride->gunCooldown < 0.0f && next >= sGrab.waitUntil) {
+            Press(next, kHostPadB, 10);
+            return;
+        }
+        break;
+    case kGrabSpin:
+        // It spins the gum off and lunges at the ride; at its idle after that, the grab.
+        sGrab.spinning = sGrab.spinning || boss->SubState() == kVexGloopSpin;
+        if (sGrab.spinning && BossIdle(boss)) sGrab.step = kGrabIn;
+        break;
+    case kGrabIn: {
+        // Creeping in with the reached claw's line kept on the chest, stopped with it there.
+        if (!BossIdle(boss)) break;
+        const OrnVector3 f = Flat(ride->Facing());
+        const OrnVector3 r(f.z, 0.0f, -f.x);
+        const OrnVector3 chest = boss->model && boss->chestNode >= 0
+                                     ? boss->model->GetNodeWorldPosition(boss->chestNode)
+                                     : at;
+        const OrnVector3 claw = pos + f * kClawAhead - r * kClawAcross;
+        const OrnVector3 m = chest - claw;
+        const float across = m.x * r.x + m.z * r.z, ahead = m.x * f.x + m.z * f.z;
+        const bool there = std::fabs(ahead) < kGrabNear && std::fabs(across) < 2.0f * kGrabNear;
+        const bool far = FlatDistance(pos, chest) > kGrabOut;
+        if (far) sGrab.away = false;
+        if (!there && !far && ahead < -kGrabNear) sGrab.away = true;
+        if (!there && !sGrab.away) {
+            const OrnVector3 to = chest + r * (kClawAcross + 3.0f * across);
+            StickFor(Flat(to - pos), kCreep, &sx, &sy);
+        } else if (!there) {
+            // Past it or turned away: out and in again.
+            sGrab.away = true;
+            StickFor(Flat(pos - chest), 1.0f, &sx, &sy);
+        } else if (speed < kStill && next >= sGrab.waitUntil) {
+            sGrab.step = kGrabReach;
+            Press(next, kHostPadY, 15);
+            return;
+        }
+        break;
+    }
+    case kGrabReach:
+        if (ride->armState == kDorvinBotArmSpinning)
+            sGrab.step = kThrowDrive;
+        else if (ride->armState == kDorvinBotArmReady && next >= sGrab.waitUntil)
+            sGrab.step = kGrabIn; // missed: round again
+        break;
+    case kThrowDrive: {
+        // Out toward the wall, facing it, then the throw.
+        const OrnVector3 out = Flat(pos);
+        const bool outThere = std::sqrt(pos.x * pos.x + pos.z * pos.z) > kThrowOut;
+        if (!outThere || FacingToward(ride, pos + out * 1000.0f) < kThrowFacing) {
+            StickFor(Flat(out * (kThrowOut + 1000.0f) - pos), kCreep, &sx, &sy);
+        } else if (next >= sGrab.waitUntil) {
+            sGrab.step = kThrowGone;
+            Press(next, kHostPadY, 15);
+            return;
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    DriveHand_Hold(next, 0, sx, sy);
+}
+
 void DriveFrame(uint32_t next) {
     // The level is up long before the battle's cutscenes end; the props are looked for only then.
     OrnSceneManager* scene = next >= kLookFrom ? gb.sceneManager : nullptr;
@@ -226,8 +374,14 @@ void DriveFrame(uint32_t next) {
     }
     sAvoid = nullptr;
     if (driving && boss && CollapseDodge(next, ride, boss)) return;
-    if (driving && sPlan.step == kDone && boss && CollapseFrame(next, ride, boss)) return;
-    if (driving && sPlan.step != kDone) {
+    if (driving && sPlan.step == kDone && boss) {
+        // The grab and the throw end the last battle round; in the first the boss is gummed
+        // until it collapses.
+        if (boss->Round() == kW6CRoundBattle3)
+            GrabFrame(next, ride, boss);
+        else
+            CollapseFrame(next, ride, boss);
+    } else if (driving && sPlan.step != kDone) {
         char name[16];
         std::snprintf(name, sizeof(name), "vexo_cog%d", kCogOrder[sPlan.cog]);
         auto* cog = dynamic_cast<ShieldedCog*>(scene->FindProp(name));
@@ -310,7 +464,8 @@ int main(int argc, char** argv) {
         "# The robot battle in \"w6c\" (launcher frames, 30 a second), as the ride driver\n"
         "# steers it: for each battle cog in turn the ride drives round to the wheel's face,\n"
         "# creeps up until its gun's muzzle is just short of the wheel and fires gum (B)\n"
-        "# while the cog's field is down, until the cog is jammed.\n",
+        "# while the cog's field is down, until the cog is jammed; then it gums the boss,\n"
+        "# grabs it standing idle (Y), drives out holding it and throws it into the wall (Y).\n",
         DriveFrame};
     if (argc > 1 && std::string(argv[1]) == "--mines") {
         sMineRun = true;

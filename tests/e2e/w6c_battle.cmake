@@ -7,8 +7,14 @@
 #   wheel slowing), and once the fifth is jammed the round controller drops the boss's field.
 #   The boss idles on the floor below its battle point until about 14 s, flies a round laying
 #   mines, lands, lunges, idles again and is laying mines once more as the last cog is jammed.
-#   The input is the ride driver's: its own run writes the same input file again.
-# The run is 1470 frames (49 s), the least that holds the five jams and the field going off.
+#   Then (w6c_battle_cogs.txt on) the ride waits south of the walkway, gums the boss idling on
+#   the floor where it came down from laying mines, and it spins the gum off; at the idle after
+#   its lunge the claw grabs it, lifts it and spins it while the ride drives out to 2350 from
+#   the middle facing the wall, and throws it: it flies into the wall, stands up with no point
+#   left and ends the fight (190), and round 9 plays the ending movie and the game ends.
+#   The input is the ride driver's: its own run writes the same input file again, and a replay
+#   of that file prints the same lines.
+# The run is 2790 frames (93 s), the least that holds the throw and the game's end.
 file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT})
 
@@ -63,9 +69,12 @@ END {
 file(RENAME ${OUT}/driven_trace.txt ${OUT}/mines_trace.txt)
 
 # ---- round 8: the five cogs jammed and the field off ----
-expect_driven(w6c_battle_cogs.txt 1470 "cog|vexobot|dorvinbot|hero" -- level=w6c w6cround=8
+expect_driven(w6c_battle_cogs.txt 2790 "cog|vexobot|dorvinbot|hero|w6c|enemy" --screenshot
+              2560:${OUT}/held.png --screenshot 2728:${OUT}/throw.png -- level=w6c w6cround=8
               allweapons trace)
 expect_loaded(driven)
+keep_run(1)
+set(states1 "${run_states}")
 # Cog lines "cog: NAME state S shield F" (S 1 slowing under gum; F 2 the field off, 5 and 6 a
 # flashing field on and off; the fifth cog's line follows the boss's "field off", printed in the
 # same frame); the hero's "hero: t=T state 5 Driving ..." while he drives.
@@ -83,3 +92,38 @@ END {
   if (back) fail(\"the boss's field came back on\")
   if (out) fail(\"the hero left the ride\")
 }")
+
+# ---- round 8: the grab, the throw into the wall and the game's end ----
+# Ride lines "dorvinbot: state S arm A hold H" (A 1 reaching, 2 lifting, 3 spinning, 4 throwing,
+# 5 missed; H 1 holding the boss); the boss's enemy line "... sub 16 ..." while it spins.
+trace_check(driven hero "
+/^enemy: / && \$3 == \"Vexobot\" && \$9 == 16 && off && !grabbed { spunOff = 1 }
+/^dorvinbot: / && \$5 == 2 && \$7 == 1 && !grabbed { grabbed = 1; if (!off) early = 1 }
+/^dorvinbot: / && \$5 == 3 && \$7 == 1 && grabbed { spun = 1 }
+/^dorvinbot: / && \$5 == 4 && spun { thrown = 1 }
+/^vexobot: field off/ { off = 1 }
+/^vexobot: thrown wall hp 1/ && thrown { wall = 1 }
+/^vexobot: thrown floor/ { floor = 1 }
+/^w6c: round 9/ { if (wall) ended = 1 }
+END {
+  if (!spunOff) fail(\"the boss did not spin its gum off before the grab\")
+  if (!grabbed || early) fail(\"the claw never closed on the boss with its field off\")
+  if (!spun) fail(\"the held boss was not spun\")
+  if (!thrown) fail(\"the boss was not thrown\")
+  if (floor || !wall) fail(\"the throw did not end in the wall\")
+  if (!ended) fail(\"the fight did not end after the wall throw\")
+}")
+if(NOT states1 MATCHES "InGame;EndOfGame")
+  message(FATAL_ERROR "driven: the game did not end after round 9: ${states1}")
+endif()
+if(NOT run_out MATCHES "w6c: cutscene cs6c_02")
+  message(FATAL_ERROR "driven: round 9 did not play the ending movie")
+endif()
+compare(${OUT}/held.png e2e_w6cbattle_held.png)
+compare(${OUT}/throw.png e2e_w6cbattle_throw.png)
+
+# The recorded input replayed: the same lines.
+run_traced(replayed 2790 "cog|vexobot|dorvinbot|hero|w6c|enemy" --input ${INDIR}/w6c_battle_cogs.txt
+           -- level=w6c w6cround=8 allweapons trace)
+keep_run(2)
+expect_same_runs()

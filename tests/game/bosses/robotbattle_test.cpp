@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/collision/colmanager.h"
+#include "engine/core/math/nyxmath.h"
 #include "game/bosses/vexobotmine.h"
 #include "game/bosses/vexotus.h"
 #include "game/gadgets/bubblegumgun.h"
@@ -237,6 +238,55 @@ TEST_F(Battle, ThrowMe) {
         EXPECT_NE(vex->SubState(), kVexThrowMe);
         EXPECT_EQ(controller.round, 8);
     }
+}
+
+// Let go with a throw (194), the boss flies along the ride's Z axis flattened onto the floor
+// and turned back (its facing), at 4000 and 800 up, on half gravity and drag 1, ballistic,
+// headed by that flattened axis, free to turn and the throw clip playing; a ride whose Z axis
+// stands straight up throws it only upward.
+TEST_F(Battle, ThrownAlongTheRidesFacing) {
+    struct Case {
+        OrnVector3 z;     // the ride's Z axis
+        OrnVector3 along; // the throw's direction on the floor
+    } cases[] = {
+        {{0.0f, 0.0f, 1.0f}, {0.0f, 0.0f, -1.0f}},
+        {{0.6f, 0.0f, 0.8f}, {-0.6f, 0.0f, -0.8f}},
+        {{0.0f, 0.6f, 0.8f}, {0.0f, 0.0f, -1.0f}}, // tilted: flattened to a unit again
+        {{0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 0.0f}},
+    };
+    Matrix place;
+    Matrix* kept = ride.matrix;
+    ride.matrix = &place;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.along.x);
+        SCOPED_TRACE(c.along.z);
+        InRound(8);
+        vex->animScript.SetAnim(A().beingGrabbed, 1.0f, 0.0f, 0);
+        vex->SetSubState(kVexThrowMe);
+        vex->movement.motionFlags |= kMotionSmoothYaw;
+        vex->movement.angularDrag = kPi;
+        vex->matrix->SetTranslation(OrnVector3(300.0f, 400.0f, -200.0f));
+        place.SetIdentity();
+        place.SetZAxis(c.z);
+        Tools_SendMessage(vex, kMsgVexobotThrown);
+        EXPECT_TRUE(Plays(A().beingThrown));
+        const OrnVector3 v = vex->movement.vel;
+        EXPECT_NEAR(v.x, 4000.0f * c.along.x, 0.01f);
+        EXPECT_NEAR(v.z, 4000.0f * c.along.z, 0.01f);
+        EXPECT_EQ(v.y, 800.0f);
+        EXPECT_EQ(vex->movement.pos.x, 300.0f) << "it starts where it was held";
+        EXPECT_EQ(vex->movement.pos.y, 400.0f);
+        EXPECT_EQ(vex->movement.gravity, 0.5f * vexType.movement.gravity);
+        EXPECT_EQ(vex->movement.drag, 1.0f);
+        EXPECT_TRUE(vex->bBallistic);
+        const float turn = vex->movement.rot.y - NyxMath_GetYaw(c.along * -1.0f);
+        EXPECT_NEAR(std::remainder(turn, 2.0f * kPi), 0.0f, 1e-4f)
+            << "headed by the ride's flattened Z axis";
+        EXPECT_EQ(vex->movement.targetYaw, vex->movement.rot.y);
+        EXPECT_EQ(vex->movement.motionFlags & kMotionSmoothYaw, 0u);
+        EXPECT_EQ(vex->movement.angularDrag, 0.0f);
+    }
+    ride.matrix = kept;
 }
 
 // ThrowLanded: gum off in any case; with a point left the field comes back and the row
