@@ -4,13 +4,14 @@
 // script: for each battle cog in turn it drives round to the wheel's face, creeps up until the
 // gum gun's muzzle is just short of the wheel, and fires (B) while the cog's flashing field is
 // down until the cog is jammed. In rounds 6 and 7 it keeps clear of the boss (and runs from
-// its ground pound) meanwhile, and once the cogs are done in round 6 turns the gun on the boss
-// until it is fully gummed. In round 8 it then waits south of the walkway, gums the boss idling
-// on the floor (its muzzle's line on it) so that it spins the gum off, grabs it (Y) at its next
-// idle with the claw's reach on its chest, drives out toward the wall holding it and throws it
-// (Y); then it lets go. With --mines it leaves the cogs and drives toward the nearest of the
-// boss's mines in play. The script goes to the file given with --write when the program ends;
-// a replay of that file with --input drives the same run.
+// its ground pound) meanwhile, taking the cogs in the order the boss leaves them free, and once
+// the cogs are done in round 6 turns the gun on the boss until it is fully gummed. In round 8
+// it then waits south of the walkway, gums the boss idling on the floor (its muzzle's line on
+// it) so that it spins the gum off, grabs it (Y) at its next idle with the claw's reach on its
+// chest, drives out toward the wall holding it and throws it (Y); then it lets go. With --mines
+// it leaves the cogs and drives toward the nearest of the boss's mines in play. The script goes
+// to the file given with --write when the program ends; a replay of that file with --input
+// drives the same run.
 //
 //     dorvin_ridedriver [--mines] --write FILE LAUNCHER-OPTIONS... -- GAME-SWITCHES...
 #include <cmath>
@@ -111,6 +112,45 @@ const float kRunAlong = 0.7f;     // runs (X) when facing the way away this well
 
 bool sDodging = false;
 
+// In the rounds that pound, the next cog is chosen each time the ride sets out for one: of
+// those not jammed, the nearest to the ride that the boss is not near (a jammed cog's gum holds
+// only so long, so a cog the boss stands by is left for later rather than waited for); the way
+// there is run while it is long. -1 until chosen.
+int sCollapseCog = -1;
+const float kBossNear = 900.0f; // a cog with the boss this close is left for later
+const float kRunFrom = 600.0f;  // the way to a cog is run while longer than this
+
+// A cog counts as jammed with its gum on and its field off (gum can stand on it briefly while
+// the field is on).
+bool CollapseJammed(const ShieldedCog* cog) {
+    return cog->gum.IsActive() && !cog->FieldOn();
+}
+
+ShieldedCog* CollapseCog(OrnSceneManager* scene, int cog) {
+    char name[16];
+    std::snprintf(name, sizeof(name), "vexo_cog%d", cog);
+    return dynamic_cast<ShieldedCog*>(scene->FindProp(name));
+}
+
+// The cog to set out for next (its place in kCogOrder), or -1 when all five are jammed.
+int CollapseChoose(OrnSceneManager* scene, DorvinBot* ride, Vexobot* boss) {
+    int best = -1;
+    float score = 0.0f;
+    for (int i = 0; i < kCogs; i++) {
+        auto* cog = CollapseCog(scene, kCogOrder[i]);
+        if (!cog || !cog->matrix || CollapseJammed(cog)) continue;
+        const OrnVector3 at = cog->matrix->GetTranslation();
+        const float fromBoss = FlatDistance(at, boss->GetPosition());
+        const float s =
+            FlatDistance(at, ride->movement.pos) + (fromBoss < kBossNear ? 1e5f - fromBoss : 0.0f);
+        if (best < 0 || s < score) {
+            score = s;
+            best = i;
+        }
+    }
+    return best;
+}
+
 Vexobot* sAvoid = nullptr; // the boss the ride keeps clear of, in the rounds that pound
 
 // The pad as the plan wants it, the stick bent away from the boss while the ride is within
@@ -134,6 +174,16 @@ void CollapseHold(uint32_t next, uint16_t buttons, int sx, int sy) {
     DriveHand_Hold(next, buttons, sx, sy);
 }
 
+// On the way to a cog (`way`, `far` off): at a run (X) while far and the facing leads that way
+// well enough (a run turns slowly).
+void CollapseRun(uint32_t next, DorvinBot* ride, const OrnVector3& way, float far) {
+    const OrnVector3 ahead = Flat(ride->Facing());
+    const bool run = far >= kRunFrom && ahead.x * way.x + ahead.z * way.z >= kRunAlong;
+    int sx = 0, sy = 0;
+    StickFor(way, 1.0f, &sx, &sy);
+    CollapseHold(next, run ? kHostPadX : 0, sx, sy);
+}
+
 // The ground pound lands with a ring that hurts within 400: in the rounds that pound, from the
 // moment the boss hangs close over the ride until its ring is gone, the ride drives away from
 // it while it is near. True while it does (the pad is set); the cog being lined up is
@@ -149,7 +199,10 @@ bool CollapseDodge(uint32_t next, DorvinBot* ride, Vexobot* boss) {
     const bool battle = round == kW6CRoundBattle1 || round == kW6CRoundBattle2;
     sAvoid = battle ? boss : nullptr;
     if (!battle || !pounding || d > kPoundClear) {
-        if (sDodging && sPlan.step != kDone) sPlan.step = kApproach;
+        if (sDodging && sPlan.step != kDone) {
+            sPlan.step = kApproach;
+            sCollapseCog = -1; // chosen again from where the boss is now
+        }
         sDodging = false;
         return false;
     }
@@ -381,20 +434,29 @@ void DriveFrame(uint32_t next) {
             GrabFrame(next, ride, boss);
         else
             CollapseFrame(next, ride, boss);
-    } else if (driving && sPlan.step != kDone) {
-        char name[16];
-        std::snprintf(name, sizeof(name), "vexo_cog%d", kCogOrder[sPlan.cog]);
-        auto* cog = dynamic_cast<ShieldedCog*>(scene->FindProp(name));
+        return;
+    }
+    const int round = boss ? boss->Round() : -1;
+    // In the rounds that pound, the ride is driven about and may come at a cog from any side.
+    const bool pushedAbout = round == kW6CRoundBattle1 || round == kW6CRoundBattle2;
+    if (driving && pushedAbout && sPlan.step != kDone && sCollapseCog < 0) {
+        const int i = CollapseChoose(scene, ride, boss);
+        if (i < 0) {
+            sPlan.step = kDone;
+        } else {
+            sCollapseCog = kCogOrder[i];
+            sPlan.cog = i;
+            sPlan.step = kApproach;
+        }
+    }
+    if (driving && sPlan.step != kDone) {
+        auto* cog = CollapseCog(scene, kCogOrder[sPlan.cog]);
         if (!cog || !cog->matrix) {
             sPlan.step = kDone;
         } else {
             const OrnVector3 at = cog->matrix->GetTranslation();
             const OrnVector3 aim(0.0f, 0.0f, kCogAimZ[sPlan.cog]);
             const OrnVector3 pos = ride->movement.pos;
-            // In the rounds that pound, the ride is driven about and may come at a cog from
-            // any side.
-            const int round = boss ? boss->Round() : -1;
-            const bool pushedAbout = round == kW6CRoundBattle1 || round == kW6CRoundBattle2;
             // The muzzle's line against the cog: how far ahead and how far aside it passes.
             OrnVector3 muzzle = pos;
             if (ride->model && ride->gunMuzzle >= 0)
@@ -414,9 +476,13 @@ void DriveFrame(uint32_t next) {
                 const OrnVector3 lead = at - aim * kLeadIn - aimSide * across;
                 if (FlatDistance(pos, lead) < kNear)
                     sPlan.step = kLineUp;
-                else
-                    StickFor(Flat((pushedAbout ? Detour(pos, lead, at, aimSide) : lead) - pos),
-                             1.0f, &sx, &sy);
+                else if (!pushedAbout)
+                    StickFor(Flat(lead - pos), 1.0f, &sx, &sy);
+                else {
+                    CollapseRun(next, ride, Flat(Detour(pos, lead, at, aimSide) - pos),
+                                FlatDistance(pos, lead));
+                    return;
+                }
                 break;
             }
             case kLineUp:
@@ -429,7 +495,11 @@ void DriveFrame(uint32_t next) {
                 }
                 break;
             case kFire:
-                if (cog->gum.IsActive()) {
+                if (pushedAbout && CollapseJammed(cog)) {
+                    sPlan.misses = 0;
+                    sPlan.step = kApproach;
+                    sCollapseCog = -1;
+                } else if (!pushedAbout && cog->gum.IsActive()) {
                     sPlan.misses = 0;
                     sPlan.cog++;
                     sPlan.step = sPlan.cog < kCogs ? kApproach : kDone;
