@@ -2,9 +2,9 @@
 // beams, two of exploding shots, two of gum) with 32 live shots each, flying over the demo level's
 // collision zone among 2,000 props (1,000 static, 900 dynamic of which every tenth answers the
 // character test, 100 global) and 2,000 dynamic props that answer nothing but in the growth row.
-// Each frame updates and draws every manager into a back end that discards the vertices; finished
-// shots are fired again so that the pools stay full. A second benchmark does the same for the
-// magnetic ray's spiral shots and warp balls.
+// Each frame updates every manager through the scene, as the game does, and draws it into a back
+// end that discards the vertices; finished shots are fired again so that the pools stay full. A
+// second benchmark does the same for the magnetic ray's spiral shots and warp balls.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -162,6 +162,7 @@ void BM_ProjectilePoolsFrame(benchmark::State& state) {
         return;
     }
     static ProjectilePools shots(OrnVector3(0, 120, 0));
+    shots.throughScene = true;
     for (auto _ : state)
         shots.Frame();
     state.counters["live"] = shots.Live();
@@ -178,6 +179,7 @@ void BM_ProjectilePoolsFrameReceivers(benchmark::State& state) {
         return;
     }
     static ProjectilePools shots(OrnVector3(0, 120, 0));
+    shots.throughScene = true;
     const int types = int(state.range(0)) / kSpreadProps;
     scene.kinds[1].classMask = 0;
     for (int kind = 0; kind < kSpreadTypes; kind++)

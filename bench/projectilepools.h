@@ -1,13 +1,17 @@
 // The gadget shots of the projectile benchmarks: 8 projectile managers (four of light beams,
 // two of exploding shots, two of gum) with 32 live shots each, fired outward round a point.
 // A frame tops the pools up (finished shots are fired again, so that they stay full), then
-// updates and draws every manager; the caller installs the back end the drawing goes to.
+// updates and draws every manager; the caller installs the back end the drawing goes to. With
+// `throughScene` the managers are updated by the scene as it updates its props (the game's
+// way), else called directly.
 #pragma once
 #include <cmath>
 
 #include "console/gx/gxstate.h"
 #include "engine/core/heap.h"
 #include "engine/core/math/vector.h"
+#include "engine/scene/scenemanager.h"
+#include "game/framework/gameglobals.h"
 #include "game/gadgets/bubblegumgun.h"
 #include "game/gadgets/lightgun.h"
 #include "game/gadgets/projectile.h"
@@ -18,6 +22,7 @@ struct ProjectilePools {
     ProjectileManager* managers[kManagers] = {};
     OrnVector3 origin;
     float angle = 0.0f;
+    bool throughScene = false;
 
     // The managers made and loaded over the current heap and scene, every shot fired from
     // `from`.
@@ -52,8 +57,12 @@ struct ProjectilePools {
     }
     void Frame() {
         TopUp();
+        OrnMessage start{kMsgStartUpdate};
         for (ProjectileManager* m : managers)
-            m->Update();
+            if (throughScene && gb.sceneManager)
+                gb.sceneManager->UpdateProp(m, &start);
+            else
+                m->Update();
         for (ProjectileManager* m : managers)
             m->Draw();
         GX_FlushBatch();

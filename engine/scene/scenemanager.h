@@ -137,6 +137,13 @@ class OrnSceneManager {
                      float radius);
     void SendMessageToProp(OrnProp* prop, OrnMessage* message, unsigned classMask,
                            OrnVector3* point, float radius, OrnVector3* activePoint);
+    // Said by a prop that moves other props (writes their matrices, or points them elsewhere)
+    // inside its Update or its Message other than by sending them a message: placed messages
+    // then stop trusting the places they found the receivers at.
+    static void NotePropsMoved();
+    // Whether placed messages check what they find by place against the walk along the lists
+    // (on in the sanitized build), stopping the game on a receiver they missed.
+    static void SetPlaceIndexCheck(bool on);
     static void ProfileUpdate_Start(OrnProp*) {}
     static void ProfileUpdate_End(OrnProp*) {}
 
@@ -177,6 +184,8 @@ class OrnSceneManager {
     static u32 propListsVersion;
 
     void InsertIntoList(OrnPropList* list, OrnProp* prop, int kind);
+    // Starts the stretch of one prop's Update (none: the update's end) for placed messages.
+    static void BeginPlaceStretch(OrnProp* updating);
     void SendMessageAlongLists(OrnProp* from, bool fromDynamic, OrnMessage* message,
                                unsigned classMask, OrnVector3* point, float radius);
     void AddToLayer(OrnProp* prop, int viewTest, float d2, float range, const OrnSceneView& view);

@@ -3,7 +3,9 @@
 // sequences of messages (class masks, points and radii) with the scene changed between them,
 // and receivers that add, enable, disable and move props, change the active groups or send
 // messages of their own while a message goes round. Every message must reach the same props in
-// the same order as the walk.
+// the same order as the walk. The same again with the messages sent from props' updates, where
+// the scene finds receivers by place: the updating prop moves itself and others between its
+// messages (saying so for others), and receivers move themselves and others in their handlers.
 #include <functional>
 #include <memory>
 #include <sstream>
@@ -56,7 +58,17 @@ struct MessageSpec {
 
 // What a receiver does the first time it receives a message of an id.
 struct Action {
-    enum Kind { kAdd, kDisable, kEnable, kMove, kDropMatrix, kGroups, kSend, kTypeMask } kind;
+    enum Kind {
+        kAdd,
+        kDisable,
+        kEnable,
+        kMove,
+        kDropMatrix,
+        kGroups,
+        kSend,
+        kTypeMask,
+        kMoveUnsaid, // kMove without telling the scene, even of another prop in an update
+    } kind;
     int receiver; // the tag of the prop that acts
     int messageId;
     int target; // a prop's tag (kDisable, kEnable, kMove, kDropMatrix), a type (kAdd, kTypeMask)
@@ -76,6 +88,7 @@ struct Playback {
     std::vector<bool> done;
     std::vector<std::string> log;
     Sender send;
+    bool inUpdate = false; // props say when they move others (they do so in an update)
     Receiver* Make(int type, const OrnVector3& at);
 };
 
@@ -85,6 +98,10 @@ class Receiver : public PlacedProp {
   public:
     Playback* run = nullptr;
     int tag = 0;
+    std::function<void()> update;
+    void Update() override {
+        if (update) update();
+    }
     void Message(OrnMessage* m) override {
         run->log.push_back(std::to_string(m->id) + ":" + std::to_string(tag));
         for (size_t i = 0; i < run->actions.size(); i++) {
@@ -113,9 +130,11 @@ void Perform(Playback& run, const Action& a) {
         break;
     case Action::kMove:
         if (target) target->SetPos(a.where.x, a.where.y, a.where.z);
+        if (target && run.inUpdate && a.target != a.receiver) OrnSceneManager::NotePropsMoved();
         break;
     case Action::kDropMatrix:
         if (target) target->matrix = nullptr;
+        if (target && run.inUpdate && a.target != a.receiver) OrnSceneManager::NotePropsMoved();
         break;
     case Action::kGroups:
         run.scene->activeGroups ^= a.groups;
@@ -128,6 +147,9 @@ void Perform(Playback& run, const Action& a) {
     }
     case Action::kTypeMask:
         (*run.types)[size_t(a.target)]->classMask = a.groups;
+        break;
+    case Action::kMoveUnsaid:
+        if (target) target->SetPos(a.where.x, a.where.y, a.where.z);
         break;
     }
 }
@@ -170,6 +192,9 @@ struct Recipe {
     std::vector<MessageSpec> messages;
     std::vector<Action> actions;
     std::vector<Between> between;
+    // For each message, the tag of the prop whose update sends it (none: sent from outside);
+    // a run of messages with the same sender is sent in one update.
+    std::vector<int> senders;
 };
 
 const unsigned kMasks[] = {0, 1, 2, 4, 6, 8, 0x17, 0x40, 0x12, 0x30, 0xFFFFFFFFu, 0x80000000u};
@@ -267,6 +292,7 @@ class SceneMessageTest : public SceneTest {
         run.types = &types;
         run.actions = recipe.actions;
         run.done.assign(recipe.actions.size(), false);
+        run.inUpdate = !recipe.senders.empty();
         run.send = [this, walk](OrnMessage* m, unsigned mask, OrnVector3* at, float radius) {
             if (walk)
                 WalkTheLists(scene, m, mask, at, radius);
@@ -282,14 +308,37 @@ class SceneMessageTest : public SceneTest {
         scene->activeGroups = recipe.activeGroups;
         scene->excludedGroups = recipe.excludedGroups;
         scene->swapGroupMask = recipe.swapGroupMask;
-        for (size_t m = 0; m < recipe.messages.size(); m++) {
-            for (const Between& b : recipe.between)
-                if (b.beforeMessage == int(m)) Perform(run, b.change);
-            const MessageSpec& s = recipe.messages[m];
-            OrnMessage msg{s.id};
-            OrnVector3 at = s.point;
-            run.send(&msg, s.classMask, s.hasPoint ? &at : nullptr, s.radius);
-            run.log.push_back("end");
+        const size_t count = recipe.messages.size();
+        for (size_t m = 0; m < count;) {
+            const int sender = recipe.senders.empty() ? -1 : recipe.senders[m];
+            size_t end = m + 1;
+            while (end < count && !recipe.senders.empty() && recipe.senders[end] == sender)
+                end++;
+            auto sendRun = [&, m, end, sender] {
+                for (size_t k = m; k < end; k++) {
+                    for (const Between& b : recipe.between) {
+                        if (b.beforeMessage != int(k)) continue;
+                        Action change = b.change;
+                        change.receiver = sender;
+                        Perform(run, change);
+                    }
+                    const MessageSpec& s = recipe.messages[k];
+                    OrnMessage msg{s.id};
+                    OrnVector3 at = s.point;
+                    run.send(&msg, s.classMask, s.hasPoint ? &at : nullptr, s.radius);
+                    run.log.push_back("end");
+                }
+            };
+            if (sender >= 0 && sender < int(run.props.size())) {
+                Receiver* p = run.props[size_t(sender)].get();
+                p->update = sendRun;
+                OrnMessage start{kMsgStartUpdate};
+                scene->UpdateProp(p, &start);
+                p->update = nullptr;
+            } else {
+                sendRun();
+            }
+            m = end;
         }
         // The lists must not keep props this run owns.
         scene->Deinit();
@@ -403,6 +452,187 @@ TEST_F(SceneMessageTest, MessagesGoOnWhenTheReceiversChangeUnderThem) {
         const std::vector<std::string> walked = Play(c.recipe, true);
         const std::vector<std::string> sent = Play(c.recipe, false);
         EXPECT_EQ(sent, walked) << c.name;
+    }
+}
+
+// A scene of the update's kind: more props and messages, the messages sent in runs from
+// props' updates (some from outside), small radii, and the sender moving itself between its
+// messages.
+Recipe RandomUpdateRecipe(u32 seed) {
+    Recipe r = RandomRecipe(seed);
+    Dice d{seed ^ 0x5bd1e995u};
+    const int more = d.Below(120);
+    for (int i = 0; i < more; i++) {
+        PropSpec p = r.props[size_t(d.Below(int(r.props.size())))];
+        p.at = OrnVector3(d.Coord(), d.Coord(), d.Coord());
+        p.dropMatrix = d.OneIn(16);
+        r.props.push_back(p);
+    }
+    const int extra = 4 + d.Below(16);
+    static const float kSmallRadii[] = {5.0f, 10.0f, 20.0f, 25.0f, 40.0f, 60.0f};
+    for (int i = 0; i < extra; i++) {
+        MessageSpec m = RandomMessage(d, int(r.messages.size()) + 1);
+        if (!d.OneIn(3)) m.radius = kSmallRadii[d.Below(6)];
+        if (d.OneIn(2)) m.classMask = 0; // every class: the sender too
+        r.messages.push_back(m);
+    }
+    const int propCount = int(r.props.size());
+    int sender = d.Below(propCount);
+    // A place beside a message's point, or anywhere.
+    auto near = [&d](const MessageSpec& m) {
+        if (d.OneIn(3)) return OrnVector3(d.Coord(), d.Coord(), d.Coord());
+        return m.point + OrnVector3(float(d.Below(5) - 2) * 5.0f, 0, float(d.Below(5) - 2) * 5.0f);
+    };
+    for (size_t m = 0; m < r.messages.size(); m++) {
+        if (d.OneIn(5)) sender = d.OneIn(4) ? -1 : d.Below(propCount);
+        r.senders.push_back(sender);
+        if (sender >= 0 && d.OneIn(2)) {
+            // The sender moves itself, before the message or near one to come.
+            Action a{};
+            a.kind = Action::kMove;
+            a.target = sender;
+            a.where = near(r.messages[m + size_t(d.Below(int(r.messages.size() - m)))]);
+            r.between.push_back({int(m), a});
+        } else if (d.OneIn(3)) {
+            Between b{int(m), RandomAction(d, r, -1, 0)};
+            if (b.change.kind == Action::kSend) b.change.kind = Action::kMove;
+            r.between.push_back(b);
+        }
+    }
+    const int actionCount = d.Below(12);
+    for (int i = 0; i < actionCount; i++) {
+        const int receiver = d.Below(propCount);
+        const int id = 1 + d.Below(int(r.messages.size()));
+        Action a = RandomAction(d, r, receiver, id);
+        if (d.OneIn(2)) {
+            // A receiver moves itself in its handler near a message to come, with placed
+            // messages of its own after the move and maybe before it.
+            a.kind = Action::kMove;
+            a.target = receiver;
+            a.where = near(r.messages[size_t(std::min(id, int(r.messages.size()) - 1))]);
+            Action send = RandomAction(d, r, receiver, id);
+            send.kind = Action::kSend;
+            send.send.hasPoint = true;
+            send.send.point = a.where;
+            send.send.radius = kSmallRadii[d.Below(6)];
+            if (d.OneIn(2)) r.actions.push_back(send);
+            r.actions.push_back(a);
+            r.actions.push_back(send);
+            continue;
+        }
+        r.actions.push_back(a);
+    }
+    return r;
+}
+
+// A field of 100 dynamic props 10 apart on x and z (tags 0 .. 99, prop 10 * i + j at
+// (10 i, 0, 10 j)), a global prop (tag 100), and messages of every class at the given points,
+// each reaching a prop's place and no neighbour's, all sent from prop 0's update.
+Recipe FieldRecipe(std::initializer_list<OrnVector3> points) {
+    Recipe r;
+    r.types = {{kListDynamic, 2, 0}, {kListGlobal, 2, 0}};
+    for (int i = 0; i < 10; i++)
+        for (int j = 0; j < 10; j++)
+            r.props.push_back({0, OrnVector3(float(i) * 10.0f, 0, float(j) * 10.0f), 1, false});
+    r.props.push_back({1, OrnVector3(0, 0, 0), 1, false});
+    for (const OrnVector3& at : points) {
+        r.messages.push_back({int(r.messages.size()) + 1, 0, true, at, 4.0f});
+        r.senders.push_back(0);
+    }
+    r.activeGroups = kGroupUpdateMask;
+    r.excludedGroups = kGroupDisabled;
+    r.swapGroupMask = 0;
+    return r;
+}
+
+Action MovesTo(Action::Kind kind, int receiver, int messageId, int target, OrnVector3 where) {
+    Action a = Does(kind, receiver, messageId, target);
+    a.where = where;
+    return a;
+}
+
+// Props moving while an update sends its messages, each case a message that finds a prop only
+// where it went: the updating prop, a receiver moving itself in its handler (before or between
+// messages it sends), and props moving others (saying so), in an update and in a handler.
+TEST_F(SceneMessageTest, MessagesFromAnUpdateFindPropsWhereTheyMoved) {
+    const OrnVector3 a(50, 0, 50), b(20, 0, 70), c(90, 0, 10), off(500, 0, 500);
+    struct Case {
+        const char* name;
+        Recipe recipe;
+    };
+    std::vector<Case> cases;
+    {
+        Recipe r = FieldRecipe({a, b, off, a, b});
+        r.between.push_back({3, MovesTo(Action::kMove, -1, 0, 0, b)});
+        cases.push_back({"the updating prop moves itself", r});
+    }
+    {
+        Recipe r = FieldRecipe({a, b, c, b, off});
+        r.actions.push_back(MovesTo(Action::kMove, 55, 1, 55, c));
+        cases.push_back({"a receiver moves itself in its handler", r});
+    }
+    {
+        Recipe r = FieldRecipe({off, a, c});
+        Action send = Does(Action::kSend, 55, 2, 0, 0, {101, 0, true, b, 4.0f});
+        Action sendAgain = Does(Action::kSend, 55, 2, 0, 0, {102, 0, true, c, 4.0f});
+        r.actions = {send, MovesTo(Action::kMove, 55, 2, 55, c), sendAgain};
+        cases.push_back({"a receiver sends, moves itself and sends again", r});
+    }
+    {
+        // The move in the handler of a message for one class and no place, the next message
+        // for every class.
+        Recipe r = FieldRecipe({a, b, off, c});
+        r.messages[2].classMask = 2;
+        r.messages[2].hasPoint = false;
+        r.actions.push_back(MovesTo(Action::kMove, 55, 3, 55, c));
+        cases.push_back({"a receiver moves itself on a message of one class", r});
+    }
+    {
+        Recipe r = FieldRecipe({a, b, off, c, a});
+        r.between.push_back({3, MovesTo(Action::kMove, -1, 0, 55, c)});
+        cases.push_back({"the updating prop moves another", r});
+    }
+    {
+        Recipe r = FieldRecipe({a, b, c, off, a});
+        r.actions.push_back(MovesTo(Action::kMove, 27, 2, 55, c));
+        r.actions.push_back(MovesTo(Action::kMove, 100, 3, 39, a));
+        // Into the same message, one before 27 in the lists' order and one after it.
+        r.actions.push_back(MovesTo(Action::kMove, 27, 2, 3, b));
+        r.actions.push_back(MovesTo(Action::kMove, 27, 2, 88, b));
+        cases.push_back({"receivers move others in their handlers", r});
+    }
+    for (const Case& c : cases) {
+        const std::vector<std::string> walked = Play(c.recipe, true);
+        const std::vector<std::string> sent = Play(c.recipe, false);
+        EXPECT_EQ(sent, walked) << c.name;
+    }
+}
+
+// A prop moving another in its update without telling the scene: the messages after it miss
+// the moved prop, and the check stops the game naming it.
+TEST_F(SceneMessageTest, APropMovedUnsaidInAnUpdateIsCaughtByTheCheck) {
+    const OrnVector3 a(50, 0, 50), b(20, 0, 70), c(90, 0, 10);
+    Recipe r = FieldRecipe({a, b, c, c});
+    r.between.push_back({3, MovesTo(Action::kMoveUnsaid, -1, 0, 55, c)});
+    OrnSceneManager::SetPlaceIndexCheck(false);
+    const std::vector<std::string> walked = Play(r, true);
+    const std::vector<std::string> sent = Play(r, false);
+    EXPECT_NE(sent, walked);
+    OrnSceneManager::SetPlaceIndexCheck(true);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(Play(r, false),
+                 "placed messages had T .*Receiver.* where it no longer was, in the update of T");
+#ifndef DORVIN_PLACE_INDEX_CHECK
+    OrnSceneManager::SetPlaceIndexCheck(false);
+#endif
+}
+
+TEST_F(SceneMessageTest, MessagesFromUpdatesReceiveAsTheWalkAlongTheLists) {
+    for (u32 seed = 1; seed <= 400; seed++) {
+        const Recipe recipe = RandomUpdateRecipe(seed);
+        const std::vector<std::string> walked = Play(recipe, true);
+        const std::vector<std::string> sent = Play(recipe, false);
+        ASSERT_EQ(sent, walked) << "seed " << seed << ": " << Describe(recipe);
     }
 }
 
