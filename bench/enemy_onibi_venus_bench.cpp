@@ -98,21 +98,15 @@ const char* MakeSet() {
 bool Started(benchmark::State& state) {
     static int started = 0;
     static const char* error = nullptr;
-    if (!EnemyBench_StartLevel()) {
-        state.SkipWithError("no level w3a");
-        return false;
-    }
-    if (EnemyBench_BeginSet(&started, [] {
+    return EnemyBench_HaveSet(
+        state, &started, &error,
+        [] {
             gOnibi.clear();
             gLanterns.clear();
             gVenus.clear();
             error = nullptr;
-        })) {
-        error = MakeSet();
-        if (!error) started = 1;
-    }
-    if (error) state.SkipWithError(error);
-    return !error;
+        },
+        MakeSet);
 }
 
 void OnibiOff() {

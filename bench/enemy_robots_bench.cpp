@@ -111,22 +111,18 @@ const char* MakeTurrets() {
 bool Started(benchmark::State& state) {
     static int started = 0;
     static const char* error = nullptr;
-    if (!EnemyBench_StartLevel()) {
-        state.SkipWithError("no level w3a");
-        return false;
-    }
-    if (EnemyBench_BeginSet(&started, [] {
+    return EnemyBench_HaveSet(
+        state, &started, &error,
+        [] {
             for (auto& set : gRobots)
                 set.clear();
             gTurrets.clear();
             error = nullptr;
-        })) {
-        error = MakeRobots();
-        if (!error) error = MakeTurrets();
-        if (!error) started = 1;
-    }
-    if (error) state.SkipWithError(error);
-    return !error;
+        },
+        []() -> const char* {
+            const char* made = MakeRobots();
+            return made ? made : MakeTurrets();
+        });
 }
 
 void RestartRobots() {

@@ -80,6 +80,23 @@ inline bool EnemyBench_BeginSet(int* started, void (*forget)()) {
 
 // The level, loaded once; false when it cannot be had.
 bool EnemyBench_StartLevel();
+
+// A benchmark file's own set in hand, made by `make` (its error, or null) the first time and
+// whenever another file's set was taken since; `forget` clears what `make` filled. False, with
+// the benchmark skipped and the error given, when the level or the set cannot be had.
+inline bool EnemyBench_HaveSet(benchmark::State& state, int* started, const char** error,
+                               void (*forget)(), const char* (*make)()) {
+    if (!EnemyBench_StartLevel()) {
+        state.SkipWithError("no level w3a");
+        return false;
+    }
+    if (EnemyBench_BeginSet(started, forget)) {
+        *error = make();
+        if (!*error) *started = 1;
+    }
+    if (*error) state.SkipWithError(*error);
+    return !*error;
+}
 // The generators seeded, the level clock at 0, the hero at his start and on his feet, and the
 // fifty and every set of the benchmark's own file switched off.
 void EnemyBench_Restart(int seed, int view);
