@@ -32,12 +32,16 @@ namespace {
 
 enum { kProps = 2000, kSpreadTypes = 4, kSpreadProps = 500 };
 
+// The shots' collision tests that reached a prop of the scene, answering or not.
+u64 gCollisionTests = 0;
+
 // A prop of the scene; the receivers test the segment or sphere against a sphere of 40.
 class BenchTarget : public OrnProp {
   public:
     Matrix own;
     bool receiver = false;
     void Message(OrnMessage* m) override {
+        if (m->id == kMsgProjectileCollisionTest) gCollisionTests++;
         if (!receiver || m->id != kMsgProjectileCollisionTest) return;
         auto* t = static_cast<Message_ProjectileCollisionTest*>(m);
         if (!t->result || t->result->owner || !t->start) return;
@@ -156,6 +160,14 @@ BenchScene& Scene() {
     return s;
 }
 
+// `reached`: the props the shots' collision tests reached a frame (the handlers that ran, each
+// after the scene's place, group and class tests let it through), the work that grows with
+// what the shots' reach covers rather than with the level's size.
+void CountReached(benchmark::State& state, u64 tests0) {
+    const double frames = double(state.iterations());
+    if (frames > 0) state.counters["reached"] = double(gCollisionTests - tests0) / frames;
+}
+
 void BM_ProjectilePoolsFrame(benchmark::State& state) {
     if (!Scene().Ready()) {
         state.SkipWithError("the demo zone could not be made");
@@ -163,8 +175,10 @@ void BM_ProjectilePoolsFrame(benchmark::State& state) {
     }
     static ProjectilePools shots(OrnVector3(0, 120, 0));
     shots.throughScene = true;
+    const u64 tests0 = gCollisionTests;
     for (auto _ : state)
         shots.Frame();
+    CountReached(state, tests0);
     state.counters["live"] = shots.Live();
 }
 BENCHMARK(BM_ProjectilePoolsFrame)->Unit(benchmark::kMicrosecond);
@@ -184,8 +198,10 @@ void BM_ProjectilePoolsFrameReceivers(benchmark::State& state) {
     scene.kinds[1].classMask = 0;
     for (int kind = 0; kind < kSpreadTypes; kind++)
         scene.spread[kind].classMask = kind < types ? 6u : 0u;
+    const u64 tests0 = gCollisionTests;
     for (auto _ : state)
         shots.Frame();
+    CountReached(state, tests0);
     for (BenchDescriptor& d : scene.spread)
         d.classMask = 0;
     scene.kinds[1].classMask = 6u;

@@ -98,20 +98,29 @@ bool PlaceIndex_Candidates(const OrnPlaceIndex& index, const OrnVector3& point, 
     const int covered = (c1 - c0 + 1) * (r1 - r0 + 1);
     if (4 * covered > 3 * side * side) return false;
     memcpy(bits, index.loose, sizeof(u64) * size_t(Words(index.count)));
+    // Each row gives the columns of the circle's chord over it: its widest over the row's span
+    // of z (the whole square's when the grid has one row's z). The row's span is widened as
+    // the reach is, so a place rounded into the row is never outside it.
+    const double cellZ = index.perZ > 0.0 ? 1.0 / index.perZ : 0.0;
+    const double slack = reach * 1e-6 + cellZ * 1e-6;
     for (int row = r0; row <= r1; row++) {
+        int from = c0, to = c1;
+        if (cellZ > 0.0) {
+            const double z0 = index.minZ + double(row) * cellZ - slack;
+            const double z1 = index.minZ + double(row + 1) * cellZ + slack;
+            const double dz = double(point.z) < z0   ? z0 - double(point.z)
+                              : double(point.z) > z1 ? double(point.z) - z1
+                                                     : 0.0;
+            if (dz > reach) continue;
+            const double half = std::sqrt(reach * reach - dz * dz) + slack;
+            from = Column(double(point.x) - half, index.minX, index.perX, side);
+            to = Column(double(point.x) + half, index.minX, index.perX, side);
+        }
         const int first = row * side;
-        for (int e = index.cellStart[first + c0]; e < index.cellStart[first + c1 + 1]; e++) {
+        for (int e = index.cellStart[first + from]; e < index.cellStart[first + to + 1]; e++) {
             const int i = index.entries[e];
             bits[i >> 6] |= u64(1) << (i & 63);
         }
     }
     return true;
-}
-
-bool PlaceIndex_Moved(const OrnPlaceIndex& index, int position) {
-    const Matrix* m = index.props[position]->matrix;
-    if (m != index.matrices[position]) return true;
-    if (!m) return false;
-    const float at[3] = {index.x[position], index.y[position], index.z[position]};
-    return memcmp(at, &m->m[3][0], sizeof(at)) != 0;
 }

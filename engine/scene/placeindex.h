@@ -10,6 +10,7 @@
 #include "engine/core/math/matrix.h"
 #include "engine/core/math/vector.h"
 #include "engine/scene/messagereceivers.h"
+#include "engine/scene/prop.h"
 
 class OrnProp;
 
@@ -54,7 +55,13 @@ inline bool PlaceIndex_Near(const OrnPlaceIndex& index, int position, const OrnV
     return !(dx * dx + dy * dy + dz * dz >= radius * radius);
 }
 // Whether the receiver at `position` has another matrix or translation than when indexed.
-bool PlaceIndex_Moved(const OrnPlaceIndex& index, int position);
+inline bool PlaceIndex_Moved(const OrnPlaceIndex& index, int position, const OrnProp* p) {
+    const Matrix* m = p->matrix;
+    if (m != index.matrices[position]) return true;
+    if (!m) return false;
+    return m->m[3][0] != index.x[position] || m->m[3][1] != index.y[position] ||
+           m->m[3][2] != index.z[position];
+}
 inline void PlaceIndex_Loosen(OrnPlaceIndex* index, int position) {
     index->loose[position >> 6] |= u64(1) << (position & 63);
 }

@@ -179,7 +179,7 @@ static void HandleIndexed(OrnProp* p, OrnMessage* message, OrnProp* const* list,
     p->Message(message);
     stretch.handling--;
     if (tracked && !wasLoose && x.valid && stretch.serial == serial &&
-        !PlaceIndex_Moved(x, position))
+        !PlaceIndex_Moved(x, position, p))
         x.loose[position >> 6] &= ~(u64(1) << (position & 63));
 }
 
