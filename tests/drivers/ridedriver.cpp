@@ -6,7 +6,8 @@
 // down until the cog is jammed. In rounds 6 and 7 it keeps clear of the boss (and runs from
 // its ground pound) meanwhile, taking the cogs in the order the boss leaves them free, and once
 // the cogs are done in round 6 gums the boss standing on the floor until it is fully gummed and
-// waits in front of it for the collapse to come down on the ride. In round 8
+// waits in front of it for the collapse to come down on the ride, turning the camera (the
+// C-stick) onto the boss while its arm blows up. In round 8
 // it then waits south of the walkway, gums the boss idling on the floor (its muzzle's line on
 // it) so that it spins the gum off, grabs it (Y) at its next idle with the claw's reach on its
 // chest, drives out toward the wall holding it and throws it (Y); then it lets go. With --mines
@@ -391,8 +392,10 @@ const float kGumBack = 950.0f;    // and when nearer, backed off to this first
 const float kCrushAt = 250.0f;    // fully gummed, the ride waits this far in front of it
 const float kCrushNear = 40.0f;   // within this of that point it stands
 const float kCrushLead = 1400.0f; // coming in from this far out (the camera trailing behind)
-const float kWatchAside = 350.0f; // then drives toward this far beside it
-const float kWatchNear = 400.0f;  // until this near
+const float kWatchOff = 0.28f;    // its arm blowing up, the boss kept this far (radians) to the
+                                  // left of the camera's line,
+const float kWatchSlack = 0.05f;  // give or take this,
+const float kWatchGain = 2.4f;    // the C-stick full at about 24 degrees off
 const uint32_t kGumGap = 3;       // frames between a press and the next (a press is an edge)
 
 struct GumPlan {
@@ -404,6 +407,21 @@ GumPlan sGum;
 
 bool GumOnFloor(const Vexobot* boss) {
     return boss->GetPosition().y < 60.0f && boss->SubState() != kVexGroundPound;
+}
+
+// While its arm blows up the ride stands (the crush has knocked it back) and the camera is turned
+// (the C-stick) to keep the boss beside the ride, to its left, and drawn back.
+void ArmWatch(uint32_t next, const Vexobot* boss) {
+    int cx = 0;
+    if (gb.camera) {
+        const OrnVector3 look = Flat(gb.camera->GetXZDir());
+        const OrnVector3 to = Flat(boss->GetPosition() - gb.camera->GetPos());
+        const float off = std::atan2(look.x * to.z - look.z * to.x, look.x * to.x + look.z * to.z);
+        const float e = (off - kWatchOff) * kWatchGain;
+        if (std::fabs(off - kWatchOff) > kWatchSlack)
+            cx = int(std::lround(std::fmax(-1.0f, std::fmin(1.0f, e)) * kStickFull));
+    }
+    DriveHand_HoldWithCamera(next, 0, 0, 0, cx, kStickFull);
 }
 
 // With the field down in the first battle round, the boss standing on the floor is gummed from
@@ -418,13 +436,7 @@ bool GumFrame(uint32_t next, DorvinBot* ride, Vexobot* boss) {
     const float d = FlatDistance(pos, at);
     int sx = 0, sy = 0;
     if (round == kW6CRoundBattle1 && boss->explodeStrength > 0.0f) {
-        // Its arm blowing up: the ride, knocked back by the crush, drives in toward a point
-        // beside it, for the camera trailing the ride to swing round onto it.
-        const OrnVector3 to = Flat(at - pos);
-        const OrnVector3 right(to.z, 0.0f, -to.x);
-        const OrnVector3 beside = at + right * kWatchAside;
-        if (d > kWatchNear) StickFor(Flat(beside - pos), 1.0f, &sx, &sy);
-        DriveHand_Hold(next, 0, sx, sy);
+        ArmWatch(next, boss);
         return true;
     }
     if (round != kW6CRoundBattle1 || boss->bForceFieldOn) {

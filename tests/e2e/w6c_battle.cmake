@@ -29,11 +29,12 @@ include(${CMAKE_CURRENT_LIST_DIR}/w6c_common.cmake)
 # the ride waits 250 in front of it, having come in from the arena's middle. At the boss's next
 # idle (about 68 s) it collapses: the falling chest comes down on the ride (`vexobot: crush`,
 # the hero's health 3 -> 2, the ride knocked back) and the right arm blows up in ten passes of
-# fire and smoke (picture "armblast", the fifth pass: the smoke over the boss, whose field is
-# back on, beyond the ride), vanishes and moves the round on to 7.
+# fire and smoke while the driver turns the camera (the C-stick) to keep the boss to the ride's
+# left (picture "armblast", the seventh pass: the boss's legs, its red hand and the fire by its
+# arm beyond the ride's left), vanishes and moves the round on to 7.
 # The run is 2230 frames (74 s), the least that holds round 7.
 expect_driven(w6c_battle_round6.txt 2230 "cog|vexobot|dorvinbot|hero|w6c|enemy" --screenshot
-              2130:${OUT}/collapse_armblast.png -- level=w6c w6cround=6 allweapons trace)
+              2165:${OUT}/collapse_armblast.png -- level=w6c w6cround=6 allweapons trace)
 expect_loaded(driven)
 compare(${OUT}/collapse_armblast.png e2e_w6cbattle_armblast.png)
 # Cog lines "cog: NAME state S shield F" (S 1 slowing under gum, F 2 the field off); the boss's
