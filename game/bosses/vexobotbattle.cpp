@@ -67,6 +67,7 @@ void Vexobot::GumCollapseUpdate() {
         if (target && model && chestNode >= 0 &&
             HitObject(target->model, model->GetNodeWorldPosition(chestNode), kCrushReach,
                       kCrushBody, kCrushRaise)) {
+            if (trace.on) OSReport("vexobot: crush\n");
             Hero_Hurt(kHeroHurtImpact);
             W6C_SendBare(dorvinBot, kMsgVexobotRobotHit);
         }

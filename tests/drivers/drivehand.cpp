@@ -32,6 +32,8 @@ std::string LineText(const HostScriptLine& l) {
     if (l.pad.buttons & kHostPadY) s += " Y";
     if (l.pad.stickX || l.pad.stickY)
         s += " stick=" + std::to_string(l.pad.stickX) + "," + std::to_string(l.pad.stickY);
+    if (l.pad.substickX || l.pad.substickY)
+        s += " cstick=" + std::to_string(l.pad.substickX) + "," + std::to_string(l.pad.substickY);
     return s;
 }
 
@@ -61,16 +63,24 @@ static void DriveHand_SetFrameHook(HostFrameHook hook) {
 }
 
 void DriveHand_Hold(uint32_t frame, uint16_t buttons, int stickX, int stickY) {
+    DriveHand_HoldWithCamera(frame, buttons, stickX, stickY, 0, 0);
+}
+
+void DriveHand_HoldWithCamera(uint32_t frame, uint16_t buttons, int stickX, int stickY, int cameraX,
+                              int cameraY) {
     HostScriptLine line;
     line.frame = frame;
     line.pad.connected = true;
     line.pad.buttons = buttons;
     line.pad.stickX = int8_t(stickX);
     line.pad.stickY = int8_t(stickY);
+    line.pad.substickX = int8_t(cameraX);
+    line.pad.substickY = int8_t(cameraY);
     std::vector<HostScriptLine>& port = sScript.ports[0];
     const HostScriptLine& last = port.back();
     if (last.pad.buttons == buttons && last.pad.stickX == line.pad.stickX &&
-        last.pad.stickY == line.pad.stickY)
+        last.pad.stickY == line.pad.stickY && last.pad.substickX == line.pad.substickX &&
+        last.pad.substickY == line.pad.substickY)
         return;
     port.push_back(line);
     Host_SetInputScript(sScript);

@@ -24,6 +24,9 @@ int DriveHand_Main(int argc, char** argv, const DriveHand& hand);
 
 // The pad from `frame` on, added only when it differs from the one before.
 void DriveHand_Hold(uint32_t frame, uint16_t buttons, int stickX, int stickY = 0);
+// The same with the C-stick (the camera's) held at `cameraX`, `cameraY`.
+void DriveHand_HoldWithCamera(uint32_t frame, uint16_t buttons, int stickX, int stickY, int cameraX,
+                              int cameraY);
 
 // The turn from heading `yaw` (0 faces -z, a quarter turn +x) to face `to` from `from`, in
 // -pi .. pi: positive turns toward larger yaw.

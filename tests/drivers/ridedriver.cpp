@@ -5,7 +5,9 @@
 // gum gun's muzzle is just short of the wheel, and fires (B) while the cog's flashing field is
 // down until the cog is jammed. In rounds 6 and 7 it keeps clear of the boss (and runs from
 // its ground pound) meanwhile, taking the cogs in the order the boss leaves them free, and once
-// the cogs are done in round 6 turns the gun on the boss until it is fully gummed. In round 8
+// the cogs are done in round 6 gums the boss standing on the floor until it is fully gummed and
+// waits in front of it for the collapse to come down on the ride, turning the camera (the
+// C-stick) onto the boss while its arm blows up. In round 8
 // it then waits south of the walkway, gums the boss idling on the floor (its muzzle's line on
 // it) so that it spins the gum off, grabs it (Y) at its next idle with the claw's reach on its
 // chest, drives out toward the wall holding it and throws it (Y); then it lets go. With --mines
@@ -99,9 +101,6 @@ Plan sPlan;
 
 bool sMineRun = false; // "--mines": no cogs; the ride drives into the boss's mines
 
-const float kGumFar = 1100.0f;    // the ride closes in on the boss from beyond this
-const float kGumAim = 0.99f;      // fires with the boss this close to dead ahead (cosine)
-const float kGumTurn = 0.3f;      // the stick while turning toward the boss within reach
 const float kPoundOver = 400.0f;  // a boss over the ride this close is about to drop on it
 const float kPoundClear = 600.0f; // from then until its landing ring is gone, the ride keeps
                                   // this far from it
@@ -217,32 +216,6 @@ bool CollapseDodge(uint32_t next, DorvinBot* ride, Vexobot* boss) {
     int sx = 0, sy = 0;
     StickFor(run ? ahead : e, 1.0f, &sx, &sy);
     DriveHand_Hold(next, run ? kHostPadX : 0, sx, sy);
-    return true;
-}
-
-// With the field down, the gun turned on the boss and fired until it is fully gummed; then
-// the ride waits for the collapse and stands still from the next round on. False in the other
-// rounds (the pad is not set).
-bool CollapseFrame(uint32_t next, DorvinBot* ride, Vexobot* boss) {
-    const int round = boss->Round();
-    if (round != kW6CRoundBattle1 && round != kW6CRoundBattle2) return false;
-    if (round != kW6CRoundBattle1 || boss->bForceFieldOn || boss->bFullyGummed) {
-        DriveHand_Hold(next, 0, 0, 0);
-        return true;
-    }
-    const OrnVector3 v = boss->GetPosition() - ride->movement.pos;
-    const float d = FlatDistance(boss->GetPosition(), ride->movement.pos);
-    const OrnVector3 ahead = Flat(ride->Facing());
-    const OrnVector3 to = Flat(v);
-    const float facing = ahead.x * to.x + ahead.z * to.z;
-    int sx = 0, sy = 0;
-    StickFor(to, d > kGumFar ? 1.0f : kGumTurn, &sx, &sy);
-    if (d <= kGumFar && facing > kGumAim && ride->gunCooldown < 0.0f && next >= sPlan.waitUntil) {
-        CollapseHold(next, kHostPadB, sx, sy);
-        sPlan.waitUntil = next + 2;
-        return true;
-    }
-    CollapseHold(next, 0, sx, sy);
     return true;
 }
 
@@ -412,6 +385,96 @@ void GrabFrame(uint32_t next, DorvinBot* ride, Vexobot* boss) {
     DriveHand_Hold(next, 0, sx, sy);
 }
 
+// ---- round 6 after the cogs: the boss gummed until it collapses ----
+
+const float kGumNear = 650.0f;    // gummed from no nearer than this (its fists and arms reach)
+const float kGumBack = 950.0f;    // and when nearer, backed off to this first
+const float kCrushAt = 250.0f;    // fully gummed, the ride waits this far in front of it
+const float kCrushNear = 40.0f;   // within this of that point it stands
+const float kCrushLead = 1400.0f; // coming in from this far out (the camera trailing behind)
+const float kWatchOff = 0.28f;    // its arm blowing up, the boss kept this far (radians) to the
+                                  // left of the camera's line,
+const float kWatchSlack = 0.05f;  // give or take this,
+const float kWatchGain = 2.4f;    // the C-stick full at about 24 degrees off
+const uint32_t kGumGap = 3;       // frames between a press and the next (a press is an edge)
+
+struct GumPlan {
+    bool back = false;  // backing off to kGumBack
+    bool lined = false; // on the line in to the crush's point
+    uint32_t waitUntil = 0;
+};
+GumPlan sGum;
+
+bool GumOnFloor(const Vexobot* boss) {
+    return boss->GetPosition().y < 60.0f && boss->SubState() != kVexGroundPound;
+}
+
+// While its arm blows up the ride stands (the crush has knocked it back) and the camera is turned
+// (the C-stick) to keep the boss beside the ride, to its left, and drawn back.
+void ArmWatch(uint32_t next, const Vexobot* boss) {
+    int cx = 0;
+    if (gb.camera) {
+        const OrnVector3 look = Flat(gb.camera->GetXZDir());
+        const OrnVector3 to = Flat(boss->GetPosition() - gb.camera->GetPos());
+        const float off = std::atan2(look.x * to.z - look.z * to.x, look.x * to.x + look.z * to.z);
+        const float e = (off - kWatchOff) * kWatchGain;
+        if (std::fabs(off - kWatchOff) > kWatchSlack)
+            cx = int(std::lround(std::fmax(-1.0f, std::fmin(1.0f, e)) * kStickFull));
+    }
+    DriveHand_HoldWithCamera(next, 0, 0, 0, cx, kStickFull);
+}
+
+// With the field down in the first battle round, the boss standing on the floor is gummed from
+// a distance, its muzzle's line on it, at the gun's rate; once it is fully gummed the ride waits
+// in front of it for the collapse to come down on it. In the next rounds the ride stands still.
+// False in the other rounds (the pad is not set).
+bool GumFrame(uint32_t next, DorvinBot* ride, Vexobot* boss) {
+    const int round = boss->Round();
+    if (round != kW6CRoundBattle1 && round != kW6CRoundBattle2) return false;
+    const OrnVector3 pos = ride->movement.pos;
+    const OrnVector3 at = boss->GetPosition();
+    const float d = FlatDistance(pos, at);
+    int sx = 0, sy = 0;
+    if (round == kW6CRoundBattle1 && boss->explodeStrength > 0.0f) {
+        ArmWatch(next, boss);
+        return true;
+    }
+    if (round != kW6CRoundBattle1 || boss->bForceFieldOn) {
+        DriveHand_Hold(next, 0, 0, 0);
+        return true;
+    }
+    if (boss->bFullyGummed) {
+        // In front of it on the side of the arena's middle (where the camera behind the ride
+        // has room), close enough for its chest to come down on the ride as it falls: from a
+        // point further out on that line, creeping in facing it (it turns to face the ride).
+        const OrnVector3 mid = Flat(OrnVector3(-at.x, 0.0f, -at.z));
+        const OrnVector3 lead = at + mid * kCrushLead, spot = at + mid * kCrushAt;
+        if (FlatDistance(pos, spot) > kCrushLead + kNear) sGum.lined = false;
+        if (!sGum.lined && FlatDistance(pos, lead) < kNear) sGum.lined = true;
+        if (!sGum.lined)
+            StickFor(Flat(lead - pos), 1.0f, &sx, &sy);
+        else if (FlatDistance(pos, spot) > kCrushNear)
+            StickFor(Flat(spot - pos), kCreep, &sx, &sy);
+        DriveHand_Hold(next, 0, sx, sy);
+        return true;
+    }
+    if (d < kGumNear) sGum.back = true;
+    if (d > kGumBack) sGum.back = false;
+    if (sGum.back) {
+        StickFor(Flat(pos - at), 1.0f, &sx, &sy);
+    } else if (!GumOnFloor(boss) || d > kGumFrom) {
+        if (d > kGumFrom) StickFor(Flat(at - pos), 1.0f, &sx, &sy);
+    } else if (!OnGunLine(ride, at)) {
+        StickFor(Flat(GunAim(ride, at) - pos), kCreep, &sx, &sy);
+    } else if (ride->gunCooldown < 0.0f && next >= sGum.waitUntil) {
+        DriveHand_Hold(next, kHostPadB, 0, 0);
+        sGum.waitUntil = next + kGumGap;
+        return true;
+    }
+    CollapseHold(next, 0, sx, sy);
+    return true;
+}
+
 void DriveFrame(uint32_t next) {
     // The level is up long before the battle's cutscenes end; the props are looked for only then.
     OrnSceneManager* scene = next >= kLookFrom ? gb.sceneManager : nullptr;
@@ -433,7 +496,7 @@ void DriveFrame(uint32_t next) {
         if (boss->Round() == kW6CRoundBattle3)
             GrabFrame(next, ride, boss);
         else
-            CollapseFrame(next, ride, boss);
+            GumFrame(next, ride, boss);
         return;
     }
     const int round = boss ? boss->Round() : -1;
@@ -526,6 +589,12 @@ void DriveFrame(uint32_t next) {
     }
 }
 
+const char kCollapseHeader[] =
+    "# The robot battle's first round in \"w6c\" (launcher frames, 30 a second), as the ride\n"
+    "# driver steers it: the five battle cogs jammed with gum (B) while their fields are\n"
+    "# down, keeping clear of the boss; then the boss gummed from a distance until it\n"
+    "# collapses, the ride waiting in front of it, and its right arm blown up.\n";
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -537,6 +606,8 @@ int main(int argc, char** argv) {
         "# while the cog's field is down, until the cog is jammed; then it gums the boss,\n"
         "# grabs it standing idle (Y), drives out holding it and throws it into the wall (Y).\n",
         DriveFrame};
+    for (int i = 1; i < argc; i++)
+        if (std::string(argv[i]) == "w6cround=6") hand.header = kCollapseHeader;
     if (argc > 1 && std::string(argv[1]) == "--mines") {
         sMineRun = true;
         hand.header =

@@ -1,5 +1,6 @@
 # The robot battle in "w6c", in fixed-step runs with the "trace" switch and the gadgets but
-# without the developer's invincibility: round 8's mines taking the ride (below), and
+# without the developer's invincibility: round 6's collapse and round 8's mines taking the ride
+# (below), and
 # - round 8 ("w6cround=8", w6c_battle_cogs.txt): once the battle's cutscenes are over (about
 #   4.7 s) the hero, in the ride, drives round the five battle cogs (4, 3, 2, 1, 0), each time
 #   to the wheel's face, creeps up until the gum gun's muzzle is just short of the wheel and
@@ -20,6 +21,47 @@ file(MAKE_DIRECTORY ${OUT})
 
 include(${CMAKE_CURRENT_LIST_DIR}/common.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/w6c_common.cmake)
+
+# ---- round 6: the boss gummed until it collapses, and its right arm blown up ----
+# The driver (w6c_battle_round6.txt) jams the five cogs as the boss leaves them free (the field
+# off at about 42 s), then gums the boss standing on the floor from 650 to 1300 off with the
+# gun's muzzle line on it; with the tenth blob stuck the next shot leaves it fully gummed, and
+# the ride waits 250 in front of it, having come in from the arena's middle. At the boss's next
+# idle (about 68 s) it collapses: the falling chest comes down on the ride (`vexobot: crush`,
+# the hero's health 3 -> 2, the ride knocked back) and the right arm blows up in ten passes of
+# fire and smoke while the driver turns the camera (the C-stick) to keep the boss to the ride's
+# left (picture "armblast", the seventh pass: the boss's legs, its red hand and the fire by its
+# arm beyond the ride's left), vanishes and moves the round on to 7.
+# The run is 2230 frames (74 s), the least that holds round 7.
+expect_driven(w6c_battle_round6.txt 2230 "cog|vexobot|dorvinbot|hero|w6c|enemy" --screenshot
+              2165:${OUT}/collapse_armblast.png -- level=w6c w6cround=6 allweapons trace)
+expect_loaded(driven)
+compare(${OUT}/collapse_armblast.png e2e_w6cbattle_armblast.png)
+# Cog lines "cog: NAME state S shield F" (S 1 slowing under gum, F 2 the field off); the boss's
+# enemy line "enemy: t=T Vexobot id 951 super 6 sub U ..." about once a second (U 8 its idle,
+# where the collapse plays); the hero's "hero: t=T state 5 Driving ... health H lives L".
+trace_check(driven hero "
+/^cog: vexo_cog/ && \$4 == 1 && \$6 == 2 && !(\$2 in jammed) { jammed[\$2] = 1; jams++ }
+/^vexobot: field off/ { off++; if (jams < 4) early = 1 }
+/^enemy: / && \$3 == \"Vexobot\" { state = \$9 }
+/^hero: / { health = \$11; if (\$2 != \"t=0.03\" && \$4 != 5) out = 1 }
+/^hero: / && crushed && !after { after = health }
+/^vexobot: crush/ && off && !crushed { crushed = 1; before = health; if (state != 8) idle = state }
+/^vexobot: field on/ && crushed { back = 1 }
+/^vexobot: arm 1 gone/ { gone++; if (!crushed) soon = 1 }
+/^vexobot: arm 0 gone/ { left = 1 }
+/^w6c: round 7/ { if (gone == 1) seven = 1; else early7 = 1 }
+END {
+  if (jams != 5 || off != 1 || early) fail(\"the five cogs did not drop the boss's field: \" jams \" jams\")
+  if (!crushed) fail(\"the gummed boss's collapse did not come down on the ride\")
+  if (idle) fail(\"the collapse came in the boss's sub-state \" idle \", not its idle\")
+  if (before != 3 || after != 2) fail(\"the crush did not cost the hero a point: \" before \" -> \" after)
+  if (!back) fail(\"the boss's field did not come back on after the collapse\")
+  if (gone != 1 || soon || left) fail(\"the right arm did not go once after the collapse\")
+  if (!seven || early7) fail(\"the arm's going did not move the round on to 7\")
+  if (out) fail(\"the hero left the ride\")
+}")
+file(RENAME ${OUT}/driven_trace.txt ${OUT}/collapse_trace.txt)
 
 # ---- round 8's mines: the ride blown up and started again ----
 # The driver with --mines (w6c_battle_mines.txt) drives toward the nearest mine in play. The
