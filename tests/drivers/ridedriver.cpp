@@ -661,12 +661,11 @@ int main(int argc, char** argv) {
         hand.header =
             "# The robot battle in \"w6c\" (launcher frames, 30 a second), as the ride driver\n"
             "# steers it with --save: once the ride can be driven, the game is saved from the\n"
-            "# pause menu (Start, Save, A on the card's first slot, A on the notice, B), then for\n"
-            "# each battle cog in turn the ride drives round to the wheel's face, creeps up until\n"
-            "# its gun's muzzle is just short of the wheel and fires gum (B) while the cog's "
-            "field\n"
-            "# is down, until the cog is jammed; then it gums the boss, grabs it standing idle\n"
-            "# (Y), drives out holding it and throws it into the wall (Y).\n";
+            "# pause menu (Start, Save, A on the card's first slot, A on the notice, B); then\n"
+            "# for each battle cog in turn the ride drives round to the wheel's face, creeps up\n"
+            "# until its gun's muzzle is just short of the wheel and fires gum (B) while the\n"
+            "# cog's field is down, until the cog is jammed; then it gums the boss, grabs it\n"
+            "# standing idle (Y), drives out holding it and throws it into the wall (Y).\n";
         argv[1] = argv[0];
         return DriveHand_Main(argc - 1, argv + 1, hand);
     }
