@@ -82,8 +82,7 @@ expect_loaded(driven)
 keep_run(1)
 set(states1 "${run_states}")
 set(out1 "${out}")
-# The save from the pause menu, before the ride drives: its slot, on the card, holds the
-# final level.
+# The save from the pause menu, once, before the first cog is jammed.
 trace_check(driven hero "
 /^cog: vexo_cog/ && \$4 == 1 && \$6 == 2 { jams = 1 }
 /^pause: opened/ && !jams { opened = 1 }
@@ -92,6 +91,7 @@ trace_check(driven hero "
 END {
   if (saved != 1 || !closed) fail(\"the pause menu did not save to the first slot once before the cogs and close\")
 }")
+# disctool card lists the card's one save, in the first slot, at the final level (12).
 function(expect_card_slot card what)
   execute_process(COMMAND ${DISCTOOL} card ${card} RESULT_VARIABLE rc OUTPUT_VARIABLE o
                   ERROR_VARIABLE e)
