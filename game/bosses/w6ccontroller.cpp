@@ -115,6 +115,7 @@ void W6C_Controller::Init() {
     puzzleCutscene = -1;
     puzzlePlayId = -1;
     setUpAgain = 0;
+    endingSaveAsked = 0;
     trace = System_GetCommandLineParameter("trace", false) != nullptr;
 }
 
@@ -336,6 +337,19 @@ void W6C_Controller::PlayCutscene(int id, float delay) {
     puzzleCutscene = id;
 }
 
+// The ending's autosave is asked for and written before the ending plays: the end of the game
+// follows the ending, and the credits' way out to the front end forgets the save target, so a
+// write still going then would be lost. True while it is going.
+bool W6C_Controller::EndingSaveWaits() {
+    if (!endingSaveAsked) {
+        endingSaveAsked = 1;
+        Autosave_Activate();
+    }
+    if (Autosave_IsActive()) return true;
+    endingSaveAsked = 0;
+    return false;
+}
+
 void W6C_Controller::AfterCutscenes() {
     GameStateData& g = gb.gameStateData;
     // A puzzle cutscene that never played (its script missing) still has its effects.
@@ -358,13 +372,13 @@ void W6C_Controller::AfterCutscenes() {
         cutscenePending = 0;
         return;
     case kW6CAfterFirstEnding:
-        Autosave_Activate();
+        if (EndingSaveWaits()) return;
         Cutscene::Play(kEndingMovie, CSF_MOVIE | CSF_ENDLEVEL | CSF_NOLEVELDRAW, false);
         if (trace) OSReport("w6c: cutscene %s\n", kEndingMovie);
         afterCutscene = kW6CAfterMovie;
         return;
     case kW6CAfterLaterEnding:
-        Autosave_Activate();
+        if (EndingSaveWaits()) return;
         Cutscene::Play(kW6CCutsceneEnding, CSF_ENDLEVEL, false);
         if (trace) OSReport("w6c: cutscene %d\n", int(kW6CCutsceneEnding));
         afterCutscene = kW6CAfterEndCutscene;

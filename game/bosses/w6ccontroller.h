@@ -169,9 +169,10 @@ class W6C_Controller : public OrnProp {
     s32 puzzleCutscene;
     // Beyond the round's own state: the play id of the puzzle cutscene (the cutscene queries
     // ask by it), the set-up once more on the first update (the scene resets every prop after
-    // Resolve, which may undo it), and the trace switch.
+    // Resolve, which may undo it), the ending's autosave asked for, and the trace switch.
     s32 puzzlePlayId;
     u8 setUpAgain;
+    u8 endingSaveAsked;
     bool trace;
 
     void Init() override;
@@ -203,6 +204,7 @@ class W6C_Controller : public OrnProp {
 
   private:
     void RunPending();
+    bool EndingSaveWaits();
     void AfterCutscenes();
     void RoundTest();
     void SetExcludedGroups(int r);

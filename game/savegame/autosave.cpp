@@ -234,7 +234,12 @@ void Autosave_Update() {
         Autosave_ConfirmCard();
         break;
     case kAutosaveWriting:
-        if (!NyxMemoryCard::WasErrorDuringLast()) {
+        if (!c) {
+            // The target was forgotten during the write (the front end's start): the write
+            // has ended on the card, which the autosave no longer knows.
+            autosave_state = kAutosaveIdle;
+            OSReport("autosave: target forgotten\n");
+        } else if (!NyxMemoryCard::WasErrorDuringLast()) {
             autosaveTimeStamp = c->files[autosaveFile].time;
             bRemovalCheck = true;
             autosave_state = kAutosaveDone;

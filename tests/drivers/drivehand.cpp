@@ -30,6 +30,8 @@ std::string LineText(const HostScriptLine& l) {
     if (l.pad.buttons & kHostPadB) s += " B";
     if (l.pad.buttons & kHostPadX) s += " X";
     if (l.pad.buttons & kHostPadY) s += " Y";
+    if (l.pad.buttons & kHostPadStart) s += " start";
+    if (l.pad.buttons & kHostPadDown) s += " down";
     if (l.pad.stickX || l.pad.stickY)
         s += " stick=" + std::to_string(l.pad.stickX) + "," + std::to_string(l.pad.stickY);
     if (l.pad.substickX || l.pad.substickY)

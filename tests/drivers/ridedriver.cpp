@@ -13,11 +13,13 @@
 // chest, drives out toward the wall holding it and throws it (Y); then it lets go. With --mines
 // it leaves the cogs and drives toward the nearest of the boss's mines in play. The script goes
 // to the file given with --write when the program ends; a replay of that file with --input
-// drives the same run.
+// drives the same run. With --save the game is first saved from the pause menu to the card's
+// first slot, which the autosave then writes to.
 //
-//     dorvin_ridedriver [--mines] --write FILE LAUNCHER-OPTIONS... -- GAME-SWITCHES...
+//     dorvin_ridedriver [--mines | --save] --write FILE LAUNCHER-OPTIONS... -- GAME-SWITCHES...
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "engine/render/model.h"
@@ -27,10 +29,15 @@
 #include "game/bosses/vexobotmine.h"
 #include "game/bosses/w6ccontroller.h"
 #include "game/camera/gamecamera.h"
+#include "game/cutscene/cutscene.h"
 #include "game/framework/gameglobals.h"
+#include "game/pause/pausemenu.h"
 #include "game/props/machines/gadgetmachines.h"
 #include "host/input.h"
 #include "tests/drivers/drivehand.h"
+#include "ui/framework/uielements.h"
+#include "ui/framework/uiscreen.h"
+#include "ui/framework/uiwidgets.h"
 
 namespace {
 
@@ -475,6 +482,109 @@ bool GumFrame(uint32_t next, DorvinBot* ride, Vexobot* boss) {
     return true;
 }
 
+// ---- the save prelude: the game saved from the pause menu before the battle ----
+
+bool sSaveRun = false; // "--save": the game is saved to the card's first slot first
+
+enum SaveStep { kSaveOpen, kSaveToButton, kSaveSlot, kSaveNotice, kSaveClose, kSaveDone };
+
+struct SavePlan {
+    SaveStep step = kSaveOpen;
+    uint32_t waitUntil = 0;
+};
+SavePlan sSave;
+
+const uint32_t kSaveSettle = 10; // the menu takes presses this long after it opens
+const uint32_t kSaveGap = 5;     // frames between presses on one screen
+const uint32_t kSaveRetry = 20;  // a press the screen did not take is made again after this
+
+bool SaveScreenIs(const char* id) {
+    const char* screen = PauseMenu_Screen();
+    return screen && std::strcmp(screen, id) == 0;
+}
+
+// Whether the main screen's selected button is Save.
+bool SaveSelected() {
+    UIScreen* screen = pPauseMenuSystem ? pPauseMenuSystem->GetCurrentScreen() : nullptr;
+    auto* group = screen ? ui_cast<UIButtonGroup>(screen->FindChild("Btns_Main")) : nullptr;
+    const UIObject* button = group ? group->GetChildItem(group->selection) : nullptr;
+    return button && button->id && std::strcmp(button->id, "Btn_Save") == 0;
+}
+
+// One press for the next frame, the pad let go after it; the next press no sooner than `gap`
+// frames on.
+void SavePress(uint32_t next, uint16_t button, uint32_t gap) {
+    DriveHand_Hold(next, button, 0, 0);
+    sSave.waitUntil = next + gap;
+}
+
+// With --save, once the ride can be driven and no cutscene plays, the pause menu is opened
+// (Start), Save chosen on its main screen, the card's first slot saved to, the autosave notice
+// left (A) and the menu closed (B); the battle waits meanwhile. Each press waits for its screen
+// and is made again when the screen did not take it. True while the prelude holds the pad.
+bool SaveFrame(uint32_t next, bool driving) {
+    if (!sSaveRun || sSave.step == kSaveDone) return false;
+    if (sSave.step == kSaveOpen && !gb.paused && (!driving || Cutscene::IsActive(-1))) return false;
+    if (sSave.step == kSaveClose && !gb.paused) {
+        sSave.step = kSaveDone; // the battle goes on from the frame it stopped at
+        return false;
+    }
+    if (next < sSave.waitUntil) {
+        DriveHand_Hold(next, 0, 0, 0);
+        return true;
+    }
+    switch (sSave.step) {
+    case kSaveOpen:
+        if (!gb.paused) {
+            SavePress(next, kHostPadStart, kSaveRetry);
+            return true;
+        }
+        if (SaveScreenIs("Scr_Main")) {
+            sSave.step = kSaveToButton;
+            sSave.waitUntil = next + kSaveSettle;
+        }
+        break;
+    case kSaveToButton:
+        if (!SaveSelected()) {
+            SavePress(next, kHostPadDown, kSaveGap);
+            return true;
+        }
+        sSave.step = kSaveSlot;
+        SavePress(next, kHostPadA, kSaveRetry);
+        return true;
+    case kSaveSlot:
+        // Save again while the main screen did not take it; the first slot (selected) on the
+        // slot list; the save's message, then the notice.
+        if (SaveScreenIs("AutosaveWarning")) {
+            sSave.step = kSaveNotice;
+            sSave.waitUntil = next + kSaveSettle;
+        } else if (SaveScreenIs("Scr_Main") || SaveScreenIs("MCSelectFile")) {
+            SavePress(next, kHostPadA, kSaveRetry);
+            return true;
+        }
+        break;
+    case kSaveNotice:
+        if (SaveScreenIs("Scr_Main")) {
+            sSave.step = kSaveClose;
+            sSave.waitUntil = next + kSaveGap;
+        } else if (SaveScreenIs("AutosaveWarning")) {
+            SavePress(next, kHostPadA, kSaveRetry);
+            return true;
+        }
+        break;
+    case kSaveClose:
+        if (SaveScreenIs("Scr_Main")) {
+            SavePress(next, kHostPadB, kSaveRetry);
+            return true;
+        }
+        break;
+    default:
+        break;
+    }
+    DriveHand_Hold(next, 0, 0, 0);
+    return true;
+}
+
 void DriveFrame(uint32_t next) {
     // The level is up long before the battle's cutscenes end; the props are looked for only then.
     OrnSceneManager* scene = next >= kLookFrom ? gb.sceneManager : nullptr;
@@ -484,6 +594,7 @@ void DriveFrame(uint32_t next) {
                           ride->State() == kDorvinBotMoveFast) &&
                          gb.playerControlEnabled;
     auto* boss = dynamic_cast<Vexobot*>(scene ? scene->FindProp("Vexobot") : nullptr);
+    if (SaveFrame(next, driving)) return;
     if (driving && sMineRun) {
         MineFrame(next, ride, boss);
         return;
@@ -613,6 +724,19 @@ int main(int argc, char** argv) {
         hand.header =
             "# The robot battle in \"w6c\" (launcher frames, 30 a second), as the ride driver\n"
             "# steers it with --mines: toward the nearest of the boss's mines in play.\n";
+        argv[1] = argv[0];
+        return DriveHand_Main(argc - 1, argv + 1, hand);
+    }
+    if (argc > 1 && std::string(argv[1]) == "--save") {
+        sSaveRun = true;
+        hand.header =
+            "# The robot battle in \"w6c\" (launcher frames, 30 a second), as the ride driver\n"
+            "# steers it with --save: once the ride can be driven, the game is saved from the\n"
+            "# pause menu (Start, Save, A on the card's first slot, A on the notice, B); then\n"
+            "# for each battle cog in turn the ride drives round to the wheel's face, creeps up\n"
+            "# until its gun's muzzle is just short of the wheel and fires gum (B) while the\n"
+            "# cog's field is down, until the cog is jammed; then it gums the boss, grabs it\n"
+            "# standing idle (Y), drives out holding it and throws it into the wall (Y).\n";
         argv[1] = argv[0];
         return DriveHand_Main(argc - 1, argv + 1, hand);
     }

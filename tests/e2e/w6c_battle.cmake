@@ -12,10 +12,13 @@
 #   the floor where it came down from laying mines, and it spins the gum off; at the idle after
 #   its lunge the claw grabs it, lifts it and spins it while the ride drives out to 2350 from
 #   the middle facing the wall, and throws it: it flies into the wall, stands up with no point
-#   left and ends the fight (190), and round 9 plays the ending movie and the game ends.
-#   The input is the ride driver's: its own run writes the same input file again, and a replay
-#   of that file prints the same lines.
-# The run is 2790 frames (93 s), the least that holds the throw and the game's end.
+#   left and ends the fight (190), and round 9 autosaves, plays the ending movie and the game
+#   ends. The driver runs with --save: before it drives (frame 160, the cutscenes over) it
+#   opens the pause menu and saves the game to the first slot of the run's empty card, which
+#   makes that slot the autosave's target; the battle waits meanwhile, and goes on 224 frames
+#   later as it would have. The input is the ride driver's: its own run writes the same input
+#   file again, and a replay of that file on another empty card prints the same lines.
+# The run is 3057 frames (102 s), the least that holds the throw and the game's end.
 file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT})
 
@@ -110,13 +113,34 @@ END {
 }")
 file(RENAME ${OUT}/driven_trace.txt ${OUT}/mines_trace.txt)
 
-# ---- round 8: the five cogs jammed and the field off ----
-expect_driven(w6c_battle_cogs.txt 2790 "cog|vexobot|dorvinbot|hero|w6c|enemy" --screenshot
-              2560:${OUT}/held.png --screenshot 2728:${OUT}/throw.png -- level=w6c w6cround=8
-              allweapons trace)
+# ---- round 8: the game saved, the five cogs jammed and the field off ----
+set(kinds8 "cog|vexobot|dorvinbot|hero|w6c|enemy|pause|card|autosave")
+file(REMOVE_RECURSE ${OUT}/driven_card)
+set(DRIVER ${driver} --save)
+expect_driven(w6c_battle_cogs.txt 3057 "${kinds8}" --screenshot 2784:${OUT}/held.png --screenshot
+              2952:${OUT}/throw.png -- level=w6c w6cround=8 allweapons trace)
+set(DRIVER ${driver})
 expect_loaded(driven)
 keep_run(1)
 set(states1 "${run_states}")
+set(out1 "${out}")
+# The save from the pause menu, once, before the first cog is jammed.
+trace_check(driven hero "
+/^cog: vexo_cog/ && \$4 == 1 && \$6 == 2 { jams = 1 }
+/^pause: opened/ && !jams { opened = 1 }
+/^card: saved slot 0 on card A/ && opened && !closed { saved++ }
+/^pause: closed/ && saved { closed = 1 }
+END {
+  if (saved != 1 || !closed) fail(\"the pause menu did not save to the first slot once before the cogs and close\")
+}")
+# disctool card lists the card's one save, in the first slot, at the final level (12).
+function(expect_card_slot card what)
+  execute_process(COMMAND ${DISCTOOL} card ${card} RESULT_VARIABLE rc OUTPUT_VARIABLE o
+                  ERROR_VARIABLE e)
+  if(NOT rc EQUAL 0 OR NOT o MATCHES "^slot 0: \"Dorvin and Rusko\" / \"[^\n]*\"\n  time [^\n]* crc ok  level 12  lives [0-9]+  health [0-9]+\nslot 1: empty\nslot 2: empty\n$")
+    message(FATAL_ERROR "${what}: disctool card does not list the final level's save (${rc}): ${o}${e}")
+  endif()
+endfunction()
 # Cog lines "cog: NAME state S shield F" (S 1 slowing under gum; F 2 the field off, 5 and 6 a
 # flashing field on and off; the fifth cog's line follows the boss's "field off", printed in the
 # same frame); the hero's "hero: t=T state 5 Driving ..." while he drives.
@@ -147,6 +171,8 @@ trace_check(driven hero "
 /^vexobot: thrown wall hp 1/ && thrown { wall = 1 }
 /^vexobot: thrown floor/ { floor = 1 }
 /^w6c: round 9/ { if (wall) ended = 1 }
+/^autosave: written slot 0/ { if (ended && !movie) autosaved++; else stray = 1 }
+/^w6c: cutscene cs6c_02/ { movie = 1 }
 END {
   if (!spunOff) fail(\"the boss did not spin its gum off before the grab\")
   if (!grabbed || early) fail(\"the claw never closed on the boss with its field off\")
@@ -154,6 +180,7 @@ END {
   if (!thrown) fail(\"the boss was not thrown\")
   if (floor || !wall) fail(\"the throw did not end in the wall\")
   if (!ended) fail(\"the fight did not end after the wall throw\")
+  if (autosaved != 1 || stray) fail(\"round 9 did not autosave once to the slot before the movie\")
 }")
 if(NOT states1 MATCHES "InGame;EndOfGame")
   message(FATAL_ERROR "driven: the game did not end after round 9: ${states1}")
@@ -161,11 +188,18 @@ endif()
 if(NOT run_out MATCHES "w6c: cutscene cs6c_02")
   message(FATAL_ERROR "driven: round 9 did not play the ending movie")
 endif()
+# The autosave's write is done before the game's end (which forgets its target on the way
+# out to the front end).
+if(NOT out1 MATCHES "autosave: written slot 0\n(.*\n)?game state: EndOfGame\n")
+  message(FATAL_ERROR "driven: the autosave was not written before the game ended")
+endif()
+expect_card_slot(${OUT}/driven_card driven)
 compare(${OUT}/held.png e2e_w6cbattle_held.png)
 compare(${OUT}/throw.png e2e_w6cbattle_throw.png)
 
-# The recorded input replayed: the same lines.
-run_traced(replayed 2790 "cog|vexobot|dorvinbot|hero|w6c|enemy" --input ${INDIR}/w6c_battle_cogs.txt
-           -- level=w6c w6cround=8 allweapons trace)
+# The recorded input replayed on an empty card of its own: the same lines.
+run_traced(replayed 3057 "${kinds8}" --input ${INDIR}/w6c_battle_cogs.txt -- level=w6c
+           w6cround=8 allweapons trace)
 keep_run(2)
 expect_same_runs()
+expect_card_slot(${OUT}/replayed_card replayed)

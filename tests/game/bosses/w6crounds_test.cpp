@@ -7,6 +7,7 @@
 
 #include "game/props/hazards/laserlight.h"
 #include "game/props/switches/lever.h"
+#include "game/savegame/autosave.h"
 #include "game/triggers/eventmessage.h"
 #include "tests/game/bosses/w6cfixture.h"
 
@@ -208,6 +209,46 @@ TEST_F(Rounds, SecondCompletionPlaysTheEndingCutscene) {
     ProgressFakes::answers().active.clear();
     Frame();
     EXPECT_EQ(Calls("state"), std::vector<std::string>{"state 5 0 0"});
+}
+
+// The ending's autosave is written before the ending plays: the end of the game follows the
+// ending, and its way out to the front end forgets the save target. The fakes only note the
+// requests, so a request of the module's own stands for the write in flight.
+TEST_F(Rounds, TheEndingWaitsForItsAutosave) {
+    MakeArena(true);
+    gb.w6cRound = 8;
+    MakeController();
+    EndIntro();
+    struct Case {
+        bool finishedBefore;
+        const char* play;
+    } cases[] = {{false, "play cs6c_02 104 now"}, {true, "play 6 64 now"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.play);
+        gb.gameStateData.SetPlayOnce(kW6CFlagFinished, c.finishedBefore);
+        controller.round = 8;
+        controller.cutscenePending = 0;
+        OrnMessage won{kMsgVexobotRoundEvent};
+        controller.Message(&won);
+        ProgressFakes::log().clear();
+        ProgressFakes::answers().active.clear();
+        ProgressFakes::on = false;
+        Autosave_Activate();
+        ProgressFakes::on = true;
+        for (int i = 0; i < 5; i++)
+            Frame();
+        EXPECT_EQ(Calls("autosave").size(), 1u) << "asked for once";
+        EXPECT_TRUE(Calls("play").empty()) << "the ending waits for the write";
+        EXPECT_TRUE(Calls("state").empty());
+        Autosave_InitModule(); // written
+        Frame();
+        EXPECT_EQ(Calls("autosave").size(), 1u);
+        EXPECT_EQ(Calls("play"), std::vector<std::string>{c.play});
+        ProgressFakes::answers().active.clear();
+        Frame();
+        EXPECT_EQ(Calls("state"), std::vector<std::string>{"state 5 0 0"});
+    }
+    Autosave_InitModule();
 }
 
 } // namespace

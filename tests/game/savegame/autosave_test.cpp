@@ -252,6 +252,32 @@ TEST_F(AutosaveTest, AFailedWriteOpensTheCardScreensAndForgetsTheTarget) {
     }
 }
 
+// The front end forgets the target (its start) while a write is still going, as when the
+// credits are left at once after the last boss: the write ends on the card, and the machine,
+// which no longer knows the card, goes idle with a line in the log.
+TEST_F(AutosaveTest, ATargetForgottenDuringTheWriteLetsItEnd) {
+    SaveAndTarget();
+    gb.gameStateData.SetDorvinCurrentLives(6);
+    testing::internal::CaptureStdout();
+    Autosave_Activate();
+    for (int i = 0; i < 600 && Autosave_GetState() != kAutosaveWriting; i++)
+        Tick();
+    const bool writing = Autosave_GetState() == kAutosaveWriting;
+    Autosave_Reset();
+    TickUntilIdle();
+    const std::string out = testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(writing);
+    EXPECT_EQ(Autosave_GetState(), kAutosaveIdle);
+    EXPECT_EQ(Autosave_GetCard(), nullptr);
+    EXPECT_NE(out.find("autosave: target forgotten"), std::string::npos) << out;
+    GameStateData copy;
+    copy.Init();
+    const std::vector<uint8_t> written = LoadSlot0();
+    ASSERT_TRUE(copy.LoadSaveGameData(written.data(), kGameStateDataSize));
+    EXPECT_EQ(copy.GetDorvinCurrentLives(), 6);
+    copy.Deinit();
+}
+
 TEST_F(AutosaveTest, TheIconSitsAtItsOffsetAndFurtherLeftInWidescreen) {
     EngineFixture_StartMaterials(); // the icon's texture and material, from this test's heap
     Autosave_LoadResources();
