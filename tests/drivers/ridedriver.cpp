@@ -6,8 +6,9 @@
 // down until the cog is jammed. In rounds 6 and 7 it keeps clear of the boss (and runs from
 // its ground pound) meanwhile, taking the cogs in the order the boss leaves them free, and once
 // the cogs are done in round 6 gums the boss standing on the floor until it is fully gummed and
-// waits in front of it for the collapse to come down on the ride, turning the camera (the
-// C-stick) onto the boss while its arm blows up. In round 8
+// waits in front of it for the collapse to come down on the ride; while its arm blows up the
+// ride drives round to that arm's side, the camera turned (the C-stick) onto the arm and kept on
+// it until the boss, without it, first leaves the floor. In round 8
 // it then waits south of the walkway, gums the boss idling on the floor (its muzzle's line on
 // it) so that it spins the gum off, grabs it (Y) at its next idle with the claw's reach on its
 // chest, drives out toward the wall holding it and throws it (Y); then it lets go. With --mines
@@ -399,15 +400,22 @@ const float kGumBack = 950.0f;    // and when nearer, backed off to this first
 const float kCrushAt = 250.0f;    // fully gummed, the ride waits this far in front of it
 const float kCrushNear = 40.0f;   // within this of that point it stands
 const float kCrushLead = 1400.0f; // coming in from this far out (the camera trailing behind)
-const float kWatchOff = 0.28f;    // its arm blowing up, the boss kept this far (radians) to the
-                                  // left of the camera's line,
+const float kArmSide = 700.0f;    // its arm blowing up, the ride drives round to this far out on
+                                  // that arm's side,
+const float kWatchOff = -0.12f;   // with the arm's bearing from the camera kept this far
+                                  // (radians) off its line,
 const float kWatchSlack = 0.05f;  // give or take this,
 const float kWatchGain = 2.4f;    // the C-stick full at about 24 degrees off
 const uint32_t kGumGap = 3;       // frames between a press and the next (a press is an edge)
 
 struct GumPlan {
-    bool back = false;  // backing off to kGumBack
-    bool lined = false; // on the line in to the crush's point
+    bool back = false;    // backing off to kGumBack
+    bool lined = false;   // on the line in to the crush's point
+    bool crushed = false; // knocked back by the collapse
+    bool watched = false; // the boss left the floor after it
+    bool blowing = false; // its arm blowing up, as last seen
+    bool gone = false;    // and gone since
+    bool up = false;      // the boss off the floor, as last seen
     uint32_t waitUntil = 0;
 };
 GumPlan sGum;
@@ -416,19 +424,43 @@ bool GumOnFloor(const Vexobot* boss) {
     return boss->GetPosition().y < 60.0f && boss->SubState() != kVexGroundPound;
 }
 
-// While its arm blows up the ride stands (the crush has knocked it back) and the camera is turned
-// (the C-stick) to keep the boss beside the ride, to its left, and drawn back.
-void ArmWatch(uint32_t next, const Vexobot* boss) {
-    int cx = 0;
+// While its arm blows up: once the crush's knock-back is over the ride drives round to the side
+// of that arm (seen from in front the ride's own body hides it), and the camera is turned (the
+// C-stick) to keep the arm just off its line, beside the ride, and drawn back.
+void ArmWatch(uint32_t next, DorvinBot* ride, Vexobot* boss) {
+    int cx = 0, sx = 0, sy = 0;
+    if (ride->pushTimer > 0.0f) sGum.crushed = true;
+    const OrnVector3 at = boss->GetPosition();
+    const int node = boss->armNodes[boss->explodeArm == 0 ? 0 : 1][1];
+    const OrnVector3 arm = boss->model && node >= 0 ? boss->model->GetNodeWorldPosition(node) : at;
+    const OrnVector3 side = at + Flat(arm - at) * kArmSide;
+    if (sGum.crushed && ride->pushTimer <= 0.0f && FlatDistance(ride->movement.pos, side) > kNear)
+        StickFor(Flat(side - ride->movement.pos), 1.0f, &sx, &sy);
     if (gb.camera) {
         const OrnVector3 look = Flat(gb.camera->GetXZDir());
-        const OrnVector3 to = Flat(boss->GetPosition() - gb.camera->GetPos());
+        const OrnVector3 to = Flat(arm - gb.camera->GetPos());
         const float off = std::atan2(look.x * to.z - look.z * to.x, look.x * to.x + look.z * to.z);
         const float e = (off - kWatchOff) * kWatchGain;
         if (std::fabs(off - kWatchOff) > kWatchSlack)
             cx = int(std::lround(std::fmax(-1.0f, std::fmin(1.0f, e)) * kStickFull));
     }
-    DriveHand_HoldWithCamera(next, 0, 0, 0, cx, kStickFull);
+    DriveHand_HoldWithCamera(next, 0, sx, sy, cx, kStickFull);
+}
+
+// The frames (the last one presented) at which the arm begins to blow up, is gone and the boss
+// next leaves the floor, for the run's checks to place its screenshots by.
+void ArmReport(uint32_t next, const Vexobot* boss) {
+    const bool blowing = boss->explodeStrength > 0.0f;
+    const int arm = boss->explodeArm == 0 ? 0 : 1;
+    if (blowing && !sGum.blowing) std::printf("ridedriver: frame %u arm blowing up\n", next - 1);
+    if (!blowing && sGum.blowing && boss->armPresent[arm] == 0)
+        std::printf("ridedriver: frame %u arm %d gone\n", next - 1, arm);
+    const bool up = boss->GetPosition().y >= 60.0f;
+    if (sGum.gone && up && !sGum.up)
+        std::printf("ridedriver: frame %u boss off the floor\n", next - 1);
+    sGum.gone = sGum.gone || (!blowing && sGum.blowing);
+    sGum.up = up;
+    sGum.blowing = blowing;
 }
 
 // With the field down in the first battle round, the boss standing on the floor is gummed from
@@ -442,8 +474,12 @@ bool GumFrame(uint32_t next, DorvinBot* ride, Vexobot* boss) {
     const OrnVector3 at = boss->GetPosition();
     const float d = FlatDistance(pos, at);
     int sx = 0, sy = 0;
-    if (round == kW6CRoundBattle1 && boss->explodeStrength > 0.0f) {
-        ArmWatch(next, boss);
+    // The arm blowing up, and then the boss standing without it until it first leaves the floor.
+    ArmReport(next, boss);
+    if (sGum.crushed && !sGum.watched && !GumOnFloor(boss)) sGum.watched = true;
+    if ((round == kW6CRoundBattle1 && boss->explodeStrength > 0.0f) ||
+        (sGum.crushed && !sGum.watched)) {
+        ArmWatch(next, ride, boss);
         return true;
     }
     if (round != kW6CRoundBattle1 || boss->bForceFieldOn) {
@@ -704,7 +740,8 @@ const char kCollapseHeader[] =
     "# The robot battle's first round in \"w6c\" (launcher frames, 30 a second), as the ride\n"
     "# driver steers it: the five battle cogs jammed with gum (B) while their fields are\n"
     "# down, keeping clear of the boss; then the boss gummed from a distance until it\n"
-    "# collapses, the ride waiting in front of it, and its right arm blown up.\n";
+    "# collapses, the ride waiting in front of it, and its right arm blown up, the ride\n"
+    "# driving round to that side and the camera turned (the C-stick) onto the arm.\n";
 
 } // namespace
 

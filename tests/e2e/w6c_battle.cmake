@@ -32,14 +32,23 @@ include(${CMAKE_CURRENT_LIST_DIR}/w6c_common.cmake)
 # the ride waits 250 in front of it, having come in from the arena's middle. At the boss's next
 # idle (about 68 s) it collapses: the falling chest comes down on the ride (`vexobot: crush`,
 # the hero's health 3 -> 2, the ride knocked back) and the right arm blows up in ten passes of
-# fire and smoke while the driver turns the camera (the C-stick) to keep the boss to the ride's
-# left (picture "armblast", the seventh pass: the boss's legs, its red hand and the fire by its
-# arm beyond the ride's left), vanishes and moves the round on to 7.
-# The run is 2230 frames (74 s), the least that holds round 7.
-expect_driven(w6c_battle_round6.txt 2230 "cog|vexobot|dorvinbot|hero|w6c|enemy" --screenshot
-              2165:${OUT}/collapse_armblast.png -- level=w6c w6cround=6 allweapons trace)
+# fire and smoke (frames 2091 to 2219) while the driver, the knock-back over, drives the ride
+# round to the boss's right side and turns the camera (the C-stick) onto the arm (picture
+# "armblast", frame 2186, about three quarters through the passes: the boss in its field beside
+# the ride with fire and smoke at its right shoulder and hand); the arm vanishes and the round
+# moves on to 7 (frame 2219), and the boss stands on without it, the camera kept on that side
+# (picture "armgone", frame 2246: the boss in its field with only its left arm, beside the
+# ride). The driver prints the frames it saw the arm start to blow up, go, and the boss leave
+# the floor ("ridedriver: frame F ..."), which place the two pictures.
+# The run is 2246 frames (75 s), the least that holds the boss standing without its arm.
+set(shot_blast 2186)
+set(shot_gone 2246)
+expect_driven(w6c_battle_round6.txt ${shot_gone} "cog|vexobot|dorvinbot|hero|w6c|enemy|ridedriver"
+              --screenshot ${shot_blast}:${OUT}/collapse_armblast.png --screenshot
+              ${shot_gone}:${OUT}/collapse_armgone.png -- level=w6c w6cround=6 allweapons trace)
 expect_loaded(driven)
 compare(${OUT}/collapse_armblast.png e2e_w6cbattle_armblast.png)
+compare(${OUT}/collapse_armgone.png e2e_w6cbattle_armgone.png)
 # Cog lines "cog: NAME state S shield F" (S 1 slowing under gum, F 2 the field off); the boss's
 # enemy line "enemy: t=T Vexobot id 951 super 6 sub U ..." about once a second (U 8 its idle,
 # where the collapse plays); the hero's "hero: t=T state 5 Driving ... health H lives L".
@@ -54,6 +63,9 @@ trace_check(driven hero "
 /^vexobot: arm 1 gone/ { gone++; if (!crushed) soon = 1 }
 /^vexobot: arm 0 gone/ { left = 1 }
 /^w6c: round 7/ { if (gone == 1) seven = 1; else early7 = 1 }
+/^ridedriver: frame [0-9]+ arm blowing up/ && !from { from = \$3 }
+/^ridedriver: frame [0-9]+ arm 1 gone/ && gone && !to { to = \$3 }
+/^ridedriver: frame [0-9]+ boss off the floor/ && to && !up { up = \$3 }
 END {
   if (jams != 5 || off != 1 || early) fail(\"the five cogs did not drop the boss's field: \" jams \" jams\")
   if (!crushed) fail(\"the gummed boss's collapse did not come down on the ride\")
@@ -62,6 +74,12 @@ END {
   if (!back) fail(\"the boss's field did not come back on after the collapse\")
   if (gone != 1 || soon || left) fail(\"the right arm did not go once after the collapse\")
   if (!seven || early7) fail(\"the arm's going did not move the round on to 7\")
+  # The pictures' frames as the driver saw the game: the blast's while the arm blows up, the
+  # second's after it has gone with the boss still on the floor.
+  if (!from || !to || !(from < ${shot_blast} && ${shot_blast} < to))
+    fail(\"picture armblast (frame ${shot_blast}) is not while the arm blows up: frames \" from \" to \" to)
+  if (!(to < ${shot_gone}) || (up && up <= ${shot_gone}))
+    fail(\"picture armgone (frame ${shot_gone}) is not after the arm went (\" to \") with the boss on the floor (\" up \")\")
   if (out) fail(\"the hero left the ride\")
 }")
 file(RENAME ${OUT}/driven_trace.txt ${OUT}/collapse_trace.txt)
