@@ -20,6 +20,9 @@ static void DriveHand_SetFrameHook(HostFrameHook hook);
 namespace {
 
 HostFrameHook sLauncherHook = nullptr;
+// The driver's hand, copied: the script is written by an exit handler, after the driver's
+// main (where its hand lives) may have returned.
+DriveHand sHeld = {};
 const DriveHand* sHand = nullptr;
 HostInputScript sScript;
 std::string sWritePath;
@@ -155,7 +158,8 @@ int DriveHand_Main(int argc, char** argv, const DriveHand& hand) {
         std::fprintf(stderr, "usage: %s --write FILE LAUNCHER-OPTIONS...\n", hand.program);
         return 2;
     }
-    sHand = &hand;
+    sHeld = hand;
+    sHand = &sHeld;
     sWritePath = argv[2];
     HostScriptLine first;
     first.pad.connected = true;

@@ -221,3 +221,16 @@ run_traced(replayed 3057 "${kinds8}" --input ${INDIR}/w6c_battle_cogs.txt -- lev
 keep_run(2)
 expect_same_runs()
 expect_card_slot(${OUT}/replayed_card replayed)
+
+# ---- the driver's input written when the launcher stops early ----
+# A screenshot frame after --frames stops the launcher with status 2 on its way out of the
+# driver's main: the script it wrote so far must still reach the file (it is written by an exit
+# handler, which once read the driver's hand after that main had returned).
+execute_process(COMMAND ${DRIVER} --write ${OUT}/early.txt --disc ${DISC} --card ${OUT}/early_card
+                        --host-dir ${OUT}/early_host --headless --fixed-step --frames 5
+                        --screenshot 10:${OUT}/early.png -- level=w6c
+                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 600)
+file(READ ${OUT}/early.txt early)
+if(NOT rc EQUAL 2 OR NOT early MATCHES "^# The robot battle in \"w6c\"[^\n]*\n(# [^\n]*\n)+0\n$")
+  message(FATAL_ERROR "early: the driver exited with ${rc} and wrote:\n${early}\n${err}")
+endif()
