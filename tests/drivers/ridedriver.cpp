@@ -307,10 +307,11 @@ bool OnGunLine(DorvinBot* ride, const OrnVector3& at) {
     return range > kGunNear && std::fabs(aside) < kGunAside;
 }
 
-// One press of a button for the next frame, held again no sooner than `gap` frames on.
-void Press(uint32_t next, uint16_t button, uint32_t gap) {
+// One press of a button for the next frame (the stick let go), the next press no sooner than
+// `gap` frames on (`*waitUntil`).
+void Press(uint32_t next, uint16_t button, uint32_t gap, uint32_t* waitUntil) {
     DriveHand_Hold(next, button, 0, 0);
-    sGrab.waitUntil = next + gap;
+    *waitUntil = next + gap;
 }
 
 void GrabFrame(uint32_t next, DorvinBot* ride, Vexobot* boss) {
@@ -330,7 +331,7 @@ void GrabFrame(uint32_t next, DorvinBot* ride, Vexobot* boss) {
         } else if (!OnGunLine(ride, at)) {
             StickFor(Flat(GunAim(ride, at) - pos), kCreep, &sx, &sy);
         } else if (ride->gunCooldown < 0.0f && next >= sGrab.waitUntil) {
-            Press(next, kHostPadB, 10);
+            Press(next, kHostPadB, 10, &sGrab.waitUntil);
             return;
         }
         break;
@@ -363,7 +364,7 @@ void GrabFrame(uint32_t next, DorvinBot* ride, Vexobot* boss) {
             StickFor(Flat(pos - chest), 1.0f, &sx, &sy);
         } else if (speed < kStill && next >= sGrab.waitUntil) {
             sGrab.step = kGrabReach;
-            Press(next, kHostPadY, 15);
+            Press(next, kHostPadY, 15, &sGrab.waitUntil);
             return;
         }
         break;
@@ -382,7 +383,7 @@ void GrabFrame(uint32_t next, DorvinBot* ride, Vexobot* boss) {
             StickFor(Flat(out * (kThrowOut + 1000.0f) - pos), kCreep, &sx, &sy);
         } else if (next >= sGrab.waitUntil) {
             sGrab.step = kThrowGone;
-            Press(next, kHostPadY, 15);
+            Press(next, kHostPadY, 15, &sGrab.waitUntil);
             return;
         }
         break;
@@ -510,8 +511,7 @@ bool GumFrame(uint32_t next, DorvinBot* ride, Vexobot* boss) {
     } else if (!OnGunLine(ride, at)) {
         StickFor(Flat(GunAim(ride, at) - pos), kCreep, &sx, &sy);
     } else if (ride->gunCooldown < 0.0f && next >= sGum.waitUntil) {
-        DriveHand_Hold(next, kHostPadB, 0, 0);
-        sGum.waitUntil = next + kGumGap;
+        Press(next, kHostPadB, kGumGap, &sGum.waitUntil);
         return true;
     }
     CollapseHold(next, 0, sx, sy);
@@ -547,13 +547,6 @@ bool SaveSelected() {
     return button && button->id && std::strcmp(button->id, "Btn_Save") == 0;
 }
 
-// One press for the next frame, the pad let go after it; the next press no sooner than `gap`
-// frames on.
-void SavePress(uint32_t next, uint16_t button, uint32_t gap) {
-    DriveHand_Hold(next, button, 0, 0);
-    sSave.waitUntil = next + gap;
-}
-
 // With --save, once the ride can be driven and no cutscene plays, the pause menu is opened
 // (Start), Save chosen on its main screen, the card's first slot saved to, the autosave notice
 // left (A) and the menu closed (B); the battle waits meanwhile. Each press waits for its screen
@@ -572,7 +565,7 @@ bool SaveFrame(uint32_t next, bool driving) {
     switch (sSave.step) {
     case kSaveOpen:
         if (!gb.paused) {
-            SavePress(next, kHostPadStart, kSaveRetry);
+            Press(next, kHostPadStart, kSaveRetry, &sSave.waitUntil);
             return true;
         }
         if (SaveScreenIs("Scr_Main")) {
@@ -582,11 +575,11 @@ bool SaveFrame(uint32_t next, bool driving) {
         break;
     case kSaveToButton:
         if (!SaveSelected()) {
-            SavePress(next, kHostPadDown, kSaveGap);
+            Press(next, kHostPadDown, kSaveGap, &sSave.waitUntil);
             return true;
         }
         sSave.step = kSaveSlot;
-        SavePress(next, kHostPadA, kSaveRetry);
+        Press(next, kHostPadA, kSaveRetry, &sSave.waitUntil);
         return true;
     case kSaveSlot:
         // Save again while the main screen did not take it; the first slot (selected) on the
@@ -595,7 +588,7 @@ bool SaveFrame(uint32_t next, bool driving) {
             sSave.step = kSaveNotice;
             sSave.waitUntil = next + kSaveSettle;
         } else if (SaveScreenIs("Scr_Main") || SaveScreenIs("MCSelectFile")) {
-            SavePress(next, kHostPadA, kSaveRetry);
+            Press(next, kHostPadA, kSaveRetry, &sSave.waitUntil);
             return true;
         }
         break;
@@ -604,13 +597,13 @@ bool SaveFrame(uint32_t next, bool driving) {
             sSave.step = kSaveClose;
             sSave.waitUntil = next + kSaveGap;
         } else if (SaveScreenIs("AutosaveWarning")) {
-            SavePress(next, kHostPadA, kSaveRetry);
+            Press(next, kHostPadA, kSaveRetry, &sSave.waitUntil);
             return true;
         }
         break;
     case kSaveClose:
         if (SaveScreenIs("Scr_Main")) {
-            SavePress(next, kHostPadB, kSaveRetry);
+            Press(next, kHostPadB, kSaveRetry, &sSave.waitUntil);
             return true;
         }
         break;
